@@ -1,0 +1,37 @@
+// host.h: what the portable core needs of the platform. Each front end fills the table at start
+// (the Win32 one with MessageBoxW, Beep, GetModuleFileNameW ...); the tests fill it with recorders.
+// All texts crossing it are Windows-1252.
+#pragma once
+#include <cstdio>
+#include "q9types.h"
+
+struct Q9Host {
+    // Shows a modal message box; returns the button pressed (Q9_IDOK ...), 0 when none was shown.
+    int (*messageBox)(Q9Window owner, unsigned flags, const char *title, const char *text);
+    // Ends the process at once with the code: no clean-up, no destructors.
+    void (*exitProcess)(int code);
+    void (*beep)(unsigned frequency, unsigned milliseconds);
+    // The program folder, ending in the path separator.
+    const char *(*programFolder)();
+    // The current folder, without a trailing separator; returns 0 on failure.
+    int (*currentFolder)(char *buffer, unsigned size);
+    // Changes the current folder; returns 1 when done.
+    int (*setCurrentFolder)(const char *path);
+    // fopen for a Windows-1252 path.
+    FILE *(*openFile)(const char *path, const char *mode);
+    // Milliseconds since some fixed point, wrapping.
+    uint32_t (*tickCount)();
+    // Reads an environment variable into the buffer; returns its length, 0 when unset.
+    unsigned (*getEnvironment)(const char *name, char *buffer, unsigned size);
+};
+
+// The table in force. Starts with portable defaults (stderr boxes that answer OK, _Exit, C stdio).
+const Q9Host &host();
+// Replaces the table; entries left NULL keep their defaults. Returns the previous table.
+Q9Host setHost(const Q9Host &table);
+// The portable defaults, for front ends and tests that replace only some entries.
+Q9Host defaultHost();
+
+// Ends the process through the table; should the entry return (a test may throw instead), the
+// process still ends here.
+[[noreturn]] void hostExit(int code);

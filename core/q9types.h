@@ -1,0 +1,45 @@
+// q9types.h: the few platform value types the portable core carries, without windows.h.
+// Layouts match their Win32 counterparts (RECT, POINT, COLORREF) so the front end converts by copy.
+#pragma once
+#include <cstdint>
+
+struct Q9Rect {
+    int32_t left, top, right, bottom;
+};
+
+struct Q9Point {
+    int32_t x, y;
+};
+
+// 0x00BBGGRR, as a Win32 COLORREF.
+typedef uint32_t Q9Color;
+inline constexpr Q9Color q9Rgb(unsigned r, unsigned g, unsigned b) {
+    return (Q9Color)((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+
+// Opaque handles: the core stores and compares them, only the front end looks inside.
+typedef struct Q9WindowTag *Q9Window;     // HWND
+typedef struct Q9DcTag *Q9Dc;             // HDC
+typedef struct Q9GdiTag *Q9Gdi;           // HPEN, HBRUSH, HFONT, HBITMAP, HRGN
+typedef struct Q9InstanceTag *Q9Instance; // HINSTANCE
+typedef struct Q9MenuTag *Q9Menu;         // HMENU
+
+// Message-box flags and answers, with the Win32 values.
+enum : unsigned {
+    Q9_MB_OK = 0x0,
+    Q9_MB_OKCANCEL = 0x1,
+    Q9_MB_YESNOCANCEL = 0x3,
+    Q9_MB_YESNO = 0x4,
+    Q9_MB_ICONHAND = 0x10,
+    Q9_MB_ICONQUESTION = 0x20,
+    Q9_MB_ICONEXCLAMATION = 0x30,
+    Q9_MB_ICONINFORMATION = 0x40,
+    Q9_MB_TASKMODAL = 0x2000,
+    Q9_MB_TOPMOST = 0x40000,
+};
+enum : int {
+    Q9_IDOK = 1,
+    Q9_IDCANCEL = 2,
+    Q9_IDYES = 6,
+    Q9_IDNO = 7,
+};

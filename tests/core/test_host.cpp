@@ -1,0 +1,96 @@
+// test_host.cpp: the recording platform table of the core tests.
+#include "test_host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#if defined(_WIN32)
+#include <direct.h>
+#include <process.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+TestHost *g_current = nullptr;
+
+int recBox(Q9Window owner, unsigned flags, const char *title, const char *text) {
+    TestHost *t = g_current;
+    t->boxes.push_back({owner, flags, title ? title : "", text ? text : ""});
+    if (t->answers.empty()) return Q9_IDOK;
+    int a = t->answers.front();
+    t->answers.pop_front();
+    return a;
+}
+void recExit(int code) { throw HostExit{code}; }
+void recBeep(unsigned f, unsigned) { g_current->beeps.push_back(f); }
+const char *recFolder() { return g_current->programFolder.c_str(); }
+uint32_t recClock() { return g_current->clock; }
+unsigned recEnv(const char *name, char *buffer, unsigned size) {
+    for (auto &kv : g_current->environment)
+        if (kv.first == name) {
+            std::snprintf(buffer, size, "%s", kv.second.c_str());
+            return (unsigned)std::strlen(buffer);
+        }
+    return 0;
+}
+} // namespace
+
+TestHost::TestHost() {
+    programFolder = makeTempFolder("host");
+    Q9Host h{};
+    h.messageBox = recBox;
+    h.exitProcess = recExit;
+    h.beep = recBeep;
+    h.programFolder = recFolder;
+    h.tickCount = recClock;
+    h.getEnvironment = recEnv;
+    previous_ = setHost(h);
+    g_current = this;
+}
+
+TestHost::~TestHost() {
+    setHost(previous_);
+    g_current = nullptr;
+}
+
+TestHost *TestHost::current() { return g_current; }
+
+std::string makeTempFolder(const char *tag) {
+    static int serial = 0;
+#if defined(_WIN32)
+    const char *base = std::getenv("TEMP");
+    if (!base) base = ".";
+    std::string dir = std::string(base) + "\\q9t_" + tag + "_" + std::to_string(_getpid()) + "_" +
+                      std::to_string(++serial);
+    _mkdir(dir.c_str());
+    return dir + "\\";
+#else
+    const char *base = std::getenv("TMPDIR");
+    if (!base) base = "/tmp";
+    std::string dir = std::string(base) + "/q9t_" + tag + "_" + std::to_string(getpid()) + "_" +
+                      std::to_string(++serial);
+    mkdir(dir.c_str(), 0700);
+    return dir + "/";
+#endif
+}
+
+void writeFile(const std::string &path, const std::string &bytes) {
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f) throw std::runtime_error("cannot write " + path);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+std::string readFile(const std::string &path) {
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::string();
+    std::string s;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    std::fclose(f);
+    return s;
+}

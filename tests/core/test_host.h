@@ -1,0 +1,46 @@
+// test_host.h: a platform table for tests: message boxes are recorded and answered from a
+// script, ends of the process become a thrown HostExit, folders and the clock are settable.
+#pragma once
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "host.h"
+
+struct HostBox {
+    Q9Window owner;
+    unsigned flags;
+    std::string title;
+    std::string text;
+};
+
+struct HostExit {
+    int code;
+};
+
+// Installs itself on construction and restores the previous table on destruction.
+class TestHost {
+public:
+    TestHost();
+    ~TestHost();
+    TestHost(const TestHost &) = delete;
+    TestHost &operator=(const TestHost &) = delete;
+
+    std::vector<HostBox> boxes;     // every box shown, in order
+    std::deque<int> answers;        // answers for the next boxes; Q9_IDOK when empty
+    std::vector<unsigned> beeps;    // frequencies of every beep (0 for silence)
+    std::string programFolder;      // with trailing separator; defaults to the test's temp folder
+    uint32_t clock = 0;             // what tickCount answers
+    std::vector<std::pair<std::string, std::string>> environment;
+
+    static TestHost *current();
+
+private:
+    Q9Host previous_;
+};
+
+// A fresh empty folder under the system's temp folder, with trailing separator.
+std::string makeTempFolder(const char *tag);
+// Writes a file's bytes exactly as given.
+void writeFile(const std::string &path, const std::string &bytes);
+std::string readFile(const std::string &path);
