@@ -3,9 +3,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #if defined(_WIN32)
 #include <direct.h>
+#include <io.h>
 #else
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -74,6 +79,103 @@ unsigned defaultGetEnvironment(const char *name, char *buffer, unsigned size) {
     return (unsigned)n;
 }
 
+#if defined(_WIN32)
+// The C runtime cannot rename over an existing file: the old one steps aside first and comes
+// back when the rename fails, so the name is never left without a file by a failure.
+int defaultRenameFile(const char *from, const char *to) {
+    if (!from || !to) return 0;
+    if (std::rename(from, to) == 0) return 1;
+    std::string aside = std::string(to) + ".old~";
+    std::remove(aside.c_str());
+    if (std::rename(to, aside.c_str()) != 0) return 0;
+    if (std::rename(from, to) != 0) {
+        std::rename(aside.c_str(), to);
+        return 0;
+    }
+    std::remove(aside.c_str());
+    return 1;
+}
+#else
+int defaultRenameFile(const char *from, const char *to) { return from && to && std::rename(from, to) == 0; }
+#endif
+
+int defaultRemoveFile(const char *path) { return path && std::remove(path) == 0; }
+
+int defaultListFiles(const char *pattern, void (*each)(void *, const char *), void *context) {
+    if (!pattern) return 0;
+    int count = 0;
+#if defined(_WIN32)
+    struct _finddata_t found;
+    intptr_t handle = _findfirst(pattern, &found);
+    if (handle == -1) return 0;
+    do {
+        if (found.attrib & _A_SUBDIR) continue;
+        ++count;
+        if (each) each(context, found.name);
+    } while (_findnext(handle, &found) == 0);
+    _findclose(handle);
+#else
+    std::string folder, mask = pattern;
+    std::string::size_type cut = mask.find_last_of("/\\");
+    if (cut != std::string::npos) {
+        folder = mask.substr(0, cut);
+        mask = mask.substr(cut + 1);
+        if (folder.empty()) folder = "/";
+    }
+    DIR *dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return 0;
+    while (struct dirent *entry = readdir(dir)) {
+        // Windows matches names without regard to case.
+        if (fnmatch(mask.c_str(), entry->d_name, FNM_CASEFOLD) != 0) continue;
+        std::string full = folder.empty() ? std::string(entry->d_name) : folder + "/" + entry->d_name;
+        struct stat st;
+        if (stat(full.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+        ++count;
+        if (each) each(context, entry->d_name);
+    }
+    closedir(dir);
+#endif
+    return count;
+}
+
+const char *defaultCommandLine() {
+    static std::string line;
+    static bool made = false;
+    if (made) return line.c_str();
+    made = true;
+#if defined(_WIN32)
+    std::string args;
+    if (__argv)
+        for (int i = 0; i < __argc; ++i) {
+            if (i) args += ' ';
+            args += __argv[i] ? __argv[i] : "";
+        }
+    line = args;
+#else
+    FILE *f = std::fopen("/proc/self/cmdline", "rb");
+    if (f) {
+        std::string arg;
+        int c;
+        bool first = true;
+        auto flush = [&]() {
+            if (!first) line += ' ';
+            first = false;
+            line += arg.find(' ') != std::string::npos ? '"' + arg + '"' : arg;
+            arg.clear();
+        };
+        while ((c = std::fgetc(f)) != EOF) {
+            if (c == 0)
+                flush();
+            else
+                arg += (char)c;
+        }
+        if (!arg.empty()) flush();
+        std::fclose(f);
+    }
+#endif
+    return line.c_str();
+}
+
 Q9Host g_host = defaultHost();
 
 } // namespace
@@ -89,6 +191,10 @@ Q9Host defaultHost() {
     h.openFile = defaultOpenFile;
     h.tickCount = defaultTickCount;
     h.getEnvironment = defaultGetEnvironment;
+    h.renameFile = defaultRenameFile;
+    h.removeFile = defaultRemoveFile;
+    h.listFiles = defaultListFiles;
+    h.commandLine = defaultCommandLine;
     return h;
 }
 
@@ -107,6 +213,10 @@ Q9Host setHost(const Q9Host &table) {
     Q9_TAKE(openFile);
     Q9_TAKE(tickCount);
     Q9_TAKE(getEnvironment);
+    Q9_TAKE(renameFile);
+    Q9_TAKE(removeFile);
+    Q9_TAKE(listFiles);
+    Q9_TAKE(commandLine);
 #undef Q9_TAKE
     return previous;
 }

@@ -23,6 +23,18 @@ struct Q9Host {
     uint32_t (*tickCount)();
     // Reads an environment variable into the buffer; returns its length, 0 when unset.
     unsigned (*getEnvironment)(const char *name, char *buffer, unsigned size);
+    // Renames a file over an existing one of the new name in one step (MoveFileEx with
+    // MOVEFILE_REPLACE_EXISTING), so the new name always holds a whole file. 1 when done.
+    int (*renameFile)(const char *from, const char *to);
+    // Deletes a file; 1 when done.
+    int (*removeFile)(const char *path);
+    // Calls each(context, name) for every file (folders left out) that matches a FindFirstFile
+    // pattern such as "*.tod" or "help\\*.html", names without their folder, in the order the
+    // system gives. Returns the number of files.
+    int (*listFiles)(const char *pattern, void (*each)(void *context, const char *name), void *context);
+    // The process's command line as the system gives it (GetCommandLine): the program, then
+    // the arguments, blank-separated, with their quotes.
+    const char *(*commandLine)();
 };
 
 // The table in force. Starts with portable defaults (stderr boxes that answer OK, _Exit, C stdio).

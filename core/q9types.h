@@ -28,6 +28,7 @@ typedef struct Q9MenuTag *Q9Menu;         // HMENU
 enum : unsigned {
     Q9_MB_OK = 0x0,
     Q9_MB_OKCANCEL = 0x1,
+    Q9_MB_ABORTRETRYIGNORE = 0x2,
     Q9_MB_YESNOCANCEL = 0x3,
     Q9_MB_YESNO = 0x4,
     Q9_MB_ICONHAND = 0x10,
@@ -40,6 +41,9 @@ enum : unsigned {
 enum : int {
     Q9_IDOK = 1,
     Q9_IDCANCEL = 2,
+    Q9_IDABORT = 3,
+    Q9_IDRETRY = 4,
+    Q9_IDIGNORE = 5,
     Q9_IDYES = 6,
     Q9_IDNO = 7,
 };

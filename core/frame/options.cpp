@@ -1,0 +1,496 @@
+// options.cpp: the option parser, its collected messages and reports.
+#include "frame/options.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "frame/diag.h"
+#include "frame/terms.h"
+#include "frame/utility.h"
+#include "host.h"
+#include "list/alloc.h"
+#include "list/los.h"
+#include "model/calcdepth.h"
+
+namespace {
+Options defaults() {
+    Options o{};
+    o.calcdepth = IntOption{CALC_DEPTH_DEFAULT, CALC_DEPTH_DEFAULT};
+    o.exit = TextOption{"", ""};
+    o.loglevel = IntOption{100, 100};
+    return o;
+}
+} // namespace
+
+// Holds the defaults from the start, so code that runs before the parser reads sane values.
+Options gOptions = defaults();
+
+namespace {
+
+struct OptionRow {
+    const char *word;
+    int id;
+};
+
+const OptionRow kOptionWords[] = {
+    {"debug", OPT_DEBUG},       {"exit", OPT_EXIT},
+    {"fsm", OPT_FSM},           {"help", OPT_HELP},
+    {"noindoor", OPT_NOINDOOR}, {"notepadhelp", OPT_NOTEPADHELP},
+    {"showoptions", OPT_SHOWOPTIONS}, {"notod", OPT_NOTOD},
+    {"simulation", OPT_SIMULATION}, {"presentation", OPT_PRESENTATION},
+    {"calcdepth", OPT_CALCDEPTH}, {"verify", OPT_VERIFY},
+    {"log", OPT_LOG},           {"vak", OPT_VAK},
+    {"event", OPT_EVENT},       {"flow", OPT_FLOW},
+    {"link", OPT_LINK},         {"process", OPT_PROCESS},
+    {"reference", OPT_REFERENCE}, {"resource", OPT_RESOURCE},
+    {"signal", OPT_SIGNAL},     {"terminal", OPT_TERMINAL},
+};
+
+char g_exitText[EXIT_TEXT_MAX + 1];
+char g_logTagText[LOG_TAG_MAX + 1];
+bool g_exitGiven = false;
+
+Q9List *g_messages = nullptr;
+Q9List *g_resources = nullptr;
+Q9List *g_verifyDefault = nullptr;
+Q9List *g_verify = nullptr;
+
+// The number a text begins with, as atoi reads it, held to 32 bits.
+int32_t numberOf(const char *text) {
+    long long n = std::strtoll(text, nullptr, 10);
+    if (n > INT32_MAX) return INT32_MAX;
+    if (n < INT32_MIN) return INT32_MIN;
+    return (int32_t)n;
+}
+
+// Fills a translated format and collects the message.
+void addFormatted(const char *format, ...) {
+    char text[2048];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(text, sizeof text, translate(format), ap);
+    va_end(ap);
+    addOptionMessage(text);
+}
+
+// Appends copies of the comma-separated pieces (a run of commas counts as one).
+void addPieces(Q9List **list, const char *parameter) {
+    if (!*list) *list = los_create(10);
+    char *copy = wstrdup(parameter);
+    int room = (int)std::strlen(copy) / 2 + 1;
+    char **pieces = static_cast<char **>(wmalloc2(sizeof(char *) * (std::size_t)room));
+    int n = splitAtChar(copy, pieces, room, ',');
+    for (int i = 0; i < n; ++i) los_appendCopy(*list, pieces[i]);
+    wfree(pieces);
+    wfree(copy);
+}
+
+// Adds a piece to the usage text unless it would pass the limit.
+void appendPiece(char *text, std::size_t size, const char *piece) {
+    std::size_t n = std::strlen(text), p = std::strlen(piece);
+    if (n + p > size - 1) return;
+    std::memcpy(text + n, piece, p + 1);
+}
+
+void appendLine(char *text, std::size_t size, const char *format, ...) Q9_PRINTF(3, 4);
+void appendLine(char *text, std::size_t size, const char *format, ...) {
+    std::size_t n = std::strlen(text);
+    if (n >= size - 1) return;
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(text + n, size - n, format, ap);
+    va_end(ap);
+}
+
+} // namespace
+
+// ---- values ---------------------------------------------------------------------------------
+
+namespace {
+IntOption *intOption(OptionValue value) {
+    switch (value) {
+    case OPTV_HELP: return &gOptions.help;
+    case OPTV_CALCDEPTH: return &gOptions.calcdepth;
+    case OPTV_VAK: return &gOptions.vak;
+    case OPTV_AUTOTEST: return &gOptions.autotest;
+    case OPTV_DEBUG: return &gOptions.debug;
+    case OPTV_NOTOD: return &gOptions.notod;
+    case OPTV_SHOWOPTIONS: return &gOptions.showoptions;
+    case OPTV_NOTEPADHELP: return &gOptions.notepadhelp;
+    case OPTV_LOGLEVEL: return &gOptions.loglevel;
+    case OPTV_FSM_DEBUG: return &gOptions.fsm_debug;
+    case OPTV_NOINDOOR: return &gOptions.noindoor;
+    case OPTV_FSM_IGNORE: return &gOptions.fsm_ignore;
+    case OPTV_PRESENTATION: return &gOptions.presentation;
+    case OPTV_SIMULATION: return &gOptions.simulation;
+    }
+    return nullptr;
+}
+} // namespace
+
+int32_t optionValue(OptionValue value) {
+    IntOption *o = intOption(value);
+    return o ? o->current : 0;
+}
+
+int32_t optionDefault(OptionValue value) {
+    IntOption *o = intOption(value);
+    return o ? o->def : 0;
+}
+
+const char *optionExitText() { return gOptions.exit.current; }
+
+const char *optionLogTagText() { return gOptions.logtag.current; }
+
+int lookupOption(const char *word) {
+    if (!word || !*word) return 0;
+    for (const OptionRow &row : kOptionWords)
+        if (std::strcmp(row.word, word) == 0) return row.id;
+    return 0;
+}
+
+void setOptionDefaults() {
+    gOptions = defaults();
+    g_exitText[0] = 0;
+    g_logTagText[0] = 0;
+    g_exitGiven = false;
+}
+
+int createOptionMessageList(int argumentCount) {
+    if (g_messages) los_freeDeep(g_messages);
+    // An empty command line still gets a list: a list of capacity 0 cannot exist.
+    g_messages = los_create(argumentCount > 0 ? (uint32_t)argumentCount : 1u);
+    return g_messages != nullptr;
+}
+
+void addOptionMessage(const char *text) {
+    if (!g_messages) g_messages = los_create(1);
+    if (g_messages) los_appendCopy(g_messages, text ? text : "");
+}
+
+const Q9List *optionMessages() { return g_messages; }
+
+const Q9List *getResourceList() { return g_resources; }
+
+const Q9List *getVerifyList() { return g_verify; }
+
+// ---- messages -------------------------------------------------------------------------------
+
+void msgInvalidFlag(char letter) { addFormatted("Ogiltig flagga \"-%c\"\n", letter); }
+
+void msgBadParameter(const char *text) { addFormatted("Felaktig parameter \"%s\"\n", text); }
+
+void msgUnknownParameter(const char *parameter, const char *option) {
+    addFormatted("Okänd parameter \"%s\" till flaggan \"%s\"\n", parameter, option);
+}
+
+void msgWrongParameter(const char *parameter, const char *option) {
+    addFormatted("Parametern \"%s\" till \"%s\" är felaktig\n", parameter, option);
+}
+
+void msgMissingParameter(const char *option) { addFormatted("Parameter saknas till flaggan \"%s\"\n", option); }
+
+void msgInvalidArgument(const char *word) { addFormatted("Argumentet \"%s\" är ej giltigt\n", word); }
+
+// ---- parsing --------------------------------------------------------------------------------
+
+int parseOptions(int argumentCount, char **arguments, int *ok) {
+    if (ok) *ok = 1;
+    int i = 0;
+    for (; i < argumentCount; ++i) {
+        const char *argument = arguments[i];
+        if (!argument || argument[0] != '-') break;
+        const char *word = argument + 1;
+        if (!*word) {
+            msgBadParameter("");
+            continue;
+        }
+        int id = lookupOption(word);
+        // An option with a parameter takes the next argument, whatever it looks like.
+        auto parameter = [&]() -> const char * { return i + 1 < argumentCount ? arguments[++i] : nullptr; };
+        bool invalid = false;
+        switch (word[0]) {
+        case 'c': {
+            if (id != OPT_CALCDEPTH) {
+                invalid = true;
+                break;
+            }
+            const char *p = parameter();
+            if (!p || !*p) {
+                msgMissingParameter("calcdepth");
+                break;
+            }
+            int32_t n = numberOf(p);
+            if (n >= 10 && n < 1024)
+                gOptions.calcdepth.current = n;
+            else
+                addFormatted("%s %d\n\n\n%s: %s.\n\nStandardvärde (%d) används.\n\n", "-calcdepth", (int)n,
+                             translate("Parametern till calcdepth uppfyller inte villkoret"),
+                             translate("10 <= parametervärde < 1024"), (int)gOptions.calcdepth.current);
+            break;
+        }
+        case 'd':
+            if (id == OPT_DEBUG)
+                gOptions.debug.current = 1;
+            else
+                invalid = true;
+            break;
+        case 'e': {
+            if (id != OPT_EXIT) {
+                invalid = true;
+                break;
+            }
+            const char *p = parameter();
+            if (!p) {
+                if (!g_exitGiven) msgMissingParameter("exit");
+            } else if (!*p) {
+                msgMissingParameter("exit");
+            } else {
+                std::snprintf(g_exitText, sizeof g_exitText, "%s", p);
+                gOptions.exit.current = g_exitText;
+                g_exitGiven = true;
+            }
+            break;
+        }
+        case 'f': {
+            if (id != OPT_FSM) {
+                invalid = true;
+                break;
+            }
+            const char *p = parameter();
+            if (gOptions.fsm_ignore.current) break;
+            if (!p)
+                msgMissingParameter("fsm");
+            else if (std::strcmp(p, "autotest") == 0)
+                gOptions.autotest.current = 1;
+            else if (std::strcmp(p, "debug") == 0)
+                gOptions.fsm_debug.current = 1;
+            else if (std::strcmp(p, "ignore") == 0)
+                gOptions.fsm_ignore.current = 1;
+            else
+                msgUnknownParameter(p, "fsm");
+            break;
+        }
+        case 'h':
+            gOptions.help.current = 1;
+            break;
+        case 'l': {
+            if (id != OPT_LOG) {
+                invalid = true;
+                break;
+            }
+            const char *p = parameter();
+            if (!p) {
+                msgMissingParameter("log");
+                break;
+            }
+            if (const char *level = std::strstr(p, "level=")) {
+                gOptions.loglevel.current = numberOf(level + 6);
+                setLogLevel(gOptions.loglevel.current);
+            }
+            if (const char *tag = std::strstr(p, "tag=")) {
+                std::snprintf(g_logTagText, sizeof g_logTagText, "%s", tag + 4);
+                gOptions.logtag.current = g_logTagText;
+                setLogTags(g_logTagText);
+            }
+            break;
+        }
+        case 'n':
+            if (id == OPT_NOINDOOR)
+                gOptions.noindoor.current = 1;
+            else if (id == OPT_NOTEPADHELP)
+                gOptions.notepadhelp.current = 1;
+            else if (id == OPT_NOTOD)
+                gOptions.notod.current = 1;
+            else
+                invalid = true;
+            break;
+        case 'p':
+            if (id == OPT_PRESENTATION)
+                gOptions.presentation.current = 1;
+            else
+                invalid = true;
+            break;
+        case 'r':
+        case 'v': {
+            bool resource = word[0] == 'r';
+            if (!resource && id == OPT_VAK) {
+                const char *p = parameter();
+                if (!p)
+                    msgMissingParameter("vak");
+                else
+                    gOptions.vak.current = numberOf(p);
+                break;
+            }
+            if (resource && id == OPT_REFERENCE) {
+                msgInvalidArgument("reference");
+                break;
+            }
+            if (id != (resource ? OPT_RESOURCE : OPT_VERIFY)) {
+                invalid = true;
+                break;
+            }
+            Q9List **list = resource ? &g_resources : &g_verify;
+            const char *name = resource ? "resource" : "verify";
+            const char *p = parameter();
+            if (!p) {
+                if (!*list) msgMissingParameter(name);
+            } else if (!*p) {
+                msgMissingParameter(name);
+            } else {
+                addPieces(list, p);
+            }
+            break;
+        }
+        case 's': {
+            if (id == OPT_SHOWOPTIONS) {
+                gOptions.showoptions.current = 1;
+            } else if (id == OPT_SIMULATION) {
+                const char *p = parameter();
+                if (!p || !*p) {
+                    msgMissingParameter("simulation");
+                    break;
+                }
+                int32_t n = numberOf(p);
+                if (n != 0)
+                    gOptions.simulation.current = n;
+                else
+                    msgWrongParameter(p, "simulation");
+            } else if (id == OPT_SIGNAL) {
+                msgInvalidArgument("signal");
+            } else {
+                invalid = true;
+            }
+            break;
+        }
+        default:
+            invalid = true;
+            break;
+        }
+        if (invalid) {
+            msgInvalidFlag(word[0]);
+            if (ok) *ok = 0;
+        }
+    }
+    if (gOptions.help.current) buildUsageText(1, argumentCount, arguments);
+    if (gOptions.showoptions.current) showChangedOptions();
+    setCalcDepth(gOptions.calcdepth.current);
+    return i;
+}
+
+// ---- reports --------------------------------------------------------------------------------
+
+void buildUsageText(int withCommandLine, int argumentCount, char **arguments) {
+    static const char *const pieces[] = {
+        "Q9Lens",
+        "\n\n",
+        "Tillgängliga kommandoradsparametrar:",
+        "\n",
+        "-h\t\tvisa denna hjälptext",
+        "\n-notepadhelp\töppna text-hjälp med notepad",
+        "\n-resource style-list",
+        "\n-showoptions",
+        "\n-notod",
+        "\n-presentation",
+        "\n-calcdepth value\t(10 <= value < 1024) ",
+        "\n-verify {PostProcInit}",
+    };
+    static const char *const debugPieces[] = {"\n-simulation value", "\n-vak\t{ 0, 1 }", "\n"};
+    // A piece that does not fit is left out. No panic here: with -debug it would end the
+    // program over a long command line.
+    char text[1024] = "";
+    for (const char *piece : pieces) appendPiece(text, sizeof text, translate(piece));
+    if (gOptions.debug.current)
+        for (const char *piece : debugPieces) appendPiece(text, sizeof text, translate(piece));
+    if (withCommandLine) {
+        appendPiece(text, sizeof text, translate("\n\nKommandorad:"));
+        for (int i = 0; i < argumentCount; ++i) {
+            char piece[1024];
+            std::snprintf(piece, sizeof piece, " %s", arguments[i] ? arguments[i] : "");
+            appendPiece(text, sizeof text, piece);
+        }
+        appendPiece(text, sizeof text, translate("\n\nAktuell katalog: "));
+        char folder[1024] = "";
+        if (!host().currentFolder(folder, sizeof folder)) folder[0] = 0;
+        appendPiece(text, sizeof text, folder);
+    }
+    addOptionMessage(text);
+}
+
+void showChangedOptions() {
+    char text[2048] = "";
+    appendLine(text, sizeof text, "%s", translate("Ändrade parametrar\n\n"));
+    const Options &o = gOptions;
+    auto line = [&](const char *format, const IntOption &v) {
+        if (v.current != v.def) appendLine(text, sizeof text, format, (int)v.current, (int)v.def);
+    };
+    line("debug ( current / default ) = [%d][%d]\n", o.debug);
+    const char *exitNow = o.exit.current ? o.exit.current : "";
+    const char *exitDefault = o.exit.def ? o.exit.def : "";
+    if (exitNow[0] != exitDefault[0])
+        appendLine(text, sizeof text, "exit ( current / default ) = [%s][%s]\n", exitNow, exitDefault);
+    line("fsm_debug ( current / default ) = [%d][%d]\n", o.fsm_debug);
+    line("fsm_ignore ( current / default ) = [%d][%d]\n", o.fsm_ignore);
+    line("help ( current / default ) = [%d][%d]\n", o.help);
+    line("noindoor ( current / default ) = [%d][%d]\n", o.noindoor);
+    line("notepadhelp ( current / default ) = [%d][%d]\n", o.notepadhelp);
+    line("showoptions ( current / default ) = [%d][%d]\n", o.showoptions);
+    line("notod ( current / default ) = [%d][%d]\n", o.notod);
+    line("simulation ( current / default ) = [%d][%d]\n", o.simulation);
+    line("presentation_mode ( current / default ) = [%d][%d]\n", o.presentation);
+    line("calcdepth ( current / default ) = [%d][%d]\n", o.calcdepth);
+    line("loglevel ( current / default ) = [%d][%d]\n", o.loglevel);
+    line("vak ( current / default ) = [%d][%d]\n", o.vak);
+    IntOption verify{g_verifyDefault != nullptr, g_verify != nullptr};
+    line("verify ( current / default ) = [%d][%d]\n", verify);
+    addOptionMessage(text);
+}
+
+void showOptionMessages() {
+    if (!g_messages) return;
+    for (uint32_t i = 0; i < g_messages->count; ++i) {
+        const char *message = static_cast<const char *>(g_messages->elements[i]);
+        if (message)
+            plainMessageBox(nullptr, Q9_MB_ICONEXCLAMATION, translate("Q9 - Kommandoradsargument"), "%s", message);
+    }
+}
+
+int freeOptions() {
+    los_freeDeep(g_resources);
+    los_freeDeep(g_verify);
+    los_freeDeep(g_verifyDefault);
+    los_freeDeep(g_messages);
+    g_resources = g_verify = g_verifyDefault = g_messages = nullptr;
+    return 1;
+}
+
+// ---- the command line -----------------------------------------------------------------------
+
+char *initOptionHandler(char *commandLine) {
+    static char empty[1] = "";
+    if (!commandLine) commandLine = empty;
+    char *copy = wstrdup(commandLine);
+    char *arguments[MAX_ARGUMENTS];
+    int count = splitArguments(copy, arguments, MAX_ARGUMENTS);
+    char *result = nullptr;
+    // The 32nd argument holds the rest of the line: refused when that rest is more than one
+    // argument. Trailing blanks and a quoted name with blanks are still one.
+    if (count == MAX_ARGUMENTS && *argumentStart(arguments[MAX_ARGUMENTS - 1], 1, MAX_ARGUMENTS)) {
+        messageBoxF(nullptr, 0, "Error in initOptionHandler",
+                    "Too many arguments (more than %d) on the command line", MAX_ARGUMENTS);
+    } else {
+        setOptionDefaults();
+        createOptionMessageList(count);
+        int ok = 1;
+        int first = parseOptions(count, arguments, &ok);
+        if (first < count)
+            result = commandLine + (argumentStart(commandLine, first, MAX_ARGUMENTS) - commandLine);
+        else
+            result = commandLine + std::strlen(commandLine);
+    }
+    for (int i = 0; i < count; ++i) wfree(arguments[i]);
+    wfree(copy);
+    return result;
+}

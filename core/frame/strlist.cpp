@@ -1,0 +1,112 @@
+// strlist.cpp: the frame's string list and the window class table.
+#include "frame/strlist.h"
+
+#include <cstring>
+
+#include "list/alloc.h"
+
+namespace {
+char **newItems(int32_t capacity) {
+    std::size_t n = (std::size_t)capacity;
+    char **items = static_cast<char **>(wmalloc2(n * sizeof(char *)));
+    for (std::size_t i = 0; i < n; ++i) items[i] = nullptr;
+    return items;
+}
+} // namespace
+
+int strlist_create(strlist **list, int32_t capacity) {
+    if (!list) return 0;
+    *list = nullptr;
+    if (capacity < 0) return 0;
+    strlist *l = static_cast<strlist *>(wmalloc2(sizeof(strlist)));
+    l->items = newItems(capacity);
+    l->count = 0;
+    l->capacity = capacity;
+    l->changed = 0;
+    *list = l;
+    return 1;
+}
+
+strlist *strlist_clone(const strlist *list) {
+    if (!list) return nullptr;
+    strlist *copy = nullptr;
+    if (!strlist_create(&copy, list->capacity)) return nullptr;
+    for (int32_t i = 0; i < list->count; ++i) copy->items[i] = wstrdup(list->items[i]);
+    copy->count = list->count;
+    copy->changed = list->changed;
+    return copy;
+}
+
+int strlist_clear(strlist *list) {
+    if (!list) return 1;
+    for (int32_t i = 0; i < list->count; ++i) {
+        wfree(list->items[i]);
+        list->items[i] = nullptr;
+    }
+    list->count = 0;
+    list->changed = 1;
+    return 1;
+}
+
+void strlist_free(strlist *list) {
+    if (!list) return;
+    strlist_clear(list);
+    wfree(list->items);
+    wfree(list);
+}
+
+void strlist_setChanged(strlist *list, int32_t value) {
+    if (list) list->changed = value;
+}
+
+int strlist_grow(strlist *list) {
+    if (!list) return 0;
+    // Doubling stops short of the 32-bit limit; no list of texts comes near it.
+    int32_t capacity = list->capacity == 0 ? 10 : list->capacity > INT32_MAX / 2 ? INT32_MAX : list->capacity * 2;
+    char **items = newItems(capacity);
+    for (int32_t i = 0; i < list->count; ++i) items[i] = list->items[i];
+    wfree(list->items);
+    list->items = items;
+    list->capacity = capacity;
+    return 1;
+}
+
+int strlist_append(strlist *list, const char *text) { return list ? strlist_insert(list, list->count, text) : 0; }
+
+int strlist_insert(strlist *list, int32_t i, const char *text) {
+    if (!list || !text) return 0;
+    if (list->count >= list->capacity) {
+        if (list->capacity == INT32_MAX) return 0;
+        strlist_grow(list);
+    }
+    if (i < 0) i = 0;
+    if (i > list->count) i = list->count;
+    std::memmove(list->items + i + 1, list->items + i, (std::size_t)(list->count - i) * sizeof(char *));
+    list->items[i] = wstrdup(text);
+    ++list->count;
+    list->changed = 1;
+    return 1;
+}
+
+int strlist_get(const strlist *list, int32_t i, char *buffer, std::size_t size) {
+    if (!list || !buffer || size == 0 || i < 0 || i >= list->count) return 0;
+    std::memset(buffer, 0, size);
+    std::size_t n = std::strlen(list->items[i]);
+    if (n > size - 1) n = size - 1;
+    std::memcpy(buffer, list->items[i], n);
+    return (int)n + 1;
+}
+
+int32_t strlist_count(const strlist *list) { return list ? list->count : -1; }
+
+int window_class_index_of(const char *className) {
+    static const struct {
+        const char *name;
+        int index;
+    } classes[] = {{"ObjectDialog", 0}, {"Edit", 1}, {"EditClass", 2}, {"#32770", 3}, {"DiagramWindow", 4},
+                   {"ListBox", 5},      {"Q9", 6},   {"#32768", 7},    {"SearchGUI", 8}};
+    if (!className) return -1;
+    for (const auto &c : classes)
+        if (std::strcmp(c.name, className) == 0) return c.index;
+    return -1;
+}

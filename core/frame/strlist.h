@@ -1,0 +1,39 @@
+// strlist.h: the frame's own growable list of texts, for the lines of object texts and role
+// lists, the internal text window and print texts. It always stores copies and carries a
+// "changed" flag for editors and writers. Also the window class index.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct strlist {
+    char **items;     // capacity slots; items 0 .. count-1 are the list's own copies
+    int32_t count;
+    int32_t capacity;
+    int32_t changed;  // 1 after any change through the operations, or as strlist_setChanged says
+};
+
+// 1 and a new empty list, or 0 and NULL (a negative capacity).
+int strlist_create(strlist **list, int32_t capacity);
+// Same capacity, copies of every text in order, the same changed flag. NULL for NULL.
+strlist *strlist_clone(const strlist *list);
+// Frees every text; count 0, changed 1. Returns 1 (also for NULL).
+int strlist_clear(strlist *list);
+void strlist_free(strlist *list);
+void strlist_setChanged(strlist *list, int32_t value);
+// Appends a copy, growing when full; sets changed. 0 for a NULL list or text.
+int strlist_append(strlist *list, const char *text);
+// Inserts a copy before item i (appends for i >= count); grows when full; sets changed.
+// 0 for a NULL list or text.
+int strlist_insert(strlist *list, int32_t i, const char *text);
+// Capacity twice as large, 10 when it was 0. Returns 1.
+int strlist_grow(strlist *list);
+// Clears the buffer and copies at most size-1 characters of item i. Returns the length of what
+// was copied + 1, or 0 for a NULL list or buffer, a size of 0 or i outside 0 .. count-1.
+int strlist_get(const strlist *list, int32_t i, char *buffer, std::size_t size);
+int32_t strlist_count(const strlist *list); // -1 for NULL
+
+// The program's window classes by a fixed number: "ObjectDialog" 0, "Edit" 1, "EditClass" 2,
+// "#32770" 3, "DiagramWindow" 4, "ListBox" 5, "Q9" 6, "#32768" 7, "SearchGUI" 8.
+// window_class_index(window) is the front end's: it reads the window's class name and asks
+// this table. -1 for a name not in it.
+int window_class_index_of(const char *className);

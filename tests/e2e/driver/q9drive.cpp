@@ -1,0 +1,358 @@
+// q9drive.cpp: the outside driver of q9.exe.
+#include "q9drive.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace q9drive {
+
+namespace {
+
+std::wstring widen(const std::string &s) {
+    if (s.empty()) return std::wstring();
+    int n = MultiByteToWideChar(CP_UTF8, 0, s.c_str(), (int)s.size(), nullptr, 0);
+    std::wstring w((size_t)n, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s.c_str(), (int)s.size(), &w[0], n);
+    return w;
+}
+
+struct Enum {
+    DWORD pid;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK collectTop(HWND w, LPARAM p) {
+    Enum *e = reinterpret_cast<Enum *>(p);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid == e->pid) e->found.push_back(w);
+    return TRUE;
+}
+
+BOOL CALLBACK collectChildren(HWND w, LPARAM p) {
+    reinterpret_cast<std::vector<HWND> *>(p)->push_back(w);
+    return TRUE;
+}
+
+std::vector<HWND> childrenOf(HWND w) {
+    std::vector<HWND> v;
+    EnumChildWindows(w, collectChildren, reinterpret_cast<LPARAM>(&v));
+    return v;
+}
+
+bool isMessageBox(HWND w) {
+    if (!IsWindow(w) || !IsWindowVisible(w)) return false;
+    if (Q9::className(w) != L"#32770") return false;
+    return GetDlgItem(w, 0xFFFF) != nullptr;
+}
+
+Box readBox(HWND w) {
+    Box b;
+    b.window = w;
+    b.title = Q9::title(w);
+    b.text = Q9::title(GetDlgItem(w, 0xFFFF));
+    for (HWND c : childrenOf(w)) {
+        if (Q9::className(c) != L"Button" || !IsWindowVisible(c)) continue;
+        b.buttons.push_back({GetDlgCtrlID(c), Q9::title(c)});
+    }
+    std::sort(b.buttons.begin(), b.buttons.end(), [](const Button &x, const Button &y) {
+        return x.id < y.id;
+    });
+    return b;
+}
+
+} // namespace
+
+void pause(DWORD ms) {
+    DWORD end = GetTickCount() + ms;
+    for (;;) {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+        }
+        if ((LONG)(GetTickCount() - end) >= 0) return;
+        Sleep(ms < 20 ? ms : 20);
+    }
+}
+
+std::wstring windowsPath(const std::string &path) {
+    std::wstring w = widen(path);
+    if (!w.empty() && w[0] == L'/') {
+        std::replace(w.begin(), w.end(), L'/', L'\\');
+        w = L"Z:" + w;
+    }
+    return w;
+}
+
+std::wstring programFolder() {
+    wchar_t buf[MAX_PATH];
+    DWORD n = GetEnvironmentVariableW(L"Q9_PROGRAM_DIR", buf, MAX_PATH);
+    std::wstring dir;
+    if (n > 0 && n < MAX_PATH) {
+        std::wstring raw(buf);
+        dir = raw[0] == L'/' ? windowsPath(std::string(raw.begin(), raw.end())) : raw;
+    } else {
+        dir = L".";
+    }
+    if (dir.back() != L'\\') dir += L'\\';
+    return dir;
+}
+
+std::wstring makeTempFolder(const wchar_t *tag) {
+    static int serial = 0;
+    wchar_t tmp[MAX_PATH];
+    GetTempPathW(MAX_PATH, tmp);
+    std::wstring dir = std::wstring(tmp) + L"q9e2e_" + tag + L"_" + std::to_wstring(GetCurrentProcessId()) +
+                       L"_" + std::to_wstring(++serial);
+    CreateDirectoryW(dir.c_str(), nullptr);
+    return dir + L"\\";
+}
+
+void writeFile(const std::wstring &path, const std::string &bytes) {
+    FILE *f = _wfopen(path.c_str(), L"wb");
+    if (!f) return;
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+std::string readFile(const std::wstring &path) {
+    FILE *f = _wfopen(path.c_str(), L"rb");
+    if (!f) return std::string();
+    std::string s;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    fclose(f);
+    return s;
+}
+
+Q9::Q9(const Options &o) {
+    std::wstring exe = o.exe.empty() ? programFolder() + L"q9.exe" : o.exe;
+    std::wstring cmd = L"\"" + exe + L"\"";
+    if (!o.arguments.empty()) cmd += L" " + o.arguments;
+    std::wstring cwd = o.currentFolder.empty() ? programFolder() : o.currentFolder;
+
+    // The environment block: ours, with the extra entries replacing or adding names.
+    std::map<std::wstring, std::wstring> names; // upper-case name -> entry
+    std::vector<std::wstring> order;
+    wchar_t *block = GetEnvironmentStringsW();
+    for (wchar_t *p = block; *p; p += wcslen(p) + 1) {
+        std::wstring entry(p);
+        std::wstring name = entry.substr(0, entry.find(L'=', 1));
+        std::transform(name.begin(), name.end(), name.begin(), ::towupper);
+        if (!names.count(name)) order.push_back(name);
+        names[name] = entry;
+    }
+    FreeEnvironmentStringsW(block);
+    for (const std::wstring &entry : o.env) {
+        std::wstring name = entry.substr(0, entry.find(L'=', 1));
+        std::transform(name.begin(), name.end(), name.begin(), ::towupper);
+        if (!names.count(name)) order.push_back(name);
+        names[name] = entry;
+    }
+    std::wstring env;
+    for (const std::wstring &n : order) {
+        env += names[n];
+        env += L'\0';
+    }
+    env += L'\0';
+
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::vector<wchar_t> line(cmd.begin(), cmd.end());
+    line.push_back(0);
+    if (CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                       &env[0], cwd.c_str(), &si, &pi)) {
+        process_ = pi.hProcess;
+        pid_ = pi.dwProcessId;
+        CloseHandle(pi.hThread);
+        WaitForInputIdle(process_, 5000);
+    }
+}
+
+Q9::~Q9() {
+    if (!process_) return;
+    if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(process_, 99);
+        WaitForSingleObject(process_, 5000);
+    }
+    CloseHandle(process_);
+}
+
+std::vector<HWND> Q9::windows() const {
+    Enum e{pid_, {}};
+    EnumWindows(collectTop, reinterpret_cast<LPARAM>(&e));
+    return e.found;
+}
+
+HWND Q9::waitWindow(const wchar_t *cls, const wchar_t *wanted, DWORD ms) const {
+    DWORD end = GetTickCount() + ms;
+    do {
+        for (HWND w : windows())
+            if ((!cls || className(w) == cls) && (!wanted || title(w) == wanted)) return w;
+        if (process_ && WaitForSingleObject(process_, 0) != WAIT_TIMEOUT) return nullptr;
+        pause(20);
+    } while ((LONG)(GetTickCount() - end) < 0);
+    return nullptr;
+}
+
+bool Q9::waitBox(Box &box, DWORD ms) const {
+    DWORD end = GetTickCount() + ms;
+    do {
+        for (HWND w : windows())
+            if (isMessageBox(w)) {
+                pause(50); // let it finish laying out its text and buttons
+                box = readBox(w);
+                return true;
+            }
+        if (process_ && WaitForSingleObject(process_, 0) != WAIT_TIMEOUT) return false;
+        pause(20);
+    } while ((LONG)(GetTickCount() - end) < 0);
+    return false;
+}
+
+bool Q9::answer(const Box &box, int id, DWORD ms) const {
+    HWND button = GetDlgItem(box.window, id);
+    PostMessageW(box.window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)button);
+    DWORD end = GetTickCount() + ms;
+    while (IsWindow(box.window) && IsWindowVisible(box.window)) {
+        if ((LONG)(GetTickCount() - end) >= 0) return false;
+        pause(20);
+    }
+    return true;
+}
+
+std::vector<Box> Q9::collectBoxesUntilExit(DWORD ms) {
+    std::vector<Box> boxes;
+    DWORD end = GetTickCount() + ms;
+    while ((LONG)(GetTickCount() - end) < 0) {
+        Box b;
+        DWORD left = (DWORD)(end - GetTickCount());
+        if (!waitBox(b, left)) break;
+        boxes.push_back(b);
+        if (!answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id)) break;
+    }
+    waitExit((DWORD)std::max<LONG>(100, (LONG)(end - GetTickCount())));
+    return boxes;
+}
+
+bool Q9::waitExit(DWORD ms) {
+    if (!process_) return false;
+    if (WaitForSingleObject(process_, ms) != WAIT_OBJECT_0) return false;
+    GetExitCodeProcess(process_, &exitCode_);
+    return true;
+}
+
+LRESULT Q9::sendCommand(HWND w, int id, DWORD ms) const {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(w, WM_COMMAND, MAKEWPARAM(id, 0), 0, SMTO_NORMAL, ms, &result);
+    return (LRESULT)result;
+}
+
+bool Q9::postCommand(HWND w, int id) const { return PostMessageW(w, WM_COMMAND, MAKEWPARAM(id, 0), 0) != 0; }
+
+LRESULT Q9::sendCopyData(HWND w, const std::string &text, ULONG_PTR kind, DWORD ms) const {
+    COPYDATASTRUCT cds;
+    cds.dwData = kind;
+    cds.cbData = (DWORD)text.size() + 1;
+    cds.lpData = (void *)text.c_str();
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(w, WM_COPYDATA, 0, (LPARAM)&cds, SMTO_NORMAL, ms, &result);
+    return (LRESULT)result;
+}
+
+bool Q9::postMouse(HWND w, UINT message, int x, int y, WPARAM keys) const {
+    return PostMessageW(w, message, keys, MAKELPARAM(x, y)) != 0;
+}
+
+bool Q9::postKey(HWND w, UINT vk, bool down) const {
+    UINT scan = MapVirtualKeyW(vk, 0);
+    LPARAM lp = 1 | (scan << 16) | (down ? 0 : (3u << 30));
+    return PostMessageW(w, down ? WM_KEYDOWN : WM_KEYUP, vk, lp) != 0;
+}
+
+std::wstring Q9::title(HWND w) {
+    if (!w) return std::wstring();
+    wchar_t buf[8192];
+    DWORD_PTR n = 0;
+    // WM_GETTEXT reaches across processes, with a time-out so a hung program cannot hang us.
+    if (!SendMessageTimeoutW(w, WM_GETTEXT, 8192, (LPARAM)buf, SMTO_ABORTIFHUNG, 5000, &n)) return std::wstring();
+    buf[n < 8191 ? n : 8191] = 0;
+    return buf;
+}
+
+std::wstring Q9::className(HWND w) {
+    wchar_t buf[256];
+    int n = GetClassNameW(w, buf, 256);
+    return std::wstring(buf, n > 0 ? (size_t)n : 0);
+}
+
+std::vector<std::wstring> Q9::menuItems(HMENU menu) {
+    std::vector<std::wstring> out;
+    struct Walk {
+        static void run(HMENU m, int depth, std::vector<std::wstring> &out) {
+            int n = GetMenuItemCount(m);
+            for (int i = 0; i < n; ++i) {
+                wchar_t buf[512] = {0};
+                MENUITEMINFOW mi{};
+                mi.cbSize = sizeof mi;
+                mi.fMask = MIIM_STRING | MIIM_SUBMENU | MIIM_FTYPE | MIIM_ID;
+                mi.dwTypeData = buf;
+                mi.cch = 511;
+                GetMenuItemInfoW(m, (UINT)i, TRUE, &mi);
+                std::wstring line(depth * 2, L' ');
+                line += (mi.fType & MFT_SEPARATOR) ? std::wstring(L"-") : std::wstring(buf);
+                out.push_back(line);
+                if (mi.hSubMenu) run(mi.hSubMenu, depth + 1, out);
+            }
+        }
+    };
+    if (menu) Walk::run(menu, 0, out);
+    return out;
+}
+
+UINT Q9::menuState(HMENU menu, UINT id) { return GetMenuState(menu, id, MF_BYCOMMAND); }
+
+std::wstring Q9::statusText(HWND bar, int part) const {
+    // The text must be written into the program's own memory: reserve a page there.
+    HANDLE p = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid_);
+    if (!p) return std::wstring();
+    const SIZE_T size = 8192;
+    void *remote = VirtualAllocEx(p, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+    std::wstring text;
+    if (remote) {
+        DWORD_PTR r = 0;
+        if (SendMessageTimeoutW(bar, SB_GETTEXTW, (WPARAM)part, (LPARAM)remote, SMTO_ABORTIFHUNG, 5000, &r)) {
+            std::vector<wchar_t> buf(size / sizeof(wchar_t), 0);
+            SIZE_T got = 0;
+            ReadProcessMemory(p, remote, buf.data(), size - sizeof(wchar_t), &got);
+            text = buf.data();
+        }
+        VirtualFreeEx(p, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(p);
+    return text;
+}
+
+int Q9::statusParts(HWND bar, std::vector<int> *edges) const {
+    DWORD_PTR n = 0;
+    HANDLE p = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid_);
+    if (!p) return 0;
+    void *remote = VirtualAllocEx(p, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE);
+    if (remote && SendMessageTimeoutW(bar, SB_GETPARTS, 256, (LPARAM)remote, SMTO_ABORTIFHUNG, 5000, &n) && edges) {
+        std::vector<int> buf(256, 0);
+        SIZE_T got = 0;
+        ReadProcessMemory(p, remote, buf.data(), 256 * sizeof(int), &got);
+        edges->assign(buf.begin(), buf.begin() + (n < 256 ? n : 256));
+    }
+    if (remote) VirtualFreeEx(p, remote, 0, MEM_RELEASE);
+    CloseHandle(p);
+    return (int)n;
+}
+
+} // namespace q9drive

@@ -1,0 +1,71 @@
+// e2e.cpp: shared pieces of the end-to-end tests.
+#include "e2e.h"
+
+#include <algorithm>
+
+namespace e2e {
+
+std::string utf8(const std::wstring &w) {
+    if (w.empty()) return std::string();
+    int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), (int)w.size(), nullptr, 0, nullptr, nullptr);
+    std::string s((size_t)n, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.c_str(), (int)w.size(), &s[0], n, nullptr, nullptr);
+    return s;
+}
+
+std::wstring makeProgramFolder(const wchar_t *tag, const std::vector<std::pair<std::wstring, std::string>> &files,
+                               const std::vector<std::wstring> &keep) {
+    std::wstring dir = q9drive::makeTempFolder(tag);
+    std::wstring from = q9drive::programFolder();
+    CopyFileW((from + L"q9.exe").c_str(), (dir + L"q9.exe").c_str(), FALSE);
+    for (const std::wstring &k : keep) CopyFileW((from + k).c_str(), (dir + k).c_str(), FALSE);
+    for (const auto &f : files) q9drive::writeFile(dir + f.first, f.second);
+    return dir;
+}
+
+std::vector<q9drive::Box> collectBoxesClosingMainWindow(q9drive::Q9 &q9, DWORD ms) {
+    // Every box is answered with its first button; once the main window stands with no box
+    // open it is asked to close, which ends the program.
+    std::vector<q9drive::Box> boxes;
+    DWORD end = GetTickCount() + ms;
+    bool closeSent = false;
+    int quiet = 0; // rounds without a box: the collected messages of start-up come in a burst
+    while ((LONG)(GetTickCount() - end) < 0) {
+        if (q9.waitExit(0)) break;
+        q9drive::Box b;
+        if (q9.waitBox(b, 300)) {
+            quiet = 0;
+            boxes.push_back(b);
+            if (!q9.answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id)) break;
+            continue;
+        }
+        if (!closeSent && ++quiet >= 3) {
+            for (HWND w : q9.windows())
+                if (q9drive::Q9::className(w) == L"Q9" && IsWindowVisible(w)) {
+                    PostMessageW(w, WM_CLOSE, 0, 0);
+                    closeSent = true;
+                }
+        }
+    }
+    q9.waitExit((DWORD)std::max<LONG>(100, (LONG)(end - GetTickCount())));
+    return boxes;
+}
+
+std::vector<q9drive::Box> runToExit(const std::wstring &arguments, long *exitCode, const std::wstring &exe,
+                                    const std::wstring &cwd) {
+    q9drive::Q9::Options o;
+    o.arguments = arguments;
+    o.exe = exe;
+    o.currentFolder = cwd;
+    q9drive::Q9 q9(o);
+    std::vector<q9drive::Box> boxes;
+    if (!q9.started()) {
+        *exitCode = -2;
+        return boxes;
+    }
+    boxes = collectBoxesClosingMainWindow(q9, 30000);
+    *exitCode = q9.waitExit(100) ? (long)q9.exitCode() : -1;
+    return boxes;
+}
+
+} // namespace e2e

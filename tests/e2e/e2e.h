@@ -1,0 +1,27 @@
+// e2e.h: shared pieces of the end-to-end tests.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "q9drive.h"
+
+namespace e2e {
+
+// A private program folder: q9.exe copied from the built one, with the given files beside it
+// (name -> bytes). Files of the built folder are not copied unless listed in `keep`.
+std::wstring makeProgramFolder(const wchar_t *tag, const std::vector<std::pair<std::wstring, std::string>> &files,
+                               const std::vector<std::wstring> &keep = {});
+
+// Starts q9.exe with the arguments, answers every box with its first button, and returns the
+// boxes; the exit code lands in *exitCode (-1 when it did not end in time).
+std::vector<q9drive::Box> runToExit(const std::wstring &arguments, long *exitCode,
+                                    const std::wstring &exe = std::wstring(),
+                                    const std::wstring &cwd = std::wstring());
+
+// Answers every box with its first button and, once the main window stands with no box open,
+// posts it WM_CLOSE; returns the boxes when the process has ended (or on time-out).
+std::vector<q9drive::Box> collectBoxesClosingMainWindow(q9drive::Q9 &q9, DWORD ms);
+
+std::string utf8(const std::wstring &w);
+
+} // namespace e2e

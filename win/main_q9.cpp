@@ -1,0 +1,13 @@
+// main_q9.cpp: the process entry. The wide command line is taken as the program's Windows-1252
+// text; the life of the process is in app.cpp.
+#include <windows.h>
+
+#include "app.h"
+#include "host_win.h"
+#include "wtext.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR commandLine, int show) {
+    installWin32Host();
+    std::string line = fromWide(commandLine);
+    return WinMain_entry(instance, previous, line.c_str(), show);
+}
