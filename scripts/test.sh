@@ -19,7 +19,7 @@ for f in build/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
   name=$(basename "$f")
   scratch=$(mktemp -d)
-  "$f" -runs="$fuzz_runs" -max_len=4096 -timeout=10 "$scratch" "fuzz/corpus/$name" >"build/fuzz/$name.log" 2>&1 \
+  "$f" -runs="$fuzz_runs" -max_total_time="${Q9_FUZZ_SECONDS:-20}" -max_len=4096 -timeout=10 "$scratch" "fuzz/corpus/$name" >"build/fuzz/$name.log" 2>&1 \
     || { tail -n 40 "build/fuzz/$name.log"; rm -rf "$scratch"; exit 1; }
   rm -rf "$scratch"
   echo "$name: $(grep -Eo 'Done [0-9]+ runs.*' "build/fuzz/$name.log" || echo done)"

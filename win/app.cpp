@@ -1,29 +1,101 @@
-// app.cpp: the life of the process: options, the program-wide tables in a fixed order, the
-// collected messages, and the tables freed again.
+// app.cpp: the life of the process: options, the program-wide tables in a fixed order, the main
+// window and its message loop, and the tables freed again in a fixed order.
 #include "app.h"
 
-#include <string>
+#include <commctrl.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_iface.h"
+#include "dialogs_iface.h"
+#include "diagram_iface.h"
+#include "drawboard.h"
+#include "frame/board.h"
+#include "frame/childtable.h"
+#include "frame/diag.h"
 #include "frame/options.h"
+#include "frame/sm_stack.h"
+#include "frame/statusline.h"
 #include "frame/terms.h"
+#include "items/article_tree.h"
+#include "items/items.h"
+#include "items_iface.h"
 #include "list/list.h"
+#include "model/env.h"
+#include "mainwnd.h"
+#include "output_iface.h"
+#include "resource.h"
+#include "frame/session.h"
+#include "frame/tips.h"
+#include "toolbar.h"
+#include "wtext.h"
 
 namespace {
 
-void initApplication() { loadLanguage(); }
+// The diagnostics and the model reach the window table and the status bar through these.
+Q9Window currentDiagram() { return getCurrentChild(); }
+int32_t *diagramLock(Q9Window window) {
+    if (!window || !isChildWindow(window)) return nullptr;
+    Env *env = GetChildEnv(window);
+    return env ? &env->closed : nullptr;
+}
 
-void exitApplication() { freeLanguageTable(); }
+void workArea(Q9Rect *area) {
+    RECT r{0, 0, 1024, 768};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
+    *area = Q9Rect{r.left, r.top, r.right, r.bottom};
+}
 
-// No main window yet: the collected messages are shown in their order.
-int WinMain_Q9(HINSTANCE, HINSTANCE, const char *, int) {
-    showOptionMessages();
-    reportLanguageFileError(nullptr);
-    return 0;
+void placeMainWindow(Q9Window window, const SessionPlacement *p) {
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    wp.flags = p->flags;
+    wp.showCmd = p->show;
+    wp.ptMinPosition = POINT{p->minPosition.x, p->minPosition.y};
+    wp.ptMaxPosition = POINT{p->maxPosition.x, p->maxPosition.y};
+    wp.rcNormalPosition = RECT{p->normal.left, p->normal.top, p->normal.right, p->normal.bottom};
+    SetWindowPlacement((HWND)window, &wp);
+    computeBasketRect((HWND)window);
+}
+
+void createStatusBar(HWND window, HINSTANCE instance) {
+    HWND bar = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, window,
+                               (HMENU)(INT_PTR)ID_STATUSBAR, instance, nullptr);
+    if (!bar) {
+        DWORD code = GetLastError();
+        MessageBoxW(nullptr, L"Status Bar not created!\nHave you included COMCTL32.LIB?", L"", MB_OK);
+        if (code == ERROR_CANNOT_FIND_WND_CLASS) MessageBoxW(nullptr, L"Cannot find window class.", L"", MB_OK);
+        if (code) {
+            wchar_t text[64];
+            wsprintfW(text, L"Default: error code is %d", (int)code);
+            MessageBoxW(nullptr, text, L"", MB_OK);
+        }
+        return;
+    }
+    setStatusBar(bar);
+    RECT r;
+    GetClientRect(window, &r);
+    int32_t edges[6];
+    statusPartWidths(r.right, edges);
+    int parts[6];
+    for (int i = 0; i < 6; ++i) parts[i] = edges[i];
+    SendMessageW(bar, SB_SETPARTS, 6, (LPARAM)parts);
+    if (optionValue(OPTV_DEBUG))
+        for (int i = 0; i < 6; ++i) {
+            wchar_t text[16];
+            wsprintfW(text, L"Part %d", i + 1);
+            SendMessageW(bar, SB_SETTEXTW, i, (LPARAM)text);
+        }
 }
 
 int realMain(HINSTANCE instance, HINSTANCE previous, const char *files, int show) {
     initApplication();
     int result = WinMain_Q9(instance, previous, files, show);
+    runPostprocessor("exit", "q9.log commandHistory.txt viewHistory.txt");
+    freePostprocessors();
+    auditChildrenAtExit();
     exitApplication();
     return result;
 }
@@ -34,10 +106,100 @@ void runOrForward(HINSTANCE instance, HINSTANCE previous, const char *files, int
 
 } // namespace
 
+void initApplication() {
+    readPostprocessorFile();
+    loadLanguage();
+    loadTips();
+    initStandardItemHandler();
+    createProductTable();
+    initDialogMemory();
+    createTracedArticleList();
+    loadCursors();
+    setItemsFile("Q9Items.txt");
+    createItemHandlerLists();
+    loadItemHandlers();
+    loadWordSearch();
+}
+
+void exitApplication() {
+    freeTips();
+    freeLanguageTable();
+    freeItemTable();
+    freeProductTable();
+    freeDialogMemory();
+    freeTracedArticleList();
+    exitItemHandlers();
+}
+
+void auditChildrenAtExit() {
+    if (getNumberOfChildren() != 0)
+        messageBoxF(nullptr, 0, "audit - GetNumberOfChildren", translate("Antal barn är %d"), getNumberOfChildren());
+}
+
+HWND createMainWindow(HINSTANCE instance) {
+    setMainTitle("");
+    registerMainClass(instance);
+    MyChildRegisterClass(instance);
+    setInstance(instance);
+    installStatusBarWriter();
+    FrameHooks hooks = frameHooks();
+    hooks.currentDiagram = currentDiagram;
+    hooks.diagramLock = diagramLock;
+    setFrameHooks(hooks);
+    setSessionHooks(SessionHooks{workArea, placeMainWindow});
+
+    RECT work{0, 0, 1024, 768};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    HWND window = CreateWindowExW(WS_EX_ACCEPTFILES, L"Q9", toWide(getMainTitle()).c_str(), WS_OVERLAPPEDWINDOW, 0,
+                                  0, work.right, work.bottom, nullptr, nullptr, instance, nullptr);
+    setMainWindow(window);
+    if (!window) return nullptr;
+    setTipWindow((Q9Window)window);
+    setToolbarInstance(instance);
+    setToolbarParent(window);
+    UpdateWindow(window);
+    setAccelerators(LoadAcceleratorsW(instance, L"Menu"));
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES};
+    InitCommonControlsEx(&icc);
+    toolbarCtl(TOOLBAR_FILL, 0);
+    toolbarCtl(TOOLBAR_CREATE, 0);
+    toolbarCtl(TOOLBAR_RESET, 0);
+    patchStartupMenu(window);
+    createStatusBar(window, instance);
+    return window;
+}
+
+int WinMain_Q9(HINSTANCE instance, HINSTANCE, const char *files, int show) {
+    HWND window = createMainWindow(instance);
+    if (!window) return 0;
+    findSessionFile();
+    int depth = sm_depth();
+    sm_push_tagged("WinMain_Q9", __LINE__, translate("Ritbordet"));
+    SendMessageW(window, WM_APP, APP_RMENU, 0);
+    ShowWindow(window, show);
+    SendMessageW(window, WM_APP, APP_STARTUP, (LPARAM)files);
+    showOptionMessages();
+    showPostprocessorMessages();
+    reportTipInstallation((Q9Window)window);
+    reportLanguageFileError((Q9Window)window);
+    if (!optionValue(OPTV_NOTOD) && tipCount() > 0) SendMessageW(window, WM_APP, APP_TIPS, 0);
+    SetTimer(window, MAIN_TIMER_ID, 1000, nullptr);
+    MSG msg{};
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (!TranslateAcceleratorW(window, getAccelerators(), &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    sm_pop_top();
+    exit_outdoor_check_sm(depth, "app", __LINE__);
+    return (int)msg.wParam;
+}
+
 int WinMain_entry(HINSTANCE instance, HINSTANCE previous, const char *commandLine, int show) {
     setClaTracking(0);
-    std::string line = commandLine ? commandLine : "";
-    const char *files = initOptionHandler(&line[0]);
+    std::vector<char> line(commandLine, commandLine + std::strlen(commandLine) + 1);
+    const char *files = initOptionHandler(line.data());
     setClaTracking(optionValue(OPTV_DEBUG));
     if (files) runOrForward(instance, previous, files, show);
     setClaTracking(0);

@@ -3,11 +3,13 @@
 #include <windows.h>
 
 #include "app.h"
+#include "callnames.h"
 #include "host_win.h"
 #include "wtext.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR commandLine, int show) {
     installWin32Host();
+    installCallingNames();
     std::string line = fromWide(commandLine);
     return WinMain_entry(instance, previous, line.c_str(), show);
 }

@@ -59,21 +59,27 @@ TestHost::~TestHost() {
 TestHost *TestHost::current() { return g_current; }
 
 std::string makeTempFolder(const char *tag) {
+    // Process ids repeat between runs (under Wine often): a folder that already exists is
+    // someone else's, so the serial goes on until mkdir makes a new one.
     static int serial = 0;
 #if defined(_WIN32)
     const char *base = std::getenv("TEMP");
     if (!base) base = ".";
-    std::string dir = std::string(base) + "\\q9t_" + tag + "_" + std::to_string(_getpid()) + "_" +
-                      std::to_string(++serial);
-    _mkdir(dir.c_str());
-    return dir + "\\";
+    for (int tries = 0; tries < 100000; ++tries) {
+        std::string dir = std::string(base) + "\\q9t_" + tag + "_" + std::to_string(_getpid()) + "_" +
+                          std::to_string(++serial);
+        if (_mkdir(dir.c_str()) == 0) return dir + "\\";
+    }
+    throw std::runtime_error("no temp folder");
 #else
     const char *base = std::getenv("TMPDIR");
     if (!base) base = "/tmp";
-    std::string dir = std::string(base) + "/q9t_" + tag + "_" + std::to_string(getpid()) + "_" +
-                      std::to_string(++serial);
-    mkdir(dir.c_str(), 0700);
-    return dir + "/";
+    for (int tries = 0; tries < 100000; ++tries) {
+        std::string dir = std::string(base) + "/q9t_" + tag + "_" + std::to_string(getpid()) + "_" +
+                          std::to_string(++serial);
+        if (mkdir(dir.c_str(), 0700) == 0) return dir + "/";
+    }
+    throw std::runtime_error("no temp folder");
 #endif
 }
 

@@ -38,6 +38,7 @@ protected:
     void TearDown() override {
         freeOptions();
         setOptionDefaults();
+        resetCalcDepth(); // every parse hands its depth over; the next test starts afresh
         setLogLevel(level_);
         setLogTags(tags_);
         resetPanicCounter();

@@ -35,8 +35,14 @@ std::vector<q9drive::Box> collectBoxesClosingMainWindow(q9drive::Q9 &q9, DWORD m
         q9drive::Box b;
         if (q9.waitBox(b, 300)) {
             quiet = 0;
-            boxes.push_back(b);
-            if (!q9.answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id)) break;
+            // The tip of the day and the tips' installation check speak at start; they are
+            // answered here (no more tips) and left to the tips' own tests.
+            const std::wstring &t = b.text;
+            bool tip = t.size() >= 10 && t.compare(t.size() - 10, 10, L"Fler tips?") == 0;
+            bool tipsInstallation = t.find(L"Q9.tod") != std::wstring::npos;
+            if (!tip && !tipsInstallation) boxes.push_back(b);
+            int button = tip ? IDNO : b.buttons.empty() ? IDOK : b.buttons.front().id;
+            if (!q9.answer(b, button)) break;
             continue;
         }
         if (!closeSent && ++quiet >= 3) {
@@ -49,6 +55,18 @@ std::vector<q9drive::Box> collectBoxesClosingMainWindow(q9drive::Q9 &q9, DWORD m
     }
     q9.waitExit((DWORD)std::max<LONG>(100, (LONG)(end - GetTickCount())));
     return boxes;
+}
+
+void answerStartupBoxes(q9drive::Q9 &q9, HWND main) {
+    for (int quiet = 0; main && quiet < 3 && !q9.waitExit(0);) {
+        q9drive::Box b;
+        if (q9.waitBox(b, 300)) {
+            quiet = 0;
+            q9.answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
+        } else if (IsWindowVisible(main)) {
+            ++quiet;
+        }
+    }
 }
 
 std::vector<q9drive::Box> runToExit(const std::wstring &arguments, long *exitCode, const std::wstring &exe,

@@ -22,6 +22,9 @@ std::vector<q9drive::Box> runToExit(const std::wstring &arguments, long *exitCod
 // posts it WM_CLOSE; returns the boxes when the process has ended (or on time-out).
 std::vector<q9drive::Box> collectBoxesClosingMainWindow(q9drive::Q9 &q9, DWORD ms);
 
+// Answers the boxes of start-up until the main window has stood for a while with none open.
+void answerStartupBoxes(q9drive::Q9 &q9, HWND main);
+
 std::string utf8(const std::wstring &w);
 
 } // namespace e2e

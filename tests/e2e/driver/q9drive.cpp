@@ -106,10 +106,13 @@ std::wstring makeTempFolder(const wchar_t *tag) {
     static int serial = 0;
     wchar_t tmp[MAX_PATH];
     GetTempPathW(MAX_PATH, tmp);
-    std::wstring dir = std::wstring(tmp) + L"q9e2e_" + tag + L"_" + std::to_wstring(GetCurrentProcessId()) +
-                       L"_" + std::to_wstring(++serial);
-    CreateDirectoryW(dir.c_str(), nullptr);
-    return dir + L"\\";
+    // Process ids repeat between runs: go on until a folder is new.
+    for (int tries = 0; tries < 100000; ++tries) {
+        std::wstring dir = std::wstring(tmp) + L"q9e2e_" + tag + L"_" + std::to_wstring(GetCurrentProcessId()) +
+                           L"_" + std::to_wstring(++serial);
+        if (CreateDirectoryW(dir.c_str(), nullptr)) return dir + L"\\";
+    }
+    return std::wstring(tmp);
 }
 
 void writeFile(const std::wstring &path, const std::string &bytes) {

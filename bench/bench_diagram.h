@@ -1,0 +1,94 @@
+// bench_diagram.h: the diagram the model and drawing benchmarks share: 254 objects of every kind
+// (the most the object table holds beside the margin and the diagram object), connected as a
+// chain of processes with their events, resources, flows, signals and links, all well formed.
+#pragma once
+#include <chrono>
+#include <cstdio>
+
+#include "frame/strlist.h"
+#include "model/diagram.h"
+#include "model/env.h"
+#include "model/objects.h"
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+inline void report(const char *what, double ms, int runs) {
+    std::printf("%-52s %10.2f ms %10.3f ms/run (%d runs)\n", what, ms, ms / runs, runs);
+}
+
+// The margin and the diagram object, as a window's initiation makes them.
+inline void addFrameObjects(Env *env, Q9Window window) {
+    Margin *margin = newMargin(window, env, nullptr, 0, 0, 0, 0, env->pens[PEN_BLACK]);
+    Border *border = newBorder(window, env, nullptr, 0, 0, env->dia_maxX, env->dia_maxY, env->pens[PEN_RED]);
+    insertObject(margin, env);
+    insertObject(border, env);
+    env->border = border;
+    env->current_object = border;
+}
+
+// 40 processes in a diagonal chain joined by 39 flows, each with an event above it (40 signals)
+// and, for 30 of them, a resource below it (30 links); then 10 stores, 10 terminals, 10
+// references and 5 notes. Returns the number of objects inserted (254 when all went in).
+inline int buildDiagram254(Env *env, Q9Window window) {
+    int inserted = 0;
+    auto put = [&](Q9Obj *o) {
+        if (o && insertObject(o, env)) {
+            insertKindTable(env, o);
+            ++inserted;
+        } else if (o) {
+            destroyObject(o);
+        }
+    };
+    Q9Gdi pen = env->pens[PEN_BLACK];
+    Process *processes[40];
+    for (int i = 0; i < 40; ++i) {
+        processes[i] = newProcess(window, env, nullptr, 150 * i, 90 * i + 100, 150 * i + 100, 90 * i + 160, pen);
+        put(processes[i]);
+    }
+    for (int i = 0; i + 1 < 40; ++i) {
+        Pipe *f = newPipeBetween(window, env, nullptr, processes[i], processes[i + 1], pen);
+        insertOutFlowToProcess(processes[i], f);
+        insertInFlowToProcess(processes[i + 1], f);
+        put(f);
+    }
+    for (int i = 0; i < 40; ++i) {
+        const int32_t x = 150 * i, y = 90 * i + 100;
+        Event *e = newEvent(window, env, nullptr, x + 10, y - 80, x + 70, y - 45, pen);
+        put(e);
+        Signal *s = newSignal(window, env, nullptr, e, processes[i], x + 40, y - 45, x + 60, y, SIGNAL_START);
+        addEventOutSignal(e, s);
+        insertInSignalToProcess(processes[i], s);
+        processes[i]->startSignals++;
+        put(s);
+    }
+    for (int i = 0; i < 30; ++i) {
+        const int32_t x = 150 * i, y = 90 * i + 100;
+        Resource *r = newResource(window, env, nullptr, x, y + 100, x + 100, y + 140, pen);
+        put(r);
+        Link *l = newLinkBetween(window, env, nullptr, processes[i], r, x + 50, y + 100, x + 50, y + 60);
+        insertLinkToResource(r, l);
+        insertLinkToProcess(processes[i], l);
+        put(l);
+    }
+    for (int i = 0; i < 10; ++i) put(newStore(window, env, nullptr, 150 * i + 50, 90 * i + 330, pen));
+    for (int i = 10; i < 20; ++i)
+        put(newTerminal(window, env, nullptr, 150 * i, 90 * i + 300, 150 * i + 60, 90 * i + 360, pen));
+    for (int i = 20; i < 30; ++i)
+        put(newReference(window, env, nullptr, 150 * i, 90 * i + 300, 150 * i + 100, 90 * i + 360, pen));
+    for (int i = 30; i < 35; ++i) {
+        const int32_t x = 150 * i, y = 90 * i + 300;
+        TextNote *n = newTextNote(window, env, nullptr, "Notering", x, y, x + 200, y + 60, x, y, x + 200, y + 60, "Arial",
+                                  10, 1);
+        if (n) strlist_append(n->lines, "Text i en notering");
+        put(n);
+    }
+    return inserted;
+}
+
+} // namespace bench

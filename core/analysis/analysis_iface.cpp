@@ -1,0 +1,40 @@
+// analysis_iface.cpp: the least analysis tools, and the latest-error store.
+#include "analysis/analysis_iface.h"
+
+#include <cstdio>
+
+#include "frame/diag.h"
+#include "frame/terms.h"
+
+namespace {
+char g_message[4096];
+char g_diagram[256];
+bool g_stored = false;
+int g_count = 0;
+char g_time[9] = "00:00.00";
+} // namespace
+
+int loadWordSearch() { return 0; }
+
+void setLatestErrorDetail(const char *diagramName, const char *message) {
+    std::snprintf(g_message, sizeof g_message, "%s", message ? message : "");
+    if (diagramName && *diagramName) std::snprintf(g_diagram, sizeof g_diagram, "%s", diagramName);
+    g_stored = true;
+}
+
+void showLatestError(Q9Window owner) {
+    if (!g_stored) return;
+    ++g_count;
+    char title[512];
+    if (g_diagram[0])
+        std::snprintf(title, sizeof title, "(%d)   %s - %s   [%s]", g_count, translate("Senaste felmeddelande"),
+                      g_diagram, g_time);
+    else
+        std::snprintf(title, sizeof title, "(%d)   %s   [%s]", g_count, translate("Senaste felmeddelande"), g_time);
+    messageBoxF(owner, Q9_MB_ICONINFORMATION, title, "%s", g_message);
+}
+
+int &lastErrorCount() { return g_count; }
+char *lastErrorTime() { return g_time; }
+int isSearchGuiOpen() { return 0; }
+Q9Window getSearchGuiWindow() { return nullptr; }

@@ -1,0 +1,204 @@
+// board.cpp: the drawing board's symbols and layout, the status part widths and small rules of
+// the main window.
+#include "frame/board.h"
+
+#include <cstring>
+
+#include "frame/diag.h"
+#include "frame/utility.h"
+
+namespace {
+
+const BoardSymbol kStart[SYMBOL_ROWS] = {
+    {0, 0, 0, 0, 0, 0, nullptr, nullptr},
+    {1, 355, 615, 395, 655, 375, "Flöde", "flow"},
+    {2, 25, 98, 125, 178, 75, "Process", "process"},
+    {3, 0, 0, 0, 0, 0, nullptr, nullptr},
+    {4, 0, 0, 0, 0, 0, nullptr, nullptr},
+    {5, 45, 374, 105, 414, 75, "Händelse", "event"},
+    {6, 25, 492, 125, 537, 75, "Lager", "repository"},
+    {7, 505, 615, 545, 655, 525, "Signal", "signal"},
+    {8, 25, 492, 125, 537, 75, "Lager", "repository"},
+    {9, 65, 615, 85, 635, 75, "Terminal", "terminal"},
+    {10, 40, 256, 110, 296, 75, "Resurs", "resource"},
+    {11, 0, 0, 0, 0, 0, nullptr, nullptr},
+    {12, 205, 615, 245, 655, 225, "Referens", "reference"},
+    {13, 0, 0, 0, 0, 0, nullptr, nullptr},
+};
+
+BoardSymbol g_rows[SYMBOL_ROWS] = {};
+bool g_ready = false;
+
+void ensureRows() {
+    if (!g_ready) resetBoardSymbols();
+}
+
+void place(int kind, int left, int top, int right, int bottom, int centre) {
+    int row = symbolRowOfKind(kind);
+    if (row < 0) return;
+    BoardSymbol &s = g_rows[row];
+    s.left = left;
+    s.top = top;
+    s.right = right;
+    s.bottom = bottom;
+    if (centre >= 0) s.centre = centre;
+}
+
+// Even-odd test of the point against the store's pentagon.
+bool insidePentagon(const BoardSymbol &s, int x, int y) {
+    const int px[5] = {s.left, s.left, s.right, s.right, (s.left + s.right) / 2};
+    const int py[5] = {s.top + 15, s.bottom, s.bottom, s.top + 15, s.top};
+    bool inside = false;
+    for (int i = 0, j = 4; i < 5; j = i++) {
+        if ((py[i] > y) != (py[j] > y)) {
+            double cross = px[j] + (double)(y - py[j]) * (px[i] - px[j]) / (double)(py[i] - py[j]);
+            if (x < cross) inside = !inside;
+        }
+    }
+    return inside;
+}
+
+} // namespace
+
+BoardSymbol *boardSymbols() {
+    ensureRows();
+    return g_rows;
+}
+
+void resetBoardSymbols() {
+    std::memcpy(g_rows, kStart, sizeof g_rows);
+    g_ready = true;
+}
+
+int symbolRowOfKind(int kind) {
+    switch (kind) {
+    case 1: case 2: case 5: case 6: case 7: case 8: case 9: case 10: case 12:
+        return kind;
+    default:
+        Q9_PANIC();
+        return -1;
+    }
+}
+
+void layoutDrawingBoard(int width, int height, const int *kinds) {
+    ensureRows();
+    int y = 98, lastY = 98;
+    const int *k = kinds;
+    for (; *k; ++k) {
+        if (!(y + 78 < height)) break;
+        lastY = y;
+        switch (*k) {
+        case 2: place(2, 25, y, 125, y + 80, -1); y += 158; break;
+        case 10: place(10, 40, y, 110, y + 40, -1); y += 118; break;
+        case 5: place(5, 45, y, 105, y + 40, -1); y += 118; break;
+        case 8: place(8, 25, y, 125, y + 45, -1); y += 123; break;
+        case 9: place(9, 65, y, 85, y + 20, -1); y += 98; break;
+        case 1: case 12: place(*k, 55, y, 95, y + 40, 75); y += 118; break;
+        case 7: case 11: break;
+        default: Q9_PANIC(); break;
+        }
+    }
+    int y0 = lastY, x = 231;
+    for (; *k; ++k) {
+        if (!(x < width)) return;
+        switch (*k) {
+        case 1: case 12: place(*k, x - 20, y0, x + 20, y0 + 40, x); x += 196; break;
+        case 7: place(7, x - 20, y0, x + 20, y0 + 40, x); x += 118; break;
+        case 8: place(8, x - 50, y0, x + 50, y0 + 45, x); x += 201; break;
+        case 9: place(9, x - 10, y0, x + 10, y0 + 20, x); x += 176; break;
+        case 2: place(2, x - 50, y0, x + 50, y0 + 80, -1); y0 += 158; break;
+        case 5: place(5, x - 30, y0, x + 30, y0 + 40, -1); y0 += 118; break;
+        case 10: place(10, x - 35, y0, x + 35, y0 + 40, -1); y0 += 118; break;
+        case 11: break;
+        default: Q9_PANIC(); break;
+        }
+    }
+}
+
+void layoutDrawingBoardDefault(int width, int height) {
+    static const int kinds[] = {2, 10, 5, 8, 9, 12, 1, 7, 11, 0};
+    layoutDrawingBoard(width, height, kinds);
+}
+
+int hitTestSymbol(int row, int x, int y) {
+    ensureRows();
+    if (row < 0 || row >= SYMBOL_ROWS) return 0;
+    const BoardSymbol &s = g_rows[row];
+    switch (s.kind) {
+    case 1: case 2: case 5: case 7: case 9: case 10: case 12:
+        return x >= s.left && x <= s.right && y >= s.top && y <= s.bottom ? s.kind : 0;
+    case 6: case 8:
+        return insidePentagon(s, x, y) ? s.kind : 0;
+    case 3: case 4: case 11:
+        return 0;
+    default:
+        Q9_PANIC();
+        return 0;
+    }
+}
+
+int symbolRowAt(int x, int y) {
+    for (int row = 1; row <= 12; ++row)
+        if (hitTestSymbol(row, x, y)) return row;
+    return 0;
+}
+
+void statusPartWidths(int clientWidth, int32_t edges[6]) {
+    int step = (clientWidth - 350) / 6;
+    for (int i = 1; i <= 6; ++i) edges[i - 1] = 350 + i * step;
+}
+
+int leaveEventOfKind(int kind) {
+    switch (kind) {
+    case 1: return 4;   // OUTPIPE
+    case 2: return 2;   // OUTRECT
+    case 5: return 17;  // OUTEVENT
+    case 7: return 19;  // OUTSIGNAL
+    case 8: return 22;  // OUTSTORE
+    case 9: return 26;  // OUTTERMINAL
+    case 10: return 29; // OUTRESOURCE
+    case 11: return 35; // OUTLINK
+    case 12: return 38; // OUTREFERENCE
+    case 3: case 4: case 13: return 0;
+    default:
+        Q9_PANIC();
+        return 0;
+    }
+}
+
+int isDiagramFileName(const char *name) {
+    const char *dot = name ? std::strrchr(name, '.') : nullptr;
+    return dot && (!std::strcmp(dot, ".q9") || !std::strcmp(dot, ".q9~"));
+}
+
+static bool endsWith(const char *text, const char *suffix) {
+    std::size_t n = std::strlen(text), m = std::strlen(suffix);
+    return n >= m && !std::strcmp(text + n - m, suffix);
+}
+
+char *diagramFileName(char *name, std::size_t size) {
+    if (endsWith(name, ".q9") || endsWith(name, ".q9~")) return name;
+    std::size_t n = std::strlen(name);
+    if (n + 3 < size) std::memcpy(name + n, ".q9", 4);
+    return name;
+}
+
+const char *toolbarTooltipTerm(unsigned id) {
+    switch (id) {
+    case 40010: return "Öppna diagramfil (Ctrl+O)";
+    case 40020: return "Spara diagramfil (Ctrl+S)";
+    case 40050: return "Ny diagramfil (Ctrl+N)";
+    case 40110: return "Spara allt";
+    case 40131: return "Ta stillbild (F3)";
+    case 40210: return "Ångra (Ctrl+Z)";
+    case 40220: return "Återställ (Ctrl+Y)";
+    case 40230: return "Klipp ut (Ctrl+X)";
+    case 40240: return "Kopiera (Ctrl+C)";
+    case 40250: return "Klistra in (Ctrl+V)";
+    case 40280: return "Markera objekt";
+    case 40330: return "Zooma in";
+    case 40340: return "Zooma ut";
+    case 40420: return "Visa hjälp/Om Q9-dialogrutan";
+    default: return nullptr;
+    }
+}

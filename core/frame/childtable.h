@@ -1,0 +1,48 @@
+// childtable.h: the table of open diagram windows, at most 8, each with its Env. It allocates
+// and frees the records, maps a window to its record, says which diagram window is current for
+// the main window's commands, iterates over the windows and keeps a diagram's modified mark.
+#pragma once
+#include <cstdint>
+
+#include "q9types.h"
+
+struct Env;
+
+enum { MAX_CHILDREN = 8, ENV_RECORD_SIZE = 13300 };
+
+struct ChildEntry {
+    int32_t reserved;
+    Q9Window window;
+    Env *env;
+};
+
+// What the table needs of the window side; the defaults do nothing.
+struct ChildTableHooks {
+    // The window's title gets (1) or loses the trailing '*'.
+    void (*setTitleModified)(Q9Window window, int on);
+    // The diagram object's change counter is raised at a diagram's first change.
+    void (*countDiagramChange)(Env *env);
+};
+ChildTableHooks setChildTableHooks(const ChildTableHooks &hooks);
+
+int getNumberOfChildren();
+int canAddChild();
+// A new Env (every byte 0xCD), or 0 when 8 windows are registered.
+Env *addChild(Q9Window window);
+// Frees the window's Env and removes its entry; later entries move down. Unknown: ignored.
+void removeChild(Q9Window window);
+// The last entry with the window wins. Not found: NULL, with panic unless a diagram is being
+// opened (a new window gets messages before it is registered).
+Env *GetChildEnv(Q9Window window);
+int indexOfChild(Q9Window window);
+int isChildWindow(Q9Window window);
+Q9Window childByIndex(int i);
+Q9Window getCurrentChild();
+// The box "Q9 - Vilket diagram avses".
+void showNoActiveDiagram(Q9Window owner);
+Q9Window firstChild(int *index);
+Q9Window nextChild(int *index);
+// The shared iteration; a nested start warns ("sem: %d" in part 3 and two beeps) and restarts.
+Q9Window firstChildGlobal();
+Q9Window nextChildGlobal();
+int setChildModified(Env *env, int on);

@@ -1,0 +1,73 @@
+// statusline.cpp: the status-bar layer and the display rule of the state path.
+#include "frame/statusline.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "frame/diag.h"
+#include "frame/sm_stack.h"
+#include "host.h"
+
+namespace {
+void noText(int, const char *) {}
+void noQuit() {}
+void noYield() {}
+
+StatusLineHooks defaults() { return StatusLineHooks{noText, noQuit, noYield}; }
+StatusLineHooks g_hooks = defaults();
+int g_stepwise = 0;
+} // namespace
+
+const StatusLineHooks &statusLineHooks() { return g_hooks; }
+
+StatusLineHooks setStatusLineHooks(const StatusLineHooks &hooks) {
+    StatusLineHooks previous = g_hooks, d = defaults();
+    g_hooks.setPartText = hooks.setPartText ? hooks.setPartText : d.setPartText;
+    g_hooks.postQuit = hooks.postQuit ? hooks.postQuit : d.postQuit;
+    g_hooks.yield = hooks.yield ? hooks.yield : d.yield;
+    return previous;
+}
+
+void setStatusPartText(int part, const char *text) { g_hooks.setPartText(part, text ? text : ""); }
+
+void clearStatusPart(int part) {
+    static char blanks[STATUS_BLANK_LENGTH + 1];
+    if (!blanks[0]) {
+        std::memset(blanks, ' ', STATUS_BLANK_LENGTH);
+        blanks[STATUS_BLANK_LENGTH] = 0;
+    }
+    setStatusPartText(part, blanks);
+}
+
+void clearStatusText() { clearStatusPart(0); }
+
+char *statePathShownText(const char *text, char *out, unsigned size) {
+    if (!out || size == 0) return out;
+    std::size_t n = std::strlen(text);
+    if (n <= STATE_PATH_SHOWN_MAX) {
+        std::snprintf(out, size, "%s", text);
+        return out;
+    }
+    const char *tail = text + n - STATE_PATH_SHOWN_MAX;
+    const char *blank = std::strchr(tail, ' ');
+    std::snprintf(out, size, "...%s", blank ? blank : tail);
+    return out;
+}
+
+void trace_sm_and_send() {
+    char shown[SM_TEXT_SIZE + 8];
+    statePathShownText(sm_text(), shown, sizeof shown);
+    setStatusPartText(0, shown);
+    if (g_stepwise) {
+        int answer = host().messageBox(nullptr, Q9_MB_YESNOCANCEL, "Stepwise", sm_text());
+        if (answer == Q9_IDCANCEL)
+            g_hooks.postQuit();
+        else if (answer == Q9_IDNO)
+            g_stepwise = 0;
+    } else {
+        g_hooks.yield();
+    }
+}
+
+void setStepwise(int on) { g_stepwise = on ? 1 : 0; }
+int stepwise() { return g_stepwise; }

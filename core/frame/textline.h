@@ -1,0 +1,14 @@
+// textline.h: reading the program's text files one whole line at a time. A line that does not
+// fit the caller's buffer is never handed on in pieces: the caller learns it was too long and
+// decides (refuse it, or keep its beginning), and the next read starts on the next line.
+#pragma once
+#include <cstddef>
+#include <cstdio>
+
+enum TextLineResult { TEXTLINE_END = 0, TEXTLINE_OK = 1, TEXTLINE_LONG = 2 };
+
+// Reads up to the line feed (dropped with one carriage return before it). TEXTLINE_OK: the line
+// is in the buffer. TEXTLINE_LONG: the buffer holds its first size-1 characters and the rest of
+// the line was read past. TEXTLINE_END: the stream had nothing left (the buffer is empty).
+// The stream is read in binary mode, so Windows and native builds see the same lines.
+int readTextLine(FILE *stream, char *buffer, std::size_t size);

@@ -1,0 +1,11 @@
+// version.h: the version text of the about box: the version string with its last five digits
+// replaced by a stamp of the build's day, minute and second, so two builds can be told apart.
+#pragma once
+#include <cstddef>
+
+extern const char *const versionString; // "Q9 Lens ver. 1.1.1.00000"
+
+// The version text for a date text "Mmm dd yyyy" and a time text "hh:mm:ss" into out.
+char *versionTextFor(const char *date, const char *time, char *out, std::size_t size);
+// The version text of this build, rebuilt at each call in a process-wide text.
+const char *versionText();

@@ -1,0 +1,28 @@
+// product_iface.cpp: the table of article-tree reference operations; by default the article
+// trees' own.
+#include "items/product_iface.h"
+
+#include "items/article_tree.h"
+#include "items/items.h"
+
+namespace {
+void retainDefault(product_record *tree) { articleTreeAddRef(tree); }
+void releaseDefault(product_record *tree) { releaseProductRecord(tree); }
+Q9ProductOps g_ops{retainDefault, releaseDefault};
+} // namespace
+
+const Q9ProductOps &productOps() { return g_ops; }
+
+Q9ProductOps setProductOps(const Q9ProductOps &table) {
+    Q9ProductOps previous = g_ops;
+    g_ops.retainProduct = table.retainProduct ? table.retainProduct : retainDefault;
+    g_ops.releaseProduct = table.releaseProduct ? table.releaseProduct : releaseDefault;
+    return previous;
+}
+
+void retainProduct(product_record *tree) {
+    if (tree) g_ops.retainProduct(tree);
+}
+void releaseProduct(product_record *tree) {
+    if (tree) g_ops.releaseProduct(tree);
+}

@@ -1,0 +1,79 @@
+// attribute.h: attribute rows, the lists every object (but the margin and text notes) holds,
+// the "ID" row, reading rows from a diagram file, comparing, and the conversions to and from
+// named strings, string lists and report rows.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+#include "list/list.h"
+
+struct Q9Obj;
+struct Env;
+
+enum {
+    ATTR_PRESENT = 0x01,   // the value is present (a formula row: computed and up to date)
+    ATTR_DEVIATION = 0x80, // deviation warning
+};
+enum { ATTR_VALUE_ROW = 1, ATTR_FORMULA_ROW = 3 };
+enum { ATTR_LIST_CAPACITY = 10, ATTR_LINE_SIZE = 1024 };
+
+struct attribute {
+    uint32_t flags;
+    int32_t row;    // position in the panel, from 1
+    char *column;   // owned texts, or NULL
+    char *value;
+    char *sort;
+    char *formula;
+    char *comment;
+};
+
+// ---- records and lists ----------------------------------------------------------------------
+attribute *newAttribute();
+// Stores the texts by pointer.
+void setAttributeFields(attribute *record, uint32_t flags, int32_t row, char *column, char *value,
+                        char *sort, char *formula, char *comment);
+attribute *cloneAttribute(const attribute *record);
+void freeAttributeFields(attribute *record);
+void freeAttribute(attribute *record);
+int equalAttribute(const attribute *a, const attribute *b);
+int equalAttributeList(const Q9List *a, const Q9List *b);
+uint32_t appendAttributeCopy(Q9List *list, const attribute *record);
+int putAttributeCopy(Q9List *list, const attribute *record, uint32_t index);
+Q9List *cloneAttributeList(const Q9List *list);
+void freeAttributeList(Q9List *list);
+int addAttribute(Q9List *list, const char *column, const char *text, int kind, const char *comment);
+void addIdAttribute(Q9List *list, const char *value);
+const char *generatedByText();
+int findAttribute(const char *column, const Q9List *list);
+void renumberAttributes(Q9List *list);
+// The file form: flags, row number, then column, value, sort, formula, comment, a line each.
+// 1 when all seven lines were read, else 0 (the record keeps what was read).
+int readAttribute(attribute *record, FILE *stream);
+// The count line, then that many rows. Returns the number of rows appended.
+int readAttributeList(Q9List *list, FILE *stream);
+
+// ---- conversions ----------------------------------------------------------------------------
+void attributeToNamedStrings(const attribute *record, Q9List *list);
+void attributeToReportRow(const attribute *record, Q9List *list, const char *extra);
+Q9List *attributesToReportRows(const Q9List *attributes, Q9List *rows, const char *extra);
+Q9List *attributesToLolos(const Q9List *attributes, Q9List *outer);
+attribute *losToAttribute(const Q9List *texts);
+Q9List *lolosToAttributes(const Q9List *outer, Q9List *attributes);
+Q9List *lonsToAttributes(const Q9List *named, Q9List *attributes);
+Q9List *attributesToLons(const Q9List *attributes, Q9List *named);
+
+// ---- by object ------------------------------------------------------------------------------
+Q9List *getQ9ObjAttr(const Q9Obj *object);
+// Pointer to the object's list field, NULL for the kinds without one (no panic).
+Q9List **objectAttributeSlot(Q9Obj *object);
+attribute *findObjAttr(const char *name, const Q9Obj *object);
+int findObjAttrIndex(const char *name, const Q9Obj *object);
+const char *getObjAttrValue(const char *name, const Q9Obj *object);
+Q9List *findObjectById(Q9List *list, const char *text, Q9Obj *const *objects, int count);
+void invalidateFormulaAttrs(Q9Obj *const *objects, int count);
+int addObjAttr(Q9Obj *object, const char *column, const char *text, int kind, const char *comment);
+int deleteObjAttr(Q9Obj *object, const char *column);
+int setObjAttr(Q9Obj *object, const char *name, const char *value);
+Q9Obj *findObjectByName(Env *env, const char *name, int kind);
+Q9Obj *findObjectFromRow(Env *env, const Q9List *row);
+Q9Obj *findRowObject(Env *env, const Q9List *row);

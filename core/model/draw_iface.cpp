@@ -1,0 +1,107 @@
+// draw_iface.cpp: the drawing table in force and its defaults.
+#include "model/draw_iface.h"
+
+#include <cstdint>
+
+#include "list/alloc.h"
+
+namespace {
+void noPipe(Pipe *, Env *, Q9Gdi, Q9Dc, Q9Dc) {}
+void noSignal(Signal *, Env *, Q9Gdi, Q9Dc, Q9Dc) {}
+void noLink(Link *, Env *, Q9Gdi, Q9Dc, Q9Dc) {}
+void noArea(Q9Obj *, Env *, Q9Gdi) {}
+void noBorder(Border *, Env *, Q9Gdi, Q9Dc, Q9Dc) {}
+void noMargin(Margin *, Env *, int, Q9Dc, Q9Dc) {}
+int noNote(TextNote *, Env *, Q9Gdi, Q9Dc, Q9Dc) { return 0; }
+void noSelect(Q9Dc, Q9Gdi) {}
+Q9DcState noState(Q9Dc) { return Q9DcState{0, 0, 0}; }
+void noSetState(Q9Dc, const Q9DcState &) {}
+// Without a front end a region is only a token that tells "made".
+Q9Gdi placeholderRegion() { return reinterpret_cast<Q9Gdi>(static_cast<uintptr_t>(1)); }
+Q9Gdi placeEllipse(const Q9Rect &) { return placeholderRegion(); }
+Q9Gdi placePolygon(const Q9Point *, int) { return placeholderRegion(); }
+void noDeleteRegion(Q9Gdi) {}
+void noFreeArea(void *) {}
+void *noCloneArea(const void *) { return nullptr; }
+void noRestore(Env *, Q9List *areas) {
+    if (areas) areas->count = 0;
+}
+void originRect(Q9Window, Q9Rect *rect) { *rect = Q9Rect{0, 0, 0, 0}; }
+int notMinimised(Q9Window) { return 0; }
+
+Q9ModelDraw g_draw = defaultModelDraw();
+
+template <class F> void keep(F &slot, F given, F fallback) { slot = given ? given : fallback; }
+} // namespace
+
+Q9ModelDraw defaultModelDraw() {
+    Q9ModelDraw t{};
+    t.drawPipe = noPipe;
+    t.drawSignal = noSignal;
+    t.drawLink = noLink;
+    t.drawAreaObject = noArea;
+    t.drawBorder = noBorder;
+    t.drawMargin = noMargin;
+    t.drawTextNote = noNote;
+    t.selectObject = noSelect;
+    t.getDcState = noState;
+    t.setDcState = noSetState;
+    t.createEllipticRegion = placeEllipse;
+    t.createPolygonRegion = placePolygon;
+    t.deleteRegion = noDeleteRegion;
+    t.freeScreenArea = noFreeArea;
+    t.cloneScreenArea = noCloneArea;
+    t.restoreHoverAreas = noRestore;
+    t.windowRect = originRect;
+    t.isMinimised = notMinimised;
+    return t;
+}
+
+const Q9ModelDraw &modelDraw() { return g_draw; }
+
+Q9ModelDraw setModelDraw(const Q9ModelDraw &t) {
+    Q9ModelDraw previous = g_draw, d = defaultModelDraw();
+    keep(g_draw.drawPipe, t.drawPipe, d.drawPipe);
+    keep(g_draw.drawSignal, t.drawSignal, d.drawSignal);
+    keep(g_draw.drawLink, t.drawLink, d.drawLink);
+    keep(g_draw.drawAreaObject, t.drawAreaObject, d.drawAreaObject);
+    keep(g_draw.drawBorder, t.drawBorder, d.drawBorder);
+    keep(g_draw.drawMargin, t.drawMargin, d.drawMargin);
+    keep(g_draw.drawTextNote, t.drawTextNote, d.drawTextNote);
+    keep(g_draw.selectObject, t.selectObject, d.selectObject);
+    keep(g_draw.getDcState, t.getDcState, d.getDcState);
+    keep(g_draw.setDcState, t.setDcState, d.setDcState);
+    keep(g_draw.createEllipticRegion, t.createEllipticRegion, d.createEllipticRegion);
+    keep(g_draw.createPolygonRegion, t.createPolygonRegion, d.createPolygonRegion);
+    keep(g_draw.deleteRegion, t.deleteRegion, d.deleteRegion);
+    keep(g_draw.freeScreenArea, t.freeScreenArea, d.freeScreenArea);
+    keep(g_draw.cloneScreenArea, t.cloneScreenArea, d.cloneScreenArea);
+    keep(g_draw.restoreHoverAreas, t.restoreHoverAreas, d.restoreHoverAreas);
+    keep(g_draw.windowRect, t.windowRect, d.windowRect);
+    keep(g_draw.isMinimised, t.isMinimised, d.isMinimised);
+    return previous;
+}
+
+void freeSavedAreas(Q9List *areas) {
+    if (!areas) return;
+    for (uint32_t i = 0; i < areas->count; ++i)
+        if (areas->elements[i]) g_draw.freeScreenArea(areas->elements[i]);
+    listfree(areas);
+}
+
+Q9List *cloneSavedAreas(const Q9List *areas) {
+    if (!areas) return nullptr;
+    Q9List *copy = createlist(areas->capacity);
+    if (!copy) return nullptr;
+    for (uint32_t i = 0; i < areas->count; ++i) {
+        void *area = areas->elements[i] ? g_draw.cloneScreenArea(areas->elements[i]) : nullptr;
+        if (area) appendlist(copy, area);
+    }
+    return copy;
+}
+
+Q9Rect windowScreenRect(Q9Window window) {
+    Q9Rect r{0, 0, 0, 0};
+    g_draw.windowRect(window, &r);
+    return r;
+}

@@ -1,0 +1,84 @@
+// event.cpp: events: the out-signal list, the time-point colour and the consistency check.
+#include <cstdio>
+#include <ctime>
+
+#include "frame/strlist.h"
+#include "model/model_common.h"
+
+using namespace model_detail;
+
+Event *newEvent(Q9Window window, Env *env, const char *name, int32_t left, int32_t top, int32_t right,
+                int32_t bottom, Q9Gdi pen) {
+    Event *e = allocRecord<Event>(window, "en händelse");
+    if (!e) return nullptr;
+    e->id = EVENT_Q9;
+    e->window = window;
+    e->pen = pen;
+    e->colour = Q9_BACKGROUND;
+    e->mRect = Q9Rect{left, top, right, bottom};
+    e->wRect = rectToWindow(constructionView(env), e->mRect);
+    e->region = ellipseRegion(e->wRect);
+    initTextObject(e, &e->props, &e->attributes, &e->flags, name, env);
+    e->savedAreas = nullptr;
+    return e;
+}
+
+Event *cloneEvent(const Event *e) { return cloneWithEllipse(e); }
+void assignEvent(Event *d, const Event *s) { assignWithEllipse(d, s); }
+void freeEvent(Event *e) { freeOwned(e); }
+void destroyEvent(Event *e) { destroyWithRegion(e); }
+
+void recalcEvent(Event *e, const Q9Rect &windowRect, Env *env) {
+    if (!e || !env) return;
+    e->wRect = rectToWindow(viewOf(env, windowRect), e->mRect);
+    if (e->region) modelDraw().deleteRegion(e->region);
+    e->region = ellipseRegion(e->wRect);
+}
+
+int addEventOutSignal(Event *e, Signal *s) { return appendBounded(e->outSignals, &e->outSignalCount, s); }
+
+Q9Color eventTimeColorAt(const Event *e, int64_t now) {
+    if (!e || strlist_count(e->props.lines) <= 0) return 0;
+    char key[256];
+    std::snprintf(key, sizeof key, "$: %s", translate("TIDPUNKT"));
+    const std::size_t keyLength = std::strlen(key);
+    char line[1024];
+    const char *value = nullptr;
+    int count = strlist_count(e->props.lines);
+    for (int i = 0; i < count && !value; ++i) {
+        if (!strlist_get(e->props.lines, i, line, sizeof line)) continue;
+        if (std::strncmp(line, key, keyLength) == 0 && line[keyLength] == '=') value = line + keyLength + 1;
+    }
+    if (!value) return 0;
+    int f[6] = {0, 0, 0, 0, 0, 0};
+    int n = std::sscanf(value, "%d-%d-%d %d.%d.%d", &f[0], &f[1], &f[2], &f[3], &f[4], &f[5]);
+    if (n < 0) n = 0;
+    if (n == 1) f[1] = f[2] = 1;
+    if (n == 2) f[2] = 1;
+    std::tm t{};
+    t.tm_year = f[0] - 1900;
+    t.tm_mon = f[1] - 1;
+    t.tm_mday = f[2];
+    t.tm_hour = f[3];
+    t.tm_min = f[4];
+    t.tm_sec = f[5];
+    t.tm_isdst = -1;
+    // A value that gives no time at all (mktime's -1) lies before 1970 and counts as passed.
+    int64_t when = (int64_t)std::mktime(&t);
+    return now > when ? q9Rgb(254, 194, 194) : q9Rgb(190, 220, 190);
+}
+
+Q9Color eventTimeColor(const Event *e) { return eventTimeColorAt(e, (int64_t)std::time(nullptr)); }
+
+int eventIndoor(char *b, std::size_t n, const Event *e) {
+    if (!e) return indoorFail(b, n, 1, "NULL-argument till indoor i event");
+    if (e->id != EVENT_Q9) return indoorFail(b, n, 2, "Händelsen identifierades ej som en händelse");
+    if (e->outSignalCount < 0) return indoorFail(b, n, 3, "Negativt antal utsignaler från händelsen");
+    if (e->outSignalCount > 6) return indoorFail(b, n, 4, "För många utsignaler från händelsen");
+    if (e->mRect.left < 0 || e->mRect.top < 0) return indoorFail(b, n, 5, "Händelsen ligger utanför diagramytan");
+    if (!e->window) return indoorFail(b, n, 6, "Händelsen saknar föräldrafönster");
+    if (!e->attributes) return indoorFail(b, n, 7, "Händelsens attributlista saknas");
+    if (objectBackReferenceFails(e)) return indoorFail(b, n, 8, "Inkonsisten i händelsens förbindelser");
+    if (b && n) b[0] = 0;
+    return 0;
+}

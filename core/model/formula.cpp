@@ -1,0 +1,758 @@
+// formula.cpp: the formula engine: the forms of a formula, references within and across
+// objects, the "#" and "@" functions, the boxes with the chain of references, and the cleanup
+// stack of a run.
+//
+// Formula texts come from diagram files: every copy is bounded, arithmetic wraps in 32 bits
+// without overflow, and the recursion keeps its frames small (working buffers come from the
+// allocator), so the deepest accepted -calcdepth fits on the stack.
+#include "model/formula.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "frame/childtable.h"
+#include "frame/diag.h"
+#include "frame/options.h"
+#include "frame/terms.h"
+#include "frame/utility.h"
+#include "list/alloc.h"
+#include "list/los.h"
+#include "model/env.h"
+#include "model/object_utility.h"
+
+namespace {
+
+const char *const kInvalidExpression = "Ogiltigt uttryck";
+const char *const kAdditionalInformation = "tilläggsinformation";
+const char *const kPressYesFor = "Tryck Ja för";
+
+enum { TRACE_BODY_SIZE = 10240, MESSAGE_PART_SIZE = 2048 };
+
+#if defined(__GNUC__)
+#define Q9_NOINLINE __attribute__((noinline))
+#else
+#define Q9_NOINLINE
+#endif
+
+// ---- texts and numbers --------------------------------------------------------------------------
+
+// At most size - 1 characters of the text (NULL: the empty text), always terminated.
+void copyCut(char *destination, std::size_t size, const char *source) {
+    if (!destination || size == 0) return;
+    if (!source) source = "";
+    std::size_t n = 0;
+    while (n < size - 1 && source[n]) ++n;
+    std::memmove(destination, source, n);
+    destination[n] = 0;
+}
+
+void formatCut(char *buffer, std::size_t size, const char *format, ...) Q9_PRINTF(3, 4);
+void formatCut(char *buffer, std::size_t size, const char *format, ...) {
+    if (!buffer || size == 0) return;
+    va_list ap;
+    va_start(ap, format);
+    int n = std::vsnprintf(buffer, size, format, ap);
+    va_end(ap);
+    if (n < 0) buffer[0] = 0;
+}
+
+bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The decimal conversion held to 32 bits, as the platform's 32-bit long conversion reads it.
+int32_t textNumber(const char *text) {
+    if (!text) return 0;
+    const char *p = text;
+    while (isSpace(*p)) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    const int64_t limit = (int64_t)INT32_MAX + 1;
+    int64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > limit) value = limit;
+    }
+    if (negative) value = -value;
+    if (value > INT32_MAX) value = INT32_MAX;
+    return (int32_t)value;
+}
+
+int32_t wrapped(uint32_t value) { return (int32_t)value; }
+
+// ---- working storage ----------------------------------------------------------------------------
+
+// A block from the allocator for the duration of one evaluator's frame; freed also when a run
+// is abandoned through that frame.
+template <class T> class Scratch {
+public:
+    Scratch() : block_(static_cast<T *>(wmalloc2(sizeof(T)))) {}
+    ~Scratch() { wfree(block_); }
+    Scratch(const Scratch &) = delete;
+    Scratch &operator=(const Scratch &) = delete;
+    T *operator->() { return block_; }
+
+private:
+    T *block_;
+};
+
+// A text buffer from the allocator, the same way.
+class ScratchText {
+public:
+    explicit ScratchText(std::size_t size) : text_(static_cast<char *>(wmalloc2(size))), size_(size) { text_[0] = 0; }
+    ~ScratchText() { wfree(text_); }
+    ScratchText(const ScratchText &) = delete;
+    ScratchText &operator=(const ScratchText &) = delete;
+    char *text() { return text_; }
+    std::size_t size() const { return size_; }
+
+private:
+    char *text_;
+    std::size_t size_;
+};
+
+[[noreturn]] void abandonRun() { throw FormulaAbandoned{1}; }
+
+// ---- objects and steps --------------------------------------------------------------------------
+
+attribute *attributeAt(const Q9Obj *object, int32_t row) {
+    Q9List *list = object ? getQ9ObjAttr(object) : nullptr;
+    if (!list || row < 0 || (uint32_t)row >= list->count) return nullptr;
+    return static_cast<attribute *>(list->elements[row]);
+}
+
+// The step's attribute record, or for a step that holds only a row the attribute at that row.
+attribute *stepAttribute(const refTraceStep *step) {
+    if (!step) return nullptr;
+    if (step->attr) return step->attr;
+    return attributeAt(step->object, step->row);
+}
+
+// The step's text, or in its place its attribute's formula.
+const char *stepText(const refTraceStep *step) {
+    if (!step) return "";
+    if (step->text) return step->text;
+    const attribute *a = stepAttribute(step);
+    return a && a->formula ? a->formula : "";
+}
+
+const refTraceStep *firstStep(const refTraceStep *step) {
+    while (step && step->previous) step = step->previous;
+    return step;
+}
+
+// The value of the object's first attribute, its "ID".
+const char *idValue(const Q9Obj *object) {
+    const attribute *a = attributeAt(object, 0);
+    return a && a->value ? a->value : "";
+}
+
+const char *kindNoun(const Q9Obj *object) { return object ? object_kind_name(object, 2) : ""; }
+const char *label(const Q9Obj *object) { return object ? get_object_label(object) : ""; }
+
+// The objects of the diagram window that shows the object.
+Env *diagramOf(const Q9Obj *object) {
+    Q9Window window = object ? get_object_window(object) : nullptr;
+    return window ? GetChildEnv(window) : nullptr;
+}
+
+void freeListOnly(void *list) {
+    if (list) listfree(static_cast<Q9List *>(list));
+}
+void freeTextList(void *list) {
+    if (list) los_freeDeep(static_cast<Q9List *>(list));
+}
+
+// Ja shows the chain, Nej goes on, Avbryt abandons the run.
+void followAnswer(int answer, const char *traceTitle, const char *traceText, const refTraceStep *step) {
+    if (answer == Q9_IDCANCEL) abandonRun();
+    if (answer == Q9_IDYES) showRefTrace(traceTitle, traceText, step);
+}
+
+// ---- the boxes ----------------------------------------------------------------------------------
+
+Q9_NOINLINE void showDepthBox(const Q9Obj *object, const refTraceStep *step) {
+    const Q9Obj *stepObject = step ? step->object : nullptr;
+    int row = step ? wrapped((uint32_t)step->row + 1u) : 0;
+    messageBoxF(
+        object ? get_object_window(object) : nullptr, Q9_MB_OK | Q9_MB_ICONHAND, translate("Q9 - För djup rekursion"),
+        "%s %s %s \"%s\"\n%s %d %s %s \"%s\" %s.\n\n%s.\n\n%s:\n\n\t%s\n\t\t%s\n\t\t%s\n\n\t%s\n\t\t%s\n\t\t%s\n",
+        translate("Attributreferensen"), stepText(step), translate("i formeln"), stepText(firstStep(step)),
+        translate("på rad"), row, translate("i"), kindNoun(stepObject), label(stepObject),
+        translate("kunde inte evalueras"), translate("Kontrollera att det inte finns några cirkulär referenskedjor"),
+        translate("Exempel på cirkulär referenskedja"), translate("Attribut i processen process_001"), "A = $B",
+        "B = $process_002.C", translate("Attribut i process process_002"), "C = $D", "D = $process_001.A");
+}
+
+// The operator form did not split into three pieces.
+Q9_NOINLINE void showMalformedFormula(const char *formula, Q9Obj *object, const char *attributeName,
+                                      const refTraceStep *step) {
+    int answer;
+    const char *title;
+    const char *traceText;
+    if (step && step->object == object) {
+        title = translate("Fel i uttryck");
+        traceText = formula;
+        ScratchText detail(MESSAGE_PART_SIZE);
+        formatCut(detail.text(), detail.size(),
+                  translate("I %s \"%s\" har attributet \"%s\" %s. %s.\n\n %s\n\n\n%s %s\n\n"), kindNoun(object),
+                  label(object), attributeName ? attributeName : "", translate("ej rätt utseende på formeln"),
+                  translate("Måste vara på formen 'ref op ref'"), translate("T.ex: $DIAGRAM.STAM + $PROC.STAM"),
+                  translate(kPressYesFor), translate(kAdditionalInformation));
+        answer = messageBoxF(get_object_window(object), Q9_MB_YESNOCANCEL, title, "%s:\t\"%s\"\n\n%s",
+                             translate("Felaktig formel"), formula, detail.text());
+    } else {
+        title = translate("Unexpected event");
+        traceText = "";
+        answer = messageBoxF(nullptr, Q9_MB_YESNOCANCEL, title, "%s",
+                             translate("Unexpected event in calculatenA()\n\nTrace (if possible) Yes/No"));
+    }
+    followAnswer(answer, title, traceText, step);
+}
+
+// The reference found no object, several, or not the key: Ja shows the chain, Nej goes on,
+// Avbryt abandons the run with the object list still registered for the recovery point. Kept
+// out of evaluatenA so that the recursion's frames stay small.
+Q9_NOINLINE void reportUnresolved(Q9List *found, int foundId, const char *reference, Q9Obj *object, Q9Obj *firstObject,
+                                  const refTraceStep *step) {
+    const uint32_t matches = found ? found->count : 0;
+    Q9Obj *target = matches == 1 ? static_cast<Q9Obj *>(found->elements[0]) : nullptr;
+    const unsigned flags = Q9_MB_YESNOCANCEL | Q9_MB_ICONEXCLAMATION;
+    const char *title = translate(kInvalidExpression);
+    const char *press = translate(kPressYesFor);
+    const char *more = translate(kAdditionalInformation);
+    refTraceStep missing{step, target, -1, nullptr, reference};
+    const refTraceStep *shown = step;
+    int answer;
+    if (matches == 0) {
+        if (firstObject)
+            answer = messageBoxF(nullptr, flags, title,
+                                 translate("\nReferensen \"%s\" i %s \"%s\" kan inte lösas upp\n\n\n%s %s\n\n"),
+                                 reference, kindNoun(firstObject), label(firstObject), press, more);
+        else
+            answer =
+                messageBoxF(nullptr, flags, title, translate("\nReferensen \"%s\" kan inte lösas upp\n\n\n%s %s\n\n"),
+                            reference, press, more);
+    } else if (matches > 1) {
+        const Q9Obj *one = static_cast<Q9Obj *>(found->elements[0]);
+        const Q9Obj *two = static_cast<Q9Obj *>(found->elements[1]);
+        answer = messageBoxF(nullptr, flags, title,
+                             translate("\nReferensen \"%s\" i %s \"%s\" kan inte lösas upp p.g.a. mångtydighet, se "
+                                       "objekten\n\n\t\"%s\" med ID='%s'\n\n\t\"%s\" med ID='%s'\n\n\n\n%s %s\n\n"),
+                             reference, kindNoun(object), label(object), label(one), idValue(one), label(two),
+                             idValue(two), press, more);
+    } else {
+        answer = messageBoxF(nullptr, flags, title,
+                             translate("Referensen \"%s\" kan inte lösas upp i %s \"%s\"\n\n\n%s %s\n\n"), reference,
+                             kindNoun(target), label(target), press, more);
+        shown = &missing;
+    }
+    if (answer == Q9_IDCANCEL) abandonRun();
+    popCleanup(foundId);
+    followAnswer(answer, title, reference, shown);
+}
+
+// ---- the "#" and "@" functions ------------------------------------------------------------------
+
+// Splits a bounded copy of the formula into a new string list registered on the cleanup stack.
+struct SplitArguments {
+    char copy[FORMULA_TEXT_SIZE];
+    char *pieces[FORMULA_TEXT_SIZE];
+};
+
+Q9_NOINLINE Q9List *registeredArguments(const char *formula, int max, int *id) {
+    Scratch<SplitArguments> work;
+    copyCut(work->copy, sizeof work->copy, formula);
+    int n = splitArguments(work->copy, work->pieces, max);
+    Q9List *list = los_create(n > 0 ? (uint32_t)n : 1u);
+    *id = pushCleanup(list, freeTextList);
+    for (int i = 0; i < n; ++i) {
+        if (list)
+            los_append(list, work->pieces[i]);
+        else
+            wfree(work->pieces[i]);
+    }
+    return list;
+}
+
+const char *argumentAt(const Q9List *list, uint32_t i) {
+    return list && i < list->count && list->elements[i] ? static_cast<const char *>(list->elements[i]) : "";
+}
+
+// Arguments from the second on: a reference is resolved, anything else copied, through the
+// result buffer; the argument becomes what came out.
+void resolveArguments(Q9List *arguments, char *result, std::size_t size, int depth, Q9Obj *object,
+                      const char *attributeName, const refTraceStep *step) {
+    for (uint32_t i = 1; arguments && i < arguments->count; ++i) {
+        const char *argument = argumentAt(arguments, i);
+        if (argument[0] == '$')
+            evaluatenA(result, argument, size, depth, object, attributeName, object, step);
+        else
+            copyCut(result, size, argument);
+        wfree(los_replaceCopy(arguments, result, i));
+    }
+}
+
+bool countsForExtreme(const char *text) {
+    const char *s = text;
+    while (*s == ' ' || *s == '\t') ++s;
+    return textNumber(text) != 0 || s[0] == '0' || ((s[0] == '+' || s[0] == '-') && s[1] == '0');
+}
+
+// The index of the argument with the largest (or smallest) value, the first on equal values;
+// -1 when none counts.
+int extremeArgument(const Q9List *arguments, bool largest) {
+    int chosen = -1;
+    int32_t best = 0;
+    for (uint32_t i = 1; arguments && i < arguments->count; ++i) {
+        const char *argument = argumentAt(arguments, i);
+        if (!countsForExtreme(argument)) continue;
+        int32_t value = textNumber(argument);
+        if (chosen < 0 || (largest ? value > best : value < best)) {
+            chosen = (int)i;
+            best = value;
+        }
+    }
+    return chosen;
+}
+
+// The decimal sum; from the first argument that is no number on, the arguments joined.
+Q9_NOINLINE void sumArguments(const Q9List *arguments, char *out, std::size_t size) {
+    uint32_t total = 0;
+    for (uint32_t i = 1; i < arguments->count; ++i) {
+        const char *argument = argumentAt(arguments, i);
+        int32_t value = textNumber(argument);
+        if (value != 0 || isSignedZeroNumber(argument)) {
+            total += (uint32_t)value;
+            continue;
+        }
+        out[0] = 0;
+        std::size_t used = 0;
+        for (uint32_t j = i; j < arguments->count && used < size - 1; ++j) {
+            copyCut(out + used, size - used, argumentAt(arguments, j));
+            used += std::strlen(out + used);
+        }
+        return;
+    }
+    formatCut(out, size, "%d", wrapped(total));
+}
+
+} // namespace
+
+// ---- forms of a formula -------------------------------------------------------------------------
+
+int isBinaryFormula(const char *formula) {
+    if (!formula) return 0;
+    const char *op = std::strpbrk(formula, "+-*/%=");
+    if (!op || op == formula) return 0;
+    return op[-1] == ' ' && op[1] == ' ';
+}
+
+int isSignedZeroNumber(const char *text) {
+    if (!text) return 0;
+    auto white = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; };
+    const char *p = text;
+    while (white(*p)) ++p;
+    if (*p != '+' && *p != '-' && *p != '0') return 0;
+    ++p;
+    while (*p == '0') ++p;
+    while (white(*p)) ++p;
+    return *p == 0;
+}
+
+namespace {
+char *dispatchFormula(char *result, std::size_t size, int depth, Q9Obj *object, const char *attributeName,
+                      Q9Obj *firstObject, const refTraceStep *step, const char *formula) {
+    if (isBinaryFormula(formula))
+        return calculatenA(result, formula, size, depth, object, attributeName, firstObject, step);
+    switch (formula[0]) {
+    case '$': return evaluatenA(result, formula, size, depth, object, attributeName, firstObject, step);
+    case '#': return evaluateHashFunction(result, formula, size, depth, object, attributeName, firstObject, step);
+    case '@': return evaluateAtFunction(result, formula, size, depth, object, attributeName, firstObject, step);
+    default: copyCut(result, size, formula); return result;
+    }
+}
+
+bool debugOn() { return gOptions.debug.current != 0; }
+
+bool recordSound(const attribute *a) {
+    uint32_t f = a->flags;
+    if (f != 0 && f != 1 && f != 128 && f != 129) return false;
+    if (a->row <= 0) return false;
+    return (a->formula && !(f & ATTR_PRESENT)) || a->value;
+}
+} // namespace
+
+char *calculateAttribute(const refTraceStep *first, char *result, std::size_t size, Q9Obj *object) {
+    if (!result || size == 0) return result;
+    result[0] = 0;
+    attribute *a = first ? first->attr : nullptr;
+    if (!a) return result;
+    char formula[FORMULA_TEXT_SIZE];
+    copyCut(formula, sizeof formula, a->formula);
+    dispatchFormula(result, size, CALC_DEPTH_DEFAULT, object, a->column ? a->column : "", object, first, formula);
+    if (!std::strstr(formula, "@max") && textNumber(result) == 0 && !isSignedZeroNumber(result)) {
+        wfree(a->comment);
+        a->comment = wstrdup(translate("Ickenumeriskt värde i formel"));
+    }
+    wfree(a->value);
+    a->value = wstrdup(result);
+    a->flags |= ATTR_PRESENT;
+    if (debugOn() && !recordSound(a)) Q9_PANIC();
+    return result;
+}
+
+char *evaluateAttribute(char *result, std::size_t size, int depth, Q9Obj *object, const char *attributeName,
+                        Q9Obj *firstObject, const refTraceStep *step, attribute *attr) {
+    if (!result || size == 0) return result;
+    result[0] = 0;
+    if (!attr) return result;
+    if (attr->flags & ATTR_PRESENT) {
+        copyCut(result, size, attr->value);
+        return result;
+    }
+    if (!attr->formula) {
+        // A value without its flag is still the value; only a row with neither cannot be had.
+        if (attr->value) {
+            copyCut(result, size, attr->value);
+            return result;
+        }
+        messageBoxF(nullptr, Q9_MB_OK | Q9_MB_ICONEXCLAMATION, "Calculation error", "%s",
+                    "An attribute with neither value or formula was found.\nThis calculation cannot be trusted");
+        return result;
+    }
+    return dispatchFormula(result, size, depth, object, attributeName, firstObject, step, attr->formula);
+}
+
+char *calculatenA(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
+                  const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {
+    if (!result || size == 0) return result;
+    result[0] = 0;
+    if (--depth <= 0 || !formula) return result;
+
+    struct Work {
+        char copy[FORMULA_TEXT_SIZE];
+        char left[FORMULA_OPERAND_SIZE];
+        char right[FORMULA_OPERAND_SIZE];
+    };
+    Scratch<Work> work;
+    copyCut(work->copy, sizeof work->copy, formula);
+    char *pieces[4];
+    if (splitAtChar(work->copy, pieces, 4, ' ') != 3) {
+        showMalformedFormula(formula, object, attributeName, step);
+        copyCut(result, size, formula);
+        return result;
+    }
+    refTraceStep here{step, object, -1, step ? step->attr : nullptr, formula};
+    char *operands[2] = {pieces[0], pieces[2]};
+    char *values[2] = {work->left, work->right};
+    for (int i = 0; i < 2; ++i) {
+        if (operands[i][0] == '$')
+            evaluatenA(values[i], operands[i], FORMULA_OPERAND_SIZE, depth, object, attributeName, firstObject, &here);
+        else
+            copyCut(values[i], FORMULA_OPERAND_SIZE, operands[i]);
+    }
+    const int32_t a = textNumber(work->left), b = textNumber(work->right);
+    const uint32_t ua = (uint32_t)a, ub = (uint32_t)b;
+    switch (pieces[1][0]) {
+    case '+': formatCut(result, size, "%d", wrapped(ua + ub)); break;
+    case '-': formatCut(result, size, "%d", wrapped(ua - ub)); break;
+    case '*': formatCut(result, size, "%d", wrapped(ua * ub)); break;
+    case '/':
+        if (b == 0) {
+            copyCut(result, size, "0");
+            showDivisionByZero(step ? step->object : object, stepAttribute(step));
+        } else {
+            // INT32_MIN / -1 wraps to INT32_MIN.
+            formatCut(result, size, "%d", wrapped((uint32_t)((int64_t)a / (int64_t)b)));
+        }
+        break;
+    case '%': formatCut(result, size, "%d", wrapped(ua * ub) / 100); break;
+    case '=': copyCut(result, size, std::strcmp(work->left, work->right) == 0 ? "1" : "0"); break;
+    default: break;
+    }
+    return result;
+}
+
+char *evaluatenA(char *result, const char *reference, std::size_t size, int depth, Q9Obj *object,
+                 const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {
+    if (!result || size == 0) return result;
+    if (--depth <= 0) {
+        showDepthBox(object, step);
+        copyCut(result, size, reference);
+        abandonRun();
+    }
+    result[0] = 0;
+    if (!reference || reference[0] != '$') return result;
+    const char *key = reference + 1;
+
+    Q9List *own = object ? getQ9ObjAttr(object) : nullptr;
+    int ownRow = findAttribute(key, own);
+    if (ownRow >= 0)
+        return evaluateAttribute(result, size, depth, object, attributeName, firstObject, step,
+                                 static_cast<attribute *>(own->elements[ownRow]));
+
+    struct Parts {
+        char object[FORMULA_PART_SIZE];
+        char key[FORMULA_PART_SIZE];
+    };
+    Scratch<Parts> parts;
+    parts->object[0] = parts->key[0] = 0;
+    bool objectTaken = false, keyTaken = false;
+    if (const char *dot = std::strchr(key, '.')) {
+        std::size_t objectLength = (std::size_t)(dot - key), keyLength = std::strlen(dot + 1);
+        if (objectLength < FORMULA_PART_SIZE) {
+            std::memcpy(parts->object, key, objectLength);
+            parts->object[objectLength] = 0;
+            objectTaken = true;
+        }
+        if (keyLength < FORMULA_PART_SIZE) {
+            std::memcpy(parts->key, dot + 1, keyLength + 1);
+            keyTaken = true;
+        }
+    }
+
+    Q9List *found = createlist(ATTR_LIST_CAPACITY);
+    int foundId = pushCleanup(found, freeListOnly);
+    if (objectTaken && found) {
+        if (Env *env = diagramOf(object)) {
+            int count = env->nextObj < 0 ? 0 : (env->nextObj > ENV_TABLE_SIZE ? ENV_TABLE_SIZE : env->nextObj);
+            findObjectById(found, parts->object, env->objTab, count);
+        }
+    }
+    const uint32_t matches = found ? found->count : 0;
+    Q9Obj *target = matches == 1 ? static_cast<Q9Obj *>(found->elements[0]) : nullptr;
+    int row = target && keyTaken ? findAttribute(parts->key, getQ9ObjAttr(target)) : -1;
+
+    if (target && row >= 0) {
+        popCleanup(foundId);
+        refTraceStep next{step, target, row, nullptr, reference};
+        return evaluateAttribute(result, size, depth, target, parts->key, firstObject, &next, attributeAt(target, row));
+    }
+
+    result[0] = 0;
+    reportUnresolved(found, foundId, reference, object, firstObject, step);
+    return result;
+}
+
+char *evaluateHashFunction(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
+                           const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {
+    if (!result || size == 0) return result;
+    result[0] = 0;
+    if (!formula) return result;
+    int id = -1;
+    Q9List *arguments = registeredArguments(formula, FORMULA_HASH_ARGUMENTS, &id);
+    resolveArguments(arguments, result, size, depth, object, attributeName, step);
+    result[0] = 0;
+    if (arguments && arguments->count > 1) {
+        const char *name = argumentAt(arguments, 0) + 1;
+        if (std::strcmp(name, "max") == 0 || std::strcmp(name, "min") == 0) {
+            int chosen = extremeArgument(arguments, name[1] == 'a');
+            copyCut(result, size, chosen < 0 ? "" : argumentAt(arguments, (uint32_t)chosen));
+        } else if (std::strcmp(name, "sum") == 0) {
+            char sum[FORMULA_SUM_SIZE];
+            sumArguments(arguments, sum, sizeof sum);
+            copyCut(result, size, sum);
+        } else if (std::strcmp(name, "cnt") == 0) {
+            formatCut(result, size, "%u", arguments->count);
+        } else {
+            copyCut(result, size, unknownFunction(arguments));
+        }
+    }
+    popCleanup(id);
+    return result;
+}
+
+char *evaluateAtFunction(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
+                         const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {
+    if (!result || size == 0) return result;
+    result[0] = 0;
+    if (!formula) return result;
+    std::size_t length = std::strlen(formula);
+    if (length > FORMULA_TEXT_SIZE - 1) length = FORMULA_TEXT_SIZE - 1;
+    int id = -1;
+    Q9List *arguments = registeredArguments(formula, length > 0 ? (int)length : 1, &id);
+    Q9List *unresolved = arguments ? los_deepCopy(arguments) : nullptr;
+    int unresolvedId = pushCleanup(unresolved, freeTextList);
+    resolveArguments(arguments, result, size, depth, object, attributeName, step);
+    result[0] = 0;
+    if (arguments && arguments->count > 1) {
+        const char *name = argumentAt(arguments, 0) + 1;
+        if (std::strcmp(name, "max") == 0 || std::strcmp(name, "min") == 0) {
+            int chosen = extremeArgument(arguments, name[1] == 'a');
+            if (chosen >= 0) {
+                const char *text = argumentAt(unresolved, (uint32_t)chosen);
+                if (const char *dot = std::strchr(text, '.')) {
+                    if (text[0] == '$') ++text;
+                    std::size_t n = (std::size_t)(dot - text);
+                    copyCut(result, n + 1 < size ? n + 1 : size, text);
+                } else {
+                    copyCut(result, size, text);
+                }
+            }
+        } else {
+            copyCut(result, size, unknownFunction(arguments));
+        }
+    }
+    popCleanup(unresolvedId);
+    popCleanup(id);
+    return result;
+}
+
+// ---- messages -----------------------------------------------------------------------------------
+
+namespace {
+// Appends bounded formatted text; position always at the terminator.
+struct TraceWriter {
+    char *position;
+    std::size_t room;
+    void add(const char *format, ...) Q9_PRINTF(2, 3) {
+        if (room <= 1) return;
+        va_list ap;
+        va_start(ap, format);
+        int n = std::vsnprintf(position, room, format, ap);
+        va_end(ap);
+        if (n < 0) {
+            *position = 0;
+            return;
+        }
+        std::size_t written = (std::size_t)n < room - 1 ? (std::size_t)n : room - 1;
+        position += written;
+        room -= written;
+    }
+};
+} // namespace
+
+char *formatRefTrace(char *position, std::size_t room, const refTraceStep *step) {
+    if (!position || room == 0) return position;
+    *position = 0;
+    if (!step) return position;
+    TraceWriter w{position, room};
+    w.add("%s \"%s\" [%s]", kindNoun(step->object), label(step->object), idValue(step->object));
+    const attribute *own = stepAttribute(step);
+    const char *text = step->text ? step->text : (own ? own->formula : nullptr);
+    if (text) w.add(" %s", text);
+    if (const refTraceStep *previous = step->previous) {
+        w.add(translate("\n\tref. av %s \"%s\" [%s]"), kindNoun(previous->object), label(previous->object),
+              idValue(previous->object));
+        const char *formula = nullptr;
+        if (previous->row == -1) {
+            w.add("%s", translate("\n\ti uttryck : "));
+            if (previous->attr) formula = previous->attr->formula;
+        } else {
+            w.add(translate("\n\ti attributrad [ %d ] : "), previous->row);
+            Q9List *list = previous->object ? getQ9ObjAttr(previous->object) : nullptr;
+            if (!list || previous->row < 0 || (uint32_t)previous->row >= list->count)
+                Q9_PANIC();
+            else if (const attribute *a = attributeAt(previous->object, previous->row))
+                formula = a->formula;
+        }
+        if (formula) w.add("\"%s\"", formula);
+    }
+    w.add("\n\n");
+    return w.position;
+}
+
+Q9_NOINLINE void showRefTrace(const char *title, const char *text, const refTraceStep *step) {
+    char heading[FORMULA_TEXT_SIZE];
+    formatCut(heading, sizeof heading, "%s :  \"%s\" ,  %s", title ? title : "", text ? text : "",
+              translate(kAdditionalInformation));
+    ScratchText body(TRACE_BODY_SIZE);
+    char *position = body.text();
+    std::size_t room = body.size();
+    for (const refTraceStep *s = step; s && room > 1; s = s->previous) {
+        if (!s->previous && s != step) break; // the first step shows as "ref. av" of the one after it
+        char *next = formatRefTrace(position, room, s);
+        room -= (std::size_t)(next - position);
+        position = next;
+    }
+    messageBoxF(nullptr, Q9_MB_OK, heading, "%s", body.text());
+}
+
+Q9_NOINLINE void showDivisionByZero(const Q9Obj *object, const attribute *attr) {
+    const char *formula = attr && attr->formula ? attr->formula : "";
+    const char *column = attr && attr->column ? attr->column : "";
+    char first[MESSAGE_PART_SIZE], third[MESSAGE_PART_SIZE];
+    formatCut(first, sizeof first,
+              translate("Formeln '%s' i attributet '%s' på rad %d i %s '%s'\t\nresulterade i en division med 0."),
+              formula, column, attr ? (int)attr->row : 0, kindNoun(object), label(object));
+    formatCut(third, sizeof third,
+              translate("Resultatet för formeln är satt till 0. Detta medför att andra\nattribut som refererar till "
+                        "'%s' kan ha felaktiga värden."),
+              column);
+    messageBoxF(nullptr, Q9_MB_OK | Q9_MB_ICONEXCLAMATION, translate("Q9 - formelfel, division med 0"),
+                "%s\n\n%s\n\n%s\n\n", first, translate("Nämnaren är antingen uträknad eller angiven till 0."), third);
+}
+
+Q9_NOINLINE const char *unknownFunction(const Q9List *arguments) {
+    messageBoxF(nullptr, Q9_MB_OK | Q9_MB_ICONEXCLAMATION, translate("Q9: okänd funktion"),
+                translate("Okänd funktion \"%s\""), argumentAt(arguments, 0));
+    return "";
+}
+
+// ---- the cleanup stack --------------------------------------------------------------------------
+
+namespace {
+struct CleanupStack {
+    cleanupEntry *entries;
+    int count;
+    int room;
+};
+CleanupStack *g_stack = nullptr;
+uint32_t g_nextId = 0; // never reset
+
+void makeStack() {
+    g_stack = static_cast<CleanupStack *>(wmalloc2(sizeof(CleanupStack)));
+    g_stack->entries = static_cast<cleanupEntry *>(wmalloc2(sizeof(cleanupEntry) * CLEANUP_INITIAL_ROOM));
+    g_stack->count = 0;
+    g_stack->room = CLEANUP_INITIAL_ROOM;
+}
+} // namespace
+
+void initCleanupStack() {
+    if (g_stack) {
+        Q9_PANIC();
+        return;
+    }
+    makeStack();
+}
+
+void freeCleanupStack() {
+    if (!g_stack) return;
+    CleanupStack *stack = g_stack;
+    g_stack = nullptr;
+    for (int i = 0; i < stack->count; ++i)
+        if (stack->entries[i].free) stack->entries[i].free(stack->entries[i].pointer);
+    wfree(stack->entries);
+    wfree(stack);
+}
+
+int pushCleanup(void *pointer, CleanupFree free) {
+    if (!g_stack) makeStack();
+    if (g_stack->count == g_stack->room) {
+        int room = g_stack->room * 2;
+        cleanupEntry *entries = static_cast<cleanupEntry *>(wmalloc2(sizeof(cleanupEntry) * (std::size_t)room));
+        std::memcpy(entries, g_stack->entries, sizeof(cleanupEntry) * (std::size_t)g_stack->count);
+        wfree(g_stack->entries);
+        g_stack->entries = entries;
+        g_stack->room = room;
+    }
+    int id = wrapped(g_nextId++);
+    g_stack->entries[g_stack->count++] = cleanupEntry{pointer, free, id};
+    return id;
+}
+
+int popCleanup(int id) {
+    if (!g_stack) return 0;
+    for (int i = g_stack->count - 1; i >= 0; --i) {
+        if (g_stack->entries[i].id != id) continue;
+        cleanupEntry entry = g_stack->entries[i];
+        std::memmove(&g_stack->entries[i], &g_stack->entries[i + 1],
+                     sizeof(cleanupEntry) * (std::size_t)(g_stack->count - i - 1));
+        g_stack->count--;
+        if (entry.free) entry.free(entry.pointer);
+        return 1;
+    }
+    return 0;
+}
+
+int cleanupCount() { return g_stack ? g_stack->count : -1; }

@@ -1,0 +1,1154 @@
+// object_utility.cpp: the kind-independent accessors of the object records.
+#include "model/object_utility.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "dialogs/dialog_iface.h"
+#include "frame/childtable.h"
+#include "model/diagram.h"
+#include "list/los.h"
+#include "model/model_common.h"
+#include "window/window_iface.h"
+
+using namespace model_detail;
+
+namespace {
+const char *const kFile = "object_utility";
+
+Q9Rect g_storeRect{0, 0, 0, 0};
+int32_t g_arrowWords[7] = {0, 0, 0, 0, 0, 0, 0};
+
+const role_record *roleOf(const Q9Obj *o) {
+    switch (o->id) {
+    case PIPE_Q9: return &static_cast<const Pipe *>(o)->props;
+    case PROCESS_Q9: return &static_cast<const Process *>(o)->props;
+    case BORDER_Q9: return &static_cast<const Border *>(o)->props;
+    case STORE_Q9: return &static_cast<const Store *>(o)->props;
+    case RESOURCE_Q9: return &static_cast<const Resource *>(o)->props;
+    default: return nullptr;
+    }
+}
+
+const text_record *textOf(const Q9Obj *o) {
+    switch (o->id) {
+    case EVENT_Q9: return &static_cast<const Event *>(o)->props;
+    case SIGNAL_Q9: return &static_cast<const Signal *>(o)->props;
+    case TERMINAL_Q9: return &static_cast<const Terminal *>(o)->props;
+    case LINK_Q9: return &static_cast<const Link *>(o)->props;
+    case REFERENCE_Q9: return &static_cast<const Reference *>(o)->props;
+    default: return nullptr;
+    }
+}
+
+// The three trailing flag words of the kinds that have them (not links, the border apart).
+Q9Flags *flagsOf(Q9Obj *o) {
+    switch (o->id) {
+    case PIPE_Q9: return &static_cast<Pipe *>(o)->flags;
+    case PROCESS_Q9: return &static_cast<Process *>(o)->flags;
+    case EVENT_Q9: return &static_cast<Event *>(o)->flags;
+    case SIGNAL_Q9: return &static_cast<Signal *>(o)->flags;
+    case STORE_Q9: return &static_cast<Store *>(o)->flags;
+    case TERMINAL_Q9: return &static_cast<Terminal *>(o)->flags;
+    case RESOURCE_Q9: return &static_cast<Resource *>(o)->flags;
+    case REFERENCE_Q9: return &static_cast<Reference *>(o)->flags;
+    default: return nullptr;
+    }
+}
+
+int32_t *markedField(Q9Obj *o) {
+    switch (o->id) {
+    case PIPE_Q9: return &static_cast<Pipe *>(o)->markedSegment;
+    case SIGNAL_Q9: return &static_cast<Signal *>(o)->markedSegment;
+    case PROCESS_Q9: return &static_cast<Process *>(o)->marked;
+    case EVENT_Q9: return &static_cast<Event *>(o)->marked;
+    case STORE_Q9: return &static_cast<Store *>(o)->marked;
+    case TERMINAL_Q9: return &static_cast<Terminal *>(o)->marked;
+    case RESOURCE_Q9: return &static_cast<Resource *>(o)->marked;
+    case REFERENCE_Q9: return &static_cast<Reference *>(o)->marked;
+    case LINK_Q9: return &static_cast<Link *>(o)->marked;
+    default: return nullptr;
+    }
+}
+
+int32_t *insideField(Q9Obj *o) {
+    switch (o->id) {
+    case PIPE_Q9: return &static_cast<Pipe *>(o)->inside;
+    case PROCESS_Q9: return &static_cast<Process *>(o)->inside;
+    case EVENT_Q9: return &static_cast<Event *>(o)->inside;
+    case SIGNAL_Q9: return &static_cast<Signal *>(o)->inside;
+    case STORE_Q9: return &static_cast<Store *>(o)->inside;
+    case TERMINAL_Q9: return &static_cast<Terminal *>(o)->inside;
+    case RESOURCE_Q9: return &static_cast<Resource *>(o)->inside;
+    case LINK_Q9: return &static_cast<Link *>(o)->inside;
+    case REFERENCE_Q9: return &static_cast<Reference *>(o)->inside;
+    default: return nullptr;
+    }
+}
+
+int kindRow(int kind) {
+    for (int i = 0; i < Q9_KIND_ROWS; ++i)
+        if (q9KindTable[i].kind == kind) return i;
+    return -1;
+}
+} // namespace
+
+// ---- kind nouns -----------------------------------------------------------------------------
+int object_kind_index(int kind) {
+    int row = kindRow(kind);
+    if (row >= 0) return row;
+    messageBoxF(nullptr, 0, "Hmmm", "%d", kind);
+    panic(kFile, __LINE__);
+    return 0;
+}
+
+const char *object_kind_noun(int kind) { return q9KindTable[object_kind_index(kind)].noun; }
+const char *object_kind_indefinite(int kind) { return q9KindTable[object_kind_index(kind)].indefinite; }
+
+const char *object_kind_name(const Q9Obj *o, int form) {
+    if (!o) return "";
+    const Q9KindRow &row = q9KindTable[object_kind_index(o->id)];
+    switch (form) {
+    case 1: return translate(row.noun);
+    case 2: return translate(row.definite);
+    case 3: return translate(row.indefinite);
+    default: return "";
+    }
+}
+
+int object_kind_index_by_noun(const char *text) {
+    for (int i = 0; text && i < Q9_KIND_ROWS; ++i)
+        if (std::strcmp(q9KindTable[i].noun, text) == 0) return i;
+    panic(kFile, __LINE__);
+    return 0;
+}
+
+int object_kind_by_noun(const char *text) { return q9KindTable[object_kind_index_by_noun(text)].kind; }
+
+// ---- labels, windows, rectangles ------------------------------------------------------------
+const char *get_object_label(const Q9Obj *o) {
+    if (!o) return "";
+    const char *label = nullptr;
+    if (const role_record *r = roleOf(o))
+        label = r->shortDesignation;
+    else if (const text_record *t = textOf(o))
+        label = t->designation;
+    else if (o->id == TEXTNOTE_Q9)
+        label = static_cast<const TextNote *>(o)->designation;
+    else if (o->id != MARGIN_Q9 && o->id != 6)
+        panic(kFile, __LINE__);
+    return (label && *label) ? label : o->name;
+}
+
+Q9Window get_object_window(const Q9Obj *o) {
+    if (!o) return nullptr;
+    switch (o->id) {
+    case PIPE_Q9: return static_cast<const Pipe *>(o)->window;
+    case PROCESS_Q9: return static_cast<const Process *>(o)->window;
+    case BORDER_Q9: return static_cast<const Border *>(o)->window;
+    case MARGIN_Q9: return nullptr;
+    case EVENT_Q9: return static_cast<const Event *>(o)->window;
+    case SIGNAL_Q9: return static_cast<const Signal *>(o)->window;
+    case STORE_Q9: return static_cast<const Store *>(o)->window;
+    case TERMINAL_Q9: return static_cast<const Terminal *>(o)->window;
+    case RESOURCE_Q9: return static_cast<const Resource *>(o)->window;
+    case LINK_Q9: return static_cast<const Link *>(o)->window;
+    case REFERENCE_Q9: return static_cast<const Reference *>(o)->window;
+    case TEXTNOTE_Q9: return static_cast<const TextNote *>(o)->window;
+    default: panic(kFile, __LINE__); return nullptr;
+    }
+}
+
+role_record *get_object_properties(Q9Obj *o) {
+    if (!o) return nullptr;
+    if (const role_record *r = roleOf(o)) return const_cast<role_record *>(r);
+    switch (o->id) {
+    case MARGIN_Q9:
+    case EVENT_Q9:
+    case 6:
+    case SIGNAL_Q9:
+    case TERMINAL_Q9:
+    case LINK_Q9:
+    case REFERENCE_Q9: return nullptr;
+    default: panic(kFile, __LINE__); return nullptr;
+    }
+}
+
+char *get_object_properties_info(Q9Obj *o) {
+    role_record *r = get_object_properties(o);
+    return r ? r->designation : nullptr;
+}
+
+Q9Rect *get_object_rect(Q9Obj *o) {
+    if (!o) return nullptr;
+    switch (o->id) {
+    case PROCESS_Q9: return &static_cast<Process *>(o)->wRect;
+    case BORDER_Q9: return &static_cast<Border *>(o)->wRect;
+    case EVENT_Q9: return &static_cast<Event *>(o)->wRect;
+    case TERMINAL_Q9: return &static_cast<Terminal *>(o)->wRect;
+    case RESOURCE_Q9: return &static_cast<Resource *>(o)->wRect;
+    case REFERENCE_Q9: return &static_cast<Reference *>(o)->wRect;
+    case STORE_Q9: {
+        const Store *s = static_cast<Store *>(o);
+        g_storeRect = Q9Rect{s->wPentagon[0].x, s->wPentagon[4].y, s->wPentagon[2].x, s->wPentagon[1].y};
+        return &g_storeRect;
+    }
+    case PIPE_Q9:
+    case MARGIN_Q9:
+    case 6:
+    case SIGNAL_Q9:
+    case LINK_Q9:
+    case TEXTNOTE_Q9: return nullptr;
+    default: panic(kFile, __LINE__); return &g_storeRect;
+    }
+}
+
+void get_object_model_rect(Q9Rect *rect, const Q9Obj *o, const Env *env) {
+    *rect = Q9Rect{-1, -1, -1, -1};
+    if (!o) return;
+    switch (o->id) {
+    case PROCESS_Q9: *rect = static_cast<const Process *>(o)->mRect; return;
+    case BORDER_Q9: *rect = static_cast<const Border *>(o)->mRect; return;
+    case EVENT_Q9: *rect = static_cast<const Event *>(o)->mRect; return;
+    case TERMINAL_Q9: *rect = static_cast<const Terminal *>(o)->mRect; return;
+    case RESOURCE_Q9: *rect = static_cast<const Resource *>(o)->mRect; return;
+    case REFERENCE_Q9: *rect = static_cast<const Reference *>(o)->mRect; return;
+    case STORE_Q9: {
+        if (!env) return;
+        const Store *s = static_cast<const Store *>(o);
+        const Q9View v = currentViewOf(env);
+        *rect = Q9Rect{wToMX(v, s->wPentagon[0].x), wToMY(v, s->wPentagon[4].y), wToMX(v, s->wPentagon[2].x),
+                       wToMY(v, s->wPentagon[1].y)};
+        return;
+    }
+    case PIPE_Q9:
+    case MARGIN_Q9:
+    case 6:
+    case SIGNAL_Q9:
+    case LINK_Q9:
+    case TEXTNOTE_Q9: return;
+    default: panic(kFile, __LINE__); return;
+    }
+}
+
+void get_object_bounds(Q9Rect *rect, const Q9Obj *o) {
+    *rect = Q9Rect{-1, -1, -1, -1};
+    if (!o) return;
+    switch (o->id) {
+    case PIPE_Q9: {
+        const Pipe *p = static_cast<const Pipe *>(o);
+        *rect = Q9Rect{p->mK[0].x, p->mK[0].y, p->mK[3].x, p->mK[3].y};
+        return;
+    }
+    case SIGNAL_Q9: {
+        const Signal *s = static_cast<const Signal *>(o);
+        *rect = Q9Rect{s->first.mx1, s->first.my1, s->last.mx2, s->last.my2};
+        return;
+    }
+    case STORE_Q9: {
+        const Store *s = static_cast<const Store *>(o);
+        *rect = storeBox(s->cx, s->cy);
+        rect->bottom = (int32_t)((int64_t)rect->bottom - 5); // the pentagon's own bottom, y + 15
+        return;
+    }
+    case LINK_Q9: {
+        const Link *l = static_cast<const Link *>(o);
+        *rect = Q9Rect{l->mx1, l->my1, l->mx2, l->my2};
+        return;
+    }
+    case PROCESS_Q9: *rect = static_cast<const Process *>(o)->mRect; return;
+    case EVENT_Q9: *rect = static_cast<const Event *>(o)->mRect; return;
+    case TERMINAL_Q9: *rect = static_cast<const Terminal *>(o)->mRect; return;
+    case RESOURCE_Q9: *rect = static_cast<const Resource *>(o)->mRect; return;
+    case REFERENCE_Q9: *rect = static_cast<const Reference *>(o)->mRect; return;
+    case TEXTNOTE_Q9: *rect = static_cast<const TextNote *>(o)->mRect; return;
+    case BORDER_Q9:
+    case MARGIN_Q9:
+    case 6: return;
+    default: panic(kFile, __LINE__); *rect = Q9Rect{-1, -1, 0, 0}; return;
+    }
+}
+
+Q9Obj *get_connection_end(const Q9Obj *c, int end) {
+    if (!c) return nullptr;
+    if (c->id == PIPE_Q9) {
+        const Pipe *p = static_cast<const Pipe *>(c);
+        return end == 0 ? p->target : p->source;
+    }
+    if (c->id == SIGNAL_Q9) {
+        const Signal *s = static_cast<const Signal *>(c);
+        return end == 0 ? s->target : s->source;
+    }
+    return nullptr;
+}
+
+void center_on_object_ex(Env *env, Q9Obj *o, int moveCursor) { windowServices().centerInDiagram(env, o, moveCursor); }
+void center_on_object(Env *env, Q9Obj *o) { center_on_object_ex(env, o, 1); }
+
+// ---- names ----------------------------------------------------------------------------------
+namespace {
+const char *namePattern(int kind) {
+    switch (kind) {
+    case PIPE_Q9: return "flow_%03d";
+    case PROCESS_Q9: return "process_%03d";
+    case EVENT_Q9: return "event_%03d";
+    case SIGNAL_Q9: return "signal_%03d";
+    case STORE_Q9: return "store_%03d";
+    case TERMINAL_Q9: return "terminal_%03d";
+    case RESOURCE_Q9: return "resource_%03d";
+    case LINK_Q9: return "link_%03d";
+    case REFERENCE_Q9: return "reference_%03d";
+    case TEXTNOTE_Q9: return "note_%03d";
+    default: return nullptr;
+    }
+}
+
+bool nameTaken(Q9Obj *const *table, int32_t count, const char *name) {
+    if (count > ENV_TABLE_SIZE) count = ENV_TABLE_SIZE;
+    for (int32_t i = 0; i < count; ++i)
+        if (table[i] && std::strcmp(table[i]->name, name) == 0) return true;
+    return false;
+}
+} // namespace
+
+char *find_unique_object_name(int kind, const Env *env, char *buffer, std::size_t size) {
+    if (!buffer || size == 0) return nullptr;
+    buffer[0] = 0;
+    const char *pattern = namePattern(kind);
+    if (!pattern) return nullptr;
+    char name[Q9_NAME_SIZE];
+    for (int n = 1; n <= 255; ++n) {
+        std::snprintf(name, sizeof name, pattern, n);
+        copyBounded(buffer, size, name);
+        if (!env || !nameTaken(env->objTab, env->nextObj, name)) return buffer;
+    }
+    return nullptr;
+}
+
+char *find_unique_process_name(const Env *env, char *buffer, std::size_t size) {
+    if (!buffer || size == 0) return nullptr;
+    char name[Q9_NAME_SIZE];
+    for (int n = 1; n <= 999; ++n) {
+        std::snprintf(name, sizeof name, "process_%03d", n);
+        copyBounded(buffer, size, name);
+        if (!env || !nameTaken(env->rectTab, env->nextRect, name)) return buffer;
+    }
+    return nullptr;
+}
+
+Q9Obj *find_named_object(int kind, const char *name, const Env *env) {
+    if (!env || !name) return nullptr;
+    int32_t count = env->nextObj > ENV_TABLE_SIZE ? ENV_TABLE_SIZE : env->nextObj;
+    for (int32_t i = 0; i < count; ++i) {
+        Q9Obj *o = env->objTab[i];
+        if (o && o->id == kind && std::strcmp(o->name, name) == 0) return o;
+    }
+    return nullptr;
+}
+
+// ---- marking and the current object ---------------------------------------------------------
+int get_marked_object(const Q9Obj *o) {
+    if (!o) return 0;
+    if (int32_t *m = markedField(const_cast<Q9Obj *>(o))) return *m;
+    if (o->id == BORDER_Q9 || o->id == MARGIN_Q9 || o->id == TEXTNOTE_Q9) return 0;
+    messageBoxF(nullptr, 0, "Utv.meddelande", "%s, %d: get_marked_object() : okänt objektid %d", kFile, __LINE__,
+                o->id);
+    panic(kFile, __LINE__);
+    return 0;
+}
+
+int set_marked_object(Q9Obj *o, int value) {
+    int32_t *m = o ? markedField(o) : nullptr;
+    if (!m) {
+        panic(kFile, __LINE__);
+        return 0;
+    }
+    int old = *m;
+    *m = value;
+    return old;
+}
+
+int get_object_environment(const Q9Obj *o) {
+    if (!o) return 0;
+    switch (o->id) {
+    case EVENT_Q9: return static_cast<const Event *>(o)->environment;
+    case TERMINAL_Q9: return static_cast<const Terminal *>(o)->environment;
+    case REFERENCE_Q9: return static_cast<const Reference *>(o)->environment;
+    case PROCESS_Q9:
+    case STORE_Q9:
+    case RESOURCE_Q9: return roleOf(o)->environmentObject;
+    default: return 0;
+    }
+}
+
+void mark_object(Q9Obj *o, Env *env) {
+    if (!o || !env) return;
+    Q9Dc w = env->windowDC, b = env->bufferDC;
+    switch (o->id) {
+    case PIPE_Q9: {
+        Pipe *p = static_cast<Pipe *>(o);
+        p->markedSegment = p->hitSegment;
+        drawPipe(p, env, env->pens[PEN_BLACK], w, b);
+        return;
+    }
+    case SIGNAL_Q9: {
+        Signal *s = static_cast<Signal *>(o);
+        s->markedSegment = s->hitSegment;
+        drawSignal(s, env, env->pens[PEN_BLUE], w, b);
+        return;
+    }
+    case LINK_Q9:
+        static_cast<Link *>(o)->marked = 1;
+        drawLink(static_cast<Link *>(o), env, env->pens[PEN_BLUE], w, b);
+        return;
+    case PROCESS_Q9:
+    case EVENT_Q9:
+    case STORE_Q9:
+    case TERMINAL_Q9:
+    case RESOURCE_Q9:
+        *markedField(o) = 1;
+        if (get_object_environment(o)) drawAreaObject(o, env, env->pens[PEN_BACKGROUND]);
+        drawAreaObject(o, env, env->pens[PEN_BLUE]);
+        return;
+    case REFERENCE_Q9:
+        static_cast<Reference *>(o)->marked = 1;
+        drawAreaObject(o, env, env->pens[PEN_BLUE]);
+        return;
+    default: return;
+    }
+}
+
+int set_cursor_inside(Q9Obj *o, int value) {
+    if (!o) return value;
+    if (int32_t *f = insideField(o)) {
+        int old = *f;
+        *f = value;
+        return old;
+    }
+    if (o->id != TEXTNOTE_Q9) panic(kFile, __LINE__);
+    return value;
+}
+
+int get_cursor_inside(const Q9Obj *o) {
+    if (!o) return 0;
+    if (int32_t *f = insideField(const_cast<Q9Obj *>(o))) return *f;
+    panic(kFile, __LINE__);
+    return 0;
+}
+
+int set_current_object(Env *env, Q9Obj *o) {
+    if (!env || !o) return 0;
+    Q9Obj **slots[9] = {&env->current_event,     &env->current_link,   &env->current_pipe,
+                        &env->current_rect,      &env->current_reference, &env->current_resource,
+                        &env->current_signal,    &env->current_store,  &env->current_terminal};
+    env->current_object = nullptr;
+    for (Q9Obj **slot : slots) {
+        if (*slot) {
+            if (int32_t *f = insideField(*slot)) *f = 0;
+        }
+        *slot = nullptr;
+    }
+    Q9Obj **mine = nullptr;
+    switch (o->id) {
+    case EVENT_Q9: mine = &env->current_event; break;
+    case LINK_Q9: mine = &env->current_link; break;
+    case PIPE_Q9: mine = &env->current_pipe; break;
+    case PROCESS_Q9: mine = &env->current_rect; break;
+    case REFERENCE_Q9: mine = &env->current_reference; break;
+    case RESOURCE_Q9: mine = &env->current_resource; break;
+    case SIGNAL_Q9: mine = &env->current_signal; break;
+    case STORE_Q9: mine = &env->current_store; break;
+    case TERMINAL_Q9: mine = &env->current_terminal; break;
+    case BORDER_Q9: env->current_object = o; return 1;
+    default:
+        panic(kFile, __LINE__);
+        env->current_object = o;
+        return 0;
+    }
+    *mine = o;
+    *insideField(o) = 1;
+    env->current_object = o;
+    return 1;
+}
+
+void redraw_all_objects(Env *env) {
+    if (!env || !env->border) return;
+    Q9Gdi pen = env->pens[PEN_BLACK];
+    const EnvKindTable order[10] = {envKindTable(env, TEXTNOTE_Q9), envKindTable(env, SIGNAL_Q9),
+                                    envKindTable(env, PIPE_Q9),     envKindTable(env, LINK_Q9),
+                                    envKindTable(env, PROCESS_Q9),  envKindTable(env, STORE_Q9),
+                                    envKindTable(env, RESOURCE_Q9), envKindTable(env, EVENT_Q9),
+                                    envKindTable(env, REFERENCE_Q9), envKindTable(env, TERMINAL_Q9)};
+    for (const EnvKindTable &t : order) {
+        int32_t n = *t.count > ENV_TABLE_SIZE ? ENV_TABLE_SIZE : *t.count;
+        for (int32_t i = 0; i < n; ++i)
+            if (t.table[i]) drawObject(t.table[i], env, pen, env->windowDC, env->bufferDC);
+    }
+}
+
+// ---- the family, dispatched -----------------------------------------------------------------
+void assign_object(Q9Obj *d, const Q9Obj *s) {
+    if (!d || !s) return;
+    if (d->id != s->id) {
+        messageBoxF(nullptr, 0, "Systemfel", "Okänt objekt %d i %s på rad %d\n", s->id, kFile, __LINE__);
+        return;
+    }
+    switch (d->id) {
+    case PIPE_Q9: assignPipe(static_cast<Pipe *>(d), static_cast<const Pipe *>(s)); return;
+    case PROCESS_Q9: assignProcess(static_cast<Process *>(d), static_cast<const Process *>(s)); return;
+    case BORDER_Q9: assignBorder(static_cast<Border *>(d), static_cast<const Border *>(s)); return;
+    case EVENT_Q9: assignEvent(static_cast<Event *>(d), static_cast<const Event *>(s)); return;
+    case SIGNAL_Q9: assignSignal(static_cast<Signal *>(d), static_cast<const Signal *>(s)); return;
+    case STORE_Q9: assignStore(static_cast<Store *>(d), static_cast<const Store *>(s)); return;
+    case TERMINAL_Q9: assignTerminal(static_cast<Terminal *>(d), static_cast<const Terminal *>(s)); return;
+    case RESOURCE_Q9: assignResource(static_cast<Resource *>(d), static_cast<const Resource *>(s)); return;
+    case LINK_Q9: assignLink(static_cast<Link *>(d), static_cast<const Link *>(s)); return;
+    case REFERENCE_Q9: assignReference(static_cast<Reference *>(d), static_cast<const Reference *>(s)); return;
+    default: messageBoxF(nullptr, 0, "Systemfel", "Okänt objekt %d i %s på rad %d\n", d->id, kFile, __LINE__); return;
+    }
+}
+
+void free_object(Q9Obj *o) {
+    if (!o) return;
+    switch (o->id) {
+    case PIPE_Q9: freePipe(static_cast<Pipe *>(o)); return;
+    case PROCESS_Q9: freeProcess(static_cast<Process *>(o)); return;
+    case BORDER_Q9: freeBorder(static_cast<Border *>(o)); return;
+    case EVENT_Q9: freeEvent(static_cast<Event *>(o)); return;
+    case SIGNAL_Q9: freeSignal(static_cast<Signal *>(o)); return;
+    case STORE_Q9: freeStore(static_cast<Store *>(o)); return;
+    case TERMINAL_Q9: freeTerminal(static_cast<Terminal *>(o)); return;
+    case RESOURCE_Q9: freeResource(static_cast<Resource *>(o)); return;
+    case LINK_Q9: freeLink(static_cast<Link *>(o)); return;
+    case REFERENCE_Q9: freeReference(static_cast<Reference *>(o)); return;
+    default: messageBoxF(nullptr, 0, "Systemfel", "Okänt objekt %d i %s på rad %d.\n", o->id, kFile, __LINE__); return;
+    }
+}
+
+// ---- flags, layers, colours -----------------------------------------------------------------
+int getTextTemplate(const Q9Obj *o) {
+    if (!o) return 1;
+    if (Q9Flags *f = flagsOf(const_cast<Q9Obj *>(o))) return f->textTemplate;
+    if (o->id == BORDER_Q9) return static_cast<const Border *>(o)->textTemplate;
+    if (o->id == MARGIN_Q9 || o->id == LINK_Q9) return 1;
+    panic(kFile, __LINE__);
+    return 1;
+}
+
+void setTextTemplate(Q9Obj *o, int value) {
+    if (!o) return;
+    if (Q9Flags *f = flagsOf(o)) {
+        f->textTemplate = value;
+        return;
+    }
+    if (o->id == BORDER_Q9) {
+        static_cast<Border *>(o)->textTemplate = value;
+        return;
+    }
+    if (o->id != MARGIN_Q9 && o->id != LINK_Q9) panic(kFile, __LINE__);
+}
+
+int isRuntimeUpdated(const Q9Obj *o) {
+    if (!o) return 0;
+    if (Q9Flags *f = flagsOf(const_cast<Q9Obj *>(o))) return f->runtimeUpdated;
+    if (o->id == BORDER_Q9) return static_cast<const Border *>(o)->runtimeUpdated;
+    if (o->id == MARGIN_Q9 || o->id == LINK_Q9) return 0;
+    panic(kFile, __LINE__);
+    return 0;
+}
+
+void setRuntimeUpdated(Q9Obj *o, int value) {
+    if (!o) return;
+    if (Q9Flags *f = flagsOf(o)) {
+        f->runtimeUpdated = value;
+        return;
+    }
+    if (o->id == BORDER_Q9) {
+        static_cast<Border *>(o)->runtimeUpdated = value;
+        return;
+    }
+    if (o->id != MARGIN_Q9 && o->id != LINK_Q9) panic(kFile, __LINE__);
+}
+
+namespace {
+uint32_t *layerField(Q9Obj *o) {
+    if (const role_record *r = roleOf(o)) return const_cast<uint32_t *>(&r->layers);
+    if (const text_record *t = textOf(o)) return const_cast<uint32_t *>(&t->layers);
+    return nullptr;
+}
+} // namespace
+
+// The margin is on every layer; a note carries its own mask. Kind 6 has no record to read.
+uint32_t get_object_layers(const Q9Obj *o) {
+    if (!o) return 0;
+    if (uint32_t *l = layerField(const_cast<Q9Obj *>(o))) return *l;
+    if (o->id == TEXTNOTE_Q9) return static_cast<const TextNote *>(o)->layers;
+    if (o->id == MARGIN_Q9) return 0xFFFFFFFFu;
+    if (o->id != 6) panic(kFile, __LINE__);
+    return 0;
+}
+
+uint32_t get_object_layer_bits(const Q9Obj *o) {
+    if (!o) return 0;
+    if (uint32_t *l = layerField(const_cast<Q9Obj *>(o))) return *l;
+    if (o->id == MARGIN_Q9 || o->id == TEXTNOTE_Q9) return 0;
+    panic(kFile, __LINE__);
+    return 0;
+}
+
+uint32_t set_object_layer_bits(Q9Obj *o, uint32_t mask) {
+    uint32_t *l = o ? layerField(o) : nullptr;
+    if (!l) {
+        panic(kFile, __LINE__);
+        return 0;
+    }
+    uint32_t old = *l;
+    *l = mask;
+    return old;
+}
+
+void show_object_layers_status(Env *env, const Q9Obj *o) {
+    if (!o || !env) return;
+    showLayerStatus(env, o);
+}
+
+Q9Color get_object_bgcolor(const Q9Obj *o) {
+    if (!o) return Q9_BACKGROUND;
+    switch (o->id) {
+    case PROCESS_Q9: return static_cast<const Process *>(o)->colour;
+    case EVENT_Q9: {
+        const Event *e = static_cast<const Event *>(o);
+        return e->timeColour ? e->timeColour : e->colour;
+    }
+    case STORE_Q9: return static_cast<const Store *>(o)->colour;
+    case TERMINAL_Q9: return static_cast<const Terminal *>(o)->colour;
+    case RESOURCE_Q9: return static_cast<const Resource *>(o)->colour;
+    case REFERENCE_Q9: return static_cast<const Reference *>(o)->colour;
+    case BORDER_Q9: return Q9_BACKGROUND;
+    default: panic(kFile, __LINE__); return Q9_BACKGROUND;
+    }
+}
+
+int get_show_always(const Q9Obj *o) {
+    if (!o) return 0;
+    switch (o->id) {
+    case PROCESS_Q9:
+    case STORE_Q9:
+    case RESOURCE_Q9: return roleOf(o)->showAlways;
+    case PIPE_Q9:
+    case EVENT_Q9:
+    case SIGNAL_Q9:
+    case TERMINAL_Q9:
+    case LINK_Q9:
+    case REFERENCE_Q9: return 0;
+    default: panic(kFile, __LINE__); return 0;
+    }
+}
+
+Q9List *get_object_saved_areas(const Q9Obj *o) {
+    if (!o) {
+        panic(kFile, __LINE__);
+        return nullptr;
+    }
+    switch (o->id) {
+    case PIPE_Q9: return static_cast<const Pipe *>(o)->savedAreas;
+    case PROCESS_Q9: return static_cast<const Process *>(o)->savedAreas;
+    case EVENT_Q9: return static_cast<const Event *>(o)->savedAreas;
+    case SIGNAL_Q9: return static_cast<const Signal *>(o)->savedAreas;
+    case STORE_Q9: return static_cast<const Store *>(o)->savedAreas;
+    case TERMINAL_Q9: return static_cast<const Terminal *>(o)->savedAreas;
+    case RESOURCE_Q9: return static_cast<const Resource *>(o)->savedAreas;
+    case LINK_Q9: return static_cast<const Link *>(o)->savedAreas;
+    case REFERENCE_Q9: return static_cast<const Reference *>(o)->savedAreas;
+    default: return nullptr;
+    }
+}
+
+namespace {
+int processFlag(const Q9Obj *o, int word) {
+    if (!o || o->id != PROCESS_Q9) {
+        panic(kFile, __LINE__);
+        return 0;
+    }
+    return static_cast<const Process *>(o)->props.status[word] ? 1 : 0;
+}
+// The state flags of the kinds that have them: processes all four, stores and resources all
+// but business-critical, the others none.
+bool stateFlag(const Q9Obj *o, int word) {
+    if (o->id == PROCESS_Q9) return roleOf(o)->status[word] != 0;
+    if ((o->id == STORE_Q9 || o->id == RESOURCE_Q9) && word != PROCESS_CRITICAL) return roleOf(o)->status[word] != 0;
+    return false;
+}
+} // namespace
+
+int is_process_running(const Q9Obj *o) { return processFlag(o, PROCESS_RUNNING); }
+int is_process_done(const Q9Obj *o) { return processFlag(o, PROCESS_PERFORMED); }
+int is_process_critical(const Q9Obj *o) { return processFlag(o, PROCESS_CRITICAL); }
+int is_process_nonfunctional(const Q9Obj *o) { return processFlag(o, PROCESS_OUT_OF_FUNCTION); }
+
+int process_state_slot(const Q9Obj *o) {
+    if (!o) return -1;
+    int slot = -1;
+    if (stateFlag(o, PROCESS_RUNNING)) slot = BRUSH_RUNNING;
+    if (stateFlag(o, PROCESS_PERFORMED)) slot = BRUSH_DONE;
+    if (stateFlag(o, PROCESS_CRITICAL)) slot = BRUSH_CRITICAL;
+    if (stateFlag(o, PROCESS_OUT_OF_FUNCTION)) slot = BRUSH_OUT_OF_FUNCTION;
+    return slot;
+}
+
+Q9Gdi process_state_brush(const Env *env, const Q9Obj *p) {
+    int slot = process_state_slot(p);
+    return (env && slot >= 0) ? env->brushes[slot] : nullptr;
+}
+
+// ---- pens and brushes by state --------------------------------------------------------------
+void select_pen_and_pen_thread(Q9Gdi *pen, Q9Gdi *thread, const Q9Obj *c, const Env *env, Q9Gdi given) {
+    if (!c || !env) return;
+    int inside = 0, marked = 0, alternate = 0;
+    if (c->id == PIPE_Q9) {
+        const Pipe *p = static_cast<const Pipe *>(c);
+        inside = p->inside;
+        marked = p->markedSegment;
+        alternate = p->alternate;
+    } else if (c->id == SIGNAL_Q9) {
+        const Signal *s = static_cast<const Signal *>(c);
+        inside = s->inside;
+        marked = s->markedSegment;
+    } else if (c->id == LINK_Q9) {
+        const Link *l = static_cast<const Link *>(c);
+        inside = l->inside;
+        marked = l->marked;
+    } else {
+        panic(kFile, __LINE__);
+        return;
+    }
+    if (given == env->pens[PEN_BACKGROUND]) {
+        *pen = *thread = alternate ? env->pens[PEN_WIDE_BACKGROUND] : given;
+    } else if (alternate) {
+        *pen = *thread = env->pens[PEN_WIDE_CYAN];
+    } else if (!marked && inside) {
+        *pen = env->pens[PEN_CYAN];
+    } else if (!marked) {
+        *pen = *thread = env->pens[c->id == SIGNAL_Q9 ? PEN_GREY : PEN_BLACK];
+    } else {
+        *thread = env->pens[PEN_BLUE];
+        *pen = inside ? env->pens[PEN_CYAN] : given;
+    }
+}
+
+void select_pen_and_bgbrush(Q9Gdi *pen, Q9Gdi *brush, const Q9Obj *o, const Env *env, Q9Gdi given) {
+    if (!o || !env) return;
+    if (given == env->pens[PEN_BACKGROUND]) {
+        *pen = given;
+        *brush = env->brushes[BRUSH_BACKGROUND];
+        return;
+    }
+    int32_t *insideP = insideField(const_cast<Q9Obj *>(o));
+    int32_t *markedP = markedField(const_cast<Q9Obj *>(o));
+    const int inside = insideP ? *insideP : 0, marked = markedP ? *markedP : 0;
+    const bool env0 = get_object_environment(o) != 0;
+    if (inside && !marked) {
+        *pen = env->pens[env0 ? PEN_DOT_RED : PEN_RED];
+        *brush = env->brushes[BRUSH_PINK];
+    } else if (marked && !windowServices().leftButtonDown() && !windowServices().shiftDown()) {
+        *pen = env->pens[env0 ? PEN_DOT_BLUE : PEN_BLUE];
+        *brush = env->brushes[BRUSH_PINK];
+    } else {
+        *pen = env->pens[env0 ? PEN_DOT_BLACK : PEN_BLACK];
+        *brush = env->brushes[BRUSH_BACKGROUND];
+    }
+    if (!inside && !marked) {
+        int slot = process_state_slot(o);
+        if (slot >= 0) *brush = env->brushes[slot];
+    }
+}
+
+// ---- the value box --------------------------------------------------------------------------
+int object_value_lines(const Q9Obj *o, const Env *env, Q9List *lines) {
+    if (!o || !lines) return 0;
+    const char *key = translate("VISA_ATTRIBUT");
+    const attribute *show = getQ9ObjAttr(o) ? findObjAttr(key, o) : nullptr;
+    if (!show && env && env->border) show = findObjAttr(key, env->border);
+    if (!show || !show->value) return 0;
+    char names[VALUE_LINE_SIZE];
+    copyBounded(names, sizeof names, show->value);
+    int made = 0, taken = 0;
+    char *save = names;
+    while (taken < VALUE_BOX_LINES && *save) {
+        while (*save == ',') ++save;
+        if (!*save) break;
+        char *name = save;
+        while (*save && *save != ',') ++save;
+        if (*save) *save++ = 0;
+        while (*name == ' ' || *name == '\t' || *name == '\n' || *name == '\r') ++name;
+        ++taken;
+        const attribute *a = findObjAttr(name, o);
+        if (!a) continue;
+        char line[VALUE_LINE_SIZE];
+        std::snprintf(line, sizeof line, "%s: %s", a->column ? a->column : "", a->value ? a->value : "");
+        los_appendCopy(lines, line);
+        ++made;
+    }
+    return made;
+}
+
+int object_value_anchor(const Q9Obj *o, Q9Point *anchor) {
+    if (!o || !anchor) return 0;
+    switch (o->id) {
+    case PIPE_Q9: {
+        const Pipe *p = static_cast<const Pipe *>(o);
+        *anchor = {p->wK[2].x, p->wK[2].y + 1};
+        return 1;
+    }
+    case PROCESS_Q9:
+    case RESOURCE_Q9: {
+        const Q9Rect &r = o->id == PROCESS_Q9 ? static_cast<const Process *>(o)->wRect : static_cast<const Resource *>(o)->wRect;
+        *anchor = {r.left, r.bottom + 1};
+        return 1;
+    }
+    case STORE_Q9: {
+        const Store *s = static_cast<const Store *>(o);
+        *anchor = {s->wPentagon[1].x, s->wPentagon[1].y + 1};
+        return 1;
+    }
+    case LINK_Q9: {
+        const Link *l = static_cast<const Link *>(o);
+        *anchor = {(int32_t)(((int64_t)l->wx1 + l->wx2) / 2 + 2), (int32_t)(((int64_t)l->wy1 + l->wy2) / 2)};
+        return 1;
+    }
+    default: panic(kFile, __LINE__); return 0;
+    }
+}
+
+// ---- dialogs --------------------------------------------------------------------------------
+void open_object_dialog(Q9Obj *o, Q9Window owner, Q9Instance instance) {
+    if (!o) return;
+    switch (o->id) {
+    case PROCESS_Q9:
+    case BORDER_Q9:
+    case STORE_Q9:
+    case RESOURCE_Q9: dialogServices().openTabbed(o, owner, instance); return;
+    case PIPE_Q9:
+        if (static_cast<Pipe *>(o)->avancerat)
+            dialogServices().openTabbed(o, owner, instance);
+        else
+            dialogServices().openSimple(o, owner, instance);
+        return;
+    case EVENT_Q9:
+    case SIGNAL_Q9:
+    case TERMINAL_Q9:
+    case LINK_Q9:
+    case REFERENCE_Q9: dialogServices().openSimple(o, owner, instance); return;
+    case TEXTNOTE_Q9: l_deliverNoteObject(o, owner, instance); return;
+    default: panic(kFile, __LINE__); return;
+    }
+}
+
+void open_current_object_dialog(Env *env) {
+    if (!env || !env->current_object) return;
+    if (env->current_object->id == TEXTNOTE_Q9) {
+        panic(kFile, __LINE__);
+        return;
+    }
+    open_object_dialog(env->current_object, env->hwnd, env->instance);
+}
+
+Q9Window object_dialog_closed(Q9Window dialog) { return dialogServices().unregisterDialog(dialog); }
+
+void l_deliverNoteObject(Q9Obj *note, Q9Window window, Q9Instance instance) {
+    if (!note || note->id != TEXTNOTE_Q9) return;
+    Q9Window noteWindow = static_cast<TextNote *>(note)->window;
+    Env *env = noteWindow ? GetChildEnv(noteWindow) : nullptr;
+    int index = env ? findPtrIndex(env->objTab, &env->nextObj, note) : -1;
+    if (!noteWindow || !env || index < 0) {
+        panic(kFile, __LINE__);
+        char text[512];
+        std::snprintf(text, sizeof text, translate("Kunde inte visa textnot [%s]"), get_object_label(note));
+        messageBoxF(window, Q9_MB_ICONHAND, translate("Q9 - Internt fel"), "%s", text);
+        return;
+    }
+    dialogServices().noteHandler(instance, noteWindow, 2, index);
+}
+
+// ---- back-reference tests -------------------------------------------------------------------
+namespace {
+bool allName(Q9Obj *const *list, int32_t count, const Q9Obj *o, bool asTarget) {
+    if (count > Q9_CONN_MAX) count = Q9_CONN_MAX;
+    for (int32_t i = 0; i < count; ++i) {
+        const Q9Obj *c = list[i];
+        if (!c) continue;
+        const Q9Obj *end = nullptr;
+        if (c->id == PIPE_Q9)
+            end = asTarget ? static_cast<const Pipe *>(c)->target : static_cast<const Pipe *>(c)->source;
+        else if (c->id == SIGNAL_Q9)
+            end = asTarget ? static_cast<const Signal *>(c)->target : static_cast<const Signal *>(c)->source;
+        else if (c->id == LINK_Q9)
+            end = asTarget ? static_cast<const Link *>(c)->target : static_cast<const Link *>(c)->source;
+        if (end != o) return false;
+    }
+    return true;
+}
+bool slotNames(Q9Obj *const slot, int32_t count, const Q9Obj *o, bool asTarget) {
+    Q9Obj *const list[1] = {slot};
+    return allName(list, count > 0 ? 1 : 0, o, asTarget);
+}
+} // namespace
+
+int objectBackReferenceFails(const Q9Obj *o) {
+    if (!o) return 0;
+    switch (o->id) {
+    case EVENT_Q9: {
+        const Event *e = static_cast<const Event *>(o);
+        return allName(e->outSignals, e->outSignalCount, o, false) ? 0 : 1;
+    }
+    case PROCESS_Q9: {
+        const Process *p = static_cast<const Process *>(o);
+        bool ok = allName(p->links, p->linkCount, o, true) && allName(p->inSignals, p->inSignalCount, o, true) &&
+                  allName(p->inFlows, p->inFlowCount, o, true) && allName(p->outSignals, p->outSignalCount, o, false) &&
+                  allName(p->outFlows, p->outFlowCount, o, false) &&
+                  slotNames(p->deliveryFlow, p->deliveryFlow ? 1 : 0, o, false);
+        return ok ? 0 : 1;
+    }
+    case STORE_Q9: {
+        const Store *s = static_cast<const Store *>(o);
+        return (allName(s->inFlows, s->inFlowCount, o, true) && allName(s->outFlows, s->outFlowCount, o, false)) ? 0 : 1;
+    }
+    case TERMINAL_Q9: {
+        const Terminal *t = static_cast<const Terminal *>(o);
+        bool ok = slotNames(t->inSignal, t->inSignalCount, o, true) && slotNames(t->inFlow, t->inFlowCount, o, true) &&
+                  slotNames(t->outSignal, t->outSignalCount, o, false) &&
+                  slotNames(t->outFlow, t->outFlowCount, o, false) && slotNames(t->inLink, t->inLinkCount, o, true);
+        return ok ? 0 : 1;
+    }
+    case RESOURCE_Q9: {
+        const Resource *r = static_cast<const Resource *>(o);
+        bool ok = allName(r->outLinks, r->outLinkCount, o, false) &&
+                  slotNames(r->deliveryFlow, r->deliveryFlow ? 1 : 0, o, true);
+        return ok ? 0 : 1;
+    }
+    case REFERENCE_Q9: {
+        const Reference *r = static_cast<const Reference *>(o);
+        if (r->inLinkCount != 0) return 1;
+        bool ok = allName(r->inSignals, r->inSignalCount, o, true) && allName(r->inFlows, r->inFlowCount, o, true) &&
+                  allName(r->outSignals, r->outSignalCount, o, false) &&
+                  allName(r->outFlows, r->outFlowCount, o, false);
+        return ok ? 0 : 1;
+    }
+    default: return 0;
+    }
+}
+
+// ---- connection lists for reading -----------------------------------------------------------
+namespace {
+Q9Obj **listOf(Q9Obj **list, int32_t n, int max, int *count) {
+    *count = n < 0 ? 0 : (n > max ? max : n);
+    return list;
+}
+} // namespace
+
+Q9Obj **object_signals(Q9Obj *o, int selector, int *count) {
+    *count = 0;
+    if (!o) return nullptr;
+    const bool in = selector == 0;
+    switch (o->id) {
+    case PROCESS_Q9: {
+        Process *p = static_cast<Process *>(o);
+        return in ? listOf(p->inSignals, p->inSignalCount, Q9_CONN_MAX, count)
+                  : listOf(p->outSignals, p->outSignalCount, Q9_CONN_MAX, count);
+    }
+    case EVENT_Q9: {
+        Event *e = static_cast<Event *>(o);
+        return listOf(e->outSignals, e->outSignalCount, Q9_CONN_MAX, count);
+    }
+    case TERMINAL_Q9: {
+        Terminal *t = static_cast<Terminal *>(o);
+        return in ? listOf(&t->inSignal, t->inSignalCount, 1, count) : listOf(&t->outSignal, t->outSignalCount, 1, count);
+    }
+    case REFERENCE_Q9: {
+        Reference *r = static_cast<Reference *>(o);
+        return in ? listOf(r->inSignals, r->inSignalCount, Q9_CONN_MAX, count)
+                  : listOf(r->outSignals, r->outSignalCount, Q9_CONN_MAX, count);
+    }
+    case STORE_Q9:
+    case RESOURCE_Q9: return nullptr;
+    default: panic(kFile, __LINE__); return nullptr;
+    }
+}
+
+Q9Obj **object_flows(Q9Obj *o, int selector, int *count) {
+    *count = 0;
+    if (!o) return nullptr;
+    switch (o->id) {
+    case PROCESS_Q9: {
+        Process *p = static_cast<Process *>(o);
+        if (selector == 0) return listOf(p->inFlows, p->inFlowCount, Q9_CONN_MAX, count);
+        if (selector == 1) return listOf(p->outFlows, p->outFlowCount, Q9_CONN_MAX, count);
+        if (selector == 2) return listOf(&p->deliveryFlow, p->deliveryFlow ? 1 : 0, 1, count);
+        break;
+    }
+    case EVENT_Q9: return nullptr;
+    case STORE_Q9: {
+        Store *s = static_cast<Store *>(o);
+        if (selector == 0) return listOf(s->inFlows, s->inFlowCount, Q9_CONN_MAX, count);
+        if (selector == 1) return listOf(s->outFlows, s->outFlowCount, Q9_CONN_MAX, count);
+        break;
+    }
+    case TERMINAL_Q9: {
+        Terminal *t = static_cast<Terminal *>(o);
+        if (selector == 0) return listOf(&t->inFlow, t->inFlowCount, 1, count);
+        if (selector == 1) return listOf(&t->outFlow, t->outFlowCount, 1, count);
+        break;
+    }
+    case RESOURCE_Q9: {
+        Resource *r = static_cast<Resource *>(o);
+        return listOf(&r->deliveryFlow, r->deliveryFlow ? r->deliveryCount : 0, 1, count);
+    }
+    case REFERENCE_Q9: {
+        Reference *r = static_cast<Reference *>(o);
+        if (selector == 0) return listOf(r->inFlows, r->inFlowCount, Q9_CONN_MAX, count);
+        if (selector == 1) return listOf(r->outFlows, r->outFlowCount, Q9_CONN_MAX, count);
+        break;
+    }
+    default: break;
+    }
+    panic(kFile, __LINE__);
+    return nullptr;
+}
+
+Q9Obj **object_links(Q9Obj *o, int selector, int *count) {
+    *count = 0;
+    if (!o) return nullptr;
+    switch (o->id) {
+    case PROCESS_Q9: {
+        Process *p = static_cast<Process *>(o);
+        return listOf(p->links, p->linkCount, Q9_CONN_MAX, count);
+    }
+    case TERMINAL_Q9: {
+        Terminal *t = static_cast<Terminal *>(o);
+        if (selector == 0) return listOf(&t->inLink, t->inLinkCount, 1, count);
+        if (selector == 1) return listOf(&t->outLink, t->outLinkCount, 1, count);
+        panic(kFile, __LINE__);
+        return nullptr;
+    }
+    case RESOURCE_Q9: {
+        Resource *r = static_cast<Resource *>(o);
+        return listOf(r->outLinks, r->outLinkCount, Q9_CONN_MAX, count);
+    }
+    case EVENT_Q9:
+    case STORE_Q9:
+    case REFERENCE_Q9: return nullptr;
+    default: panic(kFile, __LINE__); return nullptr;
+    }
+}
+
+// ---- shortfall of connection segments -------------------------------------------------------
+namespace {
+int32_t shortfall(int32_t length) {
+    const int64_t s = (int64_t)Q9_MIN_SEGMENT - length;
+    return s > 0 ? (int32_t)(s > INT32_MAX ? INT32_MAX : s) : 0;
+}
+int32_t maxOf(int32_t a, int32_t b) { return a > b ? a : b; }
+void merge(SegmentDeficits &d, const SegmentDeficits &e) {
+    d.left = maxOf(d.left, e.left);
+    d.up = maxOf(d.up, e.up);
+    d.right = maxOf(d.right, e.right);
+    d.down = maxOf(d.down, e.down);
+}
+
+SegmentDeficits flowDeficit(const Q9Obj *c, bool leaving) {
+    SegmentDeficits d{0, 0, 0, 0};
+    if (!c || c->id != PIPE_Q9) return d;
+    const Pipe *p = static_cast<const Pipe *>(c);
+    if (leaving) {
+        d.left = shortfall(pipeSegmentLength(1, p));
+        d.up = shortfall(pipeSegmentLength(2, p));
+    } else {
+        d.right = shortfall(pipeSegmentLength(3, p));
+        d.down = shortfall(pipeSegmentLength(2, p));
+    }
+    return d;
+}
+
+SegmentDeficits signalDeficit(const Q9Obj *c, bool leaving) {
+    SegmentDeficits d{0, 0, 0, 0};
+    if (!c || c->id != SIGNAL_Q9) return d;
+    const Signal *s = static_cast<const Signal *>(c);
+    if (leaving) {
+        d.left = shortfall(signalSegmentLength(SIGNAL_SEG_MIDDLE, s));
+        if (s->source && s->source->id == PROCESS_Q9) {
+            d.up = shortfall(signalSegmentLength(SIGNAL_SEG_LAST, s));
+            if (d.up == 0) d.up = shortfall(signalSegmentLength(SIGNAL_SEG_FIRST, s));
+        }
+    } else {
+        d.right = shortfall(signalSegmentLength(SIGNAL_SEG_MIDDLE, s));
+        d.down = shortfall(signalSegmentLength(SIGNAL_SEG_LAST, s));
+    }
+    return d;
+}
+
+void overList(SegmentDeficits &d, Q9Obj **list, int count, bool flows, bool leaving) {
+    for (int i = 0; list && i < count; ++i) merge(d, flows ? flowDeficit(list[i], leaving) : signalDeficit(list[i], leaving));
+}
+} // namespace
+
+SegmentDeficits segment_deficits(const Q9Obj *object, int mode) {
+    SegmentDeficits d{0, 0, 0, 0};
+    if (!object) return d;
+    if (mode != 1 && mode != 2) {
+        panic(kFile, __LINE__);
+        mode = 1;
+    }
+    Q9Obj *o = const_cast<Q9Obj *>(object);
+    int n = 0;
+    Q9Obj **l = nullptr;
+    const bool source = mode == 1;
+    switch (o->id) {
+    case PROCESS_Q9:
+        if (source) {
+            l = object_flows(o, 2, &n);
+            overList(d, l, n, true, true);
+        }
+        l = object_signals(o, source ? 1 : 0, &n);
+        overList(d, l, n, false, source);
+        l = object_flows(o, source ? 1 : 0, &n);
+        overList(d, l, n, true, source);
+        break;
+    case EVENT_Q9:
+        if (source) {
+            l = object_signals(o, 1, &n);
+            overList(d, l, n, false, true);
+        }
+        break;
+    case TERMINAL_Q9:
+    case REFERENCE_Q9:
+        l = object_signals(o, source ? 1 : 0, &n);
+        overList(d, l, n, false, source);
+        l = object_flows(o, source ? 1 : 0, &n);
+        overList(d, l, n, true, source);
+        break;
+    case STORE_Q9:
+        l = object_flows(o, source ? 1 : 0, &n);
+        overList(d, l, n, true, source);
+        break;
+    case RESOURCE_Q9:
+        if (!source) {
+            l = object_flows(o, 2, &n);
+            overList(d, l, n, true, false);
+        }
+        break;
+    default: break;
+    }
+    return d;
+}
+
+SegmentDeficits store_segment_deficits(const Q9Obj *object, Env *env, int mode) {
+    SegmentDeficits d = segment_deficits(object, mode);
+    if (d.left || d.up || d.right || d.down) {
+        g_arrowWords[0] = d.left;
+        g_arrowWords[1] = d.right;
+        g_arrowWords[2] = d.up;
+        g_arrowWords[3] = d.down;
+        windowServices().setArrowKeyState(g_arrowWords);
+    }
+    return d;
+}

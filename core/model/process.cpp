@@ -1,0 +1,137 @@
+// process.cpp: processes: the connection lists and their limits, the seven connection areas,
+// narrowing and widening, and the consistency check.
+#include "model/model_common.h"
+
+using namespace model_detail;
+
+namespace {
+const char *const kFile = "process";
+}
+
+Process *newProcess(Q9Window window, Env *env, const char *name, int32_t left, int32_t top, int32_t right,
+                    int32_t bottom, Q9Gdi pen) {
+    Process *p = allocRecord<Process>(window, "en process");
+    if (!p) return nullptr;
+    p->id = PROCESS_Q9;
+    p->window = window;
+    p->pen = pen;
+    p->colour = Q9_BACKGROUND;
+    p->mRect = Q9Rect{left, top, right, bottom};
+    Q9View v = constructionView(env);
+    p->wRect = rectToWindow(v, p->mRect);
+    initRoleObject(p, &p->props, &p->attributes, &p->flags, name, env);
+    p->savedAreas = createlist(PROCESS_SAVED_AREAS);
+    layoutProcessAreas(p, v);
+    return p;
+}
+
+Process *cloneProcess(const Process *p) { return cloneOwned(p); }
+void assignProcess(Process *d, const Process *s) { assignOwned(d, s); }
+void freeProcess(Process *p) { freeOwned(p); }
+void destroyProcess(Process *p) { freeProcess(p); }
+
+void recalcProcess(Process *p, const Q9Rect &windowRect, Env *env) {
+    if (!p || !env) return;
+    Q9View v = viewOf(env, windowRect);
+    p->wRect = rectToWindow(v, p->mRect);
+    layoutProcessAreas(p, v);
+}
+
+int insertInFlowToProcess(Process *p, Pipe *f) { return appendBounded(p->inFlows, &p->inFlowCount, f); }
+int insertOutFlowToProcess(Process *p, Pipe *f) { return appendBounded(p->outFlows, &p->outFlowCount, f); }
+int insertInSignalToProcess(Process *p, Signal *s) { return appendBounded(p->inSignals, &p->inSignalCount, s); }
+int insertOutSignalToProcess(Process *p, Signal *s) { return appendBounded(p->outSignals, &p->outSignalCount, s); }
+
+int insertLinkToProcess(Process *p, Link *l) {
+    if (p->linkCount < 0 || p->linkCount > Q9_CONN_MAX - 1) {
+        beepPattern(2);
+        return p->linkCount;
+    }
+    return appendBounded(p->links, &p->linkCount, l);
+}
+
+int isProcessAutomatic(const Process *p) { return p && p->props.status[PROCESS_AUTOMATIC] ? 1 : 0; }
+
+void layoutProcessAreas(Process *p, const Q9View &v) {
+    const int32_t L = p->wRect.left, T = p->wRect.top, R = p->wRect.right, B = p->wRect.bottom;
+    int32_t a = 28, o = 8;
+    if (isProcessAutomatic(p)) {
+        a /= 2;
+        o /= 2;
+    }
+    auto X = [&](int32_t d) { return distToWX(v, d); };
+    auto Y = [&](int32_t d) { return distToWY(v, d); };
+    p->areas[0] = {L + X(o), T + Y(2), L + X(o + a), T + Y(16)};
+    p->areas[1] = {L + X(o + a), T + Y(2), L + X(o + 2 * a), T + Y(16)};
+    p->areas[2] = {L + X(o + 2 * a), T + Y(2), L + X(o + 3 * a), T + Y(16)};
+    p->areas[3] = {L + X(2), T + Y(16), L + X(2 + 28), B - Y(2)};
+    p->areas[4] = {L + X(2), B - Y(16), R - X(2), B - Y(2)};
+    p->areas[5] = {R - X(28), T + Y(16), R - X(2), B - Y(2)};
+    p->areas[6] = {R - X(28), T + Y(2), R - X(2), T + Y(2 + 16)};
+}
+
+namespace {
+int32_t clampCount(int32_t n) { return n < 0 ? 0 : (n > Q9_CONN_MAX ? Q9_CONN_MAX : n); }
+
+// Moves the right edge by dx and the connections that hang on it (model coordinates).
+void reshape(Process *p, int32_t dx, bool narrow) {
+    const int64_t L = p->mRect.left;
+    const int32_t R = (int32_t)((int64_t)p->mRect.right + dx);
+    p->mRect.right = R;
+    for (int32_t i = 0; i < clampCount(p->inSignalCount); ++i) {
+        Signal *s = static_cast<Signal *>(p->inSignals[i]);
+        if (!s) continue;
+        int64_t x = s->last.mx2;
+        int32_t nx = (int32_t)(narrow ? (x + L) / 2 : 2 * x - L);
+        s->middle.mx2 = s->last.mx1 = s->last.mx2 = nx;
+    }
+    for (int32_t i = 0; i < clampCount(p->outSignalCount); ++i) {
+        Signal *s = static_cast<Signal *>(p->outSignals[i]);
+        if (!s) continue;
+        s->first.mx1 = s->first.mx2 = s->middle.mx1 = R;
+    }
+    for (int32_t i = 0; i < clampCount(p->outFlowCount); ++i) {
+        Pipe *f = static_cast<Pipe *>(p->outFlows[i]);
+        if (f) f->mK[0].x = R;
+    }
+    for (int32_t i = 0; i < clampCount(p->linkCount); ++i) {
+        Link *l = static_cast<Link *>(p->links[i]);
+        if (l) l->mx2 = (int32_t)((L + R) / 2);
+    }
+}
+} // namespace
+
+void narrowProcess(Process *p) {
+    if (p) reshape(p, -50, true);
+}
+void widenProcess(Process *p) {
+    if (p) reshape(p, 50, false);
+}
+
+int processIndoor(char *b, std::size_t n, const Process *p) {
+    if (!p) return indoorFail(b, n, 1, "NULL-argument till indoor i rect");
+    if (p->id != PROCESS_Q9) return indoorFail(b, n, 2, "Processen identifierades ej som en process");
+    if (p->inFlowCount < 0) return indoorFail(b, n, 3, "Negativt antal inflöden till processen");
+    if (p->inFlowCount > 6) return indoorFail(b, n, 4, "För många inflöden till processen");
+    if (p->outFlowCount < 0) return indoorFail(b, n, 5, "Negativt antal utflöden från processen");
+    if (p->outFlowCount > 6) return indoorFail(b, n, 6, "För många utflöden från processen");
+    if (p->inSignalCount < 0) return indoorFail(b, n, 7, "Negativt antal insignaler till processen");
+    if (p->inSignalCount > 6) return indoorFail(b, n, 8, "För många insignaler till processen");
+    if ((int64_t)p->inSignalCount != (int64_t)p->startSignals + p->generalSignals + p->stopSignals)
+        return indoorFail(b, n, 26, "Inkoncistens i antalet insignaler");
+    if (p->outSignalCount < 0) return indoorFail(b, n, 9, "Negativt antal utsignaler från processen");
+    if (p->outSignalCount > 6) return indoorFail(b, n, 10, "För många utsignaler från processen");
+    if (p->linkCount < 0) return indoorFail(b, n, 11, "Negativt antal länkar till processen");
+    if (p->linkCount > 6) return indoorFail(b, n, 12, "För många länkar till processen");
+    if (p->deliveryCount < 0) return indoorFail(b, n, 13, "Negativt antal leveransflöden från processen");
+    if (p->deliveryCount > 1) return indoorFail(b, n, 14, "För många leveransflöden från processen");
+    if (!p->attributes) return indoorFail(b, n, 15, "Processens attributlista saknas");
+    if (p->deliveryCount == 1 && !p->deliveryFlow) return indoorFail(b, n, 16, "Leveransflödet från processen saknas");
+    if (p->mRect.left < 0 || p->mRect.top < 0) return indoorFail(b, n, 17, "Processen ligger utanför diagramytan");
+    if (!p->window) return indoorFail(b, n, 18, "Processen saknar föräldrafönster");
+    if (p->savedAreas && p->savedAreas->count > 0 && !p->savedAreas->elements[0])
+        return indoorFail(b, n, 28, "Första elementet i listofrsr är NULL");
+    if (objectBackReferenceFails(p)) return indoorFail(b, n, 27, "Inkonsisten i processens förbindelser");
+    if (b && n) b[0] = 0;
+    return 0;
+}

@@ -1,0 +1,60 @@
+// reference.cpp: references: five connection lists and the consistency check.
+#include "model/model_common.h"
+
+using namespace model_detail;
+
+Reference *newReference(Q9Window window, Env *env, const char *name, int32_t left, int32_t top, int32_t right,
+                        int32_t bottom, Q9Gdi pen) {
+    Reference *r = allocRecord<Reference>(window, "en Reference");
+    if (!r) return nullptr;
+    r->id = REFERENCE_Q9;
+    r->window = window;
+    r->pen = pen;
+    r->colour = Q9_BACKGROUND;
+    r->mRect = Q9Rect{left, top, right, bottom};
+    r->wRect = rectToWindow(constructionView(env), r->mRect);
+    r->region = ellipseRegion(r->wRect);
+    initTextObject(r, &r->props, &r->attributes, &r->flags, name, env);
+    r->savedAreas = nullptr;
+    return r;
+}
+
+Reference *cloneReference(const Reference *r) { return cloneWithEllipse(r); }
+void assignReference(Reference *d, const Reference *s) { assignWithEllipse(d, s); }
+void freeReference(Reference *r) { freeOwned(r); }
+void destroyReference(Reference *r) { destroyWithRegion(r); }
+
+void recalcReference(Reference *r, const Q9Rect &windowRect, Env *env) {
+    if (!r || !env) return;
+    r->wRect = rectToWindow(viewOf(env, windowRect), r->mRect);
+    if (r->region) modelDraw().deleteRegion(r->region);
+    r->region = ellipseRegion(r->wRect);
+}
+
+int insertInFlowToReference(Reference *r, Pipe *f) { return appendBounded(r->inFlows, &r->inFlowCount, f); }
+int insertOutFlowToReference(Reference *r, Pipe *f) { return appendBounded(r->outFlows, &r->outFlowCount, f); }
+int insertInSignalToReference(Reference *r, Signal *s) { return appendBounded(r->inSignals, &r->inSignalCount, s); }
+int insertOutSignalToReference(Reference *r, Signal *s) {
+    return appendBounded(r->outSignals, &r->outSignalCount, s);
+}
+
+int referenceIndoor(char *b, std::size_t n, const Reference *r) {
+    if (!r) return indoorFail(b, n, 1, "NULL-argument till indoor i reference");
+    if (r->id != REFERENCE_Q9) return indoorFail(b, n, 2, "Referensen identifierades ej som en referens");
+    if (r->inFlowCount < 0) return indoorFail(b, n, 3, "Negativt antal inflöden till referensen");
+    if (r->inFlowCount > 6) return indoorFail(b, n, 4, "För många inflöden till referensen");
+    if (r->outFlowCount < 0) return indoorFail(b, n, 5, "Negativt antal utflöden från referensen");
+    if (r->outFlowCount > 6) return indoorFail(b, n, 6, "För många utflöden från referensen");
+    if (r->inSignalCount < 0) return indoorFail(b, n, 7, "Negativt antal insignaler till referensen");
+    if (r->inSignalCount > 6) return indoorFail(b, n, 8, "För många insignaler till referensen");
+    if (r->outSignalCount < 0) return indoorFail(b, n, 9, "Negativt antal utsignaler från referensen");
+    if (r->outSignalCount > 6) return indoorFail(b, n, 10, "För många utsignaler från referensen");
+    if (r->inLinkCount < 0) return indoorFail(b, n, 11, "Negativt antal inlänkar till referensen");
+    if (r->inLinkCount > 6) return indoorFail(b, n, 12, "För många inlänkar till referensen");
+    if (r->mRect.left < 0 || r->mRect.top < 0) return indoorFail(b, n, 13, "Referensen ligger utanför diagramytan");
+    if (!r->window) return indoorFail(b, n, 14, "Referensen saknar föräldrafönster");
+    if (!r->attributes) return indoorFail(b, n, 15, "Referensens attributlista saknas");
+    if (objectBackReferenceFails(r)) return indoorFail(b, n, 16, "Inkoncistens i referensens förbindelser");
+    if (b && n) b[0] = 0;
+    return 0;
+}

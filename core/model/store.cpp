@@ -1,0 +1,91 @@
+// store.cpp: stores: the pentagon around a centre, its polygon region, the flow lists and the
+// consistency check.
+#include "model/model_common.h"
+
+using namespace model_detail;
+
+namespace {
+const char *const kFile = "store";
+
+void pentagon(Store *s, const Q9View &v) {
+    const int64_t x = s->cx, y = s->cy;
+    const int64_t px[5] = {x - 50, x - 50, x + 50, x + 50, x};
+    const int64_t py[5] = {y - 15, y + 15, y + 15, y - 15, y - 30};
+    for (int i = 0; i < 5; ++i) {
+        // Centres near the ends of the range clamp rather than wrap.
+        int32_t mx = (int32_t)(px[i] > INT32_MAX ? INT32_MAX : (px[i] < INT32_MIN ? INT32_MIN : px[i]));
+        int32_t my = (int32_t)(py[i] > INT32_MAX ? INT32_MAX : (py[i] < INT32_MIN ? INT32_MIN : py[i]));
+        s->wPentagon[i] = {mToWX(v, mx), mToWY(v, my)};
+    }
+}
+
+Q9Gdi polygonRegion(const Store *s) { return modelDraw().createPolygonRegion(s->wPentagon, 5); }
+} // namespace
+
+Store *newStore(Q9Window window, Env *env, const char *name, int32_t cx, int32_t cy, Q9Gdi pen) {
+    Store *s = allocRecord<Store>(window, "ett lager");
+    if (!s) return nullptr;
+    s->id = STORE_Q9;
+    s->window = window;
+    s->pen = pen;
+    s->colour = Q9_BACKGROUND;
+    s->cx = cx;
+    s->cy = cy;
+    pentagon(s, constructionView(env));
+    s->region = polygonRegion(s);
+    if (!s->region) {
+        messageBoxF(window, 0, "Error", "No polygon-region created in store, in %s at %d\n", kFile, __LINE__);
+        wfree(s);
+        return nullptr;
+    }
+    initRoleObject(s, &s->props, &s->attributes, &s->flags, name, env);
+    s->savedAreas = createlist(STORE_SAVED_AREAS);
+    return s;
+}
+
+Store *cloneStore(const Store *s) {
+    Store *c = cloneOwned(s);
+    if (c) c->region = polygonRegion(c);
+    return c;
+}
+
+void assignStore(Store *d, const Store *s) {
+    if (!d || !s || d == s) return;
+    Q9Gdi old = d->region;
+    assignOwned(d, s);
+    if (old) modelDraw().deleteRegion(old);
+    d->region = polygonRegion(d);
+}
+
+void freeStore(Store *s) { freeOwned(s); }
+void destroyStore(Store *s) { destroyWithRegion(s); }
+
+void recalcStore(Store *s, const Q9Rect &windowRect, Env *env) {
+    if (!s || !env) return;
+    pentagon(s, viewOf(env, windowRect));
+    if (s->region) modelDraw().deleteRegion(s->region);
+    s->region = polygonRegion(s);
+}
+
+int insertInFlowToStore(Store *s, Pipe *f) { return appendBounded(s->inFlows, &s->inFlowCount, f); }
+int insertOutFlowToStore(Store *s, Pipe *f) { return appendBounded(s->outFlows, &s->outFlowCount, f); }
+
+Q9Rect storeBox(int32_t cx, int32_t cy) {
+    auto at = [](int64_t v) { return (int32_t)(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v)); };
+    return Q9Rect{at((int64_t)cx - 50), at((int64_t)cy - 30), at((int64_t)cx + 50), at((int64_t)cy + 20)};
+}
+
+int storeIndoor(char *b, std::size_t n, const Store *s) {
+    if (!s) return indoorFail(b, n, 1, "NULL-argument till indoor i store");
+    if (s->id != STORE_Q9) return indoorFail(b, n, 2, "Lagret identifierades ej som ett lager");
+    if (s->inFlowCount < 0) return indoorFail(b, n, 3, "Negativt antal inflöden till lagret");
+    if (s->inFlowCount > 6) return indoorFail(b, n, 4, "För många inflöden till lagret");
+    if (s->outFlowCount < 0) return indoorFail(b, n, 5, "Negativt antal utflöden från lagret");
+    if (s->outFlowCount > 6) return indoorFail(b, n, 6, "För många utflöden från lagret");
+    if (s->cx < 0 || s->cy < 0) return indoorFail(b, n, 7, "Lagret ligger utanför diagramytan");
+    if (!s->window) return indoorFail(b, n, 8, "Lagret saknar föräldrafönster");
+    if (!s->attributes) return indoorFail(b, n, 9, "Lagrets attributlista saknas");
+    if (objectBackReferenceFails(s)) return indoorFail(b, n, 10, "Inkonsisten i lagrets förbindelser");
+    if (b && n) b[0] = 0;
+    return 0;
+}

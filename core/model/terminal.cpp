@@ -1,0 +1,75 @@
+// terminal.cpp: terminals: one slot per sort of connection, and the consistency check.
+#include "model/model_common.h"
+
+using namespace model_detail;
+
+Terminal *newTerminal(Q9Window window, Env *env, const char *name, int32_t left, int32_t top, int32_t right,
+                      int32_t bottom, Q9Gdi pen) {
+    Terminal *t = allocRecord<Terminal>(window, "en terminal");
+    if (!t) return nullptr;
+    t->id = TERMINAL_Q9;
+    t->window = window;
+    t->pen = pen;
+    t->colour = Q9_BACKGROUND;
+    t->mRect = Q9Rect{left, top, right, bottom};
+    t->wRect = rectToWindow(constructionView(env), t->mRect);
+    t->region = ellipseRegion(t->wRect);
+    initTextObject(t, &t->props, &t->attributes, &t->flags, name, env);
+    t->savedAreas = nullptr;
+    return t;
+}
+
+Terminal *cloneTerminal(const Terminal *t) { return cloneWithEllipse(t); }
+void assignTerminal(Terminal *d, const Terminal *s) { assignWithEllipse(d, s); }
+void freeTerminal(Terminal *t) { freeOwned(t); }
+void destroyTerminal(Terminal *t) { destroyWithRegion(t); }
+
+void recalcTerminal(Terminal *t, const Q9Rect &windowRect, Env *env) {
+    if (!t || !env) return;
+    t->wRect = rectToWindow(viewOf(env, windowRect), t->mRect);
+    if (t->region) modelDraw().deleteRegion(t->region);
+    t->region = ellipseRegion(t->wRect);
+}
+
+namespace {
+// A slot takes one connection; a taken (or damaged) slot keeps its count.
+int fillSlot(Q9Obj **slot, int32_t *count, Q9Obj *connection, bool beepOnRefusal) {
+    if (*count != 0) {
+        if (beepOnRefusal) beepPattern(2);
+        return *count;
+    }
+    *slot = connection;
+    *count = 1;
+    return 1;
+}
+} // namespace
+
+int insertInFlowToTerminal(Terminal *t, Pipe *f) { return fillSlot(&t->inFlow, &t->inFlowCount, f, false); }
+int insertOutFlowToTerminal(Terminal *t, Pipe *f) { return fillSlot(&t->outFlow, &t->outFlowCount, f, false); }
+int insertInSignalToTerminal(Terminal *t, Signal *s) { return fillSlot(&t->inSignal, &t->inSignalCount, s, false); }
+int insertOutSignalToTerminal(Terminal *t, Signal *s) { return fillSlot(&t->outSignal, &t->outSignalCount, s, false); }
+int insertInLinkToTerminal(Terminal *t, Link *l) { return fillSlot(&t->inLink, &t->inLinkCount, l, true); }
+int insertOutLinkToTerminal(Terminal *t, Link *l) { return fillSlot(&t->outLink, &t->outLinkCount, l, true); }
+
+int terminalIndoor(char *b, std::size_t n, const Terminal *t) {
+    if (!t) return indoorFail(b, n, 1, "NULL-argument till indoor i terminal");
+    if (t->id != TERMINAL_Q9) return indoorFail(b, n, 2, "Terminalen identifierades ej som en terminal");
+    if (t->inFlowCount < 0) return indoorFail(b, n, 3, "Negativt antal inflöden till terminalen");
+    if (t->inFlowCount > 1) return indoorFail(b, n, 4, "För många inflöden till terminalen");
+    if (t->outFlowCount < 0) return indoorFail(b, n, 5, "Negativt antal utflöden från terminalen");
+    if (t->outFlowCount > 1) return indoorFail(b, n, 6, "För många utflöden från terminalen");
+    if (t->inSignalCount < 0) return indoorFail(b, n, 7, "Negativt antal insignaler till terminalen");
+    if (t->inSignalCount > 1) return indoorFail(b, n, 8, "För många insignaler till terminalen");
+    if (t->outSignalCount < 0) return indoorFail(b, n, 9, "Negativt antal utsignaler från terminalen");
+    if (t->outSignalCount > 1) return indoorFail(b, n, 10, "För många utsignaler från terminalen");
+    if (t->inLinkCount < 0) return indoorFail(b, n, 11, "Negativt antal länkar till terminalen");
+    if (t->inLinkCount > 1) return indoorFail(b, n, 12, "För många länkar till terminalen");
+    if (t->outLinkCount < 0) return indoorFail(b, n, 17, "Negativt antal länkar från terminalen");
+    if (t->outLinkCount > 1) return indoorFail(b, n, 18, "För många länkar från terminalen");
+    if (t->mRect.left < 0 || t->mRect.top < 0) return indoorFail(b, n, 13, "Terminalen ligger utanför diagramytan");
+    if (!t->window) return indoorFail(b, n, 14, "Terminalen saknar föräldrafönster");
+    if (!t->attributes) return indoorFail(b, n, 15, "Terminalens attributlista saknas");
+    if (objectBackReferenceFails(t)) return indoorFail(b, n, 16, "Inkonsisten i terminalens förbindelser");
+    if (b && n) b[0] = 0;
+    return 0;
+}

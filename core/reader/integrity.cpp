@@ -1,0 +1,114 @@
+// integrity.cpp: the pre-check of a diagram file and its "checksum" record.
+#include "reader/integrity.h"
+
+#include <cstring>
+
+#include "frame/diag.h"
+#include "frame/terms.h"
+#include "frame/utility.h"
+#include "host.h"
+#include "model/properties.h"
+#include "reader/checksum.h"
+#include "reader/lexer.h"
+
+namespace {
+FILE *g_stream = nullptr;
+char g_name[CHECK_NAME_SIZE] = "";
+uint16_t g_counter = 0;
+DiagramLexer g_lexer;
+} // namespace
+
+void setCheckedFile(FILE *stream, const char *name) {
+    g_stream = stream;
+    copyBounded(g_name, sizeof g_name, name ? name : "");
+}
+
+void clearCheckedFile() {
+    g_stream = nullptr;
+    g_name[0] = 0;
+}
+
+const char *checkedFileName() { return g_name; }
+
+void resetChecksum() { g_counter = 0; }
+
+uint32_t stringChecksum(const char *line, uint32_t digest) {
+    ChecksumState s{digest, g_counter};
+    checksumFoldLine(&s, line);
+    g_counter = s.counter;
+    return s.digest;
+}
+
+uint32_t streamDigest(FILE *stream, uint32_t *all) {
+    uint32_t digest = CHECKSUM_START, before = CHECKSUM_START;
+    if (stream) {
+        std::rewind(stream);
+        resetChecksum();
+        static char line[DIAGRAM_LINE_SIZE];
+        while (readStreamLine(stream, line, sizeof line)) {
+            before = digest;
+            digest = stringChecksum(line, digest);
+        }
+    }
+    if (all) *all = digest;
+    return before;
+}
+
+void showIntegrityWarning() {
+    char folder[CHECK_NAME_SIZE];
+    copyBounded(folder, sizeof folder, g_name);
+    const char *name = fileNamePart(g_name);
+    const char *directory = directoryPart(folder); // without its drive
+    messageBoxF(nullptr, Q9_MB_OK | Q9_MB_ICONHAND, "Q9: Kontroll av diagramautencitet",
+                "%s\n\n        %s\t\t :  %s\n        %s\t :  %s\t\t\n\n%s", translate("Varning"), translate("filen"), name,
+                translate("i katalogen"), directory,
+                translate("har ej passerat autencitetskontrollen i Q9 och kan\nvara felaktig eller är modifierad "
+                          "utanför Q9.\n\nDiagrammet kommer ej att öppnas."));
+}
+
+int checkStreamChecksum(FILE *stream, const char *value) {
+    if (!stream) return 0;
+    const uint32_t digest = streamDigest(stream, nullptr);
+    // A record without its value can match nothing.
+    const int match = value && checksumWord(digest) == (int32_t)parseInt32(value);
+    if (!match) showIntegrityWarning();
+    return match;
+}
+
+int checkDiagramChecksum() {
+    int match = checkStreamChecksum(g_lexer.stream, lexToken(&g_lexer, 1));
+    lexNextLine(&g_lexer);
+    return match;
+}
+
+int preCheckDiagramFile() {
+    if (!g_stream) return 0;
+    std::rewind(g_stream);
+    g_lexer.stream = g_stream;
+    int result = 0;
+    bool seen = false;
+    int n = lexNextLine(&g_lexer);
+    while (n > 0) {
+        if (std::strcmp(g_lexer.tokens[0], "checksum") == 0) {
+            int r = checkDiagramChecksum();
+            // The check leaves the stream at its end: only the first record ever counts.
+            if (!seen) result = r;
+            seen = true;
+            n = g_lexer.count;
+            continue;
+        }
+        n = lexNextLine(&g_lexer);
+    }
+    g_lexer.stream = nullptr;
+    return seen ? result : 0;
+}
+
+IntegrityResult checkDiagramPath(const char *path) {
+    FILE *f = path ? host().openFile(path, "rb") : nullptr;
+    if (!f) return INTEGRITY_UNREADABLE;
+    setCheckedFile(f, path);
+    int passed = preCheckDiagramFile();
+    clearCheckedFile();
+    std::fclose(f);
+    return passed ? INTEGRITY_PASSED : INTEGRITY_REFUSED;
+}

@@ -1,0 +1,39 @@
+// integrity.h: the integrity check of diagram files. Every file ends with the line "checksum"
+// and a check value computed from the lines before it; a file without it, or whose value does
+// not match, is not opened. The check proves the file is unchanged, not who wrote it.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+enum { CHECK_NAME_SIZE = 261 };
+
+// The stream and the name under check, set by the opener before the check and cleared after.
+void setCheckedFile(FILE *stream, const char *name);
+void clearCheckedFile();
+const char *checkedFileName();
+
+// 1 when the file under check passes, 0 when it is refused (a file without a "checksum" line
+// is refused without a message).
+int preCheckDiagramFile();
+// The handler of "checksum" in the pre-check: compares token 1 of the current line with the
+// digest of the file, shows the warning on a mismatch, and reads the next line (none: the
+// stream is left at its end). 1 for a match, 0 otherwise.
+int checkDiagramChecksum();
+// The same comparison on any stream, with the check value as text (NULL: a mismatch); the
+// warning names the file under check. The stream is left at its end.
+int checkStreamChecksum(FILE *stream, const char *value);
+
+// The digest after folding the line in, with the counter that resetChecksum sets to 0.
+uint32_t stringChecksum(const char *line, uint32_t digest);
+void resetChecksum();
+// The digest of every line of the stream from its start but the last (the "checksum" line),
+// and the whole digest in *all when given.
+uint32_t streamDigest(FILE *stream, uint32_t *all);
+
+// The opener's road, in one call: opens the path, checks it, closes it. INTEGRITY_UNREADABLE
+// when it cannot be opened (the reader then makes an empty diagram).
+enum IntegrityResult { INTEGRITY_REFUSED = 0, INTEGRITY_PASSED = 1, INTEGRITY_UNREADABLE = 2 };
+IntegrityResult checkDiagramPath(const char *path);
+
+// The warning box of a mismatch for the name under check.
+void showIntegrityWarning();

@@ -1,0 +1,67 @@
+// lexer.cpp: line reading and cutting lines into tokens.
+#include "reader/lexer.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+int readStreamLine(FILE *stream, char *buffer, std::size_t size) {
+    if (!stream || !buffer || size < 2) return 0;
+    std::size_t n = 0;
+    bool any = false;
+    while (n + 1 < size) {
+        int c = std::getc(stream);
+        if (c == EOF) break;
+        any = true;
+        if (c == '\n') break;
+        if (c == '\r') {
+            int d = std::getc(stream);
+            if (d == '\n') break;
+            if (d != EOF) std::ungetc(d, stream);
+        }
+        buffer[n++] = (char)c;
+    }
+    buffer[n] = 0;
+    return any ? 1 : 0;
+}
+
+int lexNextLine(DiagramLexer *lx) {
+    for (;;) {
+        lx->raw[0] = 0;
+        lx->work[0] = 0;
+        for (char *&t : lx->tokens) t = nullptr;
+        lx->count = 0;
+        if (!readStreamLine(lx->stream, lx->raw, sizeof lx->raw)) return 0;
+        if (lx->raw[0] == 0 || lx->raw[0] == '#') continue;
+        std::memcpy(lx->work, lx->raw, sizeof lx->work);
+        char *p = lx->work;
+        while (*p == ' ' || *p == '\t') ++p;
+        if (!*p) continue;
+        int n = 0;
+        while (*p && n < DIAGRAM_TOKENS) {
+            lx->tokens[n++] = p;
+            while (*p && *p != ' ') ++p;
+            if (!*p) break;
+            *p++ = 0;
+            while (*p == ' ') ++p;
+        }
+        lx->count = n;
+        return n;
+    }
+}
+
+int parseInt32(const char *text) {
+    if (!text) return 0;
+    const char *p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    bool negative = false;
+    if (*p == '-' || *p == '+') negative = *p++ == '-';
+    int64_t v = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        v = v * 10 + (*p - '0');
+        if (v > (int64_t)INT32_MAX + 1) v = (int64_t)INT32_MAX + 1;
+    }
+    if (negative) v = -v;
+    if (v > INT32_MAX) v = INT32_MAX;
+    return (int)v;
+}

@@ -1,0 +1,28 @@
+// reader.h: the diagram file reader. It fills the Env of a diagram window that has just been
+// created and initiated (margin at objTab[0], a diagram object at objTab[1]); the file should
+// have passed the integrity check (reader/integrity.h) first.
+#pragma once
+#include "q9types.h"
+
+struct Env;
+
+enum { READ_DONE = 0, READ_TABLE_FULL = 1 };
+
+// Reads the file at path into the Env. READ_DONE in every case but one: when the object table
+// runs full the read is abandoned, the file closed, and READ_TABLE_FULL returned; the caller
+// then destroys the window (destroyDiagramObjects first) and reports the limit. A file that
+// cannot be opened shows its box and leaves an empty diagram named after the file; the caller
+// has pushed two names on the state path, which stay balanced.
+int readDiagramFile(Q9Window window, Env *env, const char *path);
+
+// Frees every object of the Env: those of objTab and those a file named in a block that never
+// got a record of their own (they stand only in their kind table).
+void destroyDiagramObjects(Env *env);
+
+// The lexer of the file being read: the token count of the next significant line, 0 at the end.
+int readDiagramLine();
+
+typedef int (*KeywordHandler)();
+// The handler whose name equals token 0 of the current line exactly; NULL when token 0 is
+// NULL, the table is empty or no name matches.
+KeywordHandler findKeywordHandler(int count, const char *const *names, const KeywordHandler *handlers);

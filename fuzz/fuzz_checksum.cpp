@@ -1,0 +1,60 @@
+// Fuzzing the integrity check: any input is digested and checked without harm, and the same
+// input signed the way the signing tool signs it always passes, unless a line of its own is
+// already lexed as a "checksum" record (the first record decides).
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "host.h"
+#include "reader/checksum.h"
+#include "reader/integrity.h"
+#include "reader/lexer.h"
+
+namespace {
+constexpr size_t kMaxInput = 16 * 1024;
+std::string g_file;
+
+FILE *openInput(const char *, const char *) {
+    return g_file.empty() ? nullptr : fmemopen(const_cast<char *>(g_file.data()), g_file.size(), "rb");
+}
+int answer(Q9Window, unsigned, const char *, const char *) { return Q9_IDOK; }
+
+bool hasOwnRecord(const std::string &text) {
+    FILE *f = fmemopen(const_cast<char *>(text.data()), text.size(), "rb");
+    DiagramLexer lx{};
+    lx.stream = f;
+    bool found = false;
+    while (!found && lexNextLine(&lx) > 0) found = std::strcmp(lx.tokens[0], "checksum") == 0;
+    std::fclose(f);
+    return found;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size == 0 || size > kMaxInput) return 0;
+    static bool once = [] {
+        Q9Host h = defaultHost();
+        h.openFile = openInput;
+        h.messageBox = answer;
+        setHost(h);
+        return true;
+    }();
+    (void)once;
+    g_file.assign(reinterpret_cast<const char *>(data), size);
+    checkDiagramPath("x.q9");
+    std::string text = g_file;
+    if (text.back() != '\n') text += '\n'; // as the signing tool ends the last line
+    if (hasOwnRecord(text)) return 0;
+    FILE *f = fmemopen(const_cast<char *>(text.data()), text.size(), "rb");
+    uint32_t digest = 0;
+    streamDigest(f, &digest);
+    std::fclose(f);
+    g_file = text + "checksum " + std::to_string(checksumWord(digest)) + "\n";
+    if (checkDiagramPath("x.q9") != INTEGRITY_PASSED) {
+        std::fprintf(stderr, "fuzz_checksum: a signed file was refused\n");
+        std::abort();
+    }
+    return 0;
+}

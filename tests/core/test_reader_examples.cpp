@@ -1,0 +1,91 @@
+// The shipped example diagrams: each passes the integrity check and reads without a box, and
+// the order-flow example holds what its file says.
+#include <string>
+
+#include "frame/strlist.h"
+#include "items/article_tree.h"
+#include "list/los.h"
+#include "model/attribute.h"
+#include "test_reader_fixture.h"
+
+namespace {
+std::string examplesFolder() {
+    std::string here = __FILE__;
+    std::size_t cut = here.find_last_of("/\\");
+    here.resize(cut == std::string::npos ? 0 : cut + 1);
+    return here + "../../dist/examples/";
+}
+const char *const kExamples[] = {"Orderflode.q9", "Reklamation.q9"};
+} // namespace
+
+using ShippedExamples = ReaderTest;
+
+TEST_F(ShippedExamples, PassTheCheckAndReadWithoutABox) {
+    for (const char *name : kExamples) {
+        const std::string file = examplesFolder() + name;
+        EXPECT_EQ(checkDiagramPath(file.c_str()), INTEGRITY_PASSED) << name;
+        resetDiagram();
+        EXPECT_EQ(readDiagramFile(window, env, file.c_str()), READ_DONE) << name;
+        EXPECT_EQ(titles(), std::vector<std::string>{}) << name;
+        EXPECT_TRUE(auditDiagramAll(env)) << name;
+    }
+}
+
+TEST_F(ShippedExamples, TheOrderFlowHoldsItsObjectsConnectionsTextsAndProducts) {
+    const std::string file = examplesFolder() + "Orderflode.q9";
+    ASSERT_EQ(readDiagramFile(window, env, file.c_str()), READ_DONE);
+    EXPECT_EQ(titles(), std::vector<std::string>{});
+    // Margin, diagram object, 2 events and stores ... every kind once or more.
+    EXPECT_EQ(env->nextObj, 2 + 1 + 1 + 2 + 2 + 1 + 1 + 1 + 4 + 2 + 1);
+    ASSERT_EQ(env->objTab[1], env->border);
+    Border *d = static_cast<Border *>(env->border);
+    EXPECT_STREQ(d->name, "d1");
+    EXPECT_STREQ(d->props.designation, "Orderflöde");
+    EXPECT_EQ(d->props.status[BORDER_VERSION_MAJOR], 2);
+    EXPECT_EQ(d->props.status[BORDER_VERSION_MINOR], 3);
+    EXPECT_EQ(strlist_count(d->props.freeText), 2);
+    EXPECT_STREQ(lons_find("ÄGAR.NAMN", d->props.owner), "ÄGAR.NAMN=Anna Berg");
+
+    Process *p1 = find<Process>(PROCESS_Q9, "p1");
+    Process *p2 = find<Process>(PROCESS_Q9, "p2");
+    Store *s1 = find<Store>(STORE_Q9, "s1");
+    Pipe *f1 = find<Pipe>(PIPE_Q9, "f1");
+    Pipe *f2 = find<Pipe>(PIPE_Q9, "f2");
+    Pipe *f5 = find<Pipe>(PIPE_Q9, "f5");
+    Signal *sig1 = find<Signal>(SIGNAL_Q9, "sig1");
+    Link *l1 = find<Link>(LINK_Q9, "l1");
+    Resource *r1 = find<Resource>(RESOURCE_Q9, "r1");
+    Resource *r2 = find<Resource>(RESOURCE_Q9, "r2");
+    TextNote *n1 = find<TextNote>(TEXTNOTE_Q9, "n1");
+    ASSERT_TRUE(p1 && p2 && s1 && f1 && f2 && f5 && sig1 && l1 && r1 && r2 && n1);
+    EXPECT_EQ(f1->source, s1);
+    EXPECT_EQ(f1->target, p1);
+    EXPECT_EQ(p1->inFlows[0], f1);
+    EXPECT_EQ(p1->outFlows[0], f2);
+    EXPECT_EQ(f2->target, p2);
+    EXPECT_EQ(p2->deliveryFlow, f5);
+    EXPECT_EQ(r2->deliveryFlow, f5);
+    EXPECT_EQ(f5->target, r2);
+    EXPECT_EQ(sig1->target, p1);
+    EXPECT_EQ(p1->startSignals, 1);
+    EXPECT_EQ(l1->source, r1);
+    EXPECT_EQ(l1->target, p1);
+    EXPECT_STREQ(p1->detailFile, "Mottagning.q9");
+    EXPECT_STREQ(p1->props.designation, "Ta emot order");
+    EXPECT_EQ(p1->props.status[PROCESS_CRITICAL], 1);
+    EXPECT_STREQ(getObjAttrValue("Kostnad", p1), "1200");
+    const attribute *total = findObjAttr("Totalt", p1);
+    ASSERT_TRUE(total);
+    EXPECT_STREQ(total->formula, "$Kostnad * $Antal");
+    EXPECT_STREQ(n1->designation, "Anteckning");
+    EXPECT_EQ(n1->frame, 1);
+    EXPECT_EQ(strlist_count(n1->lines), 2);
+
+    // Orderpaket holds Varor; f2 carries Varor itself, read again: one shared record.
+    ASSERT_TRUE(f1->articles && f2->articles);
+    EXPECT_STREQ(f1->articles->name, "Orderpaket");
+    EXPECT_EQ(f2->articles, findProduct("Varor"));
+    EXPECT_EQ(f2->articles->refCount, 2);
+    EXPECT_EQ(countArticles(f1->articles), 3);
+    EXPECT_EQ(findItemRecord("Skruv")->refCount, 2);
+}

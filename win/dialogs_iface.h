@@ -1,0 +1,20 @@
+// dialogs_iface.h: the object dialogs and text editor windows as the frame calls them. Until
+// the dialogs are built no object dialog or editor of an object exists; the read-only text
+// window of the help texts ("EditClass" with the information options) is complete.
+#pragma once
+#include <windows.h>
+
+struct strlist;
+
+void initDialogMemory();
+void freeDialogMemory();
+int hide_object_dialogs(HWND owner);
+int show_object_dialogs(HWND owner);
+int hide_edit_windows(HWND parent);
+int show_edit_windows(HWND parent);
+void close_object_edit_windows(HWND window);
+void registerEditClass(HWND owner, HINSTANCE instance);
+// Option bits of editorCreate.
+enum { EDITOR_CHILD = 1, EDITOR_BUTTONS = 2, EDITOR_INFORMATION = 32, EDITOR_PRINT = 64, EDITOR_ESC_CLOSES = 128 };
+// A window of the class "EditClass" showing the lines; NULL when it could not be made.
+HWND editorCreate(const strlist *lines, int options, const char *title, int x, int y, int width, int height);

@@ -1,0 +1,16 @@
+// helper.h: help and text files under the program folder: html pages through the program the
+// registry names for html, documents through the shell, plain text in the internal text
+// window or the plain-text editor, and tips.
+#pragma once
+#include <windows.h>
+
+// kind 1 text, 2 document, 3 tip, 4 html page (the name may carry "#anchor"). Folder, name and
+// extension may be NULL. 0, or the tip box's answer for kind 3.
+int openHelpFile(HWND owner, int id, const char *folder, const char *name, const char *extension, int kind);
+void showTextHelp(HWND owner, int id, const char *path);
+int showTextFile(HWND owner, int id, const char *path);
+int runNotepad(HWND owner, int id, const char *path);
+void showGeneralHelp(HWND mainWindow);
+// Starts the command line (already quoted) with CreateProcess; 0 when started, else the
+// error code.
+DWORD startCommandLine(const char *commandLine, int show);

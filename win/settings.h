@@ -1,0 +1,10 @@
+// settings.h: the program's own settings, read from "q9settings.txt" in the program folder:
+// lines "name=value", '#' begins a comment line. The support mail address and the maker's
+// contact lines of the about box live there, not in the code.
+#pragma once
+
+// Reads the file once (again after resetSettings); a missing file leaves every setting empty.
+const char *getSetting(const char *name);
+void resetSettings();
+// The settings read from an explicit file (tests).
+void loadSettingsFrom(const wchar_t *path);

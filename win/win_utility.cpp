@@ -1,0 +1,132 @@
+// win_utility.cpp: fonts, text measuring, text boxes, the clipboard keys of edit controls.
+#include "win_utility.h"
+
+#include <algorithm>
+
+#include "frame/strlist.h"
+#include "wtext.h"
+
+namespace {
+HFONT g_fonts[5];
+LRESULT g_lastResult = 0;
+} // namespace
+
+HFONT createFonts(int number, HDC dc) {
+    struct Spec {
+        int points, weight;
+        BOOL italic;
+        BYTE family;
+        const wchar_t *face;
+    };
+    static const Spec specs[5] = {{0, 0, FALSE, 0, nullptr},
+                                  {100, FW_HEAVY, FALSE, FF_ROMAN, nullptr},
+                                  {10, FW_NORMAL, FALSE, FF_MODERN, L"Arial"},
+                                  {12, FW_NORMAL, FALSE, FF_MODERN, nullptr},
+                                  {48, FW_HEAVY, TRUE, FF_ROMAN, nullptr}};
+    int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    if (number < 1 || number > 4) return (HFONT)(INT_PTR)dpi;
+    const Spec &s = specs[number];
+    if (g_fonts[number]) DeleteObject(g_fonts[number]);
+    g_fonts[number] = CreateFontW(-MulDiv(s.points, dpi, 72), 0, 0, 0, s.weight, s.italic, FALSE, FALSE,
+                                  DEFAULT_CHARSET, OUT_OUTLINE_PRECIS, CLIP_EMBEDDED, DEFAULT_QUALITY,
+                                  s.family | DEFAULT_PITCH, s.face ? s.face : L"");
+    return g_fonts[number];
+}
+
+HFONT getAppFont(int number) {
+    if (number < 1 || number > 4) return (HFONT)(INT_PTR)number;
+    return g_fonts[number];
+}
+
+void deleteFonts() {
+    for (HFONT &f : g_fonts)
+        if (f) {
+            DeleteObject(f);
+            f = nullptr;
+        }
+}
+
+int getTextWidth(HDC dc, const char *text, int length) {
+    std::wstring w = toWide(std::string(text, (size_t)length).c_str());
+    SIZE size{};
+    GetTextExtentPoint32W(dc, w.c_str(), (int)w.size(), &size);
+    return size.cx;
+}
+
+int textBlockExtent(HDC dc, RECT *rect, const strlist *lines) {
+    int widest = 0, heights = 0, n = lines ? lines->count : 0;
+    for (int i = 0; i < n; ++i) {
+        std::wstring w = toWide(lines->items[i]);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, w.c_str(), (int)w.size(), &size);
+        widest = std::max(widest, (int)size.cx);
+        heights += size.cy;
+    }
+    *rect = RECT{0, 0, widest + 4, heights + 4};
+    return n ? (heights + n - 1) / n : 0;
+}
+
+void drawTextBox(HDC dc, const RECT *rect, const strlist *lines, int lineHeight, COLORREF frame, COLORREF fill,
+                 int margin, COLORREF text) {
+    HPEN pen = CreatePen(PS_SOLID, 1, frame);
+    HBRUSH brush = CreateSolidBrush(fill);
+    HGDIOBJ oldPen = SelectObject(dc, pen), oldBrush = SelectObject(dc, brush);
+    COLORREF oldText = SetTextColor(dc, text);
+    int oldMode = SetBkMode(dc, TRANSPARENT);
+    Rectangle(dc, rect->left, rect->top, rect->right, rect->bottom);
+    for (int i = 0; lines && i < lines->count; ++i) {
+        std::wstring w = toWide(lines->items[i]);
+        ExtTextOutW(dc, rect->left + margin, rect->top + margin + i * lineHeight, 0, nullptr, w.c_str(), (UINT)w.size(),
+                    nullptr);
+    }
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    SetTextColor(dc, oldText);
+    SetBkMode(dc, oldMode);
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
+LRESULT CALLBACK editSubclassProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    WNDPROC previous = reinterpret_cast<WNDPROC>(GetPropW(w, L"originalProc"));
+    if (!previous) {
+        if (!IsWindow(w)) MessageBoxW(nullptr, L"Intern fel i editorn.", L"Q9 editor", MB_ICONHAND);
+        return g_lastResult;
+    }
+    if (m == WM_DESTROY) {
+        RemovePropW(w, L"originalProc");
+        return g_lastResult = CallWindowProcW(previous, w, m, wp, lp);
+    }
+    if (m == WM_KEYUP && (GetKeyState(VK_CONTROL) & 0x8000)) {
+        DWORD start = 0, end = 0;
+        SendMessageW(w, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+        bool selection = start < end;
+        if ((wp == 'C' || wp == VK_INSERT) && selection) SendMessageW(w, WM_COPY, 0, 0);
+        else if ((wp == 'X' || wp == VK_DELETE) && selection) SendMessageW(w, WM_CUT, 0, 0);
+        else if (wp == 'A') SendMessageW(w, EM_SETSEL, 0, -1);
+        else if (wp == 'V' && IsClipboardFormatAvailable(CF_TEXT)) SendMessageW(w, WM_PASTE, 0, 0);
+    }
+    return g_lastResult = CallWindowProcW(previous, w, m, wp, lp);
+}
+
+void subclassEdit(HWND edit) {
+    SetPropW(edit, L"originalProc", (HANDLE)GetWindowLongPtrW(edit, GWLP_WNDPROC));
+    SetWindowLongPtrW(edit, GWLP_WNDPROC, (LONG_PTR)editSubclassProc);
+}
+
+int getWindowsPlatform() {
+    OSVERSIONINFOW v{};
+    v.dwOSVersionInfoSize = sizeof v;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    if (!GetVersionExW(&v)) return 0;
+#pragma GCC diagnostic pop
+    switch (v.dwPlatformId) {
+    case VER_PLATFORM_WIN32s: return 1;
+    case VER_PLATFORM_WIN32_WINDOWS:
+        return v.dwMinorVersion == 0 ? 2 : v.dwMinorVersion == 10 ? 3 : v.dwMinorVersion == 90 ? 4 : 0;
+    case VER_PLATFORM_WIN32_NT:
+        return v.dwMajorVersion < 5 ? 5 : v.dwMajorVersion == 5 ? 6 : v.dwMajorVersion == 6 ? 7 : 0;
+    default: return 0;
+    }
+}

@@ -1,0 +1,23 @@
+// win_utility.h: small shared services of the user interface: the four application fonts,
+// text measuring, a framed text box, the clipboard keys of edit controls, object window
+// titles and the Windows version class.
+#pragma once
+#include <windows.h>
+
+struct strlist;
+struct Q9Obj;
+
+// Makes font 1..4 for the device context; for another number nothing is made.
+HFONT createFonts(int number, HDC dc);
+// Font 1..4; any other number comes back unchanged.
+HFONT getAppFont(int number);
+void deleteFonts();
+int getTextWidth(HDC dc, const char *text, int length);
+// The rectangle {0, 0, widest + 4, sum of heights + 4}; the mean line height, rounded up.
+int textBlockExtent(HDC dc, RECT *rect, const strlist *lines);
+void drawTextBox(HDC dc, const RECT *rect, const strlist *lines, int lineHeight, COLORREF frame, COLORREF fill,
+                 int margin, COLORREF text);
+LRESULT CALLBACK editSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Installs editSubclassProc in front of the edit control's procedure.
+void subclassEdit(HWND edit);
+int getWindowsPlatform();
