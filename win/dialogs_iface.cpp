@@ -84,3 +84,5 @@ HWND editorCreate(const strlist *lines, int options, const char *title, int x, i
     SetFocus(edit);
     return w;
 }
+
+HWND edit_text_window(HWND, Q9Obj *, int, int) { return nullptr; }

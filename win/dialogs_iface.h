@@ -18,3 +18,7 @@ void registerEditClass(HWND owner, HINSTANCE instance);
 enum { EDITOR_CHILD = 1, EDITOR_BUTTONS = 2, EDITOR_INFORMATION = 32, EDITOR_PRINT = 64, EDITOR_ESC_CLOSES = 128 };
 // A window of the class "EditClass" showing the lines; NULL when it could not be made.
 HWND editorCreate(const strlist *lines, int options, const char *title, int x, int y, int width, int height);
+struct Q9Obj;
+// Operation 2 with text type 1 opens an editor window on a copy of the object's description;
+// the window, or NULL when none was opened. Until the editors of objects are built none opens.
+HWND edit_text_window(HWND parent, Q9Obj *object, int operation, int textType);

@@ -53,6 +53,9 @@ Q9Gdi polygonRegion(const Q9Point *points, int count) {
     for (int i = 0; i < count; ++i) p[i] = POINT{gdiCoord(points[i].x), gdiCoord(points[i].y)};
     return reinterpret_cast<Q9Gdi>(CreatePolygonRgn(p, count, WINDING));
 }
+int pointInRegionEntry(Q9Gdi region, int32_t x, int32_t y) {
+    return region && PtInRegion(reinterpret_cast<HRGN>(region), x, y) ? 1 : 0;
+}
 void deleteRegion(Q9Gdi region) {
     if (region) DeleteObject(reinterpret_cast<HGDIOBJ>(region));
 }
@@ -174,6 +177,27 @@ RECT clientRect(const Env *env) {
 }
 } // namespace drawdetail
 
+// ---- lines and outlines of the editing operations ---------------------------------------------
+namespace {
+void drawLineEntry(Q9Dc dc, Q9Gdi pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    HDC h = reinterpret_cast<HDC>(dc);
+    if (!h) return;
+    HGDIOBJ old = SelectObject(h, reinterpret_cast<HGDIOBJ>(pen));
+    MoveToEx(h, x1, y1, nullptr);
+    LineTo(h, x2, y2);
+    if (old && old != HGDI_ERROR) SelectObject(h, old);
+}
+void drawRectEntry(Q9Dc dc, Q9Gdi pen, Q9Gdi brush, const Q9Rect &r) {
+    HDC h = reinterpret_cast<HDC>(dc);
+    if (!h) return;
+    HGDIOBJ oldPen = SelectObject(h, reinterpret_cast<HGDIOBJ>(pen));
+    HGDIOBJ oldBrush = SelectObject(h, reinterpret_cast<HGDIOBJ>(brush));
+    Rectangle(h, r.left, r.top, r.right, r.bottom);
+    if (oldBrush && oldBrush != HGDI_ERROR) SelectObject(h, oldBrush);
+    if (oldPen && oldPen != HGDI_ERROR) SelectObject(h, oldPen);
+}
+} // namespace
+
 // ---- the table ------------------------------------------------------------------------------
 void installWin32ModelDraw() {
     Q9ModelDraw t{};
@@ -184,12 +208,15 @@ void installWin32ModelDraw() {
     t.drawBorder = drawBorderWin;
     t.drawMargin = drawMarginWin;
     t.drawTextNote = drawTextNoteWin;
+    t.drawLine = drawLineEntry;
+    t.drawRect = drawRectEntry;
     t.selectObject = selectObjectEntry;
     t.getDcState = getDcStateEntry;
     t.setDcState = setDcStateEntry;
     t.createEllipticRegion = ellipticRegion;
     t.createPolygonRegion = polygonRegion;
     t.deleteRegion = deleteRegion;
+    t.pointInRegion = pointInRegionEntry;
     t.freeScreenArea = freeScreenArea;
     t.cloneScreenArea = cloneScreenArea;
     t.restoreHoverAreas = restoreEntry;

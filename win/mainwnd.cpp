@@ -34,6 +34,7 @@
 #include "frame/defaulthandler.h"
 #include "frame/groups.h"
 #include "frame/session.h"
+#include "context_help.h"
 #include "groups_iface.h"
 #include "settings.h"
 #include "frame/tips.h"
@@ -541,9 +542,76 @@ int startWithoutFiles(HWND window) {
 
 void subcommand_x_no_param(HWND window, WPARAM, const char *, int groupOpened) {
     int depth = sm_depth();
-    int records = sessionWindowCount();
+    int records = 0;
+    session_window record;
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "%s", translate("diagram "));
+    for (int more = firstSessionWindow(2, &record); more; more = nextSessionWindow(&record)) {
+        ++records;
+        int i = 0;
+        for (Q9Window w = firstChild(&i); w; w = nextChild(&i))
+            if (Env *env = GetChildEnv(w)) env->active = 0;
+        if (sm_contains(prefix)) {
+            sm_pop_until("subcommand_x_no_param", __LINE__, prefix);
+            sm_pop_top();
+        }
+        // A missing file gets the opener's own message; the rest still open.
+        openDiagramRecord(window, &record, 0, 1);
+    }
     if (records == 0 && !groupOpened) startWithoutFiles(window);
     exit_outdoor_check_sm(depth + (getNumberOfChildren() > 0 ? 2 : 0), kFile, __LINE__);
+}
+
+// The session's active window comes to the front: the first record marked active whose path
+// an open diagram window shows.
+static void raiseSessionActiveWindow() {
+    session_window record;
+    for (int more = firstSessionWindow(1, &record); more; more = nextSessionWindow(&record)) {
+        if (record.active != 1) continue;
+        int i = 0;
+        for (Q9Window w = firstChild(&i); w; w = nextChild(&i)) {
+            Env *env = GetChildEnv(w);
+            if (env && std::strcmp(env->Filename, record.path) == 0) {
+                SetForegroundWindow((HWND)w);
+                return;
+            }
+        }
+    }
+}
+
+static int collectSessionRecords(session_window *out, int max) {
+    int n = 0, i = 0;
+    for (Q9Window w = firstChild(&i); w && n < max; w = nextChild(&i)) {
+        Env *env = GetChildEnv(w);
+        if (!env) continue;
+        if (env->hwnd != w)
+            messageBoxF(nullptr, 0, "Corrupted child detected in \nfunction \"write_session_file()\"", "%s",
+                        "wm_command");
+        session_window &r = out[n];
+        initSessionWindow(&r);
+        WINDOWPLACEMENT wp{};
+        wp.length = sizeof wp;
+        if (!GetWindowPlacement((HWND)w, &wp)) {
+            messageBoxF(nullptr, 0, "System Error", "%s @ %d: GetWindowPlacement() failed", "session", __LINE__);
+        } else {
+            r.show = (int32_t)wp.showCmd;
+            r.left = wp.rcNormalPosition.left;
+            r.top = wp.rcNormalPosition.top;
+            r.right = wp.rcNormalPosition.right;
+            r.bottom = wp.rcNormalPosition.bottom;
+            r.maxX = wp.ptMaxPosition.x;
+            r.maxY = wp.ptMaxPosition.y;
+            r.minX = wp.ptMinPosition.x;
+            r.minY = wp.ptMinPosition.y;
+        }
+        std::snprintf(r.path, sizeof r.path, "%s", env->Filename);
+        r.zoom = env->height;
+        r.centreX = env->Px;
+        r.centreY = env->Py;
+        r.active = (env->active || env->lastActive) ? 1 : 0;
+        ++n;
+    }
+    return n;
 }
 
 void openCommandLineFiles(HWND window, const char *files) {
@@ -603,6 +671,7 @@ void subcommand_x(HWND window, WPARAM wParam, const char *files) {
     resetStatePathToBoard(window);
     clearStatusText();
     trace_sm_and_send();
+    raiseSessionActiveWindow();
     char prefix[64];
     std::snprintf(prefix, sizeof prefix, "%s", translate("diagram "));
     if (!sm_contains(prefix)) {
@@ -679,8 +748,12 @@ LRESULT l_wm_close(HWND window, WPARAM wParam, LPARAM lParam) {
                                Q9Rect{wp.rcNormalPosition.left, wp.rcNormalPosition.top, wp.rcNormalPosition.right,
                                       wp.rcNormalPosition.bottom}};
     session_window records[SESSION_MAX_WINDOWS];
-    int count = collectSessionWindows(records, SESSION_MAX_WINDOWS);
-    write_session_file(g_sessionPath, &placement, records, count);
+    int count = collectSessionRecords(records, SESSION_MAX_WINDOWS);
+    // The old file stays whole when the new one cannot be written; say so, since the
+    // windows of this run will not come back.
+    if (!write_session_file(g_sessionPath, &placement, records, count))
+        messageBoxF((Q9Window)window, Q9_MB_ICONEXCLAMATION, translate("Q9: Information"),
+                    translate("Kunde inte spara sessionsfilen %s"), g_sessionPath);
     while (getNumberOfChildren() > 0) {
         HWND child = (HWND)childByIndex(0);
         closeAllChildrenFirst(child);
@@ -745,7 +818,7 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_COPYDATA: return on_wm_copydata(window, wParam, lParam);
     case WM_NOTIFY: wm_notify(window, lParam); return 0;
-    case WM_HELP: mainWindowHelp(window, reinterpret_cast<HELPINFO *>(lParam)); return 0;
+    case WM_HELP: main_window_wm_help(window, reinterpret_cast<HELPINFO *>(lParam)); return 0;
     case WM_KEYDOWN:
         if (wParam == VK_SPACE && isCursorOnTitleBar(window)) setWindowCaption(window, getGroupPath(), 1);
         return 0;

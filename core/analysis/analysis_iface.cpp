@@ -38,3 +38,37 @@ int &lastErrorCount() { return g_count; }
 char *lastErrorTime() { return g_time; }
 int isSearchGuiOpen() { return 0; }
 Q9Window getSearchGuiWindow() { return nullptr; }
+
+namespace {
+int g_markedCount;
+}
+
+void openCalcDialog(Env *) {}
+void openTextSearch(Env *) {}
+int setSearchGuiMarkedCount(int count) {
+    int previous = g_markedCount;
+    g_markedCount = count;
+    return previous;
+}
+void toolsContactList(Env *) {}
+void toolsRefList(Env *) {}
+void toolsAttributeList(Env *) {}
+void toolsPictureListOne(Env *) {}
+void toolsPictureListTwo(Env *) {}
+void toolsGenerInv(Env *) {}
+void toolsAncestorListOne(Env *) {}
+void toolsAncestorListTwo(Env *) {}
+void toolsGenerCheck(Env *) {}
+int askManyMarked(Q9Window owner) {
+    return messageBoxF(owner, Q9_MB_YESNO | Q9_MB_ICONQUESTION, "Q9", "%s\n\n%s",
+                       translate("Du har inte ett (1) markerat objekt på diagrammet."),
+                       translate("Vill du starta rapporten med många markerade objekt?")) == Q9_IDYES
+               ? Q9_IDYES
+               : Q9_IDNO;
+}
+int PrepareLOLONS(Env *, Q9List *, int) { return 0; }
+void openSearchToolTitled(Q9Window, Q9Instance, Q9List *) {}
+void openJobListFor(Q9Window, Q9Instance, Q9List *) {}
+void openSumsIn(Q9Window, Q9Instance, Q9List *) {}
+void openSearchTool(Q9Window, Q9Instance, Q9List *, const char *) {}
+void openReportWindow(Q9Window, Q9Instance, Q9List *, strlist *, const char *) {}

@@ -15,3 +15,30 @@ int &lastErrorCount();
 char *lastErrorTime();
 int isSearchGuiOpen();
 Q9Window getSearchGuiWindow();
+
+// ---- the report functions, tool windows and calculi the main window's commands open --------
+// Until the tools are built they open nothing: the reports and windows return at once,
+// PrepareLOLONS fails (0), and the question of askManyMarked is asked as the tools ask it.
+struct Env;
+struct Q9List;
+struct strlist;
+void openCalcDialog(Env *env);
+void openTextSearch(Env *env);
+int setSearchGuiMarkedCount(int count); // the previous value
+void toolsContactList(Env *env);
+void toolsRefList(Env *env);
+void toolsAttributeList(Env *env);
+void toolsPictureListOne(Env *env);
+void toolsPictureListTwo(Env *env);
+void toolsGenerInv(Env *env);
+void toolsAncestorListOne(Env *env);
+void toolsAncestorListTwo(Env *env);
+void toolsGenerCheck(Env *env);
+int askManyMarked(Q9Window owner); // Q9_IDYES or Q9_IDNO
+int PrepareLOLONS(Env *env, Q9List *rows, int kind);
+void openSearchToolTitled(Q9Window window, Q9Instance instance, Q9List *rows);
+void openJobListFor(Q9Window window, Q9Instance instance, Q9List *rows);
+void openSumsIn(Q9Window window, Q9Instance instance, Q9List *rows);
+void openSearchTool(Q9Window window, Q9Instance instance, Q9List *rows, const char *titlePrefix);
+void openReportWindow(Q9Window window, Q9Instance instance, Q9List *rows, strlist *commands,
+                      const char *titlePrefix);

@@ -5,6 +5,7 @@
 
 #include "frame/diag.h"
 #include "frame/options.h"
+#include "frame/textline.h"
 #include "frame/utility.h"
 #include "host.h"
 #include "list/alloc.h"
@@ -114,27 +115,6 @@ struct ConvScanner {
 
 // ---- reading ----------------------------------------------------------------------------------
 
-// One line of at most max characters into buffer (size max + 1), without its line feed and
-// one carriage return before it. False at the end of the stream.
-bool readLine(FILE *stream, char *buffer, int max) {
-    int n = 0, c = 0;
-    bool any = false;
-    while (n < max) {
-        c = std::getc(stream);
-        if (c == EOF) break;
-        any = true;
-        if (c == '\n') break;
-        if (c == '\r') {
-            int d = std::getc(stream);
-            if (d == '\n') break;
-            if (d != EOF) std::ungetc(d, stream);
-        }
-        buffer[n++] = (char)c;
-    }
-    buffer[n] = 0;
-    return any;
-}
-
 void readFile(const char *path) {
     FILE *f = host().openFile(path, "rb");
     if (!f) return;
@@ -159,7 +139,7 @@ int conversionsMatch(const char *term, const char *translation) {
 void readLanguageFile(FILE *stream) {
     if (!stream) return;
     char line[TERM_LINE_MAX + 1];
-    while (readLine(stream, line, TERM_LINE_MAX)) {
+    while (readTextPiece(stream, line, TERM_LINE_MAX + 1)) {
         char *colon = std::strchr(line, ':');
         if (!colon) continue;
         *colon = 0;

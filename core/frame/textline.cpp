@@ -37,3 +37,23 @@ int readTextLine(FILE *stream, char *buffer, std::size_t size) {
     if (!any) return TEXTLINE_END;
     return tooLong ? TEXTLINE_LONG : TEXTLINE_OK;
 }
+
+int readTextPiece(FILE *stream, char *buffer, std::size_t size) {
+    if (!stream || !buffer || size < 2) return 0;
+    std::size_t n = 0;
+    bool any = false;
+    while (n + 1 < size) {
+        int c = std::getc(stream);
+        if (c == EOF) break;
+        any = true;
+        if (c == '\n') break;
+        if (c == '\r') {
+            int d = std::getc(stream);
+            if (d == '\n') break;
+            if (d != EOF) std::ungetc(d, stream);
+        }
+        buffer[n++] = (char)c;
+    }
+    buffer[n] = 0;
+    return any ? 1 : 0;
+}

@@ -12,3 +12,8 @@ enum TextLineResult { TEXTLINE_END = 0, TEXTLINE_OK = 1, TEXTLINE_LONG = 2 };
 // the line was read past. TEXTLINE_END: the stream had nothing left (the buffer is empty).
 // The stream is read in binary mode, so Windows and native builds see the same lines.
 int readTextLine(FILE *stream, char *buffer, std::size_t size);
+
+// Reads at most size-1 characters of a line: a longer line comes in pieces, the rest of it on
+// the next calls. The line feed and one carriage return before it are dropped. 1 when anything
+// was read, 0 at the end of the stream.
+int readTextPiece(FILE *stream, char *buffer, std::size_t size);

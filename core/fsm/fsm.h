@@ -207,5 +207,17 @@ int ShowStateHelp(const char *topic);
 // The object under the last cursor point (visible layers, never border, margin or note).
 Q9Obj *fsmObjectUnderCursor();
 
-// The code of the not yet built action that ran last ("Del", "New:R", "Tip" ...), "" before.
-const char *fsmPendingActionName();
+// The connection line: its start, the rules by source kind (PIPE_FSM, SIGNAL_FSM, LINK_FSM,
+// ENTER_FSM for a click on the source, 0, or -1 when refused with a message) and the target's
+// connection-area test along the line (returns the area found).
+int StartConnection();
+int ConnectFromProcess(Q9Obj *source, Q9Obj *target);
+int ConnectFromEvent(Q9Obj *source, Q9Obj *target);
+int ConnectFromReference(Q9Obj *source, Q9Obj *target);
+int ConnectFromResource(Q9Obj *source, Q9Obj *target);
+int ConnectFromStore(Q9Obj *source, Q9Obj *target);
+int ConnectFromTerminal(Q9Obj *source, Q9Obj *target);
+int X2(Q9Obj *source, int32_t x1, int32_t y1, Q9Obj *target, int32_t x2, int32_t y2);
+// The terminal drop and its parts.
+int AskSignalType(Env *env);
+void PutTerminalBack(Q9Obj *terminal, int reason);

@@ -4,6 +4,7 @@
 
 #include "frame/statusline.h"
 #include "frame/terms.h"
+#include "model/line.h"
 
 namespace {
 Q9Obj *noObject(int32_t, int32_t, Env *) { return nullptr; }
@@ -20,8 +21,7 @@ void noKeys(int32_t words[ARROW_KEY_WORDS]) {
 void noButtonUp(Env *, int32_t, int32_t) {}
 int noHelp(Q9Window, Q9Instance, const char *, const char *, const char *, int) { return 0; }
 void noChecks(Env *) {}
-void noHide(Line *) {}
-Line *noLine(Line *) { return nullptr; }
+void noSound(const char *) {}
 void noRegister(Q9Window, Q9Instance) {}
 // Until the dialogs exist the user learns why nothing opened.
 void noDialog(Q9Obj *, int) { setStatusPartText(0, translate("Objektdialogen kan inte öppnas ännu.")); }
@@ -39,15 +39,17 @@ Q9FsmWindow defaultFsmWindow() {
     t.setCursorScreenPos = noMove;
     t.sleepMs = noSleep;
     t.setArrowCursor = noArrow;
+    t.setCrossCursor = noArrow;
     t.getArrowKeyState = noKeys;
     t.sendLeftButtonUp = noButtonUp;
     t.openHelpFile = noHelp;
     t.diagramChecks = noChecks;
     t.currentObjectCheck = noChecks;
-    t.hideLine = noHide;
-    t.endLine = noLine;
+    t.hideLine = hide_line;
+    t.endLine = end_line;
     t.registerObjectDialogClass = noRegister;
     t.openSimpleObjectDialogWindow = noDialog;
+    t.playSound = noSound;
     return t;
 }
 
@@ -64,6 +66,7 @@ Q9FsmWindow setFsmWindow(const Q9FsmWindow &table) {
     Q9_TAKE(setCursorScreenPos);
     Q9_TAKE(sleepMs);
     Q9_TAKE(setArrowCursor);
+    Q9_TAKE(setCrossCursor);
     Q9_TAKE(getArrowKeyState);
     Q9_TAKE(sendLeftButtonUp);
     Q9_TAKE(openHelpFile);
@@ -73,6 +76,7 @@ Q9FsmWindow setFsmWindow(const Q9FsmWindow &table) {
     Q9_TAKE(endLine);
     Q9_TAKE(registerObjectDialogClass);
     Q9_TAKE(openSimpleObjectDialogWindow);
+    Q9_TAKE(playSound);
 #undef Q9_TAKE
     return previous;
 }

@@ -32,6 +32,7 @@ struct Q9FsmWindow {
     void (*setCursorScreenPos)(int32_t x, int32_t y);
     void (*sleepMs)(unsigned milliseconds);
     void (*setArrowCursor)();
+    void (*setCrossCursor)();
     // The arrow-key record that the key handler stored before MOVE_FSM.
     void (*getArrowKeyState)(int32_t words[ARROW_KEY_WORDS]);
     // Sends the window a left-button release at that client point (no keys).
@@ -45,12 +46,14 @@ struct Q9FsmWindow {
     // The current-object check alone.
     void (*currentObjectCheck)(Env *env);
     // The connection line of the model: erase it; end the drag (NULL, or the line kept when
-    // another diagram window is active).
+    // another diagram window is active). The defaults are the model's hide_line and end_line.
     void (*hideLine)(Line *line);
     Line *(*endLine)(Line *line);
     // The event dialog opened directly, without the limit test and the registry.
     void (*registerObjectDialogClass)(Q9Window window, Q9Instance instance);
     void (*openSimpleObjectDialogWindow)(Q9Obj *object, int flag);
+    // Plays a sound file of the program, waiting until it ends (the terminal drop's click).
+    void (*playSound)(const char *file);
 };
 
 const Q9FsmWindow &fsmWindow();

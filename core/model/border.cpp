@@ -161,8 +161,9 @@ int runDiagramTests(Q9Window window, DiagramTest *table, int count, const char *
         }
     }
     if (failed >= 0 && !optionValue(OPTV_NOINDOOR)) {
-        char name[ENV_FILENAME_SIZE], folder[ENV_FILENAME_SIZE];
-        copyBounded(name, sizeof name, fileNamePart(path ? path : ""));
+        char file[ENV_FILENAME_SIZE], name[ENV_FILENAME_SIZE], folder[ENV_FILENAME_SIZE];
+        copyBounded(file, sizeof file, fileNamePart(path ? path : ""));
+        copyBounded(name, sizeof name, file);
         if (char *dot = std::strrchr(name, '.')) *dot = 0;
         copyBounded(folder, sizeof folder, path ? path : "");
         const char *directory = directoryPart(folder);
@@ -171,7 +172,7 @@ int runDiagramTests(Q9Window window, DiagramTest *table, int count, const char *
         int answer = messageBoxF(
             window, Q9_MB_YESNOCANCEL, title,
             "%s\n\n\n    I diagrammet i filen: \t%s\t\t\n    i katalogen\t\t%s        \n\n\n%s\n\n\n%s",
-            table[failed].text ? table[failed].text : "", name, directory, message,
+            table[failed].text ? table[failed].text : "", file, directory, message,
             "\t\t\tJa - fortsätt testa\n\n\t\t\tNej - sluta testa\n\n\t\t\tAvbryt - avbryt programmet\n\n");
         if (answer == Q9_IDNO) table[failed].enabled = 0;
         if (answer == Q9_IDCANCEL) {

@@ -13,6 +13,8 @@ void noArea(Q9Obj *, Env *, Q9Gdi) {}
 void noBorder(Border *, Env *, Q9Gdi, Q9Dc, Q9Dc) {}
 void noMargin(Margin *, Env *, int, Q9Dc, Q9Dc) {}
 int noNote(TextNote *, Env *, Q9Gdi, Q9Dc, Q9Dc) { return 0; }
+void noLine(Q9Dc, Q9Gdi, int32_t, int32_t, int32_t, int32_t) {}
+void noRect(Q9Dc, Q9Gdi, Q9Gdi, const Q9Rect &) {}
 void noSelect(Q9Dc, Q9Gdi) {}
 Q9DcState noState(Q9Dc) { return Q9DcState{0, 0, 0}; }
 void noSetState(Q9Dc, const Q9DcState &) {}
@@ -21,6 +23,7 @@ Q9Gdi placeholderRegion() { return reinterpret_cast<Q9Gdi>(static_cast<uintptr_t
 Q9Gdi placeEllipse(const Q9Rect &) { return placeholderRegion(); }
 Q9Gdi placePolygon(const Q9Point *, int) { return placeholderRegion(); }
 void noDeleteRegion(Q9Gdi) {}
+int notInRegion(Q9Gdi, int32_t, int32_t) { return 0; }
 void noFreeArea(void *) {}
 void *noCloneArea(const void *) { return nullptr; }
 void noRestore(Env *, Q9List *areas) {
@@ -43,12 +46,15 @@ Q9ModelDraw defaultModelDraw() {
     t.drawBorder = noBorder;
     t.drawMargin = noMargin;
     t.drawTextNote = noNote;
+    t.drawLine = noLine;
+    t.drawRect = noRect;
     t.selectObject = noSelect;
     t.getDcState = noState;
     t.setDcState = noSetState;
     t.createEllipticRegion = placeEllipse;
     t.createPolygonRegion = placePolygon;
     t.deleteRegion = noDeleteRegion;
+    t.pointInRegion = notInRegion;
     t.freeScreenArea = noFreeArea;
     t.cloneScreenArea = noCloneArea;
     t.restoreHoverAreas = noRestore;
@@ -68,12 +74,15 @@ Q9ModelDraw setModelDraw(const Q9ModelDraw &t) {
     keep(g_draw.drawBorder, t.drawBorder, d.drawBorder);
     keep(g_draw.drawMargin, t.drawMargin, d.drawMargin);
     keep(g_draw.drawTextNote, t.drawTextNote, d.drawTextNote);
+    keep(g_draw.drawLine, t.drawLine, d.drawLine);
+    keep(g_draw.drawRect, t.drawRect, d.drawRect);
     keep(g_draw.selectObject, t.selectObject, d.selectObject);
     keep(g_draw.getDcState, t.getDcState, d.getDcState);
     keep(g_draw.setDcState, t.setDcState, d.setDcState);
     keep(g_draw.createEllipticRegion, t.createEllipticRegion, d.createEllipticRegion);
     keep(g_draw.createPolygonRegion, t.createPolygonRegion, d.createPolygonRegion);
     keep(g_draw.deleteRegion, t.deleteRegion, d.deleteRegion);
+    keep(g_draw.pointInRegion, t.pointInRegion, d.pointInRegion);
     keep(g_draw.freeScreenArea, t.freeScreenArea, d.freeScreenArea);
     keep(g_draw.cloneScreenArea, t.cloneScreenArea, d.cloneScreenArea);
     keep(g_draw.restoreHoverAreas, t.restoreHoverAreas, d.restoreHoverAreas);

@@ -34,6 +34,11 @@ struct Q9ModelDraw {
     // Paints the strips given as bits (1 top, 2 bottom, 4 left, 8 right, see marginStrips).
     void (*drawMargin)(Margin *margin, Env *env, int strips, Q9Dc dc1, Q9Dc dc2);
     int (*drawTextNote)(TextNote *note, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2);
+    // A straight line with the pen on one context (the connection line being drawn).
+    void (*drawLine)(Q9Dc dc, Q9Gdi pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // A rectangle drawn with the pen and filled with the brush on one context (outlines of
+    // connection areas).
+    void (*drawRect)(Q9Dc dc, Q9Gdi pen, Q9Gdi brush, const Q9Rect &rect);
 
     // ---- context state ----
     void (*selectObject)(Q9Dc dc, Q9Gdi object);
@@ -44,6 +49,8 @@ struct Q9ModelDraw {
     Q9Gdi (*createEllipticRegion)(const Q9Rect &rect);
     Q9Gdi (*createPolygonRegion)(const Q9Point *points, int count);
     void (*deleteRegion)(Q9Gdi region);
+    // 1 when the point (window coordinates) lies in the region.
+    int (*pointInRegion)(Q9Gdi region, int32_t x, int32_t y);
 
     // ---- saved screen areas (records of the hover emphasis) ----
     void (*freeScreenArea)(void *area);

@@ -5,25 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-int readStreamLine(FILE *stream, char *buffer, std::size_t size) {
-    if (!stream || !buffer || size < 2) return 0;
-    std::size_t n = 0;
-    bool any = false;
-    while (n + 1 < size) {
-        int c = std::getc(stream);
-        if (c == EOF) break;
-        any = true;
-        if (c == '\n') break;
-        if (c == '\r') {
-            int d = std::getc(stream);
-            if (d == '\n') break;
-            if (d != EOF) std::ungetc(d, stream);
-        }
-        buffer[n++] = (char)c;
-    }
-    buffer[n] = 0;
-    return any ? 1 : 0;
-}
+#include "frame/textline.h"
+
+int readStreamLine(FILE *stream, char *buffer, std::size_t size) { return readTextPiece(stream, buffer, size); }
 
 int lexNextLine(DiagramLexer *lx) {
     for (;;) {

@@ -18,27 +18,16 @@
 
 namespace {
 
-void makeFolder(const std::string &path) {
-#if defined(_WIN32)
-    _mkdir(path.c_str());
-#else
-    mkdir(path.c_str(), 0700);
-#endif
-}
 
 const std::string S(1, PATH_SEPARATOR);
 
-std::string current() {
-    char b[4096];
-    return host().currentFolder(b, sizeof b) ? b : "";
-}
 
 // root/prog/bin is current; root/prog/help/a.html, root/prog/html/help/x.html and
 // root/prog/bin/local.txt exist.
 class FileSearch : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = current();
+        saved_ = currentFolderText();
         std::string root = makeTempFolder("search");
         prog_ = root + "prog";
         for (const char *f : {"", "/bin", "/help", "/html", "/html/help"}) {
@@ -51,7 +40,7 @@ protected:
         writeFile(prog_ + S + "html" + S + "help" + S + "x.html", "x");
         writeFile(prog_ + S + "bin" + S + "local.txt", "l");
         ASSERT_TRUE(host().setCurrentFolder((prog_ + S + "bin").c_str()));
-        bin_ = current(); // as the system spells it
+        bin_ = currentFolderText(); // as the system spells it
         progFull_ = bin_.substr(0, bin_.size() - 4);
     }
     void TearDown() override { host().setCurrentFolder(saved_.c_str()); }
@@ -64,7 +53,7 @@ protected:
         std::string buffer = name;
         buffer.resize(size > name.size() ? size : name.size() + 1, '\0');
         int r = findFileOnDrive(&buffer[0], size, mode);
-        EXPECT_EQ(current(), bin_) << "the current folder must come back";
+        EXPECT_EQ(currentFolderText(), bin_) << "the current folder must come back";
         return {r, buffer.c_str()};
     }
 
@@ -119,7 +108,7 @@ TEST_F(FileSearch, OpensFromTheCurrentOrTheProgramFolder) {
     f = openFoundFileFromProgramDir("a.html", "rb", searched);
     ASSERT_NE(f, nullptr);
     std::fclose(f);
-    EXPECT_EQ(current(), bin_);
+    EXPECT_EQ(currentFolderText(), bin_);
     f = findInCwdOrProgramDir("a.html", "rb", nullptr);
     ASSERT_NE(f, nullptr);
     std::fclose(f);

@@ -22,13 +22,6 @@
 
 namespace {
 
-void makeFolder(const std::string &path) {
-#if defined(_WIN32)
-    _mkdir(path.c_str());
-#else
-    mkdir(path.c_str(), 0700);
-#endif
-}
 void removeFolder(const std::string &path) {
 #if defined(_WIN32)
     _rmdir(path.c_str());

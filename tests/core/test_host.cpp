@@ -83,6 +83,19 @@ std::string makeTempFolder(const char *tag) {
 #endif
 }
 
+void makeFolder(const std::string &path) {
+#if defined(_WIN32)
+    _mkdir(path.c_str());
+#else
+    mkdir(path.c_str(), 0700);
+#endif
+}
+
+std::string currentFolderText() {
+    char b[4096];
+    return host().currentFolder(b, sizeof b) ? b : "";
+}
+
 void writeFile(const std::string &path, const std::string &bytes) {
     FILE *f = std::fopen(path.c_str(), "wb");
     if (!f) throw std::runtime_error("cannot write " + path);

@@ -41,6 +41,10 @@ private:
 
 // A fresh empty folder under the system's temp folder, with trailing separator.
 std::string makeTempFolder(const char *tag);
+// Makes one folder (its parent must exist); an existing folder is left as it is.
+void makeFolder(const std::string &path);
+// The current folder as the platform table gives it, "" when it cannot.
+std::string currentFolderText();
 // Writes a file's bytes exactly as given.
 void writeFile(const std::string &path, const std::string &bytes);
 std::string readFile(const std::string &path);

@@ -186,7 +186,7 @@ TEST_F(ModelDiagram, TestRunnerStopsAtTheFirstFailure) {
     EXPECT_EQ(g_runs[2], 0);
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].title, "Test B: fil");
-    EXPECT_EQ(host.boxes[0].text.rfind("andra\n\n\n    I diagrammet i filen: \tfil\t\t\n", 0), 0u);
+    EXPECT_EQ(host.boxes[0].text.rfind("andra\n\n\n    I diagrammet i filen: \tfil.q9\t\t\n", 0), 0u);
     EXPECT_NE(host.boxes[0].text.find("trasigt"), std::string::npos);
     EXPECT_EQ(table[1].enabled, 1); // yes: keep testing
 

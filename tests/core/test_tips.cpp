@@ -19,20 +19,9 @@
 
 namespace {
 
-void makeFolder(const std::string &path) {
-#if defined(_WIN32)
-    _mkdir(path.c_str());
-#else
-    mkdir(path.c_str(), 0700);
-#endif
-}
 
 const std::string S(1, PATH_SEPARATOR);
 
-std::string current() {
-    char b[4096];
-    return host().currentFolder(b, sizeof b) ? b : "";
-}
 
 // Temporary folders are named by process and serial, which repeat from run to run under Wine:
 // a tips folder must not find the marker a former run left there.
@@ -50,7 +39,7 @@ protected:
     void SetUp() override {
         freeTips();
         t.programFolder = freshFolder();
-        saved_ = current();
+        saved_ = currentFolderText();
         tod_ = t.programFolder + "tod" + S;
         blocks_ = wallocCount();
     }
@@ -87,9 +76,9 @@ TEST_F(Tips, CollectsTheTipsFolderAndTheTiersReadAtStart) {
             {"a.tod", "b.tod", "notes.txt", "Sprout" + S + "s.tod", "Harbor" + S + "h.tod", "Summit" + S + "x.tod"});
     std::string elsewhere = makeTempFolder("cwd");
     ASSERT_TRUE(host().setCurrentFolder(elsewhere.c_str()));
-    std::string before = current();
+    std::string before = currentFolderText();
     EXPECT_EQ(loadTips(), 5);
-    EXPECT_EQ(current(), before);
+    EXPECT_EQ(currentFolderText(), before);
     EXPECT_EQ(entries(), (std::vector<std::string>{"." + S + "Q9.tod", "." + S + "a.tod", "." + S + "b.tod",
                                                    "Harbor" + S + "h.tod", "Sprout" + S + "s.tod"}));
     EXPECT_TRUE(t.boxes.empty());

@@ -151,7 +151,19 @@ Q9::Q9(const Options &o) {
         names[name] = entry;
     }
     FreeEnvironmentStringsW(block);
-    for (const std::wstring &entry : o.env) {
+    // Each run gets a session folder of its own unless the test names one: the session file
+    // written at exit would otherwise land in the shared program folder and reopen its
+    // diagrams in every later run.
+    std::vector<std::wstring> extra = o.env;
+    bool ownSession = false;
+    for (const std::wstring &entry : extra)
+        if (_wcsnicmp(entry.c_str(), L"session=", 8) == 0) ownSession = true;
+    if (!ownSession) {
+        std::wstring folder = makeTempFolder(L"session");
+        folder.pop_back(); // without its trailing backslash, as a user would set it
+        extra.push_back(L"session=" + folder);
+    }
+    for (const std::wstring &entry : extra) {
         std::wstring name = entry.substr(0, entry.find(L'=', 1));
         std::transform(name.begin(), name.end(), name.begin(), ::towupper);
         if (!names.count(name)) order.push_back(name);

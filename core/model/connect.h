@@ -1,0 +1,35 @@
+// connect.h: joining the source of a connection line to the object it was released over with
+// a signal, link or flow: which pairs of kinds may be joined, the position rules, duplicates,
+// and the limits of the ends and the diagram.
+#pragma once
+
+struct Env;
+struct Line;
+struct Q9Obj;
+struct Process;
+struct Q9Point;
+
+// 1 when the connection was made; every refusal explains itself (box or status line).
+int endSignalDrag(Line *line);
+int endLinkDrag(Line *line);
+int endFlowDrag(Line *line);
+
+// Pair codes select the duplicate message; 1 when made, 0 when refused.
+int create_signal(Env *env, Q9Obj *source, Q9Obj *target, int code);
+int create_link(Env *env, Q9Obj *source, Q9Obj *target, int code);
+int create_pipe(Env *env, Q9Obj *source, Q9Obj *target, int code);
+
+// The pair code of an allowed pair (connection kind SIGNAL_Q9, LINK_Q9 or PIPE_Q9), -1 when the
+// pair is not allowed.
+int connectionPairCode(int connectionKind, int sourceKind, int targetKind);
+// The duplicate message of a (refined) code, NULL for a code without one.
+const char *duplicateConnectionText(int code);
+void checkDuplicateConnection(Env *env, int found, int code);
+void signalPositionMessage(Env *env, const char *targetText, const char *sourceText);
+void linkPositionMessage(Env *env, const char *targetText, const char *sourceText);
+void flowPositionMessage(Env *env, const char *targetText, const char *sourceText);
+void logConnection(const Q9Obj *source, int connectionKind, const Q9Obj *target);
+void warn_too_dense(Env *env, const char *text);
+// The end point of a new incoming signal in the process's in-signal area 1, 2 or 3; the count
+// of that signal kind rises. Returns the signal kind, SIGNAL_NONE (-1) for another area.
+int processSignalEnd(Process *process, int area, Q9Point *end);

@@ -1,0 +1,23 @@
+// delete.h: deleting objects from a diagram: one object by its index in the object table, or
+// every marked object after an optional confirmation. Deleting an area object also handles its
+// flows, signals and links: each is deleted, kept on a new terminal, or the deletion cancelled.
+#pragma once
+#include "q9types.h"
+
+struct Env;
+struct Q9Obj;
+
+// 0 when the deletion was cancelled and for the diagram object, else 1.
+int delete_q9obj(Env *env, int index);
+void deleteGraphicalAreaobj(Env *env, int index, Q9Obj *object, int *cancelled);
+// The number deleted.
+int deleteMarkedObjects(Env *env);
+int confirmDelete(Q9Window window, const char *kindNoun, const char *label);
+int deleteMarked(Q9Obj *object, Env *env);
+// Direction 1: the connection runs into the removed object; 0: out of it. 1 when cancelled.
+int rtoia_removeThreadObj(Q9Obj *removed, Q9Obj *connection, int direction, Env *env);
+// 1 when the connection now hangs on a new terminal.
+int rtoia_replaceWithTerminal(Q9Obj *removed, Q9Obj *connection, int direction, Env *env);
+void w_deleteX(Q9Obj *object);
+// 1 when the connection carries registered data (texts, pictures, attributes) worth a question.
+int connectionHasRegisteredData(const Q9Obj *connection);

@@ -1,0 +1,183 @@
+// hittest.cpp: hit testing of a diagram's objects at a window point. The rectangles, regions
+// and line points tested are kept in window coordinates by the objects' recalculation, so a
+// scan converts nothing.
+#include "window/hittest.h"
+
+#include "frame/diag.h"
+#include "frame/terms.h"
+#include "model/draw_iface.h"
+#include "model/env.h"
+#include "model/object_utility.h"
+#include "model/objects.h"
+
+namespace {
+const char *const kFile = "hittest";
+
+bool inRect(const Q9Rect &r, int32_t x, int32_t y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+bool inRegion(Q9Gdi region, int32_t x, int32_t y) { return region && modelDraw().pointInRegion(region, x, y); }
+
+// The order in which the kinds are tried: area objects before lines, events before processes.
+const int kHitOrder[9] = {EVENT_Q9, PROCESS_Q9, REFERENCE_Q9, RESOURCE_Q9, STORE_Q9,
+                          TERMINAL_Q9, LINK_Q9, PIPE_Q9, SIGNAL_Q9};
+
+int clampedCount(int32_t count) { return count < 0 ? 0 : count > ENV_TABLE_SIZE ? ENV_TABLE_SIZE : count; }
+
+int indexOfKind(int kind, int32_t x, int32_t y, Env *env, uint32_t layers) {
+    if (!env) return -1;
+    EnvKindTable t = envKindTable(env, kind);
+    if (!t.table || !t.count) return -1;
+    return indexOfObjectAtPoint(x, y, t.table, clampedCount(*t.count), layers);
+}
+
+Q9Obj *objectOfKind(int kind, int32_t x, int32_t y, Env *env, uint32_t layers) {
+    int i = indexOfKind(kind, x, y, env, layers);
+    return i < 0 ? nullptr : envKindTable(env, kind).table[i];
+}
+
+uint32_t visible(const Env *env) { return envVisibleLayers(env); }
+} // namespace
+
+// ---- containment ------------------------------------------------------------------------------
+
+int lineContainsPoint(int32_t x, int32_t y, Q9Obj *o) {
+    if (!o) return 0;
+    switch (o->id) {
+    case PIPE_Q9: {
+        Pipe *f = static_cast<Pipe *>(o);
+        int segment = pipeHitSegment(x, y, f);
+        if (segment) f->hitSegment = segment;
+        return segment;
+    }
+    case SIGNAL_Q9: {
+        Signal *s = static_cast<Signal *>(o);
+        int segment = signalHitSegment(x, y, s);
+        if (segment) s->hitSegment = segment;
+        return segment;
+    }
+    case LINK_Q9: return hitLink(x, y, static_cast<Link *>(o));
+    default: panic(kFile, __LINE__); return 0;
+    }
+}
+
+int objectContainsPoint(int32_t x, int32_t y, Q9Obj *o) {
+    if (!o) return 0;
+    switch (o->id) {
+    case PIPE_Q9:
+    case SIGNAL_Q9:
+    case LINK_Q9: return lineContainsPoint(x, y, o) ? 1 : 0;
+    case PROCESS_Q9: return inRect(static_cast<Process *>(o)->wRect, x, y) ? 1 : 0;
+    case RESOURCE_Q9: return inRect(static_cast<Resource *>(o)->wRect, x, y) ? 1 : 0;
+    case EVENT_Q9: return inRegion(static_cast<Event *>(o)->region, x, y) ? 1 : 0;
+    case STORE_Q9: return inRegion(static_cast<Store *>(o)->region, x, y) ? 1 : 0;
+    case TERMINAL_Q9: return inRegion(static_cast<Terminal *>(o)->region, x, y) ? 1 : 0;
+    case REFERENCE_Q9: return inRegion(static_cast<Reference *>(o)->region, x, y) ? 1 : 0;
+    case BORDER_Q9:
+    case MARGIN_Q9:
+    case TEXTNOTE_Q9: return 0;
+    default: panic(kFile, __LINE__); return 0;
+    }
+}
+
+// ---- tables -----------------------------------------------------------------------------------
+
+int indexOfObjectAtPoint(int32_t x, int32_t y, Q9Obj *const *table, int32_t count, uint32_t layers) {
+    if (!table || count < 1) return -1;
+    int found = -1;
+    const int n = clampedCount(count);
+    for (int i = 0; i < n; ++i) {
+        Q9Obj *o = table[i];
+        if (!o || !(get_object_layers(o) & layers)) continue;
+        if (objectContainsPoint(x, y, o)) found = i;
+    }
+    return found;
+}
+
+Q9Obj *objectInArrayAt(int32_t x, int32_t y, Q9Obj *const *table, int32_t count, uint32_t layers) {
+    int i = indexOfObjectAtPoint(x, y, table, count, layers);
+    return i < 0 ? nullptr : table[i];
+}
+
+Q9Obj *objectAtPointEx(int32_t x, int32_t y, Env *env, uint32_t layers) {
+    if (!env) return nullptr;
+    for (int kind : kHitOrder)
+        if (Q9Obj *o = objectOfKind(kind, x, y, env, layers)) return o;
+    return nullptr;
+}
+
+Q9Obj *objectAtPoint(int32_t x, int32_t y, Env *env) { return env ? objectAtPointEx(x, y, env, visible(env)) : nullptr; }
+
+Q9Obj *objectOfKindAtPoint(int kind, int32_t x, int32_t y, Env *env) {
+    return env ? objectOfKind(kind, x, y, env, visible(env)) : nullptr;
+}
+
+Q9Obj *eventAtPoint(int32_t x, int32_t y, Env *env) { return objectOfKindAtPoint(EVENT_Q9, x, y, env); }
+Q9Obj *processAtPoint(int32_t x, int32_t y, Env *env) { return objectOfKindAtPoint(PROCESS_Q9, x, y, env); }
+Q9Obj *referenceAtPoint(int32_t x, int32_t y, Env *env) { return objectOfKindAtPoint(REFERENCE_Q9, x, y, env); }
+Q9Obj *resourceAtPoint(int32_t x, int32_t y, Env *env) { return objectOfKindAtPoint(RESOURCE_Q9, x, y, env); }
+Q9Obj *storeAtPoint(int32_t x, int32_t y, Env *env) { return objectOfKindAtPoint(STORE_Q9, x, y, env); }
+Q9Obj *terminalAtPoint(int32_t x, int32_t y, Env *env) { return objectOfKindAtPoint(TERMINAL_Q9, x, y, env); }
+Q9Obj *linkAtPoint(int32_t x, int32_t y, Env *env) { return objectOfKindAtPoint(LINK_Q9, x, y, env); }
+Q9Obj *pipeAtPoint(int32_t x, int32_t y, Env *env) { return objectOfKindAtPoint(PIPE_Q9, x, y, env); }
+Q9Obj *signalAtPoint(int32_t x, int32_t y, Env *env) { return objectOfKindAtPoint(SIGNAL_Q9, x, y, env); }
+
+int getIndexofObjectEx(int kind, int32_t x, int32_t y, Env *env, uint32_t layers) {
+    switch (kind) {
+    case PIPE_Q9:
+    case PROCESS_Q9:
+    case EVENT_Q9:
+    case SIGNAL_Q9:
+    case STORE_Q9:
+    case TERMINAL_Q9:
+    case RESOURCE_Q9:
+    case LINK_Q9:
+    case REFERENCE_Q9: return indexOfKind(kind, x, y, env, layers);
+    case BORDER_Q9:
+    case MARGIN_Q9:
+    case TEXTNOTE_Q9: return -1;
+    default:
+        if (kind > TEXTNOTE_Q9) blirt("hittest", 1, kFile, "%s %d", translate("Okänd ojbektstyp"), kind);
+        panic(kFile, __LINE__);
+        return -1;
+    }
+}
+
+int getIndexofObject(int kind, int32_t x, int32_t y, Env *env) {
+    return env ? getIndexofObjectEx(kind, x, y, env, visible(env)) : -1;
+}
+
+int getIndexofObjectAtCursor(int kind, Env *env) {
+    return env ? getIndexofObject(kind, env->cursorX, env->cursorY, env) : -1;
+}
+
+int getEventIndexAt(int32_t x, int32_t y, Env *env) { return getIndexofObject(EVENT_Q9, x, y, env); }
+int getProcessIndexAt(int32_t x, int32_t y, Env *env) { return getIndexofObject(PROCESS_Q9, x, y, env); }
+int getReferenceIndexAt(int32_t x, int32_t y, Env *env) { return getIndexofObject(REFERENCE_Q9, x, y, env); }
+int getResourceIndexAt(int32_t x, int32_t y, Env *env) { return getIndexofObject(RESOURCE_Q9, x, y, env); }
+int getStoreIndexAt(int32_t x, int32_t y, Env *env) { return getIndexofObject(STORE_Q9, x, y, env); }
+int getTerminalIndexAt(int32_t x, int32_t y, Env *env) { return getIndexofObject(TERMINAL_Q9, x, y, env); }
+int getLinkIndexAt(int32_t x, int32_t y, Env *env) { return getIndexofObject(LINK_Q9, x, y, env); }
+int getPipeIndexAt(int32_t x, int32_t y, Env *env) { return getIndexofObject(PIPE_Q9, x, y, env); }
+int getSignalIndexAt(int32_t x, int32_t y, Env *env) { return getIndexofObject(SIGNAL_Q9, x, y, env); }
+
+// ---- the current-object check -------------------------------------------------------------------
+
+int logcnd_indoor_current(Env *env) {
+    if (!env) return 1;
+    Q9Obj *const pointers[9] = {env->current_event,     env->current_link,   env->current_pipe,
+                                env->current_resource,  env->current_rect,   env->current_reference,
+                                env->current_signal,    env->current_store,  env->current_terminal};
+    int set = 0;
+    Q9Obj *one = nullptr;
+    for (Q9Obj *p : pointers)
+        if (p) {
+            ++set;
+            one = p;
+        }
+    bool sound = (set == 1 && one == env->current_object) || (set == 0 && env->current_object == env->border);
+    if (sound) return 1;
+    blirt("INDOOR", 1, kFile, "Indoor failure in logcnd_indoor_current()");
+    panic(kFile, __LINE__);
+    return 0;
+}

@@ -1,0 +1,43 @@
+// selfcheck.h: the consistency checks of a diagram window's record that the debug option runs
+// around every message and state-machine step: drag indexes against the machine's state, the
+// marked objects against the object table and their own flags, every object's own check and
+// the two drawing contexts. A failure shows a box naming the diagram, whose answers go on
+// testing, stop testing for the rest of the run or end the program.
+#pragma once
+#include <cstddef>
+
+#include "q9types.h"
+
+struct Env;
+
+// The check table of every diagram window (process-wide: "stop testing" holds everywhere).
+void runDiagramChecks(Q9Window window, Env *env);
+// runDiagramChecks when the window is one of the diagram windows.
+void runChildDiagramChecks(Q9Window window, Env *env);
+
+// 0 when consistent, else the sum of the codes of the failing checks; the buffer keeps the
+// message of the last one that failed.
+int diagramCheck(char *buffer, std::size_t size, Env *env);
+int indoorCheck(char *buffer, std::size_t size, Env *env);
+// 0, or the code (1..6, 6 per unmarked entry of markTab) of the first failing check.
+int checkMoveAndMarkConsistency(char *buffer, std::size_t size, Env *env);
+// Always 0: a drawing context out of step is an impossible state (panic).
+int checkDcState(char *buffer, std::size_t size, Env *env);
+// Each kind's own check over its table; the first code that is not 0.
+int checkEvents(char *buffer, std::size_t size, Env *env);
+int checkLinks(char *buffer, std::size_t size, Env *env);
+int checkPipes(char *buffer, std::size_t size, Env *env);
+int checkProcesses(char *buffer, std::size_t size, Env *env);
+int checkReferences(char *buffer, std::size_t size, Env *env);
+int checkResources(char *buffer, std::size_t size, Env *env);
+int checkSignals(char *buffer, std::size_t size, Env *env);
+int checkStores(char *buffer, std::size_t size, Env *env);
+int checkTerminals(char *buffer, std::size_t size, Env *env);
+
+// The name of a state of the interaction state machine; "unknowned" (and a panic) for a
+// number that has none.
+const char *stateToStr(int state);
+
+// The enabled word of the one table entry, for the tests (1 at start).
+int diagramChecksEnabled();
+void setDiagramChecksEnabled(int enabled);

@@ -1,0 +1,384 @@
+// Object rows: the entries of every kind in order, the special rows, and the formula attributes
+// computed on the way (worked results, errors, abandoned runs and the "***" of a recalculation).
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/childtable.h"
+#include "frame/options.h"
+#include "frame/strlist.h"
+#include "list/los.h"
+#include "model/formula.h"
+#include "model/rows.h"
+#include "test_model_fixture.h"
+
+namespace {
+
+std::vector<std::string> texts(const Q9List *row) {
+    std::vector<std::string> out;
+    for (uint32_t i = 0; row && i < row->count; ++i)
+        out.push_back(row->elements[i] ? static_cast<const char *>(row->elements[i]) : "<NULL>");
+    return out;
+}
+
+std::vector<std::string> rowOf(Q9Obj *object) {
+    Q9List *row = lons_create(8);
+    object_to_named_values(object, row);
+    std::vector<std::string> out = texts(row);
+    lons_freeDeep(row);
+    return out;
+}
+
+bool hasKey(const std::vector<std::string> &row, const std::string &key) {
+    for (const std::string &e : row)
+        if (e.compare(0, key.size() + 1, key + "=") == 0) return true;
+    return false;
+}
+
+// The keys alone, for the order tables; the role entries (ROLE.FIELD) left out.
+std::vector<std::string> keys(const std::vector<std::string> &row) {
+    std::vector<std::string> out;
+    for (const std::string &e : row) {
+        std::string key = e.substr(0, e.find('='));
+        if (key.find('.') == std::string::npos) out.push_back(key);
+    }
+    return out;
+}
+
+class Rows : public ModelTest {
+protected:
+    void TearDown() override {
+        EXPECT_EQ(panicCount(), 0);
+        ModelTest::TearDown();
+    }
+    template <class T> T *put(T *object) {
+        EXPECT_TRUE(insertObject(object, env));
+        return object;
+    }
+};
+
+TEST_F(Rows, EntriesOfEveryKindInOrder) {
+    Process *p = put(newProcess(window, env, "p1", 10, 10, 110, 60, nullptr));
+    Store *s = put(newStore(window, env, "s1", 300, 300, nullptr));
+    Terminal *t = put(newTerminal(window, env, "t1", 500, 10, 560, 60, nullptr));
+    Resource *r = put(newResource(window, env, "r1", 10, 300, 110, 360, nullptr));
+    Reference *f = put(newReference(window, env, "ref1", 700, 10, 760, 60, nullptr));
+    Event *e = put(newEvent(window, env, "e1", 700, 300, 760, 360, nullptr));
+    Pipe *flow = put(newPipeBetween(window, env, "f1", p, s, nullptr));
+    Signal *sig = put(newSignal(window, env, "sig1", e, p, 700, 330, 60, 10, SIGNAL_GENERAL));
+    Link *l = put(newLinkBetween(window, env, "l1", r, p, 10, 300, 10, 60));
+    TextNote *n = put(newTextNote(window, env, "n1", "Notis", 0, 0, 50, 50, 0, 0, 50, 50, "Arial", 12, 0));
+    strlist_append(n->lines, "rad ett");
+    strlist_append(n->lines, "rad två");
+
+    struct Case {
+        Q9Obj *object;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {p,
+         {"TYP", "NAMN", "INSIGNALER", "UTSIGNALER", "INFLÖDEN", "UTFLÖDEN", "INLÄNKAR", "LEVERANSFLÖDEN",
+          "VERKSAMHETSKRITISK", "KLAR", "UTFÖRD", "PÅGÅENDE", "INOPERATIV", "MARKERAD", "BETECKNING", "OMVÄRLD",
+          "BESKRIVNING", "REFERENSER", "ID"}},
+        {border, {"TYP", "NAMN", "PROJEKT", "PRODUKTION", "PLANERING", "BETECKNING", "BESKRIVNING", "REFERENSER", "ID"}},
+        {s, {"TYP", "NAMN", "INFLÖDEN", "UTFLÖDEN", "MARKERAD", "BETECKNING", "OMVÄRLD", "BESKRIVNING", "REFERENSER", "ID"}},
+        {t,
+         {"TYP", "NAMN", "BETECKNING", "INSIGNALER", "UTSIGNALER", "INFLÖDEN", "UTFLÖDEN", "INLÄNKAR", "UTLÄNKAR",
+          "BESKRIVNING", "MARKERAD", "OMVÄRLD"}},
+        {r,
+         {"TYP", "NAMN", "UTLÄNKAR", "LEVERANSFLÖDEN", "OSKAPAD", "MARKERAD", "BETECKNING", "OMVÄRLD", "BESKRIVNING",
+          "REFERENSER", "ID"}},
+        {f,
+         {"TYP", "NAMN", "BETECKNING", "BESKRIVNING", "MARKERAD", "INSIGNALER", "UTSIGNALER", "INFLÖDEN", "UTFLÖDEN",
+          "INLÄNKAR"}},
+        {e, {"TYP", "NAMN", "BETECKNING", "UTSIGNALER", "BESKRIVNING", "MARKERAD", "OMVÄRLD"}},
+        {flow, {"TYP", "NAMN", "TILL", "FRÅN", "TILLTYP", "FRÅNTYP", "BETECKNING", "BESKRIVNING", "MARKERAD", "ID"}},
+        {sig, {"TYP", "NAMN", "TILL", "FRÅN", "TILLTYP", "FRÅNTYP", "BETECKNING", "BESKRIVNING", "MARKERAD"}},
+        {l, {"TYP", "NAMN", "BETECKNING", "TILL", "FRÅN", "TILLTYP", "FRÅNTYP", "BESKRIVNING", "MARKERAD", "ID"}},
+        {n, {"TYP", "NAMN", "BETECKNING", "FONTSTORLEK", "FONTBETECKNING", "SAMMANFATTNING"}},
+    };
+    // No layer set: no "SKIKT" (a note never has one).
+    for (const Case &c : cases)
+        if (c.object != n) set_object_layer_bits(c.object, 0);
+    for (const Case &c : cases) EXPECT_EQ(keys(rowOf(c.object)), c.keys) << c.object->name;
+
+    // Values: kind nouns translated, flags Ja/Nej, ends by label and kind.
+    std::vector<std::string> fr = rowOf(flow);
+    ASSERT_GE(fr.size(), 9u);
+    EXPECT_EQ(fr[0], "TYP=flöde");
+    EXPECT_EQ(fr[2], "TILL=s1");
+    EXPECT_EQ(fr[4], "TILLTYP=lager");
+    EXPECT_EQ(fr[5], "FRÅNTYP=process");
+    EXPECT_EQ(fr[8], "MARKERAD=Nej");
+    std::vector<std::string> nr = rowOf(n);
+    ASSERT_EQ(nr.size(), 6u);
+    EXPECT_EQ(nr[3], "FONTSTORLEK=12");
+    EXPECT_EQ(nr[5], "SAMMANFATTNING=rad ett rad två");
+    EXPECT_EQ(rowOf(p).back(), "ID=p1");
+}
+
+TEST_F(Rows, FlowWithoutTargetAndTerminalLinks) {
+    Process *p = put(newProcess(window, env, "p1", 10, 10, 110, 60, nullptr));
+    Pipe *flow = put(newPipe(window, env, "f1", 110, 30, 300, 30, nullptr));
+    ASSERT_NE(flow, nullptr);
+    flow->source = p;
+    std::vector<std::string> row = rowOf(flow);
+    ASSERT_GE(row.size(), 3u);
+    EXPECT_EQ(row[2], "TILL=<ej ansluten>");
+    for (const char *key : {"BETECKNING", "BESKRIVNING", "MARKERAD", "FLÖDESBILD", "TILLTYP"})
+        EXPECT_FALSE(hasKey(row, key)) << key;
+    EXPECT_TRUE(hasKey(row, "FRÅNTYP"));
+
+    Terminal *t = put(newTerminal(window, env, "t1", 500, 10, 560, 60, nullptr));
+    Resource *r = put(newResource(window, env, "r1", 10, 300, 110, 360, nullptr));
+    Link *l = put(newLinkBetween(window, env, "l1", r, t, 10, 300, 500, 60));
+    insertInLinkToTerminal(t, l);
+    row = rowOf(t);
+    EXPECT_NE(std::find(row.begin(), row.end(), "INLÄNKAR=1"), row.end());
+    EXPECT_NE(std::find(row.begin(), row.end(), "UTLÄNKAR=0"), row.end());
+}
+
+TEST_F(Rows, LayersDollarLinesAndAdvancedFlow) {
+    Process *p = put(newProcess(window, env, "p1", 10, 10, 110, 60, nullptr));
+    set_object_layer_bits(p, 0);
+    EXPECT_FALSE(hasKey(rowOf(p), "SKIKT"));
+    p->props.layers = 0x81;
+    strlist_append(p->props.freeText, "$: KOSTNAD=12");
+    strlist_append(p->props.freeText, "$:TID=3");
+    strlist_append(p->props.freeText, "$K: LEVERANTÖR=Acme");
+    std::vector<std::string> row = rowOf(p);
+    EXPECT_NE(std::find(row.begin(), row.end(), "SKIKT=1, 8"), row.end());
+    EXPECT_NE(std::find(row.begin(), row.end(), "KOSTNAD=12"), row.end());
+    EXPECT_NE(std::find(row.begin(), row.end(), "BESKRIVNING=Ja"), row.end());
+    EXPECT_FALSE(hasKey(row, "TID"));
+    Q9List *lines = lons_create(2);
+    collect_prefixed_lines(p->props.freeText, lines, 'K');
+    EXPECT_EQ(texts(lines), (std::vector<std::string>{"LEVERANTÖR=Acme"}));
+    lons_freeDeep(lines);
+
+    // "Avancerat": the flow part and the properties part both give BESKRIVNING, SKIKT and the
+    // "$: " lines.
+    Store *s = put(newStore(window, env, "s1", 300, 300, nullptr));
+    Pipe *flow = put(newPipeBetween(window, env, "f1", p, s, nullptr));
+    flow->avancerat = 1;
+    flow->props.layers = 2;
+    strlist_append(flow->props.freeText, "$: X=1");
+    row = rowOf(flow);
+    EXPECT_EQ(std::count(row.begin(), row.end(), "X=1"), 2);
+    EXPECT_EQ(std::count(row.begin(), row.end(), "SKIKT=2"), 2);
+    EXPECT_EQ(std::count(row.begin(), row.end(), "BESKRIVNING=Ja"), 2);
+
+    // The border keeps no OMVÄRLD.
+    EXPECT_FALSE(hasKey(rowOf(border), "OMVÄRLD"));
+}
+
+TEST_F(Rows, ModesRolesSummaryPicturesAndReferences) {
+    Process *p = put(newProcess(window, env, "p1", 10, 10, 110, 60, nullptr));
+    copyBounded(p->props.shortDesignation, sizeof p->props.shortDesignation, "Kort");
+    Q9List *row = lons_create(4);
+    los_appendCopy(row, "gammalt");
+    object_row_by_mode(p, ROW_MODE_VALUES, row);
+    std::vector<std::string> values = texts(row);
+    ASSERT_GE(values.size(), 3u);
+    EXPECT_EQ(values[0], "process");
+    EXPECT_EQ(values[1], "p1");
+    EXPECT_EQ(values[2], "0");
+    object_row_by_mode(p, 7, row);
+    EXPECT_EQ(texts(row), values);
+    lons_freeDeep(row);
+
+    // Role entries: the field after the first '.', lower case after its first character.
+    los_appendCopy(p->props.owner, "ÄGAR.NAMN=ÅSA ÖSTLUND");
+    row = lons_create(4);
+    add_role_named_values(p, row, ROW_ROLE_OWNER);
+    add_role_named_values(border, row, ROW_ROLE_SERVICE);
+    add_role_named_values(p, row, 9);
+    std::vector<std::string> roles = texts(row);
+    EXPECT_EQ(roles.front(), "Namn="); // the ten contact fields come first, values empty
+    EXPECT_NE(std::find(roles.begin(), roles.end(), "Namn=åsa östlund"), roles.end());
+    EXPECT_NE(std::find(roles.begin(), roles.end(), "OBJEKT=Kort"), roles.end());
+    EXPECT_NE(std::find(roles.begin(), roles.end(), "Roll=Ägare"), roles.end());
+    EXPECT_NE(std::find(roles.begin(), roles.end(), "Roll=Författare"), roles.end());
+    EXPECT_NE(std::find(roles.begin(), roles.end(), "Roll=<okänd>"), roles.end());
+    lons_freeDeep(row);
+
+    // A flow without "Avancerat" has no role rows; its summary is there.
+    Store *s = put(newStore(window, env, "s1", 300, 300, nullptr));
+    Pipe *flow = put(newPipeBetween(window, env, "f1", p, s, nullptr));
+    row = lons_create(4);
+    add_role_named_values(flow, row, ROW_ROLE_OWNER);
+    EXPECT_EQ(row->count, 0u);
+    strlist_append(flow->props.shortText, "kort");
+    strlist_append(flow->props.shortText, "text");
+    EXPECT_EQ(add_summary_named_values(flow, row), 4);
+    EXPECT_EQ(texts(row), (std::vector<std::string>{"SAMMANFATTNING=kort text", "TYP=flöde", "BETECKNING=f1",
+                                                    "NAMN=f1"}));
+    EXPECT_EQ(add_summary_named_values(border, row), 4);
+    lons_freeDeep(row);
+
+    std::string folder = makeTempFolder("rows");
+    writeFile(folder + "bild.bmp", "BM");
+    std::string entry = "BILD=" + folder + "bild.bmp";
+    struct Case {
+        const char *picture;
+        std::string status;
+    } pictures[] = {{nullptr, "<Ingen bild>"}, {entry.c_str(), "Ok"}, {"borta.bmp", "saknas"}};
+    for (const Case &c : pictures) {
+        row = lons_create(4);
+        add_picture_named_values(c.picture, "1", p, row);
+        std::vector<std::string> pr = texts(row);
+        EXPECT_EQ(pr.back(), "Status=" + c.status);
+        EXPECT_EQ(pr[0], c.picture ? (c.picture == entry.c_str() ? "BILD=" + folder + "bild.bmp" : "BILD=borta.bmp")
+                                   : "BILD=-");
+        lons_freeDeep(row);
+    }
+
+    Q9List *ref = los_create(4);
+    for (const char *t : {"Handbok", "C:\\doc\\h.doc", "första", "andra"}) los_appendCopy(ref, t);
+    row = lons_create(4);
+    add_docref_named_values(ref, p, row);
+    EXPECT_EQ(texts(row), (std::vector<std::string>{"LEDTEXT=Handbok", "SÖKVÄG=C:\\doc\\h.doc",
+                                                    "SAMMANFATTNING=första andra", "TYP=process", "BETECKNING=Kort",
+                                                    "ID=p1", "NAMN=p1"}));
+    lons_freeDeep(row);
+    los_freeDeep(ref);
+}
+
+// ---- formulas through rows ----------------------------------------------------------------------
+
+// A diagram window in the window table, so that $OBJ.KEY references find their objects.
+class RowFormulas : public ::testing::Test {
+protected:
+    void SetUp() override {
+        blocks_ = wallocCount();
+        gOptions.debug.current = 0;
+        resetPanicCounter();
+        env = addChild(window);
+        ASSERT_NE(env, nullptr);
+        initEnvDefaults(env, window, nullptr, 1, 0);
+    }
+    void TearDown() override {
+        for (int i = 0; i < env->nextObj; ++i) destroyProcess(static_cast<Process *>(env->objTab[i]));
+        removeChild(window);
+        EXPECT_EQ(cleanupCount(), -1);
+        EXPECT_EQ(wallocCount(), blocks_) << "blocks leaked";
+        EXPECT_EQ(panicCount(), 0);
+        resetPanicCounter();
+    }
+    Process *process(const char *name) {
+        Process *p = newProcess(window, env, name, 10, 10, 110, 60, nullptr);
+        env->objTab[env->nextObj++] = p;
+        return p;
+    }
+    void row(Process *p, const char *column, const char *text) {
+        bool formula = text[0] == '=';
+        addObjAttr(p, column, formula ? text + 1 : text, formula ? ATTR_FORMULA_ROW : ATTR_VALUE_ROW, nullptr);
+    }
+    // The attribute entries of the object's row (after its ID), and convertAttributes' result.
+    std::vector<std::string> attributeEntries(Process *p, int *result = nullptr) {
+        Q9List *r = lons_create(8);
+        int done = convertAttributes(r, p->attributes, p);
+        if (result) *result = done;
+        std::vector<std::string> out = texts(r);
+        lons_freeDeep(r);
+        return out;
+    }
+
+    TestHost t;
+    Q9Window window = reinterpret_cast<Q9Window>((uintptr_t)0x7300);
+    Env *env = nullptr;
+    int blocks_ = 0;
+};
+
+TEST_F(RowFormulas, WorkedResultsEnterTheRow) {
+    Process *p1 = process("p1");
+    Process *p2 = process("p2");
+    row(p2, "PRIS", "40");
+    row(p1, "ANTAL", "3");
+    row(p1, "SUMMA", "=$ANTAL * $p2.PRIS");
+    row(p1, "PROCENT", "=7 % 50");
+    row(p1, "KVOT", "=10 / -3");
+    row(p1, "EJFORM", "=-9 / 2");
+    row(p1, "LIKA", "=abc = abc");
+    row(p1, "MAX", "=#max 3 x 5 $ANTAL");
+    row(p1, "CNT", "=#cnt a b c");
+    row(p1, "SUM", "=#sum 1 2 x 3");
+    row(p1, "VEM", "=@max $p1.ANTAL $p2.PRIS");
+    row(p1, "TEXT", "=inget tal");
+    std::vector<std::string> entries = attributeEntries(p1);
+    EXPECT_EQ(entries, (std::vector<std::string>{"ID=p1", "ANTAL=3", "SUMMA=120", "PROCENT=3", "KVOT=-3",
+                                                 "EJFORM=-9 / 2", "LIKA=1", "MAX=5", "CNT=4", "SUM=x3", "VEM=p2",
+                                                 "TEXT=inget tal"}));
+    EXPECT_TRUE(t.boxes.empty());
+    // The values are stored, the non-numeric one with its comment.
+    EXPECT_STREQ(findObjAttr("SUMMA", p1)->value, "120");
+    EXPECT_STREQ(findObjAttr("TEXT", p1)->comment, "Ickenumeriskt värde i formel");
+
+    // One attribute alone, also one to be computed.
+    char buffer[64];
+    findObjAttr("SUMMA", p1)->flags &= ~(uint32_t)ATTR_PRESENT;
+    EXPECT_STREQ(attribute_to_named_value(buffer, sizeof buffer, findObjAttr("SUMMA", p1),
+                                          findObjAttrIndex("SUMMA", p1), p1),
+                 "SUMMA=120");
+    EXPECT_STREQ(attribute_to_named_value(buffer, 7, findObjAttr("ANTAL", p1), 1, p1), "ANTAL=");
+    // A column too long for the buffer is cut, not a reason to end the process.
+    EXPECT_STREQ(attribute_to_named_value(buffer, 4, findObjAttr("ANTAL", p1), 1, p1), "AN=");
+}
+
+TEST_F(RowFormulas, DivisionByZeroAndDeviationWarning) {
+    Process *p = process("p1");
+    row(p, "N", "0");
+    row(p, "D", "=7 / $N");
+    findObjAttr("N", p)->flags |= ATTR_DEVIATION;
+    EXPECT_EQ(attributeEntries(p),
+              (std::vector<std::string>{"ID=p1", "N=0", "Varning=Avvikelse i formel eller värde", "D=0"}));
+    EXPECT_EQ(t.boxes.size(), 1u); // the division box
+    // Once only: the flag was cleared.
+    EXPECT_EQ(attributeEntries(p), (std::vector<std::string>{"ID=p1", "N=0", "D=0"}));
+}
+
+TEST_F(RowFormulas, CancelEndsTheConversionWithTheEntriesSoFar) {
+    Process *p = process("p1");
+    row(p, "A", "1");
+    row(p, "B", "=$nowhere.X");
+    row(p, "C", "2");
+    t.answers = {Q9_IDCANCEL};
+    int result = 1;
+    EXPECT_EQ(attributeEntries(p, &result), (std::vector<std::string>{"ID=p1", "A=1"}));
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(findObjAttr("B", p)->flags & ATTR_PRESENT);
+}
+
+TEST_F(RowFormulas, DepthLimitAt255And256ThroughRecalculation) {
+    Process *shortChain = process("short");
+    Process *longChain = process("long");
+    for (int i = 0; i < 256; ++i) {
+        std::string column = "R" + std::to_string(i);
+        std::string next = "=$R" + std::to_string(i + 1);
+        row(longChain, column.c_str(), next.c_str());
+        if (i < 255) row(shortChain, column.c_str(), next.c_str());
+    }
+    row(shortChain, "R255", "42");
+    row(longChain, "R256", "42");
+    recalc_all_attributes(env);
+    attribute *s0 = findObjAttr("R0", shortChain);
+    EXPECT_STREQ(s0->value, "42");
+    attribute *l0 = findObjAttr("R0", longChain);
+    EXPECT_STREQ(l0->value, "***");
+    EXPECT_STREQ(l0->comment, "Ej beräkningsbar formel");
+    EXPECT_TRUE(l0->flags & ATTR_PRESENT);
+    // Only R0 of the long chain is too deep; R1 on has room and is computed in its own turn.
+    EXPECT_STREQ(findObjAttr("R1", longChain)->value, "42");
+    ASSERT_EQ(t.boxes.size(), 1u);
+    EXPECT_EQ(t.boxes[0].title, "Q9 - För djup rekursion");
+
+    // Computed attributes enter the row as they are; recalculating starts afresh.
+    t.boxes.clear();
+    std::vector<std::string> entries = attributeEntries(longChain);
+    EXPECT_EQ(entries[1], "R0=***");
+    EXPECT_TRUE(t.boxes.empty());
+    recalc_all_attributes(env);
+    EXPECT_EQ(t.boxes.size(), 1u);
+}
+
+} // namespace

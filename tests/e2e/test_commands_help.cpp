@@ -1,0 +1,156 @@
+// End to end: F1 over the parts of the main window and in its menus opens the help page and
+// anchor of what lies under the pointer, through the program registered for html pages (a
+// test recorder stands in for it).
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+#include "html_handler.h"
+
+#include <commctrl.h>
+
+#include <memory>
+
+namespace {
+
+using q9drive::Q9;
+
+std::wstring recorded(const std::wstring &file, DWORD ms = 6000) {
+    DWORD end = GetTickCount() + ms;
+    std::string bytes;
+    do {
+        bytes = q9drive::readFile(file);
+        if (!bytes.empty() && bytes.back() == '\n') break;
+        q9drive::pause(50);
+    } while ((LONG)(GetTickCount() - end) < 0);
+    int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), (int)bytes.size(), nullptr, 0);
+    std::wstring w((size_t)n, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), (int)bytes.size(), &w[0], n);
+    for (auto &c : w) c = (wchar_t)towlower(c);
+    return w;
+}
+
+std::wstring lower(std::wstring s) {
+    for (auto &c : s) c = (wchar_t)towlower(c);
+    return s;
+}
+
+// WM_KEYF1, as the system posts it for F1; the window's default handling asks for help at the
+// pointer's position.
+const UINT kKeyF1 = 0x004D;
+
+class ContextHelp : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(handler_.install()) << "could not register the html recorder"; }
+    e2e::HtmlHandler handler_;
+};
+
+} // namespace
+
+TEST_F(ContextHelp, F1OverTheMainWindowOpensTheTopicUnderThePointer) {
+    enum Where { TITLE, MENU_BAR, STATUS_PART_3, STATUS_PART_1, BOARD };
+    struct {
+        Where where;
+        const wchar_t *page;
+    } cases[] = {{TITLE, L"Q9Gui.html#Q9_CAPTIONBAR"},
+                 {MENU_BAR, L"Q9Gui.html#Menylisten"},
+                 {STATUS_PART_3, L"Q9GuiStatusBar.html#part_3"},
+                 {STATUS_PART_1, L"Q9GuiStatusBar.html#part_1"},
+                 {BOARD, L"Q9Gui.html#"}};
+    for (const auto &c : cases) {
+        std::wstring log = q9drive::makeTempFolder(L"f1_rec") + L"opened.txt";
+        std::wstring session = q9drive::makeTempFolder(L"f1_session");
+        Q9::Options o;
+        o.arguments = L"-notod";
+        o.env = {L"Q9_RECORD_FILE=" + log, L"session=" + session.substr(0, session.size() - 1)};
+        Q9 q9(o);
+        HWND main = q9.waitWindow(L"Q9");
+        ASSERT_TRUE(main);
+        e2e::answerStartupBoxes(q9, main);
+        RECT w, client;
+        GetWindowRect(main, &w);
+        GetClientRect(main, &client);
+        POINT p{0, 0};
+        switch (c.where) {
+        case TITLE: {
+            // Above the client area and the menu bar, in the middle of the caption.
+            POINT q{0, 0};
+            ClientToScreen(main, &q);
+            p = POINT{(w.left + w.right) / 2, q.y - GetSystemMetrics(SM_CYMENU) - GetSystemMetrics(SM_CYCAPTION) / 2};
+            break;
+        }
+        case MENU_BAR: {
+            // Below the caption, right of the last menu title.
+            POINT q{0, 0};
+            ClientToScreen(main, &q);
+            p = POINT{w.right - 40, q.y - GetSystemMetrics(SM_CYMENU) / 2};
+            break;
+        }
+        case STATUS_PART_3:
+        case STATUS_PART_1: {
+            HWND bar = FindWindowExW(main, nullptr, STATUSCLASSNAMEW, nullptr);
+            ASSERT_TRUE(bar);
+            RECT b;
+            GetWindowRect(bar, &b);
+            int step = (client.right - 350) / 6;
+            int x = c.where == STATUS_PART_3 ? 350 + 2 * step + step / 2 : 100; // part i ends at 350 + i * step
+            p = POINT{b.left + x, (b.top + b.bottom) / 2};
+            break;
+        }
+        case BOARD: {
+            POINT q{client.right - 60, client.bottom - 60};
+            ClientToScreen(main, &q);
+            p = q;
+            break;
+        }
+        }
+        // The pointer must have arrived where the program reads it before F1 comes.
+        for (int i = 0; i < 20; ++i) {
+            SetCursorPos(p.x, p.y);
+            q9drive::pause(50);
+            POINT now;
+            if (GetCursorPos(&now) && now.x == p.x && now.y == p.y && i >= 4) break;
+        }
+        PostMessageW(main, kKeyF1, 0, 0);
+        std::wstring want = lower(q9drive::programFolder() + L"help\\" + c.page) + L"\n";
+        EXPECT_EQ(recorded(log), want) << c.where;
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(q9.waitExit(15000));
+    }
+}
+
+// F1 on an item of an open menu opens that command's topic; on an item without its own topic,
+// the topic of its menu.
+TEST_F(ContextHelp, F1InAMenuOpensTheItemsTopic) {
+    struct {
+        wchar_t menuKey;
+        int downs;
+        const wchar_t *page;
+    } cases[] = {{L'A', 1, L"Q9GuiFile.html#FILE_OPEN"}, {L'H', 0, L"Q9GuiHelp.html#HELP_CONTENT"}};
+    for (const auto &c : cases) {
+        std::wstring log = q9drive::makeTempFolder(L"f1m_rec") + L"opened.txt";
+        std::wstring session = q9drive::makeTempFolder(L"f1m_session");
+        Q9::Options o;
+        o.arguments = L"-notod";
+        o.env = {L"Q9_RECORD_FILE=" + log, L"session=" + session.substr(0, session.size() - 1)};
+        Q9 q9(o);
+        HWND main = q9.waitWindow(L"Q9");
+        ASSERT_TRUE(main);
+        e2e::answerStartupBoxes(q9, main);
+        SetCursorPos(500, 400);
+        UINT scan = MapVirtualKeyW(c.menuKey, 0);
+        PostMessageW(main, WM_SYSKEYDOWN, c.menuKey, 0x20000001 | (scan << 16));
+        PostMessageW(main, WM_SYSKEYUP, c.menuKey, 0xE0000001 | (scan << 16));
+        q9drive::pause(400);
+        for (int i = 0; i < c.downs; ++i) q9.postKey(main, VK_DOWN);
+        q9drive::pause(200);
+        q9.postKey(main, VK_F1);
+        q9.postKey(main, VK_F1, false);
+        std::wstring want = lower(q9drive::programFolder() + L"help\\" + c.page) + L"\n";
+        EXPECT_EQ(recorded(log), want) << e2e::utf8(c.page);
+        q9.postKey(main, VK_ESCAPE);
+        q9.postKey(main, VK_ESCAPE);
+        q9drive::pause(200);
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(q9.waitExit(15000));
+    }
+}

@@ -1,0 +1,236 @@
+// End to end: opening diagrams as a user does: named on the command line, dropped on the main
+// window; the refusals (a tampered file, a ninth window); a missing file; the painted window.
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+
+#include <shlobj.h>
+
+#include <memory>
+
+namespace {
+
+using q9drive::Box;
+using q9drive::Q9;
+
+const COLORREF kBackground = RGB(235, 235, 156);
+
+struct Session {
+    std::unique_ptr<Q9> q9;
+    HWND main = nullptr;
+    std::vector<Box> boxes;
+};
+
+// Answers every box with its first button (and records it) until nothing has happened for a
+// while.
+void settle(Session &r, DWORD quietMs = 1500, DWORD maxMs = 20000) {
+    DWORD end = GetTickCount() + maxMs;
+    DWORD quietSince = GetTickCount();
+    while ((LONG)(GetTickCount() - end) < 0 && GetTickCount() - quietSince < quietMs) {
+        Box b;
+        if (r.q9->waitBox(b, 200)) {
+            const bool tips = b.text.find(L"Q9.tod") != std::wstring::npos;
+            if (!tips) r.boxes.push_back(b);
+            r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
+            quietSince = GetTickCount();
+        }
+    }
+}
+
+// Each run has a session folder of its own, so no window of an earlier run is reopened.
+Session start(const std::wstring &arguments) {
+    Q9::Options o;
+    o.arguments = arguments;
+    o.env.push_back(L"session=" + q9drive::makeTempFolder(L"diagram-session"));
+    Session r;
+    r.q9.reset(new Q9(o));
+    r.main = r.q9->waitWindow(L"Q9");
+    settle(r);
+    return r;
+}
+
+void closeProgram(Session &r) {
+    if (!r.main) return;
+    PostMessageW(r.main, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 40 && !r.q9->waitExit(250);) {
+        Box b;
+        if (r.q9->waitBox(b, 100)) r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id), ++i;
+    }
+    EXPECT_TRUE(r.q9->waitExit(10000));
+    EXPECT_EQ(r.q9->exitCode(), 0u);
+}
+
+std::vector<HWND> diagramWindows(const Q9 &q9) {
+    std::vector<HWND> out;
+    for (HWND w : q9.windows())
+        if (Q9::className(w) == L"DiagramWindow" && IsWindowVisible(w)) out.push_back(w);
+    return out;
+}
+
+std::wstring example(const wchar_t *name) { return q9drive::programFolder() + L"examples\\" + name; }
+
+// A copy of a shipped example in the test's folder.
+std::wstring copyExample(const std::wstring &folder, const wchar_t *from, const std::wstring &to) {
+    const std::wstring path = folder + to;
+    q9drive::writeFile(path, q9drive::readFile(example(from)));
+    return path;
+}
+
+// Drops the files on the window: the DROPFILES block is written into the program's memory,
+// as the shell would hand it over.
+void dropFiles(const Q9 &q9, HWND window, const std::vector<std::wstring> &files) {
+    std::vector<wchar_t> names;
+    for (const std::wstring &f : files) names.insert(names.end(), f.c_str(), f.c_str() + f.size() + 1);
+    names.push_back(0);
+    DROPFILES head{};
+    head.pFiles = sizeof head;
+    head.fWide = TRUE;
+    std::string block(reinterpret_cast<const char *>(&head), sizeof head);
+    block.append(reinterpret_cast<const char *>(names.data()), names.size() * sizeof(wchar_t));
+    HANDLE p = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, q9.pid());
+    ASSERT_TRUE(p);
+    void *remote = VirtualAllocEx(p, nullptr, block.size(), MEM_COMMIT, PAGE_READWRITE);
+    ASSERT_TRUE(remote);
+    SIZE_T written = 0;
+    WriteProcessMemory(p, remote, block.data(), block.size(), &written);
+    CloseHandle(p);
+    PostMessageW(window, WM_DROPFILES, (WPARAM)remote, 0);
+}
+
+// Pixels of the window's client area read from the screen on a grid: how many show the
+// diagram's background and how many something drawn on it.
+struct Sample {
+    int background = 0, other = 0;
+};
+Sample sampleClient(HWND window) {
+    Sample s;
+    RECT c{};
+    GetClientRect(window, &c);
+    HDC screen = GetDC(nullptr);
+    for (int y = c.top + 2; y < c.bottom - 2; y += 3)
+        for (int x = c.left + 2; x < c.right - 2; x += 3) {
+            POINT p{x, y};
+            ClientToScreen(window, &p);
+            const COLORREF v = GetPixel(screen, p.x, p.y);
+            if (v == kBackground)
+                ++s.background;
+            else if (v != CLR_INVALID)
+                ++s.other;
+        }
+    ReleaseDC(nullptr, screen);
+    return s;
+}
+
+bool anyBoxWithTitle(const std::vector<Box> &boxes, const std::wstring &title) {
+    for (const Box &b : boxes)
+        if (b.title == title) return true;
+    return false;
+}
+
+TEST(Diagram, CommandLineFileOpensPaintedAndFitted) {
+    const std::wstring folder = q9drive::makeTempFolder(L"diagram-open");
+    const std::wstring path = copyExample(folder, L"Orderflode.q9", L"Orderflode.q9");
+    Session r = start(L"-notod " + path);
+    ASSERT_TRUE(r.main);
+    EXPECT_TRUE(r.boxes.empty()) << e2e::utf8(r.boxes.empty() ? L"" : r.boxes[0].title + L": " + r.boxes[0].text);
+    std::vector<HWND> windows = diagramWindows(*r.q9);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(Q9::title(windows[0]), L"Orderflode.q9");
+    EXPECT_EQ(GetWindow(windows[0], GW_OWNER), r.main);
+    // Fitted: the whole diagram of 2400 x 1600 units needs a zoom above 100 in a window of
+    // the default size, so the scroll range covers the view and the painted client area shows
+    // both background and drawing.
+    BringWindowToTop(windows[0]);
+    q9drive::pause(500);
+    const Sample s = sampleClient(windows[0]);
+    EXPECT_GT(s.background, 100);
+    EXPECT_GT(s.other, 20) << s.background;
+    // The painting comes from the back buffer: covering and uncovering the window gives the
+    // same picture again.
+    InvalidateRect(windows[0], nullptr, TRUE);
+    q9drive::pause(500);
+    const Sample again = sampleClient(windows[0]);
+    EXPECT_NEAR(again.other, s.other, s.other / 10 + 2);
+    closeProgram(r);
+}
+
+TEST(Diagram, DroppedFilesOpenAndTheNinthIsRefused) {
+    const std::wstring folder = q9drive::makeTempFolder(L"diagram-drop");
+    std::vector<std::wstring> files;
+    for (int i = 1; i <= 9; ++i)
+        files.push_back(copyExample(folder, L"Reklamation.q9", L"R" + std::to_wstring(i) + L".q9"));
+    Session r = start(L"-notod");
+    ASSERT_TRUE(r.main);
+    r.boxes.clear();
+    dropFiles(*r.q9, r.main, files);
+    for (int i = 0; i < 300 && diagramWindows(*r.q9).size() < 8; ++i) q9drive::pause(100);
+    settle(r, 2500, 40000);
+    EXPECT_EQ(diagramWindows(*r.q9).size(), 8u);
+    ASSERT_TRUE(anyBoxWithTitle(r.boxes, L"Information - Q9Forge Vantage")) << r.boxes.size();
+    for (const Box &b : r.boxes)
+        if (b.title == L"Information - Q9Forge Vantage") {
+            EXPECT_NE(b.text.find(L"Det går inte att ha mer än 8 diagramfönster öppna samtidigt."), std::wstring::npos);
+        }
+    // Each window has its file's name.
+    int named = 0;
+    for (HWND w : diagramWindows(*r.q9))
+        for (int i = 1; i <= 8; ++i)
+            if (Q9::title(w) == L"R" + std::to_wstring(i) + L".q9") ++named;
+    std::wstring titles;
+    for (HWND w : diagramWindows(*r.q9)) titles += Q9::title(w) + L"|";
+    EXPECT_EQ(named, 8) << e2e::utf8(titles);
+    closeProgram(r);
+}
+
+TEST(Diagram, TamperedFileIsRefusedWithTheWarning) {
+    const std::wstring folder = q9drive::makeTempFolder(L"diagram-tampered");
+    std::string text = q9drive::readFile(example(L"Reklamation.q9"));
+    const size_t at = text.find("Granska");
+    ASSERT_NE(at, std::string::npos);
+    text[at] = 'K';
+    const std::wstring path = folder + L"Tampered.q9";
+    q9drive::writeFile(path, text);
+    Session r = start(L"-notod " + path);
+    ASSERT_TRUE(r.main);
+    EXPECT_TRUE(diagramWindows(*r.q9).empty());
+    ASSERT_TRUE(anyBoxWithTitle(r.boxes, L"Q9: Kontroll av diagramautencitet"));
+    closeProgram(r);
+}
+
+TEST(Diagram, MissingFileGivesAnEmptyDiagramOfThatName) {
+    const std::wstring folder = q9drive::makeTempFolder(L"diagram-missing");
+    Session r = start(L"-notod " + folder + L"Saknas.q9");
+    ASSERT_TRUE(r.main);
+    bool told = false;
+    for (const Box &b : r.boxes) told = told || b.text.find(L"Ett nytt tomt diagram skapas.") != std::wstring::npos;
+    EXPECT_TRUE(told);
+    std::vector<HWND> windows = diagramWindows(*r.q9);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(Q9::title(windows[0]), L"Saknas.q9");
+    closeProgram(r);
+}
+
+TEST(Diagram, WindowMenuListsTheDiagramsAndActivatesTheChosenOne) {
+    const std::wstring folder = q9drive::makeTempFolder(L"diagram-menu");
+    const std::wstring a = copyExample(folder, L"Reklamation.q9", L"A.q9");
+    const std::wstring b = copyExample(folder, L"Reklamation.q9", L"B.q9");
+    Session r = start(L"-notod " + a + L" " + b);
+    ASSERT_TRUE(r.main);
+    HWND windowA = nullptr, windowB = nullptr;
+    for (HWND w : diagramWindows(*r.q9)) {
+        if (Q9::title(w) == L"A.q9") windowA = w;
+        if (Q9::title(w) == L"B.q9") windowB = w;
+    }
+    ASSERT_TRUE(windowA && windowB);
+    // The later one is active; "Fönster" and its first numbered entry bring the first back.
+    EXPECT_EQ(GetForegroundWindow(), windowB);
+    PostMessageW(r.main, WM_SYSKEYDOWN, 'F', 0x20000001 | (MapVirtualKeyW('F', 0) << 16));
+    PostMessageW(r.main, WM_SYSKEYUP, 'F', 0xE0000001 | (MapVirtualKeyW('F', 0) << 16));
+    q9drive::pause(500);
+    PostMessageW(r.main, WM_CHAR, '1', 1);
+    for (int i = 0; i < 50 && GetForegroundWindow() != windowA; ++i) q9drive::pause(100);
+    EXPECT_EQ(GetForegroundWindow(), windowA);
+    closeProgram(r);
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+// attribute_panel.h: the controls through which the attribute rows of one object (or item
+// type) are seen and edited: a list view with one line per attribute, the fields of the row in
+// hand and the buttons Verkställ, Rensa and Ta bort. The panel works on a row list (a list of
+// string lists, six texts a row in full mode, three in short mode); the modal attribute window
+// (template 1001) hosts it for the object dialogs and the item types.
+#pragma once
+#include <windows.h>
+
+#include <cstddef>
+
+#include "list/list.h"
+
+struct Q9Obj;
+
+enum {
+    ATTR_PANEL_TITLE = 190,
+    ATTR_PANEL_LIST = 200,
+    ATTR_PANEL_NAME = 211,
+    ATTR_PANEL_VALUE = 221,
+    ATTR_PANEL_SORT = 231,
+    ATTR_PANEL_FORMULA = 241,
+    ATTR_PANEL_COMMENT = 251,
+    ATTR_PANEL_APPLY = 230,
+    ATTR_PANEL_OK = 240,
+    ATTR_PANEL_CANCEL = 250,
+    ATTR_PANEL_UP = 260,
+    ATTR_PANEL_DOWN = 270,
+    ATTR_PANEL_DELETE = 280,
+    ATTR_PANEL_CLEAR = 290,
+    ATTR_WINDOW_TEMPLATE = 1001,
+    ATTR_FIELD_MAX = 127,
+};
+
+// The data of the attribute window: the rows and the short-mode flag.
+struct AttributeWindowData {
+    Q9List *rows;
+    int shortMode;
+};
+
+void createAttributePanel(HWND window, HINSTANCE instance, const char *title, Q9List *rows, int subclass,
+                          int shortMode);
+void showAttributeRow(HWND window, int index);
+int attributeRowChanged(HWND window, Q9List *rows);
+void attributeSelectNext(HWND window, HWND listView, Q9List *rows);
+void attributeSelectPrevious(HWND window, HWND listView, Q9List *rows);
+void attributeSelectClicked(HWND window, Q9List *rows);
+void refreshAttributeSelection(HWND window);
+int applyAttribute(HWND window, Q9List *rows);
+int clearAttributeFields(HWND window);
+int deleteAttribute(HWND window, Q9List *rows);
+// 1 for a formula that may be stored with its value to be computed; else 0 with a message (or
+// an empty one for a lone '$' reference).
+int checkFormulaPart(const char *formula, char *message, std::size_t size);
+int attributeNameEntered(HWND window);
+void setAttributeOwner(Q9Obj *object);
+void setAttributeInstance(HINSTANCE instance);
+void setAttributeCaptions(const char *caption, const char *nameLabel);
+void attributeColumnTitles(HWND window, HDC dc, int shortMode);
+INT_PTR CALLBACK AttributeListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,18 @@
+// bitmap_picture.h: a picture of a diagram window as a Windows bitmap file: the captured
+// device-dependent bitmap becomes a packed 8-bit device-independent bitmap (header, 256-entry
+// colour table, bottom-up rows padded to 4 bytes), which is written behind a file header.
+#pragma once
+#include <windows.h>
+
+enum { DIB_HEADER_AND_COLOURS = 40 + 256 * 4, BMP_FILE_HEADER = 14 };
+
+// The packed bitmap in one fixed global block the caller frees (GlobalFree), or NULL. The
+// palette (NULL: the default one) is selected into the context for the conversion and the old
+// one put back; the context is released at the end (ReleaseDC(NULL, dc)). Compression 3 (bit
+// fields) is refused.
+HGLOBAL bitmapToDib(HBITMAP bitmap, DWORD compression, HPALETTE palette, HDC dc);
+// 1 when the file was opened (write failures are reported in a box but do not stop the
+// closing), 0 without a bitmap or when the file cannot be opened.
+int writeBmpFile(const char *path, HGLOBAL dib);
+// The client area of the window, taken from the context, written to the path; 1 on success.
+int saveWindowPicture(HWND window, HDC source, const char *path);

@@ -1,0 +1,101 @@
+// child_rmenu.h: the context menus of a diagram window: the menu of the current object's kind,
+// adapted to the object (marking, document references, reference targets, text notes, the
+// switches of the diagram) and restricted to looking, shown at the last cursor point; the
+// colour of an object; and the status help while the user moves through the menus.
+#pragma once
+#include <windows.h>
+#include <commdlg.h>
+
+#include "q9types.h"
+
+struct Env;
+struct Q9Obj;
+
+// Command ids of the context menus that more than one module uses.
+enum RMenuCommand {
+    CM_UNMARK = 43100,
+    CM_HELP = 50100,
+    CM_CREATE_POPUP = 50200,
+    CM_REF_TO = 50000,
+    CM_REF_FROM = 60000,
+    CM_NOTES = 62000,
+    CM_SHOW_FLOWS = 42100,
+    CM_SHOW_SIGNALS = 42110,
+    CM_SHOW_GRAPHICS = 42175,
+    CM_SHOW_VALUES = 40177,
+    CM_QUICK_ZOOM = 42190,
+    CM_CONFIRM_DELETE = 40129,
+    CM_DETAIL = 42220,
+    CM_FLOW_ADVANCED = 40152,
+    CM_FLOW_SIMPLE = 40160,
+};
+enum { RMENU_DOCREF_POSITION = 4, RMENU_CREATE_POSITION = 6, RMENU_REFERENCE_POSITION = 9,
+       RMENU_NOTES_POSITION = 17, RMENU_FLOW_FORM_POSITION = 12, RMENU_CENTRE_POSITION = 15 };
+
+// The context menu of one kind: its property, the ids of its fixed entries, the position of
+// its mark entry (-1 none), its document-reference base (0 none) and its OUT and IN events.
+struct KindMenu {
+    int kind;
+    const char *property;
+    UINT details, summary, description, mark;
+    int markPosition;
+    UINT del, centre, colour;
+    int docRefBase;
+    int outEvent, inEvent;
+};
+// NULL for a kind without a context menu.
+const KindMenu *kindMenuOf(int kind);
+
+// The colour dialog (tests put a stand-in here).
+extern BOOL(WINAPI *chooseColourDialog)(CHOOSECOLORW *);
+
+// Reasons for a raised input lock while a window opened from a command is up.
+extern int colourDialogOpen;
+extern int descriptionEditorOpening;
+
+// Shows the context menu of the current object; 0, or the OUT event of its kind when the menu
+// could not be shown (the caller passes it to the state machine).
+int rmenu_child(Env *env);
+// Adapts the menu stored under the property name to the current object; the menu, or NULL
+// without one. Tests read it in place of showing it.
+HMENU buildObjectMenu(int marked, const char *name, Env *env);
+// buildObjectMenu, then tracks the menu at the last cursor point; 1 when it was shown.
+int showObjectMenu(int marked, const char *name, Env *env);
+// The property name of the context menu of an object's kind; NULL for another kind.
+const char *objectMenuName(const Q9Obj *object);
+
+void fillDocRefMenu(HMENU menu, HWND window, Q9Obj *object);
+void fillReferenceMenus(HMENU menu, Env *env);
+void clearReferenceMenus(HMENU subMenu, Env *env);
+// Names with their objTab indexes, sorted by byte comparison on the way in.
+void buildReferenceSubmenu(HMENU subMenu, int base, const char *const *names, const int *indexes, int count,
+                           Env *env);
+void restrictObjectMenu(HWND window, const char *name, Q9Obj *object, Env *env);
+
+// The colour dialog on the current object; the object is redrawn and the diagram marked
+// changed when the user confirms.
+void changeBackgroundColor(Env *env);
+// The background colour of a process, event, store, terminal, resource or reference; white
+// (with panic) for another kind, whose colour the setter leaves.
+Q9Color getObjectColour(const Q9Obj *object);
+void setObjectColour(Q9Obj *object, Q9Color colour);
+
+// WM_MENUSELECT of a diagram window for an item that is no separator.
+void menuSelectChild(HWND window, UINT item, UINT flags, HMENU menu);
+const char *getMenuItemHelpText(HWND window, UINT item, UINT flags, HMENU menu);
+const char *menuItemHelpText(HWND window, UINT item, UINT flags, HMENU menu);
+// The noun of the marking menu's kind (form 0 genitive, else definite).
+const char *markMenuNoun(HWND window, HMENU menu, int form);
+
+// Loads the context menus by name from the module's resources into the window's properties
+// (the first popup of each), the confirm-deletion entry ticked as the Env says; 1 when all
+// were found.
+int loadContextMenus(HWND window, HINSTANCE module, const Env *env);
+// Frees what the adapted menus own (the document-reference popups with their targets, the
+// detached dynamic popups) before the window's menus are destroyed; the menus stay.
+void releaseContextMenus(HWND window);
+// The property names of the menus loadContextMenus loads, in loading order.
+extern const char *const contextMenuNames[19];
+
+// The popup stored in a window property, NULL when none.
+HMENU menuProperty(HWND window, const char *name);

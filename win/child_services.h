@@ -1,0 +1,41 @@
+// child_services.h: the small services of the diagram window module: the program-wide button
+// and Shift flags, the arrow-key record, owned windows, editors, the text buffer, reading a
+// file into a window, one zoom step, bringing an object into view, resetting the marking,
+// the window picture and the current object on the state path.
+#pragma once
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "fsm/fsm_window.h"
+
+struct Env;
+struct Q9Obj;
+
+void setLButtonDownFlag(int value);
+int isLButtonDown();
+void setShiftDownFlag(int value);
+int isShiftDown();
+int countOwnedWindows(Env *env);
+int closeDiagramEditors(Env *env);
+int allocEnvTextBuffer(HWND window);
+// Reads the file into the window's Env; READ_DONE or READ_TABLE_FULL (reader/reader.h). The
+// state path is left as it was found on both roads.
+int ChildRead(HWND window, const char *path);
+int32_t *getArrowKeyState(int32_t words[7]);
+void setArrowKeyState(const int32_t words[7]);
+void setArrowKeyWord(int index, int32_t value);
+int32_t arrowKeyWord(int index);
+// The words of the arrow-key record: left, right, up, down (fsm/fsm_window.h), Ctrl and Shift.
+enum { ARROW_CTRL = 4, ARROW_SHIFT = 6 };
+void resetMarkState(Env *env);
+void zoomStep(Env *env, int direction);
+void scrollObjectIntoView(Env *env, Q9Obj *object);
+void saveDiagramAsBitmap(HWND window, Env *env);
+// The picture's suggested name: the file-name part, a closing ".q9" replaced by ".bmp".
+char *suggestedBitmapName(const char *filename, char *out, std::size_t size);
+void showCurrentObjectOnPath(Env *env);
+void leaveCurrentObject(Env *env);
+// The Q9WindowServices table of the model filled with the window's services; idempotent.
+void installDiagramWindowServices();

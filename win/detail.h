@@ -1,0 +1,32 @@
+// detail.h: the "Detaljera" command of a process: its checks, the detail file name proposed
+// and recorded in the process, opening the detail diagram, and what a new detail diagram's
+// window does with the process it was made from (the inheritance itself is portable,
+// window/inherit.h).
+#pragma once
+#include <windows.h>
+
+struct Env;
+struct Q9Obj;
+
+enum { DETAIL_MAX_WINDOWS = 8 };
+
+// 1 when the detail was started, else 0.
+int detailProcess(HWND window, Env *env);
+int l2_detail(HWND window, Env *env);
+int l3_detail(HWND window, Env *env);
+// Opens the detail diagram of a process; other kinds are answered with a box.
+void openObjectDocument(Q9Obj *object, Env *env);
+
+// The message a new detail diagram's window receives with WM_APP / APP_SENDOBJECT.
+struct DetailMessage {
+    Q9Obj *process;      // the detailed process, an object of the parent diagram
+    Q9Obj *parentBorder; // the parent diagram's border object
+};
+// The window side of APP_SENDOBJECT: a NULL message gets the "Systemfel" box; otherwise the
+// last cursor point becomes the mouse position and the diagram inherits from the process.
+void app_sendobject_child(HWND window, Env *env, LPARAM lParam);
+
+// Opens a detail path for the process (the parent diagram's path given): the diagram opening
+// of the frame with the new diagram handed its process. Replaceable so the window module can
+// supply its own; 1 when a window was opened.
+extern int (*openDetailDiagram)(HWND owner, const char *parentPath, const char *detailPath, Q9Obj *process);

@@ -1,0 +1,41 @@
+// product_tree.h: a flow's article tree in a tree view (the root is the flow's product, then its
+// articles, sorted, before its sub-products, sorted, at every level), its upkeep after the object
+// dialog added to a product, and the dialog "Tillägg i produktlista" that chooses what to add.
+// An item's parameter points at the product's name (product items) or at the article entry
+// type=name in its product's list (article items); the records own those texts.
+#pragma once
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstddef>
+
+#include "list/list.h"
+
+struct product_record;
+
+enum {
+    PRODUCT_TREE_VIEW = 905,
+    PRODUCT_TREE_ADD = 910,
+    PRODUCT_TREE_DELETE = 920,
+    ADD_PRODUCT_TEMPLATE = 1002,
+    ADD_PRODUCT_COMBO = 100,
+    ADD_PRODUCT_OK = 101,
+    ADD_PRODUCT_CANCEL = 102,
+    ADD_PRODUCT_RADIO_PRODUCT = 103,
+    ADD_PRODUCT_RADIO_ARTICLE = 104,
+};
+enum { PRODUCT_TREE_SUBPRODUCT_ADDED = 1, PRODUCT_TREE_ARTICLE_ADDED = 2 };
+
+HWND createProductTreeControls(HWND parent, HINSTANCE instance, product_record *product, HWND *addButton,
+                               HWND *deleteButton);
+HTREEITEM buildProductTree(HWND tree, product_record *product);
+HTREEITEM addProductNode(HWND tree, HTREEITEM parent, product_record *product);
+HTREEITEM insertArticleItem(HWND tree, HTREEITEM productItem, const char *articleName, const char *entry);
+void updateProductTree(HWND tree, HTREEITEM changed, product_record *product, int mode);
+void renameArticleEverywhere(HWND tree, const char *newName, const char *oldEntry);
+void deleteTreeItem(HWND tree, HTREEITEM item);
+char *getTreeRootText(HWND tree, char *buffer, std::size_t size);
+// 1 for an article item (its parameter holds '='), 0 for a product item.
+int isArticleItem(HWND tree, HTREEITEM item);
+INT_PTR CALLBACK AddToProductListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
