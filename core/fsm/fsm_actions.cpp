@@ -22,21 +22,6 @@
 namespace {
 const char *const kFile = "fsm_actions";
 
-Q9Obj **currentSlot(Env *env, int kind) {
-    switch (kind) {
-    case EVENT_Q9: return &env->current_event;
-    case LINK_Q9: return &env->current_link;
-    case PIPE_Q9: return &env->current_pipe;
-    case RESOURCE_Q9: return &env->current_resource;
-    case PROCESS_Q9: return &env->current_rect;
-    case REFERENCE_Q9: return &env->current_reference;
-    case SIGNAL_Q9: return &env->current_signal;
-    case STORE_Q9: return &env->current_store;
-    case TERMINAL_Q9: return &env->current_terminal;
-    default: return nullptr;
-    }
-}
-
 // The nine kinds the machine enters; not the border, the margin or notes.
 bool isEnteredKind(int kind) { return fsmInEventOfKind(kind) != 0; }
 
@@ -86,7 +71,7 @@ void drawNormal(Q9Obj *o) {
 
 int switchFrom(int kind, int state, int event) {
     fsmWindow().setArrowCursor();
-    Q9Obj **slot = currentSlot(gEnv, kind);
+    Q9Obj **slot = currentObjectSlot(gEnv, kind);
     if (slot && *slot) {
         set_cursor_inside(*slot, 0);
         drawNormal(*slot);
@@ -236,7 +221,7 @@ int IntoObject(int, int) {
     Q9Obj *o = fsmObjectUnderCursor();
     if (!o) return 0;
     env->current_object = o;
-    Q9Obj **slot = currentSlot(env, o->id);
+    Q9Obj **slot = currentObjectSlot(env, o->id);
     const char *noun = "", *label = "";
     int r = 0;
     if (slot) {
@@ -257,7 +242,7 @@ int IntoObject(int, int) {
 int LeaveObject(int state, int) {
     Env *env = gEnv;
     Q9Obj *left = env->current_object;
-    Q9Obj **slot = currentSlot(env, fsmKindOfState(state));
+    Q9Obj **slot = currentObjectSlot(env, fsmKindOfState(state));
     if (slot && *slot) {
         if (*slot != left) panic(kFile, __LINE__);
         set_cursor_inside(*slot, 0);
@@ -313,7 +298,7 @@ int IsCursorInCurrentObject() {
         return 0;
     default: break;
     }
-    Q9Obj **slot = currentSlot(env, c->id);
+    Q9Obj **slot = currentObjectSlot(env, c->id);
     if (!slot) {
         panic(kFile, __LINE__);
         return 0;

@@ -24,21 +24,6 @@
 #include "window/window_iface.h"
 
 namespace fsm_edit {
-Q9Obj **currentOfKind(Env *env, int kind) {
-    switch (kind) {
-    case EVENT_Q9: return &env->current_event;
-    case LINK_Q9: return &env->current_link;
-    case PIPE_Q9: return &env->current_pipe;
-    case RESOURCE_Q9: return &env->current_resource;
-    case PROCESS_Q9: return &env->current_rect;
-    case REFERENCE_Q9: return &env->current_reference;
-    case SIGNAL_Q9: return &env->current_signal;
-    case STORE_Q9: return &env->current_store;
-    case TERMINAL_Q9: return &env->current_terminal;
-    default: return nullptr;
-    }
-}
-
 int32_t *moveIndexOfKind(Env *env, int kind) {
     switch (kind) {
     case EVENT_Q9: return &env->moveEvent;
@@ -158,7 +143,7 @@ int DeleteMarkedFromMark(int, int) {
     Env *env = gEnv;
     const int kind = env->current_object ? env->current_object->id : 0;
     const int deleted = deleteMarkedObjects(env);
-    if (Q9Obj **slot = currentOfKind(env, kind)) *slot = nullptr;
+    if (Q9Obj **slot = currentObjectSlot(env, kind)) *slot = nullptr;
     env->current_object = nullptr;
     if (deleted) {
         const char *diagram = translate("diagram");

@@ -8,7 +8,6 @@ struct Env;
 struct Q9Obj;
 
 namespace fsm_edit {
-Q9Obj **currentOfKind(Env *env, int kind);
 int32_t *moveIndexOfKind(Env *env, int kind);
 // The connection-area field of a process, event, store, terminal, resource or reference;
 // NULL for other kinds.

@@ -282,7 +282,7 @@ int StartConnection() {
 
 int StartLine(int state, int) {
     Env *env = gEnv;
-    Q9Obj **slot = currentOfKind(env, fsmKindOfState(state));
+    Q9Obj **slot = currentObjectSlot(env, fsmKindOfState(state));
     Q9Obj *o = slot ? *slot : nullptr;
     if (!o || o != env->current_object) {
         panic(kFile, __LINE__);
@@ -322,7 +322,7 @@ int LineEscape(int, int) {
     Q9Obj *c = env->current_object;
     if (c && isAreaKind(c->id)) {
         set_cursor_inside(c, 0);
-        if (Q9Obj **slot = currentOfKind(env, c->id)) *slot = nullptr;
+        if (Q9Obj **slot = currentObjectSlot(env, c->id)) *slot = nullptr;
     }
     env->current_object = env->border;
     redraw_all_objects(env);
@@ -345,7 +345,7 @@ int LineUp(int, int) {
     if (s && !t) {
         if (isAreaKind(s->id)) {
             releaseSource(s);
-            if (Q9Obj **slot = currentOfKind(env, s->id)) *slot = nullptr;
+            if (Q9Obj **slot = currentObjectSlot(env, s->id)) *slot = nullptr;
         } else {
             unknownObject(s, __LINE__);
         }

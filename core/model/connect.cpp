@@ -111,23 +111,8 @@ void clearArea(Q9Obj *o) {
     }
 }
 
-Q9Obj **currentSlot(Env *env, int kind) {
-    switch (kind) {
-    case EVENT_Q9: return &env->current_event;
-    case LINK_Q9: return &env->current_link;
-    case PIPE_Q9: return &env->current_pipe;
-    case RESOURCE_Q9: return &env->current_resource;
-    case PROCESS_Q9: return &env->current_rect;
-    case REFERENCE_Q9: return &env->current_reference;
-    case SIGNAL_Q9: return &env->current_signal;
-    case STORE_Q9: return &env->current_store;
-    case TERMINAL_Q9: return &env->current_terminal;
-    default: return nullptr;
-    }
-}
-
 void makeCurrentOfKind(Env *env, Q9Obj *o) {
-    if (Q9Obj **slot = currentSlot(env, o->id)) *slot = o;
+    if (Q9Obj **slot = currentObjectSlot(env, o->id)) *slot = o;
 }
 
 // "%s kan som mest ha %d %s." in a box titled "Information" (the sentence is not translated).

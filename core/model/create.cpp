@@ -148,18 +148,6 @@ Q9Obj *construct(Q9Window window, Env *env, int kind, const char *name, const Q9
     }
 }
 
-Q9Obj **currentOfKind(Env *env, int kind) {
-    switch (kind) {
-    case EVENT_Q9: return &env->current_event;
-    case PROCESS_Q9: return &env->current_rect;
-    case REFERENCE_Q9: return &env->current_reference;
-    case RESOURCE_Q9: return &env->current_resource;
-    case TERMINAL_Q9: return &env->current_terminal;
-    case STORE_Q9: return &env->current_store;
-    default: return nullptr;
-    }
-}
-
 // The raw steps. For stores the rectangle's left and top carry the centre.
 int createRaw(Q9Window window, Env *env, int kind, const Q9Rect &r) {
     if (!env || kindTableFull(env, kind)) return 0;
@@ -169,7 +157,7 @@ int createRaw(Q9Window window, Env *env, int kind, const Q9Rect &r) {
     if (!n) return 0;
     Q9Obj *o = construct(window, env, kind, name, r);
     if (!o) return 0;
-    Q9Obj **current = currentOfKind(env, kind);
+    Q9Obj **current = currentObjectSlot(env, kind);
     *current = o;
     if (!insertKindTable(env, o)) {
         *current = nullptr;

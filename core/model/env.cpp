@@ -57,3 +57,19 @@ uint32_t envVisibleLayers(const Env *env) {
     if (!env || !env->border) return 1;
     return static_cast<const Border *>(env->border)->props.layers;
 }
+
+Q9Obj **currentObjectSlot(Env *env, int kind) {
+    if (!env) return nullptr;
+    switch (kind) {
+    case EVENT_Q9: return &env->current_event;
+    case LINK_Q9: return &env->current_link;
+    case PIPE_Q9: return &env->current_pipe;
+    case RESOURCE_Q9: return &env->current_resource;
+    case PROCESS_Q9: return &env->current_rect;
+    case REFERENCE_Q9: return &env->current_reference;
+    case SIGNAL_Q9: return &env->current_signal;
+    case STORE_Q9: return &env->current_store;
+    case TERMINAL_Q9: return &env->current_terminal;
+    default: return nullptr;
+    }
+}

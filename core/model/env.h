@@ -127,3 +127,6 @@ EnvKindTable envKindTable(Env *env, int kind);
 int insertKindTable(Env *env, Q9Obj *object);
 // The visible-layer mask of the diagram (its border's layers); 1 without a border.
 uint32_t envVisibleLayers(const Env *env);
+// The Env's current-object pointer of a kind the machine enters (the nine connected kinds);
+// NULL for the border, the margin, notes and unknown kinds.
+Q9Obj **currentObjectSlot(Env *env, int kind);

@@ -5,6 +5,23 @@
 
 namespace e2e {
 
+void settle(q9drive::Q9 &q9, DWORD quietMs, DWORD maxMs) {
+    DWORD end = GetTickCount() + maxMs, quietSince = GetTickCount();
+    while ((LONG)(GetTickCount() - end) < 0 && GetTickCount() - quietSince < quietMs) {
+        q9drive::Box b;
+        if (q9.waitBox(b, 200)) {
+            q9.answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
+            quietSince = GetTickCount();
+        }
+    }
+}
+
+HWND childOfClass(HWND parent, const wchar_t *className) {
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (q9drive::Q9::className(c) == className) return c;
+    return nullptr;
+}
+
 std::string utf8(const std::wstring &w) {
     if (w.empty()) return std::string();
     int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), (int)w.size(), nullptr, 0, nullptr, nullptr);

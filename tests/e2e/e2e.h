@@ -27,4 +27,9 @@ void answerStartupBoxes(q9drive::Q9 &q9, HWND main);
 
 std::string utf8(const std::wstring &w);
 
+// Answers every box with its first button until none has come for quietMs (at most maxMs).
+void settle(q9drive::Q9 &q9, DWORD quietMs = 1500, DWORD maxMs = 20000);
+// The first direct child window of the class, or NULL.
+HWND childOfClass(HWND parent, const wchar_t *className);
+
 } // namespace e2e

@@ -25,22 +25,9 @@ struct Session {
     HWND bar = nullptr;
 };
 
-void settle(Session &r, DWORD quietMs = 1500, DWORD maxMs = 20000) {
-    DWORD end = GetTickCount() + maxMs, quietSince = GetTickCount();
-    while ((LONG)(GetTickCount() - end) < 0 && GetTickCount() - quietSince < quietMs) {
-        Box b;
-        if (r.q9->waitBox(b, 200)) {
-            r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
-            quietSince = GetTickCount();
-        }
-    }
-}
+void settle(Session &r, DWORD quietMs = 1500, DWORD maxMs = 20000) { e2e::settle(*r.q9, quietMs, maxMs); }
 
-HWND childOfClass(HWND parent, const wchar_t *name) {
-    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-        if (Q9::className(c) == name) return c;
-    return nullptr;
-}
+using e2e::childOfClass;
 
 Session start(const std::wstring &options = L"") {
     const std::wstring folder = q9drive::makeTempFolder(L"input");
