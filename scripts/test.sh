@@ -29,4 +29,4 @@ echo "== Windows tests under Wine"
 source scripts/wine-env.sh
 q9_wine_up "$top/build/wine"
 trap q9_wine_down EXIT
-ctest --test-dir build/win -j "$jobs" --output-on-failure --timeout 300
+ctest --test-dir build/win -j "$jobs" --output-on-failure --timeout 180

@@ -58,6 +58,15 @@ REG
     timeout 120 "$Q9_WINE" wineboot >/dev/null 2>&1
     touch "$WINEPREFIX/.q9-ready"
   fi
+  # The virtual desktop's process is started here, detached: started on demand by the first
+  # window of a test, it would inherit that test's output pipe and hold CTest waiting for it.
+  setsid "$Q9_WINE" explorer.exe /desktop=Default,1024x768 </dev/null >/dev/null 2>&1 &
+  local i
+  for i in $(seq 50); do
+    pgrep -f 'explorer.exe /desktop' >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  sleep 1
 }
 
 q9_wine_down() {
