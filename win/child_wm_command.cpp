@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <initializer_list>
 
 #include "child_rmenu.h"
@@ -274,7 +275,8 @@ int wm_command_child(HWND window, WPARAM wParam, LPARAM, Env *env) {
     } else if (id >= 40601 && id <= 41099 && id % 100 != 0) {
         HMENU popup = takeProperty(window, "OpenDocRef");
         const char *target = (const char *)entryData(popup, id);
-        if (target) openDocumentPath(target);
+        // A copy: a menu shown while a box of the opening is up replaces the popup and its data.
+        if (target) openDocumentPath(std::string(target).c_str());
     } else if ((id > CM_REF_TO && id < CM_HELP) || (id > CM_HELP && id < CM_REF_FROM && id != CM_CREATE_POPUP) ||
                (id > CM_REF_FROM && id < CM_NOTES)) {
         goToReference(window, env, id);

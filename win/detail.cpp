@@ -9,6 +9,7 @@
 #include "filenamedialog.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
+#include "frame/sm_stack.h"
 #include "frame/statusline.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
@@ -36,26 +37,50 @@ bool fileExists(const char *path) {
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-int defaultOpenDetail(HWND owner, const char *parentPath, const char *detailPath, Q9Obj *process) {
-    if (fileExists(detailPath)) return openDiagram(owner, detailPath, 0, 1);
-    if (!openDiagram(owner, detailPath, 1, 1)) return 0;
-    int n = getNumberOfChildren();
-    HWND window = n > 0 ? (HWND)childByIndex(n - 1) : nullptr;
-    Env *env = window ? GetChildEnv((Q9Window)window) : nullptr;
-    if (!env) return 0;
-    if (env->border) copyBounded(((Border *)env->border)->ancestor, Q9_DETAIL_SIZE, parentPath);
-    if (!parentPath || !*parentPath) return 1;
-    HWND parent = findDiagramWindowByPath(parentPath);
-    Env *parentEnv = parent ? GetChildEnv((Q9Window)parent) : nullptr;
-    if (!parentEnv) return 1;
-    DetailMessage message{process, parentEnv->border};
-    SendMessageW(window, WM_APP, APP_SENDOBJECT_CODE, (LPARAM)&message);
-    return 1;
+// The parent's path becomes the detail diagram's ancestor path when it has none yet.
+void recordAncestor(Env *detail, const char *parentPath, bool always) {
+    Border *border = detail ? (Border *)detail->border : nullptr;
+    if (border && (always || !border->ancestor[0])) copyBounded(border->ancestor, Q9_DETAIL_SIZE, parentPath ? parentPath : "");
 }
 
 } // namespace
 
-int (*openDetailDiagram)(HWND, const char *, const char *, Q9Obj *) = defaultOpenDetail;
+int fix_fix_openq9(HWND owner, const char *parentPath, const char *detailPath, Q9Obj *process) {
+    char path[Q9_DETAIL_SIZE];
+    copyBounded(path, sizeof path, detailPath ? detailPath : "");
+    if (!path[0]) return 0;
+    if (fileExists(path)) {
+        if (!openDiagram(owner, path, 0, 1)) return 0;
+        // The opener stored the path absolute.
+        wchar_t full[MAX_PATH];
+        DWORD n = GetFullPathNameW(toWide(path).c_str(), MAX_PATH, full, nullptr);
+        const std::string absolute = n > 0 && n < MAX_PATH ? fromWide(full) : std::string(path);
+        HWND shown = findDiagramWindowByPath(absolute.c_str());
+        if (!shown) shown = findDiagramWindowByPath(path);
+        if (shown) recordAncestor(GetChildEnv((Q9Window)shown), parentPath, false);
+        return 1;
+    }
+    // A new, unread diagram that inherits from the process.
+    if (!openDiagram(owner, path, 1, 1)) return 0;
+    int count = getNumberOfChildren();
+    HWND window = count > 0 ? (HWND)childByIndex(count - 1) : nullptr;
+    Env *env = window ? GetChildEnv((Q9Window)window) : nullptr;
+    if (!env) return 0;
+    recordAncestor(env, parentPath, true);
+    HWND parent = parentPath && *parentPath ? findDiagramWindowByPath(parentPath) : nullptr;
+    if (Env *parentEnv = parent ? GetChildEnv((Q9Window)parent) : nullptr) {
+        DetailMessage message{process, parentEnv->border};
+        SendMessageW(window, WM_APP, APP_SENDOBJECT_CODE, (LPARAM)&message);
+    }
+    // The window's activation keeps the state path; the new diagram's name goes on only when
+    // that has not happened yet.
+    char name[ENV_FILENAME_SIZE + 64];
+    diagramStateName(name, sizeof name, env->Filename);
+    if (!sm_contains(name)) sm_push_diagram("fix_fix_openq9", __LINE__, env->Filename);
+    return 1;
+}
+
+int (*openDetailDiagram)(HWND, const char *, const char *, Q9Obj *) = fix_fix_openq9;
 
 int detailProcess(HWND window, Env *env) {
     if (!env) return 0;

@@ -26,7 +26,10 @@ struct DetailMessage {
 // last cursor point becomes the mouse position and the diagram inherits from the process.
 void app_sendobject_child(HWND window, Env *env, LPARAM lParam);
 
-// Opens a detail path for the process (the parent diagram's path given): the diagram opening
-// of the frame with the new diagram handed its process. Replaceable so the window module can
-// supply its own; 1 when a window was opened.
+// Opens the detail diagram of a process. An existing file opens as any diagram and gets the
+// parent's path as its ancestor when it has none; a missing one becomes a new, unread diagram
+// whose window is handed the process (APP_SENDOBJECT) to inherit from, when the parent diagram
+// is open. 1 when a window was opened.
+int fix_fix_openq9(HWND owner, const char *parentPath, const char *detailPath, Q9Obj *process);
+// The opener the command uses: fix_fix_openq9, replaceable by tests.
 extern int (*openDetailDiagram)(HWND owner, const char *parentPath, const char *detailPath, Q9Obj *process);

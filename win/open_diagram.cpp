@@ -22,6 +22,7 @@
 #include "menu_window_hndlr.h"
 #include "model/coords.h"
 #include "model/env.h"
+#include "output/docref.h"
 #include "output_iface.h"
 #include "reader/integrity.h"
 #include "reader/reader.h"
@@ -358,8 +359,7 @@ int openDocumentPath(const char *path) {
         Q9_PANIC();
         return 1;
     }
-    const char *dot = std::strrchr(path, '.');
-    if (!dot || std::strncmp(dot, ".q9", 3) != 0) return OpenReference(path);
+    if (!isDiagramPath(path)) return OpenReference(path);
     if (HWND open = findDiagramWindowByPath(path)) {
         if (IsIconic(open)) ShowWindow(open, SW_RESTORE);
         SetForegroundWindow(open);

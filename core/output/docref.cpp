@@ -101,6 +101,11 @@ int isProgramReference(const char *file) {
     return 0;
 }
 
+int isDiagramPath(const char *path) {
+    const char *dot = path ? std::strrchr(path, '.') : nullptr;
+    return dot && std::strncmp(dot, ".q9", 3) == 0 ? 1 : 0;
+}
+
 int expandEnvironmentRefs(const char *text, char *buffer, std::size_t size) {
     if (!buffer || size == 0) return 0;
     buffer[0] = '\0';

@@ -31,6 +31,12 @@ int prepareSE(char **file, char **parameters, char *buffer, std::size_t size, co
 // completes with the program types.
 int isProgramReference(const char *file);
 
+// 1 when a document path names a diagram, which opens in a diagram window and never goes to
+// the shell: its last '.' begins ".q9", case-sensitive (so a backup ".q9~" counts, ".Q9" and
+// "a.q9.txt" do not). What is not a diagram after all is refused by the diagram opener's
+// integrity check.
+int isDiagramPath(const char *path);
+
 // Replaces every %NAME% whose variable is set with its value (host().getEnvironment); other
 // percent signs stay. Returns 0 when the result would not fit in the buffer.
 int expandEnvironmentRefs(const char *text, char *buffer, std::size_t size);

@@ -76,6 +76,18 @@ TEST(DocRefSplit, ProgramsAndScriptsAreRecognisedByTheirType) {
     for (const Case &c : cases) EXPECT_EQ(isProgramReference(c.file), c.program) << c.file;
 }
 
+TEST(DocRefSplit, OnlyPathsEndingInTheDiagramTypeOpenAsDiagrams) {
+    struct Case {
+        const char *path;
+        int diagram;
+    } cases[] = {
+        {"C:\\a\\Order.q9", 1}, {"Order.q9~", 1},      {"Order.q9x", 1},     {"C:\\a\\Order.Q9", 0},
+        {"Order.q9.txt", 0},      {"Order.q9.exe", 0},   {"C:\\a\\Order", 0}, {"Order.q", 0},
+        {"", 0},                  {nullptr, 0},
+    };
+    for (const Case &c : cases) EXPECT_EQ(isDiagramPath(c.path), c.diagram) << (c.path ? c.path : "NULL");
+}
+
 TEST_F(DocRef, EnvironmentReferencesAreExpandedInTheFileOnly) {
     host.environment = {{"DOCS", "C:\\Dok"}, {"COMSPEC", "C:\\Windows\\system32\\cmd.exe"}};
     char out[64];

@@ -2,6 +2,10 @@
 #include "e2e.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cwchar>
+
+#include "reader/checksum.h"
 
 namespace e2e {
 
@@ -20,6 +24,68 @@ HWND childOfClass(HWND parent, const wchar_t *className) {
     for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
         if (q9drive::Q9::className(c) == className) return c;
     return nullptr;
+}
+
+std::string signDiagram(std::string text) {
+    // A last line that is a "checksum" record goes.
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    const size_t last = text.rfind('\n');
+    const size_t start = last == std::string::npos ? 0 : last + 1;
+    if (text.compare(start, 9, "checksum ") == 0) text.erase(start);
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    ChecksumState state = checksumStart();
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        checksumFoldLine(&state, line.c_str());
+        at = end + 1;
+    }
+    char record[40];
+    std::snprintf(record, sizeof record, "checksum %d\n", (int)checksumWord(state.digest));
+    return text + record;
+}
+
+void moveMouse(const q9drive::Q9 &q9, HWND window, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(window, &p);
+    SetCursorPos(p.x, p.y);
+    q9.postMouse(window, WM_MOUSEMOVE, x, y);
+    q9drive::pause(60);
+}
+
+POINT ViewMap::client(int modelX, int modelY) const {
+    return POINT{(LONG)((modelX - x0) / sx + 0.5), (LONG)((modelY - y0) / sy + 0.5)};
+}
+
+ViewMap readViewMap(const q9drive::Q9 &q9, HWND diagram, HWND statusBar) {
+    ViewMap map;
+    RECT c{};
+    GetClientRect(diagram, &c);
+    const int ax = c.right / 5, ay = c.bottom / 5, bx = c.right * 4 / 5, by = c.bottom * 4 / 5;
+    int m[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const int cx = i ? bx : ax, cy = i ? by : ay;
+        // Part 4 shows the client point the window last took: once it is ours, part 3 is its
+        // model point. A move that comes before the window takes input is made again.
+        const std::wstring want = L"X = " + std::to_wstring(cx) + L" Y = " + std::to_wstring(cy);
+        bool read = false;
+        for (int tries = 0; tries < 6 && !read; ++tries) {
+            moveMouse(q9, diagram, cx, cy);
+            for (int k = 0; k < 10 && !read; ++k) {
+                read = q9.statusText(statusBar, 4) == want &&
+                       std::swscanf(q9.statusText(statusBar, 3).c_str(), L"X = %d Y = %d", &m[2 * i], &m[2 * i + 1]) == 2;
+                if (!read) q9drive::pause(50);
+            }
+        }
+        if (!read) return map;
+    }
+    map.sx = double(m[2] - m[0]) / (bx - ax);
+    map.sy = double(m[3] - m[1]) / (by - ay);
+    map.x0 = m[0] - ax * map.sx;
+    map.y0 = m[1] - ay * map.sy;
+    map.ok = map.sx > 0 && map.sy > 0;
+    return map;
 }
 
 std::string utf8(const std::wstring &w) {

@@ -32,4 +32,21 @@ void settle(q9drive::Q9 &q9, DWORD quietMs = 1500, DWORD maxMs = 20000);
 // The first direct child window of the class, or NULL.
 HWND childOfClass(HWND parent, const wchar_t *className);
 
+// The diagram text with the "checksum" line the integrity check expects (a last one already
+// there is replaced), as the signing tool writes it.
+std::string signDiagram(std::string text);
+
+// Moves the pointer to a client point of the window: the cursor itself (the program asks
+// whether it is over the window) and the move message.
+void moveMouse(const q9drive::Q9 &q9, HWND window, int x, int y);
+
+// The view of a diagram window as a map from model to client points, read from the model
+// point that status part 3 shows ("X = %d Y = %d") at two client points.
+struct ViewMap {
+    bool ok = false;
+    double x0 = 0, y0 = 0, sx = 1, sy = 1; // model = origin + client * scale
+    POINT client(int modelX, int modelY) const;
+};
+ViewMap readViewMap(const q9drive::Q9 &q9, HWND diagram, HWND statusBar);
+
 } // namespace e2e

@@ -1,13 +1,21 @@
 // End to end: the context menu of a diagram window, driven from the keyboard (another
 // process's menus cannot be read under Wine): the status help of its items on the state path,
-// and the switches of what is shown.
+// the switches of what is shown, following a flow, an object's colour, and the document
+// references of an object opened through the shell (a test recorder stands in for the program
+// registered for html pages).
 #include <gtest/gtest.h>
 
 #include "e2e.h"
+#include "html_handler.h"
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -28,12 +36,15 @@ void settle(Session &r, DWORD quietMs = 1500, DWORD maxMs = 20000) { e2e::settle
 
 using e2e::childOfClass;
 
-Session start() {
+std::string exampleDiagram() { return q9drive::readFile(q9drive::programFolder() + L"examples\\Orderflode.q9"); }
+
+Session start(const std::string &diagram = exampleDiagram(), const std::vector<std::wstring> &env = {}) {
     const std::wstring folder = q9drive::makeTempFolder(L"contextmenu");
     const std::wstring path = folder + L"Orderflode.q9";
-    q9drive::writeFile(path, q9drive::readFile(q9drive::programFolder() + L"examples\\Orderflode.q9"));
+    q9drive::writeFile(path, diagram);
     Q9::Options o;
     o.arguments = L"-notod " + path;
+    o.env = env;
     o.env.push_back(L"session=" + q9drive::makeTempFolder(L"contextmenu-session"));
     Session r;
     r.q9.reset(new Q9(o));
@@ -67,19 +78,48 @@ std::wstring waitStatusEnding(const Session &r, const std::wstring &tail, DWORD 
     return got;
 }
 
-int drawnPixels(HWND window) {
+// The client area as the screen shows it, one copy, as 0xRRGGBB values row by row.
+std::vector<DWORD> clientPixels(HWND window, int *width) {
     RECT c{};
     GetClientRect(window, &c);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    const int w = c.right, h = c.bottom;
+    *width = w;
+    if (w <= 0 || h <= 0) return {};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void *bits = nullptr;
     HDC screen = GetDC(nullptr);
-    int other = 0;
-    for (int y = c.top + 2; y < c.bottom - 2; y += 2)
-        for (int x = c.left + 2; x < c.right - 2; x += 2) {
-            POINT p{x, y};
-            ClientToScreen(window, &p);
-            const COLORREF v = GetPixel(screen, p.x, p.y);
-            if (v != kBackground && v != CLR_INVALID) ++other;
-        }
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    std::vector<DWORD> pixels((size_t)w * h);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<const DWORD *>(bits)[i] & 0xFFFFFF;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
     ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+DWORD rgbValue(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+// The pixels, on a grid of every second one, that are not the diagram's background.
+int drawnPixels(HWND window) {
+    int w = 0;
+    const std::vector<DWORD> pixels = clientPixels(window, &w);
+    const int h = w ? (int)(pixels.size() / w) : 0;
+    int other = 0;
+    for (int y = 2; y < h - 2; y += 2)
+        for (int x = 2; x < w - 2; x += 2)
+            if (pixels[(size_t)y * w + x] != rgbValue(kBackground)) ++other;
     return other;
 }
 
@@ -137,5 +177,245 @@ TEST(ContextMenu, HidingFlowsAndSignalsErasesThemAndShowingDrawsThemAgain) {
     r.q9->sendCommand(r.diagram, 42110);
     q9drive::pause(300);
     EXPECT_NEAR(drawnPixels(r.diagram), all, all / 10 + 2);
+    closeProgram(r);
+}
+
+namespace {
+
+// The pixels of one colour in the client area.
+int pixelsOfColour(HWND window, COLORREF colour) {
+    int w = 0;
+    const std::vector<DWORD> pixels = clientPixels(window, &w);
+    return (int)std::count(pixels.begin(), pixels.end(), rgbValue(colour));
+}
+
+// Points the mouse at a model point and waits until the state path names an object of the kind.
+bool pointAt(const Session &r, const e2e::ViewMap &map, int mx, int my, const std::wstring &noun) {
+    const POINT p = map.client(mx, my);
+    for (int i = 0; i < 3; ++i) {
+        e2e::moveMouse(*r.q9, r.diagram, p.x + i, p.y);
+        for (int k = 0; k < 20; ++k) {
+            if (r.q9->statusText(r.bar, 0).find(L"-!-" + noun + L" ") != std::wstring::npos) return true;
+            q9drive::pause(50);
+        }
+    }
+    // What the pointer found instead goes with the failure.
+    std::fprintf(stderr, "pointAt %d,%d -> client %ld,%ld: [%s] [%s]\n", mx, my, p.x, p.y,
+                 e2e::utf8(r.q9->statusText(r.bar, 0)).c_str(), e2e::utf8(r.q9->statusText(r.bar, 3)).c_str());
+    return false;
+}
+
+void rightClick(const Session &r) {
+    POINT p;
+    GetCursorPos(&p);
+    ScreenToClient(r.diagram, &p);
+    r.q9->postMouse(r.diagram, WM_RBUTTONDOWN, p.x, p.y, MK_RBUTTON);
+    r.q9->postMouse(r.diagram, WM_RBUTTONUP, p.x, p.y);
+    q9drive::pause(500);
+}
+
+// A menu item chosen by its underlined letter, as the menu's keyboard handling takes it.
+void menuLetter(const Session &r, wchar_t letter) {
+    PostMessageW(r.diagram, WM_CHAR, letter, 1);
+    q9drive::pause(300);
+}
+
+Session startInFront(const std::string &diagram = exampleDiagram(), const std::vector<std::wstring> &env = {}) {
+    Session r = start(diagram, env);
+    if (r.diagram) {
+        BringWindowToTop(r.diagram);
+        SetForegroundWindow(r.diagram);
+        q9drive::pause(400);
+    }
+    return r;
+}
+
+} // namespace
+
+// "Följ framåt" and "Följ bakåt" of the flow between the two processes make the process at
+// the other end the current object: the state path names it.
+TEST(ContextMenu, FollowingAFlowMakesTheObjectAtItsOtherEndCurrent) {
+    struct {
+        wchar_t letter;
+        bool confirm; // the letter is shared: it selects, Enter chooses
+        const wchar_t *named;
+        const wchar_t *notNamed;
+    } cases[] = {{L'f', false, L"Plock", L"Mottagning"},
+                 {L'a', true, L"Mottagning", L"Plock"}};
+    for (const auto &c : cases) {
+        Session r = startInFront();
+        ASSERT_TRUE(r.diagram);
+        ASSERT_TRUE(r.bar);
+        const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+        ASSERT_TRUE(map.ok);
+        // The upright middle segment of the flow "Registrerad order" from p1 to p2.
+        ASSERT_TRUE(pointAt(r, map, 770, 445, L"flöde")) << e2e::utf8(r.q9->statusText(r.bar, 0));
+        rightClick(r);
+        menuLetter(r, c.letter);
+        if (c.confirm) r.q9->postKey(r.diagram, VK_RETURN);
+        std::wstring path;
+        for (int i = 0; i < 60; ++i) {
+            path = r.q9->statusText(r.bar, 0);
+            if (path.find(std::wstring(L"process ") + c.named) != std::wstring::npos) break;
+            q9drive::pause(50);
+        }
+        EXPECT_NE(path.find(std::wstring(L"-!-process ") + c.named), std::wstring::npos) << e2e::utf8(path);
+        EXPECT_EQ(path.find(L"-!-flöde "), std::wstring::npos) << e2e::utf8(path);
+        EXPECT_EQ(path.find(c.notNamed), std::wstring::npos) << e2e::utf8(path);
+        closeProgram(r);
+    }
+}
+
+// The background colour of the customer terminal, chosen in the colour dialog the command
+// opens, is what it is filled with from then on (under the pointer it shows its emphasis);
+// cancelling the dialog changes nothing.
+TEST(ContextMenu, AnObjectsColourChosenInTheDialogFillsIt) {
+    const COLORREF chosen = RGB(200, 30, 40);
+    for (bool confirm : {false, true}) {
+        Session r = startInFront();
+        ASSERT_TRUE(r.diagram);
+        const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+        ASSERT_TRUE(map.ok);
+        ASSERT_TRUE(pointAt(r, map, 1500, 850, L"terminal"));
+        ASSERT_EQ(pixelsOfColour(r.diagram, chosen), 0);
+        // The entry is greyed in the menu that only lets the user look; the command is what it sends.
+        r.q9->postCommand(r.diagram, 42840);
+        HWND dialog = nullptr;
+        for (int i = 0; i < 100 && !dialog; ++i) {
+            for (HWND w : r.q9->windows())
+                if (Q9::className(w) == L"#32770" && GetDlgItem(w, 706)) dialog = w;
+            if (!dialog) q9drive::pause(50);
+        }
+        ASSERT_TRUE(dialog) << "no colour dialog";
+        const wchar_t *parts[] = {L"200", L"30", L"40"};
+        // Red, green and blue typed in their fields; the dialog takes a field's value when it
+        // hears that the field changed.
+        for (int i = 0; i < 3; ++i) {
+            HWND field = GetDlgItem(dialog, 706 + i);
+            SendMessageTimeoutW(field, WM_SETTEXT, 0, (LPARAM)parts[i], SMTO_ABORTIFHUNG, 3000, nullptr);
+            SendMessageTimeoutW(dialog, WM_COMMAND, MAKEWPARAM(706 + i, EN_UPDATE), (LPARAM)field, SMTO_ABORTIFHUNG,
+                                3000, nullptr);
+        }
+        PostMessageW(dialog, WM_COMMAND, confirm ? IDOK : IDCANCEL, 0);
+        for (int i = 0; i < 60 && IsWindow(dialog); ++i) q9drive::pause(50);
+        // The pointer leaves for the empty ground below the terminal.
+        const POINT away = map.client(1500, 1000);
+        e2e::moveMouse(*r.q9, r.diagram, away.x, away.y);
+        q9drive::pause(500);
+        const int drawn = pixelsOfColour(r.diagram, chosen);
+        if (confirm)
+            EXPECT_GT(drawn, 200) << "the process is not filled with the chosen colour";
+        else
+            EXPECT_EQ(drawn, 0);
+        closeProgram(r);
+    }
+}
+
+namespace {
+
+// What the recorder wrote, once its line has ended (or what there is after the time).
+std::string recorded(const std::wstring &file, size_t lines, DWORD ms = 6000) {
+    DWORD end = GetTickCount() + ms;
+    std::string bytes;
+    do {
+        bytes = q9drive::readFile(file);
+        if ((size_t)std::count(bytes.begin(), bytes.end(), '\n') >= lines) break;
+        q9drive::pause(50);
+    } while ((LONG)(GetTickCount() - end) < 0);
+    return bytes;
+}
+
+std::string lower(std::string s) {
+    for (char &c : s) c = (char)std::tolower((unsigned char)c);
+    return s;
+}
+
+std::string narrow(const std::wstring &w) {
+    std::string s;
+    for (wchar_t c : w) s += (char)c;
+    return s;
+}
+
+} // namespace
+
+// The store's document references, chosen by number from its context menu: a page goes to the
+// registered program; an empty, unbalanced or over-long reference goes nowhere, with the box
+// that says why; a program starts only after the box that names it was answered "Ja".
+TEST(ContextMenu, DocumentReferencesOpenThroughTheShellOrSayWhyNot) {
+    e2e::HtmlHandler handler;
+    ASSERT_TRUE(handler.install()) << "could not register the html recorder";
+    const std::wstring folder = q9drive::makeTempFolder(L"contextmenu-docref");
+    const std::wstring page = folder + L"plan.html";
+    q9drive::writeFile(page, "<html></html>");
+    const std::wstring log = folder + L"opened.txt";
+    const std::string longTarget = narrow(folder) + std::string(280, 'x') + ".html";
+    const std::string program = narrow(e2e::HtmlHandler::recorderPath());
+    std::string diagram = exampleDiagram();
+    const std::string refs = "store_reference\n1\n2\nOrderrutiner.doc\nBilaga^A\n";
+    const size_t at = diagram.find(refs);
+    ASSERT_NE(at, std::string::npos);
+    diagram.replace(at, refs.size(),
+                    "store_reference\n5\n2\nPlan\n" + narrow(page) + "\n2\nTom\n\n2\nObalanserad\n\"" + narrow(page) +
+                        " -a\n2\nLang\n" + longTarget + "\n2\nProgram\n" + program + "\n");
+    Session r = startInFront(e2e::signDiagram(diagram), {L"Q9_RECORD_FILE=" + log});
+    ASSERT_TRUE(r.diagram);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    ASSERT_TRUE(map.ok);
+    auto choose = [&](wchar_t number) {
+        // The program that opened took the foreground.
+        BringWindowToTop(r.diagram);
+        SetForegroundWindow(r.diagram);
+        q9drive::pause(300);
+        ASSERT_TRUE(pointAt(r, map, 200, 250, L"lager"));
+        rightClick(r);
+        menuLetter(r, L'ö'); // "&Öppna dokumentreferens"
+        if (number == L'1') {
+            // Its first entry is selected: the status help quotes it.
+            const std::wstring help = L"-!-Öppna dokumentreferens: &1. Plan" + kHint;
+            const std::wstring got = waitStatusEnding(r, help);
+            EXPECT_TRUE(endsWith(got, help)) << e2e::utf8(got);
+        }
+        menuLetter(r, number);
+    };
+    struct {
+        wchar_t number;
+        const wchar_t *boxText; // nullptr: no box
+        int answer;
+        size_t lines; // recorded lines after it
+    } cases[] = {
+        {L'1', nullptr, 0, 1},
+        {L'2', L"Dokumentreferensen är tom.", IDOK, 1},
+        {L'3', nullptr, 0, 1},
+        {L'4', nullptr, IDOK, 1}, // the over-long box, text below
+        {L'5', nullptr, IDNO, 1}, // the program's box, text below
+        {L'5', nullptr, IDYES, 2},
+    };
+    const std::wstring longText = L"Dokumentreferensen är för lång (" + std::to_wstring(longTarget.size()) +
+                                  L" tecken).\nMax längd är 260 tecken.";
+    for (const auto &c : cases) {
+        choose(c.number);
+        Box box;
+        const bool boxed = r.q9->waitBox(box, c.answer ? 5000 : 1500);
+        if (c.number == L'4') {
+            ASSERT_TRUE(boxed);
+            EXPECT_EQ(box.title, L"Q9: Internt fel");
+            EXPECT_EQ(box.text, longText);
+        } else if (c.number == L'5') {
+            ASSERT_TRUE(boxed);
+            EXPECT_NE(lower(e2e::utf8(box.text)).find(lower(program)), std::string::npos) << e2e::utf8(box.text);
+        } else if (c.boxText) {
+            ASSERT_TRUE(boxed) << (char)c.number;
+            EXPECT_EQ(box.title, L"Q9: Internt fel");
+            EXPECT_EQ(box.text, c.boxText);
+        } else {
+            EXPECT_FALSE(boxed) << (char)c.number << ": " << e2e::utf8(box.title + L": " + box.text);
+        }
+        if (boxed) r.q9->answer(box, c.answer ? c.answer : IDOK);
+        const std::string got = recorded(log, c.lines, c.lines == 1 && c.number != L'1' ? 800 : 6000);
+        EXPECT_EQ((size_t)std::count(got.begin(), got.end(), '\n'), c.lines) << (char)c.number << ": " << got;
+        if (c.number == L'1') {
+            EXPECT_EQ(lower(got), lower(narrow(page)) + "\n");
+        }
+    }
     closeProgram(r);
 }

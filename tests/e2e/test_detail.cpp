@@ -1,0 +1,250 @@
+// End to end: "Detaljera" (the key D) on a process. One that names a detail diagram opens it in
+// a window of its own; a marked one without proposes a file name in the open dialog and makes
+// a new diagram in which the process's neighbours reappear, joined to terminals.
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using q9drive::Box;
+using q9drive::Q9;
+
+struct Session {
+    std::unique_ptr<Q9> q9;
+    std::wstring folder;
+    HWND main = nullptr;
+    HWND diagram = nullptr;
+    HWND bar = nullptr;
+};
+
+std::string narrow(const std::wstring &w) {
+    std::string s;
+    for (wchar_t c : w) s += (char)c;
+    return s;
+}
+
+std::string example(const wchar_t *name) { return q9drive::readFile(q9drive::programFolder() + L"examples\\" + name); }
+
+std::vector<HWND> diagramWindows(const Q9 &q9) {
+    std::vector<HWND> found;
+    for (HWND w : q9.windows())
+        if (Q9::className(w) == L"DiagramWindow" && IsWindowVisible(w)) found.push_back(w);
+    return found;
+}
+
+// The example order diagram, its first process naming "Mottagning.q9" beside it (written as a
+// copy of the other example), the second naming none.
+Session start() {
+    Session r;
+    r.folder = q9drive::makeTempFolder(L"detail");
+    std::string diagram = example(L"Orderflode.q9");
+    const std::string child = "child\nMottagning.q9\n";
+    const size_t at = diagram.find(child);
+    if (at != std::string::npos) diagram.replace(at, child.size(), "child\n" + narrow(r.folder) + "Mottagning.q9\n");
+    q9drive::writeFile(r.folder + L"Orderflode.q9", e2e::signDiagram(diagram));
+    q9drive::writeFile(r.folder + L"Mottagning.q9", example(L"Reklamation.q9"));
+    Q9::Options o;
+    o.arguments = L"-notod " + r.folder + L"Orderflode.q9";
+    o.env.push_back(L"session=" + q9drive::makeTempFolder(L"detail-session"));
+    r.q9.reset(new Q9(o));
+    r.main = r.q9->waitWindow(L"Q9");
+    e2e::settle(*r.q9);
+    const std::vector<HWND> windows = diagramWindows(*r.q9);
+    if (windows.size() == 1) r.diagram = windows[0];
+    if (r.main) r.bar = e2e::childOfClass(r.main, STATUSCLASSNAMEW);
+    if (r.diagram) {
+        BringWindowToTop(r.diagram);
+        SetForegroundWindow(r.diagram);
+        q9drive::pause(400);
+    }
+    return r;
+}
+
+void closeProgram(Session &r) {
+    if (!r.main) return;
+    PostMessageW(r.main, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 40 && !r.q9->waitExit(250);) {
+        Box b;
+        if (r.q9->waitBox(b, 100)) r.q9->answer(b, IDNO), ++i;
+    }
+    EXPECT_TRUE(r.q9->waitExit(10000));
+}
+
+bool pointAt(const Session &r, HWND window, const e2e::ViewMap &map, int mx, int my, const std::wstring &noun) {
+    const POINT p = map.client(mx, my);
+    for (int i = 0; i < 3; ++i) {
+        e2e::moveMouse(*r.q9, window, p.x + i, p.y);
+        for (int k = 0; k < 20; ++k) {
+            if (r.q9->statusText(r.bar, 0).find(L"-!-" + noun + L" ") != std::wstring::npos) return true;
+            q9drive::pause(50);
+        }
+    }
+    // What the pointer found instead goes with the failure.
+    std::fprintf(stderr, "pointAt %d,%d -> client %ld,%ld: [%s] [%s]\n", mx, my, p.x, p.y,
+                 e2e::utf8(r.q9->statusText(r.bar, 0)).c_str(), e2e::utf8(r.q9->statusText(r.bar, 3)).c_str());
+    return false;
+}
+
+// A diagram window that was not there before, waiting for it a while.
+HWND newDiagramWindow(const Session &r, const std::vector<HWND> &before, DWORD ms = 10000) {
+    DWORD end = GetTickCount() + ms;
+    do {
+        for (HWND w : diagramWindows(*r.q9))
+            if (std::find(before.begin(), before.end(), w) == before.end()) return w;
+        q9drive::pause(100);
+    } while ((LONG)(GetTickCount() - end) < 0);
+    return nullptr;
+}
+
+// The placement of copies and terminals in a new detail diagram, as the detail command
+// promises it: neighbours spread toward the edges, terminals pulled away from the middle.
+int placeScaled(int d, int extent, int size, double factor) {
+    return 2 * d <= extent - size ? (int)(d * factor) : extent - (int)((extent - d) * factor);
+}
+int placeMagnified(int d, int half, int factor) { return half - (half - d) * factor; }
+
+// Backspace over the ground of a detail diagram goes back to the diagram it was made from,
+// which the detail command recorded as its ancestor: no box asks for one.
+void expectBackspaceReturnsToParent(const Session &r, HWND detail) {
+    BringWindowToTop(detail);
+    SetForegroundWindow(detail);
+    q9drive::pause(400);
+    const e2e::ViewMap view = e2e::readViewMap(*r.q9, detail, r.bar);
+    ASSERT_TRUE(view.ok);
+    const POINT p = view.client(30, 30);
+    e2e::moveMouse(*r.q9, detail, p.x, p.y);
+    q9drive::pause(200);
+    const std::wstring path = r.q9->statusText(r.bar, 0);
+    const std::wstring tail = L"diagram " + Q9::title(detail);
+    ASSERT_TRUE(path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0)
+        << "not over the ground: " << e2e::utf8(path);
+    r.q9->postKey(detail, VK_BACK);
+    r.q9->postKey(detail, VK_BACK, false);
+    Box box;
+    if (r.q9->waitBox(box, 1000)) {
+        ADD_FAILURE() << e2e::utf8(box.title + L": " + box.text);
+        r.q9->answer(box, IDCANCEL);
+    }
+    for (int i = 0; i < 60 && GetForegroundWindow() != r.diagram; ++i) q9drive::pause(50);
+    EXPECT_EQ(GetForegroundWindow(), r.diagram);
+}
+
+} // namespace
+
+TEST(DetailDiagram, AProcessWithADetailDiagramOpensItInANewWindow) {
+    Session r = start();
+    ASSERT_TRUE(r.diagram);
+    ASSERT_TRUE(r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    ASSERT_TRUE(map.ok);
+    ASSERT_TRUE(pointAt(r, r.diagram, map, 525, 375, L"process")); // "Ta emot order", not marked
+    const std::vector<HWND> before = diagramWindows(*r.q9);
+    PostMessageW(r.diagram, WM_CHAR, 'D', 1);
+    HWND detail = newDiagramWindow(r, before);
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(Q9::title(detail), L"Mottagning.q9");
+    Box box;
+    EXPECT_FALSE(r.q9->waitBox(box, 500)) << e2e::utf8(box.title + L": " + box.text);
+    expectBackspaceReturnsToParent(r, detail);
+    // Asked again, the open window is brought forward: no second one.
+    BringWindowToTop(r.diagram);
+    SetForegroundWindow(r.diagram);
+    q9drive::pause(300);
+    ASSERT_TRUE(pointAt(r, r.diagram, map, 525, 375, L"process"));
+    PostMessageW(r.diagram, WM_CHAR, 'd', 1);
+    q9drive::pause(1000);
+    EXPECT_EQ(diagramWindows(*r.q9).size(), 2u);
+    closeProgram(r);
+}
+
+TEST(DetailDiagram, AMarkedProcessWithoutOneGetsANewDiagramOfItsNeighbours) {
+    Session r = start();
+    ASSERT_TRUE(r.diagram);
+    ASSERT_TRUE(r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    ASSERT_TRUE(map.ok);
+    // "Plocka och packa" (short "Plock"): unmarked, D does nothing.
+    ASSERT_TRUE(pointAt(r, r.diagram, map, 1025, 575, L"process"));
+    const std::vector<HWND> before = diagramWindows(*r.q9);
+    PostMessageW(r.diagram, WM_CHAR, 'd', 1);
+    q9drive::pause(800);
+    for (HWND w : r.q9->windows()) EXPECT_NE(Q9::className(w), L"#32770") << e2e::utf8(Q9::title(w));
+    // Marked (by "Markera alla" with the process current), D proposes the diagram's path
+    // without its type, "_", the short designation and ".q9".
+    r.q9->sendCommand(r.main, 40181);
+    for (int i = 0; i < 40 && r.q9->statusText(r.bar, 0).find(L"-!-markerad") == std::wstring::npos; ++i)
+        q9drive::pause(50);
+    EXPECT_NE(r.q9->statusText(r.bar, 0).find(L"-!-markerad"), std::wstring::npos) << e2e::utf8(r.q9->statusText(r.bar, 0));
+    PostMessageW(r.diagram, WM_CHAR, 'd', 1);
+    HWND dialog = r.q9->waitWindow(L"#32770", L"Q9 - Öppna Diagram", 8000);
+    ASSERT_TRUE(dialog) << e2e::utf8(r.q9->statusText(r.bar, 0));
+    HWND name = GetDlgItem(dialog, 1148);
+    if (!name) name = GetDlgItem(dialog, 1152);
+    ASSERT_TRUE(name);
+    wchar_t proposed[600] = L"";
+    SendMessageTimeoutW(name, WM_GETTEXT, 600, (LPARAM)proposed, SMTO_ABORTIFHUNG, 3000, nullptr);
+    const std::wstring want = L"Orderflode_Plock.q9";
+    const std::wstring got = proposed;
+    EXPECT_TRUE(got.size() >= want.size() && got.compare(got.size() - want.size(), want.size(), want) == 0)
+        << e2e::utf8(got);
+    const std::wstring path = r.folder + want;
+    SendMessageTimeoutW(name, WM_SETTEXT, 0, (LPARAM)path.c_str(), SMTO_ABORTIFHUNG, 3000, nullptr);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    // The dialog may ask whether to make the file that is not there.
+    HWND detail = nullptr;
+    for (int i = 0; i < 100 && !detail; ++i) {
+        Box b;
+        if (r.q9->waitBox(b, 50)) {
+            int yes = 0;
+            for (const auto &button : b.buttons)
+                if (button.id == IDYES) yes = IDYES;
+            EXPECT_TRUE(yes) << e2e::utf8(b.title + L": " + b.text);
+            r.q9->answer(b, yes ? yes : b.buttons.empty() ? IDOK : b.buttons.front().id);
+        }
+        detail = newDiagramWindow(r, before, 50);
+    }
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(Q9::title(detail), want);
+    e2e::settle(*r.q9, 800, 5000);
+    BringWindowToTop(detail);
+    SetForegroundWindow(detail);
+    q9drive::pause(500);
+    const e2e::ViewMap view = e2e::readViewMap(*r.q9, detail, r.bar);
+    ASSERT_TRUE(view.ok);
+    // A new diagram spans four screens; the process is 250 x 150 with its middle at (1025, 575).
+    const int X = 4 * GetSystemMetrics(SM_CXSCREEN), Y = 4 * GetSystemMetrics(SM_CYSCREEN);
+    const double sx = (X - 15.0 * 250) / (X - 250), sy = (Y - 15.0 * 150) / (Y - 150);
+    const int dx = X / 2 - 1025, dy = Y / 2 - 575;
+    struct {
+        const char *what;
+        int x, y;
+        const wchar_t *named;
+    } expected[] = {
+        {"the process before it", placeScaled(525 + dx, X, 250, sx), placeScaled(375 + dy, Y, 150, sy),
+         L"process Mottagning"},
+        {"the reference its signal goes to", placeScaled(1800 + dx, X, 200, sx), placeScaled(740 + dy, Y, 80, sy),
+         L"referens Fakturering"},
+        // The terminal where the flow met the process is too small at this zoom to point at
+        // beside the flow that ends in it: the flow's copy is what the pointer finds there.
+        {"the terminal of the incoming flow", placeMagnified(900 + dx, X / 2, 15), placeMagnified(560 + dy, Y / 2, 15),
+         L"flöde Reg"},
+    };
+    for (const auto &e : expected) {
+        const std::wstring named = e.named;
+        const std::wstring noun = named.substr(0, named.find(L' '));
+        EXPECT_TRUE(pointAt(r, detail, view, e.x, e.y, noun)) << e.what << " at " << e.x << "," << e.y;
+        EXPECT_NE(r.q9->statusText(r.bar, 0).find(L"-!-" + named), std::wstring::npos)
+            << e.what << ": " << e2e::utf8(r.q9->statusText(r.bar, 0));
+    }
+    expectBackspaceReturnsToParent(r, detail);
+    closeProgram(r);
+}
