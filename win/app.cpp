@@ -1,6 +1,7 @@
 // app.cpp: the life of the process: options, the program-wide tables in a fixed order, the main
 // window and its message loop, and the tables freed again in a fixed order.
 #include "app.h"
+#include "object_dialog.h"
 
 #include <commctrl.h>
 
@@ -113,6 +114,7 @@ void initApplication() {
     initStandardItemHandler();
     createProductTable();
     initDialogMemory();
+    installObjectDialogs();
     createTracedArticleList();
     loadCursors();
     setItemsFile("Q9Items.txt");

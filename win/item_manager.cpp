@@ -60,9 +60,12 @@ std::string field(HWND window, int id) {
 int lineCount(HWND list) { return (int)SendMessageW(list, LVM_GETITEMCOUNT, 0, 0); }
 int selectedLine(HWND list) { return (int)SendMessageW(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED); }
 
+// A library is looked for where it will be loaded from: inside the program folder (a bare name
+// there), never the current folder.
 bool readable(const std::string &path) {
-    if (path.empty()) return false;
-    FILE *f = host().openFile(path.c_str(), "rb");
+    char full[ITEM_PATH_SIZE];
+    if (path.empty() || !resolveItemLibraryPath(path.c_str(), full, sizeof full)) return false;
+    FILE *f = host().openFile(full, "rb");
     if (f) std::fclose(f);
     return f != nullptr;
 }

@@ -302,7 +302,8 @@ void itemManager() {
     Q9List *rows = createlist(128);
     if (!rows) return;
     buildItemHandlerDisplayList(rows);
-    if (runItemManagerDialog(rows) && getItemHandlerDisplayList(rows) && rows->count > 0) setItemHandlersFromList(rows);
+    // An empty list is taken over too: the user may have removed every library.
+    if (runItemManagerDialog(rows) && getItemHandlerDisplayList(rows)) setItemHandlersFromList(rows);
     lolos_free(rows);
 }
 

@@ -498,22 +498,26 @@ char *attribute_to_named_value(char *buffer, std::size_t size, attribute *record
     return make_namedstring(buffer, size, column, value);
 }
 
+int recalc_object_attributes(Q9Obj *object) {
+    Q9List *list = object ? getQ9ObjAttr(object) : nullptr;
+    int computed = 0;
+    for (uint32_t j = 0; list && j < list->count; ++j) {
+        attribute *a = static_cast<attribute *>(list->elements[j]);
+        if (!a || (a->flags & ATTR_PRESENT) || !a->formula) continue;
+        ++computed;
+        char value[FORMULA_TEXT_SIZE];
+        if (evaluateRow(object, (int)j, a, value, sizeof value)) continue;
+        wfree(a->comment);
+        a->comment = wstrdup(translate("Ej beräkningsbar formel"));
+        wfree(a->value);
+        a->value = wstrdup("***");
+        a->flags |= ATTR_PRESENT;
+    }
+    return computed;
+}
+
 void recalc_all_attributes(Env *env) {
     if (!env) return;
     invalidateFormulaAttrs(env->objTab, env->nextObj);
-    for (int32_t i = 0; i < env->nextObj; ++i) {
-        Q9Obj *object = env->objTab[i];
-        Q9List *list = object ? getQ9ObjAttr(object) : nullptr;
-        for (uint32_t j = 0; list && j < list->count; ++j) {
-            attribute *a = static_cast<attribute *>(list->elements[j]);
-            if (!a || (a->flags & ATTR_PRESENT) || !a->formula) continue;
-            char value[FORMULA_TEXT_SIZE];
-            if (evaluateRow(object, (int)j, a, value, sizeof value)) continue;
-            wfree(a->comment);
-            a->comment = wstrdup(translate("Ej beräkningsbar formel"));
-            wfree(a->value);
-            a->value = wstrdup("***");
-            a->flags |= ATTR_PRESENT;
-        }
-    }
+    for (int32_t i = 0; i < env->nextObj; ++i) recalc_object_attributes(env->objTab[i]);
 }

@@ -45,6 +45,9 @@ int collect_prefixed_lines(const strlist *lines, Q9List *row, char c);
 int convertAttributes(Q9List *row, Q9List *attributes, Q9Obj *object);
 // The named string of one attribute's column and value, computed when it has no value.
 char *attribute_to_named_value(char *buffer, std::size_t size, attribute *record, int index, Q9Obj *object);
+// Computes the object's formula attributes that have no value yet, as recalc_all_attributes
+// does for each object (an abandoned one gets "***"); the number computed.
+int recalc_object_attributes(Q9Obj *object);
 // Every formula attribute of the diagram computed anew; one that cannot be computed becomes
 // "***" with the comment "Ej beräkningsbar formel".
 void recalc_all_attributes(Env *env);

@@ -381,4 +381,22 @@ TEST_F(RowFormulas, DepthLimitAt255And256ThroughRecalculation) {
     EXPECT_EQ(t.boxes.size(), 1u);
 }
 
+// What a property window does before it lists an object's rows: only that object's formulas
+// without a value are computed, and one that cannot be becomes "***".
+TEST_F(RowFormulas, OneObjectsFormulasWithoutValueAreComputed) {
+    Process *p = process("p1");
+    Process *q = process("p2");
+    row(p, "A", "5");
+    row(p, "B", "=$A + 1");
+    row(p, "C", "=$C");
+    row(q, "D", "=$p1.A * 2");
+    EXPECT_EQ(recalc_object_attributes(p), 2);
+    EXPECT_STREQ(findObjAttr("B", p)->value, "6");
+    EXPECT_STREQ(findObjAttr("C", p)->value, "***");
+    EXPECT_STREQ(findObjAttr("C", p)->comment, "Ej beräkningsbar formel");
+    EXPECT_FALSE(findObjAttr("D", q)->flags & ATTR_PRESENT);
+    EXPECT_EQ(recalc_object_attributes(p), 0);
+    EXPECT_EQ(recalc_object_attributes(nullptr), 0);
+}
+
 } // namespace

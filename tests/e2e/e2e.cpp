@@ -7,6 +7,8 @@
 
 #include "reader/checksum.h"
 
+#include <commctrl.h>
+
 namespace e2e {
 
 void settle(q9drive::Q9 &q9, DWORD quietMs, DWORD maxMs) {
@@ -167,6 +169,118 @@ std::vector<q9drive::Box> runToExit(const std::wstring &arguments, long *exitCod
     boxes = collectBoxesClosingMainWindow(q9, 30000);
     *exitCode = q9.waitExit(100) ? (long)q9.exitCode() : -1;
     return boxes;
+}
+
+namespace {
+// A page of memory in the program's process, freed with the object.
+class Remote {
+public:
+    Remote(DWORD pid, SIZE_T size) : size_(size) {
+        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+        if (process_) base_ = static_cast<char *>(VirtualAllocEx(process_, nullptr, size, MEM_COMMIT, PAGE_READWRITE));
+    }
+    ~Remote() {
+        if (base_) VirtualFreeEx(process_, base_, 0, MEM_RELEASE);
+        if (process_) CloseHandle(process_);
+    }
+    Remote(const Remote &) = delete;
+    Remote &operator=(const Remote &) = delete;
+    bool ok() const { return base_ != nullptr; }
+    char *at(SIZE_T offset) const { return base_ + offset; }
+    bool write(SIZE_T offset, const void *data, SIZE_T n) const {
+        SIZE_T done = 0;
+        return offset + n <= size_ && WriteProcessMemory(process_, base_ + offset, data, n, &done) && done == n;
+    }
+    std::wstring text(SIZE_T offset, SIZE_T chars) const {
+        std::vector<wchar_t> buffer(chars + 1, 0);
+        SIZE_T done = 0;
+        ReadProcessMemory(process_, base_ + offset, buffer.data(), chars * sizeof(wchar_t), &done);
+        buffer[chars] = 0;
+        return buffer.data();
+    }
+
+private:
+    HANDLE process_ = nullptr;
+    char *base_ = nullptr;
+    SIZE_T size_;
+};
+
+const SIZE_T kRecord = 0, kText = 1024, kTextChars = 1024;
+
+LRESULT sendWait(HWND w, UINT message, WPARAM wp, LPARAM lp) {
+    DWORD_PTR r = 0;
+    SendMessageTimeoutW(w, message, wp, lp, SMTO_ABORTIFHUNG, 5000, &r);
+    return (LRESULT)r;
+}
+
+std::wstring treeText(const Remote &m, HWND tree, HTREEITEM item) {
+    TVITEMW it{};
+    it.mask = TVIF_TEXT | TVIF_HANDLE;
+    it.hItem = item;
+    it.pszText = reinterpret_cast<wchar_t *>(m.at(kText));
+    it.cchTextMax = (int)kTextChars;
+    if (!m.write(kRecord, &it, sizeof it) || !sendWait(tree, TVM_GETITEMW, 0, (LPARAM)m.at(kRecord))) return L"";
+    return m.text(kText, kTextChars);
+}
+
+void treeWalk(const Remote &m, HWND tree, HTREEITEM item, int depth, std::vector<std::pair<HTREEITEM, std::wstring>> &out) {
+    for (; item && out.size() < 10000; item = (HTREEITEM)sendWait(tree, TVM_GETNEXTITEM, TVGN_NEXT, (LPARAM)item)) {
+        out.emplace_back(item, std::wstring((std::size_t)depth * 2, L' ') + treeText(m, tree, item));
+        treeWalk(m, tree, (HTREEITEM)sendWait(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)item), depth + 1, out);
+    }
+}
+
+std::vector<std::pair<HTREEITEM, std::wstring>> treeItems(const q9drive::Q9 &q9, HWND tree) {
+    std::vector<std::pair<HTREEITEM, std::wstring>> out;
+    Remote m(q9.pid(), kText + (kTextChars + 1) * sizeof(wchar_t));
+    if (m.ok()) treeWalk(m, tree, (HTREEITEM)sendWait(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0), 0, out);
+    return out;
+}
+} // namespace
+
+int listViewCount(HWND list) { return (int)sendWait(list, LVM_GETITEMCOUNT, 0, 0); }
+
+std::wstring listViewText(const q9drive::Q9 &q9, HWND list, int row, int column) {
+    Remote m(q9.pid(), kText + (kTextChars + 1) * sizeof(wchar_t));
+    if (!m.ok()) return L"";
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = reinterpret_cast<wchar_t *>(m.at(kText));
+    item.cchTextMax = (int)kTextChars;
+    if (!m.write(kRecord, &item, sizeof item)) return L"";
+    sendWait(list, LVM_GETITEMTEXTW, (WPARAM)row, (LPARAM)m.at(kRecord));
+    return m.text(kText, kTextChars);
+}
+
+bool listViewSelect(const q9drive::Q9 &q9, HWND list, int row) {
+    Remote m(q9.pid(), 1024);
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    return m.ok() && m.write(kRecord, &item, sizeof item) &&
+           sendWait(list, LVM_SETITEMSTATE, (WPARAM)row, (LPARAM)m.at(kRecord)) != 0;
+}
+
+std::vector<std::wstring> treeViewLines(const q9drive::Q9 &q9, HWND tree) {
+    std::vector<std::wstring> lines;
+    for (const auto &i : treeItems(q9, tree)) lines.push_back(i.second);
+    return lines;
+}
+
+HTREEITEM treeViewFind(const q9drive::Q9 &q9, HWND tree, const std::wstring &text) {
+    for (const auto &i : treeItems(q9, tree)) {
+        const std::size_t start = i.second.find_first_not_of(L' ');
+        if (start != std::wstring::npos && i.second.compare(start, std::wstring::npos, text) == 0) return i.first;
+    }
+    return nullptr;
+}
+
+HWND descendant(HWND parent, const wchar_t *className, int id) {
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (q9drive::Q9::className(c) == className && (id == 0 || GetDlgCtrlID(c) == id)) return c;
+        if (HWND below = descendant(c, className, id)) return below;
+    }
+    return nullptr;
 }
 
 } // namespace e2e

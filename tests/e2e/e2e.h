@@ -5,6 +5,8 @@
 
 #include "q9drive.h"
 
+#include <commctrl.h>
+
 namespace e2e {
 
 // A private program folder: q9.exe copied from the built one, with the given files beside it
@@ -48,5 +50,18 @@ struct ViewMap {
     POINT client(int modelX, int modelY) const;
 };
 ViewMap readViewMap(const q9drive::Q9 &q9, HWND diagram, HWND statusBar);
+
+// Reads of the common controls of the program's windows, through memory reserved in its
+// process (the controls take and give their records there).
+int listViewCount(HWND list);
+std::wstring listViewText(const q9drive::Q9 &q9, HWND list, int row, int column);
+// Selects and focuses the row.
+bool listViewSelect(const q9drive::Q9 &q9, HWND list, int row);
+// Every item of a tree view, depth first, two blanks before the text for each level.
+std::vector<std::wstring> treeViewLines(const q9drive::Q9 &q9, HWND tree);
+// The first item whose text is the given one, depth first; NULL when none is.
+HTREEITEM treeViewFind(const q9drive::Q9 &q9, HWND tree, const std::wstring &text);
+// The first child window, at any depth, of the class (and control id when not 0).
+HWND descendant(HWND parent, const wchar_t *className, int id = 0);
 
 } // namespace e2e

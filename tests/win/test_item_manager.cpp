@@ -29,16 +29,22 @@ struct Template {
     WORD menu, cls, title;
 };
 
+// The test program's folder stands for the program folder.
+std::string g_programFolder;
+const char *testProgramFolder() { return g_programFolder.c_str(); }
+
 class ItemManager : public ::testing::Test {
 protected:
     void SetUp() override {
-        Q9Host h = defaultHost();
-        h.messageBox = boxRecorder;
-        previous_ = setHost(h);
-        g_boxes.clear();
         wchar_t exe[MAX_PATH];
         GetModuleFileNameW(nullptr, exe, MAX_PATH);
         library = fromWide(exe); // a file that exists
+        g_programFolder = library.substr(0, library.find_last_of("\\/") + 1);
+        Q9Host h = defaultHost();
+        h.messageBox = boxRecorder;
+        h.programFolder = testProgramFolder;
+        previous_ = setHost(h);
+        g_boxes.clear();
         rows = createlist(4);
         addRow("Std2", library.c_str(), "1");
         addRow("Gammal", "C:\\ingenstans\\borta.dll", "5");
@@ -169,6 +175,33 @@ TEST_F(ItemManager, ClicksAndArrowKeysShowRows) {
     press(ITEM_MANAGER_CANCEL);
     EXPECT_EQ(rows->count, 2u);
     EXPECT_EQ(GetPropW(dialog, L"list"), nullptr);
+}
+
+// A library is looked for where it would be loaded from, the program folder: a bare name of a
+// file there is found whatever the current folder; a file only in the current folder is not.
+TEST_F(ItemManager, AddedLibrariesAreLookedForInTheProgramFolder) {
+    wchar_t previous[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring current = std::wstring(temp) + L"q9-itemmanager-current";
+    CreateDirectoryW(current.c_str(), nullptr);
+    HANDLE f = CreateFileW((current + L"\\bara-har.dll").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    CloseHandle(f);
+    ASSERT_TRUE(SetCurrentDirectoryW(current.c_str()));
+    const std::string bare = library.substr(library.find_last_of("\\/") + 1);
+    for (const std::string &path : {bare, std::string("bara-har.dll")}) {
+        type(ITEM_MANAGER_TYPE, path);
+        type(ITEM_MANAGER_PATH, path);
+        CheckDlgButton(dialog, ITEM_MANAGER_ACTIVE, BST_CHECKED);
+        press(ITEM_MANAGER_ADD);
+    }
+    SetCurrentDirectoryW(previous);
+    DeleteFileW((current + L"\\bara-har.dll").c_str());
+    RemoveDirectoryW(current.c_str());
+    EXPECT_EQ(statuses(), (std::vector<std::string>{"Std2/Aktiv", "Gammal/Dll saknas", bare + "/Aktiv",
+                                                    "bara-har.dll/Dll saknas"}));
 }
 
 } // namespace

@@ -1,0 +1,286 @@
+// End to end: an object's property window opened by a double click. The attribute page lists
+// the rows of a process whose attributes are formulas with their computed values (own and other
+// objects' attributes, the "#" and "@" functions, a division by zero with its box, a
+// non-numeric result with its comment); the content page of a flow shows its products and
+// articles, and an article opens in its item handler's attribute window.
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <memory>
+
+
+namespace {
+
+using q9drive::Box;
+using q9drive::Q9;
+
+// The attributes of process p1: values, and formulas over its own attributes and p2's.
+const char kP1Attributes[] =
+    "process_attributes\n11\n"
+    "1\n1\nID\np1\n\n\nGenererad av Q9\n"
+    "1\n2\nKostnad\n1200\n\n\n\n"
+    "1\n3\nAntal\n15\n\n\n\n"
+    "0\n4\nTotalt\n\n\n$Kostnad * $Antal\n\n"
+    "0\n5\nSumma\n\n\n#sum $Kostnad $Antal 5\n\n"
+    "0\n6\nAndel\n\n\n$Kostnad % 50\n\n"
+    "0\n7\nTid\n\n\n$p2.Tid + 5\n\n"
+    "0\n8\nDyrast\n\n\n@max $p1.Kostnad $p2.Kostnad\n\n"
+    "0\n9\nText\n\n\n#sum 1 x 2\n\n"
+    "0\n10\nLika\n\n\nabc = abc\n\n"
+    "0\n11\nKvot\n\n\n$Kostnad / 0\n\n";
+const char kP2Attributes[] =
+    "process_attributes\n3\n"
+    "1\n1\nID\np2\n\n\n\n"
+    "1\n2\nTid\n30\n\n\n\n"
+    "1\n3\nKostnad\n1500\n\n\n\n";
+
+void replaceOnce(std::string &text, const std::string &from, const std::string &to) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+}
+
+// The shipped example with the attributes above and its flow f1 made "Avancerat", signed anew.
+void writeFixture(const std::wstring &path) {
+    std::string t = q9drive::readFile(q9drive::programFolder() + L"examples\\Orderflode.q9");
+    ASSERT_FALSE(t.empty());
+    t.erase(t.rfind("checksum "));
+    replaceOnce(t, "flow f1 251 260 320 260 320 340 400 340 0\n", "flow f1 251 260 320 260 320 340 400 340 1\n");
+    const std::size_t from = t.find("process_attributes\n"), to = t.find("process p2 ");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to);
+    t.replace(from, to - from, kP1Attributes);
+    replaceOnce(t, "resource r1 ", std::string(kP2Attributes) + "resource r1 ");
+    q9drive::writeFile(path, e2e::signDiagram(t));
+}
+
+struct Session {
+    std::unique_ptr<Q9> q9;
+    HWND main = nullptr;
+    HWND diagram = nullptr;
+    HWND bar = nullptr;
+};
+
+Session start() {
+    const std::wstring folder = q9drive::makeTempFolder(L"attributes");
+    const std::wstring path = folder + L"Formler.q9";
+    writeFixture(path);
+    Q9::Options o;
+    o.arguments = L"-notod " + path;
+    o.env.push_back(L"session=" + q9drive::makeTempFolder(L"attributes-session"));
+    Session r;
+    r.q9.reset(new Q9(o));
+    r.main = r.q9->waitWindow(L"Q9");
+    e2e::settle(*r.q9);
+    for (HWND w : r.q9->windows())
+        if (Q9::className(w) == L"DiagramWindow" && IsWindowVisible(w)) r.diagram = w;
+    if (r.main) r.bar = e2e::childOfClass(r.main, STATUSCLASSNAMEW);
+    if (r.diagram) {
+        BringWindowToTop(r.diagram);
+        SetForegroundWindow(r.diagram);
+        q9drive::pause(300);
+    }
+    return r;
+}
+
+// Closes the program, answering "Nej" to its questions; the boxes it showed.
+std::vector<Box> closeProgram(Session &r) {
+    std::vector<Box> boxes;
+    if (!r.main) return boxes;
+    PostMessageW(r.main, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 40 && !r.q9->waitExit(250);) {
+        Box b;
+        if (r.q9->waitBox(b, 100)) boxes.push_back(b), r.q9->answer(b, IDNO), ++i;
+    }
+    EXPECT_TRUE(r.q9->waitExit(10000));
+    EXPECT_EQ(r.q9->exitCode(), 0u);
+    return boxes;
+}
+
+void moveTo(const Session &r, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(r.diagram, &p);
+    SetCursorPos(p.x, p.y);
+    // Sent, not posted: the status bar has followed when it returns.
+    SendMessageTimeoutW(r.diagram, WM_MOUSEMOVE, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 5000, nullptr);
+    q9drive::pause(30);
+}
+
+bool modelPoint(const Session &r, int *x, int *y) {
+    return std::swscanf(r.q9->statusText(r.bar, 3).c_str(), L"X = %d Y = %d", x, y) == 2;
+}
+
+// The client point of a model point, from the model points the status bar shows at two
+// client points.
+bool clientPoint(const Session &r, int mx, int my, POINT *out) {
+    RECT c{};
+    GetClientRect(r.diagram, &c);
+    const int x0 = c.right / 4, y0 = c.bottom / 4, x1 = 3 * c.right / 4, y1 = 3 * c.bottom / 4;
+    int ax = 0, ay = 0, bx = 0, by = 0;
+    moveTo(r, x1, y1); // the first move after start may go unseen
+    moveTo(r, x0, y0);
+    if (!modelPoint(r, &ax, &ay)) return false;
+    moveTo(r, x1, y1);
+    if (!modelPoint(r, &bx, &by) || bx == ax || by == ay) return false;
+    const double sx = double(x1 - x0) / (bx - ax), sy = double(y1 - y0) / (by - ay);
+    POINT p{x0 + (LONG)((mx - ax) * sx), y0 + (LONG)((my - ay) * sy)};
+    // Corrected from what the status bar shows there.
+    for (int i = 0; i < 3; ++i) {
+        int gx = 0, gy = 0;
+        moveTo(r, p.x, p.y);
+        if (!modelPoint(r, &gx, &gy)) return false;
+        p.x += (LONG)((mx - gx) * sx);
+        p.y += (LONG)((my - gy) * sy);
+    }
+    *out = p;
+    return p.x >= 0 && p.y >= 0 && p.x < c.right && p.y < c.bottom;
+}
+
+bool pathNames(const Session &r, const wchar_t *noun) {
+    return r.q9->statusText(r.bar, 0).find(std::wstring(L"-!-") + noun + L" ") != std::wstring::npos;
+}
+
+// Double-clicks the object of that kind at (or a few pixels beside) the model point; the
+// property window that opened, or NULL.
+HWND openDialogAt(const Session &r, int mx, int my, const wchar_t *noun) {
+    POINT p{};
+    if (!clientPoint(r, mx, my, &p)) {
+        ADD_FAILURE() << "no model points: " << e2e::utf8(r.q9->statusText(r.bar, 3));
+        return nullptr;
+    }
+    for (int dx : {0, -1, 1, -2, 2, -3, 3}) {
+        moveTo(r, p.x + dx, p.y);
+        if (!pathNames(r, noun)) {
+            ADD_FAILURE() << p.x + dx << "," << p.y << ": " << e2e::utf8(r.q9->statusText(r.bar, 0)) << " / "
+                          << e2e::utf8(r.q9->statusText(r.bar, 3));
+            continue;
+        }
+        r.q9->postMouse(r.diagram, WM_LBUTTONDOWN, p.x + dx, p.y, MK_LBUTTON);
+        r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x + dx, p.y);
+        r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, p.x + dx, p.y, MK_LBUTTON);
+        r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x + dx, p.y);
+        return r.q9->waitWindow(L"ObjectDialog", nullptr, 5000);
+    }
+    return nullptr;
+}
+
+// Shows page index of the property window (the tab control notifies the window itself).
+HWND showPage(const Session &r, HWND dialog, int index) {
+    HWND tab = e2e::childOfClass(dialog, WC_TABCONTROLW);
+    if (!tab) return nullptr;
+    PostMessageW(tab, TCM_SETCURFOCUS, (WPARAM)index, 0);
+    q9drive::pause(500);
+    return tab;
+}
+
+int tabCount(HWND dialog) {
+    HWND tab = e2e::childOfClass(dialog, WC_TABCONTROLW);
+    DWORD_PTR n = 0;
+    if (tab) SendMessageTimeoutW(tab, TCM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &n);
+    return (int)n;
+}
+
+void closeDialog(const Session &r, HWND dialog) {
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    for (int i = 0; i < 50 && IsWindow(dialog); ++i) q9drive::pause(100);
+    EXPECT_FALSE(IsWindow(dialog));
+}
+
+} // namespace
+
+TEST(Attributes, ThePagesOfAProcessShowItsFormulasComputed) {
+    Session r = start();
+    ASSERT_TRUE(r.diagram && r.bar);
+    HWND dialog = openDialogAt(r, 525, 375, L"process");
+    ASSERT_TRUE(dialog) << "no property window for the process";
+    EXPECT_NE(Q9::title(dialog).find(L"uppgifter för processen"), std::wstring::npos) << e2e::utf8(Q9::title(dialog));
+    EXPECT_EQ(tabCount(dialog), 6);
+    showPage(r, dialog, 1);
+    // Building the page computes the formulas: the division by zero speaks first.
+    Box box;
+    ASSERT_TRUE(r.q9->waitBox(box, 5000));
+    EXPECT_EQ(box.title, L"Q9 - formelfel, division med 0");
+    EXPECT_NE(box.text.find(L"Formeln '$Kostnad / 0' i attributet 'Kvot'"), std::wstring::npos) << e2e::utf8(box.text);
+    r.q9->answer(box, IDOK);
+    q9drive::pause(500);
+    HWND list = e2e::descendant(dialog, WC_LISTVIEWW, 200);
+    ASSERT_TRUE(list);
+    struct Row {
+        const wchar_t *column, *value, *comment;
+    } expected[] = {
+        {L"ID", L"p1", L"Genererad av Q9"},
+        {L"Kostnad", L"1200", L""},
+        {L"Antal", L"15", L""},
+        {L"Totalt", L"18000", L""},
+        {L"Summa", L"1220", L""},
+        {L"Andel", L"600", L""},
+        {L"Tid", L"35", L""},                 // $p2.Tid + 5
+        {L"Dyrast", L"p2", L""},              // the object whose Kostnad is the larger
+        {L"Text", L"x2", L"Ickenumeriskt värde i formel"},
+        {L"Lika", L"1", L""},
+        {L"Kvot", L"0", L""},
+    };
+    ASSERT_EQ(e2e::listViewCount(list), (int)(sizeof expected / sizeof expected[0]));
+    for (int i = 0; i < e2e::listViewCount(list); ++i) {
+        EXPECT_EQ(e2e::listViewText(*r.q9, list, i, 1), expected[i].column) << i;
+        EXPECT_EQ(e2e::listViewText(*r.q9, list, i, 2), expected[i].value) << i;
+        EXPECT_EQ(e2e::listViewText(*r.q9, list, i, 5), expected[i].comment) << i;
+    }
+    EXPECT_EQ(e2e::listViewText(*r.q9, list, 3, 4), L"$Kostnad * $Antal");
+    // The arrow keys move through the rows and the fields follow; they stay closed to editing.
+    HWND page = GetParent(list);
+    ASSERT_TRUE(e2e::listViewSelect(*r.q9, list, 5));
+    PostMessageW(list, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(list, WM_KEYUP, VK_DOWN, 0);
+    q9drive::pause(400);
+    wchar_t name[64] = L"";
+    SendMessageTimeoutW(GetDlgItem(page, 211), WM_GETTEXT, 64, (LPARAM)name, SMTO_ABORTIFHUNG, 5000, nullptr);
+    EXPECT_STREQ(name, L"Tid");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 221)));
+    closeDialog(r, dialog);
+    // The diagram takes input again once the window is gone.
+    moveTo(r, 5, 5);
+    POINT p{};
+    ASSERT_TRUE(clientPoint(r, 525, 375, &p));
+    moveTo(r, p.x, p.y);
+    EXPECT_TRUE(pathNames(r, L"process"));
+    closeProgram(r);
+}
+
+TEST(Attributes, TheContentPageOfAFlowShowsItsProductsAndArticles) {
+    Session r = start();
+    ASSERT_TRUE(r.diagram && r.bar);
+    HWND dialog = openDialogAt(r, 320, 300, L"flöde");
+    ASSERT_TRUE(dialog) << "no property window for the flow";
+    EXPECT_EQ(tabCount(dialog), 7);
+    showPage(r, dialog, 6);
+    HWND tree = e2e::descendant(dialog, WC_TREEVIEWW, 905);
+    ASSERT_TRUE(tree);
+    // The product, its article before its sub-product, the sub-product's articles sorted.
+    EXPECT_EQ(e2e::treeViewLines(*r.q9, tree),
+              (std::vector<std::wstring>{L"Orderpaket", L"  Orderblankett", L"  Varor", L"    Mutter", L"    Skruv"}));
+    // An article opens in the standard item handler's attribute window.
+    HTREEITEM skruv = e2e::treeViewFind(*r.q9, tree, L"Skruv");
+    ASSERT_TRUE(skruv);
+    SendMessageTimeoutW(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)skruv, SMTO_ABORTIFHUNG, 5000, nullptr);
+    PostMessageW(tree, WM_KEYDOWN, VK_RETURN, 0);
+    HWND window = r.q9->waitWindow(L"#32770", L"Artikeltyp Standard", 5000);
+    ASSERT_TRUE(window) << "no attribute window for the article";
+    HWND list = GetDlgItem(window, 200);
+    ASSERT_TRUE(list);
+    std::vector<std::wstring> rows;
+    for (int i = 0; i < e2e::listViewCount(list); ++i)
+        rows.push_back(e2e::listViewText(*r.q9, list, i, 1) + L"=" + e2e::listViewText(*r.q9, list, i, 2));
+    EXPECT_EQ(rows, (std::vector<std::wstring>{L"NAMN=Skruv", L"Längd=40 mm", L"Material=Stål"}));
+    wchar_t title[128] = L"";
+    SendMessageTimeoutW(GetDlgItem(window, 190), WM_GETTEXT, 128, (LPARAM)title, SMTO_ABORTIFHUNG, 5000, nullptr);
+    EXPECT_STREQ(title, L"Artikelnamn:  Skruv");
+    PostMessageW(window, WM_COMMAND, 250, 0); // Avbryt
+    for (int i = 0; i < 50 && IsWindow(window); ++i) q9drive::pause(100);
+    EXPECT_FALSE(IsWindow(window));
+    // Left open, the property window goes with its diagram window when the program closes.
+    for (const Box &b : closeProgram(r)) EXPECT_NE(b.title, L"Problem") << e2e::utf8(b.text);
+}
