@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <memory>
 
-
 namespace {
 
 using q9drive::Box;
