@@ -13,6 +13,7 @@
 #include "context_help.h"
 #include "detail.h"
 #include "selfcheck_win.h"
+#include "shorttext.h"
 #include "child_services.h"
 #include "child_window.h"
 #include "analysis/analysis_iface.h"
@@ -609,7 +610,7 @@ void wm_lbuttondown_child(HWND window, Env *env, LPARAM position) {
         env->bandStartX = GET_X_LPARAM(position);
         env->bandStartY = GET_Y_LPARAM(position);
     }
-    if (env->shortTextWindow) DestroyWindow((HWND)env->shortTextWindow);
+    if (env->shortTextWindow) close_shortText(env);
 }
 
 void lbuttonUpChild(HWND window, Env *env, LPARAM position) {

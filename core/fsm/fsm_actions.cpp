@@ -75,6 +75,8 @@ int switchFrom(int kind, int state, int event) {
     if (slot && *slot) {
         set_cursor_inside(*slot, 0);
         drawNormal(*slot);
+        // With nothing under the cursor to enter, the object left must not stay current.
+        if (gEnv->current_object == *slot) gEnv->current_object = gEnv->border;
         *slot = nullptr;
     }
     return IntoObject(state, event);
@@ -264,10 +266,10 @@ int InX(Q9Obj *left) {
     }
     Q9Obj *o = fsmObjectUnderCursor();
     int r = 0;
-    if (o)
-        r = fsmInEventOfKind(o->id);
-    else
-        env->current_object = env->border;
+    if (o) r = fsmInEventOfKind(o->id);
+    // The border stands in also while the next object's IN event is still to come: the checks
+    // of the debug option run between the two steps and want a current object then.
+    env->current_object = env->border;
     if (left && isEnteredKind(left->id)) {
         const char *noun = translate(object_kind_noun(left->id));
         if (noun && *noun && sm_contains(noun)) {

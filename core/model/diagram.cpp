@@ -9,6 +9,7 @@
 #include "frame/options.h"
 #include "host.h"
 #include "model/model_common.h"
+#include "window/selfcheck.h"
 #include "window/window_iface.h"
 
 using namespace model_detail;
@@ -227,6 +228,9 @@ int drawDiagram(Env *env, Q9Gdi pen, Q9Dc w, Q9Dc b) {
         areas->count = 0;
     }
     if (!d.isMinimised(env->hwnd)) {
+        // The check reads the record's own two contexts; a drawing into others (a picture,
+        // a printed cover) has nothing for it to compare.
+        const bool debug = optionValue(OPTV_DEBUG) != 0 && w == env->windowDC && b == env->bufferDC;
         auto one = [&](Q9Obj *o, Q9Gdi p) {
             if (!o) return;
             switch (o->id) {
@@ -247,6 +251,12 @@ int drawDiagram(Env *env, Q9Gdi pen, Q9Dc w, Q9Dc b) {
                     messageBoxF(nullptr, 0, "Q9 - internt fel", "Okänd objektstyp [%d] skickad till %s / l3_draw()\n",
                                 o->id, kFile);
                 break;
+            }
+            // Only the panics of the check count here: a context left out of step by the
+            // drawer just used ends the debug run at the object that caused it.
+            if (debug) {
+                char message[256];
+                diagramCheck(message, sizeof message, env);
             }
         };
         for (int32_t i = 0; i < 2 && i < n; ++i) one(env->objTab[i], pen);

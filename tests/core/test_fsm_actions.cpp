@@ -192,6 +192,46 @@ TEST_F(FsmActions, AdjacentObjectIsEnteredInTheSameDispatch) {
     EXPECT_STREQ(sm_text(), "Ritbordet-!-process P2");
 }
 
+// The checks of the debug option run between the steps of one dispatch; the record must be
+// whole there too: one current pointer equal to the current object, or none and the border.
+int g_brokenRecords = 0;
+void countBrokenRecord(Env *e) {
+    Q9Obj *const pointers[9] = {e->current_event,    e->current_link,   e->current_pipe,
+                                e->current_resource, e->current_rect,   e->current_reference,
+                                e->current_signal,   e->current_store,  e->current_terminal};
+    int set = 0;
+    Q9Obj *one = nullptr;
+    for (Q9Obj *p : pointers)
+        if (p) ++set, one = p;
+    if (!((set == 1 && one == e->current_object) || (set == 0 && e->current_object == e->border))) ++g_brokenRecords;
+}
+
+TEST_F(FsmActions, TheRecordIsWholeBetweenTheStepsOfLeavingAndEntering) {
+    Pipe *f = add(newPipe(window, env, "F1", 100, 300, 400, 300, nullptr));
+    Q9FsmWindow w = fsmWindow();
+    w.diagramChecks = countBrokenRecord;
+    w.currentObjectCheck = countBrokenRecord;
+    setFsmWindow(w);
+    struct DebugOn {
+        DebugOn() { gOptions.debug.current = 1; }
+        ~DebugOn() { gOptions.debug.current = 0; }
+    } debugOn;
+    g_brokenRecords = 0;
+    at(p1);
+    fsm(TRNSFRD_FSM, env);
+    at(p2); // straight onto the next one: OUT, then IN handed back
+    fsm(TRNSFRD_FSM, env);
+    EXPECT_EQ(env->current_rect, p2);
+    at(f);
+    fsm(TRNSFRD_FSM, env);
+    ASSERT_EQ(env->state, INPIPE);
+    at(nullptr); // a switch that finds nothing to enter
+    fsm(INRECT_FSM, env);
+    EXPECT_EQ(env->current_pipe, nullptr);
+    EXPECT_EQ(env->current_object, border);
+    EXPECT_EQ(g_brokenRecords, 0);
+}
+
 TEST_F(FsmActions, EnteringAMarkedObjectEndsInItsMarkState) {
     Pipe *f = add(newPipe(window, env, "F1", 100, 300, 400, 300, nullptr));
     struct Case {

@@ -236,5 +236,21 @@ TEST(Input, TabStepsToTheOtherProcessAndSpaceShowsItsShortText) {
     r.q9->postKey(r.diagram, VK_SPACE, false);
     q9drive::pause(500);
     EXPECT_FALSE(IsWindow(box));
+    // A press of the left button closes it too, and the window follows the mouse again.
+    r.q9->postKey(r.diagram, VK_SPACE);
+    q9drive::pause(500);
+    box = childOfClass(r.diagram, L"Edit");
+    ASSERT_TRUE(box);
+    r.q9->postMouse(r.diagram, WM_LBUTTONDOWN, first.x, first.y, MK_LBUTTON);
+    q9drive::pause(500);
+    EXPECT_FALSE(IsWindow(box));
+    r.q9->postMouse(r.diagram, WM_LBUTTONUP, first.x, first.y);
+    r.q9->postKey(r.diagram, VK_SPACE, false);
+    q9drive::pause(300);
+    RECT c{};
+    GetClientRect(r.diagram, &c);
+    moveTo(r, c.left + 3, c.bottom - 3); // the corner shows only the diagram
+    q9drive::pause(200);
+    EXPECT_EQ(processEntry(r.q9->statusText(r.bar, 0)), L"");
     closeProgram(r);
 }

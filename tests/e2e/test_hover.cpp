@@ -1,0 +1,200 @@
+// End to end: the mouse over each kind of object of the example diagram names the object on
+// the state path and draws it emphasised; where two objects meet, the one of the kind tried
+// first by the hit test is the one named.
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+using q9drive::Box;
+using q9drive::Q9;
+
+struct Session {
+    std::unique_ptr<Q9> q9;
+    HWND main = nullptr;
+    HWND diagram = nullptr;
+    HWND bar = nullptr;
+};
+
+Session start() {
+    const std::wstring folder = q9drive::makeTempFolder(L"hover");
+    const std::wstring path = folder + L"Orderflode.q9";
+    q9drive::writeFile(path, q9drive::readFile(q9drive::programFolder() + L"examples\\Orderflode.q9"));
+    Q9::Options o;
+    o.arguments = L"-notod " + path;
+    o.env.push_back(L"session=" + q9drive::makeTempFolder(L"hover-session"));
+    Session r;
+    r.q9.reset(new Q9(o));
+    r.main = r.q9->waitWindow(L"Q9");
+    e2e::settle(*r.q9);
+    for (HWND w : r.q9->windows())
+        if (Q9::className(w) == L"DiagramWindow" && IsWindowVisible(w)) r.diagram = w;
+    if (r.main) r.bar = e2e::childOfClass(r.main, STATUSCLASSNAMEW);
+    if (r.diagram) {
+        BringWindowToTop(r.diagram);
+        SetForegroundWindow(r.diagram);
+        q9drive::pause(300);
+    }
+    return r;
+}
+
+void closeProgram(Session &r) {
+    if (!r.main) return;
+    PostMessageW(r.main, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 40 && !r.q9->waitExit(250);) {
+        Box b;
+        if (r.q9->waitBox(b, 100)) r.q9->answer(b, IDNO), ++i;
+    }
+    EXPECT_TRUE(r.q9->waitExit(10000));
+}
+
+// The mouse to a client point; returns once the window has taken the move (status part 4
+// shows the client point).
+bool moveTo(const Session &r, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(r.diagram, &p);
+    wchar_t want[64];
+    std::swprintf(want, 64, L"X = %d Y = %d", x, y);
+    // A move the system makes of its own (the cursor put back after a redraw) may come after
+    // ours; then ours is sent again.
+    for (int i = 0; i < 100; ++i) {
+        if (i % 10 == 0) {
+            SetCursorPos(p.x, p.y);
+            r.q9->postMouse(r.diagram, WM_MOUSEMOVE, x, y);
+        }
+        q9drive::pause(30);
+        if (r.q9->statusText(r.bar, 4) == want) return true;
+    }
+    POINT now{};
+    GetCursorPos(&now);
+    ADD_FAILURE() << "move to " << x << "," << y << " (screen " << p.x << "," << p.y << ", cursor " << now.x << ","
+                  << now.y << ") not taken: " << e2e::utf8(r.q9->statusText(r.bar, 3)) << " | "
+                  << e2e::utf8(r.q9->statusText(r.bar, 4)) << " | " << e2e::utf8(r.q9->statusText(r.bar, 0));
+    return false;
+}
+
+bool modelPoint(const Session &r, int *x, int *y) {
+    return std::swscanf(r.q9->statusText(r.bar, 3).c_str(), L"X = %d Y = %d", x, y) == 2;
+}
+
+// Model to client coordinates, from the model points that two client points show.
+struct Mapping {
+    double sx = 0, sy = 0, ox = 0, oy = 0;
+    POINT client(int mx, int my) const { return POINT{(LONG)(ox + mx * sx + 0.5), (LONG)(oy + my * sy + 0.5)}; }
+};
+
+bool mapping(const Session &r, Mapping *m) {
+    RECT c{};
+    GetClientRect(r.diagram, &c);
+    const int x1 = c.right / 4, y1 = c.bottom / 4, x2 = c.right * 3 / 4, y2 = c.bottom * 3 / 4;
+    int a = 0, b = 0, p = 0, q = 0;
+    if (!moveTo(r, x1, y1) || !modelPoint(r, &a, &b)) return false;
+    if (!moveTo(r, x2, y2)) return false;
+    if (!modelPoint(r, &p, &q) || p == a || q == b) return false;
+    m->sx = double(x2 - x1) / (p - a);
+    m->sy = double(y2 - y1) / (q - b);
+    m->ox = x1 - a * m->sx;
+    m->oy = y1 - b * m->sy;
+    return true;
+}
+
+// The kind noun of the last object entry on the state path, "" when there is none.
+std::wstring lastNoun(const std::wstring &path) {
+    static const wchar_t *const nouns[] = {L"process", L"händelse", L"flöde",  L"signal",  L"lager",
+                                           L"terminal", L"resurs",  L"länk", L"referens"};
+    size_t best = std::wstring::npos;
+    std::wstring found;
+    for (const wchar_t *n : nouns) {
+        const size_t at = path.rfind(std::wstring(L"-!-") + n + L" ");
+        if (at != std::wstring::npos && (best == std::wstring::npos || at > best)) best = at, found = n;
+    }
+    return found;
+}
+
+// A sum of the colours in a small square around a client point, as the screen shows it.
+unsigned long long picture(HWND window, POINT at, int half = 6) {
+    HDC screen = GetDC(nullptr);
+    unsigned long long sum = 0;
+    for (int dy = -half; dy <= half; ++dy)
+        for (int dx = -half; dx <= half; ++dx) {
+            POINT p{at.x + dx, at.y + dy};
+            ClientToScreen(window, &p);
+            const COLORREF v = GetPixel(screen, p.x, p.y);
+            sum = sum * 31 + (v == CLR_INVALID ? 0 : v);
+        }
+    ReleaseDC(nullptr, screen);
+    return sum;
+}
+
+} // namespace
+
+TEST(Hover, EveryKindIsNamedAndEmphasisedAndTheHitOrderDecidesWhereTheyMeet) {
+    Session r = start();
+    ASSERT_TRUE(r.diagram);
+    ASSERT_TRUE(r.bar);
+    Mapping m;
+    ASSERT_TRUE(mapping(r, &m));
+    RECT c{};
+    GetClientRect(r.diagram, &c);
+    // Zoomed out until the whole diagram (2400 by 1600) is in view.
+    for (int i = 0; i < 20; ++i) {
+        const POINT a = m.client(0, 0), b = m.client(2400, 1600);
+        if (a.x >= 0 && a.y >= 0 && b.x <= c.right && b.y <= c.bottom) break;
+        PostMessageW(r.diagram, WM_CHAR, 'z', 0);
+        q9drive::pause(300);
+        ASSERT_TRUE(mapping(r, &m));
+    }
+    // Model points of the example diagram; the last three lie where a line ends on an area
+    // object, so both are under the point and the area object's kind is tried first.
+    struct Case {
+        const char *what;
+        int x, y;
+        const wchar_t *noun;
+        bool emphasis;
+    } cases[] = {
+        {"event", 180, 150, L"händelse", true},   {"store", 200, 250, L"lager", true},
+        {"process", 525, 375, L"process", true},  {"resource", 550, 650, L"resurs", true},
+        {"terminal", 1500, 850, L"terminal", true}, {"reference", 1800, 740, L"referens", true},
+        {"flow", 770, 445, L"flöde", true},       {"signal", 330, 230, L"signal", true},
+        {"link", 535, 525, L"länk", true},
+        {"resource under the link's end", 550, 604, L"resurs", false},
+        {"process under the link's end", 521, 446, L"process", false},
+        {"process under the flow's start", 646, 330, L"process", false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        const POINT at = m.client(k.x, k.y);
+        ASSERT_TRUE(at.x > 0 && at.y > 0 && at.x < c.right && at.y < c.bottom) << at.x << "," << at.y << " scale " << m.sx << " " << m.sy << " offset " << m.ox << " " << m.oy;
+        // The ground of the diagram first, away from every object, to see the picture unemphasised.
+        const POINT ground = m.client(2300, 1500);
+        ASSERT_TRUE(moveTo(r, ground.x, ground.y));
+        ASSERT_EQ(lastNoun(r.q9->statusText(r.bar, 0)), L"") << e2e::utf8(r.q9->statusText(r.bar, 0)) << " | "
+                                                            << e2e::utf8(r.q9->statusText(r.bar, 3)) << " " << ground.x << "," << ground.y << " in " << c.right << "x" << c.bottom;
+        const unsigned long long before = picture(r.diagram, at);
+        // A line is a few pixels wide; the point computed from the model may miss it by one.
+        std::wstring noun;
+        POINT hit = at;
+        for (int d = 0; d <= 3 && noun.empty(); ++d)
+            for (int dy = -d; dy <= d && noun.empty(); ++dy)
+                for (int dx = -d; dx <= d && noun.empty(); ++dx) {
+                    if (std::abs(dx) != d && std::abs(dy) != d) continue;
+                    hit = POINT{at.x + dx, at.y + dy};
+                    ASSERT_TRUE(moveTo(r, hit.x, hit.y));
+                    noun = lastNoun(r.q9->statusText(r.bar, 0));
+                }
+        EXPECT_EQ(noun, k.noun) << e2e::utf8(r.q9->statusText(r.bar, 0));
+        if (k.emphasis) {
+            q9drive::pause(300);
+            EXPECT_NE(picture(r.diagram, at), before) << "drawn the same with the cursor over it";
+        }
+    }
+    closeProgram(r);
+}
