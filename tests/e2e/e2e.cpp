@@ -4,18 +4,22 @@
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
+#include <cwctype>
 
 #include "reader/checksum.h"
+
+#include <gtest/gtest.h>
 
 #include <commctrl.h>
 
 namespace e2e {
 
-void settle(q9drive::Q9 &q9, DWORD quietMs, DWORD maxMs) {
+void settle(q9drive::Q9 &q9, DWORD quietMs, DWORD maxMs, std::vector<q9drive::Box> *seen) {
     DWORD end = GetTickCount() + maxMs, quietSince = GetTickCount();
     while ((LONG)(GetTickCount() - end) < 0 && GetTickCount() - quietSince < quietMs) {
         q9drive::Box b;
         if (q9.waitBox(b, 200)) {
+            if (seen) seen->push_back(b);
             q9.answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
             quietSince = GetTickCount();
         }
@@ -48,12 +52,12 @@ std::string signDiagram(std::string text) {
     return text + record;
 }
 
-void moveMouse(const q9drive::Q9 &q9, HWND window, int x, int y) {
+void moveMouse(const q9drive::Q9 &q9, HWND window, int x, int y, DWORD pauseMs) {
     POINT p{x, y};
     ClientToScreen(window, &p);
     SetCursorPos(p.x, p.y);
     q9.postMouse(window, WM_MOUSEMOVE, x, y);
-    q9drive::pause(60);
+    q9drive::pause(pauseMs);
 }
 
 POINT ViewMap::client(int modelX, int modelY) const {
@@ -281,6 +285,169 @@ HWND descendant(HWND parent, const wchar_t *className, int id) {
         if (HWND below = descendant(c, className, id)) return below;
     }
     return nullptr;
+}
+
+DiagramSession startDiagram(const SessionStart &how) {
+    DiagramSession r;
+    std::wstring path = how.path;
+    if (!how.noDiagram && path.empty()) {
+        r.folder = how.folder.empty() ? q9drive::makeTempFolder(how.tag) : how.folder;
+        path = r.folder + how.fileName;
+        q9drive::writeFile(path, how.diagram.empty() ? exampleDiagram() : how.diagram);
+    }
+    q9drive::Q9::Options o;
+    o.arguments = L"-notod " + how.options + path;
+    o.currentFolder = how.cwd;
+    o.exe = how.exe;
+    o.env = how.env;
+    // A session folder of its own, so no window of an earlier run comes back.
+    o.env.push_back(L"session=" + q9drive::makeTempFolder((std::wstring(how.tag) + L"-session").c_str()));
+    r.q9.reset(new q9drive::Q9(o));
+    r.main = r.q9->waitWindow(L"Q9");
+    settle(*r.q9, how.quietMs, 20000, how.keepBoxes ? &r.boxes : nullptr);
+    for (HWND w : r.q9->windows())
+        if (q9drive::Q9::className(w) == L"DiagramWindow" && IsWindowVisible(w)) r.diagram = w;
+    if (r.main) r.bar = childOfClass(r.main, STATUSCLASSNAMEW);
+    if (r.diagram && how.bringForward) {
+        BringWindowToTop(r.diagram);
+        SetForegroundWindow(r.diagram);
+        q9drive::pause(how.forwardPause);
+    }
+    return r;
+}
+
+std::vector<q9drive::Box> closeProgram(DiagramSession &r, Answer answer, bool expectExitZero) {
+    std::vector<q9drive::Box> boxes;
+    if (!r.main) return boxes;
+    PostMessageW(r.main, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 40 && !r.q9->waitExit(250);) {
+        q9drive::Box b;
+        if (r.q9->waitBox(b, 100)) {
+            boxes.push_back(b);
+            const int first = b.buttons.empty() ? IDOK : b.buttons.front().id;
+            r.q9->answer(b, answer == Answer::No ? IDNO : first);
+            ++i;
+        }
+    }
+    EXPECT_TRUE(r.q9->waitExit(10000));
+    if (expectExitZero) {
+        EXPECT_EQ(r.q9->exitCode(), 0u);
+    }
+    return boxes;
+}
+
+void closeExpectingNoBox(DiagramSession &r) {
+    ASSERT_TRUE(r.main);
+    PostMessageW(r.main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(r.q9->waitExit(15000));
+    EXPECT_EQ(r.q9->exitCode(), 0u);
+}
+
+DiagramSession startProgram(const q9drive::Q9::Options &options) {
+    DiagramSession r;
+    r.q9.reset(new q9drive::Q9(options));
+    r.main = r.q9->waitWindow(L"Q9");
+    answerStartupBoxes(*r.q9, r.main);
+    return r;
+}
+
+std::wstring waitStatus(const q9drive::Q9 &q9, HWND bar, const std::wstring &want, DWORD ms) {
+    DWORD end = GetTickCount() + ms;
+    std::wstring got;
+    do {
+        got = q9.statusText(bar, 0);
+        if (got == want) break;
+        q9drive::pause(50);
+    } while ((LONG)(GetTickCount() - end) < 0);
+    return got;
+}
+
+std::wstring recordedText(const std::wstring &file, DWORD ms) {
+    DWORD end = GetTickCount() + ms;
+    std::string bytes;
+    do {
+        bytes = q9drive::readFile(file);
+        if (!bytes.empty() && bytes.back() == '\n') break;
+        q9drive::pause(50);
+    } while ((LONG)(GetTickCount() - end) < 0);
+    int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), (int)bytes.size(), nullptr, 0);
+    std::wstring w((size_t)n, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), (int)bytes.size(), &w[0], n);
+    return w;
+}
+
+std::wstring lower(std::wstring s) {
+    for (auto &c : s) c = (wchar_t)towlower(c);
+    return s;
+}
+
+std::string exampleDiagram(const wchar_t *name) {
+    return q9drive::readFile(q9drive::programFolder() + L"examples\\" + name);
+}
+
+bool modelPoint(const q9drive::Q9 &q9, HWND bar, int *x, int *y) {
+    return std::swscanf(q9.statusText(bar, 3).c_str(), L"X = %d Y = %d", x, y) == 2;
+}
+
+bool names(const std::wstring &path, const std::wstring &noun) {
+    return path.find(L"-!-" + noun + L" ") != std::wstring::npos;
+}
+
+bool namesAnObject(const std::wstring &path) {
+    for (const wchar_t *noun : {L"process", L"händelse", L"flöde", L"signal", L"lager", L"terminal", L"resurs",
+                                L"länk", L"referens"})
+        if (names(path, noun)) return true;
+    return false;
+}
+
+std::wstring processEntry(const std::wstring &path) {
+    const std::wstring tag = L"-!-process ";
+    const size_t at = path.rfind(tag);
+    if (at == std::wstring::npos) return L"";
+    const size_t end = path.find(L"-!-", at + tag.size());
+    return path.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at);
+}
+
+bool pointAt(const q9drive::Q9 &q9, HWND window, HWND bar, const ViewMap &map, int mx, int my, const std::wstring &noun) {
+    const POINT p = map.client(mx, my);
+    for (int i = 0; i < 3; ++i) {
+        moveMouse(q9, window, p.x + i, p.y);
+        for (int k = 0; k < 20; ++k) {
+            if (names(q9.statusText(bar, 0), noun)) return true;
+            q9drive::pause(50);
+        }
+    }
+    std::fprintf(stderr, "pointAt %d,%d -> client %ld,%ld: [%s] [%s]\n", mx, my, p.x, p.y,
+                 utf8(q9.statusText(bar, 0)).c_str(), utf8(q9.statusText(bar, 3)).c_str());
+    return false;
+}
+
+std::wstring helpText(const q9drive::Q9 &q9, DWORD ms) {
+    DWORD end = GetTickCount() + ms;
+    do {
+        for (HWND w : q9.windows())
+            if (q9drive::Q9::title(w) == L"Hjälptext" && IsWindowVisible(w)) {
+                std::wstring text;
+                for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                    wchar_t buffer[4096] = L"";
+                    SendMessageTimeoutW(c, WM_GETTEXT, 4096, (LPARAM)buffer, SMTO_ABORTIFHUNG, 2000, nullptr);
+                    text += buffer;
+                }
+                PostMessageW(w, WM_CLOSE, 0, 0);
+                q9drive::pause(300);
+                return text;
+            }
+        q9drive::pause(100);
+    } while ((LONG)(GetTickCount() - end) < 0);
+    return L"";
+}
+
+std::wstring firstHelpLine(const wchar_t *name) {
+    std::string bytes = q9drive::readFile(q9drive::programFolder() + L"help\\" + name + L".txt");
+    bytes = bytes.substr(0, bytes.find_first_of("\r\n"));
+    std::wstring wide;
+    for (unsigned char c : bytes) wide += (wchar_t)c; // Latin-1 letters are the same in CP1252
+    return wide;
 }
 
 } // namespace e2e

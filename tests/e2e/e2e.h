@@ -1,5 +1,6 @@
 // e2e.h: shared pieces of the end-to-end tests.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,9 @@ void answerStartupBoxes(q9drive::Q9 &q9, HWND main);
 
 std::string utf8(const std::wstring &w);
 
-// Answers every box with its first button until none has come for quietMs (at most maxMs).
-void settle(q9drive::Q9 &q9, DWORD quietMs = 1500, DWORD maxMs = 20000);
+// Answers every box with its first button until none has come for quietMs (at most maxMs);
+// the boxes go into *seen when given.
+void settle(q9drive::Q9 &q9, DWORD quietMs = 1500, DWORD maxMs = 20000, std::vector<q9drive::Box> *seen = nullptr);
 // The first direct child window of the class, or NULL.
 HWND childOfClass(HWND parent, const wchar_t *className);
 
@@ -39,8 +41,8 @@ HWND childOfClass(HWND parent, const wchar_t *className);
 std::string signDiagram(std::string text);
 
 // Moves the pointer to a client point of the window: the cursor itself (the program asks
-// whether it is over the window) and the move message.
-void moveMouse(const q9drive::Q9 &q9, HWND window, int x, int y);
+// whether it is over the window) and the move message, then waits pauseMs.
+void moveMouse(const q9drive::Q9 &q9, HWND window, int x, int y, DWORD pauseMs = 60);
 
 // The view of a diagram window as a map from model to client points, read from the model
 // point that status part 3 shows ("X = %d Y = %d") at two client points.
@@ -63,5 +65,82 @@ std::vector<std::wstring> treeViewLines(const q9drive::Q9 &q9, HWND tree);
 HTREEITEM treeViewFind(const q9drive::Q9 &q9, HWND tree, const std::wstring &text);
 // The first child window, at any depth, of the class (and control id when not 0).
 HWND descendant(HWND parent, const wchar_t *className, int id = 0);
+
+// A program started on a diagram: its main window, the visible diagram window (the last one
+// found) and the main window's status bar.
+struct DiagramSession {
+    std::unique_ptr<q9drive::Q9> q9;
+    std::wstring folder; // where the diagram was written
+    HWND main = nullptr;
+    HWND diagram = nullptr;
+    HWND bar = nullptr;
+    std::vector<q9drive::Box> boxes; // the boxes of start-up, when kept
+};
+
+// How a DiagramSession starts. The command line is "-notod " + options + the diagram's path.
+struct SessionStart {
+    const wchar_t *tag = L"e2e"; // names the temporary folders: <tag> and <tag>-session
+    std::wstring options;
+    // The diagram: `path` when given (already written); else `diagram`'s bytes (the shipped
+    // example Orderflode.q9 when empty) written as `fileName` into `folder` (a fresh one when
+    // empty). With `noDiagram` the options name every file themselves.
+    std::wstring path;
+    std::string diagram;
+    std::wstring fileName = L"Orderflode.q9";
+    std::wstring folder;
+    bool noDiagram = false;
+    std::wstring cwd, exe;
+    std::vector<std::wstring> env; // beside the session folder of its own
+    DWORD quietMs = 1500;          // start-up is over once no box has come for this long
+    bool keepBoxes = false;        // the boxes of start-up go into `boxes`
+    bool bringForward = true;      // the diagram window to the foreground
+    DWORD forwardPause = 300;
+};
+DiagramSession startDiagram(const SessionStart &how);
+
+// How the boxes that come while closing are answered.
+enum class Answer { No, FirstButton };
+// Posts WM_CLOSE to the main window, answers the boxes that come for a while and expects the
+// program to end (with exit code 0 when asked); returns the boxes answered.
+std::vector<q9drive::Box> closeProgram(DiagramSession &r, Answer answer = Answer::No, bool expectExitZero = false);
+// Closes the main window and expects the program to end by itself, answering nothing, with
+// exit code 0.
+void closeExpectingNoBox(DiagramSession &r);
+
+// Starts q9.exe and answers the boxes of start-up until the main window stands with none open
+// (the diagram window and status bar are not looked for).
+DiagramSession startProgram(const q9drive::Q9::Options &options);
+
+// Waits until status part 0 shows the text; returns what it showed last.
+std::wstring waitStatus(const q9drive::Q9 &q9, HWND bar, const std::wstring &want, DWORD ms = 5000);
+
+// The UTF-8 text a recorder writes to the file, once it ends a line (or what stands there
+// when the time is up).
+std::wstring recordedText(const std::wstring &file, DWORD ms);
+std::wstring lower(std::wstring s);
+
+// The bytes of a shipped example diagram.
+std::string exampleDiagram(const wchar_t *name = L"Orderflode.q9");
+
+// The model point that status part 3 shows as "X = %d Y = %d".
+bool modelPoint(const q9drive::Q9 &q9, HWND bar, int *x, int *y);
+
+// Whether the state path names an object of the kind ("-!-" + noun + " "); whether it names
+// an object of any kind.
+bool names(const std::wstring &path, const std::wstring &noun);
+bool namesAnObject(const std::wstring &path);
+// The process entry of a state path ("-!-process " and its label), "" when there is none.
+std::wstring processEntry(const std::wstring &path);
+
+// Points the mouse at a model point of the window (a pixel or two aside when need be) and
+// waits until the state path names an object of the kind; what it found instead goes to
+// stderr.
+bool pointAt(const q9drive::Q9 &q9, HWND window, HWND bar, const ViewMap &map, int mx, int my, const std::wstring &noun);
+
+// The text of the help window that opened (which is then closed), or "" when none opened
+// within the time.
+std::wstring helpText(const q9drive::Q9 &q9, DWORD ms = 5000);
+// The first line of a help file as the program shows it.
+std::wstring firstHelpLine(const wchar_t *name);
 
 } // namespace e2e

@@ -56,48 +56,18 @@ void writeFixture(const std::wstring &path) {
     q9drive::writeFile(path, e2e::signDiagram(t));
 }
 
-struct Session {
-    std::unique_ptr<Q9> q9;
-    HWND main = nullptr;
-    HWND diagram = nullptr;
-    HWND bar = nullptr;
-};
+using Session = e2e::DiagramSession;
 
 Session start() {
-    const std::wstring folder = q9drive::makeTempFolder(L"attributes");
-    const std::wstring path = folder + L"Formler.q9";
-    writeFixture(path);
-    Q9::Options o;
-    o.arguments = L"-notod " + path;
-    o.env.push_back(L"session=" + q9drive::makeTempFolder(L"attributes-session"));
-    Session r;
-    r.q9.reset(new Q9(o));
-    r.main = r.q9->waitWindow(L"Q9");
-    e2e::settle(*r.q9);
-    for (HWND w : r.q9->windows())
-        if (Q9::className(w) == L"DiagramWindow" && IsWindowVisible(w)) r.diagram = w;
-    if (r.main) r.bar = e2e::childOfClass(r.main, STATUSCLASSNAMEW);
-    if (r.diagram) {
-        BringWindowToTop(r.diagram);
-        SetForegroundWindow(r.diagram);
-        q9drive::pause(300);
-    }
-    return r;
+    e2e::SessionStart how;
+    how.tag = L"attributes";
+    how.path = q9drive::makeTempFolder(how.tag) + L"Formler.q9";
+    writeFixture(how.path);
+    return e2e::startDiagram(how);
 }
 
 // Closes the program, answering "Nej" to its questions; the boxes it showed.
-std::vector<Box> closeProgram(Session &r) {
-    std::vector<Box> boxes;
-    if (!r.main) return boxes;
-    PostMessageW(r.main, WM_CLOSE, 0, 0);
-    for (int i = 0; i < 40 && !r.q9->waitExit(250);) {
-        Box b;
-        if (r.q9->waitBox(b, 100)) boxes.push_back(b), r.q9->answer(b, IDNO), ++i;
-    }
-    EXPECT_TRUE(r.q9->waitExit(10000));
-    EXPECT_EQ(r.q9->exitCode(), 0u);
-    return boxes;
-}
+std::vector<Box> closeExpectingExitZero(Session &r) { return e2e::closeProgram(r, e2e::Answer::No, true); }
 
 void moveTo(const Session &r, int x, int y) {
     POINT p{x, y};
@@ -108,9 +78,7 @@ void moveTo(const Session &r, int x, int y) {
     q9drive::pause(30);
 }
 
-bool modelPoint(const Session &r, int *x, int *y) {
-    return std::swscanf(r.q9->statusText(r.bar, 3).c_str(), L"X = %d Y = %d", x, y) == 2;
-}
+bool modelPoint(const Session &r, int *x, int *y) { return e2e::modelPoint(*r.q9, r.bar, x, y); }
 
 // The client point of a model point, from the model points the status bar shows at two
 // client points.
@@ -138,9 +106,7 @@ bool clientPoint(const Session &r, int mx, int my, POINT *out) {
     return p.x >= 0 && p.y >= 0 && p.x < c.right && p.y < c.bottom;
 }
 
-bool pathNames(const Session &r, const wchar_t *noun) {
-    return r.q9->statusText(r.bar, 0).find(std::wstring(L"-!-") + noun + L" ") != std::wstring::npos;
-}
+bool pathNames(const Session &r, const wchar_t *noun) { return e2e::names(r.q9->statusText(r.bar, 0), noun); }
 
 // Double-clicks the object of that kind at (or a few pixels beside) the model point; the
 // property window that opened, or NULL.
@@ -246,7 +212,7 @@ TEST(Attributes, ThePagesOfAProcessShowItsFormulasComputed) {
     ASSERT_TRUE(clientPoint(r, 525, 375, &p));
     moveTo(r, p.x, p.y);
     EXPECT_TRUE(pathNames(r, L"process"));
-    closeProgram(r);
+    closeExpectingExitZero(r);
 }
 
 TEST(Attributes, TheContentPageOfAFlowShowsItsProductsAndArticles) {
@@ -281,5 +247,5 @@ TEST(Attributes, TheContentPageOfAFlowShowsItsProductsAndArticles) {
     for (int i = 0; i < 50 && IsWindow(window); ++i) q9drive::pause(100);
     EXPECT_FALSE(IsWindow(window));
     // Left open, the property window goes with its diagram window when the program closes.
-    for (const Box &b : closeProgram(r)) EXPECT_NE(b.title, L"Problem") << e2e::utf8(b.text);
+    for (const Box &b : closeExpectingExitZero(r)) EXPECT_NE(b.title, L"Problem") << e2e::utf8(b.text);
 }

@@ -13,10 +13,7 @@ namespace {
 using q9drive::Box;
 using q9drive::Q9;
 
-struct Started {
-    std::unique_ptr<Q9> q9;
-    HWND main = nullptr;
-};
+using Started = e2e::DiagramSession;
 
 Started start(const std::wstring &arguments = L"-notod", const std::wstring &cwd = L"",
           const std::vector<std::wstring> &env = {}) {
@@ -24,18 +21,10 @@ Started start(const std::wstring &arguments = L"-notod", const std::wstring &cwd
     o.arguments = arguments;
     o.currentFolder = cwd;
     o.env = env;
-    Started r;
-    r.q9.reset(new Q9(o));
-    r.main = r.q9->waitWindow(L"Q9");
-    if (r.main) e2e::answerStartupBoxes(*r.q9, r.main);
-    return r;
+    return e2e::startProgram(o);
 }
 
-void closeExpectingExitZero(Started &r) {
-    PostMessageW(r.main, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(r.q9->waitExit(15000));
-    EXPECT_EQ(r.q9->exitCode(), 0u);
-}
+using e2e::closeExpectingNoBox;
 
 // A session folder of its own, so no earlier run's session takes part.
 std::vector<std::wstring> freshSession(const wchar_t *tag) {
@@ -77,7 +66,7 @@ TEST(Commands, WithoutADiagramTheyAskOrDoNothing) {
             r.q9->answer(box, IDOK);
         }
     }
-    closeExpectingExitZero(r);
+    closeExpectingNoBox(r);
 }
 
 // Öppna diagramgrupp asks for the group in its dialog and shows the list; Stäng diagramgrupp
@@ -112,7 +101,7 @@ TEST(Commands, AGroupOpensThroughItsDialogAndCloses) {
     Box box;
     EXPECT_FALSE(r.q9->waitBox(box, 700));
     EXPECT_FALSE(IsWindow(list));
-    closeExpectingExitZero(r);
+    closeExpectingNoBox(r);
 }
 
 // Without -notod the tips of every read tier folder come one at a time and end with their box;
@@ -168,7 +157,7 @@ TEST(Commands, NineNamesOnTheCommandLineOpenEight) {
     }
     q9drive::pause(500);
     EXPECT_EQ(diagramWindows(*r.q9), 8);
-    closeExpectingExitZero(r);
+    closeExpectingNoBox(r);
 }
 
 // Zooma ut steps by 14/10 up to the most (1400), where it changes nothing; Zooma in by 7/10.
@@ -185,7 +174,7 @@ TEST(Commands, ZoomStepsByItsFactorsAndStopsAtTheMost) {
     ASSERT_TRUE(r.main);
     ASSERT_EQ(diagramWindows(*r.q9), 1);
     for (int id : {40340, 40340, 40330}) r.q9->sendCommand(r.main, id); // 1000 -> 1400 -> 1400 -> 980
-    closeExpectingExitZero(r);
+    closeExpectingNoBox(r);
     std::string text = q9drive::readFile(dir + L"q9dwsp.txt");
     std::string head = "q9 \"" + d + "z.q9\" ";
     std::size_t at = text.find(head);
@@ -222,6 +211,6 @@ TEST(Commands, TheCurrentFolderOffersALoneGroupOrDiagram) {
             ASSERT_TRUE(list);
             EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), c.listEntries);
         }
-        closeExpectingExitZero(r);
+        closeExpectingNoBox(r);
     }
 }

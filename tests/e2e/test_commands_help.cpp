@@ -14,24 +14,20 @@ namespace {
 
 using q9drive::Q9;
 
-std::wstring recorded(const std::wstring &file, DWORD ms = 6000) {
-    DWORD end = GetTickCount() + ms;
-    std::string bytes;
-    do {
-        bytes = q9drive::readFile(file);
-        if (!bytes.empty() && bytes.back() == '\n') break;
-        q9drive::pause(50);
-    } while ((LONG)(GetTickCount() - end) < 0);
-    int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), (int)bytes.size(), nullptr, 0);
-    std::wstring w((size_t)n, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), (int)bytes.size(), &w[0], n);
-    for (auto &c : w) c = (wchar_t)towlower(c);
-    return w;
-}
+// The recorded line in lower case.
+std::wstring recorded(const std::wstring &file, DWORD ms = 6000) { return e2e::lower(e2e::recordedText(file, ms)); }
 
-std::wstring lower(std::wstring s) {
-    for (auto &c : s) c = (wchar_t)towlower(c);
-    return s;
+using e2e::lower;
+
+// The program with the recorder's log file in Q9_RECORD_FILE and a session folder of its own,
+// once its main window stands with no box open. Folders: <tag>_rec and <tag>_session.
+e2e::DiagramSession startRecording(const wchar_t *tag, std::wstring *log) {
+    *log = q9drive::makeTempFolder((std::wstring(tag) + L"_rec").c_str()) + L"opened.txt";
+    const std::wstring session = q9drive::makeTempFolder((std::wstring(tag) + L"_session").c_str());
+    Q9::Options o;
+    o.arguments = L"-notod";
+    o.env = {L"Q9_RECORD_FILE=" + *log, L"session=" + session.substr(0, session.size() - 1)};
+    return e2e::startProgram(o);
 }
 
 // WM_KEYF1, as the system posts it for F1; the window's default handling asks for help at the
@@ -57,15 +53,11 @@ TEST_F(ContextHelp, F1OverTheMainWindowOpensTheTopicUnderThePointer) {
                  {STATUS_PART_1, L"Q9GuiStatusBar.html#part_1"},
                  {BOARD, L"Q9Gui.html#"}};
     for (const auto &c : cases) {
-        std::wstring log = q9drive::makeTempFolder(L"f1_rec") + L"opened.txt";
-        std::wstring session = q9drive::makeTempFolder(L"f1_session");
-        Q9::Options o;
-        o.arguments = L"-notod";
-        o.env = {L"Q9_RECORD_FILE=" + log, L"session=" + session.substr(0, session.size() - 1)};
-        Q9 q9(o);
-        HWND main = q9.waitWindow(L"Q9");
-        ASSERT_TRUE(main);
-        e2e::answerStartupBoxes(q9, main);
+        std::wstring log;
+        const e2e::DiagramSession r = startRecording(L"f1", &log);
+        ASSERT_TRUE(r.main);
+        Q9 &q9 = *r.q9;
+        const HWND main = r.main;
         RECT w, client;
         GetWindowRect(main, &w);
         GetClientRect(main, &client);
@@ -127,15 +119,11 @@ TEST_F(ContextHelp, F1InAMenuOpensTheItemsTopic) {
         const wchar_t *page;
     } cases[] = {{L'A', 1, L"Q9GuiFile.html#FILE_OPEN"}, {L'H', 0, L"Q9GuiHelp.html#HELP_CONTENT"}};
     for (const auto &c : cases) {
-        std::wstring log = q9drive::makeTempFolder(L"f1m_rec") + L"opened.txt";
-        std::wstring session = q9drive::makeTempFolder(L"f1m_session");
-        Q9::Options o;
-        o.arguments = L"-notod";
-        o.env = {L"Q9_RECORD_FILE=" + log, L"session=" + session.substr(0, session.size() - 1)};
-        Q9 q9(o);
-        HWND main = q9.waitWindow(L"Q9");
-        ASSERT_TRUE(main);
-        e2e::answerStartupBoxes(q9, main);
+        std::wstring log;
+        const e2e::DiagramSession r = startRecording(L"f1m", &log);
+        ASSERT_TRUE(r.main);
+        Q9 &q9 = *r.q9;
+        const HWND main = r.main;
         SetCursorPos(500, 400);
         UINT scan = MapVirtualKeyW(c.menuKey, 0);
         PostMessageW(main, WM_SYSKEYDOWN, c.menuKey, 0x20000001 | (scan << 16));

@@ -25,45 +25,22 @@ using q9drive::Q9;
 const COLORREF kBackground = RGB(235, 235, 156);
 const std::wstring kHint = L", --- för mer information tryck F1 ";
 
-struct Session {
-    std::unique_ptr<Q9> q9;
-    HWND main = nullptr;
-    HWND diagram = nullptr;
-    HWND bar = nullptr;
-};
-
-void settle(Session &r, DWORD quietMs = 1500, DWORD maxMs = 20000) { e2e::settle(*r.q9, quietMs, maxMs); }
+using Session = e2e::DiagramSession;
 
 using e2e::childOfClass;
 
-std::string exampleDiagram() { return q9drive::readFile(q9drive::programFolder() + L"examples\\Orderflode.q9"); }
+using e2e::exampleDiagram;
 
-Session start(const std::string &diagram = exampleDiagram(), const std::vector<std::wstring> &env = {}) {
-    const std::wstring folder = q9drive::makeTempFolder(L"contextmenu");
-    const std::wstring path = folder + L"Orderflode.q9";
-    q9drive::writeFile(path, diagram);
-    Q9::Options o;
-    o.arguments = L"-notod " + path;
-    o.env = env;
-    o.env.push_back(L"session=" + q9drive::makeTempFolder(L"contextmenu-session"));
-    Session r;
-    r.q9.reset(new Q9(o));
-    r.main = r.q9->waitWindow(L"Q9");
-    settle(r);
-    for (HWND w : r.q9->windows())
-        if (Q9::className(w) == L"DiagramWindow" && IsWindowVisible(w)) r.diagram = w;
-    if (r.main) r.bar = childOfClass(r.main, STATUSCLASSNAMEW);
-    return r;
-}
-
-void closeProgram(Session &r) {
-    if (!r.main) return;
-    PostMessageW(r.main, WM_CLOSE, 0, 0);
-    for (int i = 0; i < 40 && !r.q9->waitExit(250);) {
-        Box b;
-        if (r.q9->waitBox(b, 100)) r.q9->answer(b, IDNO), ++i;
-    }
-    EXPECT_TRUE(r.q9->waitExit(10000));
+// The diagram written to a folder of its own and opened; in front: its window brought forward.
+Session start(const std::string &diagram = exampleDiagram(), const std::vector<std::wstring> &env = {},
+              bool inFront = false) {
+    e2e::SessionStart how;
+    how.tag = L"contextmenu";
+    how.diagram = diagram;
+    how.env = env;
+    how.bringForward = inFront;
+    how.forwardPause = 400;
+    return e2e::startDiagram(how);
 }
 
 // Waits until status part 0 ends with the text.
@@ -189,20 +166,8 @@ int pixelsOfColour(HWND window, COLORREF colour) {
     return (int)std::count(pixels.begin(), pixels.end(), rgbValue(colour));
 }
 
-// Points the mouse at a model point and waits until the state path names an object of the kind.
 bool pointAt(const Session &r, const e2e::ViewMap &map, int mx, int my, const std::wstring &noun) {
-    const POINT p = map.client(mx, my);
-    for (int i = 0; i < 3; ++i) {
-        e2e::moveMouse(*r.q9, r.diagram, p.x + i, p.y);
-        for (int k = 0; k < 20; ++k) {
-            if (r.q9->statusText(r.bar, 0).find(L"-!-" + noun + L" ") != std::wstring::npos) return true;
-            q9drive::pause(50);
-        }
-    }
-    // What the pointer found instead goes with the failure.
-    std::fprintf(stderr, "pointAt %d,%d -> client %ld,%ld: [%s] [%s]\n", mx, my, p.x, p.y,
-                 e2e::utf8(r.q9->statusText(r.bar, 0)).c_str(), e2e::utf8(r.q9->statusText(r.bar, 3)).c_str());
-    return false;
+    return e2e::pointAt(*r.q9, r.diagram, r.bar, map, mx, my, noun);
 }
 
 void rightClick(const Session &r) {
@@ -221,13 +186,7 @@ void menuLetter(const Session &r, wchar_t letter) {
 }
 
 Session startInFront(const std::string &diagram = exampleDiagram(), const std::vector<std::wstring> &env = {}) {
-    Session r = start(diagram, env);
-    if (r.diagram) {
-        BringWindowToTop(r.diagram);
-        SetForegroundWindow(r.diagram);
-        q9drive::pause(400);
-    }
-    return r;
+    return start(diagram, env, true);
 }
 
 } // namespace

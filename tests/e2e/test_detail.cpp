@@ -18,13 +18,7 @@ namespace {
 using q9drive::Box;
 using q9drive::Q9;
 
-struct Session {
-    std::unique_ptr<Q9> q9;
-    std::wstring folder;
-    HWND main = nullptr;
-    HWND diagram = nullptr;
-    HWND bar = nullptr;
-};
+using Session = e2e::DiagramSession;
 
 std::string narrow(const std::wstring &w) {
     std::string s;
@@ -32,7 +26,7 @@ std::string narrow(const std::wstring &w) {
     return s;
 }
 
-std::string example(const wchar_t *name) { return q9drive::readFile(q9drive::programFolder() + L"examples\\" + name); }
+using e2e::exampleDiagram;
 
 std::vector<HWND> diagramWindows(const Q9 &q9) {
     std::vector<HWND> found;
@@ -44,54 +38,23 @@ std::vector<HWND> diagramWindows(const Q9 &q9) {
 // The example order diagram, its first process naming "Mottagning.q9" beside it (written as a
 // copy of the other example), the second naming none.
 Session start() {
-    Session r;
-    r.folder = q9drive::makeTempFolder(L"detail");
-    std::string diagram = example(L"Orderflode.q9");
+    e2e::SessionStart how;
+    how.tag = L"detail";
+    how.folder = q9drive::makeTempFolder(how.tag);
+    std::string diagram = exampleDiagram(L"Orderflode.q9");
     const std::string child = "child\nMottagning.q9\n";
     const size_t at = diagram.find(child);
-    if (at != std::string::npos) diagram.replace(at, child.size(), "child\n" + narrow(r.folder) + "Mottagning.q9\n");
-    q9drive::writeFile(r.folder + L"Orderflode.q9", e2e::signDiagram(diagram));
-    q9drive::writeFile(r.folder + L"Mottagning.q9", example(L"Reklamation.q9"));
-    Q9::Options o;
-    o.arguments = L"-notod " + r.folder + L"Orderflode.q9";
-    o.env.push_back(L"session=" + q9drive::makeTempFolder(L"detail-session"));
-    r.q9.reset(new Q9(o));
-    r.main = r.q9->waitWindow(L"Q9");
-    e2e::settle(*r.q9);
-    const std::vector<HWND> windows = diagramWindows(*r.q9);
-    if (windows.size() == 1) r.diagram = windows[0];
-    if (r.main) r.bar = e2e::childOfClass(r.main, STATUSCLASSNAMEW);
-    if (r.diagram) {
-        BringWindowToTop(r.diagram);
-        SetForegroundWindow(r.diagram);
-        q9drive::pause(400);
-    }
+    if (at != std::string::npos) diagram.replace(at, child.size(), "child\n" + narrow(how.folder) + "Mottagning.q9\n");
+    how.diagram = e2e::signDiagram(diagram);
+    q9drive::writeFile(how.folder + L"Mottagning.q9", exampleDiagram(L"Reklamation.q9"));
+    how.forwardPause = 400;
+    Session r = e2e::startDiagram(how);
+    if (diagramWindows(*r.q9).size() != 1) r.diagram = nullptr; // the one diagram window, or none
     return r;
 }
 
-void closeProgram(Session &r) {
-    if (!r.main) return;
-    PostMessageW(r.main, WM_CLOSE, 0, 0);
-    for (int i = 0; i < 40 && !r.q9->waitExit(250);) {
-        Box b;
-        if (r.q9->waitBox(b, 100)) r.q9->answer(b, IDNO), ++i;
-    }
-    EXPECT_TRUE(r.q9->waitExit(10000));
-}
-
 bool pointAt(const Session &r, HWND window, const e2e::ViewMap &map, int mx, int my, const std::wstring &noun) {
-    const POINT p = map.client(mx, my);
-    for (int i = 0; i < 3; ++i) {
-        e2e::moveMouse(*r.q9, window, p.x + i, p.y);
-        for (int k = 0; k < 20; ++k) {
-            if (r.q9->statusText(r.bar, 0).find(L"-!-" + noun + L" ") != std::wstring::npos) return true;
-            q9drive::pause(50);
-        }
-    }
-    // What the pointer found instead goes with the failure.
-    std::fprintf(stderr, "pointAt %d,%d -> client %ld,%ld: [%s] [%s]\n", mx, my, p.x, p.y,
-                 e2e::utf8(r.q9->statusText(r.bar, 0)).c_str(), e2e::utf8(r.q9->statusText(r.bar, 3)).c_str());
-    return false;
+    return e2e::pointAt(*r.q9, window, r.bar, map, mx, my, noun);
 }
 
 // A diagram window that was not there before, waiting for it a while.
@@ -140,12 +103,21 @@ void expectBackspaceReturnsToParent(const Session &r, HWND detail) {
 
 } // namespace
 
-TEST(DetailDiagram, AProcessWithADetailDiagramOpensItInANewWindow) {
-    Session r = start();
-    ASSERT_TRUE(r.diagram);
-    ASSERT_TRUE(r.bar);
-    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
-    ASSERT_TRUE(map.ok);
+// Each test starts on the diagram with its view read.
+class DetailDiagram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        r = start();
+        ASSERT_TRUE(r.diagram);
+        ASSERT_TRUE(r.bar);
+        map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+        ASSERT_TRUE(map.ok);
+    }
+    Session r;
+    e2e::ViewMap map;
+};
+
+TEST_F(DetailDiagram, AProcessWithADetailDiagramOpensItInANewWindow) {
     ASSERT_TRUE(pointAt(r, r.diagram, map, 525, 375, L"process")); // "Ta emot order", not marked
     const std::vector<HWND> before = diagramWindows(*r.q9);
     PostMessageW(r.diagram, WM_CHAR, 'D', 1);
@@ -166,12 +138,7 @@ TEST(DetailDiagram, AProcessWithADetailDiagramOpensItInANewWindow) {
     closeProgram(r);
 }
 
-TEST(DetailDiagram, AMarkedProcessWithoutOneGetsANewDiagramOfItsNeighbours) {
-    Session r = start();
-    ASSERT_TRUE(r.diagram);
-    ASSERT_TRUE(r.bar);
-    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
-    ASSERT_TRUE(map.ok);
+TEST_F(DetailDiagram, AMarkedProcessWithoutOneGetsANewDiagramOfItsNeighbours) {
     // "Plocka och packa" (short "Plock"): unmarked, D does nothing.
     ASSERT_TRUE(pointAt(r, r.diagram, map, 1025, 575, L"process"));
     const std::vector<HWND> before = diagramWindows(*r.q9);

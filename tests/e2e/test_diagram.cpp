@@ -15,11 +15,8 @@ using q9drive::Q9;
 
 const COLORREF kBackground = RGB(235, 235, 156);
 
-struct Session {
-    std::unique_ptr<Q9> q9;
-    HWND main = nullptr;
-    std::vector<Box> boxes;
-};
+// Session::boxes keeps the boxes of start-up.
+using Session = e2e::DiagramSession;
 
 // Answers every box with its first button (and records it) until nothing has happened for a
 // while.
@@ -49,16 +46,7 @@ Session start(const std::wstring &arguments) {
     return r;
 }
 
-void closeProgram(Session &r) {
-    if (!r.main) return;
-    PostMessageW(r.main, WM_CLOSE, 0, 0);
-    for (int i = 0; i < 40 && !r.q9->waitExit(250);) {
-        Box b;
-        if (r.q9->waitBox(b, 100)) r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id), ++i;
-    }
-    EXPECT_TRUE(r.q9->waitExit(10000));
-    EXPECT_EQ(r.q9->exitCode(), 0u);
-}
+void closeExpectingExitZero(Session &r) { e2e::closeProgram(r, e2e::Answer::FirstButton, true); }
 
 std::vector<HWND> diagramWindows(const Q9 &q9) {
     std::vector<HWND> out;
@@ -151,7 +139,7 @@ TEST(Diagram, CommandLineFileOpensPaintedAndFitted) {
     q9drive::pause(500);
     const Sample again = sampleClient(windows[0]);
     EXPECT_NEAR(again.other, s.other, s.other / 10 + 2);
-    closeProgram(r);
+    closeExpectingExitZero(r);
 }
 
 TEST(Diagram, DroppedFilesOpenAndTheNinthIsRefused) {
@@ -179,7 +167,7 @@ TEST(Diagram, DroppedFilesOpenAndTheNinthIsRefused) {
     std::wstring titles;
     for (HWND w : diagramWindows(*r.q9)) titles += Q9::title(w) + L"|";
     EXPECT_EQ(named, 8) << e2e::utf8(titles);
-    closeProgram(r);
+    closeExpectingExitZero(r);
 }
 
 TEST(Diagram, TamperedFileIsRefusedWithTheWarning) {
@@ -194,7 +182,7 @@ TEST(Diagram, TamperedFileIsRefusedWithTheWarning) {
     ASSERT_TRUE(r.main);
     EXPECT_TRUE(diagramWindows(*r.q9).empty());
     ASSERT_TRUE(anyBoxWithTitle(r.boxes, L"Q9: Kontroll av diagramautencitet"));
-    closeProgram(r);
+    closeExpectingExitZero(r);
 }
 
 TEST(Diagram, MissingFileGivesAnEmptyDiagramOfThatName) {
@@ -207,7 +195,7 @@ TEST(Diagram, MissingFileGivesAnEmptyDiagramOfThatName) {
     std::vector<HWND> windows = diagramWindows(*r.q9);
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(Q9::title(windows[0]), L"Saknas.q9");
-    closeProgram(r);
+    closeExpectingExitZero(r);
 }
 
 TEST(Diagram, WindowMenuListsTheDiagramsAndActivatesTheChosenOne) {
@@ -230,7 +218,7 @@ TEST(Diagram, WindowMenuListsTheDiagramsAndActivatesTheChosenOne) {
     PostMessageW(r.main, WM_CHAR, '1', 1);
     for (int i = 0; i < 50 && GetForegroundWindow() != windowA; ++i) q9drive::pause(100);
     EXPECT_EQ(GetForegroundWindow(), windowA);
-    closeProgram(r);
+    closeExpectingExitZero(r);
 }
 
 } // namespace

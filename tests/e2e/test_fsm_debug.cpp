@@ -86,56 +86,33 @@ std::string withoutCounter(const std::string &file, int *counter) {
     return file.substr(0, start + 1);
 }
 
-struct Program {
-    std::unique_ptr<Q9> q9;
-    HWND main = nullptr;
-    HWND diagram = nullptr;
-    HWND bar = nullptr;
-    std::vector<Box> boxes;
-};
+// Program::boxes keeps the boxes of start-up and of closing.
+using Program = e2e::DiagramSession;
+using e2e::processEntry;
 
 std::wstring copyDiagram(const std::wstring &folder, const wchar_t *name) {
     const std::wstring path = folder + name;
-    q9drive::writeFile(path, q9drive::readFile(q9drive::programFolder() + L"examples\\Orderflode.q9"));
+    q9drive::writeFile(path, e2e::exampleDiagram());
     return path;
 }
 
 // Starts the program and answers the boxes of start-up (kept in boxes) with their first button.
 void start(Program &r, const std::wstring &arguments, const std::wstring &cwd, const std::wstring &exe = L"") {
-    Q9::Options o;
-    o.arguments = L"-notod " + arguments;
-    o.currentFolder = cwd;
-    o.exe = exe;
-    o.env.push_back(L"session=" + q9drive::makeTempFolder(L"fsmdebug-session"));
-    r.q9.reset(new Q9(o));
-    r.main = r.q9->waitWindow(L"Q9");
-    DWORD end = GetTickCount() + 20000, quietSince = GetTickCount();
-    while ((LONG)(GetTickCount() - end) < 0 && GetTickCount() - quietSince < 2000) {
-        Box b;
-        if (r.q9->waitBox(b, 200)) {
-            r.boxes.push_back(b);
-            r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
-            quietSince = GetTickCount();
-        }
-    }
-    for (HWND w : r.q9->windows())
-        if (Q9::className(w) == L"DiagramWindow" && IsWindowVisible(w)) r.diagram = w;
-    if (r.main) r.bar = e2e::childOfClass(r.main, STATUSCLASSNAMEW);
-    if (r.diagram) {
-        BringWindowToTop(r.diagram);
-        SetForegroundWindow(r.diagram);
-        q9drive::pause(300);
-    }
+    e2e::SessionStart how;
+    how.tag = L"fsmdebug";
+    how.options = arguments;
+    how.noDiagram = true;
+    how.cwd = cwd;
+    how.exe = exe;
+    how.quietMs = 2000;
+    how.keepBoxes = true;
+    r = e2e::startDiagram(how);
 }
 
-void closeProgram(Program &r) {
-    if (!r.main) return;
-    PostMessageW(r.main, WM_CLOSE, 0, 0);
-    for (int i = 0; i < 40 && !r.q9->waitExit(250);) {
-        Box b;
-        if (r.q9->waitBox(b, 100)) r.boxes.push_back(b), r.q9->answer(b, IDNO), ++i;
-    }
-    EXPECT_TRUE(r.q9->waitExit(10000));
+// Closes the program, answering "Nej"; the boxes go into boxes.
+void closeKeepingBoxes(Program &r) {
+    const std::vector<Box> boxes = e2e::closeProgram(r);
+    r.boxes.insert(r.boxes.end(), boxes.begin(), boxes.end());
 }
 
 int countTitled(const std::vector<Box> &boxes, const std::wstring &title) {
@@ -144,22 +121,7 @@ int countTitled(const std::vector<Box> &boxes, const std::wstring &title) {
     return n;
 }
 
-void moveTo(Program &r, int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(r.diagram, &p);
-    SetCursorPos(p.x, p.y);
-    r.q9->postMouse(r.diagram, WM_MOUSEMOVE, x, y);
-    q9drive::pause(40);
-}
-
-// The process entry of a state path ("-!-process " and its label), "" when there is none.
-std::wstring processEntry(const std::wstring &path) {
-    const std::wstring tag = L"-!-process ";
-    const size_t at = path.rfind(tag);
-    if (at == std::wstring::npos) return L"";
-    const size_t end = path.find(L"-!-", at + tag.size());
-    return path.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at);
-}
+void moveTo(Program &r, int x, int y) { e2e::moveMouse(*r.q9, r.diagram, x, y, 40); }
 
 } // namespace
 
@@ -170,7 +132,7 @@ TEST(FsmDebug, CountShowsOnceAndTheCoverageFileIsWrittenAndReadBackUnchanged) {
         Program r;
         start(r, L"-fsm debug " + a + L" " + b, cwd);
         ASSERT_TRUE(r.main);
-        closeProgram(r);
+        closeKeepingBoxes(r);
         // Two windows, one box.
         ASSERT_EQ(countTitled(r.boxes, L"Antal FSM-problem"), 1);
         for (const Box &x : r.boxes) {
@@ -196,7 +158,7 @@ TEST(FsmDebug, CountShowsOnceAndTheCoverageFileIsWrittenAndReadBackUnchanged) {
         Program r;
         start(r, L"-fsm debug " + a, cwd);
         ASSERT_TRUE(r.main);
-        closeProgram(r);
+        closeKeepingBoxes(r);
         EXPECT_EQ(countTitled(r.boxes, L"Antal FSM-problem"), 1);
     }
     const std::string second = q9drive::readFile(cwd + L"conditions.fsm");
@@ -239,7 +201,7 @@ TEST(FsmDebug, AFaultyCellWritesItsLineToTheLogOrShowsItsBox) {
         Box b;
         const bool shown = r.q9->waitBox(b, 3000);
         if (shown) r.q9->answer(b, IDOK);
-        closeProgram(r);
+        closeKeepingBoxes(r);
         const std::string log = q9drive::readFile(program + L"error.log");
         const std::wstring text = L"State = INRECT [1], Event = INRECT_FSM [1]";
         if (k.box) {
@@ -307,7 +269,7 @@ TEST(FsmDebug, AutotestAsksAboutCellsAndTheFileKeepsTheAnswers) {
         if (p.code) expected[{state, event}] = p.code;
     }
     EXPECT_GT(asked, 0) << "the self-test asked nothing";
-    closeProgram(r);
+    closeKeepingBoxes(r);
 
     Codes codes = zeros();
     for (const auto &e : expected) {

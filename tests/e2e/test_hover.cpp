@@ -17,43 +17,12 @@ namespace {
 using q9drive::Box;
 using q9drive::Q9;
 
-struct Session {
-    std::unique_ptr<Q9> q9;
-    HWND main = nullptr;
-    HWND diagram = nullptr;
-    HWND bar = nullptr;
-};
+using Session = e2e::DiagramSession;
 
 Session start() {
-    const std::wstring folder = q9drive::makeTempFolder(L"hover");
-    const std::wstring path = folder + L"Orderflode.q9";
-    q9drive::writeFile(path, q9drive::readFile(q9drive::programFolder() + L"examples\\Orderflode.q9"));
-    Q9::Options o;
-    o.arguments = L"-notod " + path;
-    o.env.push_back(L"session=" + q9drive::makeTempFolder(L"hover-session"));
-    Session r;
-    r.q9.reset(new Q9(o));
-    r.main = r.q9->waitWindow(L"Q9");
-    e2e::settle(*r.q9);
-    for (HWND w : r.q9->windows())
-        if (Q9::className(w) == L"DiagramWindow" && IsWindowVisible(w)) r.diagram = w;
-    if (r.main) r.bar = e2e::childOfClass(r.main, STATUSCLASSNAMEW);
-    if (r.diagram) {
-        BringWindowToTop(r.diagram);
-        SetForegroundWindow(r.diagram);
-        q9drive::pause(300);
-    }
-    return r;
-}
-
-void closeProgram(Session &r) {
-    if (!r.main) return;
-    PostMessageW(r.main, WM_CLOSE, 0, 0);
-    for (int i = 0; i < 40 && !r.q9->waitExit(250);) {
-        Box b;
-        if (r.q9->waitBox(b, 100)) r.q9->answer(b, IDNO), ++i;
-    }
-    EXPECT_TRUE(r.q9->waitExit(10000));
+    e2e::SessionStart how;
+    how.tag = L"hover";
+    return e2e::startDiagram(how);
 }
 
 // The mouse to a client point; returns once the window has taken the move (status part 4
@@ -81,10 +50,6 @@ bool moveTo(const Session &r, int x, int y) {
     return false;
 }
 
-bool modelPoint(const Session &r, int *x, int *y) {
-    return std::swscanf(r.q9->statusText(r.bar, 3).c_str(), L"X = %d Y = %d", x, y) == 2;
-}
-
 // Model to client coordinates, from the model points that two client points show.
 struct Mapping {
     double sx = 0, sy = 0, ox = 0, oy = 0;
@@ -96,9 +61,9 @@ bool mapping(const Session &r, Mapping *m) {
     GetClientRect(r.diagram, &c);
     const int x1 = c.right / 4, y1 = c.bottom / 4, x2 = c.right * 3 / 4, y2 = c.bottom * 3 / 4;
     int a = 0, b = 0, p = 0, q = 0;
-    if (!moveTo(r, x1, y1) || !modelPoint(r, &a, &b)) return false;
+    if (!moveTo(r, x1, y1) || !e2e::modelPoint(*r.q9, r.bar, &a, &b)) return false;
     if (!moveTo(r, x2, y2)) return false;
-    if (!modelPoint(r, &p, &q) || p == a || q == b) return false;
+    if (!e2e::modelPoint(*r.q9, r.bar, &p, &q) || p == a || q == b) return false;
     m->sx = double(x2 - x1) / (p - a);
     m->sy = double(y2 - y1) / (q - b);
     m->ox = x1 - a * m->sx;

@@ -18,64 +18,21 @@ namespace {
 using q9drive::Box;
 using q9drive::Q9;
 
-struct Session {
-    std::unique_ptr<Q9> q9;
-    HWND main = nullptr;
-    HWND diagram = nullptr;
-    HWND bar = nullptr;
-};
-
-void settle(Session &r, DWORD quietMs = 1500, DWORD maxMs = 20000) { e2e::settle(*r.q9, quietMs, maxMs); }
-
+using Session = e2e::DiagramSession;
 using e2e::childOfClass;
+using e2e::firstHelpLine;
+using e2e::names;
+using e2e::namesAnObject;
+using e2e::processEntry;
 
 Session start(const std::wstring &options = L"") {
-    const std::wstring folder = q9drive::makeTempFolder(L"input");
-    const std::wstring path = folder + L"Orderflode.q9";
-    q9drive::writeFile(path, q9drive::readFile(q9drive::programFolder() + L"examples\\Orderflode.q9"));
-    Q9::Options o;
-    o.arguments = L"-notod " + options + path;
-    o.env.push_back(L"session=" + q9drive::makeTempFolder(L"input-session"));
-    Session r;
-    r.q9.reset(new Q9(o));
-    r.main = r.q9->waitWindow(L"Q9");
-    settle(r);
-    for (HWND w : r.q9->windows())
-        if (Q9::className(w) == L"DiagramWindow" && IsWindowVisible(w)) r.diagram = w;
-    if (r.main) r.bar = childOfClass(r.main, STATUSCLASSNAMEW);
-    if (r.diagram) {
-        BringWindowToTop(r.diagram);
-        SetForegroundWindow(r.diagram);
-        q9drive::pause(300);
-    }
-    return r;
+    e2e::SessionStart how;
+    how.tag = L"input";
+    how.options = options;
+    return e2e::startDiagram(how);
 }
 
-void closeProgram(Session &r) {
-    if (!r.main) return;
-    PostMessageW(r.main, WM_CLOSE, 0, 0);
-    for (int i = 0; i < 40 && !r.q9->waitExit(250);) {
-        Box b;
-        if (r.q9->waitBox(b, 100)) r.q9->answer(b, IDNO), ++i;
-    }
-    EXPECT_TRUE(r.q9->waitExit(10000));
-}
-
-// The mouse to a client point: the cursor itself (the machine asks whether it is over the
-// window) and the move message.
-void moveTo(const Session &r, int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(r.diagram, &p);
-    SetCursorPos(p.x, p.y);
-    r.q9->postMouse(r.diagram, WM_MOUSEMOVE, x, y);
-    q9drive::pause(40);
-}
-
-// The model point that status part 3 shows as "X = %d Y = %d".
-bool modelPoint(const Session &r, int *x, int *y) {
-    const std::wstring text = r.q9->statusText(r.bar, 3);
-    return std::swscanf(text.c_str(), L"X = %d Y = %d", x, y) == 2;
-}
+void moveTo(const Session &r, int x, int y) { e2e::moveMouse(*r.q9, r.diagram, x, y, 40); }
 
 struct Found {
     bool found = false;
@@ -93,47 +50,9 @@ template <class Test> Found sweep(const Session &r, Test test, int step = 14) {
             moveTo(r, x, y);
             const std::wstring path = r.q9->statusText(r.bar, 0);
             int mx = 0, my = 0;
-            if (modelPoint(r, &mx, &my) && test(path, mx, my)) f = Found{true, x, y, path};
+            if (e2e::modelPoint(*r.q9, r.bar, &mx, &my) && test(path, mx, my)) f = Found{true, x, y, path};
         }
     return f;
-}
-
-bool names(const std::wstring &path, const wchar_t *noun) { return path.find(std::wstring(L"-!-") + noun + L" ") != std::wstring::npos; }
-bool namesAnObject(const std::wstring &path) {
-    for (const wchar_t *noun : {L"process", L"händelse", L"flöde", L"signal", L"lager", L"terminal", L"resurs",
-                                L"länk", L"referens"})
-        if (names(path, noun)) return true;
-    return false;
-}
-
-// The text of the help window that opened, or "" when none opened within the time.
-std::wstring helpText(const Session &r, DWORD ms = 5000) {
-    DWORD end = GetTickCount() + ms;
-    do {
-        for (HWND w : r.q9->windows())
-            if (Q9::title(w) == L"Hjälptext" && IsWindowVisible(w)) {
-                std::wstring text;
-                for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-                    wchar_t buffer[4096] = L"";
-                    SendMessageTimeoutW(c, WM_GETTEXT, 4096, (LPARAM)buffer, SMTO_ABORTIFHUNG, 2000, nullptr);
-                    text += buffer;
-                }
-                PostMessageW(w, WM_CLOSE, 0, 0);
-                q9drive::pause(300);
-                return text;
-            }
-        q9drive::pause(100);
-    } while ((LONG)(GetTickCount() - end) < 0);
-    return L"";
-}
-
-// The first line of a help file as the program shows it.
-std::wstring firstHelpLine(const wchar_t *name) {
-    std::string bytes = q9drive::readFile(q9drive::programFolder() + L"help\\" + name + L".txt");
-    bytes = bytes.substr(0, bytes.find_first_of("\r\n"));
-    std::wstring wide;
-    for (unsigned char c : bytes) wide += (wchar_t)c; // Latin-1 letters are the same in CP1252
-    return wide;
 }
 
 } // namespace
@@ -179,7 +98,7 @@ TEST(Input, HelpKeyOpensTheTextOfTheState) {
         ASSERT_TRUE(f.found) << c.what;
         moveTo(r, f.x, f.y);
         PostMessageW(r.diagram, WM_CHAR, 'h', 0);
-        const std::wstring text = helpText(r);
+        const std::wstring text = e2e::helpText(*r.q9);
         EXPECT_EQ(text.rfind(firstHelpLine(c.topic), 0), 0u) << c.what << ": " << e2e::utf8(text);
     }
     closeProgram(r);
@@ -202,17 +121,6 @@ TEST(Input, SelfChecksAroundEveryStepRaiseNoAlarmWhileMoving) {
     for (const Box &b : alarms) ADD_FAILURE() << e2e::utf8(b.title + L": " + b.text);
     closeProgram(r);
 }
-
-namespace {
-// The process entry of a state path ("-!-process " and its label), "" when there is none.
-std::wstring processEntry(const std::wstring &path) {
-    const std::wstring tag = L"-!-process ";
-    const size_t at = path.rfind(tag);
-    if (at == std::wstring::npos) return L"";
-    const size_t end = path.find(L"-!-", at + tag.size());
-    return path.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at);
-}
-} // namespace
 
 TEST(Input, TabStepsToTheOtherProcessAndSpaceShowsItsShortText) {
     Session r = start();

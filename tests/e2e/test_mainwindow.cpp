@@ -17,10 +17,7 @@ using q9drive::Q9;
 
 const wchar_t kTitle[] = L"Q9Lens "; // the product name, a blank and the (empty) edition word
 
-struct Session {
-    std::unique_ptr<Q9> q9;
-    HWND main = nullptr;
-};
+using Session = e2e::DiagramSession;
 
 // Starts q9.exe and waits until its main window stands with no box open. The boxes of
 // start-up (the tips' installation check while no tips are installed) are answered.
@@ -30,28 +27,10 @@ Session start(const std::wstring &arguments = L"-notod", const std::wstring &exe
     o.arguments = arguments;
     o.exe = exe;
     o.env = env;
-    Session s;
-    s.q9.reset(new Q9(o));
-    s.main = s.q9->waitWindow(L"Q9");
-    for (int quiet = 0; s.main && quiet < 3;) {
-        Box b;
-        if (s.q9->waitBox(b, 300)) {
-            quiet = 0;
-            s.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
-        } else if (IsWindowVisible(s.main)) {
-            ++quiet;
-        }
-    }
-    return s;
+    return e2e::startProgram(o);
 }
 
-// Closes the main window and expects the program to end by itself with exit code 0.
-void closeExpectingExitZero(Session &s) {
-    ASSERT_TRUE(s.main);
-    PostMessageW(s.main, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(s.q9->waitExit(15000));
-    EXPECT_EQ(s.q9->exitCode(), 0u);
-}
+using e2e::closeExpectingNoBox;
 
 HWND childOfClass(HWND parent, const wchar_t *cls) { return FindWindowExW(parent, nullptr, cls, nullptr); }
 
@@ -72,16 +51,7 @@ bool waitBoxOther(const Q9 &q9, Box &box, HWND other, DWORD ms = 10000) {
     return false;
 }
 
-std::wstring waitStatus(const Q9 &q9, HWND bar, const std::wstring &want, DWORD ms = 5000) {
-    DWORD end = GetTickCount() + ms;
-    std::wstring got;
-    do {
-        got = q9.statusText(bar, 0);
-        if (got == want) break;
-        q9drive::pause(50);
-    } while ((LONG)(GetTickCount() - end) < 0);
-    return got;
-}
+using e2e::waitStatus;
 
 const wchar_t kNoDiagramText[] =
     L"Inget diagram är aktivt.\n\nAktivera det diagram du vill arbeta med på ett av följande sätt:\t\n\n"
@@ -129,7 +99,7 @@ TEST(MainWindow, StartsWithTitleToolbarAndSixStatusParts) {
     // The loop answers at once.
     DWORD_PTR result = 0;
     EXPECT_TRUE(SendMessageTimeoutW(s.main, WM_NULL, 0, 0, SMTO_NORMAL, 3000, &result));
-    closeExpectingExitZero(s);
+    closeExpectingNoBox(s);
 }
 
 // Another process's menus cannot be read under Wine: the File menu is walked from the keyboard
@@ -165,7 +135,7 @@ TEST(MainWindow, StartUpGreysPrintButNotClose) {
         }
         ASSERT_EQ(waitStatus(*s.q9, bar, L"Ritbordet"), L"Ritbordet");
     }
-    closeExpectingExitZero(s);
+    closeExpectingNoBox(s);
 }
 
 TEST(MainWindow, DebugShowsPlaceholderPartTexts) {
@@ -176,7 +146,7 @@ TEST(MainWindow, DebugShowsPlaceholderPartTexts) {
     // Part 0 carries the state path from the start-up on; the others keep their placeholders.
     EXPECT_EQ(s.q9->statusText(bar, 0), L"Ritbordet");
     for (int i = 1; i < 6; ++i) EXPECT_EQ(s.q9->statusText(bar, i), L"Part " + std::to_wstring(i + 1));
-    closeExpectingExitZero(s);
+    closeExpectingNoBox(s);
 }
 
 TEST(MainWindow, CommandsNeedingADiagramShowTheNoDiagramBox) {
@@ -191,7 +161,7 @@ TEST(MainWindow, CommandsNeedingADiagramShowTheNoDiagramBox) {
         EXPECT_EQ(box.text, kNoDiagramText) << id;
         ASSERT_TRUE(s.q9->answer(box, IDOK));
     }
-    closeExpectingExitZero(s);
+    closeExpectingNoBox(s);
 }
 
 TEST(MainWindow, TermsTranslationReplacesTheNoDiagramTexts) {
@@ -210,7 +180,7 @@ TEST(MainWindow, TermsTranslationReplacesTheNoDiagramTexts) {
     EXPECT_EQ(box.text, L"No diagram is active.\n\nAktivera det diagram du vill arbeta med på ett av följande sätt:\t\n\n"
                         L"\tklicka på diagrammet\n\n\t\tor\n\n\tvälj Fönster-menyn och därefter önskat diagram\n");
     ASSERT_TRUE(s.q9->answer(box, IDOK));
-    closeExpectingExitZero(s);
+    closeExpectingNoBox(s);
 }
 
 TEST(MainWindow, CloseIsRefusedWhileABoxIsOpen) {
@@ -229,7 +199,7 @@ TEST(MainWindow, CloseIsRefusedWhileABoxIsOpen) {
     ASSERT_TRUE(s.q9->answer(first, IDOK));
     EXPECT_FALSE(s.q9->waitExit(500)) << "the refused close ended the program";
     EXPECT_TRUE(IsWindow(s.main));
-    closeExpectingExitZero(s);
+    closeExpectingNoBox(s);
 }
 
 TEST(MainWindow, AvslutaEndsWithExitCodeZero) {
@@ -257,7 +227,7 @@ TEST(MainWindow, StatePathFollowsTheMenus) {
     s.q9->postKey(s.main, VK_ESCAPE);
     s.q9->postKey(s.main, VK_ESCAPE);
     EXPECT_EQ(waitStatus(*s.q9, bar, L"Ritbordet"), L"Ritbordet");
-    closeExpectingExitZero(s);
+    closeExpectingNoBox(s);
 }
 
 TEST(MainWindow, AboutBoxShowsTheVersionTextAndTheSettingsContactLines) {
@@ -279,5 +249,5 @@ TEST(MainWindow, AboutBoxShowsTheVersionTextAndTheSettingsContactLines) {
     PostMessageW(about, WM_COMMAND, IDOK, 0);
     for (int i = 0; i < 50 && IsWindow(about); ++i) q9drive::pause(50);
     EXPECT_FALSE(IsWindow(about));
-    closeExpectingExitZero(s);
+    closeExpectingNoBox(s);
 }

@@ -7,24 +7,7 @@
 
 namespace {
 
-std::wstring recorded(const std::wstring &file, DWORD ms = 8000) {
-    DWORD end = GetTickCount() + ms;
-    std::string bytes;
-    do {
-        bytes = q9drive::readFile(file);
-        if (!bytes.empty() && bytes.back() == '\n') break;
-        q9drive::pause(50);
-    } while ((LONG)(GetTickCount() - end) < 0);
-    int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), (int)bytes.size(), nullptr, 0);
-    std::wstring w((size_t)n, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), (int)bytes.size(), &w[0], n);
-    return w;
-}
-
-std::wstring lower(std::wstring s) {
-    for (auto &c : s) c = (wchar_t)towlower(c);
-    return s;
-}
+using e2e::lower;
 
 } // namespace
 
@@ -51,7 +34,7 @@ TEST_F(MainWindowHelp, HelpCommandsOpenTheirPages) {
         ASSERT_TRUE(main) << c.id;
         e2e::answerStartupBoxes(q9, main);
         q9.postCommand(main, c.id);
-        std::wstring line = recorded(log);
+        std::wstring line = e2e::recordedText(log, 8000);
         std::wstring want = lower(q9drive::programFolder() + L"help\\" + c.page);
         EXPECT_EQ(lower(line), want + L"\n") << c.id;
         PostMessageW(main, WM_CLOSE, 0, 0);

@@ -21,44 +21,17 @@ namespace {
 using q9drive::Box;
 using q9drive::Q9;
 
-struct Session {
-    std::unique_ptr<Q9> q9;
-    HWND main = nullptr;
-    HWND diagram = nullptr;
-    HWND bar = nullptr;
-    std::vector<Box> boxes; // every box that came up after start-up
-};
+// Session::boxes keeps every box that came up after start-up.
+using Session = e2e::DiagramSession;
+using e2e::firstHelpLine;
+using e2e::namesAnObject;
+using e2e::processEntry;
 
 Session start(const std::wstring &options) {
-    const std::wstring folder = q9drive::makeTempFolder(L"marking");
-    const std::wstring path = folder + L"Orderflode.q9";
-    q9drive::writeFile(path, q9drive::readFile(q9drive::programFolder() + L"examples\\Orderflode.q9"));
-    Q9::Options o;
-    o.arguments = L"-notod " + options + path;
-    o.env.push_back(L"session=" + q9drive::makeTempFolder(L"marking-session"));
-    Session r;
-    r.q9.reset(new Q9(o));
-    r.main = r.q9->waitWindow(L"Q9");
-    e2e::settle(*r.q9);
-    for (HWND w : r.q9->windows())
-        if (Q9::className(w) == L"DiagramWindow" && IsWindowVisible(w)) r.diagram = w;
-    if (r.main) r.bar = e2e::childOfClass(r.main, STATUSCLASSNAMEW);
-    if (r.diagram) {
-        BringWindowToTop(r.diagram);
-        SetForegroundWindow(r.diagram);
-        q9drive::pause(300);
-    }
-    return r;
-}
-
-void closeProgram(Session &r) {
-    if (!r.main) return;
-    PostMessageW(r.main, WM_CLOSE, 0, 0);
-    for (int i = 0; i < 40 && !r.q9->waitExit(250);) {
-        Box b;
-        if (r.q9->waitBox(b, 100)) r.q9->answer(b, IDNO), ++i;
-    }
-    EXPECT_TRUE(r.q9->waitExit(10000));
+    e2e::SessionStart how;
+    how.tag = L"marking";
+    how.options = options;
+    return e2e::startDiagram(how);
 }
 
 // Boxes that came up meanwhile are kept (and answered) so that nothing waits on them.
@@ -71,11 +44,7 @@ void collectBoxes(Session &r) {
 }
 
 void moveTo(Session &r, POINT at) {
-    POINT p = at;
-    ClientToScreen(r.diagram, &p);
-    SetCursorPos(p.x, p.y);
-    r.q9->postMouse(r.diagram, WM_MOUSEMOVE, at.x, at.y);
-    q9drive::pause(60);
+    e2e::moveMouse(*r.q9, r.diagram, at.x, at.y);
     collectBoxes(r);
 }
 
@@ -131,22 +100,6 @@ void escape(Session &r) {
 const std::wstring kMarked = L"-!-markerad";
 bool marked(const std::wstring &path) { return path.find(kMarked) != std::wstring::npos; }
 
-// The process entry of a state path ("-!-process " and its label), "" when there is none.
-std::wstring processEntry(const std::wstring &path) {
-    const std::wstring tag = L"-!-process ";
-    const size_t at = path.rfind(tag);
-    if (at == std::wstring::npos) return L"";
-    const size_t end = path.find(L"-!-", at + tag.size());
-    return path.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at);
-}
-
-bool namesAnObject(const std::wstring &path) {
-    for (const wchar_t *noun : {L"process", L"händelse", L"flöde", L"signal", L"lager", L"terminal", L"resurs",
-                                L"länk", L"referens"})
-        if (path.find(std::wstring(L"-!-") + noun + L" ") != std::wstring::npos) return true;
-    return false;
-}
-
 // Two points over two different processes and one over the empty ground inside the border.
 struct Places {
     POINT first{}, second{}, ground{};
@@ -165,7 +118,7 @@ Places findPlaces(Session &r) {
             const std::wstring path = r.q9->statusText(r.bar, 0);
             const std::wstring entry = processEntry(path);
             int mx = 0, my = 0;
-            const bool inside = std::swscanf(r.q9->statusText(r.bar, 3).c_str(), L"X = %d Y = %d", &mx, &my) == 2 &&
+            const bool inside = e2e::modelPoint(*r.q9, r.bar, &mx, &my) &&
                                 mx > 50 && my > 50 && mx < 2350 && my < 1550;
             if (!entry.empty() && !haveFirst) {
                 p.first = POINT{x + 2, y + 2}; // a little inside, away from the edge first met
@@ -182,35 +135,6 @@ Places findPlaces(Session &r) {
         }
     p.found = haveFirst && haveSecond && haveGround;
     return p;
-}
-
-// The text of the help window that opened, or "" when none opened within the time.
-std::wstring helpText(Session &r, DWORD ms = 5000) {
-    DWORD end = GetTickCount() + ms;
-    do {
-        for (HWND w : r.q9->windows())
-            if (Q9::title(w) == L"Hjälptext" && IsWindowVisible(w)) {
-                std::wstring text;
-                for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-                    wchar_t buffer[4096] = L"";
-                    SendMessageTimeoutW(c, WM_GETTEXT, 4096, (LPARAM)buffer, SMTO_ABORTIFHUNG, 2000, nullptr);
-                    text += buffer;
-                }
-                PostMessageW(w, WM_CLOSE, 0, 0);
-                q9drive::pause(300);
-                return text;
-            }
-        q9drive::pause(100);
-    } while ((LONG)(GetTickCount() - end) < 0);
-    return L"";
-}
-
-std::wstring firstHelpLine(const wchar_t *name) {
-    std::string bytes = q9drive::readFile(q9drive::programFolder() + L"help\\" + name + L".txt");
-    bytes = bytes.substr(0, bytes.find_first_of("\r\n"));
-    std::wstring wide;
-    for (unsigned char c : bytes) wide += (wchar_t)c;
-    return wide;
 }
 
 void markingRun(const std::wstring &options) {
@@ -235,7 +159,7 @@ void markingRun(const std::wstring &options) {
 
     // The help key over a marked process opens the text of the marked state.
     PostMessageW(r.diagram, WM_CHAR, 'h', 0);
-    const std::wstring help = helpText(r);
+    const std::wstring help = e2e::helpText(*r.q9);
     EXPECT_EQ(help.rfind(firstHelpLine(L"RMark"), 0), 0u) << e2e::utf8(help);
 
     // Esc in the marked state takes every mark away.

@@ -32,32 +32,16 @@ std::vector<std::string> lines(const std::string &text) {
     return out;
 }
 
-struct Started {
-    std::unique_ptr<Q9> q9;
-    HWND main = nullptr;
-};
+using Started = e2e::DiagramSession;
 
 Started start(const std::wstring &sessionFolder, const std::wstring &arguments = L"-notod") {
     Q9::Options o;
     o.arguments = arguments;
     o.env = {L"session=" + sessionFolder.substr(0, sessionFolder.size() - 1)};
-    Started r;
-    r.q9.reset(new Q9(o));
-    r.main = r.q9->waitWindow(L"Q9");
-    if (r.main) e2e::answerStartupBoxes(*r.q9, r.main);
-    return r;
+    return e2e::startProgram(o);
 }
 
-std::wstring waitStatus(const Q9 &q9, HWND bar, const std::wstring &want, DWORD ms = 5000) {
-    DWORD end = GetTickCount() + ms;
-    std::wstring got;
-    do {
-        got = q9.statusText(bar, 0);
-        if (got == want) break;
-        q9drive::pause(50);
-    } while ((LONG)(GetTickCount() - end) < 0);
-    return got;
-}
+using e2e::waitStatus;
 
 HWND waitDialog(const Q9 &q9, const wchar_t *title, DWORD ms = 8000) { return q9.waitWindow(L"#32770", title, ms); }
 
