@@ -60,6 +60,22 @@ void moveMouse(const q9drive::Q9 &q9, HWND window, int x, int y, DWORD pauseMs) 
     q9drive::pause(pauseMs);
 }
 
+bool moveMouseUntilShown(const q9drive::Q9 &q9, HWND window, HWND statusBar, int x, int y, DWORD ms) {
+    POINT p{x, y};
+    ClientToScreen(window, &p);
+    wchar_t want[64];
+    std::swprintf(want, 64, L"X = %d Y = %d", x, y);
+    for (DWORD waited = 0, i = 0; waited < ms; ++i, waited += 30) {
+        if (i % 10 == 0) {
+            SetCursorPos(p.x, p.y);
+            q9.postMouse(window, WM_MOUSEMOVE, x, y);
+        }
+        q9drive::pause(30);
+        if (q9.statusText(statusBar, 4) == want) return true;
+    }
+    return false;
+}
+
 POINT ViewMap::client(int modelX, int modelY) const {
     return POINT{(LONG)((modelX - x0) / sx + 0.5), (LONG)((modelY - y0) / sy + 0.5)};
 }

@@ -43,6 +43,10 @@ std::string signDiagram(std::string text);
 // Moves the pointer to a client point of the window: the cursor itself (the program asks
 // whether it is over the window) and the move message, then waits pauseMs.
 void moveMouse(const q9drive::Q9 &q9, HWND window, int x, int y, DWORD pauseMs = 60);
+// The same, and then until status part 4 of the bar shows the client point (the move was taken),
+// sending it again now and then: a move the system makes of its own (the cursor put back after a
+// redraw) may come after ours. False when it was not taken within the time.
+bool moveMouseUntilShown(const q9drive::Q9 &q9, HWND window, HWND statusBar, int x, int y, DWORD ms = 3000);
 
 // The view of a diagram window as a map from model to client points, read from the model
 // point that status part 3 shows ("X = %d Y = %d") at two client points.

@@ -28,20 +28,9 @@ Session start() {
 // The mouse to a client point; returns once the window has taken the move (status part 4
 // shows the client point).
 bool moveTo(const Session &r, int x, int y) {
+    if (e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, x, y)) return true;
     POINT p{x, y};
     ClientToScreen(r.diagram, &p);
-    wchar_t want[64];
-    std::swprintf(want, 64, L"X = %d Y = %d", x, y);
-    // A move the system makes of its own (the cursor put back after a redraw) may come after
-    // ours; then ours is sent again.
-    for (int i = 0; i < 100; ++i) {
-        if (i % 10 == 0) {
-            SetCursorPos(p.x, p.y);
-            r.q9->postMouse(r.diagram, WM_MOUSEMOVE, x, y);
-        }
-        q9drive::pause(30);
-        if (r.q9->statusText(r.bar, 4) == want) return true;
-    }
     POINT now{};
     GetCursorPos(&now);
     ADD_FAILURE() << "move to " << x << "," << y << " (screen " << p.x << "," << p.y << ", cursor " << now.x << ","

@@ -119,7 +119,15 @@ TEST(MainWindow, StartUpGreysPrintButNotClose) {
         PostMessageW(s.main, WM_SYSKEYDOWN, 'A', 0x20000001 | (MapVirtualKeyW('A', 0) << 16));
         PostMessageW(s.main, WM_SYSKEYUP, 'A', 0xE0000001 | (MapVirtualKeyW('A', 0) << 16));
         waitStatus(*s.q9, bar, L"Ritbordet-!-Menylisten-!-Arkiv-!-Nytt diagram" + hint);
-        for (int i = 0; i < c.downs; ++i) s.q9->postKey(s.main, VK_DOWN);
+        // One step at a time, each seen on the status line before the next: a key posted while
+        // the menu loop is still starting can be lost, and is then sent again.
+        for (int i = 0; i < c.downs; ++i) {
+            const std::wstring before = s.q9->statusText(bar, 0);
+            for (int tries = 0; tries < 2 && s.q9->statusText(bar, 0) == before; ++tries) {
+                s.q9->postKey(s.main, VK_DOWN);
+                for (int w = 0; w < 40 && s.q9->statusText(bar, 0) == before; ++w) q9drive::pause(50);
+            }
+        }
         std::wstring want = L"Ritbordet-!-Menylisten-!-Arkiv-!-" + std::wstring(c.text) + hint;
         ASSERT_EQ(waitStatus(*s.q9, bar, want), want);
         s.q9->postKey(s.main, VK_RETURN);

@@ -49,10 +49,14 @@ void moveTo(Session &r, POINT at) {
 }
 
 std::wstring pathAt(Session &r, POINT at) {
-    moveTo(r, at);
+    e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, at.x, at.y);
+    collectBoxes(r);
     q9drive::pause(150);
     return r.q9->statusText(r.bar, 0);
 }
+
+const std::wstring kMarked = L"-!-markerad";
+bool marked(const std::wstring &path) { return path.find(kMarked) != std::wstring::npos; }
 
 // Real key strokes: the accelerators and the Ctrl word of the window read the keyboard state,
 // which posted key messages do not change.
@@ -69,7 +73,9 @@ void markAll(Session &r) {
     key('A', true);
     key('A', false);
     key(VK_CONTROL, false);
-    q9drive::pause(600);
+    // Under load the keys take their time; the state path says when they have been taken.
+    for (int i = 0; i < 30 && !marked(r.q9->statusText(r.bar, 0)); ++i) q9drive::pause(100);
+    q9drive::pause(200);
     collectBoxes(r);
 }
 
@@ -97,8 +103,6 @@ void escape(Session &r) {
     collectBoxes(r);
 }
 
-const std::wstring kMarked = L"-!-markerad";
-bool marked(const std::wstring &path) { return path.find(kMarked) != std::wstring::npos; }
 
 // Two points over two different processes and one over the empty ground inside the border.
 struct Places {
