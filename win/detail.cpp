@@ -51,11 +51,7 @@ int fix_fix_openq9(HWND owner, const char *parentPath, const char *detailPath, Q
     if (!path[0]) return 0;
     if (fileExists(path)) {
         if (!openDiagram(owner, path, 0, 1)) return 0;
-        // The opener stored the path absolute.
-        wchar_t full[MAX_PATH];
-        DWORD n = GetFullPathNameW(toWide(path).c_str(), MAX_PATH, full, nullptr);
-        const std::string absolute = n > 0 && n < MAX_PATH ? fromWide(full) : std::string(path);
-        HWND shown = findDiagramWindowByPath(absolute.c_str());
+        HWND shown = findDiagramWindowByPath(absoluteDiagramPath(path).c_str());
         if (!shown) shown = findDiagramWindowByPath(path);
         if (shown) recordAncestor(GetChildEnv((Q9Window)shown), parentPath, false);
         return 1;

@@ -383,9 +383,7 @@ HWND open_tabbed_object_dialog(Q9Obj *o, HWND owner, HINSTANCE instance) {
         fsmSemaphore(&env->closed, FSM_UNLOCK);
         return nullptr;
     }
-    const char *file = env->Filename;
-    for (const char *p = env->Filename; *p; ++p)
-        if (*p == '\\' || *p == '/') file = p + 1;
+    const char *file = fileNamePart(env->Filename);
     char title[800];
     std::snprintf(title, sizeof title, "%s %s, %s %s %s", translate("Diagram"), file, translate("uppgifter för"),
                   object_kind_name(o, 2), get_object_label(o));

@@ -117,12 +117,8 @@ int openDiagram(HWND owner, session_window *record, int newFlag, int moveCursor)
     installDiagramWindowServices();
     openingDiagram = 1;
     if (!newFlag && record->path[0]) {
-        wchar_t full[260];
-        const DWORD n = GetFullPathNameW(toWide(record->path).c_str(), 260, full, nullptr);
-        if (n > 0 && n < 260) {
-            const std::string absolute = fromWide(full);
-            if (absolute.size() < 260) std::snprintf(record->path, sizeof record->path, "%s", absolute.c_str());
-        }
+        const std::string absolute = absoluteDiagramPath(record->path);
+        std::snprintf(record->path, sizeof record->path, "%s", absolute.c_str());
     }
     const int result = openDiagramWindow(owner, record, newFlag, moveCursor);
     openingDiagram = 0;
@@ -339,6 +335,15 @@ void updateArticleMenuItems() {
         listfree(products);
     }
     menu_handler(withSub ? MENU_ENABLE : MENU_GREY, main, nullptr, MENU_TOOLS, ID_SADTTOOLS_PRODLIST);
+}
+
+std::string absoluteDiagramPath(const char *path) {
+    if (!path) return std::string();
+    wchar_t full[260];
+    const DWORD n = GetFullPathNameW(toWide(path).c_str(), 260, full, nullptr);
+    if (n == 0 || n >= 260) return path;
+    const std::string absolute = fromWide(full);
+    return absolute.size() < 260 ? absolute : std::string(path);
 }
 
 HWND findDiagramWindowByPath(const char *path) {

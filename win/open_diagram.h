@@ -2,6 +2,7 @@
 // diagram is already shown, the integrity pre-check, the window with its Env, the read, the
 // scroll bars and placement, and the Window menu and commands that follow.
 #pragma once
+#include <string>
 #include <windows.h>
 
 struct session_window;
@@ -19,6 +20,9 @@ void updateWindowMenu(HWND owner, HWND window);
 // Takes every numbered diagram entry off the Window menu and adds the listed ones again.
 void rebuildWindowMenu(HWND owner);
 void updateArticleMenuItems();
+// The path as the opener stores it for a file that is read: absolute, or the path itself when it
+// cannot be made so within the path size.
+std::string absoluteDiagramPath(const char *path);
 HWND findDiagramWindowByPath(const char *path);
 HWND findChildByPath(const char *path);
 int isPathOpen(const char *path);
