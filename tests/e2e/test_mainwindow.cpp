@@ -119,14 +119,16 @@ TEST(MainWindow, StartUpGreysPrintButNotClose) {
         PostMessageW(s.main, WM_SYSKEYDOWN, 'A', 0x20000001 | (MapVirtualKeyW('A', 0) << 16));
         PostMessageW(s.main, WM_SYSKEYUP, 'A', 0xE0000001 | (MapVirtualKeyW('A', 0) << 16));
         waitStatus(*s.q9, bar, L"Ritbordet-!-Menylisten-!-Arkiv-!-Nytt diagram" + hint);
-        // One step at a time, each seen on the status line before the next: a key posted while
-        // the menu loop is still starting can be lost, and is then sent again.
+        // One step at a time, each seen on the status line before the next. A key posted while
+        // the menu loop is still starting can be lost; it is sent again only after long enough
+        // that a slow one would have shown.
         for (int i = 0; i < c.downs; ++i) {
             const std::wstring before = s.q9->statusText(bar, 0);
             for (int tries = 0; tries < 2 && s.q9->statusText(bar, 0) == before; ++tries) {
                 s.q9->postKey(s.main, VK_DOWN);
-                for (int w = 0; w < 40 && s.q9->statusText(bar, 0) == before; ++w) q9drive::pause(50);
+                for (int w = 0; w < 120 && s.q9->statusText(bar, 0) == before; ++w) q9drive::pause(50);
             }
+            q9drive::pause(50); // the menu settles on the item before the next key
         }
         std::wstring want = L"Ritbordet-!-Menylisten-!-Arkiv-!-" + std::wstring(c.text) + hint;
         ASSERT_EQ(waitStatus(*s.q9, bar, want), want);
