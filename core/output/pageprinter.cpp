@@ -1,0 +1,472 @@
+// pageprinter.cpp: the page loop.
+#include "output/pageprinter.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "frame/terms.h"
+#include "host.h"
+
+namespace {
+
+struct Engine {
+    PageDevice *device = nullptr;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    PrintTokenSource source = nullptr;
+    PagePainter header = nullptr, footer = nullptr;
+    int headerAlternates = 0, footerAlternates = 0;
+    int wordWrap = 1, fixedPitch = 0;
+    CoverPainter cover = nullptr;
+
+    PageFont fonts[PRINT_FONTS] = {};
+    PageFontMetrics metrics[PRINT_FONTS] = {};
+    int font = 0, previousFont = 0;
+    PageFont saved = 0;
+    int x = 0, y = 0;
+    int indent = 0, previousIndent = 0;
+    bool pending = false, pageOpen = false;
+    int page = 1;
+    int headerState = 1, footerState = 1;
+};
+Engine g;
+
+// A token on its way: a text, heading or indented text, with the part still to print.
+struct Work {
+    int type;
+    int font;   // heading
+    int indent; // indented text
+    int mark;
+    const char *text;
+    size_t length;
+};
+
+void prMessage(const char *text) {
+    host().messageBox(nullptr, Q9_MB_OK | Q9_MB_ICONHAND, translate("Felmeddelande från pr"),
+                      text ? text : translate("Ett systemfel har inträffat"));
+}
+
+int clampInt(long long v, long long lo, long long hi) {
+    if (hi < lo) hi = lo;
+    return (int)std::min(std::max(v, lo), hi);
+}
+
+int lineHeight() { return g.metrics[g.font].lineHeight; }
+int averageWidth() { return g.metrics[g.font].averageWidth; }
+
+// The rightmost left edge a text may start at: one average character inside the right margin.
+int lastLeftEdge() { return std::max(g.left, g.right - std::max(1, averageWidth())); }
+
+int textLeftEdge() {
+    long long edge = g.indent ? (long long)g.left + g.indent : g.x;
+    return clampInt(edge, g.left, lastLeftEdge());
+}
+
+void selectCurrent() {
+    if (g.fonts[g.font]) g.device->selectFont(g.fonts[g.font]);
+}
+
+bool font_init(int number, int points) {
+    if (number < 0 || number >= PRINT_FONTS) {
+        prMessage(translate("Oväntat val i font_init"));
+        return false;
+    }
+    static const int weights[PRINT_FONTS] = {400, 400, 700, 700, 700};
+    PageFontSpec spec{points, weights[number], number == FONT_ITALIC, g.fixedPitch != 0,
+                      g.fixedPitch ? "Courier" : "Times New Roman"};
+    g.fonts[number] = g.device->createFont(spec);
+    if (!g.fonts[number]) return false;
+    PageFont before = g.device->selectFont(g.fonts[number]);
+    if (!before) return false;
+    g.metrics[number] = g.device->metrics();
+    g.device->selectFont(before);
+    return true;
+}
+
+void deleteFonts() {
+    for (PageFont &f : g.fonts) {
+        if (f) g.device->deleteFont(f);
+        f = 0;
+    }
+}
+
+bool prBegin() {
+    static const int courier[PRINT_FONTS] = {8, 8, 10, 12, 16};
+    static const int times[PRINT_FONTS] = {10, 10, 12, 14, 18};
+    g.x = g.left;
+    g.y = g.top;
+    g.pending = true;
+    g.pageOpen = false;
+    g.page = 1;
+    g.headerState = g.footerState = 1;
+    g.indent = g.previousIndent = 0;
+    for (int i = 0; i < PRINT_FONTS; ++i) {
+        if (!font_init(i, g.fixedPitch ? courier[i] : times[i])) {
+            deleteFonts();
+            return false;
+        }
+    }
+    g.saved = g.device->selectFont(g.fonts[0]);
+    if (!g.saved) {
+        deleteFonts();
+        return false;
+    }
+    g.font = g.previousFont = 0;
+    return true;
+}
+
+void endPageNow() {
+    if (g.pageOpen) g.device->endPage();
+    g.pageOpen = false;
+    g.x = g.left;
+    g.y = g.top;
+    g.pending = true;
+}
+
+void startPendingPage() {
+    g.device->startPage();
+    g.pageOpen = true;
+    if (g.header) g.header(g.device, g.page, g.headerState);
+    if (g.footer) g.footer(g.device, g.page, g.footerState);
+    ++g.page;
+    if (g.headerAlternates) g.headerState = !g.headerState;
+    if (g.footerAlternates) g.footerState = !g.footerState;
+    g.pending = false;
+    selectCurrent(); // the painters used fonts of their own
+}
+
+void setIndent(int n) {
+    if (n == -1) {
+        std::swap(g.indent, g.previousIndent);
+        return;
+    }
+    int indent = clampInt((long long)std::max(n, 0) * averageWidth(), 0,
+                          (long long)g.right - g.left - std::max(1, averageWidth()));
+    if (indent == g.indent) return;
+    g.previousIndent = g.indent;
+    g.indent = indent;
+}
+
+void moveTo(const print_command &c) {
+    long long w = averageWidth(), h = lineHeight();
+    long long x = c.mode == GOTO_ABS ? g.left + (long long)c.x * w : g.x + (long long)c.x * w;
+    long long y = c.mode == GOTO_ABS ? g.top + (long long)c.y * h : g.y + (long long)c.y * h;
+    g.x = clampInt(x, g.left, g.right - w);
+    g.y = clampInt(y, g.top, g.bottom - h);
+}
+
+Q9Rect measure(const char *t, size_t n, int left, unsigned how) {
+    Q9Rect area{left, g.y, g.right, g.bottom};
+    return g.device->measure(t, n, area, how);
+}
+
+const unsigned WRAPPED = PD_WORDBREAK | PD_EXPANDTABS;
+const unsigned ONE_LINE = PD_SINGLELINE | PD_EXPANDTABS;
+
+// The largest blank position b (b >= 1) whose head t[0, b) passes the test, or 0.
+template <class Test> size_t lastBlankHead(const char *t, size_t n, Test passes) {
+    size_t blanks[MARKUP_BUFFER];
+    size_t count = 0;
+    for (size_t i = 1; i < n; ++i)
+        if (t[i] == ' ') blanks[count++] = i;
+    // Heads only grow in height and width with their length: a binary search finds it.
+    size_t lo = 0, hi = count, found = 0;
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo) / 2;
+        if (passes(blanks[mid])) {
+            found = blanks[mid];
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return found;
+}
+
+// An ended head drawn on its own: the position goes to the start of the next line.
+void drawEnded(const char *t, size_t n, int left, const Q9Rect &measured) {
+    if (n) g.device->draw(t, n, measured, WRAPPED);
+    g.x = g.left;
+    g.y = std::max(measured.bottom, g.y + lineHeight());
+}
+
+// Prints what fits of the work at the position; false when all of it is printed, true when a
+// rest is left in the work for the next line or page.
+bool printText(Work &w) {
+    const char *t = w.text;
+    size_t n = w.length;
+    bool ended = w.mark != 0;
+    if (n && t[n - 1] == '\n') {
+        ended = true;
+        --n;
+    }
+    int left = textLeftEdge();
+    int lh = lineHeight();
+    if (n == 0) {
+        // The system's text measure gives an empty text no height and a final newline no line
+        // of its own: an ended line moves down one line, a continued one stays.
+        if (ended) {
+            g.x = g.left;
+            g.y += lh;
+        }
+        return false;
+    }
+    if (!g.wordWrap) {
+        Q9Rect m = measure(t, n, left, ONE_LINE);
+        Q9Rect box{left, g.y, std::min(m.right, g.right), g.y + lh};
+        g.device->draw(t, n, box, ONE_LINE);
+        if (ended) {
+            g.x = g.left;
+            g.y += lh;
+        } else {
+            g.x = box.right;
+        }
+        return false;
+    }
+    Q9Rect m = measure(t, n, left, WRAPPED);
+    if (m.bottom <= g.bottom && m.right <= g.right) {
+        if (ended) {
+            drawEnded(t, n, left, m);
+            return false;
+        }
+        if (m.bottom - g.y <= lh) {
+            g.device->draw(t, n, m, WRAPPED);
+            g.x = m.right;
+            return false;
+        }
+        // Several lines, and the next text goes on after the last: the lines above it are
+        // drawn now, the last one as a text of its own, which leaves the position at its end.
+        int above = m.bottom - lh;
+        size_t cut = lastBlankHead(t, n, [&](size_t b) { return measure(t, b, left, WRAPPED).bottom <= above; });
+        if (!cut) {
+            g.device->draw(t, n, m, WRAPPED);
+            g.x = m.right;
+            g.y = std::max(g.y, above);
+            return false;
+        }
+        drawEnded(t, cut, left, measure(t, cut, left, WRAPPED));
+        g.x = left; // the last line stays in the column of the others
+        w.text = t + cut + 1;
+        w.length = w.length - cut - 1;
+        return true;
+    }
+    // Split: the longest head cut at a blank that fits the page in height and width ...
+    size_t cut = lastBlankHead(t, n, [&](size_t b) {
+        Q9Rect h = measure(t, b, left, WRAPPED);
+        return h.bottom <= g.bottom && h.right <= g.right;
+    });
+    size_t restFrom;
+    if (cut) {
+        drawEnded(t, cut, left, measure(t, cut, left, WRAPPED));
+        restFrom = cut + 1;
+    } else {
+        // ... else as many characters as fit the line, one at least.
+        size_t lo = 1, hi = n, take = 1;
+        while (lo <= hi) {
+            size_t mid = lo + (hi - lo) / 2;
+            if (measure(t, mid, left, ONE_LINE).right <= g.right) {
+                take = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        Q9Rect box = measure(t, take, left, ONE_LINE);
+        box.right = std::min(box.right, g.right);
+        box.bottom = g.y + lh;
+        g.device->draw(t, take, box, ONE_LINE);
+        g.x = g.left;
+        g.y += lh;
+        restFrom = take;
+    }
+    w.text = t + restFrom;
+    w.length = w.length - restFrom;
+    // The head ended its line: a rest of only the newline has nothing left to say.
+    return !(w.length == 0 || (w.length == 1 && w.text[0] == '\n'));
+}
+
+// A token taller than an empty page: what fits is drawn, clipped, and the page is full.
+void printClipped(const Work &w) {
+    size_t n = w.length;
+    if (n && w.text[n - 1] == '\n') --n;
+    if (n) {
+        Q9Rect box{textLeftEdge(), g.y, g.right, g.bottom};
+        g.device->draw(w.text, n, box, g.wordWrap ? WRAPPED : ONE_LINE);
+    }
+    g.x = g.left;
+    g.y = g.bottom;
+}
+
+template <class Body> void withFont(int font, Body body) {
+    if (font < 0 || font >= PRINT_FONTS) font = FONT_BODY;
+    int before = g.font;
+    set_font(font);
+    body();
+    set_font(before);
+}
+
+template <class Body> void withIndent(int n, Body body) {
+    int indent = g.indent, previous = g.previousIndent;
+    setIndent(n);
+    body();
+    g.indent = indent;
+    g.previousIndent = previous;
+}
+
+bool carryOut(Work &w) {
+    bool rest = false;
+    switch (w.type) {
+    case PRINT_TEXT:
+        rest = printText(w);
+        break;
+    case PRINT_HEADING:
+        withFont(w.font, [&] { rest = printText(w); });
+        break;
+    case PRINT_INDENTED:
+        withIndent(w.indent, [&] { rest = printText(w); });
+        break;
+    }
+    return rest;
+}
+
+int fitHeight(const Work &w) {
+    if (w.type == PRINT_HEADING) {
+        int f = (w.font >= 0 && w.font < PRINT_FONTS) ? w.font : FONT_BODY;
+        return g.metrics[f].lineHeight;
+    }
+    return lineHeight();
+}
+
+void prCommand(const print_command &c) {
+    switch (c.kind) {
+    case CMD_FONT:
+        set_font(c.font);
+        break;
+    case CMD_FORMFEED:
+        endPageNow();
+        break;
+    case CMD_GOTO:
+        moveTo(c);
+        break;
+    case CMD_INDENT:
+        setIndent(c.indent);
+        break;
+    default:
+        break; // an unknown command word
+    }
+}
+
+void prToken(const print_command *c) {
+    char buffer[MARKUP_BUFFER + 1];
+    Work w{PRINT_TEXT, 0, 0, 0, buffer, 0};
+    switch (c->type) {
+    case PRINT_COMMAND:
+        if (c->kind != CMD_LINEFEED) {
+            if (g.pending) startPendingPage();
+            prCommand(*c);
+            return;
+        }
+        buffer[0] = '\0';
+        w.mark = 1; // a line feed is an empty ended text
+        break;
+    case PRINT_TEXT:
+    case PRINT_HEADING:
+    case PRINT_INDENTED:
+        w.type = c->type;
+        w.font = c->font;
+        w.indent = c->indent;
+        w.mark = c->endOfLine ? 1 : 0;
+        w.length = strnlen(c->text, MARKUP_BUFFER);
+        std::memcpy(buffer, c->text, w.length);
+        buffer[w.length] = '\0';
+        break;
+    default:
+        if (g.pending) startPendingPage();
+        return;
+    }
+    // A loop, not recursion: a rest goes round again, on a new page when no line is left.
+    for (;;) {
+        if (g.pending) startPendingPage();
+        bool fresh = g.y <= g.top;
+        if ((long long)g.y + fitHeight(w) > g.bottom) {
+            if (!fresh) {
+                endPageNow();
+                continue;
+            }
+            if (w.type == PRINT_HEADING) withFont(w.font, [&] { printClipped(w); });
+            else if (w.type == PRINT_INDENTED) withIndent(w.indent, [&] { printClipped(w); });
+            else printClipped(w);
+            return;
+        }
+        if (!carryOut(w)) return;
+    }
+}
+
+} // namespace
+
+int set_font(int number) {
+    if (number == -1) number = g.previousFont;
+    if (number < 0 || number >= PRINT_FONTS) {
+        prMessage(translate("Okänt val i set_font"));
+        return 0;
+    }
+    if (number == g.font) return 1;
+    if (g.device && g.fonts[number]) g.device->selectFont(g.fonts[number]);
+    g.previousFont = g.font;
+    g.font = number;
+    return 1;
+}
+
+int prSetDC(PageDevice *device) {
+    g.device = device;
+    return device ? 1 : 0;
+}
+int prSetMargins(int left, int top, int right, int bottom) {
+    g.left = left;
+    g.top = top;
+    g.right = right;
+    g.bottom = bottom;
+    return left < right && top < bottom;
+}
+int prSetTokenSource(PrintTokenSource source) {
+    g.source = source;
+    return source ? 1 : 0;
+}
+int prSetHeader(PagePainter painter, int alternates) {
+    g.header = painter;
+    g.headerAlternates = painter ? alternates : 0;
+    return painter ? 1 : 0;
+}
+int prSetFooter(PagePainter painter, int alternates) {
+    g.footer = painter;
+    g.footerAlternates = painter ? alternates : 0;
+    return painter ? 1 : 0;
+}
+int prSetWordWrap(int on) {
+    g.wordWrap = on;
+    return on;
+}
+void prSetFixedPitch(int on) { g.fixedPitch = on; }
+int prSetCoverPage(CoverPainter painter) {
+    g.cover = painter;
+    return painter ? 1 : 0;
+}
+
+int prPrintDocument(const char *name) {
+    if (!g.device || !g.source || g.left >= g.right || g.top >= g.bottom) return 0;
+    if (!prBegin()) return 0;
+    bool started = g.device->startDocument(name ? name : "");
+    if (started) {
+        if (g.cover) g.cover(g.device);
+        while (const print_command *c = g.source()) prToken(c);
+        if (g.pageOpen) g.device->endPage();
+        g.pageOpen = false;
+    } else {
+        while (g.source()) {
+        } // a refused document still takes its tokens
+    }
+    bool ended = started && g.device->endDocument();
+    g.device->selectFont(g.saved);
+    deleteFonts();
+    return started && ended;
+}

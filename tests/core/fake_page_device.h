@@ -1,0 +1,186 @@
+// fake_page_device.h: a page device with fixed metrics that records what is done to it. A font
+// of p points is 4p high and p wide for every character; word breaking is greedy at blanks, a
+// word wider than the line sticks out, blanks at a break are dropped, tab stops are every eight
+// characters from the rectangle's left, as the system's text drawing does. Header-only, so the
+// tests, the fuzz target and the benchmark share it.
+#pragma once
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "output/pagedevice.h"
+
+class FakePageDevice : public PageDevice {
+public:
+    enum Op { START_DOC, END_DOC, START_PAGE, END_PAGE, DRAW, RULE };
+    struct Call {
+        Op op;
+        std::string text; // drawn text, document name
+        Q9Rect area;
+        unsigned how;
+        int points; // of the selected font
+        int weight;
+        bool italic;
+        bool fixedPitch;
+    };
+
+    PageCaps pageCaps{254, 254, 2100, 2970, 0, 0, 2100, 2970}; // 10 dots a millimetre, A4
+    bool refuseDocument = false;
+    int fontsToRefuse = -1; // createFont fails once this many fonts were made (-1: never)
+    bool record = true;
+    std::vector<Call> calls;
+    long long measures = 0;
+
+    PageCaps caps() override { return pageCaps; }
+    PageFont createFont(const PageFontSpec &spec) override {
+        if (fontsToRefuse >= 0 && made_ >= fontsToRefuse) return 0;
+        ++made_;
+        PageFont id = next_++;
+        Font f{spec.points, spec.weight, spec.italic, spec.fixedPitch, spec.face ? spec.face : ""};
+        fonts_[id] = f;
+        return id;
+    }
+    PageFont selectFont(PageFont font) override {
+        if (font != kOwnFont && !fonts_.count(font)) return 0;
+        PageFont before = selected_;
+        selected_ = font;
+        return before;
+    }
+    bool deleteFont(PageFont font) override {
+        if (font == selected_) return false; // as GDI: a selected font is not deleted
+        return fonts_.erase(font) == 1;
+    }
+    PageFontMetrics metrics() override {
+        const Font &f = font();
+        return PageFontMetrics{4 * f.points, f.points};
+    }
+    Q9Rect measure(const char *text, size_t length, const Q9Rect &area, unsigned how) override {
+        ++measures;
+        return layout(std::string(text, length), area, how, nullptr);
+    }
+    bool draw(const char *text, size_t length, const Q9Rect &area, unsigned how) override {
+        if (record) {
+            const Font &f = font();
+            calls.push_back(Call{DRAW, std::string(text, length), area, how, f.points, f.weight, f.italic, f.fixedPitch});
+        }
+        return true;
+    }
+    bool rule(int x1, int y1, int x2, int y2) override {
+        if (record) calls.push_back(Call{RULE, "", Q9Rect{x1, y1, x2, y2}, 0, 0, 0, false, false});
+        return true;
+    }
+    bool startDocument(const char *name) override {
+        calls.push_back(Call{START_DOC, name, {}, 0, 0, 0, false, false});
+        return !refuseDocument;
+    }
+    bool endDocument() override {
+        calls.push_back(Call{END_DOC, "", {}, 0, 0, 0, false, false});
+        return true;
+    }
+    bool startPage() override {
+        ++pages;
+        calls.push_back(Call{START_PAGE, "", {}, 0, 0, 0, false, false});
+        return true;
+    }
+    bool endPage() override {
+        calls.push_back(Call{END_PAGE, "", {}, 0, 0, 0, false, false});
+        return true;
+    }
+
+    int pages = 0;
+    // Fonts made and not deleted.
+    size_t liveFonts() const { return fonts_.size(); }
+    bool ownFontSelected() const { return selected_ == kOwnFont; }
+
+    // The lines a text takes in the area, as measure breaks them.
+    std::vector<std::string> lines(const std::string &text, const Q9Rect &area, unsigned how) {
+        std::vector<std::string> out;
+        layout(text, area, how, &out);
+        return out;
+    }
+
+    // The texts drawn, page by page (page 0: before any page).
+    std::vector<std::vector<Call>> drawnByPage() const {
+        std::vector<std::vector<Call>> out(1);
+        for (const Call &c : calls) {
+            if (c.op == START_PAGE) out.emplace_back();
+            else if (c.op == DRAW) out.back().push_back(c);
+        }
+        return out;
+    }
+
+private:
+    struct Font {
+        int points, weight;
+        bool italic, fixedPitch;
+        std::string face;
+    };
+    static constexpr PageFont kOwnFont = 1000000;
+    const Font &font() const {
+        static const Font own{10, 400, false, false, "System"};
+        auto it = fonts_.find(selected_);
+        return it == fonts_.end() ? own : it->second;
+    }
+    int advance(char c, int x, int left, int w) const {
+        if (c == '\t') return left + ((x - left) / (8 * w) + 1) * 8 * w;
+        return x + w;
+    }
+    Q9Rect layout(const std::string &text, const Q9Rect &area, unsigned how, std::vector<std::string> *out) const {
+        const Font &f = font();
+        int w = f.points, h = 4 * f.points;
+        int left = area.left, width = area.right - area.left;
+        bool tabs = (how & PD_EXPANDTABS) != 0;
+        auto widthOf = [&](const std::string &s) {
+            int x = left;
+            for (char c : s) x = tabs ? advance(c, x, left, w) : x + w;
+            return x - left;
+        };
+        if ((how & PD_SINGLELINE) || !(how & PD_WORDBREAK)) {
+            if (out) out->push_back(text);
+            return Q9Rect{left, area.top, left + widthOf(text), area.top + h};
+        }
+        int lines = 0, widest = 0;
+        size_t start = 0;
+        for (;;) {
+            size_t end = text.find('\n', start);
+            std::string hard = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            // Greedy words of one hard line.
+            std::string line;
+            size_t i = 0;
+            while (i <= hard.size()) {
+                size_t blanks = i;
+                while (blanks < hard.size() && hard[blanks] == ' ') ++blanks;
+                size_t wordEnd = blanks;
+                while (wordEnd < hard.size() && hard[wordEnd] != ' ') ++wordEnd;
+                std::string gap = hard.substr(i, blanks - i), word = hard.substr(blanks, wordEnd - blanks);
+                if (word.empty()) { // trailing blanks count on the last line
+                    line += gap;
+                    break;
+                }
+                if (!line.empty() && widthOf(line + gap + word) > width) {
+                    widest = std::max(widest, widthOf(line));
+                    if (out) out->push_back(line);
+                    ++lines;
+                    line = word;
+                } else {
+                    line += gap + word;
+                }
+                i = wordEnd;
+            }
+            if (!(line.empty() && hard.empty() && end == std::string::npos && lines == 0 && text.empty())) {
+                widest = std::max(widest, widthOf(line));
+                if (out) out->push_back(line);
+                ++lines;
+            }
+            if (end == std::string::npos || end + 1 == text.size()) break;
+            start = end + 1;
+        }
+        return Q9Rect{left, area.top, left + widest, area.top + lines * h};
+    }
+
+    std::map<PageFont, Font> fonts_;
+    PageFont next_ = 1;
+    PageFont selected_ = kOwnFont;
+    int made_ = 0;
+};
