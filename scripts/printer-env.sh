@@ -1,7 +1,8 @@
 # printer-env.sh: sourced by the test script. q9_printer_up DIR starts a CUPS server of our own
 # (its configuration, spool, logs and socket under DIR), adds a cups-pdf queue "Q9PDF" and makes
-# it the default, with the PDF files going to DIR/pdf; q9_printer_down stops that server, by its
-# pid, and removes the queue's cups-pdf settings. Wine reaches the server through CUPS_SERVER.
+# it the default, with the PDF files going to DIR/pdf (Q9_PDF_DIR); q9_printer_down stops that
+# server, by its pid, and removes the queue's cups-pdf settings. Wine reaches the server through
+# CUPS_SERVER, which a test may point elsewhere; Q9_CUPS_SOCKET keeps the server's address.
 # Another engineer's CUPS (the system's or a private one) is never touched.
 
 q9_printer_up() { # DIR
@@ -61,7 +62,7 @@ EOF
   /usr/sbin/cupsd -f -c "$dir/cups/conf/cupsd.conf" -s "$dir/cups/conf/cups-files.conf" \
     </dev/null >"$dir/cups/log/cupsd.out" 2>&1 &
   Q9_CUPSD_PID=$!
-  export CUPS_SERVER="$sock" Q9_CUPSD_PID Q9_PDF_CONF Q9_PRINTER_DIR="$dir" Q9_PDF_DIR="$dir/pdf"
+  export CUPS_SERVER="$sock" Q9_CUPS_SOCKET="$sock" Q9_CUPSD_PID Q9_PDF_CONF Q9_PRINTER_DIR="$dir" Q9_PDF_DIR="$dir/pdf"
   local i
   for i in $(seq 100); do
     lpstat -r >/dev/null 2>&1 && break

@@ -224,6 +224,23 @@ bool printText(Work &w) {
         return false;
     }
     Q9Rect m = measure(t, n, left, WRAPPED);
+    bool oneLine = m.bottom - g.y <= lh && m.right <= g.right;
+    if (!g.indent && left > g.left && !oneLine) {
+        // A text that goes on after another on the same line flows on: what fits the rest of
+        // this line is drawn here, the rest starts the next line at the margin.
+        size_t cut = lastBlankHead(t, n, [&](size_t b) {
+            Q9Rect h = measure(t, b, left, WRAPPED);
+            return h.bottom - g.y <= lh && h.right <= g.right;
+        });
+        if (cut) g.device->draw(t, cut, measure(t, cut, left, WRAPPED), WRAPPED);
+        g.x = g.left;
+        g.y += lh;
+        if (cut) {
+            w.text = t + cut + 1;
+            w.length = w.length - cut - 1;
+        }
+        return true;
+    }
     if (m.bottom <= g.bottom && m.right <= g.right) {
         if (ended) {
             drawEnded(t, n, left, m);
