@@ -304,6 +304,16 @@ const print_command *MarkupReader::next() {
     }
 }
 
+namespace {
+MarkupReader &reportReader() {
+    static MarkupReader reader(MarkupReader::BAD_KIND_BOX);
+    return reader;
+}
+} // namespace
+
+void setReportPrintInput(FILE *file) { reportReader().setInput(file); }
+const print_command *read_next_print_command() { return reportReader().next(); }
+
 void print_system_error(const char *text, const char *title) {
     host().messageBox(nullptr, Q9_MB_OK | Q9_MB_ICONHAND, title ? title : translate("Systemfel i print Q9"),
                       text ? text : translate("Ett systemfel har inträffat"));

@@ -80,6 +80,11 @@ private:
     char line_[MARKUP_BUFFER + 1]; // a full piece, its newline and the end
 };
 
+// The report's reader: it reads the report's markup file (the list printer has its own reader,
+// listprinter.h), and a command kind it cannot take is shown as a system fault.
+void setReportPrintInput(FILE *file);
+const print_command *read_next_print_command();
+
 // The message box for faults of the print code; NULL texts take the standard ones.
 void print_system_error(const char *text, const char *title);
 

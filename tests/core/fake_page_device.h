@@ -129,52 +129,63 @@ private:
     Q9Rect layout(const std::string &text, const Q9Rect &area, unsigned how, std::vector<std::string> *out) const {
         const Font &f = font();
         int w = f.points, h = 4 * f.points;
-        int left = area.left, width = area.right - area.left;
+        int left = area.left, right = area.right;
         bool tabs = (how & PD_EXPANDTABS) != 0;
-        auto widthOf = [&](const std::string &s) {
-            int x = left;
-            for (char c : s) x = tabs ? advance(c, x, left, w) : x + w;
-            return x - left;
-        };
+        auto step = [&](char c, int x) { return tabs ? advance(c, x, left, w) : x + w; };
         if ((how & PD_SINGLELINE) || !(how & PD_WORDBREAK)) {
+            int x = left;
+            for (char c : text) x = step(c, x);
             if (out) out->push_back(text);
-            return Q9Rect{left, area.top, left + widthOf(text), area.top + h};
+            return Q9Rect{left, area.top, x, area.top + h};
         }
+        if (text.empty()) return Q9Rect{left, area.top, left, area.top};
+        // Greedy: a word goes on the line when it ends inside the width or the line is empty;
+        // the blanks before a word that moves down are dropped.
         int lines = 0, widest = 0;
-        size_t start = 0;
-        for (;;) {
-            size_t end = text.find('\n', start);
-            std::string hard = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            // Greedy words of one hard line.
+        size_t n = text.size();
+        if (text[n - 1] == '\n') --n; // a final newline adds no line
+        size_t i = 0;
+        while (true) {
+            // one hard line: text[i, e)
+            size_t e = text.find('\n', i);
+            if (e == std::string::npos || e > n) e = n;
             std::string line;
-            size_t i = 0;
-            while (i <= hard.size()) {
-                size_t blanks = i;
-                while (blanks < hard.size() && hard[blanks] == ' ') ++blanks;
-                size_t wordEnd = blanks;
-                while (wordEnd < hard.size() && hard[wordEnd] != ' ') ++wordEnd;
-                std::string gap = hard.substr(i, blanks - i), word = hard.substr(blanks, wordEnd - blanks);
-                if (word.empty()) { // trailing blanks count on the last line
-                    line += gap;
+            int x = left;
+            bool empty = true;
+            size_t p = i;
+            while (p < e) {
+                size_t b = p;
+                int xb = x;
+                while (b < e && text[b] == ' ') xb = step(text[b++], xb);
+                size_t q = b;
+                int xq = xb;
+                while (q < e && text[q] != ' ') xq = step(text[q++], xq);
+                if (q == b) { // blanks at the end of the line count
+                    if (out) line.append(text, p, b - p);
+                    x = xb;
+                    p = b;
                     break;
                 }
-                if (!line.empty() && widthOf(line + gap + word) > width) {
-                    widest = std::max(widest, widthOf(line));
-                    if (out) out->push_back(line);
+                if (!empty && xq > right) {
+                    widest = std::max(widest, x - left);
+                    if (out) out->push_back(line), line.clear();
                     ++lines;
-                    line = word;
-                } else {
-                    line += gap + word;
+                    x = left;
+                    xq = left;
+                    for (size_t k = b; k < q; ++k) xq = step(text[k], xq);
+                    if (out) line.append(text, b, q - b);
+                } else if (out) {
+                    line.append(text, p, q - p);
                 }
-                i = wordEnd;
+                x = xq;
+                empty = false;
+                p = q;
             }
-            if (!(line.empty() && hard.empty() && end == std::string::npos && lines == 0 && text.empty())) {
-                widest = std::max(widest, widthOf(line));
-                if (out) out->push_back(line);
-                ++lines;
-            }
-            if (end == std::string::npos || end + 1 == text.size()) break;
-            start = end + 1;
+            widest = std::max(widest, x - left);
+            if (out) out->push_back(line);
+            ++lines;
+            if (e >= n) break;
+            i = e + 1;
         }
         return Q9Rect{left, area.top, left + widest, area.top + lines * h};
     }
