@@ -80,7 +80,8 @@ q9_printer_down() {
     kill "$Q9_CUPSD_PID" 2>/dev/null || true
     wait "$Q9_CUPSD_PID" 2>/dev/null || true
   fi
-  [ -n "${Q9_PDF_CONF:-}" ] && rm -f "$Q9_PDF_CONF"
+  if [ -n "${Q9_PDF_CONF:-}" ]; then rm -f "$Q9_PDF_CONF"; fi
   Q9_CUPSD_PID= Q9_PDF_CONF=
-  unset CUPS_SERVER
+  unset CUPS_SERVER Q9_CUPS_SOCKET
+  return 0
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every build and runs every test: the native core tests under
 # ASan+UBSan, a short fixed run of each fuzz target, then under Wine (private prefix, private
-# Xvfb) the core, front-end and end-to-end tests through CTest.
+# Xvfb, a private CUPS server with a PDF printer) the core, front-end, print and end-to-end
+# tests through CTest.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -27,6 +28,8 @@ done
 
 echo "== Windows tests under Wine"
 source scripts/wine-env.sh
+source scripts/printer-env.sh
 q9_wine_up "$top/build/wine"
-trap q9_wine_down EXIT
+q9_printer_up "$top/build/printer"
+trap 'q9_printer_down; q9_wine_down' EXIT
 ctest --test-dir build/win -j "$jobs" --output-on-failure --timeout 180
