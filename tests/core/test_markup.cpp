@@ -208,6 +208,16 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"indented_lines", "a\nb", 4, {"I4 a\n", "I4 b\n"}}),
     [](const ::testing::TestParamInfo<WriteCase> &info) { return std::string(info.param.name); });
 
+TEST_F(Markup, FailedWriteIsReported) {
+    std::string path = folder_ + "ro.txt";
+    writeFile(path, "");
+    FILE *readOnly = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(readOnly, nullptr);
+    EXPECT_EQ(writeMarkupText(readOnly, "text"), 0);
+    EXPECT_EQ(writeMarkupText(readOnly, "text", 30), 0);
+    std::fclose(readOnly);
+}
+
 TEST_F(Markup, LongUserLineKeepsItsBackslashAcrossPieces) {
     std::string path = folder_ + "long.txt";
     FILE *out = std::fopen(path.c_str(), "wb");

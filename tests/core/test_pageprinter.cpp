@@ -183,6 +183,23 @@ TEST_F(PagePrinter, PagesStartWithTheirHeaderAndFooter) {
     EXPECT_EQ(order, (std::vector<std::string>{"", "<page>", "header", "footer", "text", "", ""}));
 }
 
+int g_covers = 0;
+int coverPainter(PageDevice *device) {
+    ++g_covers;
+    device->draw("cover", 5, Q9Rect{L, T, R, B}, PD_SINGLELINE);
+    return 1;
+}
+
+TEST_F(PagePrinter, CoverPageOncePerDocumentBeforeThePages) {
+    g_covers = 0;
+    prSetCoverPage(coverPainter);
+    ASSERT_EQ(print("a\nCOMMAND FORMFEED\nb\n"), 1);
+    EXPECT_EQ(g_covers, 1);
+    ASSERT_GE(dev.calls.size(), 2u);
+    EXPECT_EQ(dev.calls[1].text, "cover");
+    EXPECT_EQ(dev.pages, 2);
+}
+
 TEST_F(PagePrinter, AlternationRestartsWithEachDocument) {
     prSetHeader(headerPainter, 1);
     prSetFooter(footerPainter, 0);
