@@ -32,11 +32,11 @@ PageCaps GdiPageDevice::caps() {
                     GetDeviceCaps(dc_, HORZRES),         GetDeviceCaps(dc_, VERTRES)};
 }
 
-PageFont GdiPageDevice::createFont(const PageFontSpec &spec) {
-    int height = -MulDiv(spec.points, GetDeviceCaps(dc_, LOGPIXELSY), 72);
-    HFONT font = CreateFontW(height, 0, 0, 0, spec.weight, spec.italic, FALSE, FALSE, ANSI_CHARSET, OUT_CHARACTER_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, spec.fixedPitch ? FIXED_PITCH : VARIABLE_PITCH,
-                             toWide(spec.face).c_str());
+PageFont GdiPageDevice::createFont(const PageFontChoice &wanted) {
+    int height = -MulDiv(wanted.points, GetDeviceCaps(dc_, LOGPIXELSY), 72);
+    HFONT font = CreateFontW(height, 0, 0, 0, wanted.weight, wanted.italic, FALSE, FALSE, ANSI_CHARSET, OUT_CHARACTER_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, wanted.fixedPitch ? FIXED_PITCH : VARIABLE_PITCH,
+                             toWide(wanted.face).c_str());
     return (PageFont)font;
 }
 

@@ -11,7 +11,7 @@ public:
     HDC dc() const { return dc_; }
 
     PageCaps caps() override;
-    PageFont createFont(const PageFontSpec &spec) override;
+    PageFont createFont(const PageFontChoice &wanted) override;
     PageFont selectFont(PageFont font) override;
     bool deleteFont(PageFont font) override;
     PageFontMetrics metrics() override;

@@ -32,8 +32,8 @@ void bandText(char *text, int flags, int shift, const BandTexts &t) {
 }
 
 int makeFont(PageDevice *device, PageBand *band) {
-    PageFontSpec spec{9, 300, false, false, "Times New Roman"};
-    band->font = device->createFont(spec);
+    PageFontChoice wanted{9, 300, false, false, "Times New Roman"};
+    band->font = device->createFont(wanted);
     if (!band->font) return 0;
     PageFont before = device->selectFont(band->font);
     if (!before) {

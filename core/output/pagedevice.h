@@ -10,7 +10,7 @@
 
 typedef uintptr_t PageFont; // 0: none
 
-struct PageFontSpec {
+struct PageFontChoice {
     int points;
     int weight; // 400 normal, 700 bold
     bool italic;
@@ -44,7 +44,7 @@ public:
     virtual ~PageDevice() = default;
     virtual PageCaps caps() = 0;
     // A new font, or 0 when it cannot be made.
-    virtual PageFont createFont(const PageFontSpec &spec) = 0;
+    virtual PageFont createFont(const PageFontChoice &wanted) = 0;
     // Selects the font and returns the one it replaces (the device's own first time), 0 on failure.
     virtual PageFont selectFont(PageFont font) = 0;
     virtual bool deleteFont(PageFont font) = 0;

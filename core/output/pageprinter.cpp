@@ -72,9 +72,9 @@ bool font_init(int number, int points) {
         return false;
     }
     static const int weights[PRINT_FONTS] = {400, 400, 700, 700, 700};
-    PageFontSpec spec{points, weights[number], number == FONT_ITALIC, g.fixedPitch != 0,
+    PageFontChoice wanted{points, weights[number], number == FONT_ITALIC, g.fixedPitch != 0,
                       g.fixedPitch ? "Courier" : "Times New Roman"};
-    g.fonts[number] = g.device->createFont(spec);
+    g.fonts[number] = g.device->createFont(wanted);
     if (!g.fonts[number]) return false;
     PageFont before = g.device->selectFont(g.fonts[number]);
     if (!before) return false;

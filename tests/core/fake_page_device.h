@@ -33,11 +33,11 @@ public:
     long long measures = 0;
 
     PageCaps caps() override { return pageCaps; }
-    PageFont createFont(const PageFontSpec &spec) override {
+    PageFont createFont(const PageFontChoice &wanted) override {
         if (fontsToRefuse >= 0 && made_ >= fontsToRefuse) return 0;
         ++made_;
         PageFont id = next_++;
-        Font f{spec.points, spec.weight, spec.italic, spec.fixedPitch, spec.face ? spec.face : ""};
+        Font f{wanted.points, wanted.weight, wanted.italic, wanted.fixedPitch, wanted.face ? wanted.face : ""};
         fonts_[id] = f;
         return id;
     }
