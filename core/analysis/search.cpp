@@ -75,6 +75,7 @@ enum { TWO_COLUMNS = 128 };
 struct Instruction {
     int code;
     const char *a, *b;
+    std::size_t length; // of a, for the column lookups of every row
 };
 
 struct State {
@@ -185,7 +186,7 @@ const char *popOperand() { return g.operandCount ? g.operands[--g.operandCount] 
 
 void emit(int code, const char *a = nullptr, const char *b = nullptr) {
     if (g.programCount == SEARCH_PROGRAM_MAX) return fail(kStackFull);
-    g.program[g.programCount++] = Instruction{code, a, b};
+    g.program[g.programCount++] = Instruction{code, a, b, a ? std::strlen(a) : 0};
 }
 
 bool lastTwoAreColumns() {
@@ -309,13 +310,12 @@ void compileSearch(const char *expression) {
 
 // ---- evaluation ---------------------------------------------------------------------------
 
-const char *findColumn(const Q9List *row, const char *name) {
+const char *findColumn(const Q9List *row, const char *name, std::size_t n) {
     if (!row) return nullptr;
-    std::size_t n = std::strlen(name);
     for (uint32_t i = 0; i < row->count; ++i) {
         const char *s = static_cast<const char *>(row->elements[i]);
         // A text without '=' names no column.
-        if (s && std::strncmp(s, name, n) == 0 && s[n] == '=') return s;
+        if (s && s[0] == name[0] && std::strncmp(s, name, n) == 0 && s[n] == '=') return s;
     }
     return nullptr;
 }
@@ -360,7 +360,7 @@ void logicError(const char *what) {
 
 void step(const Instruction &in, const Q9List *row) {
     switch (in.code) {
-    case COLUMN: return pushValue(findColumn(row, in.a));
+    case COLUMN: return pushValue(findColumn(row, in.a, in.length));
     case PATTERN: {
         const char *column = popValue();
         if (!column) return pushTruth(false);
