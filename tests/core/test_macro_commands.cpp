@@ -242,6 +242,18 @@ TEST_F(MacroTest, ExecHandsTheRestOfTheLineToTheStarterAndAnswersItsStatus) {
     EXPECT_EQ(written, Strings{"finns ej"});
 }
 
+// A front end that installs no starter hears of it at once.
+TEST_F(MacroTest, WithoutAProgramStarterExecIsRefusedAloud) {
+    Q9Host h = ::host();
+    h.startProgram = defaultHost().startProgram;
+    setHost(h);
+    run({"exec notepad x"});
+    EXPECT_EQ(client->status, 5);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].title, "Q9 - internt fel");
+    EXPECT_EQ(host.boxes[0].text, "Ingen programstart är installerad: notepad x");
+}
+
 TEST_F(MacroTest, EditeraStartsTheEditorOnTheFileQuotedWhenItHasBlanks) {
     struct {
         const char *line, *started;
