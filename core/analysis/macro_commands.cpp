@@ -416,8 +416,12 @@ int logNameAllowed(const char *name) {
     // A second ':' names a stream of a file: "plan.q9::$DATA" is the diagram itself.
     const char *colon = std::strchr(name, ':');
     if (colon && (colon != name + 1 || std::strchr(colon + 1, ':'))) return 0;
+    // Either slash separates folders for the system, whatever this build's own separator.
+    const char *last = name;
+    for (const char *p = name; *p; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':') last = p + 1;
     char part[MACRO_LINE_SIZE];
-    std::snprintf(part, sizeof part, "%s", fileNamePart(name));
+    std::snprintf(part, sizeof part, "%s", last);
     std::size_t n = std::strlen(part);
     // The system drops trailing dots and blanks: "plan.q9." is plan.q9.
     while (n && (part[n - 1] == '.' || part[n - 1] == ' ')) --n;

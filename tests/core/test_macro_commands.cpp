@@ -224,6 +224,7 @@ TEST(MacroLogNames, TheProgramsOwnFilesAreNeverALog) {
         {"tips.tod", 0},      {"Terms.txt", 0},         {"C:\\Q9\\language.txt", 0}, {"Q9Items.txt", 0},
         {"q9postprocinit.txt", 0}, {"q9dwsp.txt", 0},  {"q9settings.txt", 0}, {"plan.q9::$DATA", 0},
         {"logg.txt:ström", 0}, {"C:logg.txt", 1},       {"", 0},               {"...", 0},
+        {"Q9/terms.txt", 0},  {"C:/d/plan.q9", 0},      {"a/b\\ut.log", 1},
     };
     for (const auto &c : cases) EXPECT_EQ(logNameAllowed(c.name), c.allowed) << c.name;
 }
