@@ -373,7 +373,7 @@ int editorDispatch(int id, char *line, int size, macro_client *c) {
     }
 }
 
-// ---- shared pieces ----------------------------------------------------------------------------
+// ---- shared helpers ---------------------------------------------------------------------------
 
 int queueBuiltLine(macro_client *c, const char *line, const char *what) {
     if (std::strlen(line) > MACRO_LINE_SIZE - 1) {
