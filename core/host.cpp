@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #if defined(_WIN32)
 #include <direct.h>
@@ -176,6 +177,28 @@ const char *defaultCommandLine() {
     return line.c_str();
 }
 
+void defaultLocalTime(Q9LocalTime *now) {
+    if (!now) return;
+    std::time_t t = std::time(nullptr);
+    std::tm parts{};
+#if defined(_WIN32)
+    localtime_s(&parts, &t);
+#else
+    localtime_r(&t, &parts);
+#endif
+    *now = Q9LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_wday,
+                       parts.tm_hour, parts.tm_min, parts.tm_sec};
+}
+
+// The portable core has no safe way to start a program: a front end that forgets to install
+// its own is told so at once instead of seeing programs silently not start.
+int refuseStartProgram(const char *commandLine) {
+    std::string text = "Ingen programstart är installerad: ";
+    text += commandLine ? commandLine : "";
+    host().messageBox(nullptr, Q9_MB_ICONHAND, "Q9 - internt fel", text.c_str());
+    return PROGRAM_FAILED;
+}
+
 Q9Host g_host = defaultHost();
 
 } // namespace
@@ -195,6 +218,8 @@ Q9Host defaultHost() {
     h.removeFile = defaultRemoveFile;
     h.listFiles = defaultListFiles;
     h.commandLine = defaultCommandLine;
+    h.localTime = defaultLocalTime;
+    h.startProgram = refuseStartProgram;
     return h;
 }
 
@@ -217,6 +242,8 @@ Q9Host setHost(const Q9Host &table) {
     Q9_TAKE(removeFile);
     Q9_TAKE(listFiles);
     Q9_TAKE(commandLine);
+    Q9_TAKE(localTime);
+    Q9_TAKE(startProgram);
 #undef Q9_TAKE
     return previous;
 }

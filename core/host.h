@@ -5,6 +5,23 @@
 #include <cstdio>
 #include "q9types.h"
 
+// The local date and time, broken down.
+struct Q9LocalTime {
+    int year, month, day; // month 1..12
+    int weekday;          // 0 Sunday .. 6 Saturday
+    int hour, minute, second;
+};
+
+// What startProgram answers.
+enum ProgramStart {
+    PROGRAM_STARTED = 0,
+    PROGRAM_NO_RESOURCES = 1,
+    PROGRAM_NOT_A_PROGRAM = 2,
+    PROGRAM_NOT_FOUND = 3,
+    PROGRAM_NO_PATH = 4, // also a program named by a relative folder path
+    PROGRAM_FAILED = 5,
+};
+
 struct Q9Host {
     // Shows a modal message box; returns the button pressed (Q9_IDOK ...), 0 when none was shown.
     int (*messageBox)(Q9Window owner, unsigned flags, const char *title, const char *text);
@@ -35,6 +52,12 @@ struct Q9Host {
     // The process's command line as the system gives it (GetCommandLine): the program, then
     // the arguments, blank-separated, with their quotes.
     const char *(*commandLine)();
+    void (*localTime)(Q9LocalTime *now);
+    // Starts an outside program and does not wait for it. The first word of the command line
+    // (double quotes honoured) names it: an absolute path, or a bare name found in the program,
+    // system or Windows folder or an absolute folder of PATH, never in the current folder. The
+    // rest of the line goes to the program unchanged. Answers a ProgramStart.
+    int (*startProgram)(const char *commandLine);
 };
 
 // The table in force. Starts with portable defaults (stderr boxes that answer OK, _Exit, C stdio).

@@ -14,6 +14,7 @@
 #include "frame/terms.h"
 #include "frame/utility.h"
 #include "output_iface.h"
+#include "program_start.h"
 #include "frame/tips.h"
 #include "frame/upview.h"
 #include "wtext.h"
@@ -54,7 +55,8 @@ void openHtml(HWND owner, const char *path, const char *anchor) {
 } // namespace
 
 DWORD startCommandLine(const char *commandLine, int show) {
-    std::wstring line = toWide(commandLine);
+    std::wstring program, line;
+    if (DWORD missing = resolveProgramLine(commandLine, &program, &line)) return missing;
     std::vector<wchar_t> buffer(line.begin(), line.end());
     buffer.push_back(0);
     STARTUPINFOW si{};
@@ -62,7 +64,8 @@ DWORD startCommandLine(const char *commandLine, int show) {
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = (WORD)show;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    // The program by its full path: the system searches no folder, the current one least.
+    if (!CreateProcessW(program.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
         DWORD e = GetLastError();
         return e ? e : 1;
     }

@@ -11,6 +11,8 @@ void showTextHelp(HWND owner, int id, const char *path);
 int showTextFile(HWND owner, int id, const char *path);
 int runNotepad(HWND owner, int id, const char *path);
 void showGeneralHelp(HWND mainWindow);
-// Starts the command line (already quoted) with CreateProcess; 0 when started, else the
-// error code.
+// The one starter of outside programs. The command line's first word (double quotes honoured)
+// is the program: an absolute path, or a bare name from the program, system or Windows folder
+// or an absolute PATH folder, never the current folder (program_start.h); the rest of the line
+// goes to it unchanged. 0 when started, else the system's error code.
 DWORD startCommandLine(const char *commandLine, int show);

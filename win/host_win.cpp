@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include "helper.h"
 #include "host.h"
+#include "program_start.h"
 #include "wtext.h"
 
 namespace {
@@ -97,6 +99,14 @@ const char *winCommandLine() {
     return line.c_str();
 }
 
+void winLocalTime(Q9LocalTime *now) {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    *now = Q9LocalTime{t.wYear, t.wMonth, t.wDay, t.wDayOfWeek, t.wHour, t.wMinute, t.wSecond};
+}
+
+int winStartProgram(const char *commandLine) { return programStartStatus(startCommandLine(commandLine, SW_SHOW)); }
+
 } // namespace
 
 void installWin32Host() {
@@ -114,5 +124,7 @@ void installWin32Host() {
     h.removeFile = winRemoveFile;
     h.listFiles = winListFiles;
     h.commandLine = winCommandLine;
+    h.localTime = winLocalTime;
+    h.startProgram = winStartProgram;
     setHost(h);
 }

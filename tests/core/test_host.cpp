@@ -36,6 +36,11 @@ unsigned recEnv(const char *name, char *buffer, unsigned size) {
         }
     return 0;
 }
+void recTime(Q9LocalTime *now) { *now = g_current->now; }
+int recStart(const char *line) {
+    g_current->started.push_back(line ? line : "");
+    return g_current->startAnswer;
+}
 } // namespace
 
 TestHost::TestHost() {
@@ -47,6 +52,8 @@ TestHost::TestHost() {
     h.programFolder = recFolder;
     h.tickCount = recClock;
     h.getEnvironment = recEnv;
+    h.localTime = recTime;
+    h.startProgram = recStart;
     previous_ = setHost(h);
     g_current = this;
 }

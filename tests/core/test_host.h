@@ -32,6 +32,9 @@ public:
     std::string programFolder;      // with trailing separator; defaults to the test's temp folder
     uint32_t clock = 0;             // what tickCount answers
     std::vector<std::pair<std::string, std::string>> environment;
+    Q9LocalTime now{2024, 1, 5, 5, 9, 3, 7}; // what localTime answers: Fri Jan  5 09:03:07 2024
+    std::vector<std::string> started;       // every command line given to startProgram
+    int startAnswer = PROGRAM_STARTED;      // what startProgram answers
 
     static TestHost *current();
 

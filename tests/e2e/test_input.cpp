@@ -104,6 +104,41 @@ TEST(Input, HelpKeyOpensTheTextOfTheState) {
     closeProgram(r);
 }
 
+// The help text goes to the plain-text editor through the one program starter: the bare name
+// "notepad" is found in the system's folder and started by its full path on the quoted file.
+TEST(Input, WithNotepadHelpTheHelpKeyOpensTheSystemsEditorOnTheText) {
+    Session r = start(L"-notepadhelp ");
+    ASSERT_TRUE(r.diagram);
+    ASSERT_TRUE(r.bar);
+    const Found ground = sweep(r, [](const std::wstring &p, int x, int y) {
+        return !namesAnObject(p) && x > 50 && y > 50 && x < 2350 && y < 1550;
+    });
+    ASSERT_TRUE(ground.found);
+    moveTo(r, ground.x, ground.y);
+    PostMessageW(r.diagram, WM_CHAR, 'h', 0);
+    HWND editor = nullptr;
+    for (int i = 0; i < 150 && !editor; ++i) {
+        q9drive::pause(100);
+        editor = FindWindowW(L"Notepad", nullptr);
+    }
+    ASSERT_TRUE(editor) << "no editor opened";
+    EXPECT_NE(e2e::lower(Q9::title(editor)).find(L"idle"), std::wstring::npos) << e2e::utf8(Q9::title(editor));
+    DWORD pid = 0;
+    GetWindowThreadProcessId(editor, &pid);
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
+    ASSERT_TRUE(process);
+    wchar_t image[MAX_PATH] = {0};
+    DWORD size = MAX_PATH;
+    QueryFullProcessImageNameW(process, 0, image, &size);
+    wchar_t system[MAX_PATH] = {0};
+    GetSystemDirectoryW(system, MAX_PATH);
+    EXPECT_EQ(e2e::lower(image), e2e::lower(std::wstring(system) + L"\\notepad.exe"));
+    PostMessageW(editor, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 0);
+    CloseHandle(process);
+    closeProgram(r);
+}
+
 TEST(Input, SelfChecksAroundEveryStepRaiseNoAlarmWhileMoving) {
     Session r = start(L"-debug ");
     ASSERT_TRUE(r.diagram);
