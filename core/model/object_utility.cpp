@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dialogs/dialog_iface.h"
+#include "dialogs/editmanager.h"
 #include "frame/childtable.h"
 #include "model/diagram.h"
 #include "list/los.h"
@@ -172,6 +173,10 @@ role_record *get_object_properties(Q9Obj *o) {
     case REFERENCE_Q9: return nullptr;
     default: panic(kFile, __LINE__); return nullptr;
     }
+}
+
+text_record *get_object_text_record(Q9Obj *o) {
+    return o ? const_cast<text_record *>(textOf(o)) : nullptr;
 }
 
 char *get_object_properties_info(Q9Obj *o) {
@@ -853,7 +858,7 @@ void open_current_object_dialog(Env *env) {
     open_object_dialog(env->current_object, env->hwnd, env->instance);
 }
 
-Q9Window object_dialog_closed(Q9Window dialog) { return dialogServices().unregisterDialog(dialog); }
+Q9Window object_dialog_closed(Q9Window dialog) { return unregister_object_dialog(dialog); }
 
 void l_deliverNoteObject(Q9Obj *note, Q9Window window, Q9Instance instance) {
     if (!note || note->id != TEXTNOTE_Q9) return;
