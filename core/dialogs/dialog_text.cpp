@@ -1,10 +1,14 @@
 // dialog_text.cpp: edit-control texts to and from string lists.
 #include "dialogs/dialog_text.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "frame/strlist.h"
+#include "frame/terms.h"
+#include "frame/utility.h"
 #include "list/alloc.h"
+#include "model/object_utility.h"
 
 namespace {
 std::size_t shownLength(const char *line, int maxLine) {
@@ -64,4 +68,12 @@ const char *editorPrintMessage(int result) {
     case EDITOR_PRINT_NO_PRINTER: return "Hittade inte någon skrivare.\n\nVälj standardskrivare och försök igen.\n\n";
     default: return "Kunde inte slutföra förberedelser\nför utskrift";
     }
+}
+
+char *objectWindowTitleText(char *buffer, int size, const char *diagramFile, const char *label, const Q9Obj *o) {
+    if (!buffer || size <= 0) return buffer;
+    std::snprintf(buffer, (std::size_t)size, "%s %s, %s %s %s", translate("Diagram"),
+                  fileNamePart(diagramFile ? diagramFile : ""), translate(label ? label : ""),
+                  o ? object_kind_name(o, 3) : "", o ? get_object_label(o) : "");
+    return buffer;
 }

@@ -28,3 +28,8 @@ enum {
     EDITOR_PRINT_NO_PRINTER = 6,
 };
 const char *editorPrintMessage(int result); // untranslated
+
+struct Q9Obj;
+// "Diagram <file name>, <label> <indefinite kind noun> <object label>": the title of a window
+// over an object of the diagram file (the first three translated).
+char *objectWindowTitleText(char *buffer, int size, const char *diagramFile, const char *label, const Q9Obj *object);

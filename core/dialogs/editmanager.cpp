@@ -278,6 +278,7 @@ void lowerOpenObjectDialogs() {
     if (g_openObjectDialogs > 0) --g_openObjectDialogs;
 }
 int closingAllObjectDialogs() { return g_closingAll; }
+void setClosingAllObjectDialogs(int on) { g_closingAll = on ? 1 : 0; }
 
 void initDialogMemory() {
     for (Q9List *&l : g_memory)

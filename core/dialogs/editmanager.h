@@ -84,6 +84,8 @@ int openObjectDialogs();
 void raiseOpenObjectDialogs();
 void lowerOpenObjectDialogs();
 int closingAllObjectDialogs();
+// Set while a closing window closes dialogs the registry does not list (the direct event dialog).
+void setClosingAllObjectDialogs(int on);
 
 // The three empty lists of remembered dialog texts, made at start and freed at exit.
 void initDialogMemory();

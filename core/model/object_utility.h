@@ -53,6 +53,8 @@ int set_current_object(Env *env, Q9Obj *object);
 void redraw_all_objects(Env *env);
 
 // ---- the family, dispatched -----------------------------------------------------------------
+// A copy by the kind's clone operation; NULL (and a panic) for kinds without one.
+Q9Obj *clone_object(const Q9Obj *object);
 void assign_object(Q9Obj *destination, const Q9Obj *source);
 void free_object(Q9Obj *object);
 
