@@ -85,10 +85,15 @@ HWND makeButton(HWND w, const char *text, int id) {
     return b;
 }
 
+void goAway(HWND w) {
+    HWND owner = control(w, L"parentWnd");
+    destroyActivatingOwner(w, owner ? owner : GetWindow(w, GW_OWNER));
+}
+
 LRESULT CALLBACK editFieldProc(HWND edit, UINT m, WPARAM wp, LPARAM lp) {
     HWND editor = GetParent(edit);
     if (m == WM_KEYUP && wp == VK_ESCAPE && flag(editor, L"info_text") && flag(editor, L"closeOnEsc")) {
-        DestroyWindow(editor);
+        goAway(editor);
         return 0;
     }
     return editSubclassProc(edit, m, wp, lp);
@@ -138,9 +143,9 @@ LRESULT onCommand(HWND w, WPARAM wp) {
     if (id == EDITOR_ID_OK) {
         if (editorTextChanged(w)) editorSaveText(w);
         orCloseCode(w, 1);
-        DestroyWindow(w);
+        goAway(w);
     } else if (id == EDITOR_ID_CANCEL) {
-        if (editorAskSave(w) != 4) DestroyWindow(w);
+        if (editorAskSave(w) != 4) goAway(w);
     } else if (id == EDITOR_ID_PRINT) {
         editorPrint(w);
     }
@@ -155,6 +160,7 @@ LRESULT CALLBACK EditWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     case WM_SYSCOMMAND:
         if ((wp & 0xFFF0) == SC_CLOSE && editorAskSave(w) == 4) return 1;
         return DefWindowProcW(w, m, wp, lp);
+    case WM_CLOSE: goAway(w); return 0;
     case WM_ACTIVATE: onActivate(w, wp); return 0;
     case WM_HELP:
         if (flag(w, L"hasControls") && !flag(w, L"info_text"))

@@ -178,6 +178,8 @@ int runOk(HWND d) {
 
 LRESULT CALLBACK SimpleObjectDialogProc(HWND d, UINT m, WPARAM wp, LPARAM lp);
 
+void goAway(HWND d) { destroyActivatingOwner(d, propWindow(d, L"hChild") ? propWindow(d, L"hChild") : g_owner); }
+
 void onDestroy(HWND d) {
     if (Q9Obj *copy = static_cast<Q9Obj *>(RemovePropW(d, L"copy"))) free_object(copy);
     if (HWND diagram = propWindow(d, L"hChild"))
@@ -263,7 +265,7 @@ bool build(HWND d, Q9Obj *o) {
 LRESULT CALLBACK SimpleObjectDialogProc(HWND d, UINT m, WPARAM wp, LPARAM lp) {
     switch (m) {
     case WM_COMMAND:
-        if (LOWORD(wp) == ID_OK && runOk(d)) DestroyWindow(d);
+        if (LOWORD(wp) == ID_OK && runOk(d)) goAway(d);
         else if (LOWORD(wp) == ID_CANCEL) closeObjectDialog(d);
         return FALSE;
     case WM_SYSCOMMAND:
@@ -297,7 +299,7 @@ HWND openSimpleObjectDialogWindow(Q9Obj *o, int) {
         return nullptr;
     }
     if (!build(d, o)) {
-        DestroyWindow(d);
+        goAway(d);
         return nullptr;
     }
     return d;
@@ -306,7 +308,7 @@ HWND openSimpleObjectDialogWindow(Q9Obj *o, int) {
 int closeObjectDialog(HWND d) {
     Q9Obj *copy = copyOf(d);
     if (!copy) {
-        DestroyWindow(d);
+        goAway(d);
         return 1;
     }
     const std::string designation = fieldText(propWindow(d, L"designation"));
@@ -314,7 +316,7 @@ int closeObjectDialog(HWND d) {
     const int all = closingAllObjectDialogs();
     switch (simpleDialogClose(copy, fieldsOf(d, designation, picture), all)) {
     case SIMPLE_NO_LAYER: noLayerBox(d); return 0;
-    case SIMPLE_NOTHING: DestroyWindow(d); return 1;
+    case SIMPLE_NOTHING: goAway(d); return 1;
     default: break;
     }
     wchar_t title[512] = L"";
@@ -323,6 +325,6 @@ int closeObjectDialog(HWND d) {
                                    fromWide(title).c_str(), "%s", translate("Vill du spara ändringarna?"));
     if (answer == Q9_IDCANCEL && !all) return 0;
     if (answer == Q9_IDYES && !runOk(d)) return 0;
-    DestroyWindow(d);
+    goAway(d);
     return 1;
 }

@@ -31,7 +31,9 @@ Session start(const wchar_t *tag, const std::wstring &options = L"") {
 std::vector<HWND> windowsOf(const Session &r, const wchar_t *cls, const std::wstring &title = kTitleStart) {
     std::vector<HWND> out;
     for (HWND w : r.q9->windows())
-        if (Q9::className(w) == cls && IsWindowVisible(w) && Q9::title(w).rfind(title, 0) == 0) out.push_back(w);
+        if (Q9::className(w) == cls && IsWindowVisible(w) && Q9::title(w).rfind(title, 0) == 0 &&
+            !GetDlgItem(w, 0xFFFF)) // not a message box
+            out.push_back(w);
     return out;
 }
 
@@ -99,6 +101,14 @@ bool diagramChanged(Session &r) {
     return changed;
 }
 
+void key(WORD vk, bool down) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &in, sizeof in);
+}
+
 // Answers the next box with the button of that id; the box.
 Box answerBox(Session &r, int id) {
     Box b;
@@ -155,15 +165,15 @@ TEST(SimpleDialogs, EachKindOpensItsWindowWithItsFieldsAndLocksTheDiagram) {
         EXPECT_EQ(textOf(text), k.description);
         EXPECT_TRUE(GetWindowLongW(text, GWL_STYLE) & ES_READONLY);
         // The diagram takes no input while the window is up.
-        RECT c{};
-        GetClientRect(r.diagram, &c);
-        e2e::moveMouse(*r.q9, r.diagram, 3, c.bottom - 3, 300);
-        EXPECT_TRUE(e2e::names(r.q9->statusText(r.bar, 0), k.noun)) << e2e::utf8(r.q9->statusText(r.bar, 0));
-        // Nothing changed: "Avbryt" closes it without a question.
+        const POINT process = map.client(525, 375);
+        e2e::moveMouse(*r.q9, r.diagram, process.x, process.y, 300);
+        EXPECT_FALSE(e2e::names(r.q9->statusText(r.bar, 0), L"process")) << e2e::utf8(r.q9->statusText(r.bar, 0));
+        // Nothing changed: "Avbryt" closes it without a question, and the diagram is active again.
         PostMessageW(d, WM_COMMAND, 42002, 0);
         EXPECT_TRUE(waitGone(d));
-        e2e::moveMouse(*r.q9, r.diagram, 3, c.bottom - 3, 300);
-        EXPECT_FALSE(e2e::names(r.q9->statusText(r.bar, 0), k.noun)) << "the lock came down";
+        q9drive::pause(300);
+        EXPECT_EQ(GetForegroundWindow(), r.diagram) << e2e::utf8(Q9::className(GetForegroundWindow()));
+        EXPECT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 525, 375, L"process")) << "the lock came down";
     }
     EXPECT_FALSE(diagramChanged(r));
     e2e::closeProgram(r);
@@ -214,11 +224,14 @@ TEST(SimpleDialogs, AMarkedEventOpensItsWindowDirectlyAndItGoesWithTheDiagram) {
     Session r = start(L"directdialog");
     ASSERT_TRUE(r.diagram && r.bar);
     const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    // "Markera allt" (real keys: the window reads the keyboard state), then onto the event.
+    for (WORD vk : {(WORD)VK_CONTROL, (WORD)'A'}) key(vk, true);
+    for (WORD vk : {(WORD)'A', (WORD)VK_CONTROL}) key(vk, false);
+    for (int i = 0; i < 30 && r.q9->statusText(r.bar, 0).find(L"-!-markerad") == std::wstring::npos; ++i)
+        q9drive::pause(100);
     ASSERT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 180, 150, L"händelse"));
+    EXPECT_NE(r.q9->statusText(r.bar, 0).find(L"-!-markerad"), std::wstring::npos) << e2e::utf8(r.q9->statusText(r.bar, 0));
     const POINT p = map.client(180, 150);
-    r.q9->postMouse(r.diagram, WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
-    r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x, p.y);
-    EXPECT_NE(e2e::waitStatus(*r.q9, r.bar, L"-!-markerad", 3000).find(L"markerad"), std::wstring::npos);
     const std::vector<HWND> before = windowsOf(r, L"#32770", L"");
     r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
     r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x, p.y);
@@ -242,8 +255,10 @@ TEST(SimpleDialogs, SixteenAreOpenAtMostAndAClosingDiagramTakesItsOwnAlong) {
     ASSERT_TRUE(r.diagram && r.bar);
     HWND other = nullptr;
     for (HWND w : r.q9->windows())
-        if (Q9::className(w) == L"DiagramWindow" && w != r.diagram) other = w;
-    ASSERT_TRUE(other) << "both diagrams open";
+        if (Q9::className(w) == L"DiagramWindow") (Q9::title(w).find(L"Orderflode") != std::wstring::npos ? r.diagram : other) = w;
+    ASSERT_TRUE(other && other != r.diagram) << "both diagrams open";
+    SetForegroundWindow(r.diagram);
+    q9drive::pause(300);
     const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
     ASSERT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 180, 150, L"händelse"));
     // "Ändra uppgifter" of the event's menu opens one more each time; the lock keeps the
@@ -349,7 +364,7 @@ TEST(Editors, TenAreOpenAtMostTheyHideWithTheMainWindowAndGoWithTheirDiagram) {
     HWND dialog = nullptr;
     {
         const std::vector<HWND> before = windowsOf(r, L"#32770", L"");
-        PostMessageW(r.diagram, WM_COMMAND, 42620, 0);
+        PostMessageW(r.diagram, WM_COMMAND, 42610, 0);
         dialog = waitNew(r, L"#32770", before);
         ASSERT_TRUE(dialog);
     }
