@@ -216,6 +216,11 @@ bool build(HWND d, Q9Obj *o) {
     fsmSemaphore(&env->closed, FSM_LOCK);
     SetPropW(d, L"hChild", diagram); // from now on its notice lowers the lock again
 
+    if (!copyFitsBudget(o)) {
+        messageBoxF((Q9Window)d, 0, translate("Q9: minnesbrist"), "%s",
+                    translate("Minnesbrist, stäng ett eller flera fönster och försök igen"));
+        return false;
+    }
     Q9Obj *copy = clone_object(o);
     if (!copy) return false;
     SetPropW(d, L"copy", copy);

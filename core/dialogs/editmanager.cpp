@@ -9,6 +9,7 @@
 #include "frame/terms.h"
 #include "list/alloc.h"
 #include "list/los.h"
+#include "model/attribute.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "model/properties.h"
@@ -166,6 +167,24 @@ Q9Obj *editTextWindow(Q9Window owner, void *objectOrCopy, int operation, int typ
     case EDIT_DISCARD: return finishEditor(static_cast<strlist *>(objectOrCopy), operation, type);
     default: panic(kFile, __LINE__); return static_cast<Q9Obj *>(objectOrCopy);
     }
+}
+
+int copyFitsBudget(const Q9Obj *object) {
+    Q9Obj *o = const_cast<Q9Obj *>(object);
+    if (!o) return 1;
+    int64_t need = 64;
+    for (int type = TEXT_DESCRIPTION; type <= TEXT_NOTES; ++type) {
+        if (isTextKind(o->id) && type != TEXT_DESCRIPTION) break;
+        if (!isRoleKind(o->id) && !isTextKind(o->id)) break;
+        strlist **slot = objectTextSlot(o, type);
+        if (slot && *slot) need += (*slot)->count + 2;
+    }
+    if (const Q9List *attributes = getQ9ObjAttr(o)) need += (int64_t)attributes->count * 8;
+    if (const role_record *r = isRoleKind(o->id) ? get_object_properties(o) : nullptr) {
+        need += strlist_count(r->shortText) + 40; // the summary and the three person lists
+        if (r->documentReferences) need += (int64_t)r->documentReferences->count * 8;
+    }
+    return (int64_t)wallocCount() + need + EDIT_BLOCK_RESERVE < WMALLOC_LIMIT ? 1 : 0;
 }
 
 int editWindowCount() { return g_editorCount; }

@@ -63,6 +63,10 @@ int closeEditWindowsOf(Q9Window owner, void (*close)(Q9Window editor));
 // Calls show() on every editor of the owner (NULL: every editor); how many.
 int eachEditWindow(Q9Window owner, void (*show)(Q9Window editor, int on), int on);
 
+// 1 when a working copy of the object (its texts, lists and attributes) leaves the allocator
+// far from its limit.
+int copyFitsBudget(const Q9Obj *object);
+
 // ---- object dialogs -------------------------------------------------------------------------
 int register_object_dialog(Q9Window owner, Q9Window dialog);
 // Takes the first entry of the dialog out (the last entry moves into its slot); the dialog, or

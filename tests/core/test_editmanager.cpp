@@ -354,3 +354,21 @@ TEST_F(EditManagerTest, ATabbedDialogThatWentCountsAnEditedVersionOnce) {
 }
 
 } // namespace
+
+namespace {
+// The blocks a working copy holds, against what the budget counts for it.
+TEST_F(EditManagerTest, ACopyFitsTheBudgetUnlessItsTextsWouldNearTheLimit) {
+    for (int i = 0; i < 500; ++i) strlist_append(event->props.lines, "rad");
+    const int before = wallocCount();
+    Q9Obj *copy = clone_object(event);
+    const int held = wallocCount() - before;
+    free_object(copy);
+    EXPECT_GT(held, 500);
+    EXPECT_LT(held, 500 + 64) << "the budget counts lines and 64 more";
+    EXPECT_TRUE(copyFitsBudget(event));
+    const int lines = WMALLOC_LIMIT - wallocCount() - EDIT_BLOCK_RESERVE;
+    for (int i = 0; i < lines; ++i) strlist_append(process->props.freeText, "x");
+    EXPECT_FALSE(copyFitsBudget(process));
+    strlist_clear(process->props.freeText);
+}
+} // namespace
