@@ -81,6 +81,18 @@ RECT innerRect(HWND d) {
 }
 int splitWidth(const RECT &inner) { return (inner.right - inner.left) * 70 / 100; }
 
+// The layer group stands at fixed pixels; a dialog whose units came out smaller than that is
+// made large enough to show all eight boxes.
+void fitLayerGroup(HWND d) {
+    RECT c{};
+    GetClientRect(d, &c);
+    const LONG width = c.right < 700 ? 700 : c.right, height = c.bottom < 430 ? 430 : c.bottom;
+    if (width == c.right && height == c.bottom) return;
+    RECT w{0, 0, width, height};
+    AdjustWindowRectEx(&w, (DWORD)GetWindowLongW(d, GWL_STYLE), FALSE, (DWORD)GetWindowLongW(d, GWL_EXSTYLE));
+    SetWindowPos(d, nullptr, 0, 0, w.right - w.left, w.bottom - w.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void layout(HWND d) {
     RECT c{};
     GetClientRect(d, &c);
@@ -259,6 +271,7 @@ bool build(HWND d, Q9Obj *o) {
     if (!editor) return false;
     SetPropW(d, L"editor", editor);
     SetPropW(d, L"source", o);
+    fitLayerGroup(d);
     layout(d);
     ShowWindow(d, SW_SHOW);
     InvalidateRect(d, nullptr, TRUE);

@@ -154,6 +154,11 @@ TEST(SimpleDialogs, EachKindOpensItsWindowWithItsFieldsAndLocksTheDiagram) {
         EXPECT_EQ(textOf(GetDlgItem(d, 42002)), L"Avbryt");
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 42009)));
         EXPECT_TRUE(checked(GetDlgItem(d, 42101))) << "every object of the example is on layer 1";
+        RECT client{}, box{};
+        GetClientRect(d, &client);
+        GetWindowRect(GetDlgItem(d, 42108), &box);
+        MapWindowPoints(nullptr, d, reinterpret_cast<POINT *>(&box), 2);
+        EXPECT_TRUE(box.right <= client.right && box.bottom <= client.bottom) << "all eight boxes show";
         EXPECT_FALSE(checked(GetDlgItem(d, 42102)));
         EXPECT_EQ(GetDlgItem(d, 42005) != nullptr, k.picture);
         EXPECT_EQ(GetDlgItem(d, 42003) != nullptr, k.picture);
