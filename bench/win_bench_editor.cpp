@@ -1,6 +1,7 @@
-// win_bench_editor: filling a text editor window ("EditClass", with its buttons) with 100, 1,000
-// and 5,000 lines, against one WM_SETTEXT of the same text into a plain read-only edit control
-// made in the same run. Run under Wine or Windows; prints figures.
+// win_bench_editor: opening and filling a text editor window ("EditClass", with its buttons) with
+// 100, 1,000 and 5,000 lines, against one WM_SETTEXT of the same text into an edit control that
+// stands ready, in the same run; beside them the fill line by line at the caret. Run under Wine
+// or Windows; prints figures.
 #include <windows.h>
 
 #include <algorithm>
@@ -43,20 +44,38 @@ double timeEditor(strlist *lines) {
     return median(times);
 }
 
-double timeSetText(const std::wstring &text) {
+HWND makeEdit() {
+    HWND w = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                             WS_POPUP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
+                                 ES_NOHIDESEL | ES_WANTRETURN,
+                             0, 0, 800, 600, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(w, WM_SETFONT, (WPARAM)getAppFont(2), TRUE);
+    return w;
+}
+
+// One WM_SETTEXT of the whole text into an edit control that stands ready.
+double timeSetText(HWND edit, const std::wstring &text) {
     std::vector<double> times;
     for (int run = 0; run < kRuns; ++run) {
+        SetWindowTextW(edit, L"");
         const auto start = Clock::now();
-        HWND w = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
-                                 WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
-                                     ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL | ES_WANTRETURN,
-                                 0, 0, 800, 600, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-        SendMessageW(w, WM_SETFONT, (WPARAM)getAppFont(2), TRUE);
-        SendMessageW(w, WM_SETTEXT, 0, (LPARAM)text.c_str());
-        SendMessageW(w, EM_SETREADONLY, TRUE, 0);
+        SendMessageW(edit, WM_SETTEXT, 0, (LPARAM)text.c_str());
         times.push_back(msSince(start));
-        DestroyWindow(w);
-        pump();
+    }
+    return median(times);
+}
+
+// Line by line at the caret with a typed carriage return between, for comparison.
+double timeLineByLine(HWND edit, const strlist *lines) {
+    std::vector<double> times;
+    for (int run = 0; run < 3; ++run) {
+        SetWindowTextW(edit, L"");
+        const auto start = Clock::now();
+        for (int32_t i = 0; i < lines->count; ++i) {
+            if (i > 0) SendMessageW(edit, WM_CHAR, 13, 0);
+            SendMessageW(edit, EM_REPLACESEL, FALSE, (LPARAM)toWide(lines->items[i]).c_str());
+        }
+        times.push_back(msSince(start));
     }
     return median(times);
 }
@@ -67,7 +86,8 @@ int main() {
     createFonts(2, screen);
     ReleaseDC(nullptr, screen);
     registerEditClass(nullptr, GetModuleHandleW(nullptr));
-    std::printf("%-8s %14s %18s %8s\n", "lines", "editor ms", "WM_SETTEXT ms", "ratio");
+    HWND edit = makeEdit();
+    std::printf("%-8s %12s %16s %8s %20s\n", "lines", "editor ms", "WM_SETTEXT ms", "ratio", "line by line ms");
     for (int count : {100, 1000, 5000}) {
         strlist *lines = nullptr;
         strlist_create(&lines, count);
@@ -79,10 +99,12 @@ int main() {
         char *joined = joinControlLines(lines, EDITOR_LINE_MAX, nullptr);
         const std::wstring text = toWide(joined);
         wfree(joined);
-        const double editor = timeEditor(lines), baseline = timeSetText(text);
-        std::printf("%-8d %14.2f %18.2f %8.2f\n", count, editor, baseline, baseline > 0 ? editor / baseline : 0.0);
+        const double editor = timeEditor(lines), baseline = timeSetText(edit, text), byLine = timeLineByLine(edit, lines);
+        std::printf("%-8d %12.2f %16.2f %8.2f %20.2f\n", count, editor, baseline, baseline > 0 ? editor / baseline : 0.0,
+                    byLine);
         strlist_free(lines);
     }
+    DestroyWindow(edit);
     deleteFonts();
     return 0;
 }
