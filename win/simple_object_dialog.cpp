@@ -69,7 +69,7 @@ HBITMAP loadPicture(const char *name) {
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         char folder[MAX_PATH * 3] = "";
         getProgramDir(folder, sizeof folder);
-        path = toWide(folder) + L"ingen bild.bmp";
+        path = toWide(folder) + L"\\ingen bild.bmp";
     }
     return (HBITMAP)LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE);
 }

@@ -391,3 +391,42 @@ TEST(Editors, TenAreOpenAtMostTheyHideWithTheMainWindowAndGoWithTheirDiagram) {
     EXPECT_FALSE(r.q9->waitBox(none, 500)) << e2e::utf8(none.title) << ": " << e2e::utf8(none.text);
     e2e::closeProgram(r);
 }
+
+TEST(SimpleDialogs, AMissingOrRefusedPictureShowsTheProgramsNoPictureImage) {
+    std::string diagram = e2e::exampleDiagram();
+    auto insertAfter = [&](const std::string &line, const std::string &added) {
+        const std::size_t at = diagram.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        diagram.insert(at + line.size(), added);
+    };
+    insertAfter("event_designation Kundorder^inkommer\n", "event_picture saknas.bmp\n");
+    insertAfter("signal_designation Starta\n", "signal_picture \\\\server\\share\\bild.bmp\n");
+    e2e::SessionStart how;
+    how.tag = L"nopicture";
+    how.folder = q9drive::makeTempFolder(how.tag);
+    how.diagram = e2e::signDiagram(diagram.substr(0, diagram.rfind("checksum ")));
+    how.cwd = how.folder; // "ingen bild.bmp" comes from the program folder, by its full path
+    Session r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    struct Case {
+        const wchar_t *noun;
+        int x, y;
+        const wchar_t *name;
+        bool picture;
+    } cases[] = {
+        {L"händelse", 180, 150, L"saknas.bmp", true},
+        {L"signal", 330, 230, L"\\\\server\\share\\bild.bmp", true},
+        {L"länk", 535, 525, L"", false},
+    };
+    for (const Case &c : cases) {
+        HWND d = openAt(r, map, c.x, c.y, c.noun);
+        ASSERT_TRUE(d) << e2e::utf8(c.noun);
+        EXPECT_EQ(textOf(GetDlgItem(d, 42005)), c.name) << "the field shows the object's own name";
+        EXPECT_EQ(GetPropW(d, L"picture") != nullptr, c.picture) << e2e::utf8(c.noun);
+        PostMessageW(d, WM_COMMAND, 42002, 0);
+        EXPECT_TRUE(waitGone(d));
+        q9drive::pause(300);
+    }
+    e2e::closeProgram(r);
+}
