@@ -58,6 +58,8 @@ REG
     timeout 120 "$Q9_WINE" wineboot >/dev/null 2>&1
     touch "$WINEPREFIX/.q9-ready"
   fi
+  # The dialogs' font "Arial" is Liberation Sans (fonts-liberation), metric-compatible.
+  grep -q '"Arial"="Liberation Sans"' "$WINEPREFIX/user.reg" 2>/dev/null || { printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n"Arial"="Liberation Sans"\n' >"$dir/fonts.reg"; timeout 60 "$Q9_WINE" regedit /S "$dir/fonts.reg" >/dev/null 2>&1; }
   # The virtual desktop's process is started here, detached: started on demand by the first
   # window of a test, it would inherit that test's output pipe and hold CTest waiting for it.
   setsid "$Q9_WINE" explorer.exe /desktop=Default,1024x768 </dev/null >/dev/null 2>&1 &

@@ -115,6 +115,7 @@ void initApplication() {
     createProductTable();
     initDialogMemory();
     installObjectDialogs();
+    installEditManager();
     createTracedArticleList();
     loadCursors();
     setItemsFile("Q9Items.txt");

@@ -17,6 +17,9 @@
 #include "child_services.h"
 #include "child_window.h"
 #include "analysis/analysis_iface.h"
+#include "dialogs/child_notice.h"
+#include "dialogs_iface.h"
+#include "frame/strlist.h"
 #include "drawQ9Object.h"
 #include "drawboard.h"
 #include "frame/childtable.h"
@@ -219,7 +222,7 @@ void wm_activate_child(HWND window, Env *env, WPARAM wParam, LPARAM lParam) {
 // ---- closing and destruction ----------------------------------------------------------------
 void wm_close_child(HWND window, Env *env) {
     diagram_name_cnd_pop_until_trace_sm_and_send("wm_close_child", __LINE__, env->Filename);
-    closeDiagramEditors(env);
+    closeDiagramDialogs(window);
 }
 
 void wm_destroy_child(HWND window, Env *env) {
@@ -283,34 +286,27 @@ void wm_destroy_child(HWND window, Env *env) {
     updateArticleMenuItems();
 }
 
-// A window of the diagram was destroyed.
+// A window of the diagram was destroyed: what it leaves goes by its class.
 void wm_parentnotify_child(HWND window, Env *env, WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) != WM_DESTROY) return;
     HWND closed = (HWND)lParam;
     wchar_t wname[64] = {0};
     GetClassNameW(closed, wname, 64);
     const std::string name = fromWide(wname);
-    static const struct {
-        const char *name;
-        int kind;
-    } kClasses[] = {{"ObjectDialog", 1}, {"Edit", 2}, {"EditClass", 3}, {"#32770", 4}, {"SearchGUI", 5}};
-    int kind = 0;
-    for (const auto &c : kClasses)
-        if (name == c.name) kind = c.kind;
-    switch (kind) {
-    case 1:
-    case 4:
-        fsmSemaphore(&env->closed, FSM_UNLOCK);
-        setChildModified(env, env->changeCount ? 1 : 0);
-        break;
-    case 2:
+    Q9Obj *source = static_cast<Q9Obj *>(GetPropW(closed, L"source"));
+    switch (childClassCode(name.c_str())) {
+    case CHILD_TABBED_DIALOG: tabbedDialogGone(env, (Q9Window)closed, source); break;
+    case CHILD_SHORT_TEXT:
         fsmSemaphore(&env->closed, FSM_UNLOCK);
         env->shortTextWindow = nullptr;
         break;
-    case 3:
-        fsmSemaphore(&env->closed, FSM_UNLOCK);
+    case CHILD_EDITOR:
+        editorWindowGone(env, static_cast<strlist *>(GetPropW(closed, L"EditHandle")),
+                         (int)(INT_PTR)GetPropW(closed, L"TextType"), HIWORD(wParam));
+        descriptionEditorOpening = 0;
         return;
-    case 5: resetMarkState(env); break;
+    case CHILD_SIMPLE_DIALOG: simpleDialogGone(env, (Q9Window)closed, source); break;
+    case CHILD_LIST_WINDOW: resetMarkState(env); break;
     default: messageBoxF((Q9Window)window, 0, "Problem", "Okänd fönsterklass %s", name.c_str()); return;
     }
     SetFocus(window);

@@ -92,11 +92,6 @@ int countOwnedWindows(Env *env) {
     return c.count;
 }
 
-int closeDiagramEditors(Env *env) {
-    if (env) close_object_edit_windows((HWND)env->hwnd);
-    return 0;
-}
-
 int allocEnvTextBuffer(HWND window) {
     Env *env = GetChildEnv((Q9Window)window);
     if (!env) return 0;

@@ -1,5 +1,5 @@
 // child_services.h: the small services of the diagram window module: the program-wide button
-// and Shift flags, the arrow-key record, owned windows, editors, the text buffer, reading a
+// and Shift flags, the arrow-key record, owned windows, the text buffer, reading a
 // file into a window, one zoom step, bringing an object into view, resetting the marking,
 // the window picture and the current object on the state path.
 #pragma once
@@ -18,7 +18,6 @@ int isLButtonDown();
 void setShiftDownFlag(int value);
 int isShiftDown();
 int countOwnedWindows(Env *env);
-int closeDiagramEditors(Env *env);
 int allocEnvTextBuffer(HWND window);
 // Reads the file into the window's Env; READ_DONE or READ_TABLE_FULL (reader/reader.h). The
 // state path is left as it was found on both roads.

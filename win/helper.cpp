@@ -150,8 +150,9 @@ int showTextFile(HWND owner, int, const char *path) {
     textWindowSize(count, longest, &width, &height);
     HINSTANCE instance = GetModuleHandleW(nullptr);
     registerEditClass(owner, instance);
-    editorCreate(lines, EDITOR_INFORMATION | EDITOR_ESC_CLOSES, translate("Hjälptext"), 0, 0, width, height);
-    strlist_free(lines);
+    // The window owns the lines from now on; they go when it goes.
+    if (!editorCreate(lines, EDITOR_INFORMATION | EDITOR_ESC_CLOSES, "Hjälptext", 0, 0, width, height))
+        strlist_free(lines);
     return 0;
 }
 

@@ -114,6 +114,14 @@ void subclassEdit(HWND edit) {
     SetWindowLongPtrW(edit, GWLP_WNDPROC, (LONG_PTR)editSubclassProc);
 }
 
+void destroyActivatingOwner(HWND window, HWND owner) {
+    while (owner && (GetWindowLongW(owner, GWL_STYLE) & WS_CHILD)) owner = GetParent(owner);
+    const bool hand = owner && IsWindow(owner) && IsWindowVisible(owner) && !(GetWindowLongW(window, GWL_STYLE) & WS_CHILD) &&
+                      (GetActiveWindow() == window || GetForegroundWindow() == window);
+    DestroyWindow(window);
+    if (hand && !GetForegroundWindow()) SetForegroundWindow(owner);
+}
+
 int getWindowsPlatform() {
     OSVERSIONINFOW v{};
     v.dwOSVersionInfoSize = sizeof v;

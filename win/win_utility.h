@@ -21,3 +21,6 @@ LRESULT CALLBACK editSubclassProc(HWND window, UINT message, WPARAM wParam, LPAR
 // Installs editSubclassProc in front of the edit control's procedure.
 void subclassEdit(HWND edit);
 int getWindowsPlatform();
+// Destroys a window of the program, first handing the activation to the window it belongs to,
+// which the system would otherwise leave to no window at all.
+void destroyActivatingOwner(HWND window, HWND owner);

@@ -1,16 +1,18 @@
-// dialog_iface.cpp: the table of object-dialog services and its do-nothing defaults.
+// dialog_iface.cpp: the table of object-dialog services. Until the front end installs its
+// windows an opening is an impossible state: it panics (and ends the process under -debug).
 #include "dialogs/dialog_iface.h"
 
-#include "frame/statusline.h"
-#include "frame/terms.h"
+#include "dialogs/editmanager.h"
+#include "frame/diag.h"
 
 namespace {
-// Until the dialogs exist the user learns why nothing opened.
-void noOpen(Q9Obj *, Q9Window, Q9Instance) { setStatusPartText(0, translate("Objektdialogen kan inte öppnas ännu.")); }
-Q9Window noUnregister(Q9Window) { return nullptr; }
-void noNote(Q9Instance, Q9Window, int, int) {}
+const char kFile[] = "dialog_iface.cpp";
+void notInstalled(Q9Obj *, Q9Window, Q9Instance) { panic(kFile, __LINE__); }
+void noteNotInstalled(Q9Instance, Q9Window, int, int) { panic(kFile, __LINE__); }
 
-Q9DialogServices defaults() { return Q9DialogServices{noOpen, noOpen, noUnregister, noNote}; }
+Q9DialogServices defaults() {
+    return Q9DialogServices{notInstalled, notInstalled, unregister_object_dialog, noteNotInstalled};
+}
 Q9DialogServices g_dialogs = defaults();
 } // namespace
 
@@ -24,3 +26,5 @@ Q9DialogServices setDialogServices(const Q9DialogServices &table) {
     g_dialogs.noteHandler = table.noteHandler ? table.noteHandler : d.noteHandler;
     return previous;
 }
+
+Q9DialogServices defaultDialogServices() { return defaults(); }

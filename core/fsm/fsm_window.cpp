@@ -2,8 +2,7 @@
 // find nothing and do nothing.
 #include "fsm/fsm_window.h"
 
-#include "frame/statusline.h"
-#include "frame/terms.h"
+#include "frame/diag.h"
 #include "model/line.h"
 
 namespace {
@@ -22,9 +21,9 @@ void noButtonUp(Env *, int32_t, int32_t) {}
 int noHelp(Q9Window, Q9Instance, const char *, const char *, const char *, int) { return 0; }
 void noChecks(Env *) {}
 void noSound(const char *) {}
-void noRegister(Q9Window, Q9Instance) {}
-// Until the dialogs exist the user learns why nothing opened.
-void noDialog(Q9Obj *, int) { setStatusPartText(0, translate("Objektdialogen kan inte öppnas ännu.")); }
+// The direct event dialog is the front end's; opening it before it is installed is impossible.
+void noRegister(Q9Window, Q9Instance) { panic("fsm_window.cpp", __LINE__); }
+void noDialog(Q9Obj *, int) { panic("fsm_window.cpp", __LINE__); }
 
 Q9FsmWindow g_table = defaultFsmWindow();
 } // namespace

@@ -2,7 +2,7 @@
 // dialogs that the core cannot do itself: hit tests at a window point, the mouse cursor, the
 // window under it, regions, the arrow-key record, help files, the connection line and the
 // direct event dialog. The Win32 front end fills the table; the tests fill it with fakes. The
-// defaults answer "nothing there" and do nothing.
+// defaults answer "nothing there" and do nothing; the direct event dialog panics until installed.
 #pragma once
 #include <cstdint>
 

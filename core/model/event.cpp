@@ -25,7 +25,8 @@ Event *newEvent(Q9Window window, Env *env, const char *name, int32_t left, int32
 
 Event *cloneEvent(const Event *e) { return cloneWithEllipse(e); }
 void assignEvent(Event *d, const Event *s) { assignWithEllipse(d, s); }
-void freeEvent(Event *e) { freeOwned(e); }
+// A clone has a region of its own, which goes with it.
+void freeEvent(Event *e) { destroyWithRegion(e); }
 void destroyEvent(Event *e) { destroyWithRegion(e); }
 
 void recalcEvent(Event *e, const Q9Rect &windowRect, Env *env) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dialogs/dialog_iface.h"
+#include "dialogs/editmanager.h"
 #include "frame/childtable.h"
 #include "model/diagram.h"
 #include "list/los.h"
@@ -172,6 +173,10 @@ role_record *get_object_properties(Q9Obj *o) {
     case REFERENCE_Q9: return nullptr;
     default: panic(kFile, __LINE__); return nullptr;
     }
+}
+
+text_record *get_object_text_record(Q9Obj *o) {
+    return o ? const_cast<text_record *>(textOf(o)) : nullptr;
 }
 
 char *get_object_properties_info(Q9Obj *o) {
@@ -487,6 +492,23 @@ void redraw_all_objects(Env *env) {
 }
 
 // ---- the family, dispatched -----------------------------------------------------------------
+Q9Obj *clone_object(const Q9Obj *o) {
+    if (!o) return nullptr;
+    switch (o->id) {
+    case PIPE_Q9: return clonePipe(static_cast<const Pipe *>(o));
+    case PROCESS_Q9: return cloneProcess(static_cast<const Process *>(o));
+    case BORDER_Q9: return cloneBorder(static_cast<const Border *>(o));
+    case EVENT_Q9: return cloneEvent(static_cast<const Event *>(o));
+    case SIGNAL_Q9: return cloneSignal(static_cast<const Signal *>(o));
+    case STORE_Q9: return cloneStore(static_cast<const Store *>(o));
+    case TERMINAL_Q9: return cloneTerminal(static_cast<const Terminal *>(o));
+    case RESOURCE_Q9: return cloneResource(static_cast<const Resource *>(o));
+    case LINK_Q9: return cloneLink(static_cast<const Link *>(o));
+    case REFERENCE_Q9: return cloneReference(static_cast<const Reference *>(o));
+    default: panic(kFile, __LINE__); return nullptr;
+    }
+}
+
 void assign_object(Q9Obj *d, const Q9Obj *s) {
     if (!d || !s) return;
     if (d->id != s->id) {
@@ -853,7 +875,7 @@ void open_current_object_dialog(Env *env) {
     open_object_dialog(env->current_object, env->hwnd, env->instance);
 }
 
-Q9Window object_dialog_closed(Q9Window dialog) { return dialogServices().unregisterDialog(dialog); }
+Q9Window object_dialog_closed(Q9Window dialog) { return unregister_object_dialog(dialog); }
 
 void l_deliverNoteObject(Q9Obj *note, Q9Window window, Q9Instance instance) {
     if (!note || note->id != TEXTNOTE_Q9) return;

@@ -25,7 +25,7 @@ int text_record_init(text_record *r) {
     if (!r) return 0;
     r->picture[0] = 0;
     r->lastChange = 0;
-    r->reserved = 0;
+    r->changed = 0;
     r->layers = 0;
     std::memset(r->designation, 0, sizeof r->designation);
     r->lines = nullptr;

@@ -24,7 +24,7 @@ extern const char *const roleContactFields[ROLE_CONTACT_FIELDS]; // "NAMN" .. "E
 
 struct role_record {
     int32_t reserved1;          // -1 after init
-    int32_t reserved2;
+    int32_t changed;            // 1 when an object dialog or editor changed the object
     Q9List *owner;              // ten named strings "ÄGAR.NAMN=" ...
     int32_t ownerNumber;
     Q9List *responsible;        // "ANSVARIG.*"
@@ -69,7 +69,7 @@ struct text_record {
     strlist *lines;                       // description lines
     char picture[TEXT_PICTURE_SIZE];
     int32_t lastChange;
-    int32_t reserved;
+    int32_t changed; // 1 when an object dialog or editor changed the object
     uint32_t layers;
     char designation[TEXT_DESIGNATION_SIZE];
 };

@@ -57,7 +57,8 @@ void assignStore(Store *d, const Store *s) {
     d->region = polygonRegion(d);
 }
 
-void freeStore(Store *s) { freeOwned(s); }
+// A clone has a region of its own, which goes with it.
+void freeStore(Store *s) { destroyWithRegion(s); }
 void destroyStore(Store *s) { destroyWithRegion(s); }
 
 void recalcStore(Store *s, const Q9Rect &windowRect, Env *env) {

@@ -478,13 +478,14 @@ TEST_F(FsmActions, DoubleClickOpensTheDialogOfTheObject) {
     env->current_object = border;
 }
 
-TEST_F(FsmActions, WithoutDialogsTheStatusLineSaysSo) {
-    setDialogServices(previousDialogs);
+// Until the front end installs its dialogs an opening is an impossible state, never a silent nothing.
+TEST_F(FsmActions, WithoutDialogsAnOpeningPanics) {
+    setDialogServices(defaultDialogServices());
+    resetPanicCounter();
     env->current_rect = p1;
     env->state = INRECT;
     fsm(DOUBLECLICK_FSM, env);
-    ASSERT_FALSE(fake.status.empty());
-    EXPECT_EQ(fake.status.back(), (std::pair<int, std::string>{0, "Objektdialogen kan inte öppnas ännu."}));
+    EXPECT_EQ(panicCount(), 1);
     env->current_rect = nullptr;
 }
 

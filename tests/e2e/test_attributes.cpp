@@ -148,12 +148,6 @@ int tabCount(HWND dialog) {
     return (int)n;
 }
 
-void closeDialog(const Session &r, HWND dialog) {
-    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    for (int i = 0; i < 50 && IsWindow(dialog); ++i) q9drive::pause(100);
-    EXPECT_FALSE(IsWindow(dialog));
-}
-
 } // namespace
 
 TEST(Attributes, ThePagesOfAProcessShowItsFormulasComputed) {
@@ -205,7 +199,13 @@ TEST(Attributes, ThePagesOfAProcessShowItsFormulasComputed) {
     SendMessageTimeoutW(GetDlgItem(page, 211), WM_GETTEXT, 64, (LPARAM)name, SMTO_ABORTIFHUNG, 5000, nullptr);
     EXPECT_STREQ(name, L"Tid");
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 221)));
-    closeDialog(r, dialog);
+    // When the window goes its diagram computes its formulas anew: the division speaks again.
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(r.q9->waitBox(box, 5000));
+    EXPECT_EQ(box.title, L"Q9 - formelfel, division med 0");
+    r.q9->answer(box, IDOK);
+    for (int i = 0; i < 50 && IsWindow(dialog); ++i) q9drive::pause(100);
+    EXPECT_FALSE(IsWindow(dialog));
     // The diagram takes input again once the window is gone.
     moveTo(r, 5, 5);
     POINT p{};

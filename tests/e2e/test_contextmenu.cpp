@@ -55,48 +55,16 @@ std::wstring waitStatusEnding(const Session &r, const std::wstring &tail, DWORD 
     return got;
 }
 
-// The client area as the screen shows it, one copy, as 0xRRGGBB values row by row.
-std::vector<DWORD> clientPixels(HWND window, int *width) {
-    RECT c{};
-    GetClientRect(window, &c);
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    const int w = c.right, h = c.bottom;
-    *width = w;
-    if (w <= 0 || h <= 0) return {};
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void *bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
-    GdiFlush();
-    std::vector<DWORD> pixels((size_t)w * h);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<const DWORD *>(bits)[i] & 0xFFFFFF;
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
-DWORD rgbValue(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
 // The pixels, on a grid of every second one, that are not the diagram's background.
 int drawnPixels(HWND window) {
     int w = 0;
-    const std::vector<DWORD> pixels = clientPixels(window, &w);
+    const std::vector<DWORD> pixels = e2e::clientPixels(window, &w);
     const int h = w ? (int)(pixels.size() / w) : 0;
     int other = 0;
     for (int y = 2; y < h - 2; y += 2)
         for (int x = 2; x < w - 2; x += 2)
-            if (pixels[(size_t)y * w + x] != rgbValue(kBackground)) ++other;
+            if (pixels[(size_t)y * w + x] != e2e::rgbValue(kBackground)) ++other;
     return other;
 }
 
@@ -162,8 +130,8 @@ namespace {
 // The pixels of one colour in the client area.
 int pixelsOfColour(HWND window, COLORREF colour) {
     int w = 0;
-    const std::vector<DWORD> pixels = clientPixels(window, &w);
-    return (int)std::count(pixels.begin(), pixels.end(), rgbValue(colour));
+    const std::vector<DWORD> pixels = e2e::clientPixels(window, &w);
+    return (int)std::count(pixels.begin(), pixels.end(), e2e::rgbValue(colour));
 }
 
 bool pointAt(const Session &r, const e2e::ViewMap &map, int mx, int my, const std::wstring &noun) {

@@ -2,6 +2,8 @@
 // through the registered program (a recorder stands in), and a text file in the text window.
 #include <gtest/gtest.h>
 
+#include "list/alloc.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -170,17 +172,21 @@ TEST_F(HelpFiles, AnHtmlTopicOpensItsPageAtTheAnchor) {
 }
 
 TEST_F(HelpFiles, ATextFileOpensInTheReadOnlyTextWindow) {
+    const int blocks = wallocCount();
     EXPECT_EQ(openHelpFile(nullptr, 0, "help", "testtext", "txt", 1), 0);
     HWND w = FindWindowW(L"EditClass", L"Hj\u00e4lptext");
     ASSERT_TRUE(w);
-    HWND edit = GetDlgItem(w, 100);
+    HWND edit = GetDlgItem(w, 42004);
     ASSERT_TRUE(edit);
     wchar_t text[256] = {0};
     GetWindowTextW(edit, text, 256);
-    EXPECT_EQ(std::wstring(text), L"rad ett\r\nrad tv\u00e5\r\n");
+    EXPECT_EQ(std::wstring(text), L"rad ett\r\nrad tv\u00e5");
     EXPECT_TRUE(GetWindowLongW(edit, GWL_STYLE) & ES_READONLY);
     RECT r;
     GetWindowRect(w, &r);
     EXPECT_EQ(r.bottom - r.top, 160); // two lines count as ten
-    DestroyWindow(w);
+    // Esc closes it, and its lines go with it, once.
+    SendMessageW(edit, WM_KEYUP, VK_ESCAPE, 0);
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(wallocCount(), blocks);
 }
