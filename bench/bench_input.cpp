@@ -1,7 +1,9 @@
 // bench_input: mouse moves through the state machine with hit testing over a diagram of 254
 // objects: each move is a TRNSFRD event that tests the current object and, on leaving it,
-// finds the next one. Regions are exact ellipses here, as GDI would test them.
+// finds the next one. Regions are exact ellipses here, as GDI would test them. The floor is a
+// bare loop testing the same point against the 254 objects' window rectangles.
 #include <cstdio>
+#include <vector>
 
 #include "bench_diagram.h"
 #include "frame/options.h"
@@ -9,10 +11,11 @@
 #include "fsm/fsm_window.h"
 #include "list/alloc.h"
 #include "model/draw_iface.h"
+#include "model/object_utility.h"
 #include "window/hittest.h"
 
 namespace {
-constexpr int kMoves = 200000;
+constexpr int kMoves = 20000;
 
 Q9Gdi ellipse(const Q9Rect &r) {
     Q9Rect *copy = static_cast<Q9Rect *>(wmalloc2(sizeof(Q9Rect)));
@@ -38,6 +41,38 @@ int inEllipse(Q9Gdi g, int32_t x, int32_t y) {
     return dx * dx + dy * dy < 1.0;
 }
 int over(Env *) { return 1; }
+
+// Every object's window rectangle (the lines' from their end points), the margin and the
+// diagram object left out.
+std::vector<Q9Rect> windowRects(Env *env) {
+    std::vector<Q9Rect> rects;
+    for (int i = 0; i < env->nextObj; ++i) {
+        Q9Obj *o = env->objTab[i];
+        Q9Rect r{0, 0, 0, 0};
+        if (o->id == PIPE_Q9) {
+            const Pipe *f = static_cast<Pipe *>(o);
+            r = Q9Rect{f->wK[0].x, f->wK[0].y, f->wK[3].x, f->wK[3].y};
+        } else if (o->id == SIGNAL_Q9) {
+            const Signal *s = static_cast<Signal *>(o);
+            r = Q9Rect{s->first.wx1, s->first.wy1, s->last.wx2, s->last.wy2};
+        } else if (o->id == LINK_Q9) {
+            const Link *l = static_cast<Link *>(o);
+            r = Q9Rect{l->wx1, l->wy1, l->wx2, l->wy2};
+        } else if (o->id == TEXTNOTE_Q9) {
+            r = static_cast<TextNote *>(o)->wRect;
+        } else if (o->id == BORDER_Q9 || o->id == MARGIN_Q9) {
+            continue;
+        } else if (Q9Rect *w = get_object_rect(o)) {
+            r = *w;
+        }
+        rects.push_back(r);
+    }
+    return rects;
+}
+
+// A path along the diagonal chain, through processes, flows, events and empty ground.
+int32_t pathX(int i) { return (i % 4000) * 3 / 2; }
+int32_t pathY(int i) { return (i % 4000) * 9 / 10 + 120; }
 } // namespace
 
 int main() {
@@ -70,27 +105,35 @@ int main() {
     env->closed = 0;
     const int objects = bench::buildDiagram254(env, window);
 
-    // A path along the diagonal chain, through processes, flows, events and empty ground.
+    const std::vector<Q9Rect> rects = windowRects(env);
+    volatile int sink = 0;
+    auto bare = [&](int i) {
+        const int32_t x = pathX(i), y = pathY(i);
+        int found = -1;
+        for (size_t k = 0; k < rects.size(); ++k)
+            if (x >= rects[k].left && x < rects[k].right && y >= rects[k].top && y < rects[k].bottom) found = (int)k;
+        sink = found;
+    };
+    const int rounds = 15;
     int hits = 0;
-    auto start = bench::Clock::now();
-    for (int i = 0; i < kMoves; ++i) {
-        const int step = i % 4000;
-        if (objectAtPoint(step * 3 / 2, step * 9 / 10 + 120, env)) ++hits;
-    }
-    const double lookups = bench::msSince(start);
-    start = bench::Clock::now();
-    for (int i = 0; i < kMoves; ++i) {
-        const int step = i % 4000;
-        env->cursorX = step * 3 / 2;
-        env->cursorY = step * 9 / 10 + 120;
-        fsm(TRNSFRD_FSM, env);
-    }
-    const double moves = bench::msSince(start);
+    const bench::Timing lookups = bench::timeAgainst(
+        rounds, kMoves, [&](int i) { hits += objectAtPoint(pathX(i), pathY(i), env) ? 1 : 0; }, bare);
+    const bench::Timing moves = bench::timeAgainst(
+        rounds, kMoves,
+        [&](int i) {
+            env->cursorX = pathX(i);
+            env->cursorY = pathY(i);
+            fsm(TRNSFRD_FSM, env);
+        },
+        bare);
 
-    std::printf("diagram of %d objects, %d moves, %d hits\n", objects, kMoves, hits);
-    bench::report("objectAtPoint", lookups, kMoves);
-    bench::report("fsm(TRNSFRD) with hit testing", moves, kMoves);
-    std::printf("%-52s %10.0f\n", "mouse moves per second through fsm", moves > 0 ? kMoves / (moves / 1000.0) : 0.0);
+    std::printf("diagram of %d objects (%zu rectangles), %d moves a round, %d rounds, %d hits\n\n", objects,
+                rects.size(), kMoves, rounds, hits / rounds);
+    bench::printHeader();
+    const char *floor = "a bare loop testing the point against the objects' rectangles";
+    bench::printRow("objectAtPoint", lookups, floor);
+    bench::printRow("mouse move: fsm(TRNSFRD) with hit testing", moves, floor, 2.0);
+    std::printf("%-48s %12.0f\n", "mouse moves per second through fsm", moves.work > 0 ? 1e6 / moves.work : 0.0);
     destroyAllObjects(env);
     delete env;
     return 0;
