@@ -1,5 +1,6 @@
 // fields.cpp: the field lines of "attribut" blocks: texts, roles, pictures, dates, layers and
 // attribute rows of the current object of each kind.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -62,6 +63,7 @@ struct KeyTable {
     const char *names[FIELD_KEYS];
     int kind[FIELD_KEYS];
     Field field[FIELD_KEYS];
+    int sorted[FIELD_KEYS]; // the keys in the order of their names
     int count = 0;
 };
 
@@ -80,8 +82,10 @@ const KeyTable &keys() {
             t.names[t.count] = t.text[t.count];
             t.kind[t.count] = k.kind;
             t.field[t.count] = k.fields[i];
+            t.sorted[t.count] = t.count;
             ++t.count;
         }
+    std::sort(t.sorted, t.sorted + t.count, [](int a, int b) { return std::strcmp(t.names[a], t.names[b]) < 0; });
     return t;
 }
 
@@ -214,13 +218,15 @@ void readAttributes(Q9Obj *o) {
     if (!first || !first->column || std::strcmp(first->column, "ID") != 0) addIdAttribute(list, o->name);
 }
 
-// The field key on the current line, -1 when token 0 is none.
+// The field key on the current line, -1 when token 0 is none. Nearly every line of a diagram
+// is a field line, so the key is found by halving the sorted keys.
 int fieldKey(const KeyTable &t) {
     const char *word = tok(0);
     if (!word) return -1;
-    for (int k = 0; k < t.count; ++k)
-        if (std::strcmp(t.names[k], word) == 0) return k;
-    return -1;
+    const int *end = t.sorted + t.count;
+    const int *at =
+        std::lower_bound(t.sorted, end, word, [&](int k, const char *w) { return std::strcmp(t.names[k], w) < 0; });
+    return at != end && std::strcmp(t.names[*at], word) == 0 ? *at : -1;
 }
 
 // The line of field key k; it uses only its own line and the raw lines of its field.
