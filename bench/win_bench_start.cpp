@@ -13,7 +13,7 @@
 #include "q9drive.h"
 
 namespace {
-constexpr int kRounds = 7;
+constexpr int kRounds = 11;
 constexpr double kLimitMs = 60000;
 
 std::wstring programExe() {
@@ -105,6 +105,7 @@ int main() {
         if (round < 0) continue;
         withoutDiagram.push_back(b * 1000);
         withDiagram.push_back(d * 1000);
+        std::printf("start %d: %6.0f ms with the diagram, %6.0f ms without\n", round + 1, d, b);
     }
     DeleteFileW(sessionFile.c_str());
     DeleteFileW(diagram.c_str());
@@ -112,7 +113,7 @@ int main() {
     RemoveDirectoryW(empty.c_str());
     RemoveDirectoryW(files.c_str());
 
-    std::printf("diagram file: %zu bytes, %d starts of each, the median shown\n\n", text.size(), kRounds);
+    std::printf("\ndiagram file: %zu bytes, %d starts of each, the median shown\n\n", text.size(), kRounds);
     bench::printHeader();
     bench::printRow("q9.exe start to the painted 254-object diagram",
                     bench::Timing{bench::median(withDiagram), bench::median(withoutDiagram)},
