@@ -34,7 +34,7 @@ int lexCutLine(DiagramLexer *lx) {
 int lexFirstTokenIs(const char *line, const char *word) {
     if (line[0] == '#') return 0;
     while (*line == ' ' || *line == '\t') ++line;
-    if (*line != *word) return 0; // nearly every line, at once
+    if (*line != *word) return 0; // most lines are told apart by their first letter
     const std::size_t n = std::strlen(word);
     return std::strncmp(line, word, n) == 0 && (line[n] == ' ' || line[n] == 0);
 }

@@ -25,7 +25,7 @@ const int kHitOrder[9] = {EVENT_Q9, PROCESS_Q9, REFERENCE_Q9, RESOURCE_Q9, STORE
 // Whether the object is visible under the mask and contains the point. An area object is
 // tested for the point first: most are missed there, and the layer mask further into the
 // record is read only for a hit. A line keeps the segment its test hits, so a line on a hidden
-// layer is never tested, as before.
+// layer is never tested.
 bool visibleAt(Q9Obj *o, int32_t x, int32_t y, uint32_t layers) {
     switch (o->id) {
     case PROCESS_Q9:
