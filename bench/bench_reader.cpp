@@ -1,91 +1,21 @@
 // bench_reader.cpp: reading a diagram file of 254 objects (the most a diagram holds beside the
-// margin and the diagram object) and about 70 kB: the integrity check alone, and the check
-// with the whole read into a diagram and the freeing of it, per read.
+// margin and the diagram object) and about 76 kB: the integrity check alone, and the check
+// with the whole read into a diagram and the freeing of it, per read. Both are measured against
+// the floor of reading the file: its lines through a 4096-byte fgets and the check's arithmetic
+// over their bytes.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "bench_diagram.h"
+#include "bench_file.h"
 #include "items/items.h"
 #include "reader/checksum.h"
 #include "reader/integrity.h"
+#include "reader/lexer.h"
 #include "reader/reader.h"
 
 namespace {
-std::string n(int v) { return std::to_string(v); }
-
-// The bench_diagram.h layout written as a file: processes in a chain of flows, an event and
-// a signal above each, resources with links below, stores, terminals, references and notes,
-// every object with texts and attribute rows as real diagrams carry them.
-std::string diagramText() {
-    std::string t = "# 254 objekt\ndiagram\nborder d 0 0 6500 4500\nattribut\nborder_info Prestanda Prest\n";
-    auto texts = [&](const char *kind, const std::string &id) {
-        t += "attribut\n";
-        t += std::string(kind) + "_fritext 2\n";
-        for (int k = 0; k < 2; ++k) t += "Beskrivande rad nummer " + n(k) + " för objektet " + id + " i diagrammet.\n";
-        t += std::string(kind) + "_attributes\n3\n1\n1\nID\n" + id + "\n\n\nGenererad av Q9\n";
-        t += "1\n2\nKostnad\n" + n(100 + id.size()) + "\n\n\n\n0\n3\nSumma\n\n\n$Kostnad * 2\nFormel\n";
-    };
-    for (int i = 0; i < 40; ++i) {
-        const int x = 150 * i, y = 90 * i + 100;
-        t += "process p" + n(i) + " " + n(x) + " " + n(y) + " " + n(x + 100) + " " + n(y + 60) + "\n";
-        if (i > 0) t += "instream f" + n(i - 1) + "\n";
-        if (i < 39) t += "outstream f" + n(i) + "\n";
-        t += "insignal s" + n(i) + "\n";
-        if (i < 30) t += "inlinks l" + n(i) + "\n";
-        t += "attribut\nprocess_info Process^" + n(i) + " P" + n(i) + "\n";
-        texts("process", "p" + n(i));
-        t += "event e" + n(i) + " " + n(x + 10) + " " + n(y - 80) + " " + n(x + 70) + " " + n(y - 45) + "\n";
-        t += "outsignal s" + n(i) + "\n";
-        texts("event", "e" + n(i));
-    }
-    for (int i = 0; i < 30; ++i) {
-        const int x = 150 * i, y = 90 * i + 100;
-        t += "resource r" + n(i) + " " + n(x) + " " + n(y + 100) + " " + n(x + 100) + " " + n(y + 140) + "\n";
-        t += "outlinks l" + n(i) + "\n";
-        texts("resource", "r" + n(i));
-    }
-    for (int i = 0; i < 10; ++i) {
-        t += "store st" + n(i) + " " + n(150 * i + 50) + " " + n(90 * i + 330) + "\n";
-        texts("store", "st" + n(i));
-        t += "terminal t" + n(i) + " " + n(150 * (i + 10)) + " " + n(90 * (i + 10) + 300) + " " +
-             n(150 * (i + 10) + 60) + " " + n(90 * (i + 10) + 360) + "\n";
-        texts("terminal", "t" + n(i));
-        t += "reference rf" + n(i) + " " + n(150 * (i + 20)) + " " + n(90 * (i + 20) + 300) + " " +
-             n(150 * (i + 20) + 100) + " " + n(90 * (i + 20) + 360) + "\n";
-        texts("reference", "rf" + n(i));
-    }
-    for (int i = 0; i < 5; ++i) {
-        const int x = 150 * (i + 30), y = 90 * (i + 30) + 300;
-        t += "note n" + n(i) + " " + n(x) + " " + n(y) + " " + n(x + 200) + " " + n(y + 60) + "\n";
-        t += "attribut\nnote_info n" + n(i) + " Notering Arial 10 1\nnote_text 1\nText i en notering\n";
-    }
-    for (int i = 0; i < 39; ++i) {
-        const int x = 150 * i, y = 90 * i + 100;
-        t += "flow f" + n(i) + " " + n(x + 100) + " " + n(y + 30) + " " + n(x + 125) + " " + n(y + 30) + " " +
-             n(x + 125) + " " + n(y + 120) + " " + n(x + 150) + " " + n(y + 120) + "\n";
-        texts("pipe", "f" + n(i));
-        t += "product Paket" + n(i % 5) + " 2 0\nitem Std Skruv" + n(i % 7) + "\n1\nLängd=40\nitem Std Mutter\n1\nM=8\n";
-    }
-    for (int i = 0; i < 40; ++i) {
-        const int x = 150 * i, y = 90 * i + 100;
-        t += "signal s" + n(i) + " " + n(x + 40) + " " + n(y - 45) + " " + n(x + 40) + " " + n(y - 25) + " " + n(x + 40) +
-             " " + n(y - 25) + " " + n(x + 60) + " " + n(y - 25) + " " + n(x + 60) + " " + n(y - 25) + " " + n(x + 60) +
-             " " + n(y) + " 0\n";
-        texts("signal", "s" + n(i));
-    }
-    for (int i = 0; i < 30; ++i) {
-        const int x = 150 * i, y = 90 * i + 100;
-        t += "link l" + n(i) + " " + n(x + 50) + " " + n(y + 100) + " " + n(x + 50) + " " + n(y + 60) + "\n";
-        texts("link", "l" + n(i));
-    }
-    FILE *f = std::tmpfile();
-    std::fwrite(t.data(), 1, t.size(), f);
-    uint32_t digest = 0;
-    streamDigest(f, &digest);
-    std::fclose(f);
-    return t + "checksum " + n(checksumWord(digest)) + "\n";
-}
-
 Env *newEnv(Q9Window window) {
     Env *env = new Env();
     initEnvDefaults(env, window, nullptr, 1, 0);
@@ -102,10 +32,25 @@ Env *newEnv(Q9Window window) {
     bench::addFrameObjects(env, window);
     return env;
 }
+
+uint32_t plainScan(const char *path) {
+    FILE *f = std::fopen(path, "rb");
+    if (!f) return 0;
+    char line[DIAGRAM_LINE_SIZE];
+    ChecksumState s = checksumStart();
+    while (std::fgets(line, sizeof line, f)) {
+        size_t n = std::strlen(line);
+        if (n && line[n - 1] == '\n') line[--n] = 0;
+        if (n && line[n - 1] == '\r') line[--n] = 0;
+        checksumFoldLine(&s, line);
+    }
+    std::fclose(f);
+    return s.digest;
+}
 } // namespace
 
 int main() {
-    const std::string text = diagramText();
+    const std::string text = bench::diagramText();
     const char *path = "bench_reader.q9";
     FILE *out = std::fopen(path, "wb");
     if (!out) return 1;
@@ -116,25 +61,30 @@ int main() {
     Q9Window window = reinterpret_cast<Q9Window>(uintptr_t(0x1000));
     Env *env = newEnv(window);
     if (checkDiagramPath(path) != INTEGRITY_PASSED || readDiagramFile(window, env, path) != READ_DONE) return 1;
-    std::printf("objects read: %d of %d\n", env->nextObj, (int)ENV_TABLE_SIZE);
+    std::printf("objects read: %d of %d\n\n", env->nextObj, (int)ENV_TABLE_SIZE);
     destroyDiagramObjects(env);
     delete env;
 
-    const int runs = 200;
-    auto start = bench::Clock::now();
-    for (int i = 0; i < runs; ++i)
-        if (checkDiagramPath(path) != INTEGRITY_PASSED) return 1;
-    bench::report("integrity check", bench::msSince(start), runs);
-
-    start = bench::Clock::now();
-    for (int i = 0; i < runs; ++i) {
-        Env *e = newEnv(window);
-        if (checkDiagramPath(path) != INTEGRITY_PASSED) return 1;
-        readDiagramFile(window, e, path);
-        destroyDiagramObjects(e);
-        delete e;
-    }
-    bench::report("check, read and free of the diagram", bench::msSince(start), runs);
+    const int rounds = 41, runs = 5;
+    volatile uint32_t sink = 0;
+    bool passed = true;
+    auto plain = [&](int) { sink = sink + plainScan(path); };
+    const bench::Timing check = bench::timeAgainst(
+        rounds, runs, [&](int) { passed = checkDiagramPath(path) == INTEGRITY_PASSED && passed; }, plain);
+    const bench::Timing read = bench::timeAgainst(
+        rounds, runs,
+        [&](int) {
+            Env *e = newEnv(window);
+            passed = checkDiagramPath(path) == INTEGRITY_PASSED && passed;
+            readDiagramFile(window, e, path);
+            destroyDiagramObjects(e);
+            delete e;
+        },
+        plain);
+    if (!passed) return 1;
+    bench::printHeader();
+    bench::printRow("integrity check", check, "fgets (4096 bytes) and the check's arithmetic over the bytes", 1.2);
+    bench::printRow("check, read into a diagram and free it", read, "the same plain scan", 3.0);
     freeProductTable();
     freeItemTable();
     std::remove(path);

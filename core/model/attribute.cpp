@@ -193,14 +193,14 @@ int readAttributeList(Q9List *list, FILE *stream) {
     if ((uint64_t)count > list->capacity && count <= 4096) growlist(list, (uint32_t)count);
     int appended = 0;
     for (long i = 0; i < count; ++i) {
-        attribute r{};
-        int whole = readAttribute(&r, stream);
-        if (whole) {
-            appendAttributeCopy(list, &r);
-            ++appended;
+        // Read straight into the record the list keeps: the same as appending a copy of it.
+        attribute *r = newAttribute();
+        if (!readAttribute(r, stream)) {
+            freeAttribute(r);
+            break;
         }
-        freeAttributeFields(&r);
-        if (!whole) break;
+        if (!appendlist(list, r)) freeAttribute(r);
+        ++appended;
     }
     return appended;
 }

@@ -69,6 +69,18 @@ TEST(DiagramLexer, LongLinesAndManyTokensAreCutNeverOverrun) {
     std::fclose(f);
 }
 
+TEST(DiagramLexer, TheFirstTokenTestAgreesWithCutting) {
+    // The integrity check cuts only a line whose first token the quick test names.
+    const char *const lines[] = {"checksum 5", "  checksum 5", "\tchecksum", "checksum", "#checksum 5",
+                                 "checksum\t5", "checksums 5", "checksu", "x checksum", " #checksum", "", " \t "};
+    for (const char *line : lines) {
+        DiagramLexer lx{};
+        std::snprintf(lx.raw, sizeof lx.raw, "%s", line);
+        const bool cut = lexCutLine(&lx) > 0 && std::strcmp(lx.tokens[0], "checksum") == 0;
+        EXPECT_EQ(lexFirstTokenIs(line, "checksum") != 0, cut) << "'" << line << "'";
+    }
+}
+
 TEST(DiagramLexer, NumbersAreClampedToThirtyTwoBits) {
     EXPECT_EQ(parseInt32(" -12x"), -12);
     EXPECT_EQ(parseInt32("+7"), 7);
