@@ -8,6 +8,7 @@
 #include <string>
 
 #include "context_help.h"
+#include "dialogs/tabbed_dialog.h"
 #include "frame/diag.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
@@ -31,6 +32,9 @@ int g_pendingRow = -1;
 
 const wchar_t *const kShortProp = L"AttributePanelShort";
 const wchar_t *const kDataProp = L"AttributeListViewData";
+// How far a panel fitted into a smaller window moved its right column and its lower part.
+const wchar_t *const kShiftX = L"AttributePanelShiftX";
+const wchar_t *const kShiftY = L"AttributePanelShiftY";
 const char *const kForbidden = "+-/*%=";
 const int kFields[5] = {ATTR_PANEL_NAME, ATTR_PANEL_VALUE, ATTR_PANEL_SORT, ATTR_PANEL_FORMULA, ATTR_PANEL_COMMENT};
 
@@ -114,9 +118,10 @@ void markTitleModified(HWND window) {
     SetWindowTextW(host, toWide(out).c_str());
 }
 
-// The second word of the object dialog's "information" record is its changed flag.
+// The object dialog's "information" record takes the change.
 void markInformationChanged(HWND owner) {
-    if (int32_t *record = owner ? static_cast<int32_t *>(GetPropW(owner, L"information")) : nullptr) record[1] = 1;
+    if (role_record *record = owner ? static_cast<role_record *>(GetPropW(owner, L"information")) : nullptr)
+        info_setChanged(record, 1);
 }
 
 // The first row holding a text equal to the name, -1 when none.
@@ -227,6 +232,35 @@ void createAttributePanel(HWND window, HINSTANCE instance, const char *title, Q9
     if (subclass)
         for (int id : kFields)
             if (HWND f = GetDlgItem(window, id)) subclassEdit(f);
+}
+
+void fitAttributePanel(HWND window, int width, int height) {
+    const int dx = width < 475 ? width - 475 : 0, dy = height < 465 ? height - 465 : 0;
+    if (!dx && !dy) return;
+    SetPropW(window, kShiftX, (HANDLE)(INT_PTR)dx);
+    SetPropW(window, kShiftY, (HANDLE)(INT_PTR)dy);
+    for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(c);
+        RECT r{};
+        GetWindowRect(c, &r);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT *>(&r), 2);
+        int x = r.left, y = r.top, w = r.right - r.left, h = r.bottom - r.top;
+        if (id == ATTR_PANEL_LIST) {
+            w += dx;
+            h = h + dy > 60 ? h + dy : 60;
+        } else if (id == ATTR_PANEL_UP || id == ATTR_PANEL_DOWN) {
+            x += dx;
+        } else if (id != ATTR_PANEL_TITLE) {
+            if (x > 300) x += dx;
+            else if (x + w > 355 + dx) w = 355 + dx - x;
+            y += dy;
+        }
+        MoveWindow(c, x, y, w, h, FALSE);
+    }
+}
+
+void forgetAttributePanel(HWND window) {
+    for (const wchar_t *name : {kShortProp, kShiftX, kShiftY}) RemovePropW(window, name);
 }
 
 void showAttributeRow(HWND window, int index) {
@@ -481,10 +515,11 @@ void attributeColumnTitles(HWND window, HDC dc, int shortMode) {
                   {15, 365, "Formel", true},  {15, 415, "Kommentar", true}};
     HGDIOBJ old = SelectObject(dc, getAppFont(2));
     int mode = SetBkMode(dc, TRANSPARENT);
+    const int dx = (int)(INT_PTR)GetPropW(window, kShiftX), dy = (int)(INT_PTR)GetPropW(window, kShiftY);
     for (const Label &l : labels) {
         if (l.full && shortMode) continue;
         std::wstring t = toWide(translate(l.text));
-        TextOutW(dc, l.x, l.y, t.c_str(), (int)t.size());
+        TextOutW(dc, l.x + (l.x > 300 ? dx : 0), l.y + dy, t.c_str(), (int)t.size());
     }
     SetBkMode(dc, mode);
     SelectObject(dc, old);
@@ -592,7 +627,9 @@ INT_PTR CALLBACK AttributeListViewProc(HWND window, UINT message, WPARAM wParam,
     }
     case WM_CLOSE: EndDialog(window, 0); return TRUE;
     case WM_HELP: attributedlg_q9Helper(reinterpret_cast<HELPINFO *>(lParam), window); return TRUE;
-    case WM_DESTROY: RemovePropW(window, kDataProp); RemovePropW(window, kShortProp); return FALSE;
+    case WM_DESTROY:
+        for (const wchar_t *name : {kDataProp, kShortProp, kShiftX, kShiftY}) RemovePropW(window, name);
+        return FALSE;
     default: return FALSE;
     }
 }

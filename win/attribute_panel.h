@@ -39,6 +39,11 @@ struct AttributeWindowData {
 
 void createAttributePanel(HWND window, HINSTANCE instance, const char *title, Q9List *rows, int subclass,
                           int shortMode);
+// Moves the panel's right column left and its lower part up so that it lies inside a window of
+// width x height smaller than the panel; the list becomes that much smaller.
+void fitAttributePanel(HWND window, int width, int height);
+// Takes the panel's own properties off a window that goes.
+void forgetAttributePanel(HWND window);
 void showAttributeRow(HWND window, int index);
 int attributeRowChanged(HWND window, Q9List *rows);
 void attributeSelectNext(HWND window, HWND listView, Q9List *rows);

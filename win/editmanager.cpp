@@ -95,7 +95,7 @@ void open_tabbed_object_dialog(Q9Obj *o, HWND parent, HINSTANCE instance) {
     raiseOpenObjectDialogs();
     fsmSemaphore(&env->closed, FSM_LOCK);
     registerObjectDialog(parent, instance);
-    HWND dialog = openTabbedObjectDialogWindow(o, parent, instance);
+    HWND dialog = openTabbedObjectDialogWindow(o);
     if (!dialog || !IsWindow(dialog)) {
         fsmSemaphore(&env->closed, FSM_UNLOCK);
         lowerOpenObjectDialogs();

@@ -1,374 +1,579 @@
-// object_dialog.cpp: the tabbed property window of an object, in its least form (see the
-// header): the tabs, the attribute page and a flow's content page. Nothing is edited here, so
-// the window works on the object itself and OK, Avbryt and the close box only close it.
+// object_dialog.cpp: the tabbed property window "ObjectDialog": the working copy and its
+// commit, the tab control and the pages, OK, Avbryt and the close box with their questions, the
+// editors opened from the pages, the picture frame, activation and Ctrl+TAB. The pages are in
+// tab_property.cpp, tab_attribute.cpp, tab_person.cpp, tab_options.cpp and tab_content.cpp.
 #include "object_dialog.h"
 
 #include <commctrl.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "attribute_panel.h"
 #include "context_help.h"
-#include "dialogs/dialog_iface.h"
+#include "dialogs/child_notice.h"
+#include "dialogs/editmanager.h"
+#include "dialogs/simple_dialog.h"
+#include "dialogs/tab_content.h"
+#include "dialogs/tabbed_dialog.h"
+#include "dialogs_iface.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
+#include "frame/strlist.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
-#include "items/article_tree.h"
+#include "gdi_raii.h"
 #include "items/items.h"
-#include "list/alloc.h"
+#include "lasterror.h"
 #include "list/los.h"
-#include "list/sortkeys.h"
-#include "model/attribute.h"
 #include "model/env.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
+#include "model/properties.h"
 #include "model/rows.h"
-#include "product_tree.h"
+#include "tab_pages.h"
+#include "tabjump.h"
 #include "win_utility.h"
 #include "wtext.h"
 
 namespace {
 
 const wchar_t kClass[] = L"ObjectDialog";
-const wchar_t kPageClass[] = L"ObjectDialogPage";
 const char kFile[] = "object_dialog.cpp";
 
-// The tab captions stand as they are, blanks included, not translated.
-const char *const kCaptions[7] = {" Egenskaper ", " Attribut ",      " Ägare ",          " Ansvarig ",
-                                  " Service ",    " Inställningar ", " Flödesinnehåll "};
-
+HWND g_owner = nullptr;
 HINSTANCE g_instance = nullptr;
-Q9Obj *g_handOver = nullptr; // the object of the window being created
+ATOM g_atom = 0;
+// The object and its copy for the window being created; the window empties both.
+Q9Obj *g_handObject = nullptr;
+Q9Obj *g_handCopy = nullptr;
 
-Q9Obj *sourceOf(HWND dialog) { return static_cast<Q9Obj *>(GetPropW(dialog, L"source")); }
+const wchar_t *const kProperties[] = {L"copy",        L"source",    L"information",      L"dlg",
+                                      L"tabwnd",      L"btnok",     L"btncancel",        L"picture",
+                                      L"noUpdatedCaption", L"EditType", L"data_lolos",   L"kbdFocus",
+                                      L"kbdFocusSetSel", L"tabJumpList", L"committed",   L"notify"};
 
-// The tabbed window of a page: page -> tab control -> dialog.
-HWND dialogOfPage(HWND page) { return GetParent(GetParent(page)); }
+const wchar_t *const kTemplates[TAB_PAGES] = {L"TABDBPROPERTY", L"TABDBATTRIBUTE", L"TABDBOWNER",  L"TABDBRESPONSIBLE",
+                                              L"TABDBSERVICE",  L"TABDBOPTIONS",   L"TABDBCONTENT"};
+const DLGPROC kProcedures[TAB_PAGES] = {DialogFuncProperty, DialogFuncAttribute, DialogFuncOwner,  DialogFuncResponsible,
+                                        DialogFuncService,  DialogFuncOptions,   DialogFuncContent};
 
-int pageIndex(HWND page) { return (int)(INT_PTR)GetPropW(page, L"pageIndex") - 1; }
-
-HWND makeControl(HWND parent, const wchar_t *cls, const char *text, DWORD style, DWORD exStyle, int x, int y, int w,
-                 int h, int id) {
-    HWND c = CreateWindowExW(exStyle, cls, toWide(text).c_str(), WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
-                             (HMENU)(INT_PTR)id, g_instance, nullptr);
-    if (c) SendMessageW(c, WM_SETFONT, (WPARAM)getAppFont(2), TRUE);
-    return c;
-}
-
-bool isTabbedKind(const Q9Obj *o) {
-    switch (o->id) {
-    case PROCESS_Q9:
-    case BORDER_Q9:
-    case STORE_Q9:
-    case RESOURCE_Q9: return true;
-    case PIPE_Q9: return static_cast<const Pipe *>(o)->avancerat != 0;
-    default: return false;
-    }
-}
-
-// ---- the attribute page -----------------------------------------------------------------------
-
-void buildAttributePage(HWND dialog, HWND page, Q9Obj *o) {
-    Q9List *attributes = getQ9ObjAttr(o);
-    if (!attributes) return;
-    // Formulas not computed yet are computed now, so the page shows values.
-    recalc_object_attributes(o);
-    setAttributeOwner(o);
-    setAttributeInstance(g_instance);
-    Q9List *rows = attributesToLolos(attributes, createlist(6));
-    if (!rows) return;
-    SetPropW(dialog, L"data_lolos", rows);
-    char title[600];
-    std::snprintf(title, sizeof title, "%s %s", translate("Attributlista för: "), get_object_label(o));
-    createAttributePanel(page, g_instance, title, rows, 1, 0);
-    SetFocus(GetDlgItem(page, ATTR_PANEL_NAME));
-}
-
-void attributeNotice(HWND page, const NMHDR *n, LPARAM lParam) {
-    Q9List *rows = static_cast<Q9List *>(GetPropW(dialogOfPage(page), L"data_lolos"));
-    if (!rows) return;
-    if (n->code == NM_CLICK) attributeSelectClicked(page, rows);
-    if (n->code == NM_SETFOCUS) refreshAttributeSelection(page);
-    if (n->code == LVN_KEYDOWN) {
-        WORD key = reinterpret_cast<const NMLVKEYDOWN *>(lParam)->wVKey;
-        if (key == VK_UP) attributeSelectPrevious(page, n->hwndFrom, rows);
-        if (key == VK_DOWN) attributeSelectNext(page, n->hwndFrom, rows);
-    }
-}
-
-// ---- the content page -------------------------------------------------------------------------
-
-void buildContentPage(HWND page, Q9Obj *o) {
-    if (o->id != PIPE_Q9) return;
-    HWND add = nullptr, remove = nullptr;
-    HWND tree = createProductTreeControls(page, g_instance, getPipeArticles(static_cast<Pipe *>(o)), &add, &remove);
-    makeControl(page, L"BUTTON", translate("Skriv ut"), WS_DISABLED | BS_PUSHBUTTON | WS_TABSTOP, 0, 270, 355, 115,
-                30, CONTENT_PRINT);
-    // Adding to and removing from products are not offered by this window.
-    if (add) EnableWindow(add, FALSE);
-    if (remove) EnableWindow(remove, FALSE);
-    if (tree) SetFocus(tree);
-}
-
-void markModified(HWND dialog) {
-    wchar_t title[512] = L"";
-    GetWindowTextW(dialog, title, 512);
-    char out[600];
-    modifiedMarkTitle(fromWide(title).c_str(), 1, 1, out, sizeof out);
-    SetWindowTextW(dialog, toWide(out).c_str());
-}
-
-void setDialogButtons(HWND dialog, BOOL on) {
-    EnableWindow(GetDlgItem(dialog, IDOK), on);
-    EnableWindow(GetDlgItem(dialog, IDCANCEL), on);
-}
-
-// An article's attributes, edited in its item handler's attribute window. They belong to the
-// handler: an edit takes effect at once.
-void editArticle(HWND page, HWND tree) {
-    HTREEITEM item = TreeView_GetSelection(tree);
-    if (!item || !isArticleItem(tree, item)) return;
-    TVITEMW it{};
-    it.mask = TVIF_PARAM;
-    it.hItem = item;
-    if (!TreeView_GetItem(tree, &it) || !it.lParam) return;
-    const std::string entry = reinterpret_cast<const char *>(it.lParam);
-    const std::size_t equals = entry.find('=');
-    if (equals == std::string::npos) return;
-    const std::string handler = entry.substr(0, equals), name = entry.substr(equals + 1);
-    ItemHandlerInterface h{};
-    copyStandardItemInterface(&h, handler.c_str());
-    if (!h.slot[ITEM_FIND] || !h.slot[ITEM_FIND](const_cast<char *>(name.c_str()), nullptr)) {
-        messageBoxF(nullptr, 0, "Item Handler Error", "LookupItem() failed to look up item %s", name.c_str());
-        return;
-    }
-    Q9List *named = lons_create(8);
-    if (!named) return;
-    if (!h.slot[ITEM_GET_ATTRIBUTES](const_cast<char *>(name.c_str()), named)) {
-        lons_freeDeep(named);
-        return;
-    }
-    // The name entry stays first; the others in order of their text.
-    if (named->count > 2) {
-        void *first = named->elements[0];
-        named->elements[0] = named->elements[--named->count];
-        lons_sort(named);
-        appendlist(named, nullptr);
-        std::memmove(&named->elements[1], &named->elements[0], (named->count - 1) * sizeof(void *));
-        named->elements[0] = first;
-    }
-    const uint32_t before = named->count;
-    Q9List *attributes = lonsToAttributes(named, createlist(before + 1));
-    Q9List *rows = attributesToLolos(attributes, createlist(before + 1));
-    HWND dialog = dialogOfPage(page);
-    void *pair[2] = {dialog, g_instance};
-    setDialogButtons(dialog, FALSE);
-    if (rows && h.slot[ITEM_EDIT_TYPE](rows, pair) && h.slot[ITEM_ALWAYS](nullptr, nullptr)) {
-        Q9List *edited = lolosToAttributes(rows, createlist(rows->count + 1));
-        attributesToLons(edited, named);
-        h.slot[ITEM_FIND](const_cast<char *>(name.c_str()), nullptr);
-        h.slot[ITEM_SET_ATTRIBUTES](named, nullptr);
-        if (named->count != before) markModified(dialog);
-        if (edited && edited->count) {
-            const attribute *a = static_cast<const attribute *>(edited->elements[0]);
-            if (a && a->value && *a->value && name != a->value) renameArticleEverywhere(tree, a->value, entry.c_str());
-        }
-        freeAttributeList(edited);
-    }
-    setDialogButtons(dialog, TRUE);
-    lolos_free(rows);
-    freeAttributeList(attributes);
-    lons_freeDeep(named);
-}
-
-void contentNotice(HWND page, const NMHDR *n, LPARAM lParam) {
-    if (n->code == NM_DBLCLK || n->code == NM_RETURN) editArticle(page, n->hwndFrom);
-    if (n->code == TVN_KEYDOWN && reinterpret_cast<const NMTVKEYDOWN *>(lParam)->wVKey == VK_RETURN)
-        editArticle(page, n->hwndFrom);
-}
+HANDLE prop(HWND d, const wchar_t *name) { return GetPropW(d, name); }
+role_record *recordOf(HWND d) { return static_cast<role_record *>(prop(d, L"information")); }
+HWND pageOf(HWND d) { return static_cast<HWND>(prop(d, L"dlg")); }
+int editTypeOf(HWND d) { return (int)(INT_PTR)prop(d, L"EditType"); }
 
 // ---- pages ------------------------------------------------------------------------------------
+void forgetPage(HWND d) {
+    if (HWND page = static_cast<HWND>(RemovePropW(d, L"dlg"))) DestroyWindow(page);
+}
 
-LRESULT CALLBACK pageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_NOTIFY: {
-        const NMHDR *n = reinterpret_cast<const NMHDR *>(lParam);
-        if (n->idFrom == ATTR_PANEL_LIST && pageIndex(page) == OBJECT_PAGE_ATTRIBUTE) attributeNotice(page, n, lParam);
-        if (n->idFrom == PRODUCT_TREE_VIEW) contentNotice(page, n, lParam);
-        return 0;
+void createPage(HWND d, int index) {
+    if (index < 0 || index >= TAB_PAGES) {
+        panic(kFile, __LINE__);
+        return;
     }
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(page, &ps);
-        if (pageIndex(page) == OBJECT_PAGE_ATTRIBUTE && GetDlgItem(page, ATTR_PANEL_LIST))
-            attributeColumnTitles(page, dc, 0);
-        if (pageIndex(page) == OBJECT_PAGE_CONTENT) {
-            HGDIOBJ old = SelectObject(dc, getAppFont(2));
-            int mode = SetBkMode(dc, TRANSPARENT);
-            std::wstring t = toWide(translate("Innehåll"));
-            TextOutW(dc, 15, 10, t.c_str(), (int)t.size());
-            SetBkMode(dc, mode);
-            SelectObject(dc, old);
+    HWND tab = static_cast<HWND>(prop(d, L"tabwnd"));
+    role_record *record = recordOf(d);
+    if (!tab || !record) return;
+    HWND page = CreateDialogParamW(g_instance, kTemplates[index], tab, kProcedures[index], (LPARAM)record);
+    if (!page) {
+        show_last_error("CreateDialogParam( ... )");
+        return;
+    }
+    SetPropW(d, L"dlg", page);
+}
+
+void switchPage(HWND d) {
+    HWND tab = static_cast<HWND>(prop(d, L"tabwnd"));
+    if (HWND page = pageOf(d)) storeTabPage(page, recordOf(d));
+    forgetPage(d);
+    const int index = tab ? (int)SendMessageW(tab, TCM_GETCURSEL, 0, 0) : -1;
+    if (index < 0 || index >= TAB_PAGES) {
+        panic(kFile, __LINE__);
+        return;
+    }
+    createPage(d, index);
+}
+
+// ---- editors ------------------------------------------------------------------------------------
+// Closes the editors opened from the window; 1 when none is left. While every dialog of the
+// diagram closes, one whose close was refused goes all the same, its text thrown away.
+bool closeEditors(HWND d) {
+    close_object_edit_windows(d);
+    for (int i = editWindowCount() - 1; i >= 0; --i) {
+        const edit_window_entry *e = editWindowEntry(i);
+        if (!e || e->owner != (Q9Window)d) continue;
+        if (!closingAllObjectDialogs()) return false;
+        DestroyWindow((HWND)e->editor);
+    }
+    for (int i = 0; i < editWindowCount(); ++i)
+        if (editWindowEntry(i)->owner == (Q9Window)d) return false;
+    return true;
+}
+
+void editorGone(HWND d, HWND editor, int code) {
+    Q9Obj *copy = tabbedCopy(d);
+    if (!copy) panic(kFile, __LINE__);
+    HWND page = pageOf(d);
+    const int bit = (int)(INT_PTR)RemovePropW(editor, L"EditType");
+    SetPropW(d, L"EditType", (HANDLE)(INT_PTR)(editTypeOf(d) & ~bit));
+    if (page && copy && bit) {
+        role_record *r = get_object_properties(copy);
+        enableTextButton(page, bit, copyDiagramWindow(d), r ? shownLineCount(r->freeText) : 0,
+                         r ? shownLineCount(r->notes) : 0);
+    }
+    if (strlist *text = static_cast<strlist *>(GetPropW(editor, L"EditHandle"))) {
+        if (text->changed && prop(d, L"noUpdatedCaption")) markObjectDialogChanged(d, 1);
+        const int type = (int)(INT_PTR)GetPropW(editor, L"TextType");
+        // Only close code 1 stores; any other code throws the text away, so no entry is left over
+        // the copy when it goes.
+        edit_text_window(nullptr, text, code == 1 ? EDIT_STORE : EDIT_DISCARD, type);
+    }
+    if (page) InvalidateRect(page, nullptr, TRUE);
+}
+
+// ---- OK, Avbryt, close --------------------------------------------------------------------------
+void destroyDialog(HWND d) {
+    HWND owner = GetWindow(d, GW_OWNER);
+    destroyActivatingOwner(d, owner);
+}
+
+// The unapplied row of the attribute panel: Q9_IDYES, Q9_IDNO, Q9_IDCANCEL, or 0 when none.
+int askPendingRow(HWND d) {
+    HWND page = pageOf(d);
+    Q9List *rows = static_cast<Q9List *>(prop(d, L"data_lolos"));
+    if (!page || !rows || !attributeRowChanged(page, rows)) return 0;
+    const int answer = messageBoxF((Q9Window)d, Q9_MB_YESNOCANCEL | Q9_MB_ICONEXCLAMATION, translate("Information"), "%s",
+                                   translate("Ett attribut är under uppdatering. Vill du spara ändringarna?"));
+    if (answer == Q9_IDYES) SendMessageW(page, WM_COMMAND, ATTR_PANEL_APPLY, 0);
+    return answer;
+}
+
+// OK; true when the window went.
+bool runOk(HWND d) {
+    Q9Obj *source = tabbedSource(d), *copy = tabbedCopy(d);
+    HWND diagram = source ? (HWND)get_object_window(source) : nullptr;
+    if (!diagram) return false;
+    Env *env = GetChildEnv((Q9Window)diagram);
+    if (!env) {
+        messageBoxF(nullptr, 0, "Systemfel", "Env:en blev inte korrekt hämtad, rad %d fil %s.", __LINE__, kFile);
+        closeEditors(d);
+        destroyDialog(d);
+        return true;
+    }
+    HWND page = pageOf(d);
+    if (!page) {
+        messageBoxF(nullptr, 0, "Systemfel", "Handle till dialogrutan blev inte korrekt hämtat, rad %d fil %s.", __LINE__, kFile);
+        return false;
+    }
+    // No editor outlives the copy it edits: their texts come into the copy first.
+    if (!closeEditors(d)) return false;
+    if (askPendingRow(d) == Q9_IDCANCEL) return false;
+    role_record *record = recordOf(d);
+    storeTabPage(page, record);
+    if (!tabbedCommitAllowed(record)) {
+        messageBoxF((Q9Window)d, 0, "Information", "%s", translate("Ett objekt måste tillhöra minst ett skikt."));
+        return false;
+    }
+    prepareTabbedCommit(copy, source, versionFieldModified(page));
+    giveBackUnusedTree(copy, source);
+    if (commitTabbedCopy(source, copy, env)) SetPropW(d, L"committed", (HANDLE)1);
+    destroyDialog(d);
+    return true;
+}
+
+int askTabs(HWND d, bool yesNoOnly) {
+    return messageBoxF((Q9Window)d, (yesNoOnly ? Q9_MB_YESNO : Q9_MB_YESNOCANCEL) | Q9_MB_ICONEXCLAMATION, "Q9", "%s",
+                       translate("Vill du spara ändringarna i flikarna?"));
+}
+
+void runCancel(HWND d) {
+    if (!closeEditors(d)) return;
+    role_record *record = recordOf(d);
+    if (!record) {
+        panic(kFile, __LINE__);
+        destroyDialog(d);
+        return;
+    }
+    const int pending = askPendingRow(d);
+    if (pending == Q9_IDCANCEL) return;
+    if (pending == Q9_IDYES) storeTabPage(pageOf(d), record);
+    if (pending == Q9_IDNO) record->changed = 0;
+    if (tabPageChanged(pageOf(d), record)) {
+        const int answer = pending == Q9_IDYES ? Q9_IDYES : askTabs(d, false);
+        if (answer == Q9_IDCANCEL) return;
+        if (answer == Q9_IDYES) {
+            if (runOk(d) || !IsWindow(d)) return;
+            forgetPage(d);
+        } else if (answer == Q9_IDNO) {
+            forgetPage(d);
+        } else {
+            destroyDialog(d);
+            return;
         }
-        EndPaint(page, &ps);
-        return 0;
     }
-    case WM_CTLCOLORSTATIC: return (LRESULT)GetSysColorBrush(COLOR_BTNFACE);
-    case WM_DESTROY: RemovePropW(page, L"pageIndex"); return 0;
+    destroyDialog(d);
+}
+
+void runClose(HWND d) {
+    if (!closeEditors(d)) return;
+    role_record *record = recordOf(d);
+    if (!record) {
+        destroyDialog(d);
+        return;
     }
-    return DefWindowProcW(page, message, wParam, lParam);
+    if (!tabPageChanged(pageOf(d), record)) {
+        passRuntimeFlags(tabbedSource(d), tabbedCopy(d));
+        destroyDialog(d);
+        return;
+    }
+    const int answer = askTabs(d, closingAllObjectDialogs() != 0);
+    if (answer == Q9_IDCANCEL) return;
+    if (answer == Q9_IDYES && (runOk(d) || !IsWindow(d))) return;
+    if (answer == Q9_IDYES || answer == Q9_IDNO) forgetPage(d);
+    destroyDialog(d);
 }
 
-void destroyPage(HWND dialog) {
-    if (HWND page = static_cast<HWND>(GetPropW(dialog, L"dlg"))) DestroyWindow(page);
-    RemovePropW(dialog, L"dlg");
-    if (Q9List *rows = static_cast<Q9List *>(RemovePropW(dialog, L"data_lolos"))) lolos_free(rows);
+// ---- creation and destruction -------------------------------------------------------------------
+void freeHandedCopy(Q9Obj *copy, const Q9Obj *source) {
+    if (!copy) return;
+    releaseCopyArticles(copy, source);
+    free_object(copy);
 }
 
-void createPage(HWND dialog, int index) {
-    destroyPage(dialog);
-    Q9Obj *o = sourceOf(dialog);
-    HWND tab = static_cast<HWND>(GetPropW(dialog, L"tabwnd"));
-    if (!o || !tab) return;
-    RECT r;
-    GetClientRect(tab, &r);
-    TabCtrl_AdjustRect(tab, FALSE, &r);
-    HWND page = CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                                r.left, r.top, std::max(0L, r.right - r.left - 5), std::max(0L, r.bottom - r.top - 5),
-                                tab, (HMENU)(INT_PTR)(1000 + index), g_instance, nullptr);
-    if (!page) return;
-    SetPropW(page, L"pageIndex", (HANDLE)(INT_PTR)(index + 1));
-    SetPropW(dialog, L"dlg", page);
-    if (index == OBJECT_PAGE_ATTRIBUTE) buildAttributePage(dialog, page, o);
-    if (index == OBJECT_PAGE_CONTENT) buildContentPage(page, o);
+LRESULT onCreate(HWND d) {
+    Q9Obj *source = g_handObject, *copy = g_handCopy;
+    g_handObject = g_handCopy = nullptr;
+    SetPropW(d, L"noUpdatedCaption", (HANDLE)1);
+    if (!copy) {
+        messageBoxF(nullptr, Q9_MB_ICONEXCLAMATION, "Systemfel", "%s",
+                    "Vid skapandet av dialogruta för skickades inte ett objekt med.");
+        return -1;
+    }
+    role_record *record = get_object_properties(copy);
+    if (!record) {
+        panic(kFile, __LINE__);
+        messageBoxF(nullptr, Q9_MB_ICONEXCLAMATION, "Systemfel",
+                    "Vid skapandet av dialogruta för \"%s\" blev inte \"information\" rätt initierad.", copy->name);
+        freeHandedCopy(copy, source);
+        return -1;
+    }
+    SetPropW(d, L"copy", copy);
+    SetPropW(d, L"source", source);
+    record->reserved1 = -1;
+    record->changed = 0;
+    SetPropW(d, L"information", record);
+    SetPropW(d, L"notify", (HANDLE)1);
+    return 0;
 }
 
-// ---- the tabbed window ------------------------------------------------------------------------
-
-void createTabs(HWND dialog, Q9Obj *o) {
-    RECT c;
-    GetClientRect(dialog, &c);
-    HWND tab = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, c.left + 10,
-                               c.top + 10, 2 * c.right / 3 - 30, c.bottom - 20, dialog, nullptr, g_instance, nullptr);
-    if (!tab) return;
-    SendMessageW(tab, WM_SETFONT, (WPARAM)getAppFont(2), TRUE);
-    SetPropW(dialog, L"tabwnd", tab);
-    const int pages = o->id == PIPE_Q9 ? 7 : 6;
-    for (int i = 0; i < pages; ++i) {
-        std::wstring caption = toWide(i == 4 && o->id == BORDER_Q9 ? translate("Författare") : kCaptions[i]);
+// The tab control, OK, Avbryt, the tabs, page 0 and the picture, once the window has its size.
+void buildWindow(HWND d) {
+    Q9Obj *copy = tabbedCopy(d);
+    role_record *record = recordOf(d);
+    if (!copy || !record) return;
+    RECT c{};
+    GetClientRect(d, &c);
+    const TabbedLayout l = tabbedLayout(c.right, c.bottom);
+    HWND tab = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, l.tab.left,
+                               l.tab.top, l.tab.right - l.tab.left, l.tab.bottom - l.tab.top, d, nullptr, g_instance,
+                               nullptr);
+    HWND ok = CreateWindowExW(0, L"BUTTON", toWide(translate("OK")).c_str(), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                              l.ok.left, l.ok.top, l.ok.right - l.ok.left, l.ok.bottom - l.ok.top, d, (HMENU)IDOK,
+                              g_instance, nullptr);
+    HWND cancel = CreateWindowExW(0, L"BUTTON", toWide(translate("Avbryt")).c_str(), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                                  l.cancel.left, l.cancel.top, l.cancel.right - l.cancel.left,
+                                  l.cancel.bottom - l.cancel.top, d, (HMENU)IDCANCEL, g_instance, nullptr);
+    for (HWND w : {tab, ok, cancel})
+        if (w) SendMessageW(w, WM_SETFONT, (WPARAM)getAppFont(2), TRUE);
+    SetPropW(d, L"tabwnd", tab);
+    SetPropW(d, L"btnok", ok);
+    SetPropW(d, L"btncancel", cancel);
+    for (int i = 0; tab && i < tabPageCount(copy); ++i) {
+        std::wstring caption = toWide(tabCaption(copy, i));
         TCITEMW item{};
         item.mask = TCIF_TEXT;
         item.pszText = &caption[0];
-        TabCtrl_InsertItem(tab, i, &item);
+        SendMessageW(tab, TCM_INSERTITEMW, i, (LPARAM)&item);
     }
-    HWND ok = makeControl(dialog, L"BUTTON", translate("OK"), BS_PUSHBUTTON | WS_TABSTOP, 0, c.right - 140,
-                          c.bottom - 40, 60, 30, IDOK);
-    HWND cancel = makeControl(dialog, L"BUTTON", translate("Avbryt"), BS_PUSHBUTTON | WS_TABSTOP, 0, c.right - 70,
-                              c.bottom - 40, 60, 30, IDCANCEL);
-    SetPropW(dialog, L"btnok", ok);
-    SetPropW(dialog, L"btncancel", cancel);
-    createPage(dialog, OBJECT_PAGE_PROPERTY);
+    createPage(d, TAB_PAGE_PROPERTY);
+    if (record->pictures && record->pictures->count && record->pictures->elements[0])
+        if (HBITMAP picture = loadPicture(static_cast<const char *>(record->pictures->elements[0])))
+            SetPropW(d, L"picture", picture);
 }
 
-LRESULT CALLBACK TabbedObjectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_CREATE: {
-        Q9Obj *o = g_handOver;
-        g_handOver = nullptr;
-        SetPropW(dialog, L"source", o);
-        SetPropW(dialog, L"copy", o); // the panel looks the edited row up here
-        if (o) createTabs(dialog, o);
-        return 0;
+void onDestroy(HWND d) {
+    forgetPage(d);
+    HWND owner = GetWindow(d, GW_OWNER);
+    if (prop(d, L"notify")) {
+        // The owner lowers its lock and the dialog count and takes the source's changed word.
+        if (owner)
+            SendMessageW(owner, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, 0), (LPARAM)d);
+        else
+            messageBoxF(nullptr, 0, "", "%s", "Parent handle not valid");
     }
+    Q9Obj *copy = tabbedCopy(d);
+    if (copy && !prop(d, L"committed")) releaseCopyArticles(copy, tabbedSource(d));
+    if (copy) free_object(copy);
+    if (HBITMAP picture = static_cast<HBITMAP>(prop(d, L"picture"))) DeleteObject(picture);
+    if (Q9List *rows = static_cast<Q9List *>(prop(d, L"data_lolos"))) lolos_free(rows);
+    for (const wchar_t *name : kProperties) RemovePropW(d, name);
+}
+
+void onPaint(HWND d) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(d, &ps);
+    RECT c{};
+    GetClientRect(d, &c);
+    const Q9Rect frame = tabbedLayout(c.right, c.bottom).frame;
+    HBITMAP picture = static_cast<HBITMAP>(prop(d, L"picture"));
+    BITMAP b{};
+    const bool has = picture && GetObjectW(picture, sizeof b, &b);
+    const PicturePlace p = framePicturePlace(frame, has ? b.bmWidth : 0, has ? b.bmHeight : 0, has);
+    if (has) {
+        MemoryDc memory(dc);
+        Selection chosen(memory.get(), picture);
+        BitBlt(dc, p.x, p.y, p.width, p.height, memory.get(), 0, 0, SRCCOPY);
+    }
+    RECT edge{p.edge.left, p.edge.top, p.edge.right, p.edge.bottom};
+    DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
+    EndPaint(d, &ps);
+}
+
+void onActivate(HWND d, WPARAM wParam) {
+    wchar_t name[32] = L"";
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (!focus || !IsChild(d, focus)) return;
+        SetPropW(d, L"kbdFocus", focus);
+        GetClassNameW(focus, name, 32);
+        if (!lstrcmpiW(name, L"Edit")) {
+            DWORD start = 0, end = 0;
+            SendMessageW(focus, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+            SetPropW(d, L"kbdFocusSetSel", (HANDLE)(INT_PTR)MAKELONG(start, end));
+        }
+        return;
+    }
+    HWND focus = static_cast<HWND>(prop(d, L"kbdFocus"));
+    if (!focus || !IsWindow(focus) || !IsChild(d, focus)) return;
+    SetFocus(focus);
+    GetClassNameW(focus, name, 32);
+    if (!lstrcmpiW(name, L"Edit")) {
+        const DWORD selection = (DWORD)(INT_PTR)prop(d, L"kbdFocusSetSel");
+        SendMessageW(focus, EM_SETSEL, LOWORD(selection), HIWORD(selection));
+    } else if (!lstrcmpiW(name, WC_LISTVIEWW)) {
+        RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
+}
+
+LRESULT onParentNotify(HWND d, WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) != WM_DESTROY || !lParam) return 0;
+    HWND child = reinterpret_cast<HWND>(lParam);
+    wchar_t name[32] = L"";
+    GetClassNameW(child, name, 32);
+    if (!lstrcmpW(name, L"EditClass")) editorGone(d, child, HIWORD(wParam));
+    return 0;
+}
+
+LRESULT CALLBACK TabbedObjectDialogProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE: return onCreate(d);
+    case WM_DESTROY: onDestroy(d); return 0;
+    case WM_ACTIVATE: onActivate(d, wParam); return 0;
+    case WM_PAINT: onPaint(d); return 0;
     case WM_NOTIFY: {
         const NMHDR *n = reinterpret_cast<const NMHDR *>(lParam);
-        if (n->hwndFrom == GetPropW(dialog, L"tabwnd") && n->code == TCN_SELCHANGE) {
-            const int index = TabCtrl_GetCurSel(n->hwndFrom);
-            if (index >= 0 && index <= OBJECT_PAGE_CONTENT)
-                createPage(dialog, index);
-            else
-                panic(kFile, __LINE__);
-        }
+        if (n && n->hwndFrom == prop(d, L"tabwnd") && n->code == TCN_SELCHANGE) switchPage(d);
         return 0;
     }
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) DestroyWindow(dialog);
+        if (LOWORD(wParam) == IDOK) runOk(d);
+        else if (LOWORD(wParam) == IDCANCEL) runCancel(d);
         return 0;
-    case WM_CLOSE: DestroyWindow(dialog); return 0;
-    case WM_HELP: tabHelp(reinterpret_cast<HELPINFO *>(lParam), dialog); return TRUE;
-    case WM_DESTROY: {
-        destroyPage(dialog);
-        HWND owner = GetWindow(dialog, GW_OWNER);
-        // The diagram window lowers its lock and takes the entry out of the registry on this notice.
-        if (owner)
-            SendMessageW(owner, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, 0), (LPARAM)dialog);
-        else
-            messageBoxF(nullptr, 0, "", "%s", "Parent handle not valid");
-        for (const wchar_t *p : {L"source", L"copy", L"tabwnd", L"btnok", L"btncancel"}) RemovePropW(dialog, p);
-        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE) {
+            runClose(d);
+            return 0;
+        }
+        return DefWindowProcW(d, message, wParam, lParam);
+    case WM_CLOSE: runClose(d); return 0;
+    case WM_PARENTNOTIFY: return onParentNotify(d, wParam, lParam);
+    case WM_HELP: tabHelp(reinterpret_cast<HELPINFO *>(lParam), d); return TRUE;
+    default: return DefWindowProcW(d, message, wParam, lParam);
     }
-    }
-    return DefWindowProcW(dialog, message, wParam, lParam);
 }
 
-void registerClasses(HINSTANCE instance) {
+// The work area of the monitor the window stands on.
+RECT workAreaOf(HWND w) {
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &info)) area = info.rcWork;
+    else SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
+
+} // namespace
+
+// ---- the window ----------------------------------------------------------------------------------
+ATOM registerObjectDialog(HWND owner, HINSTANCE instance) {
+    g_owner = owner;
     g_instance = instance;
     WNDCLASSW c{};
-    if (!GetClassInfoW(instance, kClass, &c)) {
+    if (!g_atom || !GetClassInfoW(instance, kClass, &c)) {
+        c = WNDCLASSW{};
         c.lpfnWndProc = TabbedObjectDialogProc;
         c.hInstance = instance;
         c.hIcon = LoadIconW(instance, L"Q9ICON");
         c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         c.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
         c.lpszClassName = kClass;
-        RegisterClassW(&c);
-    }
-    WNDCLASSW p{};
-    if (!GetClassInfoW(instance, kPageClass, &p)) {
-        p.lpfnWndProc = pageProc;
-        p.hInstance = instance;
-        p.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        p.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
-        p.lpszClassName = kPageClass;
-        RegisterClassW(&p);
+        g_atom = RegisterClassW(&c);
+        if (!g_atom && GetClassInfoW(instance, kClass, &c)) g_atom = 1;
     }
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES};
     InitCommonControlsEx(&icc);
+    return g_atom;
 }
 
-} // namespace
+HWND openTabbedObjectDialogWindow(Q9Obj *object) { return createTabbedObjectDialog(object); }
 
-void registerObjectDialog(HWND, HINSTANCE instance) { registerClasses(instance); }
-
-HWND openTabbedObjectDialogWindow(Q9Obj *o, HWND owner, HINSTANCE instance) {
+HWND createTabbedObjectDialog(Q9Obj *o) {
     if (!o) return nullptr;
-    if (!isTabbedKind(o)) {
+    Q9Obj *copy = nullptr;
+    if (!isTabbedDialogKind(o)) {
         panic(kFile, __LINE__);
-        return nullptr;
+    } else {
+        if (!copyFitsBudget(o)) {
+            messageBoxF((Q9Window)g_owner, 0, translate("Q9: minnesbrist"), "%s",
+                        translate("Minnesbrist, stäng ett eller flera fönster och försök igen"));
+            return nullptr;
+        }
+        // Values the formulas still lack are computed in the object itself: a look is no change.
+        recalc_object_attributes(o);
+        copy = clone_object(o);
+        if (!copy) return nullptr;
     }
     HWND diagram = (HWND)get_object_window(o);
-    Env *env = diagram ? GetChildEnv((Q9Window)diagram) : nullptr;
-    if (!diagram || !env) return nullptr;
-    registerClasses(instance);
-    RECT area{0, 0, 1068, 800};
-    GetClientRect(diagram, &area);
-    int width = area.right * 3 / 4, height = area.bottom * 3 / 4;
-    if (width < 640 || height < 560) width = 800, height = 600;
-    g_handOver = o;
-    HWND dialog = CreateWindowExW(0, kClass, L"", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, width, height, diagram, nullptr, instance, nullptr);
-    g_handOver = nullptr;
-    if (!dialog) return nullptr;
-    const char *file = fileNamePart(env->Filename);
-    char title[800];
-    std::snprintf(title, sizeof title, "%s %s, %s %s %s", translate("Diagram"), file, translate("uppgifter för"),
-                  object_kind_name(o, 2), get_object_label(o));
-    SetWindowTextW(dialog, toWide(title).c_str());
-    return dialog;
+    Env *env = diagram && isChildWindow((Q9Window)diagram) ? GetChildEnv((Q9Window)diagram) : nullptr;
+    const TabSize size = tabbedDialogSize(env);
+    g_handObject = o;
+    g_handCopy = copy;
+    HWND d = CreateWindowExW(0, kClass, L"", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT,
+                             size.width, size.height, g_owner, nullptr, g_instance, nullptr);
+    if (g_handCopy) freeHandedCopy(g_handCopy, g_handObject); // the window never took it
+    g_handObject = g_handCopy = nullptr;
+    if (!d) return nullptr;
+    RECT w{};
+    GetWindowRect(d, &w);
+    const RECT area = workAreaOf(d);
+    const Q9Rect fitted = fitWindowInto(Q9Rect{w.left, w.top, w.right, w.bottom},
+                                        Q9Rect{area.left, area.top, area.right, area.bottom});
+    if (fitted.left != w.left || fitted.top != w.top || fitted.right != w.right || fitted.bottom != w.bottom)
+        SetWindowPos(d, nullptr, fitted.left, fitted.top, fitted.right - fitted.left, fitted.bottom - fitted.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    setObjectWindowTitle2(d, "uppgifter för", o);
+    buildWindow(d);
+    ShowWindow(d, SW_SHOW);
+    return d;
+}
+
+HWND shownTabPage(HWND window) { return window ? pageOf(window) : nullptr; }
+
+void storeTabPage(HWND page, role_record *record) {
+    if (!record) return;
+    switch (record->reserved1) {
+    case TAB_PAGE_PROPERTY: storePropertyControls(page, record); break;
+    case TAB_PAGE_ATTRIBUTE: storeAttributeControls(page, record); break;
+    case TAB_PAGE_OWNER:
+    case TAB_PAGE_RESPONSIBLE:
+    case TAB_PAGE_SERVICE: storePersonControls(page, record, record->reserved1); break;
+    case TAB_PAGE_OPTIONS: storeOptionsControls(page, record); break;
+    case TAB_PAGE_CONTENT: storeContentControls(page, record); break;
+    default: panic(kFile, __LINE__); break;
+    }
+}
+
+int tabPageChanged(HWND page, role_record *record) {
+    if (!record) return 0;
+    if (!page) return record->changed != 0;
+    switch (record->reserved1) {
+    case TAB_PAGE_PROPERTY: return propertyControlsChanged(page, record) || record->changed;
+    case TAB_PAGE_ATTRIBUTE: return attributeControlsChanged(page, record) || record->changed;
+    case TAB_PAGE_OWNER:
+    case TAB_PAGE_RESPONSIBLE:
+    case TAB_PAGE_SERVICE: return personControlsChanged(page, record, record->reserved1) || record->changed;
+    case TAB_PAGE_OPTIONS: return optionsControlsChanged(page, record) || record->changed;
+    case TAB_PAGE_CONTENT: return contentControlsChanged(page, record) || record->changed;
+    default: panic(kFile, __LINE__); return record->changed != 0;
+    }
+}
+
+// ---- what the pages share ------------------------------------------------------------------------
+HWND tabbedWindowOfPage(HWND page) { return page ? GetParent(GetParent(page)) : nullptr; }
+Q9Obj *tabbedCopy(HWND window) { return window ? static_cast<Q9Obj *>(GetPropW(window, L"copy")) : nullptr; }
+Q9Obj *tabbedSource(HWND window) { return window ? static_cast<Q9Obj *>(GetPropW(window, L"source")) : nullptr; }
+
+HWND copyDiagramWindow(HWND window) {
+    Q9Obj *copy = tabbedCopy(window);
+    return copy ? (HWND)get_object_window(copy) : nullptr;
+}
+
+Q9Obj *copyDiagramObject(HWND window) {
+    HWND diagram = copyDiagramWindow(window);
+    Env *env = diagram && isChildWindow((Q9Window)diagram) ? GetChildEnv((Q9Window)diagram) : nullptr;
+    return env ? env->border : nullptr;
+}
+
+int markObjectDialogChanged(HWND window, int isDialog) {
+    HWND d = isDialog ? window : tabbedWindowOfPage(window);
+    if (!d || !GetPropW(d, L"noUpdatedCaption")) return 0;
+    wchar_t title[1024] = L"";
+    GetWindowTextW(d, title, 1024);
+    char out[1200];
+    modifiedMarkTitle(fromWide(title).c_str(), 1, 1, out, sizeof out);
+    SetWindowTextW(d, toWide(out).c_str());
+    RemovePropW(d, L"noUpdatedCaption");
+    return 1;
+}
+
+HANDLE suspendTitleMark(HWND page) {
+    HWND d = tabbedWindowOfPage(page);
+    return d ? RemovePropW(d, L"noUpdatedCaption") : nullptr;
+}
+
+void resumeTitleMark(HWND page, HANDLE value) {
+    HWND d = tabbedWindowOfPage(page);
+    if (d && value) SetPropW(d, L"noUpdatedCaption", value);
+}
+
+void disableDialogButtons(HWND page) {
+    HWND d = tabbedWindowOfPage(page);
+    EnableWindow(static_cast<HWND>(GetPropW(d, L"btnok")), FALSE);
+    EnableWindow(static_cast<HWND>(GetPropW(d, L"btncancel")), FALSE);
+}
+
+void enableDialogButtons(HWND page) {
+    HWND d = tabbedWindowOfPage(page);
+    EnableWindow(static_cast<HWND>(GetPropW(d, L"btnok")), TRUE);
+    EnableWindow(static_cast<HWND>(GetPropW(d, L"btncancel")), TRUE);
+}
+
+HBITMAP loadPicture(const char *path) {
+    if (!path || !*path) return nullptr;
+    HINSTANCE instance = g_instance ? g_instance : GetModuleHandleW(nullptr);
+    auto missing = [&]() { return (HBITMAP)LoadImageW(instance, L"IDB_NOPIC", IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR); };
+    // Only local picture files are opened; a network or device path counts as missing.
+    if (!isLocalPicturePath(path)) return missing();
+    const std::wstring wide = toWide(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return missing();
+    if (HBITMAP b = (HBITMAP)LoadImageW(nullptr, wide.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)) return b;
+    messageBoxF(nullptr, Q9_MB_ICONHAND, translate("Q9 - problem vid inläsning av bildfil"), "%s",
+                translate("Kunde inte öppna den angivna bildfilen.\n\nKontrollera att den finns och att filen ej är skadad.\n\n"));
+    return missing();
 }
 
 int openAttributeWindow(void *block, HWND owner, HINSTANCE instance, const char *caption, const char *nameLabel) {

@@ -295,6 +295,18 @@ HTREEITEM treeViewFind(const q9drive::Q9 &q9, HWND tree, const std::wstring &tex
     return nullptr;
 }
 
+std::wstring tabText(const q9drive::Q9 &q9, HWND tab, int index) {
+    Remote m(q9.pid(), kText + (kTextChars + 1) * sizeof(wchar_t));
+    if (!m.ok()) return L"";
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = reinterpret_cast<wchar_t *>(m.at(kText));
+    item.cchTextMax = (int)kTextChars;
+    if (!m.write(kRecord, &item, sizeof item) || !sendWait(tab, TCM_GETITEMW, (WPARAM)index, (LPARAM)m.at(kRecord)))
+        return L"";
+    return m.text(kText, kTextChars);
+}
+
 HWND descendant(HWND parent, const wchar_t *className, int id) {
     for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         if (q9drive::Q9::className(c) == className && (id == 0 || GetDlgCtrlID(c) == id)) return c;
@@ -357,6 +369,33 @@ void closeExpectingNoBox(DiagramSession &r) {
     PostMessageW(r.main, WM_CLOSE, 0, 0);
     ASSERT_TRUE(r.q9->waitExit(15000));
     EXPECT_EQ(r.q9->exitCode(), 0u);
+}
+
+bool diagramChanged(DiagramSession &r) {
+    if (q9drive::Q9::title(r.diagram).back() == L'*') return true;
+    RECT c{};
+    GetClientRect(r.diagram, &c);
+    moveMouse(*r.q9, r.diagram, 3, c.bottom - 3); // the diagram object becomes current
+    RECT w{};
+    GetWindowRect(r.diagram, &w);
+    SetCursorPos((w.left + w.right) / 2, w.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2);
+    q9drive::pause(100);
+    r.q9->postKey(r.diagram, VK_SPACE, true);
+    bool changed = false;
+    for (int i = 0; i < 40 && !changed; ++i) {
+        q9drive::pause(50);
+        changed = q9drive::Q9::title(r.diagram).back() == L'*';
+    }
+    r.q9->postKey(r.diagram, VK_SPACE, false);
+    q9drive::pause(200);
+    return changed;
+}
+
+HWND focusOf(const q9drive::Q9 &, HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    return thread && GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
 }
 
 DiagramSession startProgram(const q9drive::Q9::Options &options) {

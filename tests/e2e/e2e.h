@@ -67,6 +67,8 @@ bool listViewSelect(const q9drive::Q9 &q9, HWND list, int row);
 std::vector<std::wstring> treeViewLines(const q9drive::Q9 &q9, HWND tree);
 // The first item whose text is the given one, depth first; NULL when none is.
 HTREEITEM treeViewFind(const q9drive::Q9 &q9, HWND tree, const std::wstring &text);
+// The text of tab i of a tab control of the program.
+std::wstring tabText(const q9drive::Q9 &q9, HWND tab, int index);
 // The first child window, at any depth, of the class (and control id when not 0).
 HWND descendant(HWND parent, const wchar_t *className, int id = 0);
 
@@ -110,6 +112,12 @@ std::vector<q9drive::Box> closeProgram(DiagramSession &r, Answer answer = Answer
 // Closes the main window and expects the program to end by itself, answering nothing, with
 // exit code 0.
 void closeExpectingNoBox(DiagramSession &r);
+
+// Whether the diagram took a change: its title ends with '*', or shows it with the full path
+// while Space is held over the caption.
+bool diagramChanged(DiagramSession &r);
+// The window of the program's thread that has the keyboard focus, NULL when none.
+HWND focusOf(const q9drive::Q9 &q9, HWND anyWindowOfIt);
 
 // Starts q9.exe and answers the boxes of start-up until the main window stands with none open
 // (the diagram window and status bar are not looked for).

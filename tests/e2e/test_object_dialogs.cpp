@@ -79,28 +79,6 @@ HWND openAt(Session &r, const e2e::ViewMap &map, int mx, int my, const wchar_t *
     return waitNew(r, L"#32770", before);
 }
 
-// Whether the diagram took a change: its title ends with '*', or shows it with the full path
-// while Space is held over the caption.
-bool diagramChanged(Session &r) {
-    if (Q9::title(r.diagram).back() == L'*') return true;
-    RECT c{};
-    GetClientRect(r.diagram, &c);
-    e2e::moveMouse(*r.q9, r.diagram, 3, c.bottom - 3); // the diagram object becomes current
-    RECT w{};
-    GetWindowRect(r.diagram, &w);
-    SetCursorPos((w.left + w.right) / 2, w.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2);
-    q9drive::pause(100);
-    r.q9->postKey(r.diagram, VK_SPACE, true);
-    bool changed = false;
-    for (int i = 0; i < 40 && !changed; ++i) {
-        q9drive::pause(50);
-        changed = Q9::title(r.diagram).back() == L'*';
-    }
-    r.q9->postKey(r.diagram, VK_SPACE, false);
-    q9drive::pause(200);
-    return changed;
-}
-
 void key(WORD vk, bool down) {
     INPUT in{};
     in.type = INPUT_KEYBOARD;
@@ -180,7 +158,7 @@ TEST(SimpleDialogs, EachKindOpensItsWindowWithItsFieldsAndLocksTheDiagram) {
         EXPECT_EQ(GetForegroundWindow(), r.diagram) << e2e::utf8(Q9::className(GetForegroundWindow()));
         EXPECT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 525, 375, L"process")) << "the lock came down";
     }
-    EXPECT_FALSE(diagramChanged(r));
+    EXPECT_FALSE(e2e::diagramChanged(r));
     e2e::closeProgram(r);
 }
 
@@ -211,7 +189,7 @@ TEST(SimpleDialogs, TheSaveQuestionKeepsStoresOrForgetsAndTheDiagramTakesTheMark
     PostMessageW(d, WM_COMMAND, 42002, 0);
     answerBox(r, IDNO);
     EXPECT_TRUE(waitGone(d));
-    EXPECT_FALSE(diagramChanged(r));
+    EXPECT_FALSE(e2e::diagramChanged(r));
     // Again, "Ja": the terminal goes to layer 2, which the diagram does not show.
     d = openAt(r, map, 1500, 850, L"terminal");
     ASSERT_TRUE(d);
@@ -220,7 +198,7 @@ TEST(SimpleDialogs, TheSaveQuestionKeepsStoresOrForgetsAndTheDiagramTakesTheMark
     PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0);
     answerBox(r, IDYES);
     EXPECT_TRUE(waitGone(d));
-    EXPECT_TRUE(diagramChanged(r));
+    EXPECT_TRUE(e2e::diagramChanged(r));
     EXPECT_FALSE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 1500, 850, L"terminal")) << "hidden on layer 2";
     e2e::closeProgram(r);
 }
@@ -346,7 +324,7 @@ TEST(Editors, TheDescriptionOpensFromTheMenuAndAltEnterAndItsCloseCodesDecide) {
     EXPECT_TRUE(waitGone(e));
     Box none;
     EXPECT_FALSE(r.q9->waitBox(none, 500));
-    EXPECT_FALSE(diagramChanged(r));
+    EXPECT_FALSE(e2e::diagramChanged(r));
     // The lock is down again: the cursor finds objects.
     EXPECT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 525, 375, L"process"));
     e2e::closeProgram(r);

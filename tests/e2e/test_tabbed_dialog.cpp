@@ -1,0 +1,207 @@
+// End to end: the tabbed property window of processes, stores, resources, advanced flows and the
+// diagram: its tabs, title and closed fields per kind, OK that commits the working copy, Avbryt
+// and the close box that ask only after a change, the attribute question, the size that fits the
+// work area, and the keys (TAB, Ctrl+TAB, F1).
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+#include "html_handler.h"
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using q9drive::Box;
+using q9drive::Q9;
+using Session = e2e::DiagramSession;
+
+void replaceOnce(std::string &text, const std::string &from, const std::string &to) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+}
+
+// The shipped example with its flow f1 made "Avancerat"; edit() changes it further.
+std::string fixture(void (*edit)(std::string &) = nullptr) {
+    std::string t = e2e::exampleDiagram();
+    t.erase(t.rfind("checksum "));
+    replaceOnce(t, "flow f1 251 260 320 260 320 340 400 340 0\n", "flow f1 251 260 320 260 320 340 400 340 1\n");
+    if (edit) edit(t);
+    return e2e::signDiagram(t);
+}
+
+Session start(const wchar_t *tag, const std::string &diagram = fixture()) {
+    e2e::SessionStart how;
+    how.tag = tag;
+    how.diagram = diagram;
+    return e2e::startDiagram(how);
+}
+
+std::vector<HWND> tabbedWindows(const Session &r) {
+    std::vector<HWND> out;
+    for (HWND w : r.q9->windows())
+        if (Q9::className(w) == L"ObjectDialog" && IsWindowVisible(w)) out.push_back(w);
+    return out;
+}
+
+HWND waitTabbed(const Session &r, const std::vector<HWND> &before, DWORD ms = 6000) {
+    const DWORD end = GetTickCount() + ms;
+    do {
+        for (HWND w : tabbedWindows(r))
+            if (std::find(before.begin(), before.end(), w) == before.end()) {
+                q9drive::pause(300);
+                return w;
+            }
+        q9drive::pause(50);
+    } while ((LONG)(GetTickCount() - end) < 0);
+    return nullptr;
+}
+
+bool waitGone(HWND w, DWORD ms = 6000) {
+    const DWORD end = GetTickCount() + ms;
+    while (IsWindow(w) && (LONG)(GetTickCount() - end) < 0) q9drive::pause(50);
+    return !IsWindow(w);
+}
+
+// Opens the window of the object at the model point: by a double click, or (command != 0) by
+// the context menu's "Ändra uppgifter" once the object is current.
+HWND openAt(Session &r, const e2e::ViewMap &map, int mx, int my, const wchar_t *noun, int command = 0) {
+    const std::vector<HWND> before = tabbedWindows(r);
+    if (command == 42170) {
+        // As a right click on the empty board: over no object first.
+        RECT c{};
+        GetClientRect(r.diagram, &c);
+        e2e::moveMouse(*r.q9, r.diagram, 3, c.bottom - 3, 300);
+        PostMessageW(r.diagram, WM_COMMAND, command, 0);
+        return waitTabbed(r, before);
+    }
+    if (!e2e::pointAt(*r.q9, r.diagram, r.bar, map, mx, my, noun)) return nullptr;
+    const POINT p = map.client(mx, my);
+    if (command) {
+        PostMessageW(r.diagram, WM_COMMAND, command, 0);
+    } else {
+        r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
+        r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x, p.y);
+    }
+    return waitTabbed(r, before);
+}
+
+std::wstring textOf(HWND w) {
+    wchar_t buffer[4096] = L"";
+    SendMessageTimeoutW(w, WM_GETTEXT, 4096, (LPARAM)buffer, SMTO_ABORTIFHUNG, 3000, nullptr);
+    return buffer;
+}
+
+void setText(HWND w, const wchar_t *text) {
+    SendMessageTimeoutW(w, WM_SETTEXT, 0, (LPARAM)text, SMTO_ABORTIFHUNG, 3000, nullptr);
+}
+
+bool checked(HWND box) {
+    DWORD_PTR v = 0;
+    SendMessageTimeoutW(box, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 3000, &v);
+    return v == BST_CHECKED;
+}
+
+HWND tabOf(HWND dialog) { return e2e::childOfClass(dialog, WC_TABCONTROLW); }
+HWND pageOf(HWND dialog) {
+    HWND tab = tabOf(dialog);
+    return tab ? GetWindow(tab, GW_CHILD) : nullptr;
+}
+
+// Shows page i (the tab control notifies the window, which switches the page); the new page.
+HWND showPage(HWND dialog, int index) {
+    HWND old = pageOf(dialog);
+    PostMessageW(tabOf(dialog), TCM_SETCURFOCUS, (WPARAM)index, 0);
+    for (int i = 0; i < 60; ++i) {
+        q9drive::pause(50);
+        HWND now = pageOf(dialog);
+        if (now && now != old) return now;
+    }
+    return pageOf(dialog);
+}
+
+int tabCount(HWND dialog) {
+    DWORD_PTR n = 0;
+    SendMessageTimeoutW(tabOf(dialog), TCM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 3000, &n);
+    return (int)n;
+}
+
+Box answerBox(Session &r, int id) {
+    Box b;
+    EXPECT_TRUE(r.q9->waitBox(b, 6000));
+    if (b.window) r.q9->answer(b, id);
+    return b;
+}
+
+bool noBoxFor(Session &r, DWORD ms) {
+    Box b;
+    if (!r.q9->waitBox(b, ms)) return true;
+    ADD_FAILURE() << "unexpected box: " << e2e::utf8(b.title) << " / " << e2e::utf8(b.text);
+    r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
+    return false;
+}
+
+struct KindCase {
+    const wchar_t *noun;
+    int x, y, command;
+    const wchar_t *title; // after "Diagram Orderflode.q9, uppgifter för "
+    std::vector<const wchar_t *> tabs;
+    std::vector<int> ticked, clear; // kind controls of the property page
+};
+const std::vector<const wchar_t *> kSix = {L" Egenskaper ", L" Attribut ", L" Ägare ",
+                                           L" Ansvarig ",   L" Service ",  L" Inställningar "};
+const KindCase kKinds[] = {
+    {L"process", 525, 375, 0, L"en process Mottagning", kSix, {301, 302, 305}, {300, 303, 304, 306, 309}},
+    {L"lager", 200, 250, 0, L"ett lager Order", kSix, {302}, {300}},
+    {L"resurs", 550, 650, 0, L"en resurs Lager", kSix, {302}, {300, 307}},
+    {L"flöde", 320, 300, 0, L"ett flöde Order",
+     {L" Egenskaper ", L" Attribut ", L" Ägare ", L" Ansvarig ", L" Service ", L" Inställningar ", L" Flödesinnehåll "},
+     {},
+     {308}},
+    {L"diagram", 0, 0, 42170, L"ett diagram Orderflöde",
+     {L" Egenskaper ", L" Attribut ", L" Ägare ", L" Ansvarig ", L"Författare", L" Inställningar "},
+     {320, 322},
+     {321, 323}},
+};
+
+} // namespace
+
+TEST(TabbedDialog, EachKindOpensItsTabsClosedFieldsAndGoesWithoutAQuestion) {
+    Session r = start(L"tabbedkinds");
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    ASSERT_TRUE(map.ok);
+    for (const KindCase &k : kKinds) {
+        SCOPED_TRACE(e2e::utf8(k.noun));
+        HWND d = openAt(r, map, k.x, k.y, k.noun, k.command);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(Q9::title(d), std::wstring(L"Diagram Orderflode.q9, uppgifter för ") + k.title);
+        ASSERT_EQ(tabCount(d), (int)k.tabs.size());
+        for (int i = 0; i < tabCount(d); ++i) EXPECT_EQ(e2e::tabText(*r.q9, tabOf(d), i), k.tabs[i]) << i;
+        HWND page = pageOf(d);
+        ASSERT_TRUE(page);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 210)));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 220)));
+        for (int id : k.ticked) {
+            EXPECT_TRUE(checked(GetDlgItem(page, id))) << id;
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, id))) << id;
+        }
+        for (int id : k.clear) {
+            ASSERT_TRUE(GetDlgItem(page, id)) << id;
+            EXPECT_FALSE(checked(GetDlgItem(page, id))) << id;
+        }
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 400)));
+        for (int id : {503, 505, 506}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, id))) << id;
+        // Unchanged: Avbryt closes it without a question and the diagram takes input again.
+        PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(waitGone(d));
+        EXPECT_TRUE(noBoxFor(r, 300));
+        EXPECT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 550, 650, L"resurs")) << "the lock came down";
+    }
+    EXPECT_FALSE(e2e::diagramChanged(r));
+    EXPECT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 525, 375, L"process")) << "the lock came down";
+    e2e::closeProgram(r);
+}

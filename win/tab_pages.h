@@ -1,0 +1,90 @@
+// tab_pages.h: what the pages of the tabbed property window (one source file each) and the
+// window itself (object_dialog.cpp) share: the page procedures, each page's store and change
+// test over its controls, and the helpers every page uses to find its window, its copy and its
+// controls. A page is a child dialog of the tab control: page -> tab control -> window.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "list/list.h"
+
+struct Q9Obj;
+struct role_record;
+
+// Page ids the window and the help handler know.
+enum {
+    ID_DESIGNATION = 210, ID_SUMMARY = 220, ID_REFERENCES = 400, ID_REFERENCE_POPUP = 410,
+    ID_TEXT_DESCRIPTION = 500, ID_TEXT_NOTES = 501, ID_ADD_REFERENCE = 503, ID_OPEN_REFERENCE = 504,
+    ID_DELETE_REFERENCE = 505, ID_CHANGE_REFERENCE = 506, ID_TEXT_LOG = 507, ID_VERSION = 900,
+    ID_MAIL = 800, ID_LAYER_CAPTION = 310, ID_LAYER_FIRST = 311, ID_PATH_FIRST = 600, ID_BROWSE_FIRST = 700,
+    ID_APPLY_OPTIONS = 740, ID_CHANGED_TEXT = 1100, ID_PRINT_CONTENT = 930,
+};
+
+INT_PTR CALLBACK DialogFuncProperty(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK DialogFuncAttribute(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK DialogFuncOwner(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK DialogFuncResponsible(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK DialogFuncService(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK DialogFuncOptions(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK DialogFuncContent(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- each page's store and change test, over its controls ----------------------------------
+void storePropertyControls(HWND page, role_record *record);
+int propertyControlsChanged(HWND page, const role_record *record);
+// 1 when the version field of a shown property page reports a modification.
+int versionFieldModified(HWND page);
+void storeAttributeControls(HWND page, role_record *record);
+int attributeControlsChanged(HWND page, const role_record *record);
+void storePersonControls(HWND page, role_record *record, int index);
+int personControlsChanged(HWND page, const role_record *record, int index);
+void storeOptionsControls(HWND page, role_record *record);
+int optionsControlsChanged(HWND page, const role_record *record);
+void storeContentControls(HWND page, role_record *record);
+int contentControlsChanged(HWND page, const role_record *record);
+// A diagram window with an Env; else the silent log learns why, and a panic.
+int ChildAndEnvCheck(HWND window, const char *caller);
+// The diagram's mode word: 0 Planering, 1 Projekt, 2 Produktion; 0 for another mode (panic).
+int isDiagramInPPP(HWND diagram, int mode);
+// The property page's text button of the kind (1, 2 or 4) made usable by the rule, when it exists.
+void enableTextButton(HWND page, int kind, HWND diagram, int32_t descriptionLines, int32_t noteLines);
+
+// ---- shared by the pages ---------------------------------------------------------------------
+HWND tabbedWindowOfPage(HWND page);
+Q9Obj *tabbedCopy(HWND window);
+Q9Obj *tabbedSource(HWND window);
+// The diagram object of the copy's diagram, NULL when its window has no Env.
+Q9Obj *copyDiagramObject(HWND window);
+HWND copyDiagramWindow(HWND window);
+// Records the page's index in the record and stretches it over the tab control's client area
+// less 5 pixels at the right and the bottom; the page's client size.
+SIZE beginPage(HWND page, role_record *record, int index);
+HWND makePageControl(HWND page, const wchar_t *cls, const char *text, DWORD style, DWORD exStyle, int x, int y, int w,
+                     int h, int id);
+// A one-line edit showing the text whole, with the clipboard keys, disabled; typing is limited.
+HWND makeShowEdit(HWND page, const char *text, DWORD style, int x, int y, int w, int h, int id, int limit);
+// The whole text of a control.
+std::string controlText(HWND control);
+int editModified(HWND edit);
+int isChecked(HWND box);
+// Sets the tabbed window's "noUpdatedCaption" to 0 and returns what it was (so filling the
+// page's controls marks no title); the value goes back with resumeTitleMark.
+HANDLE suspendTitleMark(HWND page);
+void resumeTitleMark(HWND page, HANDLE value);
+// Adds the title's change mark once; 1 when it was added now. Takes the window or a page.
+int markObjectDialogChanged(HWND window, int isDialog);
+// The page's tab-jump list of the controls by id, then the window's OK and Avbryt (IDOK and
+// IDCANCEL among the ids put them there instead), set on the page and on the window; destroyed
+// with destroyObjectDialogTabJumpList.
+Q9List *createObjectDialogTabJumpList(HWND page, const int *ids, int count);
+void destroyObjectDialogTabJumpList(HWND page);
+// The picture of a path for the frame and the person pages (see object_dialog.h).
+HBITMAP loadPicture(const char *path);
+// Paints the text at the point in the dialog font on a transparent background.
+void paintText(HDC dc, int x, int y, const char *text);
+// The tabbed window's OK and Avbryt, disabled and enabled around modal dialogs.
+void disableDialogButtons(HWND page);
+void enableDialogButtons(HWND page);
+// "Senast ändrad: ..." of the stamp, as the pages show it.
+HWND makeChangedText(HWND page, int64_t stamp, int x, int y, int w, int h);
