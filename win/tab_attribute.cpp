@@ -30,6 +30,13 @@ BOOL onInit(HWND page, role_record *record) {
     Q9List *attributes = getQ9ObjAttr(copy);
     HINSTANCE instance = (HINSTANCE)GetWindowLongPtrW(page, GWLP_HINSTANCE);
     if (copy && !objectAttributeSlot(copy)) panic(kFile, __LINE__);
+    // Room for the rows is made sure of before they are made (the allocator's limit ends the
+    // program); without it the page stays empty.
+    if (copy && attributes && !attributeRowsFitBudget(attributes)) {
+        messageBoxF((Q9Window)d, 0, translate("Q9: minnesbrist"), "%s",
+                    translate("Minnesbrist, stäng ett eller flera fönster och försök igen"));
+        attributes = nullptr;
+    }
     if (copy && attributes) {
         setAttributeOwner(copy);
         setAttributeInstance(instance);
@@ -73,7 +80,7 @@ void onNotify(HWND page, const NMHDR *n, LPARAM lParam) {
 void onDestroy(HWND page) {
     if (Q9List *rows = static_cast<Q9List *>(RemovePropW(windowOf(page), L"data_lolos")))
         lolos_free(rows);
-    else if (getQ9ObjAttr(tabbedCopy(windowOf(page))))
+    else if (GetDlgItem(page, ATTR_PANEL_LIST))
         panic(kFile, __LINE__);
     destroyObjectDialogTabJumpList(page);
     forgetAttributePanel(page);
@@ -84,14 +91,15 @@ void onDestroy(HWND page) {
 void storeAttributeControls(HWND page, role_record *record) {
     HWND d = tabbedWindowOfPage(page);
     Q9Obj *copy = tabbedCopy(d);
-    if (!copy || !getQ9ObjAttr(copy)) return;
+    // A page without the panel (no list, or no room for the rows) has nothing to store.
+    if (!copy || !getQ9ObjAttr(copy) || !rowsOf(page)) return;
     storeAttributePage(copy, tabbedSource(d), record, rowsOf(page));
 }
 
 int attributeControlsChanged(HWND page, const role_record *record) {
     HWND d = tabbedWindowOfPage(page);
     Q9Obj *copy = tabbedCopy(d);
-    if (!copy || !getQ9ObjAttr(copy)) return record && record->changed;
+    if (!copy || !getQ9ObjAttr(copy) || !rowsOf(page)) return record && record->changed;
     return attributePageChanged(copy, tabbedSource(d), record, rowsOf(page));
 }
 

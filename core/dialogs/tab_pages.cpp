@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dialogs/dialog_text.h"
+#include "dialogs/editmanager.h"
 #include "frame/diag.h"
 #include "frame/strlist.h"
 #include "frame/terms.h"
@@ -80,12 +81,31 @@ int32_t saturatedNumber(const char *text) {
 }
 
 // ---- the attribute page ---------------------------------------------------------------------
-// The rows the list holds, as the page would show them.
+// A text of a row against a field of an attribute: absent only equals absent.
+bool sameText(const char *row, const char *field) {
+    if (!row || !field) return row == field;
+    return std::strcmp(row, field) == 0;
+}
+
+// The rows are what the page would show for the list (attributesToLolos), read in place.
 bool rowsEqualList(const Q9List *rows, const Q9List *attributes) {
-    Q9List *shown = attributesToLolos(attributes, createlist(attributes && attributes->count ? attributes->count : 1));
-    const bool equal = lolos_equal(shown, rows) != 0;
-    lolos_free(shown);
-    return equal;
+    uint32_t n = 0;
+    for (uint32_t i = 0; attributes && i < attributes->count; ++i)
+        if (attributes->elements[i]) ++n;
+    if (!rows || rows->count != n) return false;
+    uint32_t r = 0;
+    for (uint32_t i = 0; attributes && i < attributes->count; ++i) {
+        const attribute *a = static_cast<const attribute *>(attributes->elements[i]);
+        if (!a) continue;
+        const Q9List *texts = static_cast<const Q9List *>(rows->elements[r++]);
+        if (!texts || texts->count != 6) return false;
+        char number[16];
+        std::snprintf(number, sizeof number, "%d", a->row);
+        const char *fields[6] = {number, a->column, a->value, a->sort, a->formula, a->comment};
+        for (int k = 0; k < 6; ++k)
+            if (!sameText(static_cast<const char *>(texts->elements[k]), fields[k])) return false;
+    }
+    return true;
 }
 
 // ---- the person pages -----------------------------------------------------------------------
@@ -238,6 +258,11 @@ int propertyPageChanged(const Q9Obj *copy, const role_record *r, const PropertyF
 }
 
 // ---- the attribute page ---------------------------------------------------------------------
+int attributeRowsFitBudget(const Q9List *attributes) {
+    const int64_t need = (int64_t)(attributes ? attributes->count : 0) * 8 + 24;
+    return (int64_t)wallocCount() + need + EDIT_BLOCK_RESERVE < WMALLOC_LIMIT ? 1 : 0;
+}
+
 void storeAttributePage(Q9Obj *copy, const Q9Obj *source, role_record *r, const Q9List *rows) {
     if (!copy) return;
     Q9List **slot = objectAttributeSlot(copy);

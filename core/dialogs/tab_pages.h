@@ -48,6 +48,8 @@ void parseVersionNumber(const char *text, int32_t *major, int32_t *minor);
 // ---- the attribute page ---------------------------------------------------------------------
 // The rows (six texts each) against the source's list, as texts. Storing rebuilds the copy's
 // list from the rows (renumbered) only when the rows differ from what the copy holds.
+// 1 when the rows of the list (up to eight blocks a row) leave the allocator far from its limit.
+int attributeRowsFitBudget(const Q9List *attributes);
 void storeAttributePage(Q9Obj *copy, const Q9Obj *source, role_record *record, const Q9List *rows);
 int attributePageChanged(const Q9Obj *copy, const Q9Obj *source, const role_record *record, const Q9List *rows);
 
