@@ -54,10 +54,13 @@ int32_t *boxWord(role_record *r, int id) {
     }
 }
 
+// Bits are tested with masks: GCC 12 at -O2 drops one side of a comparison of two bools made by
+// shifting and masking a word inside a loop (a ticked box against its set word came out changed).
 bool boxOn(const PropertyFields &f, int id, bool *present) {
     const int bit = propertyBoxBit(id);
-    *present = bit >= 0 && ((f.present >> bit) & 1u);
-    return bit >= 0 && ((f.checked >> bit) & 1u);
+    const uint32_t mask = bit >= 0 ? 1u << bit : 0;
+    *present = (f.present & mask) != 0;
+    return (f.checked & mask) != 0;
 }
 
 // The summary's lines as the field holds them differ from the record's.
@@ -437,11 +440,9 @@ void storeOptionsPage(role_record *r, const OptionsFields &f, int32_t now) {
         }
     }
     for (int n = 1; n <= 8; ++n) {
-        if (!((f.present >> (n - 1)) & 1u)) continue;
-        const bool ticked = (f.checked >> (n - 1)) & 1u;
-        const bool in = (r->layers >> (n - 1)) & 1u;
-        if (ticked == in) continue;
-        r->layers = ticked ? (r->layers | (1u << (n - 1))) : (r->layers & ~(1u << (n - 1)));
+        const uint32_t bit = 1u << (n - 1);
+        if (!(f.present & bit) || (f.checked & bit) == (r->layers & bit)) continue;
+        r->layers ^= bit;
         r->changed = 1;
     }
     if (r->changed) r->pictureNumber = now;
@@ -456,8 +457,8 @@ int optionsPageChanged(const role_record *r, const OptionsFields &f) {
         if (!entry || std::strcmp(entry, text) != 0) return 1;
     }
     for (int n = 1; n <= 8; ++n) {
-        if (!((f.present >> (n - 1)) & 1u)) continue;
-        if ((bool)((f.checked >> (n - 1)) & 1u) != (bool)((r->layers >> (n - 1)) & 1u)) return 1;
+        const uint32_t bit = 1u << (n - 1);
+        if ((f.present & bit) && (f.checked & bit) != (r->layers & bit)) return 1;
     }
     return r->changed != 0;
 }

@@ -455,6 +455,25 @@ TEST_F(TabbedRules, TheOptionsPageStoresPathsAndLayers) {
     free_object(copy);
 }
 
+// Every layer mask against every set of ticked boxes (GCC 12 once compiled this comparison into
+// a change for every set layer).
+TEST_F(TabbedRules, LayerBoxesChangeExactlyTheLayersThatDiffer) {
+    role_record r{};
+    int wrong = 0;
+    for (uint32_t layers = 0; layers < 256; ++layers)
+        for (uint32_t boxes = 0; boxes < 256; ++boxes) {
+            r.layers = layers | 0x100; // a bit beyond the eight boxes stays
+            r.changed = 0;
+            OptionsFields f;
+            f.present = 0xFF;
+            f.checked = boxes;
+            const int differs = optionsPageChanged(&r, f);
+            storeOptionsPage(&r, f, 1);
+            if (differs != (layers != boxes) || r.changed != (layers != boxes) || r.layers != (boxes | 0x100)) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 // ---- the content page ----------------------------------------------------------------------------
 
 TEST_F(TabbedRules, AFlowWithoutArticlesGetsATreeNamedByItsDiagramAndLabel) {
