@@ -1,5 +1,5 @@
 // End to end: an object's property window opened by a double click. The attribute page lists
-// the rows of a process whose attributes are formulas with their computed values (own and other
+// the rows of a process whose attributes are formulas, computed as the window opens (own and other
 // objects' attributes, the "#" and "@" functions, a division by zero with its box, a
 // non-numeric result with its comment); the content page of a flow shows its products and
 // articles, and an article opens in its item handler's attribute window.
@@ -110,7 +110,7 @@ bool pathNames(const Session &r, const wchar_t *noun) { return e2e::names(r.q9->
 
 // Double-clicks the object of that kind at (or a few pixels beside) the model point; the
 // property window that opened, or NULL.
-HWND openDialogAt(const Session &r, int mx, int my, const wchar_t *noun) {
+HWND openDialogAt(const Session &r, int mx, int my, const wchar_t *noun, Box *boxFirst = nullptr) {
     POINT p{};
     if (!clientPoint(r, mx, my, &p)) {
         ADD_FAILURE() << "no model points: " << e2e::utf8(r.q9->statusText(r.bar, 3));
@@ -127,6 +127,8 @@ HWND openDialogAt(const Session &r, int mx, int my, const wchar_t *noun) {
         r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x + dx, p.y);
         r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, p.x + dx, p.y, MK_LBUTTON);
         r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x + dx, p.y);
+        // The formulas the object still lacks are computed before its window opens.
+        if (boxFirst && r.q9->waitBox(*boxFirst, 5000)) r.q9->answer(*boxFirst, IDOK);
         return r.q9->waitWindow(L"ObjectDialog", nullptr, 5000);
     }
     return nullptr;
@@ -153,17 +155,15 @@ int tabCount(HWND dialog) {
 TEST(Attributes, ThePagesOfAProcessShowItsFormulasComputed) {
     Session r = start();
     ASSERT_TRUE(r.diagram && r.bar);
-    HWND dialog = openDialogAt(r, 525, 375, L"process");
+    // Opening computes the formulas in the process itself: the division by zero speaks first.
+    Box box;
+    HWND dialog = openDialogAt(r, 525, 375, L"process", &box);
+    EXPECT_EQ(box.title, L"Q9 - formelfel, division med 0");
+    EXPECT_NE(box.text.find(L"Formeln '$Kostnad / 0' i attributet 'Kvot'"), std::wstring::npos) << e2e::utf8(box.text);
     ASSERT_TRUE(dialog) << "no property window for the process";
     EXPECT_NE(Q9::title(dialog).find(L"uppgifter för en process Mottagning"), std::wstring::npos) << e2e::utf8(Q9::title(dialog));
     EXPECT_EQ(tabCount(dialog), 6);
     showPage(r, dialog, 1);
-    // Building the page computes the formulas: the division by zero speaks first.
-    Box box;
-    ASSERT_TRUE(r.q9->waitBox(box, 5000));
-    EXPECT_EQ(box.title, L"Q9 - formelfel, division med 0");
-    EXPECT_NE(box.text.find(L"Formeln '$Kostnad / 0' i attributet 'Kvot'"), std::wstring::npos) << e2e::utf8(box.text);
-    r.q9->answer(box, IDOK);
     q9drive::pause(500);
     HWND list = e2e::descendant(dialog, WC_LISTVIEWW, 200);
     ASSERT_TRUE(list);

@@ -205,3 +205,207 @@ TEST(TabbedDialog, EachKindOpensItsTabsClosedFieldsAndGoesWithoutAQuestion) {
     EXPECT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 525, 375, L"process")) << "the lock came down";
     e2e::closeProgram(r);
 }
+
+namespace {
+// The label the state path names for the process under the pointer ("" when none).
+std::wstring processLabelAt(Session &r, const e2e::ViewMap &map, int mx, int my) {
+    if (!e2e::pointAt(*r.q9, r.diagram, r.bar, map, mx, my, L"process")) return L"";
+    return e2e::processEntry(r.q9->statusText(r.bar, 0));
+}
+
+// The attribute "Kvot" of p2 divides by zero: its box comes whenever the formulas are computed.
+void divisionInP2(std::string &t) {
+    replaceOnce(t, "process_notes 1\n", "process_attributes\n2\n1\n1\nID\np2\n\n\n\n0\n2\nKvot\n\n\n$ID / 0\n\nprocess_notes 1\n");
+}
+} // namespace
+
+TEST(TabbedDialog, OkCommitsTheCopyMarksTheTitleOnceAndALayerlessObjectStays) {
+    Session r = start(L"tabbedok", fixture(divisionInP2));
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    ASSERT_TRUE(map.ok);
+
+    // No layer: OK refuses and the window stays; Avbryt asks, "Nej" drops the change.
+    HWND d = openAt(r, map, 200, 250, L"lager");
+    ASSERT_TRUE(d);
+    HWND page = showPage(d, 5);
+    ASSERT_TRUE(checked(GetDlgItem(page, 311)));
+    SendMessageTimeoutW(GetDlgItem(page, 311), BM_SETCHECK, BST_UNCHECKED, 0, SMTO_ABORTIFHUNG, 3000, nullptr);
+    PostMessageW(d, WM_COMMAND, IDOK, 0);
+    Box b = answerBox(r, IDOK);
+    EXPECT_EQ(b.title, L"Information");
+    EXPECT_EQ(b.text, L"Ett objekt måste tillhöra minst ett skikt.");
+    q9drive::pause(300);
+    EXPECT_TRUE(IsWindow(d));
+    PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    b = answerBox(r, IDNO);
+    EXPECT_EQ(b.text, L"Vill du spara ändringarna i flikarna?");
+    // Every window that goes has the diagram compute its formulas: p2's division speaks.
+    EXPECT_EQ(answerBox(r, IDOK).title, L"Q9 - formelfel, division med 0");
+    EXPECT_TRUE(waitGone(d));
+    EXPECT_FALSE(e2e::diagramChanged(r));
+    EXPECT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 200, 250, L"lager")) << "still on its layer";
+
+    // A new designation: the title takes its '*' once; OK commits and the formulas are computed anew.
+    // Its formulas were computed when the last window went: opening computes nothing.
+    d = openAt(r, map, 1025, 575, L"process");
+    ASSERT_TRUE(d);
+    const std::wstring title = Q9::title(d);
+    page = pageOf(d);
+    setText(GetDlgItem(page, 210), L"Packning");
+    q9drive::pause(200);
+    EXPECT_EQ(Q9::title(d), title + L"*");
+    setText(GetDlgItem(page, 210), L"Packning2");
+    q9drive::pause(200);
+    EXPECT_EQ(Q9::title(d), title + L"*") << "one mark";
+    PostMessageW(d, WM_COMMAND, IDOK, 0);
+    b = answerBox(r, IDOK);
+    EXPECT_EQ(b.title, L"Q9 - formelfel, division med 0") << "the diagram computes its formulas when the window goes";
+    EXPECT_TRUE(waitGone(d));
+    EXPECT_TRUE(e2e::diagramChanged(r));
+    EXPECT_EQ(processLabelAt(r, map, 1025, 575), L"-!-process Packning2");
+    e2e::closeProgram(r);
+}
+
+TEST(TabbedDialog, AvbrytAndTheCloseBoxAskOnlyAfterAChange) {
+    Session r = start(L"tabbedask");
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    ASSERT_TRUE(map.ok);
+    // Unchanged, the close box asks nothing either.
+    HWND d = openAt(r, map, 525, 375, L"process");
+    ASSERT_TRUE(d);
+    PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(waitGone(d));
+    EXPECT_TRUE(noBoxFor(r, 300));
+
+    // Changed: Avbryt asks with three buttons; "Avbryt" keeps the window, "Nej" drops the change.
+    d = openAt(r, map, 525, 375, L"process");
+    ASSERT_TRUE(d);
+    setText(GetDlgItem(pageOf(d), 210), L"Inkommen");
+    PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    Box b = answerBox(r, IDCANCEL);
+    EXPECT_EQ(b.title, L"Q9");
+    EXPECT_EQ(b.text, L"Vill du spara ändringarna i flikarna?");
+    EXPECT_EQ(b.buttons.size(), 3u);
+    q9drive::pause(300);
+    EXPECT_TRUE(IsWindow(d));
+    PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    answerBox(r, IDNO);
+    EXPECT_TRUE(waitGone(d));
+    EXPECT_FALSE(e2e::diagramChanged(r));
+    EXPECT_EQ(processLabelAt(r, map, 525, 375), L"-!-process Mottagning");
+
+    // An unapplied attribute row asks first; "Ja" counts as the answer to the tabs' question,
+    // and with nothing else changed the window just goes.
+    d = openAt(r, map, 525, 375, L"process");
+    ASSERT_TRUE(d);
+    HWND page = showPage(d, 1);
+    setText(GetDlgItem(page, 211), L"Ny rad");
+    PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    b = answerBox(r, IDYES);
+    EXPECT_EQ(b.title, L"Information");
+    EXPECT_EQ(b.text, L"Ett attribut är under uppdatering. Vill du spara ändringarna?");
+    EXPECT_EQ(b.buttons.size(), 3u);
+    EXPECT_TRUE(waitGone(d));
+    EXPECT_TRUE(noBoxFor(r, 300));
+    // A row without a name asks nothing.
+    d = openAt(r, map, 525, 375, L"process");
+    ASSERT_TRUE(d);
+    page = showPage(d, 1);
+    setText(GetDlgItem(page, 211), L"");
+    setText(GetDlgItem(page, 221), L"utan namn");
+    PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(waitGone(d));
+    EXPECT_TRUE(noBoxFor(r, 300));
+
+    // The close box asks the same; "Ja" commits.
+    d = openAt(r, map, 525, 375, L"process");
+    ASSERT_TRUE(d);
+    setText(GetDlgItem(pageOf(d), 210), L"Inkommen");
+    PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0);
+    b = answerBox(r, IDYES);
+    EXPECT_EQ(b.text, L"Vill du spara ändringarna i flikarna?");
+    EXPECT_EQ(b.buttons.size(), 3u);
+    EXPECT_TRUE(waitGone(d));
+    EXPECT_TRUE(e2e::diagramChanged(r));
+    EXPECT_EQ(processLabelAt(r, map, 525, 375), L"-!-process Inkommen");
+
+    // While the diagram window closes, the question has "Ja" and "Nej" only.
+    d = openAt(r, map, 1025, 575, L"process");
+    ASSERT_TRUE(d);
+    setText(GetDlgItem(pageOf(d), 210), L"Plockning");
+    PostMessageW(r.diagram, WM_CLOSE, 0, 0);
+    b = answerBox(r, IDNO);
+    EXPECT_EQ(b.text, L"Vill du spara ändringarna i flikarna?");
+    EXPECT_EQ(b.buttons.size(), 2u);
+    EXPECT_TRUE(waitGone(d));
+    EXPECT_TRUE(waitGone(r.diagram));
+    e2e::closeProgram(r);
+}
+
+TEST(TabbedDialog, TheWindowFitsTheWorkAreaAndTheKeysMoveThroughPagesAndControls) {
+    Session r = start(L"tabbedkeys");
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    HWND d = openAt(r, map, 525, 375, L"process");
+    ASSERT_TRUE(d);
+    RECT w{}, area{}, client{}, ok{};
+    GetWindowRect(d, &w);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    EXPECT_TRUE(w.left >= area.left && w.top >= area.top && w.right <= area.right && w.bottom <= area.bottom)
+        << w.left << "," << w.top << "-" << w.right << "," << w.bottom;
+    GetClientRect(d, &client);
+    for (int id : {IDOK, IDCANCEL}) {
+        GetWindowRect(GetDlgItem(d, id), &ok);
+        MapWindowPoints(nullptr, d, reinterpret_cast<POINT *>(&ok), 2);
+        EXPECT_TRUE(ok.right <= client.right && ok.bottom <= client.bottom) << id;
+    }
+    SetForegroundWindow(d);
+    q9drive::pause(300);
+    auto press = [](std::initializer_list<WORD> held, WORD vk) {
+        std::vector<INPUT> in;
+        auto add = [&](WORD k, bool up) {
+            INPUT i{};
+            i.type = INPUT_KEYBOARD;
+            i.ki.wVk = k;
+            i.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+            in.push_back(i);
+        };
+        for (WORD h : held) add(h, false);
+        add(vk, false);
+        add(vk, true);
+        for (WORD h : held) add(h, true);
+        SendInput((UINT)in.size(), in.data(), sizeof(INPUT));
+        q9drive::pause(400);
+    };
+    auto focusId = [&]() { return GetDlgCtrlID(e2e::focusOf(*r.q9, d)); };
+    // TAB skips the closed controls: the list, the two texts that may open, OK, Avbryt, around.
+    ASSERT_EQ(focusId(), 400);
+    std::vector<int> seen;
+    for (int i = 0; i < 5; ++i) {
+        press({}, VK_TAB);
+        seen.push_back(focusId());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{500, 501, IDOK, IDCANCEL, 400}));
+    press({VK_SHIFT}, VK_TAB);
+    EXPECT_EQ(focusId(), IDCANCEL);
+    // Ctrl+TAB to the next page, wrapping at the last; Ctrl+Shift+TAB back from the first.
+    HWND tab = tabOf(d);
+    auto selected = [&]() {
+        DWORD_PTR i = 0;
+        SendMessageTimeoutW(tab, TCM_GETCURSEL, 0, 0, SMTO_ABORTIFHUNG, 3000, &i);
+        return (int)i;
+    };
+    press({VK_CONTROL}, VK_TAB);
+    EXPECT_EQ(selected(), 1);
+    press({VK_CONTROL, VK_SHIFT}, VK_TAB);
+    EXPECT_EQ(selected(), 0);
+    press({VK_CONTROL, VK_SHIFT}, VK_TAB);
+    EXPECT_EQ(selected(), 5) << "from the first to the last";
+    press({VK_CONTROL}, VK_TAB);
+    EXPECT_EQ(selected(), 0) << "from the last to the first";
+    PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(waitGone(d));
+    e2e::closeProgram(r);
+}
