@@ -1,0 +1,242 @@
+// End to end: the content page of an advanced flow. The selection decides the buttons; "Lägg
+// till..." adds an article through "Tillägg i produktlista" (which never offers a product to
+// itself); "Ta bort" asks before the last references go; an article's attributes open in its item
+// handler's window without a developer check speaking under -debug; Avbryt asks, and the shared
+// products keep what was done. A never saved diagram gets its box and an empty page.
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using q9drive::Box;
+using q9drive::Q9;
+using Session = e2e::DiagramSession;
+
+enum { TREE = 905, ADD = 910, REMOVE = 920, PRINT = 930, COMBO = 100, ADD_OK = 101, ADD_CANCEL = 102, ARTICLE = 104 };
+
+std::string advancedExample() {
+    std::string t = e2e::exampleDiagram();
+    t.erase(t.rfind("checksum "));
+    const std::string from = "flow f1 251 260 320 260 320 340 400 340 0\n";
+    t.replace(t.find(from), from.size(), "flow f1 251 260 320 260 320 340 400 340 1\n");
+    return e2e::signDiagram(t);
+}
+
+Session start(const wchar_t *tag, const std::wstring &fileName = L"Orderflode.q9", const std::wstring &options = L"") {
+    e2e::SessionStart how;
+    how.tag = tag;
+    how.options = options;
+    // Written here and quoted: a name may hold blanks.
+    const std::wstring path = q9drive::makeTempFolder(tag) + fileName;
+    q9drive::writeFile(path, advancedExample());
+    how.path = L"\"" + path + L"\"";
+    return e2e::startDiagram(how);
+}
+
+HWND waitWindowNotIn(const Session &r, const wchar_t *cls, const std::vector<HWND> &before, DWORD ms = 6000) {
+    const DWORD end = GetTickCount() + ms;
+    do {
+        for (HWND w : r.q9->windows())
+            if (Q9::className(w) == cls && IsWindowVisible(w) && !GetDlgItem(w, 0xFFFF) &&
+                std::find(before.begin(), before.end(), w) == before.end()) {
+                q9drive::pause(300);
+                return w;
+            }
+        q9drive::pause(50);
+    } while ((LONG)(GetTickCount() - end) < 0);
+    return nullptr;
+}
+
+bool waitGone(HWND w, DWORD ms = 6000) {
+    const DWORD end = GetTickCount() + ms;
+    while (IsWindow(w) && (LONG)(GetTickCount() - end) < 0) q9drive::pause(50);
+    return !IsWindow(w);
+}
+
+// The flow's window, by a double click on its middle segment.
+HWND openFlow(Session &r, const e2e::ViewMap &map) {
+    const std::vector<HWND> before = r.q9->windows();
+    if (!e2e::pointAt(*r.q9, r.diagram, r.bar, map, 320, 300, L"flöde")) return nullptr;
+    const POINT p = map.client(320, 300);
+    r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
+    r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x, p.y);
+    return waitWindowNotIn(r, L"ObjectDialog", before);
+}
+
+HWND showContent(HWND dialog) {
+    HWND tab = e2e::childOfClass(dialog, WC_TABCONTROLW);
+    PostMessageW(tab, TCM_SETCURFOCUS, 6, 0);
+    for (int i = 0; i < 60; ++i) {
+        q9drive::pause(50);
+        if (HWND tree = e2e::descendant(dialog, WC_TREEVIEWW, TREE)) return GetParent(tree);
+    }
+    return nullptr;
+}
+
+void select(const Session &r, HWND tree, const wchar_t *text) {
+    HTREEITEM item = e2e::treeViewFind(*r.q9, tree, text);
+    ASSERT_TRUE(item) << e2e::utf8(text);
+    SendMessageTimeoutW(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item, SMTO_ABORTIFHUNG, 3000, nullptr);
+    q9drive::pause(150);
+}
+
+std::vector<std::wstring> comboTexts(HWND combo) {
+    std::vector<std::wstring> out;
+    DWORD_PTR n = 0;
+    SendMessageTimeoutW(combo, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 3000, &n);
+    for (DWORD_PTR i = 0; i < n && i < 100; ++i) {
+        wchar_t text[300] = L"";
+        SendMessageTimeoutW(combo, CB_GETLBTEXT, i, (LPARAM)text, SMTO_ABORTIFHUNG, 3000, nullptr);
+        out.push_back(text);
+    }
+    return out;
+}
+
+void press(HWND window, int id) { PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(window, id)); }
+
+Box answerBox(Session &r, int id) {
+    Box b;
+    EXPECT_TRUE(r.q9->waitBox(b, 6000));
+    if (b.window) r.q9->answer(b, id);
+    return b;
+}
+
+bool noBoxFor(Session &r, DWORD ms) {
+    Box b;
+    if (!r.q9->waitBox(b, ms)) return true;
+    ADD_FAILURE() << "unexpected box: " << e2e::utf8(b.title) << " / " << e2e::utf8(b.text);
+    r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
+    return false;
+}
+
+} // namespace
+
+TEST(TabbedContent, TheSelectionAddingRemovingAndEditingChangeTheSharedProducts) {
+    Session r = start(L"tabbedcontent", L"Orderflode.q9", L"-debug ");
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    ASSERT_TRUE(map.ok);
+    HWND d = openFlow(r, map);
+    ASSERT_TRUE(d);
+    HWND page = showContent(d);
+    ASSERT_TRUE(page);
+    HWND tree = GetDlgItem(page, TREE);
+    EXPECT_EQ(e2e::treeViewLines(*r.q9, tree),
+              (std::vector<std::wstring>{L"Orderpaket", L"  Orderblankett", L"  Varor", L"    Mutter", L"    Skruv"}));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, PRINT)));
+    struct Selection {
+        const wchar_t *item;
+        bool add, remove;
+    } selections[] = {{L"Orderpaket", true, false}, {L"Orderblankett", false, true}, {L"Varor", true, true}, {L"Skruv", false, true}};
+    for (const Selection &s : selections) {
+        select(r, tree, s.item);
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(page, ADD)) != 0, s.add) << e2e::utf8(s.item);
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(page, REMOVE)) != 0, s.remove) << e2e::utf8(s.item);
+    }
+
+    // An article added to the top product; while the dialog is up, OK and Avbryt are closed.
+    const std::wstring title = Q9::title(d);
+    select(r, tree, L"Orderpaket");
+    std::vector<HWND> before = r.q9->windows();
+    press(page, ADD);
+    HWND add = waitWindowNotIn(r, L"#32770", before);
+    ASSERT_TRUE(add);
+    EXPECT_EQ(Q9::title(add), L"Tillägg i produktlista 'Orderpaket'");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDOK)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDCANCEL)));
+    EXPECT_EQ(comboTexts(GetDlgItem(add, COMBO)), (std::vector<std::wstring>{L"Varor"})) << "never the product itself";
+    SendMessageTimeoutW(GetDlgItem(add, ARTICLE), BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 3000, nullptr);
+    const std::vector<std::wstring> articles = comboTexts(GetDlgItem(add, COMBO));
+    EXPECT_EQ(articles, (std::vector<std::wstring>{L"Mutter", L"Orderblankett", L"Skruv"}));
+    press(add, ADD_OK); // the first, "Mutter"
+    EXPECT_TRUE(waitGone(add));
+    q9drive::pause(300);
+    EXPECT_EQ(e2e::treeViewLines(*r.q9, tree), (std::vector<std::wstring>{L"Orderpaket", L"  Mutter", L"  Orderblankett",
+                                                                          L"  Varor", L"    Mutter", L"    Skruv"}));
+    EXPECT_EQ(Q9::title(d), title + L"*");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, IDOK)));
+
+    // Below Varor nothing can be added that holds it: the product list is empty.
+    select(r, tree, L"Varor");
+    before = r.q9->windows();
+    press(page, ADD);
+    add = waitWindowNotIn(r, L"#32770", before);
+    ASSERT_TRUE(add);
+    EXPECT_TRUE(comboTexts(GetDlgItem(add, COMBO)).empty());
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(add, ADD_OK)));
+    press(add, ADD_CANCEL);
+    EXPECT_TRUE(waitGone(add));
+
+    // The last references of Orderblankett go only after the question; Mutter is carried elsewhere.
+    select(r, tree, L"Orderblankett");
+    press(page, REMOVE);
+    Box b = answerBox(r, IDNO);
+    EXPECT_EQ(b.title, L"Varning");
+    EXPECT_EQ(b.text, L"Du är på väg att ta bort artiklen  'Orderblankett'  för sista gången.\nVill du verkligen fortsätta?");
+    EXPECT_EQ(b.buttons.size(), 3u);
+    EXPECT_TRUE(e2e::treeViewFind(*r.q9, tree, L"Orderblankett"));
+    press(page, REMOVE);
+    answerBox(r, IDYES);
+    q9drive::pause(300);
+    EXPECT_FALSE(e2e::treeViewFind(*r.q9, tree, L"Orderblankett"));
+    select(r, tree, L"Mutter"); // the one right under the top, found first
+    press(page, REMOVE);
+    EXPECT_TRUE(noBoxFor(r, 800));
+    EXPECT_EQ(e2e::treeViewLines(*r.q9, tree),
+              (std::vector<std::wstring>{L"Orderpaket", L"  Varor", L"    Mutter", L"    Skruv"}));
+
+    // An article's attributes in the item handler's window; under -debug no count check speaks.
+    select(r, tree, L"Skruv");
+    PostMessageW(tree, WM_KEYDOWN, VK_RETURN, 0);
+    HWND edit = r.q9->waitWindow(L"#32770", L"Artikeltyp Standard", 5000);
+    ASSERT_TRUE(edit);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDOK)));
+    PostMessageW(edit, WM_COMMAND, 250, 0);
+    EXPECT_TRUE(waitGone(edit));
+    EXPECT_TRUE(noBoxFor(r, 800));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, IDOK)));
+
+    // Avbryt asks; "Nej" closes, but the products were changed for every flow at once.
+    PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    b = answerBox(r, IDNO);
+    EXPECT_EQ(b.text, L"Vill du spara ändringarna i flikarna?");
+    EXPECT_TRUE(waitGone(d));
+    d = openFlow(r, map);
+    ASSERT_TRUE(d);
+    page = showContent(d);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(e2e::treeViewLines(*r.q9, GetDlgItem(page, TREE)),
+              (std::vector<std::wstring>{L"Orderpaket", L"  Varor", L"    Mutter", L"    Skruv"}));
+    PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(waitGone(d));
+    EXPECT_TRUE(noBoxFor(r, 500));
+    for (const Box &x : e2e::closeProgram(r)) EXPECT_NE(x.title, L"System panic") << e2e::utf8(x.text);
+    EXPECT_EQ(r.q9->exitCode(), 0u);
+}
+
+TEST(TabbedContent, ANeverSavedDiagramGetsItsBoxAndAnEmptyPage) {
+    Session r = start(L"tabbednew", L"Nytt Diagram(1).q9");
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    HWND d = openFlow(r, map);
+    ASSERT_TRUE(d);
+    HWND tab = e2e::childOfClass(d, WC_TABCONTROLW);
+    PostMessageW(tab, TCM_SETCURFOCUS, 6, 0);
+    Box b = answerBox(r, IDOK);
+    EXPECT_EQ(b.title, L"Information");
+    EXPECT_EQ(b.text, L"Det går inte att visa artikel-lista i ett\nnytt, osparat diagram.\nSpara (namnge) diagrammet och försök igen.");
+    q9drive::pause(300);
+    EXPECT_FALSE(e2e::descendant(d, WC_TREEVIEWW, TREE));
+    EXPECT_EQ(e2e::focusOf(*r.q9, d), GetDlgItem(d, IDOK));
+    PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(waitGone(d));
+    EXPECT_TRUE(noBoxFor(r, 300)) << "the page made no tree for the flow";
+    e2e::closeProgram(r);
+}
