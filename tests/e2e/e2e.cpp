@@ -497,6 +497,24 @@ std::wstring helpText(const q9drive::Q9 &q9, DWORD ms) {
     return L"";
 }
 
+std::wstring helpAt(HWND window, POINT p, const std::wstring &log) {
+    for (int i = 0; i < 20; ++i) {
+        SetCursorPos(p.x, p.y);
+        q9drive::pause(50);
+        POINT now;
+        if (GetCursorPos(&now) && now.x == p.x && now.y == p.y && i >= 4) break;
+    }
+    DeleteFileW(log.c_str());
+    PostMessageW(window, 0x004D, 0, 0); // WM_KEYF1, as the system posts it for F1
+    return lower(recordedText(log, 6000));
+}
+
+std::wstring helpOver(HWND window, HWND control, const std::wstring &log) {
+    RECT c{};
+    GetWindowRect(control, &c);
+    return helpAt(window, POINT{(c.left + c.right) / 2, (c.top + c.bottom) / 2}, log);
+}
+
 std::wstring firstHelpLine(const wchar_t *name) {
     std::string bytes = q9drive::readFile(q9drive::programFolder() + L"help\\" + name + L".txt");
     bytes = bytes.substr(0, bytes.find_first_of("\r\n"));

@@ -152,6 +152,10 @@ bool pointAt(const q9drive::Q9 &q9, HWND window, HWND bar, const ViewMap &map, i
 // The text of the help window that opened (which is then closed), or "" when none opened
 // within the time.
 std::wstring helpText(const q9drive::Q9 &q9, DWORD ms = 5000);
+// F1 with the pointer at the screen point over the window (or over the middle of the control):
+// the line the html recorder wrote to the log, lower case, or "" when none came.
+std::wstring helpAt(HWND window, POINT screen, const std::wstring &log);
+std::wstring helpOver(HWND window, HWND control, const std::wstring &log);
 // The first line of a help file as the program shows it.
 std::wstring firstHelpLine(const wchar_t *name);
 

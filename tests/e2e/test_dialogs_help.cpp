@@ -14,8 +14,6 @@ namespace {
 
 using q9drive::Q9;
 
-const UINT kKeyF1 = 0x004D; // as the system posts it for F1
-
 class DialogHelp : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(handler_.install()) << "could not register the html recorder"; }
@@ -29,22 +27,6 @@ HWND waitDialog(const e2e::DiagramSession &r, const wchar_t *cls, const std::wst
         q9drive::pause(50);
     }
     return nullptr;
-}
-
-// F1 with the pointer over the middle of the control; the line the recorder wrote.
-std::wstring helpOver(HWND window, HWND control, const std::wstring &log) {
-    RECT c{};
-    GetWindowRect(control, &c);
-    const POINT p{(c.left + c.right) / 2, (c.top + c.bottom) / 2};
-    for (int i = 0; i < 20; ++i) {
-        SetCursorPos(p.x, p.y);
-        q9drive::pause(50);
-        POINT now;
-        if (GetCursorPos(&now) && now.x == p.x && now.y == p.y && i >= 4) break;
-    }
-    DeleteFileW(log.c_str());
-    PostMessageW(window, kKeyF1, 0, 0);
-    return e2e::lower(e2e::recordedText(log, 6000));
 }
 
 } // namespace
@@ -69,8 +51,8 @@ TEST_F(DialogHelp, F1OverAControlOpensItsAnchor) {
     HWND d = waitDialog(r, L"#32770", L"Diagram ");
     ASSERT_TRUE(d);
     q9drive::pause(300);
-    EXPECT_EQ(helpOver(d, GetDlgItem(d, 42008), log), help + L"q9guiobjects.html#editdesignation\n");
-    EXPECT_EQ(helpOver(d, GetDlgItem(d, 42103), log), help + L"q9guiobjects.html#checkl\n");
+    EXPECT_EQ(e2e::helpOver(d, GetDlgItem(d, 42008), log), help + L"q9guiobjects.html#editdesignation\n");
+    EXPECT_EQ(e2e::helpOver(d, GetDlgItem(d, 42103), log), help + L"q9guiobjects.html#checkl\n");
     PostMessageW(d, WM_COMMAND, 42002, 0);
     for (int i = 0; i < 100 && IsWindow(d); ++i) q9drive::pause(50);
 
@@ -79,7 +61,7 @@ TEST_F(DialogHelp, F1OverAControlOpensItsAnchor) {
     HWND e = waitDialog(r, L"EditClass", L"Diagram ");
     ASSERT_TRUE(e);
     q9drive::pause(300);
-    EXPECT_EQ(helpOver(e, GetDlgItem(e, 42003), log), help + L"q9guidialogeditor.html#print\n");
+    EXPECT_EQ(e2e::helpOver(e, GetDlgItem(e, 42003), log), help + L"q9guidialogeditor.html#print\n");
     PostMessageW(e, WM_COMMAND, 42002, 0);
     for (int i = 0; i < 100 && IsWindow(e); ++i) q9drive::pause(50);
     e2e::closeProgram(r);

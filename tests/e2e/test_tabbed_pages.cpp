@@ -1,0 +1,525 @@
+// End to end: the pages of the tabbed property window. Pictures in the frame and on a person
+// page as the screen shows them (centred, clipped, the built-in picture for a missing, unreadable,
+// network or device path, the error box); the text buttons by the diagram's development mode, the
+// log's new time line and one editor a kind; the references (the item of a reference without a
+// caption left out, "Öppna referens" through the program registered for the file, the summary
+// popup, a path too long for the shell); person fields and paths shown as they stand; F1.
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+#include "html_handler.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using q9drive::Box;
+using q9drive::Q9;
+using Session = e2e::DiagramSession;
+
+void replaceOnce(std::string &text, const std::string &from, const std::string &to) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+}
+
+std::string narrow(const std::wstring &w) {
+    std::string s;
+    for (wchar_t c : w) s += (char)c; // the paths of the tests are plain ASCII
+    return s;
+}
+
+// A 24-bit bitmap file of w x h whose pixel (x, y) is colour(x, y) as 0xRRGGBB.
+std::string bitmap(int w, int h, const std::function<uint32_t(int, int)> &colour) {
+    const int row = (w * 3 + 3) & ~3;
+    const uint32_t size = 54 + (uint32_t)row * h;
+    std::string b(size, '\0');
+    auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = (char)(v >> (8 * i));
+    };
+    b[0] = 'B', b[1] = 'M';
+    put32(2, size), put32(10, 54), put32(14, 40), put32(18, (uint32_t)w), put32(22, (uint32_t)h);
+    b[26] = 1, b[28] = 24;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t c = colour(x, y);
+            const int at = 54 + (h - 1 - y) * row + 3 * x;
+            b[at] = (char)(c & 0xFF), b[at + 1] = (char)((c >> 8) & 0xFF), b[at + 2] = (char)((c >> 16) & 0xFF);
+        }
+    return b;
+}
+
+// Pixel (x, y) of a 24-bit bitmap file as 0xRRGGBB.
+uint32_t bitmapPixel(const std::string &b, int x, int y) {
+    auto get32 = [&](int at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = (v << 8) | (unsigned char)b[at + i];
+        return v;
+    };
+    const int w = (int)get32(18), h = (int)get32(22), row = (w * 3 + 3) & ~3;
+    const int at = (int)get32(10) + (h - 1 - y) * row + 3 * x;
+    return ((unsigned char)b[at + 2] << 16) | ((unsigned char)b[at + 1] << 8) | (unsigned char)b[at];
+}
+
+const uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kMagenta = 0xFF00FF, kCyan = 0x00FFFF;
+
+std::string exampleWith(const std::function<void(std::string &)> &edit) {
+    std::string t = e2e::exampleDiagram();
+    t.erase(t.rfind("checksum "));
+    replaceOnce(t, "flow f1 251 260 320 260 320 340 400 340 0\n", "flow f1 251 260 320 260 320 340 400 340 1\n");
+    edit(t);
+    return e2e::signDiagram(t);
+}
+
+Session start(const wchar_t *tag, const std::string &diagram, const std::wstring &exe = L"",
+              const std::vector<std::wstring> &env = {}) {
+    e2e::SessionStart how;
+    how.tag = tag;
+    how.diagram = diagram;
+    how.exe = exe;
+    how.env = env;
+    return e2e::startDiagram(how);
+}
+
+HWND waitNew(const Session &r, const wchar_t *cls, const std::vector<HWND> &before, DWORD ms = 6000) {
+    const DWORD end = GetTickCount() + ms;
+    do {
+        for (HWND w : r.q9->windows())
+            if (Q9::className(w) == cls && IsWindowVisible(w) && !GetDlgItem(w, 0xFFFF) &&
+                std::find(before.begin(), before.end(), w) == before.end()) {
+                q9drive::pause(400);
+                return w;
+            }
+        q9drive::pause(50);
+    } while ((LONG)(GetTickCount() - end) < 0);
+    return nullptr;
+}
+
+bool waitGone(HWND w, DWORD ms = 6000) {
+    const DWORD end = GetTickCount() + ms;
+    while (IsWindow(w) && (LONG)(GetTickCount() - end) < 0) q9drive::pause(50);
+    return !IsWindow(w);
+}
+
+HWND openAt(Session &r, const e2e::ViewMap &map, int mx, int my, const wchar_t *noun) {
+    const std::vector<HWND> before = r.q9->windows();
+    if (!e2e::pointAt(*r.q9, r.diagram, r.bar, map, mx, my, noun)) return nullptr;
+    const POINT p = map.client(mx, my);
+    r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
+    r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x, p.y);
+    return waitNew(r, L"ObjectDialog", before);
+}
+
+HWND openDiagramObject(Session &r) {
+    const std::vector<HWND> before = r.q9->windows();
+    RECT c{};
+    GetClientRect(r.diagram, &c);
+    e2e::moveMouse(*r.q9, r.diagram, 3, c.bottom - 3, 300);
+    PostMessageW(r.diagram, WM_COMMAND, 42170, 0);
+    return waitNew(r, L"ObjectDialog", before);
+}
+
+HWND pageOf(HWND dialog) {
+    HWND tab = e2e::childOfClass(dialog, WC_TABCONTROLW);
+    return tab ? GetWindow(tab, GW_CHILD) : nullptr;
+}
+
+HWND showPage(HWND dialog, int index) {
+    HWND old = pageOf(dialog);
+    PostMessageW(e2e::childOfClass(dialog, WC_TABCONTROLW), TCM_SETCURFOCUS, (WPARAM)index, 0);
+    for (int i = 0; i < 60; ++i) {
+        q9drive::pause(50);
+        HWND now = pageOf(dialog);
+        if (now && now != old) return now;
+    }
+    return pageOf(dialog);
+}
+
+std::wstring textOf(HWND w) {
+    wchar_t buffer[4096] = L"";
+    SendMessageTimeoutW(w, WM_GETTEXT, 4096, (LPARAM)buffer, SMTO_ABORTIFHUNG, 3000, nullptr);
+    return buffer;
+}
+
+bool checked(HWND box) {
+    DWORD_PTR v = 0;
+    SendMessageTimeoutW(box, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 3000, &v);
+    return v == BST_CHECKED;
+}
+
+Box answerBox(Session &r, int id) {
+    Box b;
+    EXPECT_TRUE(r.q9->waitBox(b, 6000));
+    if (b.window) r.q9->answer(b, id);
+    return b;
+}
+
+bool noBoxFor(Session &r, DWORD ms) {
+    Box b;
+    if (!r.q9->waitBox(b, ms)) return true;
+    ADD_FAILURE() << "unexpected box: " << e2e::utf8(b.title) << " / " << e2e::utf8(b.text);
+    r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
+    return false;
+}
+
+void cancel(Session &r, HWND d) {
+    PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(waitGone(d));
+}
+
+// The client area of the window on screen, once it has been brought forward and painted.
+struct Shot {
+    std::vector<DWORD> pixels;
+    int width = 0, height = 0;
+    DWORD at(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height ? pixels[(size_t)y * width + x] : 0xFFFFFFFF; }
+};
+Shot shoot(HWND top, HWND window) {
+    // Above every other window for the copy (another process may not take the foreground).
+    SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    q9drive::pause(600);
+    Shot s;
+    s.pixels = e2e::clientPixels(window, &s.width);
+    s.height = s.width ? (int)(s.pixels.size() / s.width) : 0;
+    SetWindowPos(top, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (getenv("Q9_SHOT")) {
+        static int n = 0;
+        q9drive::writeFile(q9drive::makeTempFolder(L"shots") + L"shot" + std::to_wstring(n++) + L".bmp",
+                           bitmap(s.width, s.height, [&](int x, int y) { return (uint32_t)s.at(x, y); }));
+    }
+    return s;
+}
+
+// The picture frame of the window's client area: left, top, right, bottom.
+RECT frameOf(HWND d) {
+    RECT c{};
+    GetClientRect(d, &c);
+    return RECT{(c.right - 10) * 65 / 100 + 12, 12, c.right - 14, c.bottom - 194};
+}
+
+} // namespace
+
+TEST(TabbedPages, PicturesAreCentredClippedOrReplacedByTheBuiltInOne) {
+    const std::wstring folder = q9drive::makeTempFolder(L"tabbedpictures");
+    q9drive::writeFile(folder + L"small.bmp", bitmap(40, 30, [](int, int) { return kRed; }));
+    q9drive::writeFile(folder + L"big.bmp", bitmap(600, 700, [](int x, int y) { return x >= 590 && y >= 690 ? kBlue : kGreen; }));
+    q9drive::writeFile(folder + L"person.bmp", bitmap(200, 300, [](int x, int y) { return x < 70 && y < 95 ? kMagenta : kCyan; }));
+    q9drive::writeFile(folder + L"text.bmp", "no picture in here\n");
+    const std::string f = narrow(folder);
+    const std::string diagram = exampleWith([&](std::string &t) {
+        replaceOnce(t, "process_pictures 2 1\n1\nmottagning.bmp\n",
+                    "process_pictures 2 1\n2\n" + f + "small.bmp\n" + f + "person.bmp\n");
+        replaceOnce(t, "process_notes 1\n", "process_pictures 1 1\n1\n" + f + "big.bmp\nprocess_notes 1\n");
+        replaceOnce(t, "store_reference\n", "store_pictures 1 1\n1\n" + f + "saknas.bmp\nstore_reference\n");
+        replaceOnce(t, "resource_info Lagerpersonal Lager 1718000500 0 1 0\n",
+                    "resource_info Lagerpersonal Lager 1718000500 0 1 0\nresource_pictures 1 1\n1\n" + f + "text.bmp\n");
+        replaceOnce(t, "resource_info Transportör Transport 1718000600 1 1 0\n",
+                    "resource_info Transportör Transport 1718000600 1 1 0\nresource_pictures 1 1\n1\n\\\\server\\share\\x.bmp\n");
+        replaceOnce(t, "border_fritext 2\n", "border_pictures 1 1\n1\n\\\\.\\COM1\nborder_fritext 2\n");
+    });
+    Session r = start(L"tabbedpictures", diagram);
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    ASSERT_TRUE(map.ok);
+
+    // Smaller than the frame: in its middle.
+    HWND d = openAt(r, map, 525, 375, L"process");
+    ASSERT_TRUE(d);
+    RECT fr = frameOf(d);
+    Shot s = shoot(d, d);
+    const int x0 = fr.left + (fr.right - fr.left - 40) / 2, y0 = fr.top + (fr.bottom - fr.top - 30) / 2;
+    // The sunken edge lies around (x - 2, y - 2) to (x + width, y + height): its right and
+    // bottom lines cover the picture's last two columns and rows.
+    EXPECT_EQ(s.at(x0, y0), kRed);
+    EXPECT_EQ(s.at(x0 + 37, y0 + 27), kRed);
+    EXPECT_NE(s.at(x0 + 39, y0 + 10), kRed);
+    EXPECT_NE(s.at(x0 - 3, y0 + 10), kRed);
+    EXPECT_NE(s.at(x0 + 42, y0 + 10), kRed);
+    // The owner's picture of 200 x 300 shows its top left 70 x 95 pixels at (355, 175).
+    HWND page = showPage(d, 2);
+    s = shoot(d, page);
+    EXPECT_EQ(s.at(355, 175), kMagenta);
+    EXPECT_EQ(s.at(422, 267), kMagenta);
+    EXPECT_NE(s.at(427, 200), kCyan) << "clipped at 70";
+    EXPECT_NE(s.at(380, 272), kCyan) << "clipped at 95";
+    cancel(r, d);
+
+    // Larger than the frame: from its top left corner, cut at its right and bottom.
+    d = openAt(r, map, 1025, 575, L"process");
+    ASSERT_TRUE(d);
+    fr = frameOf(d);
+    s = shoot(d, d);
+    EXPECT_EQ(s.at(fr.left, fr.top), kGreen);
+    EXPECT_EQ(s.at(fr.right - 3, fr.bottom - 3), kGreen) << "the blue corner lies beyond the frame";
+    EXPECT_NE(s.at(fr.right + 2, fr.top + 20), kGreen);
+    EXPECT_NE(s.at(fr.left + 20, fr.bottom + 2), kGreen);
+    cancel(r, d);
+
+    // Missing, not a picture, a network path, a device: the built-in picture, a box only for the second.
+    const std::string nopic = q9drive::readFile(q9drive::programFolder() + L"ingen bild.bmp");
+    ASSERT_GT(nopic.size(), 54u);
+    struct Case {
+        const char *what;
+        int x, y;
+        const wchar_t *noun;
+        bool box;
+    } cases[] = {
+        {"missing", 200, 250, L"lager", false},
+        {"text file", 550, 650, L"resurs", true},
+        {"network path", 1500, 1100, L"resurs", false},
+        {"device", 0, 0, L"diagram", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        d = c.x ? openAt(r, map, c.x, c.y, c.noun) : openDiagramObject(r);
+        if (c.box) {
+            Box b = answerBox(r, IDOK);
+            EXPECT_EQ(b.title, L"Q9 - problem vid inläsning av bildfil");
+            EXPECT_EQ(b.text.find(L"Kunde inte öppna den angivna bildfilen."), 0u) << e2e::utf8(b.text);
+            if (!d) d = waitNew(r, L"ObjectDialog", {});
+        } else {
+            EXPECT_TRUE(noBoxFor(r, 300));
+        }
+        ASSERT_TRUE(d);
+        fr = frameOf(d);
+        s = shoot(d, d);
+        const int px = fr.left + (fr.right - fr.left - 160) / 2, py = fr.top + (fr.bottom - fr.top - 120) / 2;
+        int same = 0;
+        for (int y = 0; y < 118; y += 7)
+            for (int x = 0; x < 158; x += 9) same += s.at(px + x, py + y) == bitmapPixel(nopic, x, y);
+        EXPECT_EQ(same, 17 * 18) << "the built-in picture, centred";
+        cancel(r, d);
+    }
+    e2e::closeProgram(r);
+}
+
+TEST(TabbedPages, TheTextButtonsFollowTheDevelopmentModeAndTheLogStartsANewLine) {
+    struct Mode {
+        const char *what, *words; // Projekt, Produktion, Planering, Presentation
+        bool description, notes, log;
+    } modes[] = {
+        {"Planering", "0 0 1 0", true, true, false},
+        {"Projekt", "1 0 0 0", true, true, false},
+        {"Produktion", "0 1 0 0", false, true, true},
+        {"no mode", "0 0 0 0", true, true, true},
+    };
+    for (const Mode &m : modes) {
+        SCOPED_TRACE(m.what);
+        const std::string diagram = exampleWith([&](std::string &t) {
+            replaceOnce(t, "border_info Orderflöde Orderflöde 1718000000 1 0 1 0 2 3\n",
+                        std::string("border_info Orderflöde Orderflöde 1718000000 ") + m.words + " 2 3\n");
+            replaceOnce(t, "process_logg 1\n", "process_notes 1\nEn anteckning.\nprocess_logg 1\n");
+        });
+        Session r = start(L"tabbedmodes", diagram);
+        ASSERT_TRUE(r.diagram && r.bar);
+        const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+        HWND d = openAt(r, map, 525, 375, L"process");
+        ASSERT_TRUE(d);
+        HWND page = pageOf(d);
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(page, 500)) != 0, m.description);
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(page, 501)) != 0, m.notes);
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(page, 507)) != 0, m.log);
+        if (m.log && !m.description) {
+            // Produktion: the notes open read-only, the log with a new line stamped with the time.
+            std::vector<HWND> before = r.q9->windows();
+            PostMessageW(page, WM_COMMAND, 501, 0);
+            HWND notes = waitNew(r, L"EditClass", before);
+            ASSERT_TRUE(notes);
+            EXPECT_EQ(Q9::title(notes), L"Diagram Orderflode.q9, anteckningar för en process Mottagning");
+            EXPECT_TRUE(GetWindowLongW(GetDlgItem(notes, 42004), GWL_STYLE) & ES_READONLY);
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 501)));
+            before = r.q9->windows();
+            PostMessageW(page, WM_COMMAND, 507, 0);
+            HWND log = waitNew(r, L"EditClass", before);
+            ASSERT_TRUE(log);
+            EXPECT_EQ(Q9::title(log), L"Diagram Orderflode.q9, logg för en process Mottagning");
+            const std::wstring text = textOf(GetDlgItem(log, 42004));
+            const std::wstring head = L"2024-06-10 Rutinen infördes.\r\n";
+            ASSERT_EQ(text.compare(0, head.size(), head), 0) << e2e::utf8(text);
+            const std::wstring stamp = text.substr(head.size());
+            ASSERT_EQ(stamp.size(), 17u) << e2e::utf8(stamp);
+            for (size_t i = 0; i < stamp.size(); ++i) {
+                const wchar_t want = L"dddd-dd-dd dd:dd:"[i];
+                if (want == L'd') EXPECT_TRUE(iswdigit(stamp[i])) << e2e::utf8(stamp);
+                else EXPECT_EQ(stamp[i], want) << e2e::utf8(stamp);
+            }
+            // One editor a kind: a second press opens nothing until that one has gone.
+            before = r.q9->windows();
+            PostMessageW(page, WM_COMMAND, 507, 0);
+            EXPECT_EQ(waitNew(r, L"EditClass", before, 800), nullptr);
+            PostMessageW(log, WM_COMMAND, 42002, 0);
+            EXPECT_TRUE(waitGone(log));
+            q9drive::pause(200);
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 507)));
+            EXPECT_TRUE(IsWindow(notes));
+        }
+        // Avbryt closes the window's editors with it.
+        cancel(r, d);
+        for (HWND w : r.q9->windows()) EXPECT_NE(Q9::className(w), L"EditClass");
+        EXPECT_FALSE(e2e::diagramChanged(r));
+        e2e::closeProgram(r);
+    }
+}
+
+TEST(TabbedPages, ReferencesOpenThroughTheShellAndShowTheirSummary) {
+    e2e::HtmlHandler handler;
+    ASSERT_TRUE(handler.install());
+    const std::wstring folder = q9drive::makeTempFolder(L"tabbedrefs");
+    const std::wstring log = folder + L"opened.txt";
+    const std::string f = narrow(folder);
+    q9drive::writeFile(folder + L"rutin.html", "<html></html>");
+    const std::string longPath = "C:\\" + std::string(993, 'a') + ".doc";
+    const std::string diagram = exampleWith([&](std::string &t) {
+        replaceOnce(t, "process_logg 1\n",
+                    "process_reference\n2\n2\n\n" + f + "utan.html\n3\nRutin\n" + f + "rutin.html\nGäller från juni.\nprocess_logg 1\n");
+        replaceOnce(t, "process_notes 1\n", "process_reference\n1\n2\nLång\n" + longPath + "\nprocess_notes 1\n");
+    });
+    Session r = start(L"tabbedrefs", diagram, L"", {L"Q9_RECORD_FILE=" + log});
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    // A path longer than the shell takes gets the reference's own box.
+    HWND d = openAt(r, map, 1025, 575, L"process");
+    ASSERT_TRUE(d);
+    PostMessageW(pageOf(d), WM_COMMAND, 504, 0);
+    Box b = answerBox(r, IDOK);
+    EXPECT_EQ(b.title, L"Q9: Internt fel");
+    EXPECT_EQ(b.text, L"Dokumentreferensen är för lång (1000 tecken).\nMax längd är 260 tecken.");
+    cancel(r, d);
+
+    d = openAt(r, map, 525, 375, L"process");
+    ASSERT_TRUE(d);
+    HWND page = pageOf(d);
+    HWND combo = GetDlgItem(page, 400);
+    DWORD_PTR items = 0;
+    SendMessageTimeoutW(combo, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 3000, &items);
+    EXPECT_EQ(items, 1u) << "a reference without a caption gets no item";
+    EXPECT_EQ(textOf(combo), L"Rutin");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 504)));
+    // The summary lines of the chosen reference in a popup while the list is down.
+    SendMessageTimeoutW(combo, CB_SHOWDROPDOWN, TRUE, 0, SMTO_ABORTIFHUNG, 3000, nullptr);
+    q9drive::pause(400);
+    HWND popup = nullptr;
+    for (HWND w : r.q9->windows())
+        if (Q9::className(w) == L"Edit" && IsWindowVisible(w)) popup = w;
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(textOf(popup), L"Gäller från juni.\r\n");
+    SendMessageTimeoutW(combo, CB_SHOWDROPDOWN, FALSE, 0, SMTO_ABORTIFHUNG, 3000, nullptr);
+    EXPECT_TRUE(waitGone(popup));
+    // "Öppna referens" opens the chosen item's own reference, not the one before it that has
+    // no caption.
+    DeleteFileW(log.c_str());
+    PostMessageW(page, WM_COMMAND, 504, 0);
+    EXPECT_EQ(e2e::lower(e2e::recordedText(log, 8000)), e2e::lower(folder + L"rutin.html\n"));
+    cancel(r, d);
+    e2e::closeProgram(r);
+}
+
+TEST(TabbedPages, PersonsPathsAndStatusWordsShowAsTheyStandAndOkChangesNothing) {
+    const std::wstring program = e2e::makeProgramFolder(L"tabbedpersons", {{L"language.txt", "Logistik:Logistics\n"}});
+    const std::string department(30, 'L');
+    const std::string diagram = exampleWith([&](std::string &t) {
+        replaceOnce(t, "process_responsible 20\n1\nANSVARIG.NAMN=Erik Lund\n",
+                    "process_responsible 20\n2\nANSVARIG.NAMN=Erik Lund\nANSVARIG.AVDELNING=" + department + "\n");
+        replaceOnce(t, "process_pictures 2 1\n1\nmottagning.bmp\n", "process_pictures 2 11\n2\na.bmp\nb.bmp\n");
+        replaceOnce(t, "process_info Plocka^och^packa Plock 1718000400 0 1 0 1 0 0 0 0\n",
+                    "process_info Plocka^och^packa Plock -5 0 1 0 1 0 0 2 0\n");
+    });
+    Session r = start(L"tabbedpersons", diagram, program + L"q9.exe");
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+
+    // The diagram's owner: a value that is a term of the language table stays as it is.
+    HWND d = openDiagramObject(r);
+    ASSERT_TRUE(d);
+    HWND page = showPage(d, 2);
+    EXPECT_EQ(textOf(GetDlgItem(page, 100)), L"Anna Berg");
+    EXPECT_EQ(textOf(GetDlgItem(page, 150)), L"Logistik");
+    EXPECT_EQ(textOf(GetDlgItem(page, 110)), L"");
+    for (int id : {100, 110, 150, 120, 130, 140, 160, 170, 180, 190, 800}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, id))) << id;
+    PostMessageW(d, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(waitGone(d));
+
+    // A value longer than the field takes by typing, shown whole; the layers and paths of p1.
+    d = openAt(r, map, 525, 375, L"process");
+    ASSERT_TRUE(d);
+    page = showPage(d, 3);
+    EXPECT_EQ(textOf(GetDlgItem(page, 150)), std::wstring(department.begin(), department.end()));
+    EXPECT_EQ(textOf(GetDlgItem(page, 100)), L"Erik Lund");
+    page = showPage(d, 5);
+    const wchar_t *paths[4] = {L"a.bmp", L"b.bmp", L"", L""};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(textOf(GetDlgItem(page, 600 + 10 * i)), paths[i]) << i;
+    for (int n = 1; n <= 8; ++n) {
+        EXPECT_EQ(checked(GetDlgItem(page, 310 + n)), n == 1 || n == 5) << n;
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 310 + n))) << n;
+    }
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 310))) << "the caption is not closed";
+    EXPECT_EQ(textOf(GetDlgItem(page, 310)), L"Visa process i skikt");
+    PostMessageW(d, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(waitGone(d));
+
+    // A status word of 2 shows ticked and stays; a time stamp without a local time shows no date.
+    d = openAt(r, map, 1025, 575, L"process");
+    ASSERT_TRUE(d);
+    page = pageOf(d);
+    EXPECT_TRUE(checked(GetDlgItem(page, 305)));
+    EXPECT_EQ(textOf(GetDlgItem(page, 1100)), L"Senast ändrad: ");
+    PostMessageW(d, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(waitGone(d));
+    EXPECT_TRUE(noBoxFor(r, 300));
+    EXPECT_FALSE(e2e::diagramChanged(r)) << "OK rewrote nothing";
+    e2e::closeProgram(r);
+}
+
+TEST(TabbedPages, F1OverEachPageOpensItsAnchor) {
+    e2e::HtmlHandler handler;
+    ASSERT_TRUE(handler.install());
+    const std::wstring log = q9drive::makeTempFolder(L"tabbedhelp_rec") + L"opened.txt";
+    const std::wstring folder = e2e::makeProgramFolder(L"tabbedhelp", {}, {L"language.txt"});
+    CreateDirectoryW((folder + L"help").c_str(), nullptr);
+    for (const wchar_t *p : {L"Q9GuiDialogProperty.html", L"Q9GuiDialogAttribute.html", L"Q9GuiDialogRole.html",
+                             L"Q9GuiDialogSettings.html", L"Q9GuiDialogContent.html", L"Q9GuiObjectL.html"})
+        q9drive::writeFile(folder + L"help\\" + p, "<html></html>");
+    e2e::SessionStart how;
+    how.tag = L"tabbedhelp";
+    how.exe = folder + L"q9.exe";
+    how.env = {L"Q9_RECORD_FILE=" + log};
+    how.diagram = exampleWith([](std::string &) {});
+    Session r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    const std::wstring help = e2e::lower(folder + L"help\\");
+    HWND d = openAt(r, map, 320, 300, L"flöde");
+    ASSERT_TRUE(d);
+    SetForegroundWindow(d);
+    q9drive::pause(300);
+    struct Case {
+        int page, id;
+        const wchar_t *topic;
+    } cases[] = {
+        {0, 400, L"q9guidialogproperty.html#listref"},   {0, 504, L"q9guidialogproperty.html#buttonstart"},
+        {1, 200, L"q9guidialogattribute.html#listview"}, {2, 100, L"q9guidialogrole.html#editname"},
+        {5, 311, L"q9guidialogsettings.html#checkl"},    {6, 905, L"q9guidialogcontent.html#prodtree"},
+    };
+    for (const Case &c : cases) {
+        HWND page = showPage(d, c.page);
+        q9drive::pause(200);
+        EXPECT_EQ(e2e::helpOver(d, GetDlgItem(page, c.id), log), help + c.topic + L"\n") << c.id;
+    }
+    EXPECT_EQ(e2e::helpOver(d, GetDlgItem(d, IDOK), log), help + L"q9guiobjectl.html#ok\n");
+    // Right of the tab control, where the frame and the help's picture area meet.
+    RECT tab{};
+    GetWindowRect(e2e::childOfClass(d, WC_TABCONTROLW), &tab);
+    MapWindowPoints(nullptr, d, reinterpret_cast<POINT *>(&tab), 2);
+    POINT picture{std::max<LONG>(tab.right + 10, 505), 100};
+    ASSERT_LT(picture.x, 740);
+    ClientToScreen(d, &picture);
+    EXPECT_EQ(e2e::helpAt(d, picture, log), help + L"q9guiobjectl.html#bigpicture\n");
+    cancel(r, d);
+    e2e::closeProgram(r);
+}
