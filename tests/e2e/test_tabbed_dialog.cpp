@@ -409,3 +409,21 @@ TEST(TabbedDialog, TheWindowFitsTheWorkAreaAndTheKeysMoveThroughPagesAndControls
     EXPECT_TRUE(waitGone(d));
     e2e::closeProgram(r);
 }
+
+TEST(TabbedDialog, TheProgramHoldsThePageTemplatesAndTheMissingPicture) {
+    const std::wstring exe = q9drive::programFolder() + L"q9.exe";
+    HMODULE m = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(m);
+    for (const wchar_t *name : {L"TABDBPROPERTY", L"TABDBATTRIBUTE", L"TABDBOWNER", L"TABDBRESPONSIBLE", L"TABDBSERVICE",
+                                L"TABDBOPTIONS", L"TABDBCONTENT", L"OBJECTDIALOG"})
+        EXPECT_TRUE(FindResourceW(m, name, (LPCWSTR)RT_DIALOG)) << e2e::utf8(name);
+    EXPECT_TRUE(FindResourceW(m, MAKEINTRESOURCEW(1003), (LPCWSTR)RT_DIALOG));
+    HRSRC picture = FindResourceW(m, L"IDB_NOPIC", (LPCWSTR)RT_BITMAP);
+    ASSERT_TRUE(picture);
+    const BITMAPINFOHEADER *h = static_cast<const BITMAPINFOHEADER *>(LockResource(LoadResource(m, picture)));
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->biWidth, 160);
+    EXPECT_EQ(h->biHeight, 120);
+    FreeLibrary(m);
+    EXPECT_NE(GetFileAttributesW((q9drive::programFolder() + L"ingen bild.bmp").c_str()), INVALID_FILE_ATTRIBUTES);
+}
