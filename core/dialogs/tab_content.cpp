@@ -151,6 +151,19 @@ int addProductOrItem(product_record *product, const char *key) {
     return keyBox(key);
 }
 
+namespace {
+// A product that holds its parent (a file can name one inside itself) was never counted through
+// that entry: the walks stop at the cycle.
+bool holdsParent(product_record *sub, product_record *parent) {
+    if (!sub) return false;
+    if (sub == parent) return true;
+    Q9List *holders = los_create(4);
+    const bool holds = productContains(sub, parent->name, holders) != 0;
+    los_freeDeep(holders);
+    return holds;
+}
+} // namespace
+
 int removeSubProduct(Q9Window owner, product_record *parent, const char *name) {
     if (!parent || !name) return 0;
     const int at = los_index(name, parent->subProducts);
@@ -158,17 +171,19 @@ int removeSubProduct(Q9Window owner, product_record *parent, const char *name) {
     const std::string kept = name; // the text may be the entry itself
     product_record *sub = findProduct(kept.c_str());
     const int32_t paths = pathsTo(parent);
-    if (sub && sub->refCount <= paths &&
+    if (sub && !holdsParent(sub, parent) && sub->refCount <= paths &&
         !askLastTime(owner, "Du är på väg att ta bort produkten ", kept.c_str(), " och dess nedbrytning för sista gången."))
         return 0;
     if (!productIsLive(parent)) return 0; // gone while the question was up
     const int index = los_index(kept.c_str(), parent->subProducts);
     if (index < 0) return 0;
     sub = findProduct(kept.c_str());
-    for (int32_t i = 1; sub && i < paths; ++i) articleTreeRelease(sub);
+    // Through a cycle only the entry goes: nothing is freed that a tree above still holds.
+    const bool counted = sub && !holdsParent(sub, parent);
+    for (int32_t i = 1; counted && i < paths; ++i) articleTreeRelease(sub);
     los_freeSlot(parent->subProducts, (uint32_t)index);
     los_compact(parent->subProducts);
-    if (sub) releaseProduct(sub);
+    if (counted) releaseProduct(sub);
     return 1;
 }
 

@@ -16,6 +16,7 @@
 #include "frame/strlist.h"
 #include "items/article_tree.h"
 #include "items/items.h"
+#include "items/product_iface.h"
 #include "list/los.h"
 #include "model/attribute.h"
 #include "test_reader_fixture.h"
@@ -591,6 +592,21 @@ TEST_F(TabbedRules, RemovingASubProductForTheLastTimeAsksAndFreesIt) {
     EXPECT_EQ(findItemRecord("Lock"), nullptr);
     releaseCopyArticles(copy, f1);
     free_object(copy);
+}
+
+TEST_F(TabbedRules, AProductNamedInsideItselfLosesOnlyTheEntry) {
+    // A file may name a product among its own sub-products; the walks never counted that entry.
+    product_record *top = getOrCreateProduct("Egen", 1, 0);
+    los_appendCopy(top->subProducts, "Egen");
+    articleTreeAddRef(top);
+    const int held = top->refCount;
+    EXPECT_EQ(removeSubProduct(nullptr, top, "Egen"), 1);
+    ASSERT_TRUE(productIsLive(top)) << "the tree above still holds it";
+    EXPECT_EQ(top->refCount, held);
+    EXPECT_EQ(top->subProducts->count, 0u);
+    releaseProduct(top);
+    releaseProduct(top);
+    EXPECT_EQ(findProduct("Egen"), nullptr);
 }
 
 TEST_F(TabbedRules, TheContentPageComparesTheTreesAndBeeps) {
