@@ -556,4 +556,47 @@ std::vector<DWORD> clientPixels(HWND window, int *width) {
 
 DWORD rgbValue(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
+bool showsText(HWND window, int x, int y, const std::wstring &text) {
+    int w = 0;
+    const std::vector<DWORD> shown = clientPixels(window, &w);
+    const int h = w ? (int)(shown.size() / w) : 0;
+    if (!w || !h || text.empty()) return false;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    // The program's font 2, made as the program makes it.
+    HFONT font = CreateFontW(-MulDiv(10, GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                             DEFAULT_CHARSET, OUT_OUTLINE_PRECIS, CLIP_EMBEDDED, DEFAULT_QUALITY, FF_MODERN | DEFAULT_PITCH,
+                             L"Arial");
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    RECT all{0, 0, w, h};
+    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    FillRect(dc, &all, face);
+    DeleteObject(face);
+    SetBkMode(dc, TRANSPARENT);
+    const DWORD extent = GetTabbedTextExtentW(dc, text.c_str(), (int)text.size(), 0, nullptr);
+    TabbedTextOutW(dc, x, y, text.c_str(), (int)text.size(), 0, nullptr, x);
+    GdiFlush();
+    const int right = std::min(w, x + (int)LOWORD(extent)), bottom = std::min(h, y + (int)HIWORD(extent));
+    bool same = right > x && bottom > y;
+    for (int py = std::max(0, y); same && py < bottom; ++py)
+        for (int px = std::max(0, x); same && px < right; ++px)
+            same = shown[(size_t)py * w + px] == (static_cast<const DWORD *>(bits)[(size_t)py * w + px] & 0xFFFFFF);
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return same;
+}
+
 } // namespace e2e

@@ -162,5 +162,9 @@ std::wstring firstHelpLine(const wchar_t *name);
 // The client area as the screen shows it, one copy, as 0xRRGGBB values row by row.
 std::vector<DWORD> clientPixels(HWND window, int *width);
 DWORD rgbValue(COLORREF c);
+// Whether the screen shows the text at (x, y) of the window's client area as TabbedTextOut
+// with the default tab stops draws it here in the program's dialog font (Arial 10 pt) on the
+// colour of button faces. The window must be uncovered.
+bool showsText(HWND window, int x, int y, const std::wstring &text);
 
 } // namespace e2e

@@ -1,8 +1,8 @@
 // End to end: the content page of an advanced flow. The selection decides the buttons; "Lägg
-// till..." adds an article through "Tillägg i produktlista" (which never offers a product to
-// itself); "Ta bort" asks before the last references go; an article's attributes open in its item
-// handler's window without a developer check speaking under -debug; Avbryt asks, and the shared
-// products keep what was done. A never saved diagram gets its box and an empty page.
+// till..." adds articles and a sub-product through "Tillägg i produktlista" (which never offers a
+// product to itself) and the painted counts follow; "Ta bort" asks before the last references
+// go; an article's attributes open in its item handler's window without a developer check
+// speaking under -debug; Avbryt asks, and the shared products keep what was done. A never saved diagram gets its box and an empty page.
 #include <gtest/gtest.h>
 
 #include "e2e.h"
@@ -108,6 +108,32 @@ Box answerBox(Session &r, int id) {
     return b;
 }
 
+// Types the text over the whole edit field of the combo box, as keys do.
+void typeInto(HWND combo, const wchar_t *text) {
+    HWND edit = FindWindowExW(combo, nullptr, L"Edit", nullptr);
+    ASSERT_TRUE(edit);
+    PostMessageW(edit, EM_SETSEL, 0, -1);
+    for (const wchar_t *c = text; *c; ++c) PostMessageW(edit, WM_CHAR, *c, 1);
+    q9drive::pause(300);
+}
+
+// Whether the page shows the counts under "Antal varor:" as the page paints them.
+bool showsCounts(HWND dialog, HWND page, int total, int products, int articles) {
+    SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    q9drive::pause(500);
+    auto number = [](int n) {
+        wchar_t b[16];
+        swprintf(b, 16, L"%4d", n);
+        return std::wstring(b);
+    };
+    const bool shown = e2e::showsText(page, 265, 155, L"Antal varor:\t\t\t" + number(total)) &&
+                       e2e::showsText(page, 265, 175, L"\tvar av produkter:\t\t" + number(products)) &&
+                       e2e::showsText(page, 265, 195, L"\tvar av artiklar:\t\t" + number(articles));
+    SetWindowPos(dialog, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return shown;
+}
+
 bool noBoxFor(Session &r, DWORD ms) {
     Box b;
     if (!r.q9->waitBox(b, ms)) return true;
@@ -131,6 +157,7 @@ TEST(TabbedContent, TheSelectionAddingRemovingAndEditingChangeTheSharedProducts)
     EXPECT_EQ(e2e::treeViewLines(*r.q9, tree),
               (std::vector<std::wstring>{L"Orderpaket", L"  Orderblankett", L"  Varor", L"    Mutter", L"    Skruv"}));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, PRINT)));
+    EXPECT_TRUE(showsCounts(d, page, 4, 1, 3));
     struct Selection {
         const wchar_t *item;
         bool add, remove;
@@ -163,7 +190,30 @@ TEST(TabbedContent, TheSelectionAddingRemovingAndEditingChangeTheSharedProducts)
     EXPECT_EQ(Q9::title(d), title + L"*");
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, IDOK)));
 
-    // Below Varor nothing can be added that holds it: the product list is empty.
+    // A new product typed in becomes a sub-product; its last references go after the question.
+    select(r, tree, L"Orderpaket");
+    before = r.q9->windows();
+    press(page, ADD);
+    add = waitWindowNotIn(r, L"#32770", before);
+    ASSERT_TRUE(add);
+    typeInto(GetDlgItem(add, COMBO), L"Kartong");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(add, ADD_OK)));
+    press(add, ADD_OK);
+    EXPECT_TRUE(waitGone(add));
+    q9drive::pause(300);
+    EXPECT_EQ(e2e::treeViewLines(*r.q9, tree), (std::vector<std::wstring>{L"Orderpaket", L"  Mutter", L"  Orderblankett",
+                                                                          L"  Kartong", L"  Varor", L"    Mutter", L"    Skruv"}));
+    EXPECT_TRUE(showsCounts(d, page, 6, 2, 4));
+    select(r, tree, L"Kartong");
+    press(page, REMOVE);
+    Box b = answerBox(r, IDYES);
+    EXPECT_EQ(b.title, L"Varning");
+    EXPECT_EQ(b.text, L"Du är på väg att ta bort produkten  'Kartong'  och dess nedbrytning för sista gången.\nVill du verkligen fortsätta?");
+    q9drive::pause(300);
+    EXPECT_FALSE(e2e::treeViewFind(*r.q9, tree, L"Kartong"));
+
+    // Below Varor nothing can be added that holds it: the product list is empty. A new article
+    // typed in gives the example's tree: two articles and a sub-product of three.
     select(r, tree, L"Varor");
     before = r.q9->windows();
     press(page, ADD);
@@ -171,13 +221,20 @@ TEST(TabbedContent, TheSelectionAddingRemovingAndEditingChangeTheSharedProducts)
     ASSERT_TRUE(add);
     EXPECT_TRUE(comboTexts(GetDlgItem(add, COMBO)).empty());
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(add, ADD_OK)));
-    press(add, ADD_CANCEL);
+    SendMessageTimeoutW(GetDlgItem(add, ARTICLE), BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 3000, nullptr);
+    typeInto(GetDlgItem(add, COMBO), L"Bricka");
+    press(add, ADD_OK);
     EXPECT_TRUE(waitGone(add));
+    q9drive::pause(300);
+    EXPECT_EQ(e2e::treeViewLines(*r.q9, tree), (std::vector<std::wstring>{L"Orderpaket", L"  Mutter", L"  Orderblankett",
+                                                                          L"  Varor", L"    Bricka", L"    Mutter", L"    Skruv"}));
+    EXPECT_TRUE(showsCounts(d, page, 6, 1, 5));
+    EXPECT_FALSE(showsCounts(d, page, 6, 1, 4)) << "the comparison sees the figures";
 
     // The last references of Orderblankett go only after the question; Mutter is carried elsewhere.
     select(r, tree, L"Orderblankett");
     press(page, REMOVE);
-    Box b = answerBox(r, IDNO);
+    b = answerBox(r, IDNO);
     EXPECT_EQ(b.title, L"Varning");
     EXPECT_EQ(b.text, L"Du är på väg att ta bort artiklen  'Orderblankett'  för sista gången.\nVill du verkligen fortsätta?");
     EXPECT_EQ(b.buttons.size(), 3u);
@@ -190,7 +247,7 @@ TEST(TabbedContent, TheSelectionAddingRemovingAndEditingChangeTheSharedProducts)
     press(page, REMOVE);
     EXPECT_TRUE(noBoxFor(r, 800));
     EXPECT_EQ(e2e::treeViewLines(*r.q9, tree),
-              (std::vector<std::wstring>{L"Orderpaket", L"  Varor", L"    Mutter", L"    Skruv"}));
+              (std::vector<std::wstring>{L"Orderpaket", L"  Varor", L"    Bricka", L"    Mutter", L"    Skruv"}));
 
     // An article's attributes in the item handler's window; under -debug no count check speaks.
     select(r, tree, L"Skruv");
@@ -213,7 +270,7 @@ TEST(TabbedContent, TheSelectionAddingRemovingAndEditingChangeTheSharedProducts)
     page = showContent(d);
     ASSERT_TRUE(page);
     EXPECT_EQ(e2e::treeViewLines(*r.q9, GetDlgItem(page, TREE)),
-              (std::vector<std::wstring>{L"Orderpaket", L"  Varor", L"    Mutter", L"    Skruv"}));
+              (std::vector<std::wstring>{L"Orderpaket", L"  Varor", L"    Bricka", L"    Mutter", L"    Skruv"}));
     PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(waitGone(d));
     EXPECT_TRUE(noBoxFor(r, 500));
