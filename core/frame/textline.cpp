@@ -1,6 +1,8 @@
 // textline.cpp: whole lines of text files.
 #include "frame/textline.h"
 
+#include <cstring>
+
 int readTextLine(FILE *stream, char *buffer, std::size_t size) {
     if (!buffer || size == 0) return TEXTLINE_END;
     buffer[0] = 0;
@@ -56,4 +58,15 @@ int readTextPiece(FILE *stream, char *buffer, std::size_t size) {
     }
     buffer[n] = 0;
     return any ? 1 : 0;
+}
+
+int readTextPieceWhole(FILE *stream, char *buffer, std::size_t size) {
+    if (!readTextPiece(stream, buffer, size)) return 0;
+    if (std::strlen(buffer) + 1 < size) return 1;
+    const long at = std::ftell(stream);
+    int c = std::getc(stream);
+    if (c == '\n') return 1;
+    if (c == '\r' && std::getc(stream) == '\n') return 1;
+    if (c != EOF && at >= 0) std::fseek(stream, at, SEEK_SET);
+    return 1;
 }
