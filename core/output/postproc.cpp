@@ -54,7 +54,9 @@ void appendFolderCopy(Q9List *folders, const char *folder, std::size_t n) {
     char *copy = static_cast<char *>(wmalloc2(n + 2));
     std::memcpy(copy, folder, n);
     std::size_t k = n;
-    if (!isPathSeparator(copy[k - 1])) copy[k++] = PATH_SEPARATOR;
+    // The folder's own separator: PATH and the system give Windows paths also to a native build.
+    const char separator = std::memchr(folder, '\\', n) ? '\\' : PATH_SEPARATOR;
+    if (!isPathSeparator(copy[k - 1])) copy[k++] = separator;
     copy[k] = 0;
     los_append(folders, copy);
 }
