@@ -53,7 +53,10 @@ void openHtml(HWND owner, const char *path, const char *anchor) {
 }
 } // namespace
 
-DWORD startCommandLine(const char *commandLine, int show) {
+DWORD startCommandLine(const char *commandLine, int show) { return startProgramAt(nullptr, commandLine, show); }
+
+DWORD startProgramAt(const char *program, const char *commandLine, int show) {
+    const std::wstring application = program ? toWide(program) : std::wstring();
     std::wstring line = toWide(commandLine);
     std::vector<wchar_t> buffer(line.begin(), line.end());
     buffer.push_back(0);
@@ -62,7 +65,8 @@ DWORD startCommandLine(const char *commandLine, int show) {
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = (WORD)show;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    if (!CreateProcessW(program ? application.c_str() : nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &si, &pi)) {
         DWORD e = GetLastError();
         return e ? e : 1;
     }

@@ -55,7 +55,7 @@ void appendFolderCopy(Q9List *folders, const char *folder, std::size_t n) {
     std::memcpy(copy, folder, n);
     std::size_t k = n;
     // The folder's own separator: PATH and the system give Windows paths also to a native build.
-    const char separator = std::memchr(folder, '\\', n) ? '\\' : PATH_SEPARATOR;
+    const char separator = std::memchr(folder, '\\', n) ? '\\' : (char)PATH_SEPARATOR;
     if (!isPathSeparator(copy[k - 1])) copy[k++] = separator;
     copy[k] = 0;
     los_append(folders, copy);

@@ -54,7 +54,8 @@ protected:
         s.zoomStep = [](Env *e, int direction) {
             g_calls->zoomSteps.push_back(direction);
             int64_t h = (int64_t)e->height - 2 * direction + 1;
-            e->height = (int32_t)(h < ZOOM_MIN ? ZOOM_MIN : h > ZOOM_MAX ? ZOOM_MAX : h);
+            const int64_t least = ZOOM_MIN, most = ZOOM_MAX;
+            e->height = (int32_t)(h < least ? least : h > most ? most : h);
         };
         s.getNormalRect = [](Q9Window, Q9Rect *r) {
             *r = g_calls->rect;

@@ -45,12 +45,6 @@ protected:
     int errors = 0, shown = 0;
 };
 
-std::string repeat(const std::string &line, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += line + "\n";
-    return s;
-}
-
 } // namespace
 
 TEST_F(Import, EachLetterActsOnItsObjectAndCountsItsErrors) {
@@ -160,12 +154,13 @@ TEST_F(Import, TheQuestionComesAfterTheThirdTenthAndTwentiethError) {
         EXPECT_EQ(shownSoFar, c.shownAtEnd);
         const bool summary = !host.boxes.empty() && host.boxes.back().text.find("har importerats med totalt") != std::string::npos;
         EXPECT_EQ(summary, c.summary);
-        if (summary)
+        if (summary) {
             EXPECT_NE(host.boxes.back().text.find("totalt " + std::to_string(c.lines) + " fel varav\n\n     " +
                                                   (c.shownAtEnd < 10 ? "  " : " ") + std::to_string(c.shownAtEnd) +
                                                   " redovisade"),
                       std::string::npos)
                 << host.boxes.back().text;
+        }
         EXPECT_EQ(findObjAttr(("N" + std::to_string(c.applied - 1)).c_str(), p1) != nullptr, true);
         EXPECT_EQ(findObjAttr(("N" + std::to_string(c.applied)).c_str(), p1), nullptr);
         for (int i = 0; i < c.lines; ++i) deleteObjAttr(p1, ("N" + std::to_string(i)).c_str());
