@@ -29,7 +29,9 @@ int openByName(Q9Window mainWindow, const char *path) {
 void windowCommand(Q9Window window, int command) {
     static const WPARAM kCodes[] = {SC_CLOSE, SC_MINIMIZE, SC_RESTORE};
     if (command < 0 || command > 2 || !IsWindow((HWND)window)) return;
-    SendMessageW((HWND)window, WM_SYSCOMMAND, kCodes[command], 0);
+    // Not from the keyboard (lParam 0): the diagram window drops such a restore of a minimised
+    // window, which is the one a restore is for.
+    SendMessageW((HWND)window, WM_SYSCOMMAND, kCodes[command], command == COPYDATA_RESTORE ? 1 : 0);
 }
 
 int getNormalRect(Q9Window window, Q9Rect *rect) {
