@@ -79,7 +79,7 @@ std::wstring question(int errors, int shown) {
 
 } // namespace
 
-TEST(Import, TheMenuImportsWithItsBoxesQuestionsAndSummary) {
+TEST(ImportRuns, TheMenuImportsWithItsBoxesQuestionsAndSummary) {
     e2e::SessionStart how;
     how.tag = L"import_menu";
     e2e::DiagramSession r = e2e::startDiagram(how);
@@ -133,7 +133,7 @@ TEST(Import, TheMenuImportsWithItsBoxesQuestionsAndSummary) {
     e2e::closeProgram(r);
 }
 
-TEST(Import, TheTextCommandAnswersWithTheImportsResult) {
+TEST(ImportRuns, TheTextCommandAnswersWithTheImportsResult) {
     e2e::SessionStart how;
     how.tag = L"import_command";
     e2e::DiagramSession r = e2e::startDiagram(how);

@@ -40,7 +40,7 @@ std::string lines(std::initializer_list<const char *> parts) {
 
 } // namespace
 
-TEST(XmlExport, TheMenuWritesAFileXmllintReadsBack) {
+TEST(XmlExportMenu, TheMenuWritesAFileXmllintReadsBack) {
     e2e::SessionStart how;
     how.tag = L"xml_menu";
     how.diagram = fixture();
@@ -82,7 +82,7 @@ TEST(XmlExport, TheMenuWritesAFileXmllintReadsBack) {
     e2e::closeProgram(r);
 }
 
-TEST(XmlExport, AFileThatCannotBeWrittenSaysSoTwice) {
+TEST(XmlExportMenu, AFileThatCannotBeWrittenSaysSoTwice) {
     e2e::SessionStart how;
     how.tag = L"xml_locked";
     how.diagram = fixture();
