@@ -16,7 +16,7 @@ int wallocCount();
 
 // Blocks kept free for everything else the program may still do when something a user feeds
 // in (imported attributes, logged lines) asks for more.
-enum { WALLOC_RESERVE = 8192 };
+enum { WALLOC_RESERVE = 4096 };
 // 1 when the blocks can be had with the reserve left over, so that growth driven by outside
 // data stops with a refusal well before the limit ends the process.
 int wallocHasRoom(int blocks);

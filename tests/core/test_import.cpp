@@ -263,3 +263,29 @@ TEST_F(Import, AnImportStopsWithItsBoxBeforeTheAllocatorsLimit) {
     EXPECT_EQ(env->modified, 1);
     for (void *b : taken) wfree(b);
 }
+
+// The example shipped beside Orderflode.q9 uses every letter, and runs without an error.
+TEST_F(Import, TheShippedExampleUsesEveryLetterWithoutAnError) {
+    ASSERT_EQ(read(readFile(examplesFolder() + "Orderflode.q9")), 0);
+    const std::string example = examplesFolder() + "Orderflode.imp";
+    const std::string text = "\n" + readFile(example);
+    for (char letter : std::string("asudcASUDC")) EXPECT_NE(text.find(std::string("\n") + letter + " "), std::string::npos) << letter;
+    host.boxes.clear();
+    EXPECT_NE(importFromFile(window, env, example.c_str()), 0);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+    auto object = [&](const char *id) {
+        Q9List *found = createlist(4);
+        findObjectById(found, id, env->objTab, env->nextObj);
+        Q9Obj *o = found->count == 1 ? static_cast<Q9Obj *>(found->elements[0]) : nullptr;
+        listfree(found);
+        return o;
+    };
+    ASSERT_TRUE(object("p1") && object("p2") && object("r1") && object("d1"));
+    EXPECT_STREQ(getObjAttrValue("Antal", object("p1")), "20");
+    EXPECT_STREQ(getObjAttrValue("Kostnad", object("p1")), "1250");
+    EXPECT_EQ(findObjAttr("Ansvarig", object("p1")), nullptr);
+    EXPECT_STREQ(getObjAttrValue("Kostnad", object("p2")), "800");
+    EXPECT_EQ(findObjAttr("Timpris", object("r1")), nullptr);
+    ASSERT_TRUE(findObjAttr("Version", object("d1")));
+    EXPECT_STREQ(findObjAttr("Version", object("d1"))->value, "2.4");
+}
