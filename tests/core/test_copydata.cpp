@@ -29,7 +29,7 @@ struct Calls {
 };
 Calls *g_calls;
 
-class Commands : public OutputTest {
+class CopydataCommands : public OutputTest {
 public:
     intptr_t send(const std::string &line) { return receiveCopydata(mainWindow, nullptr, line.c_str(), line.size() + 1); }
 
@@ -116,7 +116,7 @@ std::string tokens(int n) {
 
 } // namespace
 
-TEST_F(Commands, TheLineAndItsTokens) {
+TEST_F(CopydataCommands, TheLineAndItsTokens) {
     struct Case {
         std::string line;
         intptr_t reply;
@@ -140,7 +140,7 @@ TEST_F(Commands, TheLineAndItsTokens) {
     EXPECT_STREQ(lastCopydataLine(), "hej");
 }
 
-TEST_F(Commands, OpenTakesDiagramNamesOnly) {
+TEST_F(CopydataCommands, OpenTakesDiagramNamesOnly) {
     struct Case {
         std::string line;
         std::vector<std::string> opened;
@@ -160,7 +160,7 @@ TEST_F(Commands, OpenTakesDiagramNamesOnly) {
     }
 }
 
-TEST_F(Commands, CloseMinimiseAndRestoreTheLastWindowWhosePathBeginsSo) {
+TEST_F(CopydataCommands, CloseMinimiseAndRestoreTheLastWindowWhosePathBeginsSo) {
     secondWindow("C:\\d\\y.q9");
     struct Case {
         const char *line;
@@ -186,7 +186,7 @@ TEST_F(Commands, CloseMinimiseAndRestoreTheLastWindowWhosePathBeginsSo) {
     }
 }
 
-TEST_F(Commands, MarkUnmarkAndCentreFindTheirObjectByItsId) {
+TEST_F(CopydataCommands, MarkUnmarkAndCentreFindTheirObjectByItsId) {
     Process *other = secondWindow("C:\\d\\y.q9");
     EXPECT_EQ(send("markera ID=P1"), 1);
     EXPECT_TRUE(get_marked_object(p1));
@@ -221,7 +221,7 @@ TEST_F(Commands, MarkUnmarkAndCentreFindTheirObjectByItsId) {
     EXPECT_FALSE(get_marked_object(p1));
 }
 
-TEST_F(Commands, FieldsAreSetByTheirPrefixesAndRefusedByKind) {
+TEST_F(CopydataCommands, FieldsAreSetByTheirPrefixesAndRefusedByKind) {
     const uint32_t layersBefore = p1->props.layers;
     struct Case {
         const char *line;
@@ -269,7 +269,7 @@ TEST_F(Commands, FieldsAreSetByTheirPrefixesAndRefusedByKind) {
     EXPECT_EQ(p1->props.status[PROCESS_RUNNING], 1);
 }
 
-TEST_F(Commands, NumbersAndYesWords) {
+TEST_F(CopydataCommands, NumbersAndYesWords) {
     struct Hex {
         const char *text;
         uint32_t value;
@@ -285,7 +285,7 @@ TEST_F(Commands, NumbersAndYesWords) {
     for (const char *no : {"ja", "Ja", "på", "0", "JA ", "", "ON"}) EXPECT_FALSE(isYesWord(no)) << no;
 }
 
-TEST_F(Commands, AttributesComeAsOneImportLine) {
+TEST_F(CopydataCommands, AttributesComeAsOneImportLine) {
     EXPECT_EQ(send("sätt attribut a ID=P1 L=\"två ord\""), 1);
     EXPECT_STREQ(getObjAttrValue("L", p1), "två ord");
     EXPECT_EQ(send("sätt attribut U ID=P1 Z=1"), 1) << "an error of the line is only logged";
@@ -303,7 +303,7 @@ TEST_F(Commands, AttributesComeAsOneImportLine) {
     EXPECT_EQ(host.boxes[0].owner, nullptr);
 }
 
-TEST_F(Commands, ImportRunsWithItsMessagesAndAnswersWithItsResult) {
+TEST_F(CopydataCommands, ImportRunsWithItsMessagesAndAnswersWithItsResult) {
     writeFile(folder + "a.imp", "s ID=P1 K=5\n");
     EXPECT_EQ(send("importera " + folder + "a"), 1);
     EXPECT_STREQ(getObjAttrValue("K", p1), "5");
@@ -316,7 +316,7 @@ TEST_F(Commands, ImportRunsWithItsMessagesAndAnswersWithItsResult) {
     EXPECT_EQ(send("importera " + folder + "a"), 0);
 }
 
-TEST_F(Commands, LogLinesGoToTheFourKindsThatKeepALog) {
+TEST_F(CopydataCommands, LogLinesGoToTheFourKindsThatKeepALog) {
     EXPECT_EQ(send("logga ID=P1  rad \"ett\"  två"), 0);
     EXPECT_EQ(send("logga ID=P1"), 0);
     EXPECT_EQ(send("logga Q9 ID=P1"), 0);
@@ -337,7 +337,7 @@ TEST_F(Commands, LogLinesGoToTheFourKindsThatKeepALog) {
     EXPECT_EQ(std::strlen(s1->props.log->items[0]), (std::size_t)COPYDATA_LOG_MAX);
 }
 
-TEST_F(Commands, MessagesShowTheirTextAndPostComesBackAsSost) {
+TEST_F(CopydataCommands, MessagesShowTheirTextAndPostComesBackAsSost) {
     struct Case {
         const char *line;
         std::vector<std::string> boxes; // title | text
@@ -364,8 +364,8 @@ TEST_F(Commands, MessagesShowTheirTextAndPostComesBackAsSost) {
 }
 
 // A command that arrives while a box is up runs inside it, eight deep at most.
-TEST_F(Commands, CommandsNestEightDeepAndKeepTheirOwnLines) {
-    static Commands *self;
+TEST_F(CopydataCommands, CommandsNestEightDeepAndKeepTheirOwnLines) {
+    static CopydataCommands *self;
     self = this;
     static int depth;
     depth = 0;
@@ -386,7 +386,7 @@ TEST_F(Commands, CommandsNestEightDeepAndKeepTheirOwnLines) {
     EXPECT_STREQ(lastCopydataLine(), "meddela Send Inre 7") << "the one refused for its depth was not taken";
 }
 
-TEST_F(Commands, ZoomStepsUntilTheScaleEnds) {
+TEST_F(CopydataCommands, ZoomStepsUntilTheScaleEnds) {
     struct Case {
         const char *line;
         std::vector<int> steps;
@@ -416,7 +416,7 @@ TEST_F(Commands, ZoomStepsUntilTheScaleEnds) {
     EXPECT_EQ(host.beeps.size(), 2u);
 }
 
-TEST_F(Commands, DiagramGrowsOrShrinksTheWindowWithinBounds) {
+TEST_F(CopydataCommands, DiagramGrowsOrShrinksTheWindowWithinBounds) {
     struct Case {
         const char *line;
         std::vector<Q9Rect> placements;

@@ -228,9 +228,10 @@ TEST_F(Import, NamesGetTheirTypeAndTheOnesThatCannotBeOpenedSaySo) {
     writeFile(folder + "plain.imp", "s ID=p1 K=5\n");
     EXPECT_NE(importFromFile(window, env, (folder + "plain").c_str()), 0);
     EXPECT_STREQ(value("K"), "5");
-    makeFolder(folder + "ver.2");
-    writeFile(folder + "ver.2/data.imp", "s ID=p1 K=6\n");
-    EXPECT_NE(importFromFile(window, env, (folder + "ver.2/data").c_str()), 0);
+    const std::string dotted = folder + "ver.2" + folder.back(); // the platform's separator
+    makeFolder(dotted);
+    writeFile(dotted + "data.imp", "s ID=p1 K=6\n");
+    EXPECT_NE(importFromFile(window, env, (dotted + "data").c_str()), 0);
     EXPECT_STREQ(value("K"), "6");
 
     host.boxes.clear();

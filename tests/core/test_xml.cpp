@@ -82,6 +82,29 @@ protected:
 
 } // namespace
 
+#if !defined(_WIN32)
+namespace {
+std::string run(const std::string &command) {
+    std::string out;
+    FILE *p = popen(command.c_str(), "r");
+    if (!p) return "<no xmllint>";
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    return pclose(p) == 0 ? out : out + "<failed>";
+}
+} // namespace
+// What xmllint says of the document: "" when it reads it as well formed ("" under Windows,
+// where the native build's run of the same fixtures stands for it).
+std::string lintOf(const std::string &document, const std::string &folder) {
+    const std::string path = folder + "lint.xml";
+    writeFile(path, document);
+    return run("xmllint --noout '" + path + "' 2>&1");
+}
+#else
+std::string lintOf(const std::string &, const std::string &) { return ""; }
+#endif
+
 TEST_F(XmlExport, ABorderAloneIsTheDocumentOfTheExample) {
     border->props.designation[0] = 0;
     border->props.shortDesignation[0] = 0;
@@ -102,6 +125,7 @@ TEST_F(XmlExport, ABorderAloneIsTheDocumentOfTheExample) {
         {"\t</dglobal>", "</diagram>"},
     }));
     EXPECT_EQ(exportText(), expected);
+    EXPECT_EQ(lintOf(expected, folder), "");
 }
 
 TEST_F(XmlExport, TextsAreEscapedSoTheDocumentStaysWellFormed) {
@@ -148,7 +172,9 @@ TEST_F(XmlExport, LabelsTextLinesAndValuesAreEscapedInTheDocument) {
     strlist_append(p->props.freeText, "$: utan likhetstecken");
     strlist_append(p->props.freeText, ("$: " + std::string(1023, 'n') + "=lång").c_str());
     row(p, "K&L", "1 < 2");
-    const Lines lines = crlfLines(exportText());
+    const std::string document = exportText();
+    EXPECT_EQ(lintOf(document, folder), "");
+    const Lines lines = crlfLines(document);
     EXPECT_GE(findBlock(lines, {"\t<process designation=\"A&amp;B &lt;&quot;C&quot;&gt;\">"}), 0);
     // The text, then one element per well-formed "$: " line: none for the line without "=" or
     // for the name of 1,023 characters (the line itself cut at 1,024 characters).
@@ -228,7 +254,9 @@ TEST_F(XmlExport, EveryElementKindHasItsShape) {
     copyBounded(t->props.picture, sizeof t->props.picture, "kund.bmp");
     add(newTextNote(window, env, "n1", "Not", 10, 10, 90, 50, 10, 10, 90, 50, "Arial", 10, 0));
 
-    const Lines lines = crlfLines(exportText());
+    const std::string document = exportText();
+    EXPECT_EQ(lintOf(document, folder), "");
+    const Lines lines = crlfLines(document);
     const struct {
         const char *what;
         Lines block;
@@ -350,21 +378,10 @@ TEST_F(XmlExport, TheFileIsWrittenOrLeftBehindNowhere) {
     EXPECT_EQ(xmlWriteDiagram(env, &failing.sink), 0);
 }
 
-#if !defined(_WIN32)
-namespace {
-std::string run(const std::string &command) {
-    std::string out;
-    FILE *p = popen(command.c_str(), "r");
-    if (!p) return "<no xmllint>";
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    return pclose(p) == 0 ? out : out + "<failed>";
-}
-} // namespace
 
-// Every fixture and example passes xmllint, which reads the upper control range back as the
-// Windows-1252 characters they were.
+#if !defined(_WIN32)
+// The examples pass xmllint too, which reads the upper control range back as the Windows-1252
+// characters they were.
 TEST_F(XmlExport, XmllintReadsEveryExportBack) {
     Process *p = process("p1");
     copyBounded(p->props.shortDesignation, sizeof p->props.shortDesignation, "\x80 & <\x93>");

@@ -84,8 +84,11 @@ TEST(ImportRuns, TheMenuImportsWithItsBoxesQuestionsAndSummary) {
     how.tag = L"import_menu";
     e2e::DiagramSession r = e2e::startDiagram(how);
     ASSERT_TRUE(r.main && r.diagram);
-    std::string file = "c Orderflödets priser\r\n\r\ns ID=p1 Antal=20\r\nS ID=p1 Ny=\"två ord\"\r\n";
-    for (int i = 1; i <= 11; ++i) file += "A ID=p1 Kostnad=" + std::to_string(i) + "\r\n";
+    // Three errors of different letters, the question (Ja), seven more, the question (Nej), then
+    // two that are only counted.
+    std::string file = "c Orderflödets priser\r\n\r\ns ID=p1 Antal=20\r\nS ID=p1 Ny=\"två ord\"\r\n"
+                       "U ID=p1 Saknas=1\r\nS ID=p1 Kostnad\r\nx ID=p1 K=2\r\n";
+    for (int i = 1; i <= 8; ++i) file += "A ID=p1 Kostnad=" + std::to_string(i) + "\r\n";
     file += "d ID=p2 Saknas=\r\n";
     q9drive::writeFile(r.folder + L"priser.imp", file);
 
@@ -100,13 +103,16 @@ TEST(ImportRuns, TheMenuImportsWithItsBoxesQuestionsAndSummary) {
         const bool isQuestion = b.text.rfind(L"Antal importfel", 0) == 0;
         r.q9->answer(b, isQuestion ? answers[next++] : b.buttons.front().id);
     }
-    std::vector<std::wstring> want;
-    for (int i = 1; i <= 10; ++i) {
-        want.push_back(L"Attributet \"Kostnad\" finns redan \n\n" + lineTag(4 + i) + L"  [A ID=p1 Kostnad=" +
+    std::vector<std::wstring> want = {
+        L"Attributet \"Saknas\" finns ej.\n\n[  5 ]  [U ID=p1 Saknas=1]\n",
+        L"Ogiltig indatasyntax.\n\nIndataelementet\"Kostnad\" saknar likhetstecken (=).\n\n[  6 ]  [S ID=p1 Kostnad]\n",
+        L"Otillåtet kommando \"x\" på raden \n\n[  7 ]  [x ID=p1 K=2]\n",
+        question(3, 3),
+    };
+    for (int i = 1; i <= 7; ++i)
+        want.push_back(L"Attributet \"Kostnad\" finns redan \n\n" + lineTag(7 + i) + L"  [A ID=p1 Kostnad=" +
                        std::to_wstring(i) + L"]\n");
-        if (i == 3) want.push_back(question(3, 3));
-        if (i == 10) want.push_back(question(10, 10));
-    }
+    want.push_back(question(10, 10));
     // The eleventh error is no longer shown, the lower-case one of the last line never: both count.
     want.push_back(L"Filen \n\n\t" + r.folder + L"priser.imp \n\nhar importerats med totalt 12 fel varav\n\n      10 "
                    L"redovisade och \n       2 ej redovisade \n\n\nFör mer information om ej redovisade fel: Tryck F1 över "
