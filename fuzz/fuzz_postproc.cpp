@@ -2,7 +2,7 @@
 // is the argument, the rest is "Q9PostProcInit.txt". Every event's command is built for the
 // argument and started through a stub. No input may crash, leak or end the process; a started
 // line is never longer than its bound; a variable's value only ever comes from the template's
-// own text, never from the argument.
+// own text, never from the argument: every variable asked for is named there.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +32,20 @@ FILE *openList(const char *path, const char *) {
 }
 int answerOk(Q9Window, unsigned, const char *, const char *) { return Q9_IDOK; }
 [[noreturn]] void exitCalled(int) { fail("the process was ended"); }
-unsigned environment(const char *, char *buffer, unsigned size) {
+// The template's own text as stage 1 leaves it: "%%" one "%", and "%s" gone (with no argument
+// it puts in nothing; with one, no reference may reach across it).
+std::string collapsed(const std::string &templ) {
+    std::string out;
+    for (std::size_t i = 0; i < templ.size(); ++i) {
+        const bool pair = templ[i] == '%' && i + 1 < templ.size() && (templ[i + 1] == '%' || templ[i + 1] == 's');
+        if (!pair || templ[i + 1] == '%') out += templ[i];
+        if (pair) ++i;
+    }
+    return out;
+}
+unsigned environment(const char *name, char *buffer, unsigned size) {
+    if (std::strcmp(name, "PATH") != 0 && collapsed(g_template).find("{" + std::string(name) + "}") == std::string::npos)
+        fail("a variable asked for that the template does not name");
     std::snprintf(buffer, size, "%s", kValue);
     return (unsigned)std::strlen(buffer);
 }
@@ -43,9 +56,6 @@ int exists(const char *path) { return std::strlen(path) % 2; }
 unsigned start(const char *program, const char *line, int) {
     if (!program || !*program) fail("started without a program");
     if (std::strlen(line) > POSTPROC_COMMAND_MAX) fail("a command line past its bound");
-    if (std::strstr(line, kValue) && !std::strchr(g_template.c_str(), '{') && g_argument.find(kValue) == std::string::npos &&
-        g_template.find(kValue) == std::string::npos)
-        fail("a variable expanded that the template does not name");
     return (unsigned)(std::strlen(line) % 4);
 }
 
