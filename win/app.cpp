@@ -108,6 +108,7 @@ void runOrForward(HINSTANCE instance, HINSTANCE previous, const char *files, int
 } // namespace
 
 void initApplication() {
+    installOutputServices();
     readPostprocessorFile();
     loadLanguage();
     loadTips();

@@ -54,9 +54,8 @@ void openHtml(HWND owner, const char *path, const char *anchor) {
 }
 } // namespace
 
-DWORD startCommandLine(const char *commandLine, int show) {
-    std::wstring program, line;
-    if (DWORD missing = resolveProgramLine(commandLine, &program, &line)) return missing;
+namespace {
+DWORD startResolved(const std::wstring &program, const std::wstring &line, int show) {
     std::vector<wchar_t> buffer(line.begin(), line.end());
     buffer.push_back(0);
     STARTUPINFOW si{};
@@ -73,6 +72,19 @@ DWORD startCommandLine(const char *commandLine, int show) {
     CloseHandle(pi.hProcess);
     return 0;
 }
+} // namespace
+
+DWORD startCommandLine(const char *commandLine, int show) {
+    std::wstring program, line;
+    if (DWORD missing = resolveProgramLine(commandLine, &program, &line)) return missing;
+    return startResolved(program, line, show);
+}
+
+DWORD startProgramAt(const char *program, const char *commandLine, int show) {
+    if (!program) return startCommandLine(commandLine, show);
+    return startResolved(toWide(program), toWide(commandLine), show);
+}
+
 
 int openHelpFile(HWND owner, int id, const char *folder, const char *name, const char *extension, int kind) {
     char nameCopy[HELP_PATH_MAX + 1] = "";

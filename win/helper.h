@@ -16,3 +16,7 @@ void showGeneralHelp(HWND mainWindow);
 // or an absolute PATH folder, never the current folder (program_start.h); the rest of the line
 // goes to it unchanged. 0 when started, else the system's error code.
 DWORD startCommandLine(const char *commandLine, int show);
+// Starts the program named by its full path with the command line (already quoted; its first
+// word is the program as written) and the show state, not waiting for it; 0 when started, else
+// the error code.
+DWORD startProgramAt(const char *program, const char *commandLine, int show);

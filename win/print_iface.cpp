@@ -1,4 +1,4 @@
-// print_iface.cpp: the least printing, import and export.
+// print_iface.cpp: the least printing (import and export are in xml_export.cpp).
 #include "print_iface.h"
 
 namespace {
@@ -24,5 +24,3 @@ void set_print_margins(const int margins[4], int previous[4]) {
 }
 void print_child_window(HWND) {}
 int openPrintSetup(HWND, HINSTANCE, int *) { return 1; }
-int importFile(HWND, const char *) { return 0; }
-int exportDiagramXml(HWND) { return 0; }

@@ -1,6 +1,6 @@
 // print_iface.h: printing, attribute import and XML export as the main window's commands call
-// them. Until output builds them: the print set-up shows nothing and answers 1, nothing is
-// printed, an import is not done (0) and an XML export fails (0).
+// them. Until output builds printing: the print set-up shows nothing and answers 1, nothing is
+// printed.
 #pragma once
 #include <windows.h>
 
@@ -11,5 +11,9 @@ int set_print_footer_flags(int flags);
 void set_print_margins(const int margins[4], int previous[4]);
 void print_child_window(HWND diagramWindow);
 int openPrintSetup(HWND owner, HINSTANCE instance, int settings[PRINT_SETTINGS_WORDS]);
+// Imports the named file (a dialog asks for one when none is given; its cancel shows its box
+// and answers 1). Non-zero when a line applied anything.
 int importFile(HWND diagramWindow, const char *fileName);
+// Asks for the file name, writes the diagram as XML and runs the "xml" postprocessor: 1 when
+// written or cancelled, 0 when the file could not be written.
 int exportDiagramXml(HWND diagramWindow);

@@ -280,7 +280,7 @@ void closeAll() {
 void xmlExport(HWND window, HWND child) {
     recalcDiagramAttributes(child);
     if (!exportDiagramXml(child))
-        messageBoxF((Q9Window)window, 0, "wm_command: case ID_SADTTOOLS_CONVTOXML", "%s",
+        messageBoxF((Q9Window)window, 0, translate("Q9 - Exportera till xml"), "%s",
                     translate("Kunde inte skapa xml-fil."));
 }
 

@@ -126,6 +126,19 @@ std::wstring lower(std::wstring s);
 // The bytes of a shipped example diagram.
 std::string exampleDiagram(const wchar_t *name = L"Orderflode.q9");
 
+// xmllint run on the file, outside Wine (through the Unix shell): its exit code (-1 when it
+// could not be run in time) and what it wrote. The options come before the file's path.
+struct LintResult {
+    int code = -1;
+    std::string output;
+};
+LintResult xmllint(const std::wstring &file, const std::string &options = "--noout");
+// The Unix path of a Windows path, "" when Wine gives none.
+std::string unixPath(const std::wstring &windowsPath);
+
+// Waits until the file exists and its size has stood still for a while; its bytes.
+std::string waitForFile(const std::wstring &path, DWORD ms = 10000);
+
 // The model point that status part 3 shows as "X = %d Y = %d".
 bool modelPoint(const q9drive::Q9 &q9, HWND bar, int *x, int *y);
 
