@@ -42,6 +42,8 @@ int splitAtChar(char *text, char **array, int max, char separator);
 // The first max-1 arguments are copied (wmalloc2) into the array; text left after them becomes,
 // blanks included, argument number max. Returns the count; the caller frees the copies.
 int splitArguments(char *text, char **array, int max);
+// The same split without copies: the pieces point into the text. Nothing to free.
+int splitArgumentsInPlace(char *text, char **array, int max);
 // The same scan for at most max arguments, no rest argument, every double quote removed.
 int splitArgumentsUnquoted(char *text, char **array, int max);
 // Where argument number index (from 0) of splitArguments begins in the text, scanning it

@@ -90,6 +90,7 @@ public:
     Scratch(const Scratch &) = delete;
     Scratch &operator=(const Scratch &) = delete;
     T *operator->() { return block_; }
+    T *get() { return block_; }
 
 private:
     T *block_;
@@ -157,9 +158,6 @@ Env *diagramOf(const Q9Obj *object) {
 
 void freeListOnly(void *list) {
     if (list) listfree(static_cast<Q9List *>(list));
-}
-void freeTextList(void *list) {
-    if (list) los_freeDeep(static_cast<Q9List *>(list));
 }
 
 // Ja shows the chain, Nej goes on, Avbryt abandons the run.
@@ -253,43 +251,17 @@ Q9_NOINLINE void reportUnresolved(Q9List *found, int foundId, const char *refere
 
 // ---- the "#" and "@" functions ------------------------------------------------------------------
 
-// Splits a bounded copy of the formula into a new string list registered on the cleanup stack.
+// A bounded copy of the formula split at blanks in place: one block for a whole level however
+// many arguments it has, freed also when the run is abandoned through its frame.
 struct SplitArguments {
     char copy[FORMULA_TEXT_SIZE];
     char *pieces[FORMULA_TEXT_SIZE];
+    int count;
 };
 
-Q9_NOINLINE Q9List *registeredArguments(const char *formula, int max, int *id) {
-    Scratch<SplitArguments> work;
-    copyCut(work->copy, sizeof work->copy, formula);
-    int n = splitArguments(work->copy, work->pieces, max);
-    Q9List *list = los_create(n > 0 ? (uint32_t)n : 1u);
-    *id = pushCleanup(list, freeTextList);
-    for (int i = 0; i < n; ++i) {
-        if (list)
-            los_append(list, work->pieces[i]);
-        else
-            wfree(work->pieces[i]);
-    }
-    return list;
-}
-
-const char *argumentAt(const Q9List *list, uint32_t i) {
-    return list && i < list->count && list->elements[i] ? static_cast<const char *>(list->elements[i]) : "";
-}
-
-// Arguments from the second on: a reference is resolved, anything else copied, through the
-// result buffer; the argument becomes what came out.
-void resolveArguments(Q9List *arguments, char *result, std::size_t size, int depth, Q9Obj *object,
-                      const char *attributeName, const refTraceStep *step) {
-    for (uint32_t i = 1; arguments && i < arguments->count; ++i) {
-        const char *argument = argumentAt(arguments, i);
-        if (argument[0] == '$')
-            evaluatenA(result, argument, size, depth, object, attributeName, object, step);
-        else
-            copyCut(result, size, argument);
-        wfree(los_replaceCopy(arguments, result, i));
-    }
+void splitFormula(SplitArguments *split, const char *formula, int max) {
+    copyCut(split->copy, sizeof split->copy, formula);
+    split->count = splitArgumentsInPlace(split->copy, split->pieces, max);
 }
 
 bool countsForExtreme(const char *text) {
@@ -298,42 +270,75 @@ bool countsForExtreme(const char *text) {
     return textNumber(text) != 0 || s[0] == '0' || ((s[0] == '+' || s[0] == '-') && s[1] == '0');
 }
 
-// The index of the argument with the largest (or smallest) value, the first on equal values;
-// -1 when none counts.
-int extremeArgument(const Q9List *arguments, bool largest) {
-    int chosen = -1;
-    int32_t best = 0;
-    for (uint32_t i = 1; arguments && i < arguments->count; ++i) {
-        const char *argument = argumentAt(arguments, i);
-        if (!countsForExtreme(argument)) continue;
-        int32_t value = textNumber(argument);
-        if (chosen < 0 || (largest ? value > best : value < best)) {
-            chosen = (int)i;
-            best = value;
-        }
-    }
-    return chosen;
+enum FunctionKind { FUNCTION_UNKNOWN, FUNCTION_MAX, FUNCTION_MIN, FUNCTION_SUM, FUNCTION_CNT };
+
+FunctionKind functionKind(const char *name, bool hash) {
+    if (std::strcmp(name, "max") == 0) return FUNCTION_MAX;
+    if (std::strcmp(name, "min") == 0) return FUNCTION_MIN;
+    if (hash && std::strcmp(name, "sum") == 0) return FUNCTION_SUM;
+    if (hash && std::strcmp(name, "cnt") == 0) return FUNCTION_CNT;
+    return FUNCTION_UNKNOWN;
 }
 
-// The decimal sum; from the first argument that is no number on, the arguments joined.
-Q9_NOINLINE void sumArguments(const Q9List *arguments, char *out, std::size_t size) {
-    uint32_t total = 0;
-    for (uint32_t i = 1; i < arguments->count; ++i) {
-        const char *argument = argumentAt(arguments, i);
-        int32_t value = textNumber(argument);
-        if (value != 0 || isSignedZeroNumber(argument)) {
-            total += (uint32_t)value;
-            continue;
-        }
-        out[0] = 0;
-        std::size_t used = 0;
-        for (uint32_t j = i; j < arguments->count && used < size - 1; ++j) {
-            copyCut(out + used, size - used, argumentAt(arguments, j));
-            used += std::strlen(out + used);
-        }
-        return;
+// The argument with the largest (or smallest) value among those that count; the first wins on
+// equal values.
+struct Extreme {
+    bool largest;
+    int chosen = -1;
+    int32_t best = 0;
+    bool see(int index, const char *text) {
+        if (!countsForExtreme(text)) return false;
+        const int32_t value = textNumber(text);
+        if (chosen >= 0 && !(largest ? value > best : value < best)) return false;
+        chosen = index;
+        best = value;
+        return true;
     }
-    formatCut(out, size, "%d", wrapped(total));
+};
+
+// The decimal sum; from the first argument that is no number on, the arguments joined.
+struct Sum {
+    uint32_t total = 0;
+    bool joining = false;
+    char joined[FORMULA_SUM_SIZE] = "";
+    std::size_t used = 0;
+    void see(const char *text) {
+        if (!joining) {
+            const int32_t value = textNumber(text);
+            if (value != 0 || isSignedZeroNumber(text)) {
+                total += (uint32_t)value;
+                return;
+            }
+            joining = true;
+        }
+        if (used < sizeof joined - 1) {
+            copyCut(joined + used, sizeof joined - used, text);
+            used += std::strlen(joined + used);
+        }
+    }
+    void write(char *out, std::size_t size) const {
+        if (joining)
+            copyCut(out, size, joined);
+        else
+            formatCut(out, size, "%d", wrapped(total));
+    }
+};
+
+// Argument i from the second on: a reference resolved, anything else copied, into the result
+// buffer, which then holds what the argument became.
+const char *resolveArgument(const SplitArguments *split, int i, char *result, std::size_t size, int depth,
+                            Q9Obj *object, const char *attributeName, const refTraceStep *step) {
+    const char *argument = split->pieces[i];
+    if (argument[0] == '$')
+        evaluatenA(result, argument, size, depth, object, attributeName, object, step);
+    else
+        copyCut(result, size, argument);
+    return result;
+}
+
+Q9_NOINLINE void showUnknownFunction(const char *name) {
+    messageBoxF(nullptr, Q9_MB_OK | Q9_MB_ICONEXCLAMATION, translate("Q9: okänd funktion"),
+                translate("Okänd funktion \"%s\""), name ? name : "");
 }
 
 } // namespace
@@ -370,6 +375,93 @@ char *dispatchFormula(char *result, std::size_t size, int depth, Q9Obj *object, 
     case '@': return evaluateAtFunction(result, formula, size, depth, object, attributeName, firstObject, step);
     default: copyCut(result, size, formula); return result;
     }
+}
+
+// ---- values worked out in a run ----------------------------------------------------------------
+// An evaluation either ends the run (the depth ran out, or Avbryt) or gives what its formula
+// gives at any depth, so a referenced attribute is worked out once in a run and its value taken
+// again from here: a formula reached along many paths costs one evaluation, not one per path.
+// The table and its texts are two blocks, registered on the run's cleanup stack.
+struct RunValue {
+    const attribute *attr; // NULL: a free slot
+    const Q9Obj *object;
+    std::size_t size; // the result buffer it was worked out for: a smaller one cuts sooner
+    std::size_t text; // offset into the texts
+};
+struct RunValues {
+    RunValue *slots;
+    uint32_t room, used;
+    char *texts;
+    std::size_t textRoom, textUsed;
+};
+RunValues *g_runValues = nullptr;
+
+void freeRunValues(void *pointer) {
+    RunValues *v = static_cast<RunValues *>(pointer);
+    if (!v) return;
+    if (g_runValues == v) g_runValues = nullptr;
+    wfree(v->slots);
+    wfree(v->texts);
+    wfree(v);
+}
+
+uint32_t firstSlot(const RunValues *v, const attribute *a, std::size_t size) {
+    const uint64_t h = ((uint64_t)(uintptr_t)a >> 3) * 0x9E3779B97F4A7C15ull ^ ((uint64_t)size << 17);
+    return (uint32_t)(h >> 32) & (v->room - 1);
+}
+
+RunValue *findSlot(RunValues *v, const attribute *a, const Q9Obj *o, std::size_t size) {
+    for (uint32_t i = firstSlot(v, a, size);; i = (i + 1) & (v->room - 1)) {
+        RunValue &slot = v->slots[i];
+        if (!slot.attr || (slot.attr == a && slot.object == o && slot.size == size)) return &slot;
+    }
+}
+
+const char *runValue(const attribute *a, const Q9Obj *o, std::size_t size) {
+    if (!g_runValues) return nullptr;
+    const RunValue *slot = findSlot(g_runValues, a, o, size);
+    return slot->attr ? g_runValues->texts + slot->text : nullptr;
+}
+
+RunValue *newSlots(uint32_t room) {
+    RunValue *slots = static_cast<RunValue *>(wmalloc2(sizeof(RunValue) * room));
+    for (uint32_t i = 0; i < room; ++i) slots[i] = RunValue{nullptr, nullptr, 0, 0};
+    return slots;
+}
+
+void rememberRunValue(const attribute *a, const Q9Obj *o, std::size_t size, const char *text) {
+    if (!g_runValues) {
+        if (cleanupCount() < 0) return; // outside a run nothing is kept
+        RunValues *v = static_cast<RunValues *>(wmalloc2(sizeof(RunValues)));
+        *v = RunValues{newSlots(64), 64, 0, static_cast<char *>(wmalloc2(4096)), 4096, 0};
+        g_runValues = v;
+        pushCleanup(v, freeRunValues);
+    }
+    RunValues *v = g_runValues;
+    if ((v->used + 1) * 2 > v->room) {
+        RunValue *old = v->slots;
+        const uint32_t oldRoom = v->room;
+        v->room *= 2;
+        v->slots = newSlots(v->room);
+        for (uint32_t i = 0; i < oldRoom; ++i)
+            if (old[i].attr) *findSlot(v, old[i].attr, old[i].object, old[i].size) = old[i];
+        wfree(old);
+    }
+    const std::size_t length = std::strlen(text) + 1;
+    if (v->textUsed + length > v->textRoom) {
+        std::size_t room = v->textRoom;
+        while (v->textUsed + length > room) room *= 2;
+        char *texts = static_cast<char *>(wmalloc2(room));
+        std::memcpy(texts, v->texts, v->textUsed);
+        wfree(v->texts);
+        v->texts = texts;
+        v->textRoom = room;
+    }
+    std::memcpy(v->texts + v->textUsed, text, length);
+    RunValue *slot = findSlot(v, a, o, size);
+    if (!slot->attr) ++v->used;
+    *slot = RunValue{a, o, size, v->textUsed};
+    v->textUsed += length;
 }
 
 bool debugOn() { return gOptions.debug.current != 0; }
@@ -420,14 +512,26 @@ char *evaluateAttribute(char *result, std::size_t size, int depth, Q9Obj *object
                     "An attribute with neither value or formula was found.\nThis calculation cannot be trusted");
         return result;
     }
-    return dispatchFormula(result, size, depth, object, attributeName, firstObject, step, attr->formula);
+    if (const char *known = runValue(attr, object, size)) {
+        copyCut(result, size, known);
+        return result;
+    }
+    dispatchFormula(result, size, depth, object, attributeName, firstObject, step, attr->formula);
+    rememberRunValue(attr, object, size, result);
+    return result;
 }
 
 char *calculatenA(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
                   const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {
     if (!result || size == 0) return result;
     result[0] = 0;
-    if (--depth <= 0 || !formula) return result;
+    if (!formula) return result;
+    // Out of depth ends the run here as at a reference: going on with the other operand
+    // would double the work at every level of a cycle.
+    if (--depth <= 0) {
+        showDepthBox(object, step);
+        abandonRun();
+    }
 
     struct Work {
         char copy[FORMULA_TEXT_SIZE];
@@ -539,26 +643,27 @@ char *evaluateHashFunction(char *result, const char *formula, std::size_t size, 
     if (!result || size == 0) return result;
     result[0] = 0;
     if (!formula) return result;
-    int id = -1;
-    Q9List *arguments = registeredArguments(formula, FORMULA_HASH_ARGUMENTS, &id);
-    resolveArguments(arguments, result, size, depth, object, attributeName, step);
-    result[0] = 0;
-    if (arguments && arguments->count > 1) {
-        const char *name = argumentAt(arguments, 0) + 1;
-        if (std::strcmp(name, "max") == 0 || std::strcmp(name, "min") == 0) {
-            int chosen = extremeArgument(arguments, name[1] == 'a');
-            copyCut(result, size, chosen < 0 ? "" : argumentAt(arguments, (uint32_t)chosen));
-        } else if (std::strcmp(name, "sum") == 0) {
-            char sum[FORMULA_SUM_SIZE];
-            sumArguments(arguments, sum, sizeof sum);
-            copyCut(result, size, sum);
-        } else if (std::strcmp(name, "cnt") == 0) {
-            formatCut(result, size, "%u", arguments->count);
-        } else {
-            copyCut(result, size, unknownFunction(arguments));
-        }
+    Scratch<SplitArguments> split;
+    splitFormula(split.get(), formula, FORMULA_HASH_ARGUMENTS);
+    if (split->count <= 1) return result; // the name alone is not looked up
+    const char *name = split->pieces[0];
+    const FunctionKind kind = functionKind(name + 1, true);
+    Extreme extreme{kind == FUNCTION_MAX};
+    ScratchText best(kind == FUNCTION_MAX || kind == FUNCTION_MIN ? size : 1);
+    Sum sum;
+    for (int i = 1; i < split->count; ++i) {
+        const char *value = resolveArgument(split.get(), i, result, size, depth, object, attributeName, step);
+        if ((kind == FUNCTION_MAX || kind == FUNCTION_MIN) && extreme.see(i, value)) copyCut(best.text(), best.size(), value);
+        if (kind == FUNCTION_SUM) sum.see(value);
     }
-    popCleanup(id);
+    result[0] = 0;
+    switch (kind) {
+    case FUNCTION_MAX:
+    case FUNCTION_MIN: copyCut(result, size, extreme.chosen < 0 ? "" : best.text()); break;
+    case FUNCTION_SUM: sum.write(result, size < (std::size_t)FORMULA_SUM_SIZE ? size : (std::size_t)FORMULA_SUM_SIZE); break;
+    case FUNCTION_CNT: formatCut(result, size, "%d", split->count); break;
+    default: showUnknownFunction(name); break;
+    }
     return result;
 }
 
@@ -569,32 +674,32 @@ char *evaluateAtFunction(char *result, const char *formula, std::size_t size, in
     if (!formula) return result;
     std::size_t length = std::strlen(formula);
     if (length > FORMULA_TEXT_SIZE - 1) length = FORMULA_TEXT_SIZE - 1;
-    int id = -1;
-    Q9List *arguments = registeredArguments(formula, length > 0 ? (int)length : 1, &id);
-    Q9List *unresolved = arguments ? los_deepCopy(arguments) : nullptr;
-    int unresolvedId = pushCleanup(unresolved, freeTextList);
-    resolveArguments(arguments, result, size, depth, object, attributeName, step);
+    // The pieces keep the arguments as written: the result is the chosen one's own text.
+    Scratch<SplitArguments> split;
+    splitFormula(split.get(), formula, length > 0 ? (int)length : 1);
+    const char *name = split->count > 0 ? split->pieces[0] : "";
+    const FunctionKind kind = split->count > 1 ? functionKind(name + 1, false) : FUNCTION_UNKNOWN;
+    Extreme extreme{kind == FUNCTION_MAX};
+    for (int i = 1; i < split->count; ++i) {
+        const char *value = resolveArgument(split.get(), i, result, size, depth, object, attributeName, step);
+        if (kind != FUNCTION_UNKNOWN) extreme.see(i, value);
+    }
     result[0] = 0;
-    if (arguments && arguments->count > 1) {
-        const char *name = argumentAt(arguments, 0) + 1;
-        if (std::strcmp(name, "max") == 0 || std::strcmp(name, "min") == 0) {
-            int chosen = extremeArgument(arguments, name[1] == 'a');
-            if (chosen >= 0) {
-                const char *text = argumentAt(unresolved, (uint32_t)chosen);
-                if (const char *dot = std::strchr(text, '.')) {
-                    if (text[0] == '$') ++text;
-                    std::size_t n = (std::size_t)(dot - text);
-                    copyCut(result, n + 1 < size ? n + 1 : size, text);
-                } else {
-                    copyCut(result, size, text);
-                }
-            }
+    if (split->count <= 1) return result;
+    if (kind == FUNCTION_UNKNOWN) {
+        showUnknownFunction(name);
+        return result;
+    }
+    if (extreme.chosen >= 0) {
+        const char *text = split->pieces[extreme.chosen];
+        if (const char *dot = std::strchr(text, '.')) {
+            if (text[0] == '$') ++text;
+            std::size_t n = (std::size_t)(dot - text);
+            copyCut(result, n + 1 < size ? n + 1 : size, text);
         } else {
-            copyCut(result, size, unknownFunction(arguments));
+            copyCut(result, size, text);
         }
     }
-    popCleanup(unresolvedId);
-    popCleanup(id);
     return result;
 }
 
@@ -683,9 +788,11 @@ Q9_NOINLINE void showDivisionByZero(const Q9Obj *object, const attribute *attr) 
                 "%s\n\n%s\n\n%s\n\n", first, translate("Nämnaren är antingen uträknad eller angiven till 0."), third);
 }
 
-Q9_NOINLINE const char *unknownFunction(const Q9List *arguments) {
-    messageBoxF(nullptr, Q9_MB_OK | Q9_MB_ICONEXCLAMATION, translate("Q9: okänd funktion"),
-                translate("Okänd funktion \"%s\""), argumentAt(arguments, 0));
+const char *unknownFunction(const Q9List *arguments) {
+    const char *name = arguments && arguments->count && arguments->elements[0]
+                           ? static_cast<const char *>(arguments->elements[0])
+                           : "";
+    showUnknownFunction(name);
     return "";
 }
 
