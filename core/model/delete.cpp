@@ -187,6 +187,7 @@ int areaLists(Q9Obj *o, ConnList out[6]) {
         add(p->outSignals, &p->outSignalCount, Q9_CONN_MAX, 0);
         add(p->inFlows, &p->inFlowCount, Q9_CONN_MAX, 1);
         add(p->outFlows, &p->outFlowCount, Q9_CONN_MAX, 0);
+        add(&p->deliveryFlow, &p->deliveryCount, 1, 0); // an outgoing flow in a slot of its own
         add(p->links, &p->linkCount, Q9_CONN_MAX, 1);
         break;
     }
