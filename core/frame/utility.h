@@ -50,6 +50,10 @@ int splitArgumentsUnquoted(char *text, char **array, int max);
 // unchanged; the end of the text when there are fewer arguments. Lets a caller keep the
 // original spacing and quotes of what follows an argument.
 const char *argumentStart(const char *text, int index, int max);
+// The decimal number at the start of the text as "%d" reads it (white space, a sign, digits),
+// held at either end of 32 bits instead of overflowing. Returns where its digits end, or NULL
+// when it has none (*value is then 0).
+const char *scanInt32(const char *text, int32_t *value);
 // A new copy (at most 4,095 characters): the empty text becomes "#", every blank '^'.
 char *encodeBlanks(const char *text);
 // In place: exactly "#" becomes the empty text; otherwise every '^' a blank.

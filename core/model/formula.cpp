@@ -57,24 +57,12 @@ void formatCut(char *buffer, std::size_t size, const char *format, ...) {
     if (n < 0) buffer[0] = 0;
 }
 
-bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The decimal conversion held to 32 bits, as the platform's 32-bit long conversion reads it.
 int32_t textNumber(const char *text) {
-    if (!text) return 0;
-    const char *p = text;
-    while (isSpace(*p)) ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    const int64_t limit = (int64_t)INT32_MAX + 1;
-    int64_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + (*p - '0');
-        if (value > limit) value = limit;
-    }
-    if (negative) value = -value;
-    if (value > INT32_MAX) value = INT32_MAX;
-    return (int32_t)value;
+    int32_t value = 0;
+    scanInt32(text, &value);
+    return value;
 }
 
 int32_t wrapped(uint32_t value) { return (int32_t)value; }

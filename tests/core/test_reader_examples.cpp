@@ -125,7 +125,9 @@ TEST_F(ShippedExamples, DeletingAroundTheDeliveryFlowEmptiesBothSlots) {
             EXPECT_EQ(p2->deliveryFlow, nullptr);
             EXPECT_EQ(p2->deliveryCount, 0);
         }
-        if (f5) EXPECT_EQ(f5->source->id, TERMINAL_Q9);
+        if (f5) {
+            EXPECT_EQ(f5->source->id, TERMINAL_Q9);
+        }
         EXPECT_EQ(connectionFaults(env), "") << c.marked;
         EXPECT_TRUE(auditDiagramAll(env)) << c.marked;
     }
