@@ -69,7 +69,9 @@ void freeArguments(char **args, int count) {
     for (int i = 0; i < count; ++i) wfree(args[i]);
 }
 
-int32_t validShow(int64_t show) { return show < 0 || show > SESSION_SHOW_MAX ? 1 : (int32_t)show; }
+// 0 (hidden) would leave the program running out of sight: it counts as the normal show, as
+// numbers beyond the show commands do.
+int32_t validShow(int64_t show) { return show <= 0 || show > SESSION_SHOW_MAX ? 1 : (int32_t)show; }
 
 bool holdsLineBreak(const char *text) { return std::strchr(text, '\n') || std::strchr(text, '\r'); }
 

@@ -12,6 +12,7 @@
 namespace {
 Env *g_ownerEnv = nullptr;
 Q9Window g_ownerWindow = nullptr;
+Line *g_line = nullptr; // the one line, while it exists
 } // namespace
 
 Env *line_owner() { return g_ownerEnv; }
@@ -44,12 +45,25 @@ Line *create_line(Env *env, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Q9Gd
     l->source = env->current_object;
     g_ownerEnv = env;
     g_ownerWindow = env->hwnd;
+    g_line = l;
     return l;
+}
+
+void release_line_of(Env *env) {
+    // Only a diagram that made the line owns it: any other Env (even one never initiated) is
+    // left untouched.
+    if (!env || env != g_ownerEnv) return;
+    if (env->savedLine == g_line) env->savedLine = nullptr;
+    wfree(g_line);
+    g_line = nullptr;
+    g_ownerEnv = nullptr;
+    g_ownerWindow = nullptr;
 }
 
 Line *end_line(Line *line) {
     if (!line) return nullptr;
     if (line->env == g_ownerEnv && getCurrentChild() == g_ownerWindow) {
+        if (line == g_line) g_line = nullptr;
         wfree(line);
         g_ownerEnv = nullptr;
         g_ownerWindow = nullptr;

@@ -25,6 +25,7 @@
 #include "model/diagram.h"
 #include "model/draw_iface.h"
 #include "model/env.h"
+#include "model/line.h"
 #include "model/objects.h"
 #include "open_diagram.h"
 #include "reader/checksum.h"
@@ -177,6 +178,27 @@ TEST_F(ChildWindow, SignedFileOpensReadPaintedAndFitted) {
     const int midY = (p1->wRect.top + p1->wRect.bottom) / 2;
     EXPECT_EQ(GetPixel(b, p1->wRect.left - 5, midY), RGB(235, 235, 156));
     EXPECT_NE(GetPixel(b, p1->wRect.left, midY), RGB(235, 235, 156));
+}
+
+// A diagram window closed while a connection line is drawn in it lets go of the line: the
+// next diagram may draw one.
+TEST_F(ChildWindow, ClosingAWindowEndsItsConnectionLine) {
+    const std::string path = writeSigned("line.q9", kDiagram);
+    ASSERT_EQ(open(path), 1);
+    HWND w = (HWND)childByIndex(0);
+    Env *env = GetChildEnv((Q9Window)w);
+    ASSERT_TRUE(env);
+    env->savedLine = create_line(env, 10, 10, 50, 50, env->pens[PEN_BLACK], nullptr, nullptr, env->pens[PEN_BACKGROUND]);
+    ASSERT_TRUE(env->savedLine);
+    DestroyWindow(w);
+    EXPECT_EQ(line_owner(), nullptr);
+    ASSERT_EQ(open(path), 1);
+    Env *next = GetChildEnv(childByIndex(0));
+    g_boxes.clear();
+    Line *l = create_line(next, 10, 10, 50, 50, next->pens[PEN_BLACK], nullptr, nullptr, next->pens[PEN_BACKGROUND]);
+    EXPECT_TRUE(l);
+    EXPECT_FALSE(boxTitled("Q9: restriktion"));
+    next->savedLine = l; // the window takes it with it in TearDown
 }
 
 TEST_F(ChildWindow, RefusalsAndTheMissingFile) {
