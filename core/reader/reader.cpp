@@ -61,13 +61,9 @@ void runLevel(const Level &level) {
 
 Env *env() { return g_reader.env; }
 
-// Model coordinates from a file are kept within half a billion units: real diagrams are far
-// smaller, and the model adds offsets to window coordinates in 32 bits.
-enum { COORDINATE_LIMIT = 1 << 29 };
 int32_t coord(int token, int32_t fallback) {
     if (!tok(token)) return fallback;
-    const int32_t v = num(token, 0);
-    return v > COORDINATE_LIMIT ? COORDINATE_LIMIT : v < -COORDINATE_LIMIT ? -COORDINATE_LIMIT : v;
+    return clampTo(num(token, 0), -MODEL_COORDINATE_LIMIT, MODEL_COORDINATE_LIMIT);
 }
 void setCoord(int32_t *target, int token) {
     if (tok(token)) *target = coord(token, 0);
