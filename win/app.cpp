@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/analysis_iface.h"
+#include "app_messages.h"
 #include "dialogs_iface.h"
 #include "diagram_iface.h"
 #include "drawboard.h"
@@ -179,7 +180,10 @@ int WinMain_Q9(HINSTANCE instance, HINSTANCE, const char *files, int show) {
     sm_push_tagged("WinMain_Q9", __LINE__, translate("Ritbordet"));
     SendMessageW(window, WM_APP, APP_RMENU, 0);
     ShowWindow(window, show);
-    SendMessageW(window, WM_APP, APP_STARTUP, (LPARAM)files);
+    {
+        HandedOut handed(files, HANDOUT_STARTUP_FILES);
+        SendMessageW(window, WM_APP, APP_STARTUP, handed.id());
+    }
     showOptionMessages();
     showPostprocessorMessages();
     reportTipInstallation((Q9Window)window);
