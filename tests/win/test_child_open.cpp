@@ -201,6 +201,68 @@ TEST_F(ChildWindow, ClosingAWindowEndsItsConnectionLine) {
     next->savedLine = l; // the window takes it with it in TearDown
 }
 
+// Whether the code run between two probes left a GDI object behind. The system hands out the
+// handle slot freed last first: an object made and deleted again leaves the next one the same
+// slot, one left behind takes it. Checked on the spot; where it does not hold the test skips.
+class GdiProbe {
+public:
+    static bool works() {
+        GdiProbe clean;
+        DeleteObject(CreatePen(PS_SOLID, 1, 0));
+        const bool cleanSeen = !clean.leftBehind();
+        GdiProbe leaky;
+        HPEN kept = CreatePen(PS_SOLID, 1, 0);
+        const bool leakSeen = leaky.leftBehind();
+        DeleteObject(kept);
+        return cleanSeen && leakSeen;
+    }
+    GdiProbe() {
+        HPEN p = CreatePen(PS_SOLID, 1, 0);
+        slot_ = LOWORD((UINT_PTR)p);
+        DeleteObject(p);
+    }
+    bool leftBehind() const {
+        HPEN p = CreatePen(PS_SOLID, 1, 0);
+        const WORD slot = LOWORD((UINT_PTR)p);
+        DeleteObject(p);
+        return slot != slot_;
+    }
+
+private:
+    WORD slot_;
+};
+
+// The back buffer is deleted with its window, and a diagram window whose buffer context could
+// not be made keeps no bitmap it cannot use.
+TEST_F(ChildWindow, TheBackBufferLeavesNoGdiObjectBehind) {
+    const std::string path = writeSigned("buffer.q9", kDiagram);
+    ASSERT_EQ(open(path), 1);
+    HWND w = (HWND)childByIndex(0);
+    HGDIOBJ back = GetPropW(w, L"BackBuffer");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(GetObjectType(back), (DWORD)OBJ_BITMAP);
+    DestroyWindow(w);
+    EXPECT_EQ(GetObjectType(back), 0u);
+
+    if (!GdiProbe::works()) GTEST_SKIP() << "GDI handle slots are not handed out last-freed first here";
+    HWND bare = CreateWindowExW(0, L"DiagramWindow", L"bare.q9", WS_OVERLAPPEDWINDOW, 10, 10, 400, 300, main, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(bare);
+    Env *env = addChild((Q9Window)bare);
+    ASSERT_TRUE(env);
+    session_window record;
+    initSessionWindow(&record);
+    initEnv(env, bare, GetModuleHandleW(nullptr), 1, record);
+    DeleteDC((HDC)env->bufferDC); // as if the buffer's context could not be made
+    env->bufferDC = nullptr;
+    SetPropW(bare, L"Env", env);
+    GdiProbe probe;
+    SendMessageW(bare, WM_APP, APP_INITIATE, 0);
+    EXPECT_FALSE(GetPropW(bare, L"BackBuffer"));
+    EXPECT_FALSE(probe.leftBehind()) << "the initiation left a GDI object behind";
+    DestroyWindow(bare);
+}
+
 TEST_F(ChildWindow, RefusalsAndTheMissingFile) {
     // A changed line fails the check: the warning, no window, result 0.
     std::string path = writeSigned("tampered.q9", kDiagram);
