@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,7 @@ void createStatusBar(HWND window, HINSTANCE instance) {
         if (code == ERROR_CANNOT_FIND_WND_CLASS) MessageBoxW(nullptr, L"Cannot find window class.", L"", MB_OK);
         if (code) {
             wchar_t text[64];
-            wsprintfW(text, L"Default: error code is %d", (int)code);
+            std::swprintf(text, sizeof text / sizeof *text, L"Default: error code is %d", (int)code);
             MessageBoxW(nullptr, text, L"", MB_OK);
         }
         return;
@@ -87,7 +88,7 @@ void createStatusBar(HWND window, HINSTANCE instance) {
     if (optionValue(OPTV_DEBUG))
         for (int i = 0; i < 6; ++i) {
             wchar_t text[16];
-            wsprintfW(text, L"Part %d", i + 1);
+            std::swprintf(text, sizeof text / sizeof *text, L"Part %d", i + 1);
             SendMessageW(bar, SB_SETTEXTW, i, (LPARAM)text);
         }
 }

@@ -236,7 +236,7 @@ int readSessionDiagramLine(const char *rest) {
     if (!rest || g_windowCount >= SESSION_MAX_WINDOWS) return 0;
     char line[SESSION_LINE_MAX + 1];
     if (std::strlen(rest) >= sizeof line) return 0;
-    std::strcpy(line, rest);
+    copyBounded(line, sizeof line, rest);
     char *args[MAX_ARGUMENTS];
     int n = splitArguments(line, args, MAX_ARGUMENTS);
     const char *path = n > 0 ? args[0] : "";
@@ -315,7 +315,7 @@ int addRecentPath(const char *path) {
             for (int i = 1; i < g_pathCount; ++i)
                 if (g_paths[i].time < g_paths[found].time) found = i;
         }
-        std::strcpy(g_paths[found].path, path);
+        copyBounded(g_paths[found].path, sizeof g_paths[found].path, path);
     }
     g_paths[found].time = now;
     sortSessionPaths(1, 1);
@@ -440,7 +440,7 @@ int setSessionWindowPath(session_window *record, const char *path) {
     if (!record) return 0;
     record->path[0] = 0;
     if (!path || std::strlen(path) >= sizeof record->path) return 0;
-    std::strcpy(record->path, path);
+    copyBounded(record->path, sizeof record->path, path);
     return 1;
 }
 

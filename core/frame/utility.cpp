@@ -169,6 +169,15 @@ const char *argumentStart(const char *text, int index, int max) {
     return p;
 }
 
+void copyBounded(char *destination, std::size_t size, const char *source) {
+    if (!destination || size == 0) return;
+    if (!source) source = "";
+    std::size_t n = 0;
+    while (n < size - 1 && source[n]) ++n;
+    std::memmove(destination, source, n);
+    destination[n] = 0;
+}
+
 const char *scanInt32(const char *text, int32_t *value) {
     *value = 0;
     if (!text) return nullptr;

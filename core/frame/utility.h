@@ -35,6 +35,9 @@ extern const char *const newDiagramBaseName; // "Nytt Diagram", translated where
 char *newDiagramName(char *buffer, std::size_t size);
 
 // ---- texts ----------------------------------------------------------------------------------
+// At most size-1 characters of the text (NULL: the empty text), always terminated; the two may
+// overlap. Nothing for a NULL destination or a size of 0.
+void copyBounded(char *destination, std::size_t size, const char *source);
 // Splits in place at the separator (leading ones skipped, runs count as one); at most max
 // pieces are stored and the scan stops there. Returns the number of pieces.
 int splitAtChar(char *text, char **array, int max, char separator);

@@ -37,16 +37,6 @@ enum { TRACE_BODY_SIZE = 10240, MESSAGE_PART_SIZE = 2048 };
 
 // ---- texts and numbers --------------------------------------------------------------------------
 
-// At most size - 1 characters of the text (NULL: the empty text), always terminated.
-void copyCut(char *destination, std::size_t size, const char *source) {
-    if (!destination || size == 0) return;
-    if (!source) source = "";
-    std::size_t n = 0;
-    while (n < size - 1 && source[n]) ++n;
-    std::memmove(destination, source, n);
-    destination[n] = 0;
-}
-
 void formatCut(char *buffer, std::size_t size, const char *format, ...) Q9_PRINTF(3, 4);
 void formatCut(char *buffer, std::size_t size, const char *format, ...) {
     if (!buffer || size == 0) return;
@@ -248,7 +238,7 @@ struct SplitArguments {
 };
 
 void splitFormula(SplitArguments *split, const char *formula, int max) {
-    copyCut(split->copy, sizeof split->copy, formula);
+    copyBounded(split->copy, sizeof split->copy, formula);
     split->count = splitArgumentsInPlace(split->copy, split->pieces, max);
 }
 
@@ -300,13 +290,13 @@ struct Sum {
             joining = true;
         }
         if (used < sizeof joined - 1) {
-            copyCut(joined + used, sizeof joined - used, text);
+            copyBounded(joined + used, sizeof joined - used, text);
             used += std::strlen(joined + used);
         }
     }
     void write(char *out, std::size_t size) const {
         if (joining)
-            copyCut(out, size, joined);
+            copyBounded(out, size, joined);
         else
             formatCut(out, size, "%d", wrapped(total));
     }
@@ -320,7 +310,7 @@ const char *resolveArgument(const SplitArguments *split, int i, char *result, st
     if (argument[0] == '$')
         evaluatenA(result, argument, size, depth, object, attributeName, object, step);
     else
-        copyCut(result, size, argument);
+        copyBounded(result, size, argument);
     return result;
 }
 
@@ -361,7 +351,7 @@ char *dispatchFormula(char *result, std::size_t size, int depth, Q9Obj *object, 
     case '$': return evaluatenA(result, formula, size, depth, object, attributeName, firstObject, step);
     case '#': return evaluateHashFunction(result, formula, size, depth, object, attributeName, firstObject, step);
     case '@': return evaluateAtFunction(result, formula, size, depth, object, attributeName, firstObject, step);
-    default: copyCut(result, size, formula); return result;
+    default: copyBounded(result, size, formula); return result;
     }
 }
 
@@ -468,7 +458,7 @@ char *calculateAttribute(const refTraceStep *first, char *result, std::size_t si
     attribute *a = first ? first->attr : nullptr;
     if (!a) return result;
     char formula[FORMULA_TEXT_SIZE];
-    copyCut(formula, sizeof formula, a->formula);
+    copyBounded(formula, sizeof formula, a->formula);
     dispatchFormula(result, size, CALC_DEPTH_DEFAULT, object, a->column ? a->column : "", object, first, formula);
     if (!std::strstr(formula, "@max") && textNumber(result) == 0 && !isSignedZeroNumber(result)) {
         wfree(a->comment);
@@ -487,13 +477,13 @@ char *evaluateAttribute(char *result, std::size_t size, int depth, Q9Obj *object
     result[0] = 0;
     if (!attr) return result;
     if (attr->flags & ATTR_PRESENT) {
-        copyCut(result, size, attr->value);
+        copyBounded(result, size, attr->value);
         return result;
     }
     if (!attr->formula) {
         // A value without its flag is still the value; only a row with neither cannot be had.
         if (attr->value) {
-            copyCut(result, size, attr->value);
+            copyBounded(result, size, attr->value);
             return result;
         }
         messageBoxF(nullptr, Q9_MB_OK | Q9_MB_ICONEXCLAMATION, "Calculation error", "%s",
@@ -501,7 +491,7 @@ char *evaluateAttribute(char *result, std::size_t size, int depth, Q9Obj *object
         return result;
     }
     if (const char *known = runValue(attr, object, size)) {
-        copyCut(result, size, known);
+        copyBounded(result, size, known);
         return result;
     }
     dispatchFormula(result, size, depth, object, attributeName, firstObject, step, attr->formula);
@@ -527,11 +517,11 @@ char *calculatenA(char *result, const char *formula, std::size_t size, int depth
         char right[FORMULA_OPERAND_SIZE];
     };
     Scratch<Work> work;
-    copyCut(work->copy, sizeof work->copy, formula);
+    copyBounded(work->copy, sizeof work->copy, formula);
     char *pieces[4];
     if (splitAtChar(work->copy, pieces, 4, ' ') != 3) {
         showMalformedFormula(formula, object, attributeName, step);
-        copyCut(result, size, formula);
+        copyBounded(result, size, formula);
         return result;
     }
     refTraceStep here{step, object, -1, step ? step->attr : nullptr, formula};
@@ -541,7 +531,7 @@ char *calculatenA(char *result, const char *formula, std::size_t size, int depth
         if (operands[i][0] == '$')
             evaluatenA(values[i], operands[i], FORMULA_OPERAND_SIZE, depth, object, attributeName, firstObject, &here);
         else
-            copyCut(values[i], FORMULA_OPERAND_SIZE, operands[i]);
+            copyBounded(values[i], FORMULA_OPERAND_SIZE, operands[i]);
     }
     const int32_t a = textNumber(work->left), b = textNumber(work->right);
     const uint32_t ua = (uint32_t)a, ub = (uint32_t)b;
@@ -551,7 +541,7 @@ char *calculatenA(char *result, const char *formula, std::size_t size, int depth
     case '*': formatCut(result, size, "%d", wrapped(ua * ub)); break;
     case '/':
         if (b == 0) {
-            copyCut(result, size, "0");
+            copyBounded(result, size, "0");
             showDivisionByZero(step ? step->object : object, stepAttribute(step));
         } else {
             // INT32_MIN / -1 wraps to INT32_MIN.
@@ -559,7 +549,7 @@ char *calculatenA(char *result, const char *formula, std::size_t size, int depth
         }
         break;
     case '%': formatCut(result, size, "%d", wrapped(ua * ub) / 100); break;
-    case '=': copyCut(result, size, std::strcmp(work->left, work->right) == 0 ? "1" : "0"); break;
+    case '=': copyBounded(result, size, std::strcmp(work->left, work->right) == 0 ? "1" : "0"); break;
     default: break;
     }
     return result;
@@ -570,7 +560,7 @@ char *evaluatenA(char *result, const char *reference, std::size_t size, int dept
     if (!result || size == 0) return result;
     if (--depth <= 0) {
         showDepthBox(object, step);
-        copyCut(result, size, reference);
+        copyBounded(result, size, reference);
         abandonRun();
     }
     result[0] = 0;
@@ -641,13 +631,13 @@ char *evaluateHashFunction(char *result, const char *formula, std::size_t size, 
     Sum sum;
     for (int i = 1; i < split->count; ++i) {
         const char *value = resolveArgument(split.get(), i, result, size, depth, object, attributeName, step);
-        if ((kind == FUNCTION_MAX || kind == FUNCTION_MIN) && extreme.see(i, value)) copyCut(best.text(), best.size(), value);
+        if ((kind == FUNCTION_MAX || kind == FUNCTION_MIN) && extreme.see(i, value)) copyBounded(best.text(), best.size(), value);
         if (kind == FUNCTION_SUM) sum.see(value);
     }
     result[0] = 0;
     switch (kind) {
     case FUNCTION_MAX:
-    case FUNCTION_MIN: copyCut(result, size, extreme.chosen < 0 ? "" : best.text()); break;
+    case FUNCTION_MIN: copyBounded(result, size, extreme.chosen < 0 ? "" : best.text()); break;
     case FUNCTION_SUM: sum.write(result, size < (std::size_t)FORMULA_SUM_SIZE ? size : (std::size_t)FORMULA_SUM_SIZE); break;
     case FUNCTION_CNT: formatCut(result, size, "%d", split->count); break;
     default: showUnknownFunction(name); break;
@@ -683,9 +673,9 @@ char *evaluateAtFunction(char *result, const char *formula, std::size_t size, in
         if (const char *dot = std::strchr(text, '.')) {
             if (text[0] == '$') ++text;
             std::size_t n = (std::size_t)(dot - text);
-            copyCut(result, n + 1 < size ? n + 1 : size, text);
+            copyBounded(result, n + 1 < size ? n + 1 : size, text);
         } else {
-            copyCut(result, size, text);
+            copyBounded(result, size, text);
         }
     }
     return result;
