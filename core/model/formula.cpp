@@ -37,6 +37,22 @@ enum { TRACE_BODY_SIZE = 10240, MESSAGE_PART_SIZE = 2048 };
 
 // ---- texts and numbers --------------------------------------------------------------------------
 
+// The decimal text of a number, cut to size - 1 characters as a formatted one would be.
+void writeNumber(char *buffer, std::size_t size, int32_t value) {
+    if (!buffer || size == 0) return;
+    char digits[12];
+    int n = 0;
+    uint32_t magnitude = value < 0 ? 0u - (uint32_t)value : (uint32_t)value;
+    do {
+        digits[n++] = (char)('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0) digits[n++] = '-';
+    std::size_t at = 0;
+    while (n > 0 && at + 1 < size) buffer[at++] = digits[--n];
+    buffer[at] = 0;
+}
+
 void formatCut(char *buffer, std::size_t size, const char *format, ...) Q9_PRINTF(3, 4);
 void formatCut(char *buffer, std::size_t size, const char *format, ...) {
     if (!buffer || size == 0) return;
@@ -59,20 +75,33 @@ int32_t wrapped(uint32_t value) { return (int32_t)value; }
 
 // ---- working storage ----------------------------------------------------------------------------
 
-// A block from the allocator for the duration of one evaluator's frame; freed also when a run
-// is abandoned through that frame.
+// The working storage of one evaluator's frame, given back when the frame ends, also when a run
+// is abandoned through it. The frames of the first levels take it from a few records kept for
+// the purpose, as most runs go no deeper; deeper ones from the allocator. Frames end in the
+// order opposite to their start, so the kept records are taken and given back as a stack.
 template <class T> class Scratch {
+    enum { KEPT = 8 };
+
 public:
-    Scratch() : block_(static_cast<T *>(wmalloc2(sizeof(T)))) {}
-    ~Scratch() { wfree(block_); }
+    Scratch() : block_(used_ < KEPT ? &kept_[used_++] : static_cast<T *>(wmalloc2(sizeof(T)))) {}
+    ~Scratch() {
+        if (used_ > 0 && block_ == &kept_[used_ - 1])
+            --used_;
+        else
+            wfree(block_);
+    }
     Scratch(const Scratch &) = delete;
     Scratch &operator=(const Scratch &) = delete;
     T *operator->() { return block_; }
     T *get() { return block_; }
 
 private:
+    static T kept_[KEPT];
+    static int used_;
     T *block_;
 };
+template <class T> T Scratch<T>::kept_[Scratch<T>::KEPT];
+template <class T> int Scratch<T>::used_ = 0;
 
 // A text buffer from the allocator, the same way.
 class ScratchText {
@@ -231,15 +260,18 @@ Q9_NOINLINE void reportUnresolved(Q9List *found, int foundId, const char *refere
 
 // A bounded copy of the formula split at blanks in place: one block for a whole level however
 // many arguments it has, freed also when the run is abandoned through its frame.
-struct SplitArguments {
+template <int MAX> struct SplitArguments {
     char copy[FORMULA_TEXT_SIZE];
-    char *pieces[FORMULA_TEXT_SIZE];
+    char *pieces[MAX];
     int count;
 };
+// "#" functions take 32 arguments at most, "@" functions as many as the formula has characters.
+typedef SplitArguments<FORMULA_HASH_ARGUMENTS> HashArguments;
+typedef SplitArguments<FORMULA_TEXT_SIZE> AtArguments;
 
-void splitFormula(SplitArguments *split, const char *formula, int max) {
+template <int MAX> void splitFormula(SplitArguments<MAX> *split, const char *formula, int max) {
     copyBounded(split->copy, sizeof split->copy, formula);
-    split->count = splitArgumentsInPlace(split->copy, split->pieces, max);
+    split->count = splitArgumentsInPlace(split->copy, split->pieces, max < MAX ? max : MAX);
 }
 
 bool countsForExtreme(const char *text) {
@@ -298,13 +330,14 @@ struct Sum {
         if (joining)
             copyBounded(out, size, joined);
         else
-            formatCut(out, size, "%d", wrapped(total));
+            writeNumber(out, size, wrapped(total));
     }
 };
 
 // Argument i from the second on: a reference resolved, anything else copied, into the result
 // buffer, which then holds what the argument became.
-const char *resolveArgument(const SplitArguments *split, int i, char *result, std::size_t size, int depth,
+template <int MAX>
+const char *resolveArgument(const SplitArguments<MAX> *split, int i, char *result, std::size_t size, int depth,
                             Q9Obj *object, const char *attributeName, const refTraceStep *step) {
     const char *argument = split->pieces[i];
     if (argument[0] == '$')
@@ -536,19 +569,19 @@ char *calculatenA(char *result, const char *formula, std::size_t size, int depth
     const int32_t a = textNumber(work->left), b = textNumber(work->right);
     const uint32_t ua = (uint32_t)a, ub = (uint32_t)b;
     switch (pieces[1][0]) {
-    case '+': formatCut(result, size, "%d", wrapped(ua + ub)); break;
-    case '-': formatCut(result, size, "%d", wrapped(ua - ub)); break;
-    case '*': formatCut(result, size, "%d", wrapped(ua * ub)); break;
+    case '+': writeNumber(result, size, wrapped(ua + ub)); break;
+    case '-': writeNumber(result, size, wrapped(ua - ub)); break;
+    case '*': writeNumber(result, size, wrapped(ua * ub)); break;
     case '/':
         if (b == 0) {
             copyBounded(result, size, "0");
             showDivisionByZero(step ? step->object : object, stepAttribute(step));
         } else {
             // INT32_MIN / -1 wraps to INT32_MIN.
-            formatCut(result, size, "%d", wrapped((uint32_t)((int64_t)a / (int64_t)b)));
+            writeNumber(result, size, wrapped((uint32_t)((int64_t)a / (int64_t)b)));
         }
         break;
-    case '%': formatCut(result, size, "%d", wrapped(ua * ub) / 100); break;
+    case '%': writeNumber(result, size, wrapped(ua * ub) / 100); break;
     case '=': copyBounded(result, size, std::strcmp(work->left, work->right) == 0 ? "1" : "0"); break;
     default: break;
     }
@@ -621,7 +654,7 @@ char *evaluateHashFunction(char *result, const char *formula, std::size_t size, 
     if (!result || size == 0) return result;
     result[0] = 0;
     if (!formula) return result;
-    Scratch<SplitArguments> split;
+    Scratch<HashArguments> split;
     splitFormula(split.get(), formula, FORMULA_HASH_ARGUMENTS);
     if (split->count <= 1) return result; // the name alone is not looked up
     const char *name = split->pieces[0];
@@ -639,7 +672,7 @@ char *evaluateHashFunction(char *result, const char *formula, std::size_t size, 
     case FUNCTION_MAX:
     case FUNCTION_MIN: copyBounded(result, size, extreme.chosen < 0 ? "" : best.text()); break;
     case FUNCTION_SUM: sum.write(result, size < (std::size_t)FORMULA_SUM_SIZE ? size : (std::size_t)FORMULA_SUM_SIZE); break;
-    case FUNCTION_CNT: formatCut(result, size, "%d", split->count); break;
+    case FUNCTION_CNT: writeNumber(result, size, split->count); break;
     default: showUnknownFunction(name); break;
     }
     return result;
@@ -653,7 +686,7 @@ char *evaluateAtFunction(char *result, const char *formula, std::size_t size, in
     std::size_t length = std::strlen(formula);
     if (length > FORMULA_TEXT_SIZE - 1) length = FORMULA_TEXT_SIZE - 1;
     // The pieces keep the arguments as written: the result is the chosen one's own text.
-    Scratch<SplitArguments> split;
+    Scratch<AtArguments> split;
     splitFormula(split.get(), formula, length > 0 ? (int)length : 1);
     const char *name = split->count > 0 ? split->pieces[0] : "";
     const FunctionKind kind = split->count > 1 ? functionKind(name + 1, false) : FUNCTION_UNKNOWN;
@@ -782,14 +815,15 @@ struct CleanupStack {
     int count;
     int room;
 };
+// One stack at a time: its record stays put, and its entries are made at the first push, since
+// most runs register nothing.
+CleanupStack g_stackRecord{nullptr, 0, 0};
 CleanupStack *g_stack = nullptr;
 uint32_t g_nextId = 0; // never reset
 
 void makeStack() {
-    g_stack = static_cast<CleanupStack *>(wmalloc2(sizeof(CleanupStack)));
-    g_stack->entries = static_cast<cleanupEntry *>(wmalloc2(sizeof(cleanupEntry) * CLEANUP_INITIAL_ROOM));
-    g_stack->count = 0;
-    g_stack->room = CLEANUP_INITIAL_ROOM;
+    g_stackRecord = CleanupStack{nullptr, 0, 0};
+    g_stack = &g_stackRecord;
 }
 } // namespace
 
@@ -808,15 +842,15 @@ void freeCleanupStack() {
     for (int i = 0; i < stack->count; ++i)
         if (stack->entries[i].free) stack->entries[i].free(stack->entries[i].pointer);
     wfree(stack->entries);
-    wfree(stack);
+    stack->entries = nullptr;
 }
 
 int pushCleanup(void *pointer, CleanupFree free) {
     if (!g_stack) makeStack();
     if (g_stack->count == g_stack->room) {
-        int room = g_stack->room * 2;
+        int room = g_stack->room ? g_stack->room * 2 : CLEANUP_INITIAL_ROOM;
         cleanupEntry *entries = static_cast<cleanupEntry *>(wmalloc2(sizeof(cleanupEntry) * (std::size_t)room));
-        std::memcpy(entries, g_stack->entries, sizeof(cleanupEntry) * (std::size_t)g_stack->count);
+        if (g_stack->count) std::memcpy(entries, g_stack->entries, sizeof(cleanupEntry) * (std::size_t)g_stack->count);
         wfree(g_stack->entries);
         g_stack->entries = entries;
         g_stack->room = room;
