@@ -3,8 +3,10 @@
 // stack of a run.
 //
 // Formula texts come from diagram files: every copy is bounded, arithmetic wraps in 32 bits
-// without overflow, and the recursion keeps its frames small (working buffers come from the
-// allocator), so the deepest accepted -calcdepth fits on the stack.
+// without overflow, and the recursion keeps its frames small (working buffers live outside
+// them), so the deepest accepted -calcdepth fits on the stack. A run ends in time proportional
+// to its formulas: the depth box ends it wherever the depth runs out, and a referenced
+// attribute is worked out once in it.
 #include "model/formula.h"
 
 #include <cstdarg>
