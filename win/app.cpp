@@ -6,10 +6,12 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis_iface.h"
+#include "app_messages.h"
 #include "dialogs_iface.h"
 #include "diagram_iface.h"
 #include "drawboard.h"
@@ -70,7 +72,7 @@ void createStatusBar(HWND window, HINSTANCE instance) {
         if (code == ERROR_CANNOT_FIND_WND_CLASS) MessageBoxW(nullptr, L"Cannot find window class.", L"", MB_OK);
         if (code) {
             wchar_t text[64];
-            wsprintfW(text, L"Default: error code is %d", (int)code);
+            std::swprintf(text, sizeof text / sizeof *text, L"Default: error code is %d", (int)code);
             MessageBoxW(nullptr, text, L"", MB_OK);
         }
         return;
@@ -86,7 +88,7 @@ void createStatusBar(HWND window, HINSTANCE instance) {
     if (optionValue(OPTV_DEBUG))
         for (int i = 0; i < 6; ++i) {
             wchar_t text[16];
-            wsprintfW(text, L"Part %d", i + 1);
+            std::swprintf(text, sizeof text / sizeof *text, L"Part %d", i + 1);
             SendMessageW(bar, SB_SETTEXTW, i, (LPARAM)text);
         }
 }
@@ -181,7 +183,10 @@ int WinMain_Q9(HINSTANCE instance, HINSTANCE, const char *files, int show) {
     sm_push_tagged("WinMain_Q9", __LINE__, translate("Ritbordet"));
     SendMessageW(window, WM_APP, APP_RMENU, 0);
     ShowWindow(window, show);
-    SendMessageW(window, WM_APP, APP_STARTUP, (LPARAM)files);
+    {
+        HandedOut handed(files, HANDOUT_STARTUP_FILES);
+        SendMessageW(window, WM_APP, APP_STARTUP, handed.id());
+    }
     showOptionMessages();
     showPostprocessorMessages();
     reportTipInstallation((Q9Window)window);

@@ -31,6 +31,7 @@
 #include "frame/utility.h"
 #include "fsm/fsm.h"
 #include "fsm/fsm_iface.h"
+#include "gdi_raii.h"
 #include "helper.h"
 #include "host.h"
 #include "items_iface.h"
@@ -110,11 +111,12 @@ void appInitiate(HWND window, Env *env) {
     HINSTANCE instance = (HINSTANCE)env->instance;
     loadContextMenus(window, instance, env);
     HDC w = (HDC)env->windowDC, b = (HDC)env->bufferDC;
-    HBITMAP back = w ? CreateCompatibleBitmap(w, env->screenWidth, env->screenHeight) : nullptr;
-    if (back && b) {
-        SelectObject(b, back);
+    // Made only where a context can hold it, and kept only once it does.
+    HBITMAP back = w && b ? CreateCompatibleBitmap(w, env->screenWidth, env->screenHeight) : nullptr;
+    if (back && SelectObject(b, back))
         SetPropW(window, kBackBuffer, back);
-    }
+    else if (back)
+        DeleteObject(back);
     for (HDC dc : {w, b}) {
         if (!dc) continue;
         SelectObject(dc, (HFONT)env->font);
@@ -264,12 +266,14 @@ void wm_destroy_child(HWND window, Env *env) {
     }
     deleteEnvPensAndBrushes(env);
     if (HBITMAP back = (HBITMAP)RemovePropW(window, kBackBuffer)) {
-        HBITMAP one = CreateBitmap(1, 1, 1, 1, nullptr);
-        if (!b || !SelectObject(b, one)) awBeep(440, 10, "child", __LINE__);
-        DeleteObject(back);
-        if (b) SelectObject(b, GetStockObject(DEFAULT_GUI_FONT)); // keeps the 1 x 1 selected
+        // A bitmap still selected cannot be deleted: when the 1 x 1 one cannot take its place,
+        // the back buffer goes after the context that holds it.
+        GdiBitmap one(CreateBitmap(1, 1, 1, 1, nullptr));
+        const bool swapped = b && one && SelectObject(b, one.get());
+        if (!swapped) awBeep(440, 10, "child", __LINE__);
+        if (swapped) DeleteObject(back);
         releaseEnvDCs(env);
-        DeleteObject(one);
+        if (!swapped) DeleteObject(back);
     } else {
         releaseEnvDCs(env);
     }

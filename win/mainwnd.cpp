@@ -9,6 +9,7 @@
 #include <string>
 
 #include "analysis/analysis_iface.h"
+#include "app_messages.h"
 #include "dialogs_iface.h"
 #include "diagram_iface.h"
 #include "drawboard.h"
@@ -686,8 +687,10 @@ void subcommand_x(HWND window, WPARAM wParam, const char *files) {
 LRESULT wm_app(HWND window, WPARAM subcommand, LPARAM lParam) {
     switch (subcommand) {
     case APP_STARTUP:
+        // Start-up runs once, from WinMain_Q9: a start-up message from anywhere else is ignored.
+        if (!handedOut(lParam, HANDOUT_STARTUP_FILES)) break;
         g_startingUp = 1;
-        subcommand_x(window, 1, reinterpret_cast<const char *>(lParam));
+        subcommand_x(window, 1, static_cast<const char *>(handedOut(lParam, HANDOUT_STARTUP_FILES)));
         g_startingUp = 0;
         arrangeBasketWindows(window, nullptr);
         InvalidateRect(window, nullptr, TRUE);

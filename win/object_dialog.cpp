@@ -185,10 +185,9 @@ void editArticle(HWND page, HWND tree) {
     lons_freeDeep(named);
 }
 
-void contentNotice(HWND page, const NMHDR *n, LPARAM lParam) {
+// Enter comes as NM_RETURN after its TVN_KEYDOWN: answered once, so one attribute window opens.
+void contentNotice(HWND page, const NMHDR *n, LPARAM) {
     if (n->code == NM_DBLCLK || n->code == NM_RETURN) editArticle(page, n->hwndFrom);
-    if (n->code == TVN_KEYDOWN && reinterpret_cast<const NMTVKEYDOWN *>(lParam)->wVKey == VK_RETURN)
-        editArticle(page, n->hwndFrom);
 }
 
 // ---- pages ------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "frame/utility.h"
 #include "list/alloc.h"
 #include "model/env.h"
+#include "model/line.h"
 #include "window/window_iface.h"
 
 // 13,300 bytes is the record with 32-bit pointers; with 64-bit ones it is larger.
@@ -48,6 +49,7 @@ Env *addChild(Q9Window window) {
 void removeChild(Q9Window window) {
     int i = indexOfChild(window);
     if (i < 0) return;
+    release_line_of(g_table[i].env);
     wfree(g_table[i].env);
     for (int j = i; j + 1 < g_count; ++j) g_table[j] = g_table[j + 1];
     g_count--;

@@ -178,9 +178,9 @@ bool nextIsCountLine(int *count) {
     char line[260];
     if (at < 0 || !std::fgets(line, sizeof line, g_itemFile)) return false;
     std::fseek(g_itemFile, at, SEEK_SET);
-    int n = 0;
+    int32_t n = 0;
     if (std::strstr(line, "item Std") || std::strstr(line, "product")) return false;
-    if (std::sscanf(line, "%d", &n) != 1 || n < 0) return false;
+    if (!scanInt32(line, &n) || n < 0) return false;
     if (count) *count = n;
     return true;
 }

@@ -505,24 +505,63 @@ TEST_F(DiagramReader, NestedProductsAndTheirItems) {
     EXPECT_TRUE(findProduct("Kaross"));
 }
 
-TEST_F(DiagramReader, DeepOrAbsurdProductBlocksAreRefused) {
+TEST_F(DiagramReader, DeepOrAbsurdProductBlocksAreRefusedWithTheirOwnLines) {
+    // p0 .. p127 fill the 128 levels; p128 is refused, and so is everything its counts claim:
+    // its item with the attribute lines the handler reads, and its nested blocks.
     std::string deep = "diagram\nflow f1 0 0 20 0 20 20 40 20\n";
-    for (int i = 0; i < 140; ++i) deep += "product p" + std::to_string(i) + " 0 1\n";
+    for (int i = 0; i < 128; ++i) deep += "product p" + std::to_string(i) + " 0 1\n";
+    deep += "product p128 1 2\nitem Std Skruv\n1\nL=4\nproduct p129 0 1\nproduct p130 1 0\nitem Std Mutter\n0\n"
+            "product p131 0 0\nflow f2 0 0 20 0 20 20 40 20\nproduct Efter 0 0\n";
     host.answers = {Q9_IDNO};
     EXPECT_EQ(read(deep), READ_DONE);
-    // p0 .. p127 fill the 128 levels; p128 is refused. The lines after it stand at the
-    // flow's level again: p129 becomes the flow's tree, and the tree it replaces is let go.
     EXPECT_EQ(titles(), std::vector<std::string>{kFormatError});
     Pipe *f1 = find<Pipe>(PIPE_Q9, "f1");
     ASSERT_TRUE(f1 && f1->articles);
-    EXPECT_STREQ(f1->articles->name, "p129");
-    EXPECT_EQ(countSubProducts(f1->articles), 10);
-    EXPECT_EQ(findProduct("p0"), nullptr);
+    EXPECT_STREQ(f1->articles->name, "p0");
+    for (const char *refused : {"p128", "p129", "p130", "p131", "Skruv", "Mutter", "L=4", "1", "item"})
+        EXPECT_EQ(findProduct(refused), nullptr) << refused;
+    EXPECT_EQ(getItemCount(), 0);
+    // What follows the refused block is read as ever.
+    Pipe *f2 = find<Pipe>(PIPE_Q9, "f2");
+    ASSERT_TRUE(f2 && f2->articles);
+    EXPECT_STREQ(f2->articles->name, "Efter");
     resetDiagram();
     host.answers = {Q9_IDYES, Q9_IDYES};
     read("diagram\nflow f1 0 0 20 0 20 20 40 20\nproduct huge 2147483647 2147483647\n");
     EXPECT_EQ(findProduct("huge"), nullptr);
     EXPECT_EQ(titles(), std::vector<std::string>{kFormatError});
+}
+
+// "Avbryt" in the box of a nested block ends the read through every open level, and each still
+// settles its references: the other window keeps the product it shares, the tree the flow had
+// is let go.
+TEST_F(DiagramReader, AvbrytInsideNestedProductBlocksSettlesEveryLevel) {
+    Q9Window w = fakeWindow(0x7100);
+    Env *other = addChild(w);
+    ASSERT_TRUE(other);
+    initEnvDefaults(other, w, nullptr, 1, 0);
+    Pipe *theirs = newPipe(w, other, "g1", 0, 0, 100, 200, nullptr);
+    insertKindTable(other, theirs);
+    theirs->articles = getOrCreateProduct("Delad", 0, 0);
+    host.answers = {Q9_IDCANCEL};
+    read("diagram\nflow f1 0 0 20 0 20 20 40 20\nproduct Gammal 0 0\n"
+         "product Yttre 0 1\nproduct Delad 1 1\nitem Std Skruv\n0\nproduct Trasig 2147483647 0\n"
+         "flow f2 0 0 20 0 20 20 40 20\n");
+    EXPECT_EQ(titles(), std::vector<std::string>{kFormatError});
+    EXPECT_EQ(find<Pipe>(PIPE_Q9, "f2"), nullptr); // the read ended there
+    Pipe *f1 = find<Pipe>(PIPE_Q9, "f1");
+    ASSERT_TRUE(f1 && f1->articles);
+    EXPECT_STREQ(f1->articles->name, "Yttre");
+    EXPECT_EQ(findProduct("Gammal"), nullptr);
+    ASSERT_TRUE(productIsLive(theirs->articles));
+    EXPECT_EQ(theirs->articles, findProduct("Delad"));
+    EXPECT_EQ(theirs->articles->refCount, 2); // Yttre's sub-product and the other window's flow
+    resetDiagram();                           // f1 lets go of Yttre and so of one hold on Delad
+    ASSERT_TRUE(productIsLive(theirs->articles));
+    EXPECT_EQ(countArticles(theirs->articles), 1);
+    destroyPipe(theirs);
+    removeChild(w);
+    EXPECT_EQ(getProductCount(), 0);
 }
 
 TEST_F(DiagramReader, ACycleOfProductNamesEnds) {

@@ -215,3 +215,26 @@ TEST_F(DetailDiagram, AMarkedProcessWithoutOneGetsANewDiagramOfItsNeighbours) {
     expectBackspaceReturnsToParent(r, detail);
     closeProgram(r);
 }
+
+// Any process may post WM_APP messages to the program's windows. Those that would carry a
+// pointer (the detail diagram's process, the start-up's file names) are acted on only when the
+// program handed that pointer out: a stranger's message is ignored, and the program runs on.
+TEST_F(DetailDiagram, WmAppMessagesFromOutsideAreIgnored) {
+    const std::vector<HWND> before = diagramWindows(*r.q9);
+    for (LPARAM junk : {(LPARAM)0x12345678, (LPARAM)1, (LPARAM)-1}) {
+        PostMessageW(r.diagram, WM_APP, 2, junk); // APP_SENDOBJECT
+        PostMessageW(r.main, WM_APP, 1, junk);    // APP_STARTUP
+    }
+    // The program still answers, shows no box and opened nothing.
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(SendMessageTimeoutW(r.main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
+    EXPECT_TRUE(SendMessageTimeoutW(r.diagram, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
+    Box box;
+    if (r.q9->waitBox(box, 1500)) {
+        ADD_FAILURE() << e2e::utf8(box.title + L": " + box.text);
+        r.q9->answer(box, box.buttons.empty() ? IDOK : box.buttons.front().id);
+    }
+    EXPECT_FALSE(r.q9->waitExit(0));
+    EXPECT_EQ(diagramWindows(*r.q9), before);
+    e2e::closeProgram(r);
+}
