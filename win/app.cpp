@@ -20,6 +20,7 @@
 #include "frame/sm_stack.h"
 #include "frame/statusline.h"
 #include "frame/terms.h"
+#include "fsm/fsm_iface.h"
 #include "items/article_tree.h"
 #include "items/items.h"
 #include "items_iface.h"
@@ -107,6 +108,15 @@ void runOrForward(HINSTANCE instance, HINSTANCE previous, const char *files, int
 
 } // namespace
 
+void installFrameHooks() {
+    FrameHooks hooks{};
+    hooks.currentDiagram = currentDiagram;
+    hooks.diagramLock = diagramLock;
+    hooks.fsmTraceOn = fsmTraceSwitch;
+    setFrameHooks(hooks);
+    setSessionHooks(SessionHooks{workArea, placeMainWindow});
+}
+
 void initApplication() {
     readPostprocessorFile();
     loadLanguage();
@@ -114,7 +124,6 @@ void initApplication() {
     initStandardItemHandler();
     createProductTable();
     initDialogMemory();
-    installObjectDialogs();
     createTracedArticleList();
     loadCursors();
     setItemsFile("Q9Items.txt");
@@ -143,12 +152,6 @@ HWND createMainWindow(HINSTANCE instance) {
     registerMainClass(instance);
     MyChildRegisterClass(instance);
     setInstance(instance);
-    installStatusBarWriter();
-    FrameHooks hooks = frameHooks();
-    hooks.currentDiagram = currentDiagram;
-    hooks.diagramLock = diagramLock;
-    setFrameHooks(hooks);
-    setSessionHooks(SessionHooks{workArea, placeMainWindow});
 
     RECT work{0, 0, 1024, 768};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);

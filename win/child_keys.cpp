@@ -48,18 +48,6 @@ HWND hwndOf(const Env *env) { return reinterpret_cast<HWND>(env->hwnd); }
 bool held(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 Q9Gdi normalPen(const Env *env) { return env->pens[PEN_BLACK]; }
 
-// Takes the object's entries (its name, and its mark) off the state path.
-void popObjectEntries(const Q9Obj *o) {
-    if (!o) return;
-    const char *noun = translate(object_kind_noun(o->id));
-    if (noun && *noun && sm_contains(noun)) {
-        sm_pop_until("child_keys", __LINE__, noun);
-        sm_pop();
-    }
-    clearStatusText();
-    trace_sm_and_send();
-}
-
 // 1 when the mouse cursor lies strictly inside the window's client area.
 bool cursorInClient(HWND window) {
     RECT c;

@@ -353,8 +353,8 @@ void main_window_wm_help(HWND window, HELPINFO *request) {
     ScreenToClient(window, &client_p);
     int row = symbolRowAt(client_p.x, client_p.y);
     if (row > 0) {
-        const BoardSymbol *symbols = boardSymbols();
-        const char *key = symbols[row - 1].helpKey;
+        // The rows are indexed by object kind, as the hit test counts them.
+        const char *key = boardSymbols()[row].helpKey;
         if (key && *key) {
             openHelpFile(window, 0, "html", translate(key), "html", 2);
             return;

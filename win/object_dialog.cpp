@@ -120,13 +120,7 @@ void buildContentPage(HWND page, Q9Obj *o) {
     if (tree) SetFocus(tree);
 }
 
-void markModified(HWND dialog) {
-    wchar_t title[512] = L"";
-    GetWindowTextW(dialog, title, 512);
-    char out[600];
-    modifiedMarkTitle(fromWide(title).c_str(), 1, 1, out, sizeof out);
-    SetWindowTextW(dialog, toWide(out).c_str());
-}
+void markModified(HWND dialog) { setTitleModifiedMark(dialog, 1, 1); }
 
 void setDialogButtons(HWND dialog, BOOL on) {
     EnableWindow(GetDlgItem(dialog, IDOK), on);
@@ -383,11 +377,7 @@ HWND open_tabbed_object_dialog(Q9Obj *o, HWND owner, HINSTANCE instance) {
         fsmSemaphore(&env->closed, FSM_UNLOCK);
         return nullptr;
     }
-    const char *file = fileNamePart(env->Filename);
-    char title[800];
-    std::snprintf(title, sizeof title, "%s %s, %s %s %s", translate("Diagram"), file, translate("uppgifter för"),
-                  object_kind_name(o, 2), get_object_label(o));
-    SetWindowTextW(dialog, toWide(title).c_str());
+    setObjectWindowTitle(diagram, dialog, "uppgifter för", o);
     g_dialogs[g_count++] = Entry{diagram, dialog};
     return dialog;
 }

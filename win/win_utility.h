@@ -21,3 +21,13 @@ LRESULT CALLBACK editSubclassProc(HWND window, UINT message, WPARAM wParam, LPAR
 // Installs editSubclassProc in front of the edit control's procedure.
 void subclassEdit(HWND edit);
 int getWindowsPlatform();
+
+// The window's title gets (on) or loses the trailing '*'; the rest becomes the whole title when
+// keepFull is not 0, else its file-name part.
+void setTitleModifiedMark(HWND window, int on, int keepFull);
+void setTitleModified(HWND window, int on);
+// "Diagram <file name>, <label> <indefinite kind noun> <object label>" on the window, the file
+// being the diagram window's; the first three words are translated.
+void setObjectWindowTitle(HWND diagramWindow, HWND window, const char *label, const Q9Obj *object);
+// The same with the object's own diagram window.
+void setObjectWindowTitle2(HWND window, const char *label, const Q9Obj *object);

@@ -1,5 +1,5 @@
 // dialog_iface.h: the object dialogs as the diagram model opens them. The Win32 front end fills
-// the table; the defaults open nothing.
+// the table; the defaults panic (an entry never installed) and open nothing.
 #pragma once
 #include "q9types.h"
 
@@ -15,4 +15,6 @@ struct Q9DialogServices {
 };
 
 const Q9DialogServices &dialogServices();
+// NULL entries keep the entry in force. Returns the previous table.
 Q9DialogServices setDialogServices(const Q9DialogServices &table);
+Q9DialogServices defaultDialogServices();

@@ -230,7 +230,7 @@ int IntoObject(int, int) {
         *slot = o;
         set_cursor_inside(o, 1);
         r = drawHot(o);
-        noun = translate(object_kind_noun(o->id));
+        noun = object_path_noun(o->id);
         label = o->id == LINK_Q9 ? o->name : get_object_label(o);
     } else {
         messageBoxF(nullptr, 0, "IntoObject()", "Unknown id %d in %s at line %d\n", o->id, kFile, __LINE__);
@@ -270,13 +270,7 @@ int InX(Q9Obj *left) {
     // The border stands in also while the next object's IN event is still to come: the checks
     // of the debug option run between the two steps and want a current object then.
     env->current_object = env->border;
-    if (left && isEnteredKind(left->id)) {
-        const char *noun = translate(object_kind_noun(left->id));
-        if (noun && *noun && sm_contains(noun)) {
-            sm_pop_until(kFile, __LINE__, noun);
-            sm_pop();
-        }
-    }
+    if (left && isEnteredKind(left->id)) pop_object_path_entries(left);
     clearStatusText();
     showPathAndLayers(env, env->current_object ? env->current_object : env->border);
     return r;

@@ -95,7 +95,7 @@ protected:
         h.beep = noBeep;
         previousHost = setHost(h);
         previousDraw = modelDraw();
-        installWin32ModelDraw();
+        installDiagramWindowServices(); // the window side under test, as the program installs it
         createFonts(2, nullptr);
         main = CreateWindowExW(0, L"Q9ChildTestMain", L"main", WS_OVERLAPPEDWINDOW, 0, 0, 1000, 700, nullptr,
                                nullptr, GetModuleHandleW(nullptr), nullptr);
