@@ -5,7 +5,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "bitmap_picture.h"
 #include "child_window.h"
 #include "dialogs_iface.h"
 #include "drawQ9Object.h"
@@ -210,7 +209,7 @@ void saveDiagramAsBitmap(HWND window, Env *env) {
     std::snprintf(temporary, sizeof temporary, "%s\\%d.tmp", folder, (int)std::time(nullptr));
     char name[256];
     suggestedBitmapName(env->Filename, name, sizeof name);
-    saveWindowPicture(window, (HDC)env->windowDC, temporary);
+    saveWindowBitmap(window, (HDC)env->windowDC, temporary);
     const std::wstring wtemp = toWide(temporary);
     if (!saveAsBitmapDialog(window, name, (int)sizeof name)) {
         DeleteFileW(wtemp.c_str());
