@@ -883,7 +883,7 @@ LRESULT dispatchChild(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM
     case WM_HELP: {
         const HELPINFO *info = reinterpret_cast<const HELPINFO *>(lParam);
         if (info && SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(info->MousePos.x, info->MousePos.y)) == HTCAPTION)
-            openHelpFile(window, 0, "help", "diagramCaption", "txt", 1);
+            openHelpFile(window, 0, "help", kDiagramCaptionHelp, "txt", 1);
         else if (info && (HWND)info->hItemHandle == window)
             fsm(HELP_FSM, env);
         else if (info)

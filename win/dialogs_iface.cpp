@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "context_help.h"
 #include "frame/strlist.h"
 #include "win_utility.h"
 #include "wtext.h"
@@ -24,13 +25,17 @@ LRESULT CALLBACK editTextProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 LRESULT CALLBACK editWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     switch (m) {
     case WM_SIZE: {
-        HWND edit = GetDlgItem(w, 100);
+        HWND edit = GetDlgItem(w, EDITOR_TEXT_ID);
         if (edit) MoveWindow(edit, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
         return 0;
     }
     case WM_SETFOCUS:
-        SetFocus(GetDlgItem(w, 100));
+        SetFocus(GetDlgItem(w, EDITOR_TEXT_ID));
         return 0;
+    case WM_HELP:
+        // The help text window answers F1 about itself, whatever lies behind it.
+        if (lp) edit_q9Helper(reinterpret_cast<HELPINFO *>(lp), w);
+        return TRUE;
     case WM_DESTROY:
         // The main window frees what the window kept (its "text" property) on this notice.
         if (HWND owner = GetWindow(w, GW_OWNER)) SendMessageW(owner, WM_PARENTNOTIFY, WM_DESTROY, (LPARAM)w);
@@ -77,7 +82,7 @@ HWND editorCreate(const strlist *lines, int options, const char *title, int x, i
     DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL;
     if (options & EDITOR_INFORMATION) style |= ES_READONLY;
     HWND edit = CreateWindowExW(0, L"EDIT", toWide(text.c_str()).c_str(), style, 0, 0, r.right, r.bottom, w,
-                                (HMENU)(INT_PTR)100, g_instance, nullptr);
+                                (HMENU)(INT_PTR)EDITOR_TEXT_ID, g_instance, nullptr);
     SendMessageW(edit, WM_SETFONT, (WPARAM)getAppFont(2), TRUE);
     if (options & EDITOR_ESC_CLOSES)
         SetPropW(edit, L"escProc", (HANDLE)SetWindowLongPtrW(edit, GWLP_WNDPROC, (LONG_PTR)editTextProc));

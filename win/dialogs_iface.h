@@ -16,6 +16,7 @@ void close_object_edit_windows(HWND window);
 void registerEditClass(HWND owner, HINSTANCE instance);
 // Option bits of editorCreate.
 enum { EDITOR_CHILD = 1, EDITOR_BUTTONS = 2, EDITOR_INFORMATION = 32, EDITOR_PRINT = 64, EDITOR_ESC_CLOSES = 128 };
+enum { EDITOR_TEXT_ID = 42004 }; // the edit control of an editor window
 // A window of the class "EditClass" showing the lines; NULL when it could not be made.
 HWND editorCreate(const strlist *lines, int options, const char *title, int x, int y, int width, int height);
 struct Q9Obj;

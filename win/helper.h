@@ -10,6 +10,8 @@ int openHelpFile(HWND owner, int id, const char *folder, const char *name, const
 void showTextHelp(HWND owner, int id, const char *path);
 int showTextFile(HWND owner, int id, const char *path);
 int runNotepad(HWND owner, int id, const char *path);
+// The page "Q9_General" of the help folder, whole.
+extern const char *const kGeneralHelpPage;
 void showGeneralHelp(HWND mainWindow);
 // Starts the command line (already quoted) with CreateProcess; 0 when started, else the
 // error code.

@@ -172,6 +172,7 @@ struct HelpTopic {
     int state;
     const char *topic;
 };
+const char kLineTopic[] = "Line";
 const HelpTopic kHelpTopics[] = {
     {INRECT, "InProcess"},   {RDOWN, "RDown"},     {RMARK, "RMark"},       {RMOVE, "RMove"},
     {INPIPE, "InPipe"},      {PDOWN, "PDown"},     {PMARK, "PMark"},       {PMOVE, "PMove"},
@@ -182,15 +183,17 @@ const HelpTopic kHelpTopics[] = {
     {TMOVE, "TMove"},        {INRESOURCE, "InResource"}, {ReDOWN, "ReDown"}, {ReMARK, "ReMark"},
     {ReMOVE, "ReMove"},      {INLINK, "InLink"},   {LDOWN, "LDown"},       {LMARK, "LMark"},
     {INREFERENCE, "InReference"}, {RefDOWN, "RefDown"}, {RefMARK, "RefMark"}, {RefMOVE, "RefMove"},
-    {LINE, "Line"},
+    {LINE, kLineTopic},
 };
+
+const char *const kIdleTopic = "idle", *const kMarginTopic = "margin";
 
 // IDLE's topic depends on whether the cursor is inside the diagram's border.
 const char *helpIdleTopic() {
     Env *env = gEnv;
     const Q9Obj *o = env->border;
-    if (!o || o->id != BORDER_Q9) return "margin";
-    return inRect(static_cast<const Border *>(o)->wRect, env->cursorX, env->cursorY) ? "idle" : "margin";
+    if (!o || o->id != BORDER_Q9) return kMarginTopic;
+    return inRect(static_cast<const Border *>(o)->wRect, env->cursorX, env->cursorY) ? kIdleTopic : kMarginTopic;
 }
 
 // ---- dialogs --------------------------------------------------------------------------------
@@ -463,6 +466,14 @@ int SwitchFromRef(int state, int event) { return switchFrom(REFERENCE_Q9, state,
 
 // ---- help and centring ------------------------------------------------------------------------
 
+const char *fsmHelpTopicAt(int index) {
+    const int states = (int)(sizeof kHelpTopics / sizeof kHelpTopics[0]);
+    if (index >= 0 && index < states) return kHelpTopics[index].topic;
+    if (index == states) return kIdleTopic;
+    if (index == states + 1) return kMarginTopic;
+    return nullptr;
+}
+
 int ShowStateHelp(const char *topic) {
     return fsmWindow().openHelpFile(gEnv->hwnd, gEnv->instance, "help", topic, "txt", 1);
 }
@@ -489,7 +500,7 @@ int HelpLine(int, int) {
         fsmWindow().hideLine(gLine);
         gLine = fsmWindow().endLine(gLine);
     }
-    ShowStateHelp("Line");
+    ShowStateHelp(kLineTopic);
     return 0;
 }
 

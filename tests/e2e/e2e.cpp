@@ -466,4 +466,42 @@ std::wstring firstHelpLine(const wchar_t *name) {
     return wide;
 }
 
+std::vector<DWORD> clientPixels(HWND window, int *width) {
+    RECT c{};
+    GetClientRect(window, &c);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    const int w = c.right, h = c.bottom;
+    *width = w;
+    if (w <= 0 || h <= 0) return {};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void *bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    std::vector<DWORD> pixels((size_t)w * h);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<const DWORD *>(bits)[i] & 0xFFFFFF;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+DWORD rgbValue(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+int pixelsOfColour(HWND window, COLORREF colour) {
+    int w = 0;
+    const std::vector<DWORD> pixels = clientPixels(window, &w);
+    return (int)std::count(pixels.begin(), pixels.end(), rgbValue(colour));
+}
+
 } // namespace e2e

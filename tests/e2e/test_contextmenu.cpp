@@ -55,38 +55,8 @@ std::wstring waitStatusEnding(const Session &r, const std::wstring &tail, DWORD 
     return got;
 }
 
-// The client area as the screen shows it, one copy, as 0xRRGGBB values row by row.
-std::vector<DWORD> clientPixels(HWND window, int *width) {
-    RECT c{};
-    GetClientRect(window, &c);
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    const int w = c.right, h = c.bottom;
-    *width = w;
-    if (w <= 0 || h <= 0) return {};
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void *bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
-    GdiFlush();
-    std::vector<DWORD> pixels((size_t)w * h);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<const DWORD *>(bits)[i] & 0xFFFFFF;
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
-DWORD rgbValue(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+using e2e::clientPixels;
+using e2e::rgbValue;
 
 // The pixels, on a grid of every second one, that are not the diagram's background.
 int drawnPixels(HWND window) {
@@ -159,12 +129,7 @@ TEST(ContextMenu, HidingFlowsAndSignalsErasesThemAndShowingDrawsThemAgain) {
 
 namespace {
 
-// The pixels of one colour in the client area.
-int pixelsOfColour(HWND window, COLORREF colour) {
-    int w = 0;
-    const std::vector<DWORD> pixels = clientPixels(window, &w);
-    return (int)std::count(pixels.begin(), pixels.end(), rgbValue(colour));
-}
+using e2e::pixelsOfColour;
 
 bool pointAt(const Session &r, const e2e::ViewMap &map, int mx, int my, const std::wstring &noun) {
     return e2e::pointAt(*r.q9, r.diagram, r.bar, map, mx, my, noun);
