@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/strlist.h"
+#include "dialogs_iface.h"
 #include "helper.h"
 #include "menu.h"
 #include "wtext.h"
@@ -173,7 +174,7 @@ TEST_F(HelpFiles, ATextFileOpensInTheReadOnlyTextWindow) {
     EXPECT_EQ(openHelpFile(nullptr, 0, "help", "testtext", "txt", 1), 0);
     HWND w = FindWindowW(L"EditClass", L"Hj\u00e4lptext");
     ASSERT_TRUE(w);
-    HWND edit = GetDlgItem(w, 100);
+    HWND edit = GetDlgItem(w, EDITOR_TEXT_ID);
     ASSERT_TRUE(edit);
     wchar_t text[256] = {0};
     GetWindowTextW(edit, text, 256);
