@@ -10,6 +10,7 @@
 #include "list/los.h"
 #include "model/attribute.h"
 #include "model/rows.h"
+#include "headless_tables.h"
 
 namespace {
 constexpr int kRuns = 20;
@@ -42,6 +43,7 @@ int addFormulas(Env *env) {
 } // namespace
 
 int main() {
+    installHeadlessTables(); // no windows: the stand-ins of the tests
     Q9Window window = reinterpret_cast<Q9Window>(static_cast<uintptr_t>(0x1000));
     Env *env = addChild(window);
     initEnvDefaults(env, window, nullptr, 1, 0);

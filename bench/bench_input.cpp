@@ -10,6 +10,7 @@
 #include "list/alloc.h"
 #include "model/draw_iface.h"
 #include "window/hittest.h"
+#include "headless_tables.h"
 
 namespace {
 constexpr int kMoves = 200000;
@@ -41,6 +42,7 @@ int over(Env *) { return 1; }
 } // namespace
 
 int main() {
+    installHeadlessTables(); // no windows: the stand-ins of the tests
     Q9ModelDraw t = modelDraw();
     t.createEllipticRegion = ellipse;
     t.createPolygonRegion = polygon;

@@ -6,6 +6,7 @@
 #include "bench_diagram.h"
 #include "list/alloc.h"
 #include "model/draw_iface.h"
+#include "headless_tables.h"
 
 namespace {
 constexpr int kRuns = 200;
@@ -27,6 +28,7 @@ Env *newBenchEnv(Q9Window window) {
 } // namespace
 
 int main() {
+    installHeadlessTables(); // no windows: the stand-ins of the tests
     Q9Window window = reinterpret_cast<Q9Window>(static_cast<uintptr_t>(0x1000));
     const int blocksBefore = wallocCount();
 

@@ -9,6 +9,7 @@
 #include "reader/checksum.h"
 #include "reader/integrity.h"
 #include "reader/reader.h"
+#include "headless_tables.h"
 
 namespace {
 std::string n(int v) { return std::to_string(v); }
@@ -105,6 +106,7 @@ Env *newEnv(Q9Window window) {
 } // namespace
 
 int main() {
+    installHeadlessTables(); // no windows: the stand-ins of the tests
     const std::string text = diagramText();
     const char *path = "bench_reader.q9";
     FILE *out = std::fopen(path, "wb");
