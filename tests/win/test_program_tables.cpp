@@ -58,10 +58,10 @@ TEST(ProgramTables, EveryEntryIsTheProgramsOwn) {
     // The connection line's entries are the model's own by default and stay so.
     expectInstalled("state machine window", fsmWindow(), defaultFsmWindow(),
                     {offsetof(Q9FsmWindow, hideLine), offsetof(Q9FsmWindow, endLine),
-                     // the simple object dialog comes with its own issue
+                     // the simple object dialog, not built yet
                      offsetof(Q9FsmWindow, registerObjectDialogClass),
                      offsetof(Q9FsmWindow, openSimpleObjectDialogWindow)});
-    // The simple object dialog and the text-note dialog come with their own issue.
+    // The simple object dialog and the text-note dialog are not built yet.
     expectInstalled("dialogs", dialogServices(), defaultDialogServices(),
                     {offsetof(Q9DialogServices, openSimple), offsetof(Q9DialogServices, noteHandler)});
     EXPECT_NE(itemManagerDialog(), nullptr);
