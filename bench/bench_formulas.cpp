@@ -14,6 +14,7 @@
 #include "model/attribute.h"
 #include "model/formula.h"
 #include "model/rows.h"
+#include "headless_tables.h"
 
 namespace {
 constexpr int kRuns = 50;
@@ -102,6 +103,7 @@ void compare(const char *what, double ms, const char *floor, double floorMs, int
 } // namespace
 
 int main() {
+    installHeadlessTables(); // no windows: the stand-ins of the tests
     Q9Window window = reinterpret_cast<Q9Window>(static_cast<uintptr_t>(0x1000));
     Env *env = addChild(window);
     initEnvDefaults(env, window, nullptr, 1, 0);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bench_diagram.h"
+#include "headless_tables.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
 #include "host.h"
@@ -50,6 +51,7 @@ int recordBox(Q9Window, unsigned, const char *, const char *text) {
 } // namespace
 
 int main() {
+    installHeadlessTables(); // no windows: the stand-ins of the tests
     Q9Host h = defaultHost();
     h.messageBox = answerOk;
     setHost(h);

@@ -22,6 +22,7 @@
 #include "frame/sm_stack.h"
 #include "frame/statusline.h"
 #include "frame/terms.h"
+#include "fsm/fsm_iface.h"
 #include "items/article_tree.h"
 #include "items/items.h"
 #include "items_iface.h"
@@ -109,16 +110,22 @@ void runOrForward(HINSTANCE instance, HINSTANCE previous, const char *files, int
 
 } // namespace
 
+void installFrameHooks() {
+    FrameHooks hooks{};
+    hooks.currentDiagram = currentDiagram;
+    hooks.diagramLock = diagramLock;
+    hooks.fsmTraceOn = fsmTraceSwitch;
+    setFrameHooks(hooks);
+    setSessionHooks(SessionHooks{workArea, placeMainWindow});
+}
+
 void initApplication() {
-    installOutputServices();
     readPostprocessorFile();
     loadLanguage();
     loadTips();
     initStandardItemHandler();
     createProductTable();
     initDialogMemory();
-    installObjectDialogs();
-    installEditManager();
     createTracedArticleList();
     loadCursors();
     setItemsFile("Q9Items.txt");
@@ -147,12 +154,6 @@ HWND createMainWindow(HINSTANCE instance) {
     registerMainClass(instance);
     MyChildRegisterClass(instance);
     setInstance(instance);
-    installStatusBarWriter();
-    FrameHooks hooks = frameHooks();
-    hooks.currentDiagram = currentDiagram;
-    hooks.diagramLock = diagramLock;
-    setFrameHooks(hooks);
-    setSessionHooks(SessionHooks{workArea, placeMainWindow});
 
     RECT work{0, 0, 1024, 768};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);

@@ -182,4 +182,6 @@ int runNotepad(HWND, int, const char *path) {
     return 0;
 }
 
-void showGeneralHelp(HWND mainWindow) { openHelpFile(mainWindow, 0, "help", "Q9_General", "html", HELP_DOCUMENT); }
+const char *const kGeneralHelpPage = "Q9_General";
+
+void showGeneralHelp(HWND mainWindow) { openHelpFile(mainWindow, 0, "help", kGeneralHelpPage, "html", HELP_DOCUMENT); }

@@ -10,6 +10,8 @@ int openHelpFile(HWND owner, int id, const char *folder, const char *name, const
 void showTextHelp(HWND owner, int id, const char *path);
 int showTextFile(HWND owner, int id, const char *path);
 int runNotepad(HWND owner, int id, const char *path);
+// The page "Q9_General" of the help folder, whole.
+extern const char *const kGeneralHelpPage;
 void showGeneralHelp(HWND mainWindow);
 // The one starter of outside programs. The command line's first word (double quotes honoured)
 // is the program: an absolute path, or a bare name from the program, system or Windows folder

@@ -10,6 +10,7 @@
 
 #include "analysis/analysis_iface.h"
 #include "app_messages.h"
+#include "child_services.h"
 #include "dialogs_iface.h"
 #include "diagram_iface.h"
 #include "drawboard.h"
@@ -28,6 +29,7 @@
 #include "items_iface.h"
 #include "list/alloc.h"
 #include "menu.h"
+#include "model/diagram.h"
 #include "model/env.h"
 #include "model/object_utility.h"
 #include "output_iface.h"
@@ -213,7 +215,7 @@ void onTimer(WPARAM id) {
     if (id != MAIN_TIMER_ID) return;
     HWND child = (HWND)getCurrentChild();
     if (!child || IsIconic(child)) return;
-    if (Env *env = GetChildEnv((Q9Window)child)) recolourEvents(child, env);
+    if (Env *env = GetChildEnv((Q9Window)child)) recolourEvents(env);
 }
 
 void missedRelease() {
@@ -221,6 +223,9 @@ void missedRelease() {
     if (!(s.leftButtonDown() || s.shiftDown())) return;
     HWND child = (HWND)getCurrentChild();
     if (!child) return;
+    // The release happened over another window: the diagram window never saw it.
+    setLButtonDownFlag(0);
+    setShiftDownFlag(0);
     Env *env = GetChildEnv((Q9Window)child);
     if (!env) return;
     if (env->moveObject != -1 && env->current_object) fsm(leaveEventOfKind(env->current_object->id), env);

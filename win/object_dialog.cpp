@@ -114,13 +114,7 @@ void buildContentPage(HWND page, Q9Obj *o) {
     if (tree) SetFocus(tree);
 }
 
-void markModified(HWND dialog) {
-    wchar_t title[512] = L"";
-    GetWindowTextW(dialog, title, 512);
-    char out[600];
-    modifiedMarkTitle(fromWide(title).c_str(), 1, 1, out, sizeof out);
-    SetWindowTextW(dialog, toWide(out).c_str());
-}
+void markModified(HWND dialog) { setTitleModifiedMark(dialog, 1, 1); }
 
 void setDialogButtons(HWND dialog, BOOL on) {
     EnableWindow(GetDlgItem(dialog, IDOK), on);
@@ -362,11 +356,7 @@ HWND openTabbedObjectDialogWindow(Q9Obj *o, HWND owner, HINSTANCE instance) {
                                   CW_USEDEFAULT, width, height, diagram, nullptr, instance, nullptr);
     g_handOver = nullptr;
     if (!dialog) return nullptr;
-    const char *file = fileNamePart(env->Filename);
-    char title[800];
-    std::snprintf(title, sizeof title, "%s %s, %s %s %s", translate("Diagram"), file, translate("uppgifter för"),
-                  object_kind_name(o, 2), get_object_label(o));
-    SetWindowTextW(dialog, toWide(title).c_str());
+    setObjectWindowTitle(diagram, dialog, "uppgifter för", o);
     return dialog;
 }
 

@@ -113,7 +113,6 @@ void enableOpenCommands(HWND owner, const Env *env) {
 
 int openDiagram(HWND owner, session_window *record, int newFlag, int moveCursor) {
     if (!record) return 0;
-    installDiagramWindowServices();
     openingDiagram = 1;
     if (!newFlag && record->path[0]) {
         const std::string absolute = absoluteDiagramPath(record->path);

@@ -209,7 +209,11 @@ void markAll(HWND window) {
     for (int32_t i = 2; i < env->nextObj; ++i) {
         Q9Obj *object = env->objTab[i];
         if (!object || object->id == TEXTNOTE_Q9) continue;
-        if (insertMarked(object, env)) mark_object(object, env);
+        if (!insertMarked(object, env)) continue;
+        // The segment a marked flow or signal is drawn with (mark_object takes it).
+        if (object->id == SIGNAL_Q9) static_cast<Signal *>(object)->hitSegment = 1;
+        if (object->id == PIPE_Q9) static_cast<Pipe *>(object)->hitSegment = 2;
+        mark_object(object, env);
     }
     SetFocus(child);
     if (env->current_object && !currentWasMarked) fsm(ENTER_FSM, env);

@@ -8,6 +8,7 @@
 #include "frame/terms.h"
 #include "frame/utility.h"
 #include "list/alloc.h"
+#include "model/diagram.h"
 #include "model/env.h"
 #include "model/line.h"
 #include "window/window_iface.h"
@@ -21,15 +22,17 @@ int g_count = 0;
 int g_globalIndex = 0;
 int g_globalDepth = 0;
 
-void noTitle(Q9Window, int) {}
-void noChange(Env *) {}
-ChildTableHooks g_hooks = {noTitle, noChange};
+// Until the window side installs its entry every call is an impossible state.
+void noTitle(Q9Window, int) { Q9_PANIC(); }
+ChildTableHooks g_hooks = {noTitle};
 } // namespace
+
+ChildTableHooks defaultChildTableHooks() { return ChildTableHooks{noTitle}; }
+const ChildTableHooks &childTableHooks() { return g_hooks; }
 
 ChildTableHooks setChildTableHooks(const ChildTableHooks &hooks) {
     ChildTableHooks previous = g_hooks;
-    g_hooks.setTitleModified = hooks.setTitleModified ? hooks.setTitleModified : noTitle;
-    g_hooks.countDiagramChange = hooks.countDiagramChange ? hooks.countDiagramChange : noChange;
+    if (hooks.setTitleModified) g_hooks.setTitleModified = hooks.setTitleModified;
     return previous;
 }
 
@@ -141,7 +144,7 @@ int setChildModified(Env *env, int on) {
     env->changeCount++;
     env->changeCountCopy = env->changeCount;
     if (!env->modified) {
-        g_hooks.countDiagramChange(env);
+        countDiagramChange(env);
         env->modified = 1;
         g_hooks.setTitleModified(env->hwnd, 1);
     }

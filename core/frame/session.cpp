@@ -33,10 +33,12 @@ int g_windowIterator = 0;
 
 char g_workspace[SESSION_WORKSPACE_SIZE];
 
+// Entries never installed are impossible states; the work area then has a common size.
 void defaultWorkArea(Q9Rect *area) {
+    Q9_PANIC();
     if (area) *area = Q9Rect{0, 0, 1024, 768};
 }
-void defaultPlaceMainWindow(Q9Window, const SessionPlacement *) {}
+void defaultPlaceMainWindow(Q9Window, const SessionPlacement *) { Q9_PANIC(); }
 
 SessionHooks g_hooks = {defaultWorkArea, defaultPlaceMainWindow};
 
@@ -152,10 +154,13 @@ int writeLines(FILE *f, const SessionPlacement *placement, const session_window 
 
 } // namespace
 
+const SessionHooks &sessionHooks() { return g_hooks; }
+SessionHooks defaultSessionHooks() { return SessionHooks{defaultWorkArea, defaultPlaceMainWindow}; }
+
 SessionHooks setSessionHooks(const SessionHooks &hooks) {
     SessionHooks previous = g_hooks;
-    g_hooks.workArea = hooks.workArea ? hooks.workArea : defaultWorkArea;
-    g_hooks.placeMainWindow = hooks.placeMainWindow ? hooks.placeMainWindow : defaultPlaceMainWindow;
+    if (hooks.workArea) g_hooks.workArea = hooks.workArea;
+    if (hooks.placeMainWindow) g_hooks.placeMainWindow = hooks.placeMainWindow;
     return previous;
 }
 

@@ -3,6 +3,7 @@
 #include "model/diagram.h"
 
 #include <cstdio>
+#include <ctime>
 #include <initializer_list>
 
 #include "frame/childtable.h"
@@ -430,4 +431,26 @@ void auditDiagram(Q9Window window, const Q9Obj *o) {
         return;
     default: panic(kFile, __LINE__); return;
     }
+}
+
+int recolourEventsAt(Env *env, int64_t now) {
+    if (!env) return 0;
+    int redrawn = 0;
+    for (int32_t i = 0; i < env->nextEvent && i < ENV_TABLE_SIZE; ++i) {
+        Event *e = static_cast<Event *>(env->eventTab[i]);
+        if (!e || e->id != EVENT_Q9) continue;
+        const Q9Color colour = eventTimeColorAt(e, now);
+        if (!colour || colour == e->timeColour) continue;
+        e->timeColour = colour;
+        drawAreaObject(e, env, env->pens[PEN_BLACK]);
+        ++redrawn;
+    }
+    return redrawn;
+}
+
+int recolourEvents(Env *env) { return recolourEventsAt(env, (int64_t)std::time(nullptr)); }
+
+void countDiagramChange(Env *env) {
+    if (env && env->border && env->border->id == BORDER_Q9)
+        ++static_cast<Border *>(env->border)->props.status[BORDER_VERSION_MINOR];
 }

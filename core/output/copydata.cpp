@@ -47,7 +47,10 @@ intptr_t noSend(Q9Window, const char *) {
     return 0;
 }
 
-Q9CommandServices g_services{noOpen, noWindowCommand, noZoom, noGetRect, noSetRect, noArrange, noSend};
+Q9CommandServices defaults() {
+    return Q9CommandServices{noOpen, noWindowCommand, noZoom, noGetRect, noSetRect, noArrange, noSend};
+}
+Q9CommandServices g_services = defaults();
 
 char g_lastLine[COPYDATA_LINE_MAX + 2];
 int g_depth;
@@ -378,15 +381,17 @@ const Q9CommandServices &commandServices() { return g_services; }
 
 Q9CommandServices setCommandServices(const Q9CommandServices &t) {
     Q9CommandServices previous = g_services;
-    g_services.openDiagram = t.openDiagram ? t.openDiagram : noOpen;
-    g_services.windowCommand = t.windowCommand ? t.windowCommand : noWindowCommand;
-    g_services.zoomStep = t.zoomStep ? t.zoomStep : noZoom;
-    g_services.getNormalRect = t.getNormalRect ? t.getNormalRect : noGetRect;
-    g_services.setNormalRect = t.setNormalRect ? t.setNormalRect : noSetRect;
-    g_services.arrangeMinimised = t.arrangeMinimised ? t.arrangeMinimised : noArrange;
-    g_services.sendToSelf = t.sendToSelf ? t.sendToSelf : noSend;
+    if (t.openDiagram) g_services.openDiagram = t.openDiagram;
+    if (t.windowCommand) g_services.windowCommand = t.windowCommand;
+    if (t.zoomStep) g_services.zoomStep = t.zoomStep;
+    if (t.getNormalRect) g_services.getNormalRect = t.getNormalRect;
+    if (t.setNormalRect) g_services.setNormalRect = t.setNormalRect;
+    if (t.arrangeMinimised) g_services.arrangeMinimised = t.arrangeMinimised;
+    if (t.sendToSelf) g_services.sendToSelf = t.sendToSelf;
     return previous;
 }
+
+Q9CommandServices defaultCommandServices() { return defaults(); }
 
 const char *lastCopydataLine() { return g_lastLine; }
 

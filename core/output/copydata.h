@@ -46,9 +46,10 @@ struct Q9CommandServices {
     intptr_t (*sendToSelf)(Q9Window mainWindow, const char *line);
 };
 const Q9CommandServices &commandServices();
-// NULL entries keep the defaults, which report a panic, say in a box which service is missing
-// and do nothing. Returns the previous table.
+// NULL entries keep the entry in force. Returns the previous table.
 Q9CommandServices setCommandServices(const Q9CommandServices &table);
+// The defaults report a panic, say in a box which service is missing and do nothing.
+Q9CommandServices defaultCommandServices();
 
 // The message's data: the bytes up to the first NUL within byteCount. A line of 1,023
 // characters or more, or a command nested deeper than COPYDATA_NESTING_MAX, gives 0.

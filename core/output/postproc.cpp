@@ -36,7 +36,8 @@ unsigned noStart(const char *, const char *, int) {
     return 2; // the not-found box: never a silent nothing
 }
 
-Q9PostprocServices g_services{noSystemFolders, hostFileExists, noStart};
+Q9PostprocServices defaults() { return Q9PostprocServices{noSystemFolders, hostFileExists, noStart}; }
+Q9PostprocServices g_services = defaults();
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -95,11 +96,13 @@ const Q9PostprocServices &postprocServices() { return g_services; }
 
 Q9PostprocServices setPostprocServices(const Q9PostprocServices &t) {
     Q9PostprocServices previous = g_services;
-    g_services.systemFolders = t.systemFolders ? t.systemFolders : noSystemFolders;
-    g_services.fileExists = t.fileExists ? t.fileExists : hostFileExists;
-    g_services.startProgram = t.startProgram ? t.startProgram : noStart;
+    if (t.systemFolders) g_services.systemFolders = t.systemFolders;
+    if (t.fileExists) g_services.fileExists = t.fileExists;
+    if (t.startProgram) g_services.startProgram = t.startProgram;
     return previous;
 }
+
+Q9PostprocServices defaultPostprocServices() { return defaults(); }
 
 // ---- the list -----------------------------------------------------------------------------------
 void addPostprocessorLine(const char *line) {

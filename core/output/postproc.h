@@ -27,8 +27,10 @@ struct Q9PostprocServices {
     unsigned (*startProgram)(const char *program, const char *commandLine, int hidden);
 };
 const Q9PostprocServices &postprocServices();
-// NULL entries keep the defaults, which report a panic and start nothing. Returns the previous.
+// NULL entries keep the entry in force. Returns the previous table.
 Q9PostprocServices setPostprocServices(const Q9PostprocServices &table);
+// The defaults report a panic and start nothing; a file is looked for through the host.
+Q9PostprocServices defaultPostprocServices();
 
 // ---- the list -------------------------------------------------------------------------------
 // Reads the program folder's "Q9PostProcInit.txt" into the binding list; without it, and only

@@ -351,7 +351,8 @@ void countInSignal(Process *p, int kind) {
     case SIGNAL_START: ++p->startSignals; break;
     case SIGNAL_STOP: ++p->stopSignals; break;
     case SIGNAL_GENERAL: ++p->generalSignals; break;
-    default: break; // not yet known, or not a kind: counted nowhere
+    case SIGNAL_NONE: break; // not yet known: counted where the kind is read
+    default: Q9_PANIC(); break;
     }
 }
 
@@ -722,7 +723,7 @@ int connectionLine(LineKind line) {
         Q9Obj *c = findInKind(kind, id);
         if (signalAtStore) missingCode(owner);
         if (!c) {
-            if (full || signalAtStore) continue;
+            if (full) continue;
             if (kindTableFull(kind)) {
                 limitBox(kind);
                 full = true;

@@ -260,3 +260,25 @@ TEST_F(ModelDiagram, EventTimePoint) {
         EXPECT_EQ(eventTimeColorAt(e, c.now), c.colour) << c.point;
     }
 }
+
+// The clock's second: only events whose colour changes are drawn again, filled with it.
+TEST_F(ModelDiagram, EventsTakeTheirTimeColourOnceEachChange) {
+    Event *past = add(newEvent(window, env, "past", 10, 10, 60, 40, nullptr));
+    Event *later = add(newEvent(window, env, "later", 100, 10, 160, 40, nullptr));
+    Event *none = add(newEvent(window, env, "none", 200, 10, 260, 40, nullptr));
+    strlist_append(past->props.lines, "$: TIDPUNKT=2000");
+    strlist_append(later->props.lines, "$: TIDPUNKT=2030");
+    const int64_t now = 1700000000; // 2023
+    recorder.calls.clear();
+    EXPECT_EQ(recolourEventsAt(env, now), 2);
+    EXPECT_EQ(past->timeColour, q9Rgb(254, 194, 194));
+    EXPECT_EQ(later->timeColour, q9Rgb(190, 220, 190));
+    EXPECT_EQ(none->timeColour, 0u);
+    ASSERT_EQ(recorder.calls.size(), 2u);
+    EXPECT_EQ(recorder.calls[0].name, "past");
+    EXPECT_EQ(recorder.calls[0].pen, env->pens[PEN_BLACK]);
+    EXPECT_EQ(recolourEventsAt(env, now + 1), 0); // nothing changed: nothing drawn
+    EXPECT_EQ(recorder.calls.size(), 2u);
+    EXPECT_EQ(recolourEventsAt(env, 1900000000), 1); // 2030 has passed too
+    EXPECT_EQ(later->timeColour, q9Rgb(254, 194, 194));
+}

@@ -260,7 +260,8 @@ TEST_F(DiagramReader, SignalKindsAreCountedWhereTheyAreKnown) {
     EXPECT_EQ(p1->inSignalCount, 3);
     EXPECT_EQ(p1->startSignals, 1);
     EXPECT_EQ(p1->generalSignals, 1);
-    EXPECT_EQ(p1->stopSignals, 0); // kind 9 counts nowhere
+    EXPECT_EQ(p1->stopSignals, 0); // kind 9 counts nowhere, and is reported as impossible
+    EXPECT_EQ(panicCount(), 1);
     Signal *s1 = find<Signal>(SIGNAL_Q9, "s1");
     ASSERT_TRUE(s1);
     EXPECT_STREQ(s1->source->name, "e1");
@@ -405,19 +406,41 @@ TEST_F(DiagramReader, LinesWithoutAFittingOwnerAreFormatErrors) {
          "process\n"     // no id: no area object yet
          "instream f1\n" // nothing to connect to
          "store s1 500 500\n"
-         "insignal g1\n" // a store has no signal lists: the box of the missing code
+         "insignal g1\n" // a store has no signal lists: the box of the missing code (below)
          "process\n"     // no id: the store stays the area object
          "inlinks l1\n"  // a store takes no links
          "event e1 0 0 10 10\n"
          "resource\n"
          "indeliverystream d1\n"); // no flow can stand at an event
     EXPECT_EQ(find<Pipe>(PIPE_Q9, "f1"), nullptr);
-    EXPECT_EQ(find<Signal>(SIGNAL_Q9, "g1"), nullptr);
     EXPECT_EQ(find<Link>(LINK_Q9, "l1"), nullptr);
     EXPECT_EQ(find<Pipe>(PIPE_Q9, "d1"), nullptr);
     const auto t = titles();
     EXPECT_EQ(std::count(t.begin(), t.end(), std::string(kFormatError)), 3);
     EXPECT_EQ(std::count(t.begin(), t.end(), std::string("Missing code")), 1);
+}
+
+// A store has no signal lists: each id gets the "Missing code" box, and still its placeholder,
+// which becomes the current signal and connects nothing; the audit after the step reports the
+// signal that never entered the object table.
+TEST_F(DiagramReader, SignalLinesUnderAStoreMakeTheirPlaceholders) {
+    read("diagram\n"
+         "store s1 500 500\n"
+         "outsignal g1 g2\n"
+         "attribut\n"
+         "signal_designation Larm\n");
+    Store *s1 = find<Store>(STORE_Q9, "s1");
+    Signal *g1 = find<Signal>(SIGNAL_Q9, "g1"), *g2 = find<Signal>(SIGNAL_Q9, "g2");
+    ASSERT_TRUE(s1 && g1 && g2);
+    EXPECT_EQ(env->nextSignal, 2);
+    EXPECT_FALSE(listed(g1));
+    EXPECT_EQ(g1->source, s1);
+    EXPECT_EQ(g1->target, s1);
+    EXPECT_STREQ(g2->props.designation, "Larm"); // the line's last id is the current signal
+    EXPECT_STRNE(g1->props.designation, "Larm");
+    const auto t = titles();
+    EXPECT_EQ(std::count(t.begin(), t.end(), std::string("Missing code")), 2);
+    EXPECT_GE(std::count(t.begin(), t.end(), std::string(kReadProblem)), 1);
 }
 
 TEST_F(DiagramReader, DeliveryLinesMarkTheirFlows) {

@@ -527,7 +527,6 @@ std::wstring firstHelpLine(const wchar_t *name) {
     return wide;
 }
 
-// The client area as the screen shows it, one copy, as 0xRRGGBB values row by row.
 std::vector<DWORD> clientPixels(HWND window, int *width) {
     RECT c{};
     GetClientRect(window, &c);
@@ -559,5 +558,11 @@ std::vector<DWORD> clientPixels(HWND window, int *width) {
 }
 
 DWORD rgbValue(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+int pixelsOfColour(HWND window, COLORREF colour) {
+    int w = 0;
+    const std::vector<DWORD> pixels = clientPixels(window, &w);
+    return (int)std::count(pixels.begin(), pixels.end(), rgbValue(colour));
+}
 
 } // namespace e2e

@@ -160,8 +160,11 @@ std::wstring helpText(const q9drive::Q9 &q9, DWORD ms = 5000);
 // The first line of a help file as the program shows it.
 std::wstring firstHelpLine(const wchar_t *name);
 
-// The client area as the screen shows it, one copy, as 0xRRGGBB values row by row.
+// The client area as the screen shows it, one copy, as 0xRRGGBB values row by row; its width
+// in *width.
 std::vector<DWORD> clientPixels(HWND window, int *width);
 DWORD rgbValue(COLORREF c);
+// The pixels of one colour in the client area.
+int pixelsOfColour(HWND window, COLORREF colour);
 
 } // namespace e2e

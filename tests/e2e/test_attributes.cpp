@@ -159,7 +159,7 @@ TEST(Attributes, ThePagesOfAProcessShowItsFormulasComputed) {
     ASSERT_TRUE(r.diagram && r.bar);
     HWND dialog = openDialogAt(r, 525, 375, L"process");
     ASSERT_TRUE(dialog) << "no property window for the process";
-    EXPECT_NE(Q9::title(dialog).find(L"uppgifter för processen"), std::wstring::npos) << e2e::utf8(Q9::title(dialog));
+    EXPECT_EQ(Q9::title(dialog), L"Diagram Formler.q9, uppgifter för en process Mottagning") << e2e::utf8(Q9::title(dialog));
     EXPECT_EQ(tabCount(dialog), 6);
     showPage(r, dialog, 1);
     // Building the page computes the formulas: the division by zero speaks first.

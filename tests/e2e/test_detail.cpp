@@ -87,7 +87,10 @@ void expectBackspaceReturnsToParent(const Session &r, HWND detail) {
     e2e::moveMouse(*r.q9, detail, p.x, p.y);
     q9drive::pause(200);
     const std::wstring path = r.q9->statusText(r.bar, 0);
-    const std::wstring tail = L"diagram " + Q9::title(detail);
+    // The state path names the diagram by its file; the title may carry the changed mark.
+    std::wstring name = Q9::title(detail);
+    if (!name.empty() && name.back() == L'*') name.pop_back();
+    const std::wstring tail = L"diagram " + name;
     ASSERT_TRUE(path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0)
         << "not over the ground: " << e2e::utf8(path);
     r.q9->postKey(detail, VK_BACK);
@@ -180,7 +183,7 @@ TEST_F(DetailDiagram, AMarkedProcessWithoutOneGetsANewDiagramOfItsNeighbours) {
         detail = newDiagramWindow(r, before, 50);
     }
     ASSERT_TRUE(detail);
-    EXPECT_EQ(Q9::title(detail), want);
+    EXPECT_EQ(Q9::title(detail), want + L"*"); // what it inherited is its first change
     e2e::settle(*r.q9, 800, 5000);
     BringWindowToTop(detail);
     SetForegroundWindow(detail);

@@ -96,7 +96,7 @@ protected:
         h.beep = noBeep;
         previousHost = setHost(h);
         previousDraw = modelDraw();
-        installWin32ModelDraw();
+        installDiagramWindowServices(); // the window side under test, as the program installs it
         createFonts(2, nullptr);
         main = CreateWindowExW(0, L"Q9ChildTestMain", L"main", WS_OVERLAPPEDWINDOW, 0, 0, 1000, 700, nullptr,
                                nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -422,6 +422,13 @@ TEST_F(ChildWindow, ObjectIntoViewCentresOnlyWhatLiesOutside) {
     redrawEnv(env->windowDC, env->bufferDC, env, 100, 600, 400);
     Process *p1 = static_cast<Process *>(env->rectTab[0]); // near the view centre
     Process *p2 = static_cast<Process *>(env->rectTab[1]); // far outside it
+    // A pointer move of the system still on its way (the window just shown) must land first.
+    for (int i = 0, still = 0; i < 100 && still < 3; ++i) {
+        SetCursorPos(5, 5);
+        Sleep(20);
+        POINT now;
+        still = GetCursorPos(&now) && now.x == 5 && now.y == 5 ? still + 1 : 0;
+    }
     scrollObjectIntoView(env, p1);
     EXPECT_EQ(env->Px, 600);
     EXPECT_EQ(env->Py, 400);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frame/strlist.h"
+#include "dialogs_iface.h"
 #include "helper.h"
 #include "menu.h"
 #include "wtext.h"
@@ -176,7 +177,7 @@ TEST_F(HelpFiles, ATextFileOpensInTheReadOnlyTextWindow) {
     EXPECT_EQ(openHelpFile(nullptr, 0, "help", "testtext", "txt", 1), 0);
     HWND w = FindWindowW(L"EditClass", L"Hj\u00e4lptext");
     ASSERT_TRUE(w);
-    HWND edit = GetDlgItem(w, 42004);
+    HWND edit = GetDlgItem(w, EDITOR_ID_TEXT);
     ASSERT_TRUE(edit);
     wchar_t text[256] = {0};
     GetWindowTextW(edit, text, 256);
