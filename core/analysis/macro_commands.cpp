@@ -95,10 +95,15 @@ int lista(char *, macro_client *c) {
     std::size_t size = std::strlen(head) + 1;
     for (int i = 0; i < n; ++i) size += std::strlen(loadedFile(i)->name) + 1;
     char *text = static_cast<char *>(wmalloc2(size));
-    std::strcpy(text, head);
+    std::size_t used = 0;
+    auto append = [&](const char *piece) {
+        copyBounded(text + used, size - used, piece);
+        used += std::strlen(text + used);
+    };
+    append(head);
     for (int i = 0; i < n; ++i) {
-        std::strcat(text, loadedFile(i)->name);
-        std::strcat(text, "\n");
+        append(loadedFile(i)->name);
+        append("\n");
     }
     messageBoxF(c->context, Q9_MB_ICONINFORMATION, title, "%s", text);
     wfree(text);

@@ -18,7 +18,7 @@ void macroFileName(const char *word, char *name, int trimTrailing) {
     if (n) std::memcpy(name, word, n);
     name[n] = 0;
     if (trimTrailing) trimTrailingBlanks(name);
-    if (!std::strchr(name, '.')) std::strcat(name, ".mcr");
+    if (!std::strchr(name, '.')) copyBounded(name + std::strlen(name), MACRO_NAME_FIELD - std::strlen(name), ".mcr");
 }
 
 namespace {

@@ -330,7 +330,7 @@ int resolvePostprocessorProgram(const char *commandLine, char *out, std::size_t 
     if (n == 0 || n >= sizeof name - 4) return 0;
     std::memcpy(name, p, n);
     name[n] = 0;
-    if (!std::strchr(fileNamePart(name), '.')) std::strcat(name, ".exe");
+    if (!std::strchr(fileNamePart(name), '.')) copyBounded(name + n, sizeof name - n, ".exe");
     const bool hasFolder = std::strpbrk(name, ":\\/") != nullptr;
     if (hasFolder) {
         if (isAbsolute(name)) std::snprintf(out, size, "%s", name);
