@@ -45,9 +45,29 @@ template <class T> void expectInstalled(const char *name, const T &now, const T 
         if (!leftToOthers.count(at)) ADD_FAILURE() << name << ": the entry at offset " << at << " is the default";
 }
 
+// Every table back at its defaults, so the stand-ins each test starts from hide no entry the
+// program forgets.
+void resetTables() {
+    setHost(defaultHost());
+    setFrameHooks(defaultFrameHooks());
+    setStatusLineHooks(defaultStatusLineHooks());
+    setSessionHooks(defaultSessionHooks());
+    setChildTableHooks(defaultChildTableHooks());
+    setWindowServices(defaultWindowServices());
+    setModelDraw(defaultModelDraw());
+    setItemLibraryOps(defaultItemLibraryOps());
+    setFsmWindow(defaultFsmWindow());
+    setDialogServices(defaultDialogServices());
+    setCommandServices(defaultCommandServices());
+    setPostprocServices(defaultPostprocServices());
+    setItemManagerDialog(nullptr);
+    setItemTypeEditor(nullptr);
+}
+
 } // namespace
 
 TEST(ProgramTables, EveryEntryIsTheProgramsOwn) {
+    resetTables();
     installProgramTables();
     expectInstalled("host", host(), defaultHost());
     expectInstalled("frame hooks", frameHooks(), defaultFrameHooks());
