@@ -115,13 +115,7 @@ void autoSizeColumns(HWND list, int columns) {
 
 // The host's title gets the modified mark.
 void markTitleModified(HWND window) {
-    HWND host = GetAncestor(window, GA_ROOT);
-    if (!host) return;
-    wchar_t title[512] = L"";
-    GetWindowTextW(host, title, 512);
-    char out[600];
-    modifiedMarkTitle(fromWide(title).c_str(), 1, 1, out, sizeof out);
-    SetWindowTextW(host, toWide(out).c_str());
+    if (HWND host = GetAncestor(window, GA_ROOT)) setTitleModifiedMark(host, 1, 1);
 }
 
 // The second word of the object dialog's "information" record is its changed flag.
