@@ -75,7 +75,7 @@ unsigned defaultGetEnvironment(const char *name, char *buffer, unsigned size) {
     const char *v = name ? std::getenv(name) : nullptr;
     if (!v || !buffer || size == 0) return 0;
     std::size_t n = std::strlen(v);
-    if (n >= size) n = size - 1;
+    if (n >= size) return 0;
     std::memcpy(buffer, v, n);
     buffer[n] = 0;
     return (unsigned)n;

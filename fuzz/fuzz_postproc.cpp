@@ -11,6 +11,7 @@
 
 #include "frame/diag.h"
 #include "frame/options.h"
+#include "frame/progstart.h"
 #include "host.h"
 #include "list/alloc.h"
 #include "list/los.h"
@@ -67,7 +68,8 @@ void install() {
     h.getEnvironment = environment;
     h.programFolder = folder;
     setHost(h);
-    setPostprocServices(Q9PostprocServices{systemFolders, exists, start});
+    setProgramServices(Q9ProgramServices{systemFolders, exists, exists});
+    setPostprocServices(Q9PostprocServices{start});
     gOptions.debug.current = 0;
 }
 } // namespace

@@ -10,11 +10,11 @@
 #include "frame/diag.h"
 #include "frame/helptext.h"
 #include "frame/options.h"
+#include "frame/progstart.h"
 #include "frame/strlist.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
 #include "output_iface.h"
-#include "program_start.h"
 #include "frame/tips.h"
 #include "frame/upview.h"
 #include "wtext.h"
@@ -75,9 +75,12 @@ DWORD startResolved(const std::wstring &program, const std::wstring &line, int s
 } // namespace
 
 DWORD startCommandLine(const char *commandLine, int show) {
-    std::wstring program, line;
-    if (DWORD missing = resolveProgramLine(commandLine, &program, &line)) return missing;
-    return startResolved(program, line, show);
+    char found[PROGRAM_PATH_SIZE];
+    const char *rest = "";
+    if (int missing = findProgram(commandLine, PROGRAM_PATHS_CHECKED, found, sizeof found, &rest)) return (DWORD)missing;
+    // The program's own first word is its full path, quoted: it reads its arguments after it.
+    const std::wstring program = toWide(found);
+    return startResolved(program, L"\"" + program + L"\"" + toWide(rest), show);
 }
 
 DWORD startProgramAt(const char *program, const char *commandLine, int show) {

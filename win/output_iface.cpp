@@ -3,17 +3,14 @@
 #include "output_iface.h"
 
 #include <cstring>
-#include <string>
 
 #include "child_services.h"
 #include "child_window.h"
 #include "frame/childtable.h"
 #include "helper.h"
-#include "list/los.h"
 #include "model/env.h"
 #include "open_diagram.h"
 #include "output/copydata.h"
-#include "wtext.h"
 
 namespace {
 
@@ -60,25 +57,6 @@ intptr_t sendToSelf(Q9Window mainWindow, const char *line) {
     return (intptr_t)SendMessageW((HWND)mainWindow, WM_COPYDATA, (WPARAM)mainWindow, (LPARAM)&data);
 }
 
-void appendFolder(Q9List *folders, UINT (WINAPI *get)(LPWSTR, UINT)) {
-    wchar_t path[MAX_PATH + 1];
-    const UINT n = get(path, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return;
-    std::string folder = fromWide(path);
-    if (folder.back() != '\\') folder += '\\';
-    los_appendCopy(folders, folder.c_str());
-}
-
-void systemFolders(Q9List *folders) {
-    appendFolder(folders, GetSystemDirectoryW);
-    appendFolder(folders, GetWindowsDirectoryW);
-}
-
-int fileExists(const char *path) {
-    const DWORD attributes = GetFileAttributesW(toWide(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 unsigned startProgram(const char *program, const char *commandLine, int hidden) {
     return (unsigned)startProgramAt(program, commandLine, hidden ? SW_HIDE : SW_SHOWNORMAL);
 }
@@ -96,8 +74,6 @@ void installOutputServices() {
     c.sendToSelf = sendToSelf;
     setCommandServices(c);
     Q9PostprocServices p{};
-    p.systemFolders = systemFolders;
-    p.fileExists = fileExists;
     p.startProgram = startProgram;
     setPostprocServices(p);
 }

@@ -2,12 +2,12 @@
 // program found by full path before it is started.
 #include "output/postproc.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "frame/diag.h"
 #include "frame/options.h"
+#include "frame/progstart.h"
 #include "frame/terms.h"
 #include "frame/textline.h"
 #include "frame/utility.h"
@@ -24,43 +24,14 @@ const char kExitEvent[] = "exit";
 Q9List *g_bindings; // named strings event=template, in file order
 Q9List *g_messages;
 
-void noSystemFolders(Q9List *) { panic(kFile, __LINE__); }
-int hostFileExists(const char *path) {
-    FILE *f = host().openFile(path, "rb");
-    if (!f) return 0;
-    std::fclose(f);
-    return 1;
-}
 unsigned noStart(const char *, const char *, int) {
     panic(kFile, __LINE__);
     return 2; // the not-found box: never a silent nothing
 }
 
-Q9PostprocServices defaults() { return Q9PostprocServices{noSystemFolders, hostFileExists, noStart}; }
-Q9PostprocServices g_services = defaults();
+Q9PostprocServices g_services{noStart};
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-bool isAbsolute(const char *path) {
-    if (std::isalpha((unsigned char)path[0]) && path[1] == ':' && isPathSeparator(path[2])) return true;
-    if (isPathSeparator(path[0]) && isPathSeparator(path[1])) return true;
-#if !defined(_WIN32)
-    if (path[0] == '/') return true;
-#endif
-    return false;
-}
-
-void appendFolderCopy(Q9List *folders, const char *folder, std::size_t n) {
-    if (n == 0) return;
-    char *copy = static_cast<char *>(wmalloc2(n + 2));
-    std::memcpy(copy, folder, n);
-    std::size_t k = n;
-    // The folder's own separator: PATH and the system give Windows paths also to a native build.
-    const char separator = std::memchr(folder, '\\', n) ? '\\' : (char)PATH_SEPARATOR;
-    if (!isPathSeparator(copy[k - 1])) copy[k++] = separator;
-    copy[k] = 0;
-    los_append(folders, copy);
-}
 
 void showStartFailure(unsigned code, const char *shown) {
     const char *format = nullptr;
@@ -83,26 +54,24 @@ void execPostprocessor(const char *binding, const char *const *arguments, int co
     if (!buildPostprocessorCommand(templ + 1, arguments, count, &command)) return;
     const bool hidden = command.text[0] == '@';
     const char *line = command.text + (hidden ? 1 : 0);
-    char program[4096];
-    const unsigned code =
-        resolvePostprocessorProgram(line, program, sizeof program) ? g_services.startProgram(program, line, hidden) : 2;
+    char program[PROGRAM_PATH_SIZE];
+    const int missing = findProgram(line, PROGRAM_PATHS_FROM_PROGRAM_FOLDER, program, sizeof program, nullptr);
+    const unsigned code = missing ? (unsigned)missing : g_services.startProgram(program, line, hidden);
     if (code) showStartFailure(code, command.text);
     commandTextFree(&command);
 }
 
 } // namespace
 
+Q9PostprocServices defaultPostprocServices() { return Q9PostprocServices{noStart}; }
+
 const Q9PostprocServices &postprocServices() { return g_services; }
 
 Q9PostprocServices setPostprocServices(const Q9PostprocServices &t) {
     Q9PostprocServices previous = g_services;
-    if (t.systemFolders) g_services.systemFolders = t.systemFolders;
-    if (t.fileExists) g_services.fileExists = t.fileExists;
-    if (t.startProgram) g_services.startProgram = t.startProgram;
+    g_services.startProgram = t.startProgram ? t.startProgram : noStart;
     return previous;
 }
-
-Q9PostprocServices defaultPostprocServices() { return defaults(); }
 
 // ---- the list -----------------------------------------------------------------------------------
 void addPostprocessorLine(const char *line) {
@@ -290,72 +259,6 @@ int buildPostprocessorCommand(const char *templ, const char *const *arguments, i
     }
     if (!ok) commandTextFree(out);
     return ok ? 1 : 0;
-}
-
-// ---- the program ----------------------------------------------------------------------------------
-void appendAbsolutePathEntries(const char *path, Q9List *folders) {
-    if (!path || !folders) return;
-    for (const char *p = path; *p;) {
-        const char *end = std::strchr(p, ';');
-        if (!end) end = p + std::strlen(p);
-        // An entry may be quoted; the quotes are not part of the folder.
-        const char *a = p, *b = end;
-        while (a < b && isBlank(*a)) ++a;
-        while (b > a && isBlank(b[-1])) --b;
-        if (b - a >= 2 && *a == '"' && b[-1] == '"') ++a, --b;
-        char entry[4096];
-        const std::size_t n = (std::size_t)(b - a) < sizeof entry ? (std::size_t)(b - a) : 0;
-        std::memcpy(entry, a, n);
-        entry[n] = 0;
-        if (n && isAbsolute(entry)) appendFolderCopy(folders, entry, n);
-        p = *end ? end + 1 : end;
-    }
-}
-
-int resolvePostprocessorProgram(const char *commandLine, char *out, std::size_t size) {
-    if (!out || size == 0) return 0;
-    out[0] = 0;
-    const char *p = commandLine;
-    while (isBlank(*p)) ++p;
-    const char *end;
-    if (*p == '"') {
-        end = std::strchr(++p, '"');
-        if (!end) end = p + std::strlen(p);
-    } else {
-        end = p;
-        while (*end && !isBlank(*end)) ++end;
-    }
-    char name[1024];
-    const std::size_t n = (std::size_t)(end - p);
-    if (n == 0 || n >= sizeof name - 4) return 0;
-    std::memcpy(name, p, n);
-    name[n] = 0;
-    if (!std::strchr(fileNamePart(name), '.')) copyBounded(name + n, sizeof name - n, ".exe");
-    const bool hasFolder = std::strpbrk(name, ":\\/") != nullptr;
-    if (hasFolder) {
-        if (isAbsolute(name)) std::snprintf(out, size, "%s", name);
-        else std::snprintf(out, size, "%s%s", host().programFolder(), name);
-        return std::strlen(out) + 1 < size;
-    }
-    Q9List *folders = los_create(8);
-    const char *programFolder = host().programFolder();
-    appendFolderCopy(folders, programFolder, std::strlen(programFolder));
-    g_services.systemFolders(folders);
-    char pathVariable[4096];
-    if (host().getEnvironment("PATH", pathVariable, sizeof pathVariable)) appendAbsolutePathEntries(pathVariable, folders);
-    int found = 0;
-    for (uint32_t i = 0; i < folders->count && !found; ++i) {
-        const char *folder = static_cast<const char *>(folders->elements[i]);
-        if (!folder) continue;
-        char candidate[8192];
-        if ((std::size_t)std::snprintf(candidate, sizeof candidate, "%s%s", folder, name) >= sizeof candidate) continue;
-        if (g_services.fileExists(candidate) && std::strlen(candidate) < size) {
-            std::snprintf(out, size, "%s", candidate);
-            found = 1;
-        }
-    }
-    los_freeDeep(folders);
-    return found;
 }
 
 // ---- running ------------------------------------------------------------------------------------

@@ -7,27 +7,20 @@
 #pragma once
 #include <cstddef>
 
-#include "list/list.h"
-
 enum {
     POSTPROC_LINE_MAX = 1023,     // a longer line of the file is ignored whole
     POSTPROC_COMMAND_MAX = 8191,  // a longer command line is never started
     POSTPROC_ARGUMENTS_MAX = 8,
 };
 
-// What starting a program needs of the platform.
+// What starting a program needs of the platform (finding it is progstart's).
 struct Q9PostprocServices {
-    // Appends copies of the system's program folders (the system folder, then the Windows
-    // folder), each ending in its separator.
-    void (*systemFolders)(Q9List *folders);
-    // 1 when the path names an existing file, not a folder.
-    int (*fileExists)(const char *path);
     // Starts the program with the command line (shown normally, or hidden), not waiting for it;
     // 0 when started, else the system's error code.
     unsigned (*startProgram)(const char *program, const char *commandLine, int hidden);
 };
 const Q9PostprocServices &postprocServices();
-// NULL entries keep the entry in force. Returns the previous table.
+// NULL entries take the defaults. Returns the previous table.
 Q9PostprocServices setPostprocServices(const Q9PostprocServices &table);
 // The defaults report a panic and start nothing; a file is looked for through the host.
 Q9PostprocServices defaultPostprocServices();
@@ -63,16 +56,9 @@ int buildPostprocessorCommand(const char *templ, const char *const *arguments, i
 // or holds a blank, a tab or a quote (quotes and the backslashes before them escaped); with
 // quoted set the quotes are the template's own and only the escaping is added.
 void appendQuotedArgument(CommandText *line, const char *argument, int quoted);
-// The full path of the program a command line names (its first word, quoted or not): a name
-// with a folder as it stands (a relative one from the program folder), else the first match
-// in the program folder, the system folders and the absolute PATH entries; ".exe" is added to
-// a name without a type. 1 and the path in out, or 0.
-int resolvePostprocessorProgram(const char *commandLine, char *out, std::size_t size);
-// The absolute entries of a PATH text appended to the list (copies), in order.
-void appendAbsolutePathEntries(const char *path, Q9List *folders);
-
-// Runs the command bound to the event with one argument; "exit" is given its three file
-// names as one text and passes them as three. Nothing when no command is bound.
+// Runs the command bound to the event with one argument; "exit" is given its three file names
+// as one text and passes them as three. Nothing when no command is bound. The program is the
+// one findProgram finds, a path with a folder counting from the program folder.
 void runPostprocessor(const char *event, const char *argument);
 // The same with the arguments given one by one.
 void runPostprocessorArguments(const char *event, const char *const *arguments, int count);

@@ -8,6 +8,7 @@
 #include "frame/childtable.h"
 #include "frame/diag.h"
 #include "frame/options.h"
+#include "frame/progstart.h"
 #include "frame/session.h"
 #include "frame/statusline.h"
 #include "fsm/fsm_window.h"
@@ -58,6 +59,8 @@ TEST(DefaultTables, EveryEntryNeverInstalledPanics) {
         {"state machine: direct event dialog", [] { defaultFsmWindow().openSimpleObjectDialogWindow(nullptr, 0); }},
         {"text commands: open", [] { defaultCommandServices().openDiagram(nullptr, "x.q9"); }},
         {"postprocessors: start", [] { defaultPostprocServices().startProgram("x.exe", "x.exe", 0); }},
+        {"program finder: file", [] { defaultProgramServices().fileExists("x.exe"); }},
+        {"program finder: folder", [] { defaultProgramServices().folderExists("C:\\"); }},
         {"libraries: load", [] { defaultItemLibraryOps().load("x.dll"); }},
         {"item manager dialog",
          [] {

@@ -9,6 +9,7 @@
 
 #include "frame/diag.h"
 #include "frame/options.h"
+#include "frame/progstart.h"
 #include "list/alloc.h"
 #include "list/los.h"
 #include "output/postproc.h"
@@ -28,9 +29,12 @@ protected:
         current_ = this;
         resetPanicCounter();
         host.environment = {{"TEMP", "C:\\tmp"}, {"PATH", "C:\\bin;relative;.;D:\\tools"}};
+        Q9ProgramServices p{};
+        p.systemFolders = [](Q9List *folders) { los_appendCopy(folders, "C:\\Windows\\system32\\"); };
+        p.fileExists = [](const char *path) { return current_->files.count(path) ? 1 : 0; };
+        p.folderExists = [](const char *) { return 1; };
+        previousPrograms_ = setProgramServices(p);
         Q9PostprocServices s{};
-        s.systemFolders = [](Q9List *folders) { los_appendCopy(folders, "C:\\Windows\\system32\\"); };
-        s.fileExists = [](const char *path) { return current_->files.count(path) ? 1 : 0; };
         s.startProgram = [](const char *program, const char *line, int hidden) {
             current_->started.push_back({program, line, hidden});
             return current_->startCode;
@@ -42,6 +46,7 @@ protected:
         freeOptions();
         setOptionDefaults();
         setPostprocServices(previous_);
+        setProgramServices(previousPrograms_);
         resetPanicCounter();
         EXPECT_EQ(wallocCount(), blocks_) << "blocks leaked";
     }
@@ -71,6 +76,7 @@ protected:
 
 private:
     Q9PostprocServices previous_{};
+    Q9ProgramServices previousPrograms_{};
     int blocks_ = 0;
 };
 Postprocessors *Postprocessors::current_ = nullptr;
@@ -168,56 +174,25 @@ TEST_F(Postprocessors, AVariableThatCannotBeExpandedStopsTheCommandWithItsBox) {
     EXPECT_TRUE(host.boxes.empty()) << "a command too long is not started, and never cut";
 }
 
-TEST_F(Postprocessors, TheProgramIsFoundByFullPathNeverInTheCurrentFolder) {
-    Q9List *folders = los_create(4);
-    appendAbsolutePathEntries("C:\\a;.;bin;\"D:\\q b\";\\\\srv\\s;;  E:\\x  ;F:", folders);
-    std::vector<std::string> got;
-    for (uint32_t i = 0; i < folders->count; ++i) got.push_back(static_cast<const char *>(folders->elements[i]));
-    los_freeDeep(folders);
-    EXPECT_EQ(got, (std::vector<std::string>{"C:\\a\\", "D:\\q b\\", "\\\\srv\\s\\", "E:\\x\\"}));
-
-    const std::string program = host.programFolder;
-    files = {program + "rec.exe", "C:\\Windows\\system32\\notepad.exe", "C:\\Windows\\system32\\rec.exe",
-             "D:\\tools\\tool.exe", "C:\\bin\\x.bat"};
-    struct Case {
-        const char *line;
-        std::string expected; // "" when not found
-    } cases[] = {
-        {"rec %s", program + "rec.exe"}, // the program folder before the system's
-        {"notepad C:\\x.xml", "C:\\Windows\\system32\\notepad.exe"},
-        {"tool", "D:\\tools\\tool.exe"},
-        {"x.bat a", "C:\\bin\\x.bat"},
-        {"\"C:\\Program Files\\r.exe\" a", "C:\\Program Files\\r.exe"},
-        {"C:\\r", "C:\\r.exe"},
-        {"sub\\r.exe", program + "sub\\r.exe"},
-        {"missing a", ""},
-        {"relativeonly", ""}, // "relative" and "." of PATH are never searched
-        {"", ""},
-    };
-    files.insert("relative\\relativeonly.exe");
-    files.insert(".\\relativeonly.exe");
-    for (const Case &c : cases) {
-        char out[1024];
-        const int found = resolvePostprocessorProgram(c.line, out, sizeof out);
-        EXPECT_EQ(found ? std::string(out) : std::string(), c.expected) << c.line;
-    }
-}
-
 TEST_F(Postprocessors, RunningStartsTheBoundCommandOrSaysWhyNot) {
     const std::string program = host.programFolder;
     files = {program + "rec.exe"};
-    list("xml=@rec %s\nbmp=rec \"%s\"\nexit=rec %s\nbad=nosuch %s\n");
+    list("xml=@rec %s\nbmp=rec \"%s\"\nexit=rec %s\nbad=nosuch %s\nsub=tools\\rec %s\n");
     runPostprocessor("xml", "C:\\a b\\x.xml");
     runPostprocessor("bmp", "C:\\a b\\x.bmp");
     runPostprocessor("exit", "q9.log commandHistory.txt viewHistory.txt");
     runPostprocessor("unbound", "x");
-    ASSERT_EQ(started.size(), 3u);
+    // A folder of the list's own counts from the program folder, never from the current one.
+    runPostprocessor("sub", "x");
+    ASSERT_EQ(started.size(), 4u);
     EXPECT_EQ(started[0].program, program + "rec.exe");
     EXPECT_EQ(started[0].line, "rec \"C:\\a b\\x.xml\"");
     EXPECT_EQ(started[0].hidden, 1);
     EXPECT_EQ(started[1].line, "rec \"C:\\a b\\x.bmp\"");
     EXPECT_EQ(started[1].hidden, 0);
     EXPECT_EQ(started[2].line, "rec q9.log commandHistory.txt viewHistory.txt");
+    EXPECT_EQ(started[3].program, program + "tools\\rec.exe");
+    EXPECT_EQ(started[3].line, "tools\\rec x");
     EXPECT_TRUE(host.boxes.empty());
 
     started.clear();

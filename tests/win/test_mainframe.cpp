@@ -13,6 +13,7 @@
 #include "dialogs_iface.h"
 #include "helper.h"
 #include "menu.h"
+#include "program_start.h"
 #include "wtext.h"
 
 namespace {
@@ -112,6 +113,8 @@ protected:
         std::wstring folder(exe);
         folder.resize(folder.find_last_of(L'\\') + 1);
         program_ = folder;
+        // The starter finds the registered program as the program does.
+        installProgramServices();
         log_ = folder + L"help_opened.txt";
         DeleteFileW(log_.c_str());
         SetEnvironmentVariableW(L"Q9_RECORD_FILE", log_.c_str());

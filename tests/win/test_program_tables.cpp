@@ -20,6 +20,7 @@
 #include "items/items.h"
 #include "model/draw_iface.h"
 #include "output/copydata.h"
+#include "frame/progstart.h"
 #include "output/postproc.h"
 #include "program_tables.h"
 #include "window/window_iface.h"
@@ -60,6 +61,7 @@ void resetTables() {
     setDialogServices(defaultDialogServices());
     setCommandServices(defaultCommandServices());
     setPostprocServices(defaultPostprocServices());
+    setProgramServices(defaultProgramServices());
     setItemManagerDialog(nullptr);
     setItemTypeEditor(nullptr);
 }
@@ -85,6 +87,7 @@ TEST(ProgramTables, EveryEntryIsTheProgramsOwn) {
                     {offsetof(Q9DialogServices, unregisterDialog)});
     expectInstalled("text commands", commandServices(), defaultCommandServices());
     expectInstalled("postprocessors", postprocServices(), defaultPostprocServices());
+    expectInstalled("program finder", programServices(), defaultProgramServices());
     EXPECT_NE(itemManagerDialog(), nullptr);
     EXPECT_NE(itemTypeEditor(), nullptr);
 }
