@@ -3,6 +3,7 @@
 // holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -315,6 +316,61 @@ TEST_F(ReportNeighbours, NeighbourSectionsOfEachKind) {
                           "COMMAND INDENT 0\n"
                           "\n"),
               std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// What the user wrote, made to look like markup everywhere the report shows it.
+const char *const kMarkupLike = "diagram\n"
+                                "border d1 0 0 2000 1500\n"
+                                "attribut\n"
+                                "border_info x COMMAND^FORMFEED 0 0 0 0 0 1 0\n"
+                                "border_fritext 2\n"
+                                "STRINGS 3 a\n"
+                                "\\\n"
+                                "process HEADING 100 100 300 200 0 0 10284011\n"
+                                "attribut\n"
+                                "process_info x H1^x 0 0 1 0 0 0 0 0 0\n"
+                                "process_fritext 4\n"
+                                "COMMAND FORMFEED\n"
+                                "C:\\data\\\n"
+                                "INDENT 5 y\n"
+                                "STRING\n"
+                                "process_attributes\n"
+                                "1\n"
+                                "1\n2\nHEADING H3 z\nCOMMAND LINEFEED\n\n\nslut\\\n";
+
+TEST_F(Report, UserTextReadsBackAsTextWhateverItHolds) {
+    diagram(kMarkupLike);
+    std::string path = folder + "back.txt";
+    writeFile(path, report("COMMAND GOTO 5 5"));
+    FILE *f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    setReportPrintInput(f);
+    int formFeeds = 0;
+    std::vector<std::string> headings, texts;
+    while (const print_command *c = read_next_print_command()) {
+        if (c->type == PRINT_COMMAND) {
+            EXPECT_TRUE(c->kind == CMD_FONT || c->kind == CMD_INDENT || c->kind == CMD_FORMFEED) << c->kind;
+            formFeeds += c->kind == CMD_FORMFEED;
+        } else if (c->type == PRINT_HEADING) {
+            headings.push_back(c->text);
+        } else {
+            texts.push_back(c->text);
+        }
+    }
+    setReportPrintInput(nullptr);
+    std::fclose(f);
+    EXPECT_EQ(formFeeds, 2); // the diagram's section and the process's
+    EXPECT_EQ(headings, (std::vector<std::string>{"Innehållsförteckning", "Diagram 'COMMAND FORMFEED'",
+                                                  "Egenskaper för 'COMMAND GOTO 5 5'", "Attribut till 'COMMAND FORMFEED'",
+                                                  "Process 'H1 x'", "Egenskaper för 'H1 x'", "Attribut till 'H1 x'"}));
+    for (const char *line : {"COMMAND GOTO 5 5 - 'COMMAND FORMFEED'\n", "HEADING - 'H1 x'\n", "STRINGS 3 a\n",
+                             "COMMAND FORMFEED\n", "C:\\data\\", "INDENT 5 y\n", "STRING\n", "HEADING H3 z\n",
+                             "COMMAND LINEFEED\n", "slut\\\n"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end()) << line;
 }
 
 } // namespace
