@@ -27,6 +27,7 @@
 #include "model/env.h"
 #include "mainwnd.h"
 #include "output_iface.h"
+#include "print_report.h"
 #include "resource.h"
 #include "frame/session.h"
 #include "frame/tips.h"
@@ -115,6 +116,7 @@ void initApplication() {
     createProductTable();
     initDialogMemory();
     installObjectDialogs();
+    installReportPrinting();
     createTracedArticleList();
     loadCursors();
     setItemsFile("Q9Items.txt");

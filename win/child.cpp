@@ -68,6 +68,8 @@ HWND mainWindowOf(HWND window) {
     return owner ? owner : getMainWindow();
 }
 
+} // namespace
+
 // Window redrawing off and on again only for a visible window: switching it on shows a
 // hidden one.
 bool redrawOff(HWND window) {
@@ -78,6 +80,8 @@ bool redrawOff(HWND window) {
 void redrawOn(HWND window, bool wasOff) {
     if (wasOff) SendMessageW(window, WM_SETREDRAW, TRUE, 0);
 }
+
+namespace {
 
 void copyBufferToWindow(Env *env, const RECT &r) {
     BitBlt((HDC)env->windowDC, r.left, r.top, r.right - r.left, r.bottom - r.top, (HDC)env->bufferDC, r.left, r.top,

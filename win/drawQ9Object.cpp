@@ -125,7 +125,11 @@ bool labelBox(const Q9Obj *o, RECT *box) {
 namespace drawdetail {
 int gdiCoord(int64_t v) { return (int)(v < -GDI_SPAN ? -GDI_SPAN : (v > GDI_SPAN ? GDI_SPAN : v)); }
 int32_t clamp32(int64_t v) { return (int32_t)(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v)); }
-bool isErasePen(const Env *env, Q9Gdi pen) { return env && pen == env->pens[PEN_BACKGROUND]; }
+// The print colours give the background pen's slot the normal pen: a printed picture erases
+// nothing.
+bool isErasePen(const Env *env, Q9Gdi pen) {
+    return env && !printingDiagramPicture && pen == env->pens[PEN_BACKGROUND];
+}
 bool buttonOrShift() { return windowServices().leftButtonDown() || windowServices().shiftDown(); }
 
 BOOL line(HDC dc, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {

@@ -21,3 +21,6 @@ LRESULT CALLBACK editSubclassProc(HWND window, UINT message, WPARAM wParam, LPAR
 // Installs editSubclassProc in front of the edit control's procedure.
 void subclassEdit(HWND edit);
 int getWindowsPlatform();
+// A visible child control of a dialog made at its initialisation, in the dialog font (2).
+HWND makeDialogControl(HWND parent, const wchar_t *cls, const char *text, DWORD style, DWORD exStyle, int x, int y,
+                       int w, int h, int id);
