@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -106,8 +107,10 @@ protected:
         PrinterTest::TearDown();
     }
     // q9.exe on the diagram (the shipped example when empty), with a temporary folder of its own.
-    void start(const std::string &diagram, const wchar_t *fileName = L"Inköp.q9", std::wstring exe = L"") {
+    void start(const std::string &diagram, const wchar_t *fileName = L"Inköp.q9", std::wstring exe = L"",
+               std::wstring options = L"") {
         e2e::SessionStart how;
+        how.options = options;
         how.tag = L"print";
         how.diagram = diagram;
         how.fileName = fileName;
@@ -380,6 +383,27 @@ TEST_F(DiagramPrintJob, AlternatingHeaderChangesSides) {
         if (page % 2 == 0) EXPECT_GT(number, 595 / 2.0) << "page " << page << " at the right";
         else EXPECT_LT(number, 595 / 4.0) << "page " << page << " at the left";
     }
+}
+
+// With -debug an entry of the print that the program had not installed would stop it with
+// "System panic": a whole print with every header item asks for all of them.
+TEST_F(DiagramPrintJob, UnderDebugEveryEntryOfThePrintIsInstalled) {
+    start(diagramWith(kObjects), L"Inköp.q9", L"", L"-debug ");
+    HWND dialog = openSetup();
+    ASSERT_TRUE(dialog);
+    for (int id : {ID_HEADER + 1, ID_HEADER + 2}) press(dialog, id);
+    q9drive::pause(300);
+    ASSERT_TRUE(checked(dialog, ID_HEADER + 1) && checked(dialog, ID_HEADER + 2));
+    before_ = pdfs();
+    press(dialog, ID_PRINT);
+    std::string pdf = waitForPdf();
+    ASSERT_FALSE(pdf.empty());
+    q9drive::Box box;
+    EXPECT_FALSE(session_.q9->waitBox(box, 1000)) << e2e::utf8(box.title) << ": " << e2e::utf8(box.text);
+    std::vector<std::string> contents = printedLines(pdf, 2);
+    ASSERT_FALSE(contents.empty());
+    EXPECT_TRUE(std::regex_match(contents[0], std::regex("Inköp - Inköp [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}")))
+        << contents[0];
 }
 
 // What is not white below the title, where the picture is: its box in pixels of the page. The
