@@ -46,7 +46,7 @@ std::string attributes(const char *kind) {
 std::string diagram() {
     std::string s = "diagram\nborder d1 0 0 4000 3000\nattribut\nborder_info Bench Bench 0 0 0 0 0 1 0\n";
     auto px = [](int i) { return 350 * (i % 10) + 100; };
-    auto py = [](int i) { return 250 * (i / 10) + 100; };
+    auto py = [](int i) { return 250 * (i / 10) + 100 + 20 * (i % 10); }; // every flow turns
     for (int i = 0; i < 100; ++i) {
         s += "process p" + std::to_string(i) + " " + std::to_string(px(i)) + " " + std::to_string(py(i)) + " " +
              std::to_string(px(i) + 100) + " " + std::to_string(py(i) + 60) + " 0 0 10284011\n";
