@@ -30,6 +30,7 @@
 #include "model/env.h"
 #include "mainwnd.h"
 #include "output_iface.h"
+#include "print_report.h"
 #include "resource.h"
 #include "frame/session.h"
 #include "frame/tips.h"

@@ -124,7 +124,11 @@ bool labelBox(const Q9Obj *o, RECT *box) {
 // ---- shared helpers ---------------------------------------------------------------------------
 namespace drawdetail {
 int gdiCoord(int64_t v) { return (int)(v < -GDI_SPAN ? -GDI_SPAN : (v > GDI_SPAN ? GDI_SPAN : v)); }
-bool isErasePen(const Env *env, Q9Gdi pen) { return env && pen == env->pens[PEN_BACKGROUND]; }
+// The print colours give the background pen's slot the normal pen: a printed picture erases
+// nothing.
+bool isErasePen(const Env *env, Q9Gdi pen) {
+    return env && !printingDiagramPicture && pen == env->pens[PEN_BACKGROUND];
+}
 bool buttonOrShift() { return windowServices().leftButtonDown() || windowServices().shiftDown(); }
 
 BOOL line(HDC dc, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {

@@ -98,7 +98,8 @@ void *cloneScreenArea(const void *p) {
 }
 
 void markHoverArea(Env *env, Q9List *areas, const RECT &rect, const strlist *lines, int lineHeight, COLORREF fill) {
-    if (!env) return;
+    // A printed picture shows no emphasis of what the pointer happened to be over.
+    if (!env || printingDiagramPicture) return;
     if ((GetKeyState(VK_ADD) & 0x8000) || (GetKeyState(VK_SUBTRACT) & 0x8000)) return;
     if (env->height >= 225) return;
     saveHoverArea(env, areas, rect);

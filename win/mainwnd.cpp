@@ -33,6 +33,8 @@
 #include "model/env.h"
 #include "model/object_utility.h"
 #include "output_iface.h"
+#include "print_dialog.h"
+#include "print_iface.h"
 #include "resource.h"
 #include "frame/defaulthandler.h"
 #include "frame/groups.h"
@@ -689,6 +691,26 @@ void subcommand_x(HWND window, WPARAM wParam, const char *files) {
     }
 }
 
+// One report with the block's header and footer items and margins; the former ones after it.
+void printFromSettings(const int *block) {
+    HWND child = (HWND)getCurrentChild();
+    if (!child) return;
+    const int alternate = block[SETTING_ALTERNATE];
+    int header = alternate, footer = alternate;
+    for (int i = 0; i < 4; ++i) {
+        header += block[SETTING_HEADER_FIRST + i];
+        footer += block[SETTING_FOOTER_FIRST + i];
+    }
+    const int previousHeader = set_print_header_flags(header);
+    const int previousFooter = set_print_footer_flags(footer);
+    int previousMargins[4];
+    set_print_margins(block, previousMargins);
+    print_child_window(child);
+    set_print_header_flags(previousHeader);
+    set_print_footer_flags(previousFooter);
+    set_print_margins(previousMargins, nullptr);
+}
+
 LRESULT wm_app(HWND window, WPARAM subcommand, LPARAM lParam) {
     switch (subcommand) {
     case APP_STARTUP:
@@ -706,7 +728,8 @@ LRESULT wm_app(HWND window, WPARAM subcommand, LPARAM lParam) {
         focusCurrentChild();
         break;
     case APP_PRINT:
-        // Printing is done by the output module once it exists.
+        // Only the set-up dialog's own request prints; the same message from elsewhere is not one.
+        if (takePrintRequest()) printFromSettings(printSettings());
         break;
     case APP_RMENU:
         g_rightMenu = LoadMenuW(g_instance, L"RMenu");

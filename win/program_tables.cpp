@@ -11,6 +11,7 @@
 #include "itemhandlers_win.h"
 #include "object_dialog.h"
 #include "output_iface.h"
+#include "print_report.h"
 #include "win_utility.h"
 
 namespace {
@@ -27,5 +28,6 @@ void installProgramTables() {
     installObjectDialogs();
     installEditManager();
     installOutputServices();
+    installReportPrinting();
     installWin32ItemLibraries();
 }

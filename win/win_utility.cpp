@@ -169,3 +169,11 @@ void setObjectWindowTitle(HWND diagramWindow, HWND window, const char *label, co
 void setObjectWindowTitle2(HWND window, const char *label, const Q9Obj *object) {
     setObjectWindowTitle(object ? (HWND)get_object_window(object) : nullptr, window, label, object);
 }
+
+HWND makeDialogControl(HWND parent, const wchar_t *cls, const char *text, DWORD style, DWORD exStyle, int x, int y,
+                       int w, int h, int id) {
+    HWND c = CreateWindowExW(exStyle, cls, toWide(text ? text : "").c_str(), WS_CHILD | WS_VISIBLE | style, x, y, w, h,
+                             parent, (HMENU)(INT_PTR)id, (HINSTANCE)GetWindowLongPtrW(parent, GWLP_HINSTANCE), nullptr);
+    if (c) SendMessageW(c, WM_SETFONT, (WPARAM)getAppFont(2), FALSE);
+    return c;
+}

@@ -34,3 +34,7 @@ void setTitleModified(HWND window, int on);
 void setObjectWindowTitle(HWND diagramWindow, HWND window, const char *label, const Q9Obj *object);
 // The same with the object's own diagram window.
 void setObjectWindowTitle2(HWND window, const char *label, const Q9Obj *object);
+
+// A visible child control of a dialog made at its initialisation, in the dialog font (2).
+HWND makeDialogControl(HWND parent, const wchar_t *cls, const char *text, DWORD style, DWORD exStyle, int x, int y,
+                       int w, int h, int id);

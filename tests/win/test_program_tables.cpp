@@ -22,6 +22,7 @@
 #include "output/copydata.h"
 #include "frame/progstart.h"
 #include "output/postproc.h"
+#include "output/reportprint.h"
 #include "program_tables.h"
 #include "window/window_iface.h"
 
@@ -62,6 +63,7 @@ void resetTables() {
     setCommandServices(defaultCommandServices());
     setPostprocServices(defaultPostprocServices());
     setProgramServices(defaultProgramServices());
+    setReportPrintPlatform(defaultReportPrintPlatform());
     setItemManagerDialog(nullptr);
     setItemTypeEditor(nullptr);
 }
@@ -88,6 +90,7 @@ TEST(ProgramTables, EveryEntryIsTheProgramsOwn) {
     expectInstalled("text commands", commandServices(), defaultCommandServices());
     expectInstalled("postprocessors", postprocServices(), defaultPostprocServices());
     expectInstalled("program finder", programServices(), defaultProgramServices());
+    expectInstalled("report printing", reportPrintPlatform(), defaultReportPrintPlatform());
     EXPECT_NE(itemManagerDialog(), nullptr);
     EXPECT_NE(itemTypeEditor(), nullptr);
 }
