@@ -13,6 +13,7 @@
 #include "model/draw_iface.h"
 #include "model/object_utility.h"
 #include "window/hittest.h"
+#include "headless_tables.h"
 
 namespace {
 constexpr int kMoves = 20000;
@@ -122,6 +123,7 @@ int32_t pathY(int i) { return (i % 4000) * 9 / 10 + 120; }
 } // namespace
 
 int main() {
+    installHeadlessTables(); // no windows: the stand-ins of the tests
     Q9ModelDraw t = modelDraw();
     t.createEllipticRegion = ellipse;
     t.createPolygonRegion = polygon;

@@ -11,6 +11,7 @@
 #include "model/coords.h"
 #include "model/draw_iface.h"
 #include "model/object_utility.h"
+#include "headless_tables.h"
 
 namespace {
 constexpr int kRuns = 200;
@@ -51,6 +52,7 @@ volatile long g_sink = 0;
 } // namespace
 
 int main() {
+    installHeadlessTables(); // no windows: the stand-ins of the tests
     Q9Window window = reinterpret_cast<Q9Window>(static_cast<uintptr_t>(0x1000));
     const int blocksBefore = wallocCount();
 

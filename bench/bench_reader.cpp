@@ -14,6 +14,7 @@
 #include "reader/integrity.h"
 #include "reader/lexer.h"
 #include "reader/reader.h"
+#include "headless_tables.h"
 
 namespace {
 Env *newEnv(Q9Window window) {
@@ -50,6 +51,7 @@ uint32_t plainScan(const char *path) {
 } // namespace
 
 int main() {
+    installHeadlessTables(); // no windows: the stand-ins of the tests
     const std::string text = bench::diagramText();
     const char *path = "bench_reader.q9";
     FILE *out = std::fopen(path, "wb");

@@ -31,9 +31,11 @@
 #include "frame/utility.h"
 #include "fsm/fsm.h"
 #include "fsm/fsm_iface.h"
+#include "gdi_raii.h"
 #include "helper.h"
 #include "host.h"
 #include "items_iface.h"
+#include "itemhandlers_win.h"
 #include "list/alloc.h"
 #include "mainwnd.h"
 #include "menu.h"
@@ -71,17 +73,6 @@ HWND mainWindowOf(HWND window) {
     return owner ? owner : getMainWindow();
 }
 
-// Window redrawing off and on again only for a visible window: switching it on shows a
-// hidden one.
-bool redrawOff(HWND window) {
-    if (!IsWindowVisible(window)) return false;
-    SendMessageW(window, WM_SETREDRAW, FALSE, 0);
-    return true;
-}
-void redrawOn(HWND window, bool wasOff) {
-    if (wasOff) SendMessageW(window, WM_SETREDRAW, TRUE, 0);
-}
-
 void copyBufferToWindow(Env *env, const RECT &r) {
     BitBlt((HDC)env->windowDC, r.left, r.top, r.right - r.left, r.bottom - r.top, (HDC)env->bufferDC, r.left, r.top,
            SRCCOPY);
@@ -110,11 +101,12 @@ void appInitiate(HWND window, Env *env) {
     HINSTANCE instance = (HINSTANCE)env->instance;
     loadContextMenus(window, instance, env);
     HDC w = (HDC)env->windowDC, b = (HDC)env->bufferDC;
-    HBITMAP back = w ? CreateCompatibleBitmap(w, env->screenWidth, env->screenHeight) : nullptr;
-    if (back && b) {
-        SelectObject(b, back);
+    // Made only where a context can hold it, and kept only once it does.
+    HBITMAP back = w && b ? CreateCompatibleBitmap(w, env->screenWidth, env->screenHeight) : nullptr;
+    if (back && SelectObject(b, back))
         SetPropW(window, kBackBuffer, back);
-    }
+    else if (back)
+        DeleteObject(back);
     for (HDC dc : {w, b}) {
         if (!dc) continue;
         SelectObject(dc, (HFONT)env->font);
@@ -264,12 +256,14 @@ void wm_destroy_child(HWND window, Env *env) {
     }
     deleteEnvPensAndBrushes(env);
     if (HBITMAP back = (HBITMAP)RemovePropW(window, kBackBuffer)) {
-        HBITMAP one = CreateBitmap(1, 1, 1, 1, nullptr);
-        if (!b || !SelectObject(b, one)) awBeep(440, 10, "child", __LINE__);
-        DeleteObject(back);
-        if (b) SelectObject(b, GetStockObject(DEFAULT_GUI_FONT)); // keeps the 1 x 1 selected
+        // A bitmap still selected cannot be deleted: when the 1 x 1 one cannot take its place,
+        // the back buffer goes after the context that holds it.
+        GdiBitmap one(CreateBitmap(1, 1, 1, 1, nullptr));
+        const bool swapped = b && one && SelectObject(b, one.get());
+        if (!swapped) awBeep(440, 10, "child", __LINE__);
+        if (swapped) DeleteObject(back);
         releaseEnvDCs(env);
-        DeleteObject(one);
+        if (!swapped) DeleteObject(back);
     } else {
         releaseEnvDCs(env);
     }
@@ -324,15 +318,37 @@ void wm_parentnotify_child(HWND window, Env *env, WPARAM wParam, LPARAM lParam) 
 }
 
 // ---- caption double click -------------------------------------------------------------------
-WINDOWPLACEMENT g_enlargedFrom{};
-RECT g_enlargedRect{};
+// Where each window stood before its caption double click enlarged it.
+struct EnlargedFrom {
+    HWND window;
+    WINDOWPLACEMENT placement;
+    RECT maximised;
+};
+EnlargedFrom g_enlarged[MAX_CHILDREN] = {};
+
+EnlargedFrom *enlargedFrom(HWND window) {
+    EnlargedFrom *free = nullptr;
+    for (EnlargedFrom &e : g_enlarged) {
+        if (e.window == window) return &e;
+        if (!e.window && !free) free = &e;
+    }
+    if (free) *free = EnlargedFrom{window, {}, {}};
+    return free;
+}
+
+void forgetEnlarged(HWND window) {
+    for (EnlargedFrom &e : g_enlarged)
+        if (e.window == window) e = EnlargedFrom{};
+}
 
 void captionDoubleClick(HWND window, Env *env) {
+    EnlargedFrom *from = enlargedFrom(window);
+    if (!from) return;
     if (!env->captionEnlarged) {
         env->captionEnlarged = 1;
-        g_enlargedFrom.length = sizeof g_enlargedFrom;
-        GetWindowPlacement(window, &g_enlargedFrom);
-        if (IsZoomed(window)) GetWindowRect(window, &g_enlargedRect);
+        from->placement.length = sizeof from->placement;
+        GetWindowPlacement(window, &from->placement);
+        if (IsZoomed(window)) GetWindowRect(window, &from->maximised);
         HWND main = mainWindowOf(window);
         RECT client{}, tool{}, status{};
         GetClientRect(main, &client);
@@ -344,11 +360,10 @@ void captionDoubleClick(HWND window, Env *env) {
         MoveWindow(window, client.left + 1, top + 1, client.right - client.left - 2, bottom - top - 2, TRUE);
     } else {
         env->captionEnlarged = 0;
-        const bool wasMaximised = g_enlargedFrom.showCmd == SW_SHOWMAXIMIZED;
-        SetWindowPlacement(window, &g_enlargedFrom);
-        if (wasMaximised)
-            MoveWindow(window, g_enlargedRect.left, g_enlargedRect.top, g_enlargedRect.right - g_enlargedRect.left,
-                       g_enlargedRect.bottom - g_enlargedRect.top, TRUE);
+        const bool wasMaximised = from->placement.showCmd == SW_SHOWMAXIMIZED;
+        SetWindowPlacement(window, &from->placement);
+        const RECT &r = from->maximised;
+        if (wasMaximised) MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
     }
 }
 
@@ -417,7 +432,7 @@ void endDragAcrossWindows(HWND window, Env *env) {
                 fsm_reset(&e->state);
                 set_current_object(e, e->border);
                 fsm(UP_FSM, e);
-                if (previous && previous != e->border) sm_pop_until_tag(object_kind_noun(previous->id));
+                if (previous && previous != e->border) sm_pop_until_tag(object_path_noun(previous->id));
             } else {
                 fsm(UP_FSM, env);
             }
@@ -735,6 +750,7 @@ LRESULT dispatchChild(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM
     case WM_NCDESTROY: {
         const LRESULT r = DefWindowProcW(window, message, wParam, lParam);
         RemovePropW(window, L"Env");
+        forgetEnlarged(window);
         removeChild((Q9Window)window);
         return r;
     }
@@ -758,7 +774,7 @@ LRESULT dispatchChild(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM
         const LRESULT hit = DefWindowProcW(window, message, wParam, lParam);
         if (hit == HTCLIENT) {
             if (env->savedLine)
-                SetCursor(LoadCursorW(nullptr, IDC_CROSS));
+                SetCursor(crossCursor());
             else if (env->moveObject == -1)
                 SetCursor(arrowCursor());
         }
@@ -813,6 +829,10 @@ LRESULT dispatchChild(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM
     case WM_KEYUP:
         if (wParam == VK_SHIFT) setShiftDownFlag(0);
         if (wParam == VK_CONTROL) setScrollCtrlFlag(0);
+        if (wParam == VK_APPS) {
+            if (const int event = rmenu_child(env)) fsm(event, env);
+            return 0;
+        }
         return wm_keyup_child(window, env, wParam, lParam);
     case WM_CHAR: return onChar(window, env, wParam, lParam);
     case WM_MOUSEMOVE: mouseMoveChild(window, env, lParam); return 0;
@@ -863,7 +883,7 @@ LRESULT dispatchChild(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM
     case WM_HELP: {
         const HELPINFO *info = reinterpret_cast<const HELPINFO *>(lParam);
         if (info && SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(info->MousePos.x, info->MousePos.y)) == HTCAPTION)
-            openHelpFile(window, 0, "help", "diagramCaption", "txt", 1);
+            openHelpFile(window, 0, "help", kDiagramCaptionHelp, "txt", 1);
         else if (info && (HWND)info->hItemHandle == window)
             fsm(HELP_FSM, env);
         else if (info)

@@ -29,12 +29,19 @@ int32_t arrowKeyWord(int index);
 // The words of the arrow-key record: left, right, up, down (fsm/fsm_window.h), Ctrl and Shift.
 enum { ARROW_CTRL = 4, ARROW_SHIFT = 6 };
 void resetMarkState(Env *env);
+// Window redrawing off, and on again, only for a visible window: switching it on shows a
+// hidden one. redrawOff answers whether it switched it off.
+bool redrawOff(HWND window);
+void redrawOn(HWND window, bool wasOff);
 void zoomStep(Env *env, int direction);
 void scrollObjectIntoView(Env *env, Q9Obj *object);
 void saveDiagramAsBitmap(HWND window, Env *env);
 // The picture's suggested name: the file-name part, a closing ".q9" replaced by ".bmp".
 char *suggestedBitmapName(const char *filename, char *out, std::size_t size);
 void showCurrentObjectOnPath(Env *env);
+// Takes the object's entries (its name, and its mark) off the state path and shows the path.
+void popObjectEntries(const Q9Obj *object);
 void leaveCurrentObject(Env *env);
-// The Q9WindowServices table of the model filled with the window's services; idempotent.
+// The model's window services, its drawing table and the state machine's window table, filled
+// with the diagram window's; callable again.
 void installDiagramWindowServices();

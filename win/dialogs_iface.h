@@ -53,7 +53,3 @@ int closeObjectDialog(HWND dialog);
 // ---- the text-note dialog ---------------------------------------------------------------------
 enum { NOTE_DIALOG_TEMPLATE = 1003 };
 void noteHandler(HINSTANCE instance, HWND diagram, HFONT font, int index);
-
-// ---- object window titles ---------------------------------------------------------------------
-void setObjectWindowTitle(HWND diagram, HWND window, const char *label, const Q9Obj *object);
-void setObjectWindowTitle2(HWND window, const char *label, const Q9Obj *object);

@@ -152,6 +152,18 @@ LRESULT onCommand(HWND w, WPARAM wp) {
     return 0;
 }
 
+// An editor inside a dialog leaves F1 to the dialog; a window of its own, the help text window
+// "Hjälptext" among them, answers with the editor's topic rather than its owner's.
+LRESULT onHelp(HWND w, WPARAM wp, LPARAM lp) {
+    const bool own = flag(w, L"hasControls") && !flag(w, L"info_text");
+    if (!own && (GetWindowLongW(w, GWL_STYLE) & WS_CHILD)) {
+        if (HWND parent = GetParent(w)) return SendMessageW(parent, WM_HELP, wp, lp);
+        return TRUE;
+    }
+    if (lp) edit_q9Helper(reinterpret_cast<HELPINFO *>(lp), w);
+    return TRUE;
+}
+
 LRESULT CALLBACK EditWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     switch (m) {
     case WM_CREATE: return 0;
@@ -162,12 +174,7 @@ LRESULT CALLBACK EditWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         return DefWindowProcW(w, m, wp, lp);
     case WM_CLOSE: goAway(w); return 0;
     case WM_ACTIVATE: onActivate(w, wp); return 0;
-    case WM_HELP:
-        if (flag(w, L"hasControls") && !flag(w, L"info_text"))
-            edit_q9Helper(reinterpret_cast<HELPINFO *>(lp), w);
-        else if (HWND parent = GetParent(w) ? GetParent(w) : GetWindow(w, GW_OWNER))
-            return SendMessageW(parent, m, wp, lp);
-        return TRUE;
+    case WM_HELP: return onHelp(w, wp, lp);
     case WM_DESTROY: onDestroy(w); return 0;
     default: return DefWindowProcW(w, m, wp, lp);
     }

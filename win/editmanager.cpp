@@ -147,14 +147,3 @@ void installEditManager() {
     w.openSimpleObjectDialogWindow = openDirect;
     setFsmWindow(w);
 }
-
-void setObjectWindowTitle(HWND diagram, HWND window, const char *label, const Q9Obj *object) {
-    Env *env = diagram ? GetChildEnv((Q9Window)diagram) : nullptr;
-    char title[800];
-    objectWindowTitleText(title, sizeof title, env ? env->Filename : "", label, object);
-    SetWindowTextW(window, toWide(title).c_str());
-}
-
-void setObjectWindowTitle2(HWND window, const char *label, const Q9Obj *object) {
-    setObjectWindowTitle((HWND)get_object_window(object), window, label, object);
-}

@@ -530,11 +530,7 @@ Q9Obj *copyDiagramObject(HWND window) {
 int markObjectDialogChanged(HWND window, int isDialog) {
     HWND d = isDialog ? window : tabbedWindowOfPage(window);
     if (!d || !GetPropW(d, L"noUpdatedCaption")) return 0;
-    wchar_t title[1024] = L"";
-    GetWindowTextW(d, title, 1024);
-    char out[1200];
-    modifiedMarkTitle(fromWide(title).c_str(), 1, 1, out, sizeof out);
-    SetWindowTextW(d, toWide(out).c_str());
+    setTitleModifiedMark(d, 1, 1);
     RemovePropW(d, L"noUpdatedCaption");
     return 1;
 }

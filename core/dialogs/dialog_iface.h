@@ -1,5 +1,5 @@
 // dialog_iface.h: the object dialogs as the diagram model opens them. The Win32 front end fills
-// the table; until it does, an opening panics.
+// the table; until it does, an opening panics (an entry never installed) and opens nothing.
 #pragma once
 #include "q9types.h"
 
@@ -16,5 +16,6 @@ struct Q9DialogServices {
 };
 
 const Q9DialogServices &dialogServices();
+// NULL entries keep the entry in force. Returns the previous table.
 Q9DialogServices setDialogServices(const Q9DialogServices &table);
 Q9DialogServices defaultDialogServices();

@@ -1,6 +1,8 @@
 // textline.cpp: whole lines of text files.
 #include "frame/textline.h"
 
+#include <cstring>
+
 // A piece is read under one lock of the stream, without a lock for each character: a locked
 // getc per character was most of the cost of reading a diagram.
 #if defined(_WIN32)
@@ -70,4 +72,15 @@ int readTextPiece(FILE *stream, char *buffer, std::size_t size) {
     unlockStream(stream);
     buffer[n] = 0;
     return any ? 1 : 0;
+}
+
+int readTextPieceWhole(FILE *stream, char *buffer, std::size_t size) {
+    if (!readTextPiece(stream, buffer, size)) return 0;
+    if (std::strlen(buffer) + 1 < size) return 1;
+    const long at = std::ftell(stream);
+    int c = std::getc(stream);
+    if (c == '\n') return 1;
+    if (c == '\r' && std::getc(stream) == '\n') return 1;
+    if (c != EOF && at >= 0) std::fseek(stream, at, SEEK_SET);
+    return 1;
 }

@@ -149,11 +149,19 @@ void addIdAttribute(Q9List *list, const char *value) {
     putAttributeCopy(list, &a, 0);
 }
 
+namespace {
+// Equal texts, compared here: names are short, and formulas compare many of them.
+bool sameText(const char *a, const char *b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+} // namespace
+
 int findAttribute(const char *column, const Q9List *list) {
     if (!column || !list) return -1;
     for (uint32_t i = 0; i < list->count; ++i) {
         const attribute *a = static_cast<const attribute *>(list->elements[i]);
-        if (a && a->column && std::strcmp(a->column, column) == 0) return (int)i;
+        if (a && a->column && sameText(a->column, column)) return (int)i;
     }
     return -1;
 }
@@ -378,13 +386,8 @@ Q9List *getQ9ObjAttr(const Q9Obj *o) {
 
 attribute *findObjAttr(const char *name, const Q9Obj *o) {
     Q9List *list = getQ9ObjAttr(o);
-    name = skipDollar(name);
-    if (!list || !name) return nullptr;
-    for (uint32_t i = 0; i < list->count; ++i) {
-        attribute *a = static_cast<attribute *>(list->elements[i]);
-        if (a && a->column && std::strcmp(a->column, name) == 0) return a;
-    }
-    return nullptr;
+    const int i = findAttribute(skipDollar(name), list);
+    return i < 0 ? nullptr : static_cast<attribute *>(list->elements[i]);
 }
 
 int findObjAttrIndex(const char *name, const Q9Obj *o) {
@@ -393,13 +396,7 @@ int findObjAttrIndex(const char *name, const Q9Obj *o) {
         panic(kFile, __LINE__);
         return -1;
     }
-    name = skipDollar(name);
-    if (!name) return -1;
-    for (uint32_t i = 0; i < list->count; ++i) {
-        const attribute *a = static_cast<const attribute *>(list->elements[i]);
-        if (a && a->column && std::strcmp(a->column, name) == 0) return (int)i;
-    }
-    return -1;
+    return findAttribute(skipDollar(name), list);
 }
 
 const char *getObjAttrValue(const char *name, const Q9Obj *o) {
@@ -418,7 +415,7 @@ Q9List *findObjectById(Q9List *list, const char *text, Q9Obj *const *objects, in
         const Q9Obj *o = objects[i];
         if (!o || !objectAttributeSlot(const_cast<Q9Obj *>(o))) continue;
         const attribute *a = findObjAttr("ID", o);
-        if (a && a->value && std::strcmp(a->value, text) == 0) appendlist(list, const_cast<Q9Obj *>(o));
+        if (a && a->value && sameText(a->value, text)) appendlist(list, const_cast<Q9Obj *>(o));
     }
     return list;
 }

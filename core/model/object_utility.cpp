@@ -7,6 +7,7 @@
 #include "dialogs/dialog_iface.h"
 #include "dialogs/editmanager.h"
 #include "frame/childtable.h"
+#include "frame/sm_stack.h"
 #include "model/diagram.h"
 #include "list/los.h"
 #include "model/model_common.h"
@@ -115,6 +116,28 @@ const char *object_kind_name(const Q9Obj *o, int form) {
     case 3: return translate(row.indefinite);
     default: return "";
     }
+}
+
+const char *object_path_noun(int kind) {
+    switch (kind) {
+    case PIPE_Q9:
+    case PROCESS_Q9:
+    case EVENT_Q9:
+    case SIGNAL_Q9:
+    case STORE_Q9:
+    case TERMINAL_Q9:
+    case RESOURCE_Q9:
+    case LINK_Q9:
+    case REFERENCE_Q9: return translate(object_kind_noun(kind));
+    default: return "";
+    }
+}
+
+void pop_object_path_entries(const Q9Obj *o) {
+    const char *noun = o ? object_path_noun(o->id) : "";
+    if (!*noun || !sm_contains(noun)) return;
+    sm_pop_until(kFile, __LINE__, noun);
+    if (std::strcmp(sm_top(), "-!-") == 0) sm_pop_top();
 }
 
 int object_kind_index_by_noun(const char *text) {

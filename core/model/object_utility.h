@@ -22,6 +22,15 @@ const char *object_kind_name(const Q9Obj *object, int form); // 1 bare, 2 defini
 int object_kind_index_by_noun(const char *text);
 int object_kind_by_noun(const char *text);
 
+// ---- the state path -------------------------------------------------------------------------
+// An object's kind names it on the state path in one form, its bare noun translated, wherever
+// the path is pushed, searched and popped. "" for the kinds never entered (the diagram object,
+// the margin, notes).
+const char *object_path_noun(int kind);
+// Takes the object's entries off the state path: its name, the "-!-" below it and its mark above
+// it. Nothing when its name is not on the path or the kind is never entered.
+void pop_object_path_entries(const Q9Obj *object);
+
 // ---- labels, windows, rectangles ------------------------------------------------------------
 const char *get_object_label(const Q9Obj *object);
 Q9Window get_object_window(const Q9Obj *object);

@@ -11,15 +11,6 @@ const char *const roleContactFields[ROLE_CONTACT_FIELDS] = {
     "POSTORT", "TELEFONNR", "MOBILNR", "FAXNR", "EPOST",
 };
 
-void copyBounded(char *destination, std::size_t size, const char *source) {
-    if (!destination || size == 0) return;
-    if (!source) source = "";
-    std::size_t n = std::strlen(source);
-    if (n > size - 1) n = size - 1;
-    std::memcpy(destination, source, n);
-    destination[n] = 0;
-}
-
 // ---- text record ----------------------------------------------------------------------------
 int text_record_init(text_record *r) {
     if (!r) return 0;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frame/utility.h"
 #include "list/list.h"
 
 struct strlist;
@@ -91,5 +92,3 @@ char *role_field_key(char *buffer, std::size_t size, int i, const char *role);
 // The name of a role code ("ÄGAR", "ANSVARIG", "SERVICE"), NULL for another code.
 const char *roleName(int code);
 
-// Copies at most size - 1 characters and terminates (the bounded copy used for fixed fields).
-void copyBounded(char *destination, std::size_t size, const char *source);

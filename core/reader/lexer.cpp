@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "frame/textline.h"
+#include "frame/utility.h"
 
 int readStreamLine(FILE *stream, char *buffer, std::size_t size) { return readTextPiece(stream, buffer, size); }
 
@@ -51,17 +52,7 @@ int lexNextLine(DiagramLexer *lx) {
 }
 
 int parseInt32(const char *text) {
-    if (!text) return 0;
-    const char *p = text;
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-    bool negative = false;
-    if (*p == '-' || *p == '+') negative = *p++ == '-';
-    int64_t v = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        v = v * 10 + (*p - '0');
-        if (v > (int64_t)INT32_MAX + 1) v = (int64_t)INT32_MAX + 1;
-    }
-    if (negative) v = -v;
-    if (v > INT32_MAX) v = INT32_MAX;
+    int32_t v = 0;
+    scanInt32(text, &v);
     return (int)v;
 }

@@ -338,19 +338,27 @@ TEST_F(EditManagerTest, ASimpleDialogThatWentHandsItsMarkToTheDiagram) {
     }
 }
 
+// The diagram's first change counts the version up by itself: a version the user typed stays as
+// typed, whether or not the diagram was already marked.
 TEST_F(EditManagerTest, ATabbedDialogThatWentCountsAnEditedVersionOnce) {
-    register_object_dialog(window, fakeWindow(0x98));
-    raiseOpenObjectDialogs();
-    env->closed = 1;
-    border->props.status[BORDER_VERSION_MINOR] = 4;
-    border->versionChanged = 1;
-    tabbedDialogGone(env, fakeWindow(0x98), border);
-    EXPECT_EQ(border->props.status[BORDER_VERSION_MINOR], 3);
-    EXPECT_EQ(border->versionChanged, 0);
-    EXPECT_EQ(env->changeCount, 1);
-    EXPECT_EQ(openObjectDialogs(), 0);
-    EXPECT_EQ(objectDialogCount(), 0);
-    EXPECT_EQ(env->closed, 0);
+    for (int modified : {0, 1}) {
+        resetEditManager();
+        register_object_dialog(window, fakeWindow(0x98));
+        raiseOpenObjectDialogs();
+        env->closed = 1;
+        env->modified = modified;
+        env->changeCount = 0;
+        border->props.status[BORDER_VERSION_MINOR] = 4;
+        border->versionChanged = 1;
+        tabbedDialogGone(env, fakeWindow(0x98), border);
+        EXPECT_EQ(border->props.status[BORDER_VERSION_MINOR], 4) << modified;
+        EXPECT_EQ(border->versionChanged, 0);
+        EXPECT_EQ(env->modified, 1);
+        EXPECT_EQ(env->changeCount, 1);
+        EXPECT_EQ(openObjectDialogs(), 0);
+        EXPECT_EQ(objectDialogCount(), 0);
+        EXPECT_EQ(env->closed, 0);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <cwctype>
 
@@ -436,6 +437,66 @@ std::wstring lower(std::wstring s) {
     return s;
 }
 
+std::string unixPath(const std::wstring &windowsPath) {
+    typedef char *(CDECL * ToUnix)(const wchar_t *);
+    ToUnix toUnix = (ToUnix)(void *)GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name");
+    if (!toUnix) return std::string();
+    char *path = toUnix(windowsPath.c_str());
+    if (!path) return std::string();
+    std::string s = path;
+    HeapFree(GetProcessHeap(), 0, path);
+    return s;
+}
+
+LintResult xmllint(const std::wstring &file, const std::string &options) {
+    LintResult result;
+    const std::wstring dir = q9drive::makeTempFolder(L"xmllint");
+    const std::string target = unixPath(file), out = unixPath(dir + L"out.txt"), code = unixPath(dir + L"code.txt");
+    if (target.empty() || out.empty()) return result;
+    // Wine starts a Unix program given by its Unix path; its exit code does not come back
+    // through the process handle, so the shell writes it, after the output.
+    const std::string script = "xmllint " + options + " '" + target + "' >'" + out + "' 2>&1; echo $? >'" + code + "'";
+    std::wstring line = L"sh -c \"" + std::wstring(script.begin(), script.end()) + L"\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::vector<wchar_t> buffer(line.begin(), line.end());
+    buffer.push_back(0);
+    if (!CreateProcessW(L"Z:\\bin\\sh", buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return result;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    for (DWORD waited = 0; waited < 20000; waited += 50) {
+        const std::string c = q9drive::readFile(dir + L"code.txt");
+        if (!c.empty() && c.back() == '\n') {
+            result.code = std::atoi(c.c_str());
+            result.output = q9drive::readFile(dir + L"out.txt");
+            break;
+        }
+        q9drive::pause(50);
+    }
+    return result;
+}
+
+std::string waitForFile(const std::wstring &path, DWORD ms) {
+    std::string last;
+    DWORD stableSince = 0;
+    for (DWORD waited = 0; waited < ms; waited += 50) {
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES) {
+            std::string now = q9drive::readFile(path);
+            if (now == last && !now.empty()) {
+                if (waited - stableSince >= 300) return now;
+            } else {
+                last = now;
+                stableSince = waited;
+            }
+        }
+        q9drive::pause(50);
+    }
+    return last;
+}
+
 std::string exampleDiagram(const wchar_t *name) {
     return q9drive::readFile(q9drive::programFolder() + L"examples\\" + name);
 }
@@ -523,7 +584,6 @@ std::wstring firstHelpLine(const wchar_t *name) {
     return wide;
 }
 
-// The client area as the screen shows it, one copy, as 0xRRGGBB values row by row.
 std::vector<DWORD> clientPixels(HWND window, int *width) {
     RECT c{};
     GetClientRect(window, &c);
@@ -597,6 +657,12 @@ bool showsText(HWND window, int x, int y, const std::wstring &text) {
     DeleteDC(dc);
     ReleaseDC(nullptr, screen);
     return same;
+}
+
+int pixelsOfColour(HWND window, COLORREF colour) {
+    int w = 0;
+    const std::vector<DWORD> pixels = clientPixels(window, &w);
+    return (int)std::count(pixels.begin(), pixels.end(), rgbValue(colour));
 }
 
 } // namespace e2e

@@ -134,6 +134,19 @@ std::wstring lower(std::wstring s);
 // The bytes of a shipped example diagram.
 std::string exampleDiagram(const wchar_t *name = L"Orderflode.q9");
 
+// xmllint run on the file, outside Wine (through the Unix shell): its exit code (-1 when it
+// could not be run in time) and what it wrote. The options come before the file's path.
+struct LintResult {
+    int code = -1;
+    std::string output;
+};
+LintResult xmllint(const std::wstring &file, const std::string &options = "--noout");
+// The Unix path of a Windows path, "" when Wine gives none.
+std::string unixPath(const std::wstring &windowsPath);
+
+// Waits until the file exists and its size has stood still for a while; its bytes.
+std::string waitForFile(const std::wstring &path, DWORD ms = 10000);
+
 // The model point that status part 3 shows as "X = %d Y = %d".
 bool modelPoint(const q9drive::Q9 &q9, HWND bar, int *x, int *y);
 
@@ -159,12 +172,15 @@ std::wstring helpOver(HWND window, HWND control, const std::wstring &log);
 // The first line of a help file as the program shows it.
 std::wstring firstHelpLine(const wchar_t *name);
 
-// The client area as the screen shows it, one copy, as 0xRRGGBB values row by row.
+// The client area as the screen shows it, one copy, as 0xRRGGBB values row by row; its width
+// in *width.
 std::vector<DWORD> clientPixels(HWND window, int *width);
 DWORD rgbValue(COLORREF c);
 // Whether the screen shows the text at (x, y) of the window's client area as TabbedTextOut
 // with the default tab stops draws it here in the program's dialog font (Arial 10 pt) on the
 // colour of button faces. The window must be uncovered.
 bool showsText(HWND window, int x, int y, const std::wstring &text);
+// The pixels of one colour in the client area.
+int pixelsOfColour(HWND window, COLORREF colour);
 
 } // namespace e2e

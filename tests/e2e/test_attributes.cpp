@@ -43,8 +43,9 @@ void replaceOnce(std::string &text, const std::string &from, const std::string &
     text.replace(at, from.size(), to);
 }
 
-// The shipped example with the attributes above and its flow f1 made "Avancerat", signed anew.
-void writeFixture(const std::wstring &path) {
+// The shipped example with the attributes above and its flow f1 made "Avancerat", signed anew;
+// the article Skruv's length given.
+void writeFixture(const std::wstring &path, const std::string &length = "40 mm") {
     std::string t = q9drive::readFile(q9drive::programFolder() + L"examples\\Orderflode.q9");
     ASSERT_FALSE(t.empty());
     t.erase(t.rfind("checksum "));
@@ -53,16 +54,19 @@ void writeFixture(const std::wstring &path) {
     ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to);
     t.replace(from, to - from, kP1Attributes);
     replaceOnce(t, "resource r1 ", std::string(kP2Attributes) + "resource r1 ");
+    const std::string oldLength = "Längd=40 mm\n", newLength = "Längd=" + length + "\n";
+    for (std::size_t at = 0; (at = t.find(oldLength, at)) != std::string::npos; at += newLength.size())
+        t.replace(at, oldLength.size(), newLength);
     q9drive::writeFile(path, e2e::signDiagram(t));
 }
 
 using Session = e2e::DiagramSession;
 
-Session start() {
+Session start(const std::string &length = "40 mm") {
     e2e::SessionStart how;
     how.tag = L"attributes";
     how.path = q9drive::makeTempFolder(how.tag) + L"Formler.q9";
-    writeFixture(how.path);
+    writeFixture(how.path, length);
     return e2e::startDiagram(how);
 }
 
@@ -161,7 +165,7 @@ TEST(Attributes, ThePagesOfAProcessShowItsFormulasComputed) {
     EXPECT_EQ(box.title, L"Q9 - formelfel, division med 0");
     EXPECT_NE(box.text.find(L"Formeln '$Kostnad / 0' i attributet 'Kvot'"), std::wstring::npos) << e2e::utf8(box.text);
     ASSERT_TRUE(dialog) << "no property window for the process";
-    EXPECT_NE(Q9::title(dialog).find(L"uppgifter för en process Mottagning"), std::wstring::npos) << e2e::utf8(Q9::title(dialog));
+    EXPECT_EQ(Q9::title(dialog), L"Diagram Formler.q9, uppgifter för en process Mottagning") << e2e::utf8(Q9::title(dialog));
     EXPECT_EQ(tabCount(dialog), 6);
     showPage(r, dialog, 1);
     q9drive::pause(500);
@@ -248,4 +252,51 @@ TEST(Attributes, TheContentPageOfAFlowShowsItsProductsAndArticles) {
     EXPECT_FALSE(IsWindow(window));
     // Left open, the property window goes with its diagram window when the program closes.
     for (const Box &b : closeExpectingExitZero(r)) EXPECT_NE(b.title, L"Problem") << e2e::utf8(b.text);
+}
+
+// An article's value longer than the panel's fields comes back from its attribute window whole
+// after "OK": opened again, the window shows all of it.
+TEST(Attributes, ALongArticleValueSurvivesTheAttributeWindow) {
+    std::string length;
+    for (int i = 0; i < 30; ++i) length += "mm" + std::to_string(100 + i) + "-sju ";
+    ASSERT_GT(length.size(), 200u);
+    Session r = start(length);
+    ASSERT_TRUE(r.diagram && r.bar);
+    HWND dialog = openDialogAt(r, 320, 300, L"flöde");
+    ASSERT_TRUE(dialog) << "no property window for the flow";
+    showPage(r, dialog, 6);
+    HWND tree = e2e::descendant(dialog, WC_TREEVIEWW, 905);
+    ASSERT_TRUE(tree);
+    HTREEITEM skruv = e2e::treeViewFind(*r.q9, tree, L"Skruv");
+    ASSERT_TRUE(skruv);
+    const std::wstring want = L"Längd=" + std::wstring(length.begin(), length.end());
+    for (int round = 0; round < 2; ++round) {
+        SendMessageTimeoutW(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)skruv, SMTO_ABORTIFHUNG, 5000, nullptr);
+        PostMessageW(tree, WM_KEYDOWN, VK_RETURN, 0);
+        HWND window = r.q9->waitWindow(L"#32770", L"Artikeltyp Standard", 5000);
+        ASSERT_TRUE(window) << "no attribute window, round " << round;
+        HWND list = GetDlgItem(window, 200);
+        std::wstring shown;
+        for (int i = 0; i < e2e::listViewCount(list); ++i)
+            if (e2e::listViewText(*r.q9, list, i, 1) == L"Längd")
+                shown = L"Längd=" + e2e::listViewText(*r.q9, list, i, 2);
+        EXPECT_EQ(shown, want) << "round " << round;
+        // "Rensa" first: the row the list showed in the fields is not an edit to ask about.
+        PostMessageW(window, WM_COMMAND, 290, 0);
+        PostMessageW(window, WM_COMMAND, 240, 0); // OK
+        for (int i = 0; i < 50 && IsWindow(window); ++i) {
+            Box b;
+            if (r.q9->waitBox(b, 100)) {
+                ADD_FAILURE() << e2e::utf8(b.title + L": " + b.text);
+                r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
+            }
+        }
+        ASSERT_FALSE(IsWindow(window)) << "round " << round;
+        // One Enter, one window: once the program has answered, no second one stands.
+        DWORD_PTR answered = 0;
+        SendMessageTimeoutW(tree, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answered);
+        for (HWND w : r.q9->windows())
+            EXPECT_NE(Q9::title(w), L"Artikeltyp Standard") << "a second attribute window, round " << round;
+    }
+    closeExpectingExitZero(r);
 }

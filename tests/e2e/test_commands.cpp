@@ -185,6 +185,24 @@ TEST(Commands, ZoomStepsByItsFactorsAndStopsAtTheMost) {
     EXPECT_EQ(v[9], 980) << text;
 }
 
+// "Öka diagramytan med 40%" given again and again grows the area until the next step would
+// reach beyond the coordinates a diagram can hold; that step is refused as a user error and the
+// program goes on.
+TEST(Commands, EnlargingTheAreaStopsAtItsLimit) {
+    e2e::SessionStart how;
+    how.tag = L"cmd_enlarge";
+    e2e::DiagramSession r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.diagram);
+    for (int i = 0; i < 45; ++i) r.q9->sendCommand(r.main, 40208);
+    r.q9->sendCommand(r.main, 40410); // Senaste felmeddelande
+    Box b;
+    ASSERT_TRUE(r.q9->waitBox(b, 10000));
+    EXPECT_NE(b.text.find(L"Diagramytan kan inte bli större."), std::wstring::npos) << e2e::utf8(b.text);
+    r.q9->answer(b, IDOK);
+    EXPECT_TRUE(IsWindow(r.diagram));
+    e2e::closeProgram(r);
+}
+
 // With no recent folder and no session windows, start-up looks in the current folder: a lone
 // group opens in the group list, and its lone member with it; a lone diagram opens by itself.
 TEST(Commands, TheCurrentFolderOffersALoneGroupOrDiagram) {

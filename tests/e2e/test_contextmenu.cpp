@@ -127,12 +127,7 @@ TEST(ContextMenu, HidingFlowsAndSignalsErasesThemAndShowingDrawsThemAgain) {
 
 namespace {
 
-// The pixels of one colour in the client area.
-int pixelsOfColour(HWND window, COLORREF colour) {
-    int w = 0;
-    const std::vector<DWORD> pixels = e2e::clientPixels(window, &w);
-    return (int)std::count(pixels.begin(), pixels.end(), e2e::rgbValue(colour));
-}
+using e2e::pixelsOfColour;
 
 bool pointAt(const Session &r, const e2e::ViewMap &map, int mx, int my, const std::wstring &noun) {
     return e2e::pointAt(*r.q9, r.diagram, r.bar, map, mx, my, noun);

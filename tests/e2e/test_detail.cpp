@@ -87,7 +87,10 @@ void expectBackspaceReturnsToParent(const Session &r, HWND detail) {
     e2e::moveMouse(*r.q9, detail, p.x, p.y);
     q9drive::pause(200);
     const std::wstring path = r.q9->statusText(r.bar, 0);
-    const std::wstring tail = L"diagram " + Q9::title(detail);
+    // The state path names the diagram by its file; the title may carry the changed mark.
+    std::wstring name = Q9::title(detail);
+    if (!name.empty() && name.back() == L'*') name.pop_back();
+    const std::wstring tail = L"diagram " + name;
     ASSERT_TRUE(path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0)
         << "not over the ground: " << e2e::utf8(path);
     r.q9->postKey(detail, VK_BACK);
@@ -180,7 +183,7 @@ TEST_F(DetailDiagram, AMarkedProcessWithoutOneGetsANewDiagramOfItsNeighbours) {
         detail = newDiagramWindow(r, before, 50);
     }
     ASSERT_TRUE(detail);
-    EXPECT_EQ(Q9::title(detail), want);
+    EXPECT_EQ(Q9::title(detail), want + L"*"); // what it inherited is its first change
     e2e::settle(*r.q9, 800, 5000);
     BringWindowToTop(detail);
     SetForegroundWindow(detail);
@@ -214,4 +217,27 @@ TEST_F(DetailDiagram, AMarkedProcessWithoutOneGetsANewDiagramOfItsNeighbours) {
     }
     expectBackspaceReturnsToParent(r, detail);
     closeProgram(r);
+}
+
+// Any process may post WM_APP messages to the program's windows. Those that would carry a
+// pointer (the detail diagram's process, the start-up's file names) are acted on only when the
+// program handed that pointer out: a stranger's message is ignored, and the program runs on.
+TEST_F(DetailDiagram, WmAppMessagesFromOutsideAreIgnored) {
+    const std::vector<HWND> before = diagramWindows(*r.q9);
+    for (LPARAM junk : {(LPARAM)0x12345678, (LPARAM)1, (LPARAM)-1}) {
+        PostMessageW(r.diagram, WM_APP, 2, junk); // APP_SENDOBJECT
+        PostMessageW(r.main, WM_APP, 1, junk);    // APP_STARTUP
+    }
+    // The program still answers, shows no box and opened nothing.
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(SendMessageTimeoutW(r.main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
+    EXPECT_TRUE(SendMessageTimeoutW(r.diagram, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
+    Box box;
+    if (r.q9->waitBox(box, 1500)) {
+        ADD_FAILURE() << e2e::utf8(box.title + L": " + box.text);
+        r.q9->answer(box, box.buttons.empty() ? IDOK : box.buttons.front().id);
+    }
+    EXPECT_FALSE(r.q9->waitExit(0));
+    EXPECT_EQ(diagramWindows(*r.q9), before);
+    e2e::closeProgram(r);
 }

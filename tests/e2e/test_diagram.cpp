@@ -185,6 +185,54 @@ TEST(Diagram, TamperedFileIsRefusedWithTheWarning) {
     closeExpectingExitZero(r);
 }
 
+// A store has no signals: a signal line under one is reported for each id, the audit after the
+// step names the signal that never got its record, and the rest of the diagram is read.
+TEST(Diagram, SignalLinesUnderAStoreAreReportedAndTheRestIsRead) {
+    const std::wstring folder = q9drive::makeTempFolder(L"diagram-storesignal");
+    std::string text = q9drive::readFile(example(L"Orderflode.q9"));
+    text.erase(text.rfind("checksum "));
+    const std::string store = "store s1 200 250 0 14540253\n";
+    const size_t at = text.find(store);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + store.size(), "outsignal g9\n");
+    const std::wstring path = folder + L"Lagersignal.q9";
+    q9drive::writeFile(path, e2e::signDiagram(text));
+    Q9::Options o;
+    o.arguments = L"-notod " + path;
+    o.env.push_back(L"session=" + q9drive::makeTempFolder(L"diagram-session"));
+    Q9 q9(o);
+    std::vector<Box> boxes;
+    // The audit's box goes on with Ignore; every other box with its first button, until the
+    // diagram stands and no box has come for a while.
+    DWORD quietSince = GetTickCount();
+    for (DWORD end = GetTickCount() + 20000; (LONG)(GetTickCount() - end) < 0;) {
+        Box b;
+        if (q9.waitBox(b, 300)) {
+            boxes.push_back(b);
+            q9.answer(b, b.title == L"auditDiagram" ? IDIGNORE : b.buttons.empty() ? IDOK : b.buttons.front().id);
+            quietSince = GetTickCount();
+        } else if (!diagramWindows(q9).empty() && GetTickCount() - quietSince > 2000) {
+            break;
+        }
+    }
+    auto titled = [&](const wchar_t *title) {
+        for (const Box &b : boxes)
+            if (b.title == title) return &b;
+        return static_cast<const Box *>(nullptr);
+    };
+    EXPECT_TRUE(titled(L"Missing code"));
+    const Box *audit = titled(L"auditDiagram");
+    ASSERT_TRUE(audit);
+    EXPECT_NE(audit->text.find(L"signal g9"), std::wstring::npos) << e2e::utf8(audit->text);
+    EXPECT_TRUE(titled(L"Inläsningsproblem"));
+    EXPECT_EQ(diagramWindows(q9).size(), 1u);
+    Session r;
+    r.main = q9.waitWindow(L"Q9");
+    ASSERT_TRUE(r.main);
+    PostMessageW(r.main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(q9.waitExit(15000));
+}
+
 TEST(Diagram, MissingFileGivesAnEmptyDiagramOfThatName) {
     const std::wstring folder = q9drive::makeTempFolder(L"diagram-missing");
     Session r = start(L"-notod " + folder + L"Saknas.q9");

@@ -1,7 +1,7 @@
 // End to end: F1 over a control of the simple property window, of a description editor and of
 // the note dialog opens that control's page and anchor through the program registered for html
-// pages (the test recorder stands in for it; the pages are stand-ins in a program folder of the
-// test's own).
+// pages (the test recorder stands in for it; the shipped pages are copied into a program folder
+// of the test's own).
 #include <gtest/gtest.h>
 
 #include "e2e.h"
@@ -35,8 +35,10 @@ TEST_F(DialogHelp, F1OverAControlOpensItsAnchor) {
     const std::wstring log = q9drive::makeTempFolder(L"dialoghelp_rec") + L"opened.txt";
     const std::wstring folder = e2e::makeProgramFolder(L"dialoghelp", {}, {L"language.txt"});
     CreateDirectoryW((folder + L"help").c_str(), nullptr);
-    for (const wchar_t *page : {L"Q9GuiObjectS.html", L"Q9GuiDialogEditor.html"})
-        q9drive::writeFile(folder + L"help\\" + page, "<html></html>");
+    for (const wchar_t *page : {L"Q9GuiObjectS.html", L"Q9GuiDialogEditor.html", L"Q9GuiDialogTextNote.html"}) {
+        const std::wstring shipped = q9drive::programFolder() + L"help\\" + page;
+        ASSERT_TRUE(CopyFileW(shipped.c_str(), (folder + L"help\\" + page).c_str(), FALSE)) << e2e::utf8(shipped);
+    }
     e2e::SessionStart how;
     how.tag = L"dialoghelp";
     how.exe = folder + L"q9.exe";

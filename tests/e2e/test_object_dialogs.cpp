@@ -199,6 +199,10 @@ TEST(SimpleDialogs, TheSaveQuestionKeepsStoresOrForgetsAndTheDiagramTakesTheMark
     answerBox(r, IDYES);
     EXPECT_TRUE(waitGone(d));
     EXPECT_TRUE(e2e::diagramChanged(r));
+    // Off its place and back: entering tests the layers the diagram shows.
+    RECT c{};
+    GetClientRect(r.diagram, &c);
+    e2e::moveMouse(*r.q9, r.diagram, 3, c.bottom - 3);
     EXPECT_FALSE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 1500, 850, L"terminal")) << "hidden on layer 2";
     e2e::closeProgram(r);
 }

@@ -287,3 +287,25 @@ TEST(Session, DiagramWindowsComeBackAndAreWrittenAsQ9Lines) {
     EXPECT_GE(v[9], 100) << claimLine; // the zoom
     EXPECT_LE(v[9], 1400) << claimLine;
 }
+
+// Show command 0 in a session would hide the main window and the diagram window, leaving the
+// program running out of sight: it opens them as the normal show does.
+TEST(Session, ShowCommandZeroStillShowsTheWindows) {
+    std::wstring dir = q9drive::makeTempFolder(L"session_show0");
+    q9drive::writeFile(dir + L"order.q9", e2e::exampleDiagram());
+    std::string d = narrow(dir);
+    q9drive::writeFile(dir + L"q9dwsp.txt", "position 0 0 -1 -1 -1 -1 0 0 900 700\n"
+                                            "q9 \"" + d + "order.q9\" 0 50 60 650 560 -1 -1 -32000 -32000 100 0 0 1\n");
+    Started s = start(dir);
+    ASSERT_TRUE(s.main);
+    HWND diagram = nullptr;
+    for (int i = 0; i < 100 && !diagram; ++i) {
+        for (HWND w : s.q9->windows())
+            if (Q9::className(w) == L"DiagramWindow") diagram = w;
+        if (!diagram) Sleep(100);
+    }
+    ASSERT_TRUE(diagram);
+    EXPECT_TRUE(IsWindowVisible(s.main));
+    EXPECT_TRUE(IsWindowVisible(diagram));
+    e2e::closeProgram(s);
+}

@@ -10,8 +10,10 @@
 #include <string>
 
 #include "frame/strlist.h"
+#include "dialogs_iface.h"
 #include "helper.h"
 #include "menu.h"
+#include "program_start.h"
 #include "wtext.h"
 
 namespace {
@@ -111,6 +113,8 @@ protected:
         std::wstring folder(exe);
         folder.resize(folder.find_last_of(L'\\') + 1);
         program_ = folder;
+        // The starter finds the registered program as the program does.
+        installProgramServices();
         log_ = folder + L"help_opened.txt";
         DeleteFileW(log_.c_str());
         SetEnvironmentVariableW(L"Q9_RECORD_FILE", log_.c_str());
@@ -176,7 +180,7 @@ TEST_F(HelpFiles, ATextFileOpensInTheReadOnlyTextWindow) {
     EXPECT_EQ(openHelpFile(nullptr, 0, "help", "testtext", "txt", 1), 0);
     HWND w = FindWindowW(L"EditClass", L"Hj\u00e4lptext");
     ASSERT_TRUE(w);
-    HWND edit = GetDlgItem(w, 42004);
+    HWND edit = GetDlgItem(w, EDITOR_ID_TEXT);
     ASSERT_TRUE(edit);
     wchar_t text[256] = {0};
     GetWindowTextW(edit, text, 256);
