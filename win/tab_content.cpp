@@ -185,6 +185,9 @@ void addToProduct(HWND page) {
     los_freeDeep(excluded);
 }
 
+// The items' parameters are texts of the tree's own, not the product table's: compared as texts.
+bool sameText(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
+
 // Every item that shows the child of the product: under each item of the product, the first
 // child whose parameter is the same text.
 std::vector<HTREEITEM> itemsShowing(HWND tree, const product_record *product, const char *param) {
@@ -193,10 +196,10 @@ std::vector<HTREEITEM> itemsShowing(HWND tree, const product_record *product, co
     while (!stack.empty()) {
         HTREEITEM item = stack.back();
         stack.pop_back();
-        const bool shows = itemParam(tree, item) == product->name;
+        const bool shows = sameText(itemParam(tree, item), product->name);
         bool taken = false;
         for (HTREEITEM c = TreeView_GetChild(tree, item); c; c = TreeView_GetNextSibling(tree, c)) {
-            if (shows && !taken && itemParam(tree, c) == param) {
+            if (shows && !taken && sameText(itemParam(tree, c), param)) {
                 found.push_back(c);
                 taken = true;
                 continue;

@@ -74,7 +74,7 @@ HWND openAt(Session &r, const e2e::ViewMap &map, int mx, int my, const wchar_t *
         // As a right click on the empty board: over no object first.
         RECT c{};
         GetClientRect(r.diagram, &c);
-        e2e::moveMouse(*r.q9, r.diagram, 3, c.bottom - 3, 300);
+        if (!e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, 3, c.bottom - 3)) return nullptr;
         PostMessageW(r.diagram, WM_COMMAND, command, 0);
         return waitTabbed(r, before);
     }
@@ -410,7 +410,7 @@ TEST(TabbedDialog, TheWindowFitsTheWorkAreaAndTheKeysMoveThroughPagesAndControls
     e2e::closeProgram(r);
 }
 
-TEST(TabbedDialog, TheProgramHoldsThePageTemplatesAndTheMissingPicture) {
+TEST(TabbedDialog, TheProgramHoldsThePageTemplatesTheMissingPictureAndTheHelpPages) {
     const std::wstring exe = q9drive::programFolder() + L"q9.exe";
     HMODULE m = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_TRUE(m);
@@ -426,4 +426,22 @@ TEST(TabbedDialog, TheProgramHoldsThePageTemplatesAndTheMissingPicture) {
     EXPECT_EQ(h->biHeight, 120);
     FreeLibrary(m);
     EXPECT_NE(GetFileAttributesW((q9drive::programFolder() + L"ingen bild.bmp").c_str()), INVALID_FILE_ATTRIBUTES);
+    // The help pages of the window and its pages, with the anchors F1 opens.
+    struct Page {
+        const wchar_t *file;
+        std::vector<const char *> anchors;
+    } pages[] = {
+        {L"Q9GuiObjectL.html", {"OK", "BIGPICTURE"}},
+        {L"Q9GuiDialogProperty.html", {"LISTREF", "BUTTONSTART"}},
+        {L"Q9GuiDialogAttribute.html", {"LISTVIEW"}},
+        {L"Q9GuiDialogRole.html", {"EDITNAME"}},
+        {L"Q9GuiDialogSettings.html", {"CHECKL"}},
+        {L"Q9GuiDialogContent.html", {"PRODTREE"}},
+    };
+    for (const Page &p : pages) {
+        const std::string html = q9drive::readFile(q9drive::programFolder() + L"help\\" + p.file);
+        EXPECT_FALSE(html.empty()) << e2e::utf8(p.file);
+        for (const char *a : p.anchors)
+            EXPECT_NE(html.find(std::string("id=\"") + a + "\""), std::string::npos) << e2e::utf8(p.file) << " #" << a;
+    }
 }

@@ -3,7 +3,8 @@
 // network or device path, the error box); the text buttons by the diagram's development mode, the
 // log's new time line and one editor a kind; the references (the item of a reference without a
 // caption left out, "Öppna referens" through the program registered for the file, the summary
-// popup, a path too long for the shell); person fields and paths shown as they stand; F1.
+// popup, a path too long for the shell); person fields and paths shown as they stand; F1 over
+// the shipped help pages.
 #include <gtest/gtest.h>
 
 #include "e2e.h"
@@ -120,7 +121,7 @@ HWND openDiagramObject(Session &r) {
     const std::vector<HWND> before = r.q9->windows();
     RECT c{};
     GetClientRect(r.diagram, &c);
-    e2e::moveMouse(*r.q9, r.diagram, 3, c.bottom - 3, 300);
+    if (!e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, 3, c.bottom - 3)) return nullptr;
     PostMessageW(r.diagram, WM_COMMAND, 42170, 0);
     return waitNew(r, L"ObjectDialog", before);
 }
@@ -483,8 +484,10 @@ TEST(TabbedPages, F1OverEachPageOpensItsAnchor) {
     const std::wstring folder = e2e::makeProgramFolder(L"tabbedhelp", {}, {L"language.txt"});
     CreateDirectoryW((folder + L"help").c_str(), nullptr);
     for (const wchar_t *p : {L"Q9GuiDialogProperty.html", L"Q9GuiDialogAttribute.html", L"Q9GuiDialogRole.html",
-                             L"Q9GuiDialogSettings.html", L"Q9GuiDialogContent.html", L"Q9GuiObjectL.html"})
-        q9drive::writeFile(folder + L"help\\" + p, "<html></html>");
+                             L"Q9GuiDialogSettings.html", L"Q9GuiDialogContent.html", L"Q9GuiObjectL.html"}) {
+        const std::wstring shipped = q9drive::programFolder() + L"help\\" + p;
+        ASSERT_TRUE(CopyFileW(shipped.c_str(), (folder + L"help\\" + p).c_str(), FALSE)) << e2e::utf8(shipped);
+    }
     e2e::SessionStart how;
     how.tag = L"tabbedhelp";
     how.exe = folder + L"q9.exe";
