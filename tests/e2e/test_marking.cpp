@@ -43,15 +43,14 @@ void collectBoxes(Session &r) {
     }
 }
 
+// The pointer to the client point, once the window has taken the move and the path follows it.
 void moveTo(Session &r, POINT at) {
-    e2e::moveMouse(*r.q9, r.diagram, at.x, at.y);
+    EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, at.x, at.y)) << at.x << "," << at.y;
     collectBoxes(r);
 }
 
 std::wstring pathAt(Session &r, POINT at) {
-    e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, at.x, at.y);
-    collectBoxes(r);
-    q9drive::pause(150);
+    moveTo(r, at);
     return r.q9->statusText(r.bar, 0);
 }
 
@@ -74,33 +73,44 @@ void markAll(Session &r) {
     key('A', false);
     key(VK_CONTROL, false);
     // Under load the keys take their time; the state path says when they have been taken.
-    for (int i = 0; i < 30 && !marked(r.q9->statusText(r.bar, 0)); ++i) q9drive::pause(100);
-    q9drive::pause(200);
+    e2e::waitFor([&] { return marked(r.q9->statusText(r.bar, 0)); });
+    e2e::idleWithoutBox(*r.q9, r.main);
     collectBoxes(r);
 }
 
+void button(bool down) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    SendInput(1, &in, sizeof in);
+}
+
+// With Ctrl the click is sent as the keyboard and the mouse send it, all in one queue and in
+// this order (posted, it would come before the key): the pointer stays where it is meanwhile,
+// since a move of it has the display's keyboard state put Ctrl back up. The next move of the
+// pointer comes after them in the same queue.
 void click(Session &r, POINT at, bool ctrl) {
     moveTo(r, at);
     if (ctrl) {
         key(VK_CONTROL, true);
-        q9drive::pause(300); // the window reads Ctrl once the key has reached it
-    }
-    const WPARAM keys = ctrl ? MK_CONTROL : 0;
-    r.q9->postMouse(r.diagram, WM_LBUTTONDOWN, at.x, at.y, keys | MK_LBUTTON);
-    r.q9->postMouse(r.diagram, WM_LBUTTONUP, at.x, at.y, keys);
-    q9drive::pause(300);
-    if (ctrl) {
+        button(true);
+        button(false);
         key(VK_CONTROL, false);
-        q9drive::pause(200);
+    } else {
+        r.q9->postMouse(r.diagram, WM_LBUTTONDOWN, at.x, at.y, MK_LBUTTON);
+        r.q9->postMouse(r.diagram, WM_LBUTTONUP, at.x, at.y);
     }
     collectBoxes(r);
 }
 
-void escape(Session &r) {
+// Esc, and the path once the marks have gone from it (or as it stands when they stay).
+std::wstring escape(Session &r) {
     r.q9->postKey(r.diagram, VK_ESCAPE);
     r.q9->postKey(r.diagram, VK_ESCAPE, false);
-    q9drive::pause(300);
+    std::wstring path;
+    e2e::waitFor([&] { return !marked(path = r.q9->statusText(r.bar, 0)); });
     collectBoxes(r);
+    return path;
 }
 
 
@@ -167,8 +177,7 @@ void markingRun(const std::wstring &options) {
     EXPECT_EQ(help.rfind(firstHelpLine(L"RMark"), 0), 0u) << e2e::utf8(help);
 
     // Esc in the marked state takes every mark away.
-    escape(r);
-    path = r.q9->statusText(r.bar, 0);
+    path = escape(r);
     EXPECT_FALSE(marked(path)) << e2e::utf8(path);
     EXPECT_FALSE(marked(pathAt(r, at.ground)));
     EXPECT_FALSE(marked(pathAt(r, at.first)));
@@ -196,13 +205,15 @@ void markingRun(const std::wstring &options) {
     // The centre key: the process under the cursor comes to the middle, and the cursor with it.
     pathAt(r, at.first);
     PostMessageW(r.diagram, WM_CHAR, 'c', 0);
-    q9drive::pause(800);
-    collectBoxes(r);
     RECT c{};
     GetClientRect(r.diagram, &c);
     POINT cursor{};
-    GetCursorPos(&cursor);
-    ScreenToClient(r.diagram, &cursor);
+    e2e::waitFor([&] {
+        GetCursorPos(&cursor);
+        ScreenToClient(r.diagram, &cursor);
+        return std::abs(cursor.x - c.right / 2) <= 4 && std::abs(cursor.y - c.bottom / 2) <= 4;
+    });
+    collectBoxes(r);
     EXPECT_LE(std::abs(cursor.x - c.right / 2), 4) << cursor.x << " of " << c.right;
     EXPECT_LE(std::abs(cursor.y - c.bottom / 2), 4) << cursor.y << " of " << c.bottom;
     EXPECT_EQ(processEntry(pathAt(r, cursor)), at.firstEntry);

@@ -75,9 +75,9 @@ protected:
         SetEnvironmentVariableW(L"Q9_RECORD_FILE", nullptr);
         setHost(previous_);
     }
-    // What the recorder wrote, waiting for it a while.
+    // What the recorder wrote, waiting for it up to 30 s (a started program may be slow).
     std::string recorded() {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 600; ++i) {
             HANDLE f = CreateFileW(record_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                    OPEN_EXISTING, 0, nullptr);
             if (f != INVALID_HANDLE_VALUE) {
