@@ -121,33 +121,20 @@ struct Places {
     bool found = false;
 };
 
+// The middles of the example's first two processes ("Ta emot order" at 525,375 and "Plocka och
+// packa" at 1025,575, as the file places them) and its empty ground below the terminal, at
+// 1500,1000, in the window's view as the status bar shows it.
 Places findPlaces(Session &r) {
-    RECT c{};
-    GetClientRect(r.diagram, &c);
     Places p;
-    bool haveFirst = false, haveSecond = false, haveGround = false;
-    for (int y = c.top + 8; y < c.bottom - 8 && !(haveFirst && haveSecond && haveGround); y += 16)
-        for (int x = c.left + 8; x < c.right - 8 && !(haveFirst && haveSecond && haveGround); x += 16) {
-            moveTo(r, POINT{x, y});
-            const std::wstring path = r.q9->statusText(r.bar, 0);
-            const std::wstring entry = processEntry(path);
-            int mx = 0, my = 0;
-            const bool inside = e2e::modelPoint(*r.q9, r.bar, &mx, &my) &&
-                                mx > 50 && my > 50 && mx < 2350 && my < 1550;
-            if (!entry.empty() && !haveFirst) {
-                p.first = POINT{x + 2, y + 2}; // a little inside, away from the edge first met
-                p.firstEntry = entry;
-                haveFirst = true;
-            } else if (!entry.empty() && !haveSecond && entry != p.firstEntry) {
-                p.second = POINT{x + 2, y + 2};
-                p.secondEntry = entry;
-                haveSecond = true;
-            } else if (entry.empty() && !namesAnObject(path) && inside && !haveGround) {
-                p.ground = POINT{x, y};
-                haveGround = true;
-            }
-        }
-    p.found = haveFirst && haveSecond && haveGround;
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    if (!map.ok) return p;
+    p.first = map.client(525, 375);
+    p.second = map.client(1025, 575);
+    p.ground = map.client(1500, 1000);
+    p.firstEntry = processEntry(pathAt(r, p.first));
+    p.secondEntry = processEntry(pathAt(r, p.second));
+    const std::wstring ground = pathAt(r, p.ground);
+    p.found = !p.firstEntry.empty() && !p.secondEntry.empty() && p.firstEntry != p.secondEntry && !namesAnObject(ground);
     return p;
 }
 
