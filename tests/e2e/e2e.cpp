@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
-#include <tlhelp32.h>
 
 namespace e2e {
 
@@ -446,17 +445,7 @@ std::wstring recordedText(const std::wstring &file, DWORD ms) {
     return w;
 }
 
-bool recorderRunning() {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return false;
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    bool running = false;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more && !running; more = Process32NextW(snapshot, &entry))
-        running = _wcsicmp(entry.szExeFile, L"q9_recorder.exe") == 0;
-    CloseHandle(snapshot);
-    return running;
-}
+bool recorderRunning() { return q9drive::programRunning(L"q9_recorder.exe"); }
 
 std::string recordedLines(const std::wstring &file, size_t lines, DWORD ms) {
     std::string bytes;
