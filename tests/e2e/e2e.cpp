@@ -140,12 +140,10 @@ std::vector<q9drive::Box> collectBoxesClosingMainWindow(q9drive::Q9 &q9, DWORD m
     std::vector<q9drive::Box> boxes;
     DWORD end = GetTickCount() + ms;
     bool closeSent = false;
-    int quiet = 0; // rounds without a box: the collected messages of start-up come in a burst
     while ((LONG)(GetTickCount() - end) < 0) {
         if (q9.waitExit(0)) break;
         q9drive::Box b;
-        if (q9.waitBox(b, 300)) {
-            quiet = 0;
+        if (q9.waitBox(b, closeSent ? 300 : 0)) {
             // The tip of the day and the tips' installation check speak at start; they are
             // answered here (no more tips) and left to the tips' own tests.
             const std::wstring &t = b.text;
@@ -156,13 +154,14 @@ std::vector<q9drive::Box> collectBoxesClosingMainWindow(q9drive::Q9 &q9, DWORD m
             if (!q9.answer(b, button)) break;
             continue;
         }
-        if (!closeSent && ++quiet >= 3) {
-            for (HWND w : q9.windows())
-                if (q9drive::Q9::className(w) == L"Q9" && IsWindowVisible(w)) {
-                    PostMessageW(w, WM_CLOSE, 0, 0);
-                    closeSent = true;
-                }
-        }
+        if (closeSent) continue;
+        // Start-up is over once the program reads its messages with no box open.
+        for (HWND w : q9.windows())
+            if (q9drive::Q9::className(w) == L"Q9" && IsWindowVisible(w) && idleWithoutBox(q9, w, 5000)) {
+                PostMessageW(w, WM_CLOSE, 0, 0);
+                closeSent = true;
+            }
+        if (!closeSent) q9drive::pause(20);
     }
     q9.waitExit((DWORD)std::max<LONG>(100, (LONG)(end - GetTickCount())));
     return boxes;
@@ -380,9 +379,17 @@ bool bringForward(const q9drive::Q9 &q9, HWND window) {
         info.cbSize = sizeof info;
         return GetForegroundWindow() == window && GetGUIThreadInfo(thread, &info) && info.hwndFocus == window;
     };
-    BringWindowToTop(window);
-    SetForegroundWindow(window);
-    return waitFor(inFront, 10000);
+    // The display reports focus changes as it does pointer moves: one read late could take the
+    // focus back. Done when the window still has it once the reports have been read.
+    const DWORD end = GetTickCount() + 20000;
+    while ((LONG)(GetTickCount() - end) < 0) {
+        BringWindowToTop(window);
+        SetForegroundWindow(window);
+        if (!waitFor(inFront, 2000)) continue;
+        displayReportsRead(window);
+        if (inFront()) return true;
+    }
+    return false;
 }
 
 std::vector<q9drive::Box> closeProgram(DiagramSession &r, Answer answer, bool expectExitZero) {
