@@ -76,7 +76,7 @@ bool moveMouseUntilShown(const q9drive::Q9 &q9, HWND window, HWND statusBar, int
             sent = now;
         }
         if (q9.statusText(statusBar, 4) == want) {
-            // Part 4 is written first in the handling of a move; the path and the drawing
+            // Status part 4 is written first in the handling of a move; the path and the drawing
             // follow, done when the window answers a message. Done when the pointer is still
             // here once the reports of this move have been read.
             displayReportsRead(window);
@@ -102,7 +102,7 @@ ViewMap readViewMap(const q9drive::Q9 &q9, HWND diagram, HWND statusBar) {
     const int ax = c.right / 5, ay = c.bottom / 5, bx = c.right * 4 / 5, by = c.bottom * 4 / 5;
     int m[4] = {0, 0, 0, 0};
     for (int i = 0; i < 2; ++i) {
-        // Part 4 shows the client point the window last took: once it is ours, part 3 is its
+        // Status part 4 shows the client point the window last took: once it is ours, part 3 is its
         // model point.
         if (!moveMouseUntilShown(q9, diagram, statusBar, i ? bx : ax, i ? by : ay) ||
             std::swscanf(q9.statusText(statusBar, 3).c_str(), L"X = %d Y = %d", &m[2 * i], &m[2 * i + 1]) != 2)
