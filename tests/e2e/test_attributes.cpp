@@ -10,6 +10,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <memory>
 
 namespace {
@@ -74,12 +75,7 @@ Session start(const std::string &length = "40 mm") {
 std::vector<Box> closeExpectingExitZero(Session &r) { return e2e::closeProgram(r, e2e::Answer::No, true); }
 
 void moveTo(const Session &r, int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(r.diagram, &p);
-    SetCursorPos(p.x, p.y);
-    // Sent, not posted: the status bar has followed when it returns.
-    SendMessageTimeoutW(r.diagram, WM_MOUSEMOVE, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 5000, nullptr);
-    q9drive::pause(30);
+    EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, x, y)) << x << "," << y;
 }
 
 bool modelPoint(const Session &r, int *x, int *y) { return e2e::modelPoint(*r.q9, r.bar, x, y); }
@@ -131,17 +127,17 @@ HWND openDialogAt(const Session &r, int mx, int my, const wchar_t *noun) {
         r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x + dx, p.y);
         r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, p.x + dx, p.y, MK_LBUTTON);
         r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x + dx, p.y);
-        return r.q9->waitWindow(L"ObjectDialog", nullptr, 5000);
+        return r.q9->waitWindow(L"ObjectDialog", nullptr, 20000);
     }
     return nullptr;
 }
 
-// Shows page index of the property window (the tab control notifies the window itself).
+// Shows page index of the property window (the tab control notifies the window itself); the
+// page is built while the program goes on reading (a box may come first).
 HWND showPage(const Session &r, HWND dialog, int index) {
     HWND tab = e2e::childOfClass(dialog, WC_TABCONTROLW);
     if (!tab) return nullptr;
     PostMessageW(tab, TCM_SETCURFOCUS, (WPARAM)index, 0);
-    q9drive::pause(500);
     return tab;
 }
 
@@ -164,11 +160,12 @@ TEST(Attributes, ThePagesOfAProcessShowItsFormulasComputed) {
     showPage(r, dialog, 1);
     // Building the page computes the formulas: the division by zero speaks first.
     Box box;
-    ASSERT_TRUE(r.q9->waitBox(box, 5000));
+    ASSERT_TRUE(r.q9->waitBox(box, 20000));
     EXPECT_EQ(box.title, L"Q9 - formelfel, division med 0");
     EXPECT_NE(box.text.find(L"Formeln '$Kostnad / 0' i attributet 'Kvot'"), std::wstring::npos) << e2e::utf8(box.text);
     r.q9->answer(box, IDOK);
-    q9drive::pause(500);
+    // The page is done once the program reads on with no box open.
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
     HWND list = e2e::descendant(dialog, WC_LISTVIEWW, 200);
     ASSERT_TRUE(list);
     struct Row {
@@ -198,9 +195,11 @@ TEST(Attributes, ThePagesOfAProcessShowItsFormulasComputed) {
     ASSERT_TRUE(e2e::listViewSelect(*r.q9, list, 5));
     PostMessageW(list, WM_KEYDOWN, VK_DOWN, 0);
     PostMessageW(list, WM_KEYUP, VK_DOWN, 0);
-    q9drive::pause(400);
     wchar_t name[64] = L"";
-    SendMessageTimeoutW(GetDlgItem(page, 211), WM_GETTEXT, 64, (LPARAM)name, SMTO_ABORTIFHUNG, 5000, nullptr);
+    e2e::waitFor([&] {
+        SendMessageTimeoutW(GetDlgItem(page, 211), WM_GETTEXT, 64, (LPARAM)name, SMTO_ABORTIFHUNG, 5000, nullptr);
+        return std::wcscmp(name, L"Tid") == 0;
+    });
     EXPECT_STREQ(name, L"Tid");
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 221)));
     // When the window goes its diagram computes its formulas anew: the division speaks again.
@@ -226,6 +225,7 @@ TEST(Attributes, TheContentPageOfAFlowShowsItsProductsAndArticles) {
     ASSERT_TRUE(dialog) << "no property window for the flow";
     EXPECT_EQ(tabCount(dialog), 7);
     showPage(r, dialog, 6);
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
     HWND tree = e2e::descendant(dialog, WC_TREEVIEWW, 905);
     ASSERT_TRUE(tree);
     // The product, its article before its sub-product, the sub-product's articles sorted.
@@ -236,7 +236,7 @@ TEST(Attributes, TheContentPageOfAFlowShowsItsProductsAndArticles) {
     ASSERT_TRUE(skruv);
     SendMessageTimeoutW(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)skruv, SMTO_ABORTIFHUNG, 5000, nullptr);
     PostMessageW(tree, WM_KEYDOWN, VK_RETURN, 0);
-    HWND window = r.q9->waitWindow(L"#32770", L"Artikeltyp Standard", 5000);
+    HWND window = r.q9->waitWindow(L"#32770", L"Artikeltyp Standard", 20000);
     ASSERT_TRUE(window) << "no attribute window for the article";
     HWND list = GetDlgItem(window, 200);
     ASSERT_TRUE(list);
@@ -248,8 +248,7 @@ TEST(Attributes, TheContentPageOfAFlowShowsItsProductsAndArticles) {
     SendMessageTimeoutW(GetDlgItem(window, 190), WM_GETTEXT, 128, (LPARAM)title, SMTO_ABORTIFHUNG, 5000, nullptr);
     EXPECT_STREQ(title, L"Artikelnamn:  Skruv");
     PostMessageW(window, WM_COMMAND, 250, 0); // Avbryt
-    for (int i = 0; i < 50 && IsWindow(window); ++i) q9drive::pause(100);
-    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(e2e::waitFor([&] { return !IsWindow(window); }));
     // Left open, the property window goes with its diagram window when the program closes.
     for (const Box &b : closeExpectingExitZero(r)) EXPECT_NE(b.title, L"Problem") << e2e::utf8(b.text);
 }

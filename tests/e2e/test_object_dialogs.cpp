@@ -85,7 +85,7 @@ bool diagramChanged(Session &r) {
     if (Q9::title(r.diagram).back() == L'*') return true;
     RECT c{};
     GetClientRect(r.diagram, &c);
-    e2e::moveMouse(*r.q9, r.diagram, 3, c.bottom - 3); // the diagram object becomes current
+    EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, 3, c.bottom - 3)); // the diagram object becomes current
     RECT w{};
     GetWindowRect(r.diagram, &w);
     SetCursorPos((w.left + w.right) / 2, w.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2);
@@ -171,7 +171,8 @@ TEST(SimpleDialogs, EachKindOpensItsWindowWithItsFieldsAndLocksTheDiagram) {
         EXPECT_TRUE(GetWindowLongW(text, GWL_STYLE) & ES_READONLY);
         // The diagram takes no input while the window is up.
         const POINT process = map.client(525, 375);
-        e2e::moveMouse(*r.q9, r.diagram, process.x, process.y, 300);
+        // Disabled, the window takes no move: the point never shows.
+        EXPECT_FALSE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, process.x, process.y, 1500));
         EXPECT_FALSE(e2e::names(r.q9->statusText(r.bar, 0), L"process")) << e2e::utf8(r.q9->statusText(r.bar, 0));
         // Nothing changed: "Avbryt" closes it without a question, and the diagram is active again.
         PostMessageW(d, WM_COMMAND, 42002, 0);
@@ -224,7 +225,7 @@ TEST(SimpleDialogs, TheSaveQuestionKeepsStoresOrForgetsAndTheDiagramTakesTheMark
     // Off its place and back: entering tests the layers the diagram shows.
     RECT c{};
     GetClientRect(r.diagram, &c);
-    e2e::moveMouse(*r.q9, r.diagram, 3, c.bottom - 3);
+    EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, 3, c.bottom - 3));
     EXPECT_FALSE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 1500, 850, L"terminal")) << "hidden on layer 2";
     e2e::closeProgram(r);
 }
@@ -293,7 +294,7 @@ TEST(SimpleDialogs, SixteenAreOpenAtMostAndAClosingDiagramTakesItsOwnAlong) {
     bool pointed = false;
     for (int y = 20; y < 400 && !pointed; y += 25)
         for (int x = 20; x < 700 && !pointed; x += 25) {
-            e2e::moveMouse(*r.q9, other, x, y, 20);
+            if (!e2e::moveMouseUntilShown(*r.q9, other, r.bar, x, y)) continue;
             pointed = e2e::namesAnObject(r.q9->statusText(r.bar, 0)) && !e2e::names(r.q9->statusText(r.bar, 0), L"process") &&
                       !e2e::names(r.q9->statusText(r.bar, 0), L"lager") && !e2e::names(r.q9->statusText(r.bar, 0), L"resurs");
         }
