@@ -77,12 +77,6 @@ int addRow(ImportRun *run, Q9Obj *object, const char *name, const char *value, c
     return addObjAttr(object, name, value, ATTR_VALUE_ROW, run->comment);
 }
 
-void replaceValue(attribute *row, const char *value) {
-    char *copy = wstrdup(value);
-    wfree(row->value);
-    row->value = copy;
-}
-
 // After each line, while errors are shown: the question once the count reaches the threshold.
 void askAfterLine(ImportRun *run) {
     if (!run->showErrors || run->errors < run->threshold) return;
@@ -158,12 +152,12 @@ int importAttribute(ImportRun *run, Q9Obj *object, char letter, const char *fiel
         return 1;
     case 's':
     case 'S':
-        if (row) replaceValue(row, value);
+        if (row) setAttributeText(row, ATTR_TEXT_VALUE, value);
         else addRow(run, object, name, value, line);
         return 1;
     case 'u':
     case 'U':
-        if (row) replaceValue(row, value);
+        if (row) setAttributeText(row, ATTR_TEXT_VALUE, value);
         else
             lineError(run, report, Q9_MB_ICONEXCLAMATION, "Attributet \"%s\" finns ej.\n\n[%3d ]  [%s]\n", name,
                       run->lineNumber, line);
