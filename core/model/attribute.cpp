@@ -47,10 +47,20 @@ namespace {
 char *attribute::*const kTexts[5] = {&attribute::column, &attribute::value, &attribute::sort, &attribute::formula,
                                      &attribute::comment};
 
+// A formula's value gets room for any 32-bit number, so that computing it again (the common
+// write) finds its place and moves nothing.
+enum : std::size_t { VALUE_ROOM = 12 };
+
+// The bytes text i takes in a block.
+std::size_t roomFor(int i, const char *const texts[5]) {
+    const std::size_t n = std::strlen(texts[i]) + 1;
+    return (i == ATTR_TEXT_VALUE && texts[ATTR_TEXT_FORMULA] && n < VALUE_ROOM) ? VALUE_ROOM : n;
+}
+
 std::size_t textBytes(const char *const texts[5]) {
     std::size_t n = 0;
     for (int i = 0; i < 5; ++i)
-        if (texts[i]) n += std::strlen(texts[i]) + 1;
+        if (texts[i]) n += roomFor(i, texts);
     return n;
 }
 
@@ -61,11 +71,18 @@ void layTexts(attribute *r, char *at, const char *const texts[5]) {
             r->*kTexts[i] = nullptr;
             continue;
         }
-        const std::size_t n = std::strlen(texts[i]) + 1;
-        std::memcpy(at, texts[i], n);
+        std::memcpy(at, texts[i], std::strlen(texts[i]) + 1);
         r->*kTexts[i] = at;
-        at += n;
+        at += roomFor(i, texts);
     }
+}
+
+// The room the record's text i has where it lies: up to the next text, or its own length for
+// the last one.
+std::size_t roomOf(const attribute *r, int i) {
+    for (int k = i + 1; k < 5; ++k)
+        if (const char *next = r->*kTexts[k]) return (std::size_t)(next - r->*kTexts[i]);
+    return std::strlen(r->*kTexts[i]) + 1;
 }
 
 // The block of the record's texts when it is not the record's own; NULL for none.
@@ -98,13 +115,11 @@ attribute *newAttribute() { return static_cast<attribute *>(wcalloc(1, sizeof(at
 
 void setAttributeText(attribute *r, AttributeText which, const char *text) {
     if (!r || which < ATTR_TEXT_COLUMN || which > ATTR_TEXT_COMMENT) return;
-    char *&field = r->*kTexts[which];
-    // A text no longer than the old one takes its place and nothing else moves (a formula
-    // computed again mostly gives a value of the same length).
-    if (text && field) {
-        const std::size_t n = std::strlen(text);
-        if (n <= std::strlen(field)) {
-            std::memmove(field, text, n + 1);
+    // A text that fits where the old one lies takes its place, and nothing else moves.
+    if (char *field = r->*kTexts[which]; text && field) {
+        const std::size_t n = std::strlen(text) + 1;
+        if (n <= roomOf(r, which)) {
+            std::memmove(field, text, n);
             return;
         }
     }
@@ -268,7 +283,7 @@ int readAttribute(attribute *r, FILE *stream) {
     char lines[5][ATTR_LINE_SIZE];
     const char *texts[5];
     const int read = readRowLines(r, stream, lines, texts);
-    replaceTexts(r, texts);
+    if (read > 2) replaceTexts(r, texts);
     return read == 7;
 }
 

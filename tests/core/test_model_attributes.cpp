@@ -79,7 +79,9 @@ TEST(ModelAttributes, ReplacingATextKeepsTheOthers) {
     attribute a = row(1, 4, "KOSTNAD", "1200", "$A * 2", "kr", "räknat");
     attribute *r = cloneAttribute(&a);
     EXPECT_EQ(wallocCount() - before, 1) << "a copy holds its texts in its own block";
-    std::string model[5] = {"KOSTNAD", "1200", "kr", "$A * 2", "räknat"};
+    setAttributeText(r, ATTR_TEXT_VALUE, "-2147483648");
+    EXPECT_EQ(wallocCount() - before, 1) << "a formula's value has room for any number";
+    std::string model[5] = {"KOSTNAD", "-2147483648", "kr", "$A * 2", "räknat"};
     bool present[5] = {true, true, true, true, true};
     char *attribute::*fields[5] = {&attribute::column, &attribute::value, &attribute::sort, &attribute::formula,
                                    &attribute::comment};
