@@ -20,9 +20,9 @@
 
 namespace {
 
-// What one added row costs the allocator: the record, its column, value and comment, and a
-// larger element array now and then.
-enum { BLOCKS_PER_ROW = 5 };
+// What one added row costs the allocator: the record with its texts, and a larger element
+// array now and then.
+enum { BLOCKS_PER_ROW = 2 };
 
 bool knownLetter(char c) { return std::strchr("asudcASUDC", c) && c; }
 // Upper-case letters report their errors, lower-case ones only count them; a letter that is
