@@ -19,6 +19,7 @@
 namespace {
 constexpr int kRuns = 5;
 constexpr int kAttributes = 40;
+constexpr int kImportLines = 40000; // more rows than the allocator has room for
 
 int addAttributes(Env *env) {
     int formulas = 0;
@@ -99,7 +100,7 @@ int main() {
     std::printf("allocator: %d blocks outstanding of %d (reserve %d kept free)\n", blocks, (int)WMALLOC_LIMIT,
                 (int)WALLOC_RESERVE);
     std::string lines;
-    for (int i = 0; i < 20000; ++i) lines += "a ID=" + std::string(env->objTab[2 + i % objects]->name) + " I" +
+    for (int i = 0; i < kImportLines; ++i) lines += "a ID=" + std::string(env->objTab[2 + i % objects]->name) + " I" +
                                               std::to_string(i) + "=1\n";
     const std::string importPath = folder + "q9_bench_xml.imp";
     if (FILE *f = std::fopen(importPath.c_str(), "wb")) {
@@ -110,7 +111,7 @@ int main() {
     setHost(h);
     importFromFile(window, env, importPath.c_str());
     int added = 0;
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < kImportLines; ++i)
         if (findObjAttr(("I" + std::to_string(i)).c_str(), env->objTab[2 + i % objects])) ++added;
     std::printf("import: %d rows added, then stopped at %d blocks: \"%.40s...\"\n", added, wallocCount(), g_shown.c_str());
     std::remove(exported.c_str());
