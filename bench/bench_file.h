@@ -44,7 +44,8 @@ inline std::string fullTexts(const std::string &kind, const std::string &id) {
         lines("notes", 20, "Anteckning");
         t += key + "reference\n5\n";
         for (int k = 0; k < 5; ++k)
-            t += "4\nDokument " + dec(k) + "\nC:\\Dokument\\" + id + "_" + dec(k) + ".doc\nVad dokumentet tar upp\nOch lite till\n";
+            t += "4\nDokument " + dec(k) + "\nC:\\Dokument\\" + id + "_" + dec(k) +
+                 ".doc\nVad dokumentet tar upp\nOch lite till\n";
         t += key + "pictures 4 3\n4\n";
         for (int k = 0; k < 4; ++k) t += "bild_" + id + "_" + dec(k) + ".bmp\n";
         if (kind == "pipe") t += "pipe_date 1700000000\npipe_layer 3\n";
@@ -56,8 +57,8 @@ inline std::string fullTexts(const std::string &kind, const std::string &id) {
     }
     t += key + "attributes\n" + dec(FULL_ATTRIBUTES) + "\n1\n1\nID\n" + id + "\nText\n\nGenererad av Q9\n";
     for (int k = 2; k <= FULL_ATTRIBUTES; ++k)
-        t += "1\n" + dec(k) + "\nAttribut " + dec(k) + "\n" + dec(k * 100) + "\nkr\n" + dec(k) + " * 100\nKommentar till attribut " +
-             dec(k) + " för " + id + "\n";
+        t += "1\n" + dec(k) + "\nAttribut " + dec(k) + "\n" + dec(k * 100) + "\nkr\n" + dec(k) +
+             " * 100\nKommentar till attribut " + dec(k) + " för " + id + "\n";
     return t;
 }
 

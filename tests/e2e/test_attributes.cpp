@@ -322,7 +322,8 @@ TEST(Attributes, ADiagramAtTheReadersLimitsOpensAndComputesEveryFormula) {
         HWND list = e2e::descendant(dialog, WC_LISTVIEWW, 200);
         ASSERT_TRUE(list);
         ASSERT_EQ(e2e::listViewCount(list), (int)bench::FULL_ATTRIBUTES) << "round " << round;
-        const std::wstring want[] = {L"Attribut 12", L"1200", L"kr", L"12 * 100", L"Kommentar till attribut 12 för p0"};
+        const std::wstring want[] = {L"Attribut 12", L"1200", L"kr", L"12 * 100",
+                                     L"Kommentar till attribut 12 för p0"};
         for (int column = 1; column <= 5; ++column)
             EXPECT_EQ(e2e::listViewText(*r.q9, list, 11, column), want[column - 1]) << column << ", round " << round;
         EXPECT_EQ(e2e::listViewText(*r.q9, list, 0, 2), L"p0");
