@@ -2,10 +2,13 @@
 // the rows of a process whose attributes are formulas with their computed values (own and other
 // objects' attributes, the "#" and "@" functions, a division by zero with its box, a
 // non-numeric result with its comment); the content page of a flow shows its products and
-// articles, and an article opens in its item handler's attribute window.
+// articles, and an article opens in its item handler's attribute window. A diagram as full as
+// the reader takes opens and computes its formulas within the allocator's limit.
 #include <gtest/gtest.h>
 
 #include "e2e.h"
+
+#include "../../bench/bench_file.h" // the diagram at the reader's limits
 
 #include <commctrl.h>
 
@@ -296,6 +299,43 @@ TEST(Attributes, ALongArticleValueSurvivesTheAttributeWindow) {
         SendMessageTimeoutW(tree, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answered);
         for (HWND w : r.q9->windows())
             EXPECT_NE(Q9::title(w), L"Artikeltyp Standard") << "a second attribute window, round " << round;
+    }
+    closeExpectingExitZero(r);
+}
+
+// 254 objects with every text each can hold and 40 rows of five texts: read whole it once held
+// more blocks than the allocator allows, and the program ended on opening it.
+TEST(Attributes, ADiagramAtTheReadersLimitsOpensAndComputesEveryFormula) {
+    e2e::SessionStart how;
+    how.tag = L"attributes-full";
+    how.diagram = bench::diagramText(true);
+    how.fileName = L"Fullt.q9";
+    how.keepBoxes = true;
+    Session r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.diagram && r.bar);
+    for (const Box &b : r.boxes) ADD_FAILURE() << e2e::utf8(b.title + L": " + b.text);
+    for (int round = 0; round < 2; ++round) {
+        HWND dialog = openDialogAt(r, 50, 130, L"process");
+        ASSERT_TRUE(dialog) << "no property window for p0, round " << round;
+        showPage(r, dialog, 1);
+        HWND list = e2e::descendant(dialog, WC_LISTVIEWW, 200);
+        ASSERT_TRUE(list);
+        ASSERT_EQ(e2e::listViewCount(list), (int)bench::FULL_ATTRIBUTES) << "round " << round;
+        const std::wstring want[] = {L"Attribut 12", L"1200", L"kr", L"12 * 100",
+                                     L"Kommentar till attribut 12 för p0"};
+        for (int column = 1; column <= 5; ++column)
+            EXPECT_EQ(e2e::listViewText(*r.q9, list, 11, column), want[column - 1]) << column << ", round " << round;
+        EXPECT_EQ(e2e::listViewText(*r.q9, list, 0, 2), L"p0");
+        // When the window goes, every formula of the diagram is computed again.
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        for (int i = 0; i < 100 && IsWindow(dialog); ++i) {
+            Box b;
+            if (r.q9->waitBox(b, 100)) {
+                ADD_FAILURE() << e2e::utf8(b.title + L": " + b.text);
+                r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
+            }
+        }
+        ASSERT_FALSE(IsWindow(dialog)) << "round " << round;
     }
     closeExpectingExitZero(r);
 }
