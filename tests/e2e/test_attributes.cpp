@@ -318,7 +318,10 @@ TEST(Attributes, ADiagramAtTheReadersLimitsOpensAndComputesEveryFormula) {
         HWND dialog = openDialogAt(r, 50, 130, L"process");
         ASSERT_TRUE(dialog) << "no property window for p0, round " << round;
         showPage(r, dialog, 1);
-        HWND list = e2e::descendant(dialog, WC_LISTVIEWW, 200);
+        // The page is built once the program reads on with no box open.
+        EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+        HWND list = nullptr;
+        EXPECT_TRUE(e2e::waitFor([&] { return (list = e2e::descendant(dialog, WC_LISTVIEWW, 200)) != nullptr; }));
         ASSERT_TRUE(list);
         ASSERT_EQ(e2e::listViewCount(list), (int)bench::FULL_ATTRIBUTES) << "round " << round;
         const std::wstring want[] = {L"Attribut 12", L"1200", L"kr", L"12 * 100",
