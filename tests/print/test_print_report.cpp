@@ -234,15 +234,15 @@ TEST_F(DiagramPrintSetUp, MarginsBelowTheMinimumComeBack) {
 TEST_F(DiagramPrintSetUp, HelpOverEachControlOpensItsAnchor) {
     e2e::HtmlHandler handler;
     ASSERT_TRUE(handler.install());
-    std::wstring folder = e2e::makeProgramFolder(L"print-help", {}, {L"language.txt"});
-    CreateDirectoryW((folder + L"help").c_str(), nullptr);
-    q9drive::writeFile(folder + L"help\\Q9GuiDialogPrint.html", "<html><body>Skriv ut</body></html>\n");
+    // The page the program folder ships, which the program started from there opens.
+    const std::wstring folder = q9drive::programFolder();
+    const std::string page = readAll(folder + L"help\\Q9GuiDialogPrint.html");
+    ASSERT_FALSE(page.empty()) << "no shipped help page for the print set-up";
     std::wstring log = q9drive::makeTempFolder(L"print-help-rec") + L"opened.txt";
     e2e::SessionStart how;
     how.tag = L"print-help";
     how.diagram = diagramWith(kObjects);
     how.fileName = L"Inköp.q9";
-    how.exe = folder + L"q9.exe";
     how.env = {L"Q9_RECORD_FILE=" + log};
     session_ = e2e::startDiagram(how);
     ASSERT_TRUE(session_.main);
@@ -255,6 +255,8 @@ TEST_F(DiagramPrintSetUp, HelpOverEachControlOpensItsAnchor) {
                  {ID_FOOTER + 3, L"F_PAGE"}, {ID_ALTERNATE, L"ALTERNATING"}, {0, L"top"}};
     std::wstring want;
     for (const auto &c : cases) {
+        EXPECT_NE(page.find("id=\"" + e2e::utf8(c.anchor) + "\""), std::string::npos) << "the page has no anchor "
+                                                                                   << e2e::utf8(c.anchor);
         POINT p{560, 250}; // nothing there
         if (c.id) {
             RECT r;
