@@ -267,6 +267,7 @@ TEST(Attributes, ALongArticleValueSurvivesTheAttributeWindow) {
     HWND dialog = openDialogAt(r, 320, 300, L"flöde");
     ASSERT_TRUE(dialog) << "no property window for the flow";
     showPage(r, dialog, 6);
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
     HWND tree = e2e::descendant(dialog, WC_TREEVIEWW, 905);
     ASSERT_TRUE(tree);
     HTREEITEM skruv = e2e::treeViewFind(*r.q9, tree, L"Skruv");
@@ -318,6 +319,7 @@ TEST(Attributes, ADiagramAtTheReadersLimitsOpensAndComputesEveryFormula) {
         HWND dialog = openDialogAt(r, 50, 130, L"process");
         ASSERT_TRUE(dialog) << "no property window for p0, round " << round;
         showPage(r, dialog, 1);
+        EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main)) << "round " << round;
         HWND list = e2e::descendant(dialog, WC_LISTVIEWW, 200);
         ASSERT_TRUE(list);
         ASSERT_EQ(e2e::listViewCount(list), (int)bench::FULL_ATTRIBUTES) << "round " << round;

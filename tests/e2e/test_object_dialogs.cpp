@@ -171,8 +171,9 @@ TEST(SimpleDialogs, EachKindOpensItsWindowWithItsFieldsAndLocksTheDiagram) {
         EXPECT_TRUE(GetWindowLongW(text, GWL_STYLE) & ES_READONLY);
         // The diagram takes no input while the window is up.
         const POINT process = map.client(525, 375);
-        // Disabled, the window takes no move: the point never shows.
-        EXPECT_FALSE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, process.x, process.y, 1500));
+        // The window takes the move (the driver posts one when the pointer's does not come), but
+        // the locked state machine does not follow it onto the process.
+        EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, process.x, process.y));
         EXPECT_FALSE(e2e::names(r.q9->statusText(r.bar, 0), L"process")) << e2e::utf8(r.q9->statusText(r.bar, 0));
         // Nothing changed: "Avbryt" closes it without a question, and the diagram is active again.
         PostMessageW(d, WM_COMMAND, 42002, 0);
