@@ -1,8 +1,10 @@
 // bench_reader.cpp: reading a diagram file of 254 objects (the most a diagram holds beside the
-// margin and the diagram object) and about 76 kB: the integrity check alone, and the check
-// with the whole read into a diagram and the freeing of it, per read. Both are measured against
-// the floor of reading the file: its lines through a 4096-byte fgets and the check's arithmetic
-// over their bytes.
+// margin and the diagram object), with the texts real diagrams carry (about 76 kB) and with every
+// text the reader takes: the integrity check alone, and the check with the whole read into a
+// diagram and the freeing of it, per read. Both are measured against the floor of reading the
+// file: its lines through a 4096-byte fgets and the check's arithmetic over their bytes. Then the
+// allocator's blocks each diagram and the shipped examples hold, beside the limit, and what the
+// rows of reports and a list window's copy of them hold today beside the full diagram.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +12,10 @@
 #include "bench_diagram.h"
 #include "bench_file.h"
 #include "items/items.h"
+#include "list/alloc.h"
+#include "list/los.h"
+#include "model/attribute.h"
+#include "model/rows.h"
 #include "reader/checksum.h"
 #include "reader/integrity.h"
 #include "reader/lexer.h"
@@ -48,17 +54,85 @@ uint32_t plainScan(const char *path) {
     std::fclose(f);
     return s.digest;
 }
+
+
+const char *writeFile(const char *path, const std::string &text) {
+    FILE *out = std::fopen(path, "wb");
+    if (!out) return nullptr;
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+    return path;
+}
+
+// The blocks the diagram of the file holds once read; -1 when it is refused.
+int blocksHeld(Q9Window window, const char *path) {
+    Env *env = newEnv(window);
+    const int before = wallocCount();
+    const bool read = checkDiagramPath(path) == INTEGRITY_PASSED && readDiagramFile(window, env, path) == READ_DONE;
+    const int held = wallocCount() - before;
+    destroyDiagramObjects(env);
+    delete env;
+    return read ? held : -1;
+}
+
+void printBlocks(const char *what, int blocks) {
+    std::printf("%-48s %12d %12d %7.2fx\n", what, blocks, (int)WMALLOC_LIMIT, (double)blocks / WMALLOC_LIMIT);
+}
+
+// What rows of the read diagram hold: one row per object, and one row per attribute row (the
+// attribute list), each with a list window's copy beside it. The rows of attributes are made
+// and freed object by object and summed: held all at once they could end the process.
+void printRowBlocks(Q9Window window, const char *path) {
+    Env *env = newEnv(window);
+    if (readDiagramFile(window, env, path) != READ_DONE) return;
+    int before = wallocCount();
+    Q9List *rows = createlist(ENV_TABLE_SIZE);
+    for (int i = 2; i < env->nextObj; ++i) {
+        Q9List *row = lons_create(16);
+        object_to_named_values(env->objTab[i], row);
+        appendlist(rows, row);
+    }
+    const int objectRows = wallocCount() - before;
+    before = wallocCount();
+    Q9List *copy = lolons_deepCopy(rows);
+    const int objectCopy = wallocCount() - before;
+    lolons_free(copy);
+    lolons_free(rows);
+    int attributeRows = 0, attributeCopy = 0;
+    for (int i = 1; i < env->nextObj; ++i) {
+        const Q9List *attributes = getQ9ObjAttr(env->objTab[i]);
+        if (!attributes) continue;
+        before = wallocCount();
+        Q9List *set = attributesToReportRows(attributes, createlist(attributes->count + 1), "TYP=process");
+        attributeRows += wallocCount() - before;
+        before = wallocCount();
+        Q9List *again = lolons_deepCopy(set);
+        attributeCopy += wallocCount() - before;
+        lolons_free(again);
+        lolons_free(set);
+    }
+    destroyDiagramObjects(env);
+    delete env;
+    printBlocks("a row per object, the full diagram", objectRows);
+    printBlocks("  a list window's copy of them", objectCopy);
+    printBlocks("a row per attribute row, the full diagram", attributeRows);
+    printBlocks("  a list window's copy of them", attributeCopy);
+}
+
+std::string examplesFolder() {
+    std::string here = __FILE__;
+    std::size_t cut = here.find_last_of("/\\");
+    here.resize(cut == std::string::npos ? 0 : cut + 1);
+    return here + "../dist/examples/";
+}
 } // namespace
 
 int main() {
     installHeadlessTables(); // no windows: the stand-ins of the tests
-    const std::string text = bench::diagramText();
-    const char *path = "bench_reader.q9";
-    FILE *out = std::fopen(path, "wb");
-    if (!out) return 1;
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fclose(out);
-    std::printf("diagram file: %zu bytes\n", text.size());
+    const std::string text = bench::diagramText(), full = bench::diagramText(true);
+    const char *path = writeFile("bench_reader.q9", text), *fullPath = writeFile("bench_reader_full.q9", full);
+    if (!path || !fullPath) return 1;
+    std::printf("diagram file: %zu bytes; with every text: %zu bytes\n", text.size(), full.size());
 
     Q9Window window = reinterpret_cast<Q9Window>(uintptr_t(0x1000));
     Env *env = newEnv(window);
@@ -71,24 +145,35 @@ int main() {
     volatile uint32_t sink = 0;
     bool passed = true;
     auto plain = [&](int) { sink = sink + plainScan(path); };
+    auto readAndFree = [&](const char *file) {
+        Env *e = newEnv(window);
+        passed = checkDiagramPath(file) == INTEGRITY_PASSED && passed;
+        readDiagramFile(window, e, file);
+        destroyDiagramObjects(e);
+        delete e;
+    };
     const bench::Timing check = bench::timeAgainst(
         rounds, runs, [&](int) { passed = checkDiagramPath(path) == INTEGRITY_PASSED && passed; }, plain);
-    const bench::Timing read = bench::timeAgainst(
-        rounds, runs,
-        [&](int) {
-            Env *e = newEnv(window);
-            passed = checkDiagramPath(path) == INTEGRITY_PASSED && passed;
-            readDiagramFile(window, e, path);
-            destroyDiagramObjects(e);
-            delete e;
-        },
-        plain);
+    const bench::Timing read = bench::timeAgainst(rounds, runs, [&](int) { readAndFree(path); }, plain);
+    const bench::Timing readFull = bench::timeAgainst(
+        rounds, runs, [&](int) { readAndFree(fullPath); }, [&](int) { sink = sink + plainScan(fullPath); });
     if (!passed) return 1;
     bench::printHeader();
     bench::printRow("integrity check", check, "fgets (4096 bytes) and the check's arithmetic over the bytes", 1.2);
     bench::printRow("check, read into a diagram and free it", read, "the same plain scan", 3.0);
+    bench::printRow("the same with every text", readFull, "the same plain scan of that file");
+
+    std::printf("\n%-48s %12s %12s %8s\n", "blocks held", "blocks", "limit", "share");
+    printBlocks("the diagram file read", blocksHeld(window, path));
+    printBlocks("the same with every text", blocksHeld(window, fullPath));
+    for (const char *name : {"Orderflode.q9", "Reklamation.q9"}) {
+        const std::string example = examplesFolder() + name;
+        printBlocks(("example " + std::string(name)).c_str(), blocksHeld(window, example.c_str()));
+    }
+    printRowBlocks(window, fullPath);
     freeProductTable();
     freeItemTable();
     std::remove(path);
+    std::remove(fullPath);
     return 0;
 }

@@ -1,7 +1,8 @@
 // bench_xml: the XML export of the 254-object diagram with 40 attributes per object (every
 // fourth a formula, some reaching into the object before), beside a plain write of the same
-// bytes to a file in the same run; then the allocator's blocks at that size, how many rows an
-// import can still add before it stops with its box, and the blocks with a comment on every row.
+// bytes to a file in the same run; then the allocator's blocks at that size and how many rows an
+// import can still add before it stops with its box (the blocks of a diagram with every text the
+// reader takes are bench_reader's).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,6 +20,7 @@
 namespace {
 constexpr int kRuns = 5;
 constexpr int kAttributes = 40;
+constexpr int kImportLines = 40000; // more rows than the allocator has room for
 
 int addAttributes(Env *env) {
     int formulas = 0;
@@ -100,7 +102,7 @@ int main() {
     std::printf("allocator: %d blocks outstanding of %d (reserve %d kept free)\n", blocks, (int)WMALLOC_LIMIT,
                 (int)WALLOC_RESERVE);
     std::string lines;
-    for (int i = 0; i < 20000; ++i) lines += "a ID=" + std::string(env->objTab[2 + i % objects]->name) + " I" +
+    for (int i = 0; i < kImportLines; ++i) lines += "a ID=" + std::string(env->objTab[2 + i % objects]->name) + " I" +
                                               std::to_string(i) + "=1\n";
     const std::string importPath = folder + "q9_bench_xml.imp";
     if (FILE *f = std::fopen(importPath.c_str(), "wb")) {
@@ -111,19 +113,9 @@ int main() {
     setHost(h);
     importFromFile(window, env, importPath.c_str());
     int added = 0;
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < kImportLines; ++i)
         if (findObjAttr(("I" + std::to_string(i)).c_str(), env->objTab[2 + i % objects])) ++added;
     std::printf("import: %d rows added, then stopped at %d blocks: \"%.40s...\"\n", added, wallocCount(), g_shown.c_str());
-    // The worst the reader takes: a comment on every row too, each one block more. Counted, not
-    // made: past the limit the allocator ends the process.
-    int bare = 0;
-    for (int i = 0; i < env->nextObj; ++i)
-        if (Q9List *list = getQ9ObjAttr(env->objTab[i]))
-            for (uint32_t k = 0; k < list->count; ++k) {
-                const attribute *a = static_cast<const attribute *>(list->elements[k]);
-                if (a && !a->comment) ++bare;
-            }
-    std::printf("with a comment on every row the diagram alone would hold %d blocks\n", wallocCount() + bare);
     std::remove(exported.c_str());
     std::remove(plain.c_str());
     std::remove(importPath.c_str());

@@ -277,17 +277,12 @@ void buildWindow(HWND d) {
     RECT c{};
     GetClientRect(d, &c);
     const TabbedLayout l = tabbedLayout(c.right, c.bottom);
-    HWND tab = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, l.tab.left,
-                               l.tab.top, l.tab.right - l.tab.left, l.tab.bottom - l.tab.top, d, nullptr, g_instance,
-                               nullptr);
-    HWND ok = CreateWindowExW(0, L"BUTTON", toWide(translate("OK")).c_str(), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
-                              l.ok.left, l.ok.top, l.ok.right - l.ok.left, l.ok.bottom - l.ok.top, d, (HMENU)IDOK,
-                              g_instance, nullptr);
-    HWND cancel = CreateWindowExW(0, L"BUTTON", toWide(translate("Avbryt")).c_str(), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
-                                  l.cancel.left, l.cancel.top, l.cancel.right - l.cancel.left,
-                                  l.cancel.bottom - l.cancel.top, d, (HMENU)IDCANCEL, g_instance, nullptr);
-    for (HWND w : {tab, ok, cancel})
-        if (w) SendMessageW(w, WM_SETFONT, (WPARAM)getAppFont(2), TRUE);
+    HWND tab = makeDialogControl(d, WC_TABCONTROLW, "", WS_CLIPSIBLINGS | WS_TABSTOP, 0, l.tab.left, l.tab.top,
+                                 l.tab.right - l.tab.left, l.tab.bottom - l.tab.top, 0);
+    HWND ok = makeDialogControl(d, L"BUTTON", translate("OK"), BS_PUSHBUTTON, 0, l.ok.left, l.ok.top,
+                                l.ok.right - l.ok.left, l.ok.bottom - l.ok.top, IDOK);
+    HWND cancel = makeDialogControl(d, L"BUTTON", translate("Avbryt"), BS_PUSHBUTTON, 0, l.cancel.left, l.cancel.top,
+                                    l.cancel.right - l.cancel.left, l.cancel.bottom - l.cancel.top, IDCANCEL);
     SetPropW(d, L"tabwnd", tab);
     SetPropW(d, L"btnok", ok);
     SetPropW(d, L"btncancel", cancel);

@@ -72,16 +72,8 @@ SIZE beginPage(HWND page, role_record *record, int index) {
     return SIZE{w, h};
 }
 
-HWND makePageControl(HWND page, const wchar_t *cls, const char *text, DWORD style, DWORD exStyle, int x, int y, int w,
-                     int h, int id) {
-    HWND c = CreateWindowExW(exStyle, cls, toWide(text ? text : "").c_str(), WS_CHILD | WS_VISIBLE | style, x, y, w, h,
-                             page, (HMENU)(INT_PTR)id, (HINSTANCE)GetWindowLongPtrW(page, GWLP_HINSTANCE), nullptr);
-    if (c) SendMessageW(c, WM_SETFONT, (WPARAM)getAppFont(2), FALSE);
-    return c;
-}
-
 HWND makeShowEdit(HWND page, const char *text, DWORD style, int x, int y, int w, int h, int id, int limit) {
-    HWND e = makePageControl(page, L"EDIT", "", style | WS_BORDER | WS_TABSTOP | WS_DISABLED, 0, x, y, w, h, id);
+    HWND e = makeDialogControl(page, L"EDIT", "", style | WS_BORDER | WS_TABSTOP | WS_DISABLED, 0, x, y, w, h, id);
     if (!e) return nullptr;
     // The limit is for typing; the value itself is shown whole.
     if (limit > 0) SendMessageW(e, EM_SETLIMITTEXT, (WPARAM)limit, 0);
@@ -136,5 +128,5 @@ void paintText(HDC dc, int x, int y, const char *text) {
 HWND makeChangedText(HWND page, int64_t stamp, int x, int y, int w, int h) {
     char text[256];
     changedText(text, sizeof text, stamp);
-    return makePageControl(page, L"STATIC", text, WS_DISABLED, 0, x, y, w, h, ID_CHANGED_TEXT);
+    return makeDialogControl(page, L"STATIC", text, WS_DISABLED, 0, x, y, w, h, ID_CHANGED_TEXT);
 }

@@ -31,6 +31,7 @@
 #include "product_tree.h"
 #include "tab_pages.h"
 #include "wm_command.h"
+#include "win_utility.h"
 #include "wtext.h"
 
 namespace {
@@ -111,7 +112,7 @@ BOOL onInit(HWND page, role_record *record) {
     HWND add = nullptr, remove = nullptr;
     HINSTANCE instance = (HINSTANCE)GetWindowLongPtrW(page, GWLP_HINSTANCE);
     HWND tree = createProductTreeControls(page, instance, top, &add, &remove);
-    HWND print = makePageControl(page, L"BUTTON", translate("Skriv ut"), BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 0, 270,
+    HWND print = makeDialogControl(page, L"BUTTON", translate("Skriv ut"), BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 0, 270,
                                  355, 115, 30, ID_PRINT_CONTENT);
     // The buttons stand at 355 where the page is that high, else just inside it.
     const int by = size.cy - 35 < 355 ? size.cy - 35 : 355;

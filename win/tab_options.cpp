@@ -14,6 +14,7 @@
 #include "model/properties.h"
 #include "model/q9obj.h"
 #include "tab_pages.h"
+#include "win_utility.h"
 #include "wtext.h"
 
 namespace {
@@ -32,7 +33,7 @@ BOOL onInit(HWND page, role_record *record) {
         HWND path = makeShowEdit(page, picturePath(record, i), ES_AUTOHSCROLL, 10, pathY(i), browseX - 20, 22,
                                  ID_PATH_FIRST + 10 * i, PATH_LIMIT);
         if (i == 3) SetWindowLongPtrW(path, GWL_STYLE, GetWindowLongPtrW(path, GWL_STYLE) & ~WS_TABSTOP);
-        makePageControl(page, L"BUTTON", translate("Bläddra..."), BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 0, browseX,
+        makeDialogControl(page, L"BUTTON", translate("Bläddra..."), BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 0, browseX,
                         pathY(i) - 1, 90, 24, ID_BROWSE_FIRST + 10 * i);
     }
     if (!copy) {
@@ -40,16 +41,16 @@ BOOL onInit(HWND page, role_record *record) {
     } else {
         const char *caption = optionsLayerCaption(copy->id);
         if (!*caption) panic(kFile, __LINE__);
-        makePageControl(page, L"STATIC", translate(caption), SS_CENTER, 0, FRAME_LEFT + 5, FRAME_TOP + 7, 140, 20,
+        makeDialogControl(page, L"STATIC", translate(caption), SS_CENTER, 0, FRAME_LEFT + 5, FRAME_TOP + 7, 140, 20,
                         ID_LAYER_CAPTION);
     }
     for (int n = 1; n <= 8; ++n) {
         const char digit[2] = {(char)('0' + n), 0};
-        HWND box = makePageControl(page, L"BUTTON", translate(digit), BS_CHECKBOX | WS_TABSTOP | WS_DISABLED, 0,
+        HWND box = makeDialogControl(page, L"BUTTON", translate(digit), BS_CHECKBOX | WS_TABSTOP | WS_DISABLED, 0,
                                    n <= 4 ? 265 : 330, 275 + 22 * ((n - 1) % 4), 50, 20, ID_LAYER_FIRST + n - 1);
         SendMessageW(box, BM_SETCHECK, record && testLayerBit(record->layers, n) ? BST_CHECKED : BST_UNCHECKED, 0);
     }
-    makePageControl(page, L"BUTTON", translate("Verkställ"), BS_DEFPUSHBUTTON | WS_TABSTOP | WS_DISABLED, 0, 10, 250, 100,
+    makeDialogControl(page, L"BUTTON", translate("Verkställ"), BS_DEFPUSHBUTTON | WS_TABSTOP | WS_DISABLED, 0, 10, 250, 100,
                     25, ID_APPLY_OPTIONS);
     makeChangedText(page, record ? record->pictureNumber : 0, 10, 290, FRAME_LEFT - 20, 40);
     const int ids[] = {600, 700, 610, 710, 620, 720, 630, 730, 311, 312, 313, 314, 315, 316, 317, 318, ID_APPLY_OPTIONS};

@@ -60,8 +60,6 @@ HWND copyDiagramWindow(HWND window);
 // Records the page's index in the record and stretches it over the tab control's client area
 // less 5 pixels at the right and the bottom; the page's client size.
 SIZE beginPage(HWND page, role_record *record, int index);
-HWND makePageControl(HWND page, const wchar_t *cls, const char *text, DWORD style, DWORD exStyle, int x, int y, int w,
-                     int h, int id);
 // A one-line edit showing the text whole, with the clipboard keys, disabled; typing is limited.
 HWND makeShowEdit(HWND page, const char *text, DWORD style, int x, int y, int w, int h, int id, int limit);
 // The whole text of a control.

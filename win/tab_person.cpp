@@ -50,7 +50,7 @@ BOOL onInit(HWND page, role_record *record, int index) {
                                   contactFieldId(i), contactFieldLimit(i));
         if (!focus && !*value) focus = field;
     }
-    HWND mail = makePageControl(page, L"BUTTON", translate("Skicka ebrev"), BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 0,
+    HWND mail = makeDialogControl(page, L"BUTTON", translate("Skicka ebrev"), BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 0,
                                 353, 280, size.cx - 358 > 100 ? 100 : (size.cx - 358 > 40 ? size.cx - 358 : 40), 25,
                                 ID_MAIL);
     const int32_t *stamp = personStamp(record, index);

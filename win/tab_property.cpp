@@ -86,7 +86,7 @@ void makeKindControls(HWND page, const Q9Obj *copy, int width) {
         const KindControl *k = kindControl(*id);
         if (!k) continue;
         const DWORD style = (k->radio ? BS_RADIOBUTTON : BS_CHECKBOX) | WS_DISABLED | WS_TABSTOP;
-        HWND box = makePageControl(page, L"BUTTON", translate(k->caption), style, 0, KIND_X, y, w, 20, k->id);
+        HWND box = makeDialogControl(page, L"BUTTON", translate(k->caption), style, 0, KIND_X, y, w, 20, k->id);
         SendMessageW(box, BM_SETCHECK, propertyBoxChecked(copy, k->id) ? BST_CHECKED : BST_UNCHECKED, 0);
         y += *id == PROP_PRODUCTION ? 30 : 22;
     }
@@ -246,24 +246,24 @@ BOOL onInit(HWND page, role_record *record) {
     else
         messageBoxF(nullptr, 0, "Error", "No property gotten %s", "GetProp( hdwnd, \"copy\" )");
 
-    HWND combo = makePageControl(page, WC_COMBOBOXW, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, 110, 252,
+    HWND combo = makeDialogControl(page, WC_COMBOBOXW, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, 110, 252,
                                  LEFT_RIGHT - 110, 200, ID_REFERENCES);
     SendMessageW(combo, CB_SETEXTENDEDUI, TRUE, 0);
     fillReferences(page, combo);
     const int refW = size.cx - KIND_X - 8 > 150 ? 150 : (size.cx - KIND_X - 8 > 60 ? size.cx - KIND_X - 8 : 60);
-    HWND open = makePageControl(page, L"BUTTON", translate("Öppna referens"), BS_PUSHBUTTON | WS_TABSTOP, 0, KIND_X, 205,
+    HWND open = makeDialogControl(page, L"BUTTON", translate("Öppna referens"), BS_PUSHBUTTON | WS_TABSTOP, 0, KIND_X, 205,
                                 refW, 24, ID_OPEN_REFERENCE);
     EnableWindow(open, SendMessageW(combo, CB_GETCOUNT, 0, 0) > 0);
-    makePageControl(page, L"BUTTON", translate("Lägg till referens"), BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 0, KIND_X,
+    makeDialogControl(page, L"BUTTON", translate("Lägg till referens"), BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 0, KIND_X,
                     233, refW, 24, ID_ADD_REFERENCE);
-    makePageControl(page, L"BUTTON", translate("Ändra referens"), BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 0, KIND_X, 261,
+    makeDialogControl(page, L"BUTTON", translate("Ändra referens"), BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 0, KIND_X, 261,
                     refW, 24, ID_CHANGE_REFERENCE);
-    makePageControl(page, L"BUTTON", translate("Ta bort referens"), BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 0, KIND_X,
+    makeDialogControl(page, L"BUTTON", translate("Ta bort referens"), BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 0, KIND_X,
                     289, refW, 24, ID_DELETE_REFERENCE);
     const int buttonsY = countsY(page) - 32;
     const char *captions[3] = {"Beskrivning", "Anteckningar", "Logg"};
     for (int i = 0; i < 3; ++i)
-        makePageControl(page, L"BUTTON", translate(captions[i]), BS_PUSHBUTTON | WS_TABSTOP, 0, 110 + 95 * i, buttonsY,
+        makeDialogControl(page, L"BUTTON", translate(captions[i]), BS_PUSHBUTTON | WS_TABSTOP, 0, 110 + 95 * i, buttonsY,
                         90, 25, kTextButtons[i]);
     SetPropW(page, L"btn_text", GetDlgItem(page, ID_TEXT_DESCRIPTION));
     SetPropW(page, L"btn_text_note", GetDlgItem(page, ID_TEXT_NOTES));

@@ -451,6 +451,8 @@ int recolourEventsAt(Env *env, int64_t now) {
 int recolourEvents(Env *env) { return recolourEventsAt(env, (int64_t)std::time(nullptr)); }
 
 void countDiagramChange(Env *env) {
-    if (env && env->border && env->border->id == BORDER_Q9)
-        ++static_cast<Border *>(env->border)->props.status[BORDER_VERSION_MINOR];
+    if (!env || !env->border || env->border->id != BORDER_Q9) return;
+    // A file may carry any count: it stops at the largest, never wraps to a negative one.
+    int32_t &minor = static_cast<Border *>(env->border)->props.status[BORDER_VERSION_MINOR];
+    if (minor < INT32_MAX) ++minor;
 }

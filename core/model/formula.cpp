@@ -496,11 +496,9 @@ char *calculateAttribute(const refTraceStep *first, char *result, std::size_t si
     copyBounded(formula, sizeof formula, a->formula);
     dispatchFormula(result, size, CALC_DEPTH_DEFAULT, object, a->column ? a->column : "", object, first, formula);
     if (!std::strstr(formula, "@max") && textNumber(result) == 0 && !isSignedZeroNumber(result)) {
-        wfree(a->comment);
-        a->comment = wstrdup(translate("Ickenumeriskt värde i formel"));
+        setAttributeText(a, ATTR_TEXT_COMMENT, translate("Ickenumeriskt värde i formel"));
     }
-    wfree(a->value);
-    a->value = wstrdup(result);
+    setAttributeText(a, ATTR_TEXT_VALUE, result);
     a->flags |= ATTR_PRESENT;
     if (debugOn() && !recordSound(a)) Q9_PANIC();
     return result;

@@ -20,9 +20,9 @@
 
 namespace {
 
-// What one added row costs the allocator: the record, its column, value and comment, and a
-// larger element array now and then.
-enum { BLOCKS_PER_ROW = 5 };
+// What one added row costs the allocator: the record with its texts, and a larger element
+// array now and then.
+enum { BLOCKS_PER_ROW = 2 };
 
 bool knownLetter(char c) { return std::strchr("asudcASUDC", c) && c; }
 // Upper-case letters report their errors, lower-case ones only count them; a letter that is
@@ -75,12 +75,6 @@ bool roomForRow(ImportRun *run, const char *line) {
 int addRow(ImportRun *run, Q9Obj *object, const char *name, const char *value, const char *line) {
     if (!roomForRow(run, line)) return 0;
     return addObjAttr(object, name, value, ATTR_VALUE_ROW, run->comment);
-}
-
-void replaceValue(attribute *row, const char *value) {
-    char *copy = wstrdup(value);
-    wfree(row->value);
-    row->value = copy;
 }
 
 // After each line, while errors are shown: the question once the count reaches the threshold.
@@ -158,12 +152,12 @@ int importAttribute(ImportRun *run, Q9Obj *object, char letter, const char *fiel
         return 1;
     case 's':
     case 'S':
-        if (row) replaceValue(row, value);
+        if (row) setAttributeText(row, ATTR_TEXT_VALUE, value);
         else addRow(run, object, name, value, line);
         return 1;
     case 'u':
     case 'U':
-        if (row) replaceValue(row, value);
+        if (row) setAttributeText(row, ATTR_TEXT_VALUE, value);
         else
             lineError(run, report, Q9_MB_ICONEXCLAMATION, "Attributet \"%s\" finns ej.\n\n[%3d ]  [%s]\n", name,
                       run->lineNumber, line);

@@ -163,3 +163,14 @@ TEST_F(ChildTable, TheModifiedMarkIsSetOnce) {
     EXPECT_EQ(setChildModified(nullptr, 1), 0);
     EXPECT_EQ(panicCount(), 1);
 }
+
+// A file may carry the largest count: the next change keeps it there.
+TEST_F(ChildTable, TheDiagramsChangeCountStopsAtItsLargest) {
+    Env *e = add(3);
+    Border diagram{};
+    diagram.id = BORDER_Q9;
+    diagram.props.status[BORDER_VERSION_MINOR] = INT32_MAX;
+    e->border = &diagram;
+    EXPECT_EQ(setChildModified(e, 1), 1);
+    EXPECT_EQ(diagram.props.status[BORDER_VERSION_MINOR], INT32_MAX);
+}

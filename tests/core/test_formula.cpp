@@ -226,7 +226,7 @@ TEST_F(Formulas, ReferencesAcrossObjects) {
     EXPECT_EQ(findObjAttr("X", p2)->value, nullptr);
     // A present value is taken as it stands.
     findObjAttr("X", p2)->flags |= ATTR_PRESENT;
-    findObjAttr("X", p2)->value = wstrdup("100");
+    setAttributeText(findObjAttr("X", p2), ATTR_TEXT_VALUE, "100");
     EXPECT_EQ(calculate(p1, "A"), "101");
     // An own attribute named like a reference wins over the other object.
     row(p1, "p2.X", "7");
@@ -439,10 +439,8 @@ TEST_F(Formulas, CancelAbandonsTheRunAndFreesItsLists) {
 
 // What the starting routine of a recalculation does when a run is abandoned.
 void markUncomputable(attribute *a) {
-    wfree(a->comment);
-    a->comment = wstrdup("Ej beräkningsbar formel");
-    wfree(a->value);
-    a->value = wstrdup("***");
+    setAttributeText(a, ATTR_TEXT_COMMENT, "Ej beräkningsbar formel");
+    setAttributeText(a, ATTR_TEXT_VALUE, "***");
     a->flags |= ATTR_PRESENT;
 }
 
@@ -580,7 +578,7 @@ TEST_F(Formulas, SharedReferencesAreComputedOncePerRun) {
     EXPECT_EQ(calculate(p, "F28"), "9");
     EXPECT_EQ(titles(), (std::vector<std::string>{"Q9 - formelfel, division med 0"}));
     // Values stored between runs are taken as they stand in the next run.
-    findObjAttr("A30", p)->value = (wfree(findObjAttr("A30", p)->value), wstrdup("2"));
+    setAttributeText(findObjAttr("A30", p), ATTR_TEXT_VALUE, "2");
     EXPECT_EQ(calculate(p, "A29"), "4");
 }
 

@@ -110,8 +110,7 @@ TEST_F(XmlExport, ABorderAloneIsTheDocumentOfTheExample) {
     border->props.shortDesignation[0] = 0;
     border->props.status[BORDER_VERSION_MAJOR] = 1;
     attribute *id = findObjAttr("ID", border);
-    wfree(id->comment);
-    id->comment = nullptr;
+    setAttributeText(id, ATTR_TEXT_COMMENT, nullptr);
     const std::string expected = crlf(join({
         {"<?xml version=\"1.0\" encoding=\"ISO8859-1\" ?>", "<diagram>", "\t<dglobal designation=\"Diagram\">"},
         simple(2, "designation", ""),
@@ -331,7 +330,7 @@ TEST_F(XmlExport, AFormulaOverAnotherObjectIsEvaluatedAfreshBeforeItsObject) {
     row(b, "U", "=$a1.V * 2");
     attribute *v = findObjAttr("V", a);
     v->flags |= ATTR_PRESENT; // a stale value from an earlier run
-    v->value = wstrdup("999");
+    setAttributeText(v, ATTR_TEXT_VALUE, "999");
     const Lines lines = crlfLines(exportText());
     EXPECT_GE(findBlock(lines, join({simple(4, "key", "V"), simple(4, "formula", "$b1.W + 1"), simple(4, "value", "6")})), 0);
     EXPECT_GE(findBlock(lines, join({simple(4, "key", "U"), simple(4, "formula", "$a1.V * 2"), simple(4, "value", "12")})),

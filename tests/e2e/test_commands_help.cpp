@@ -20,7 +20,7 @@ std::wstring toWideAscii(const char *text) { return std::wstring(text, text + st
 using q9drive::Q9;
 
 // The recorded line in lower case.
-std::wstring recorded(const std::wstring &file, DWORD ms = 6000) { return e2e::lower(e2e::recordedText(file, ms)); }
+std::wstring recorded(const std::wstring &file) { return e2e::lower(e2e::recordedText(file)); }
 
 using e2e::lower;
 
@@ -129,20 +129,20 @@ TEST_F(ContextHelp, F1InAMenuOpensTheItemsTopic) {
         ASSERT_TRUE(r.main);
         Q9 &q9 = *r.q9;
         const HWND main = r.main;
-        SetCursorPos(500, 400);
+        e2e::pointerAwayFromMenus(main);
         UINT scan = MapVirtualKeyW(c.menuKey, 0);
         PostMessageW(main, WM_SYSKEYDOWN, c.menuKey, 0x20000001 | (scan << 16));
         PostMessageW(main, WM_SYSKEYUP, c.menuKey, 0xE0000001 | (scan << 16));
-        q9drive::pause(400);
+        // Once the menu shows, it reads the keys in the order they come: keys posted before it
+        // would reach the window instead.
+        ASSERT_TRUE(e2e::waitFor([&] { return e2e::menuOpen(q9); })) << e2e::utf8(c.page);
         for (int i = 0; i < c.downs; ++i) q9.postKey(main, VK_DOWN);
-        q9drive::pause(200);
         q9.postKey(main, VK_F1);
         q9.postKey(main, VK_F1, false);
         std::wstring want = lower(q9drive::programFolder() + L"help\\" + c.page) + L"\n";
         EXPECT_EQ(recorded(log), want) << e2e::utf8(c.page);
         q9.postKey(main, VK_ESCAPE);
         q9.postKey(main, VK_ESCAPE);
-        q9drive::pause(200);
         PostMessageW(main, WM_CLOSE, 0, 0);
         ASSERT_TRUE(q9.waitExit(15000));
     }

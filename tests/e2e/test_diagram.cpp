@@ -18,20 +18,13 @@ const COLORREF kBackground = RGB(235, 235, 156);
 // Session::boxes keeps the boxes of start-up.
 using Session = e2e::DiagramSession;
 
-// Answers every box with its first button (and records it) until nothing has happened for a
-// while.
-void settle(Session &r, DWORD quietMs = 1500, DWORD maxMs = 20000) {
-    DWORD end = GetTickCount() + maxMs;
-    DWORD quietSince = GetTickCount();
-    while ((LONG)(GetTickCount() - end) < 0 && GetTickCount() - quietSince < quietMs) {
-        Box b;
-        if (r.q9->waitBox(b, 200)) {
-            const bool tips = b.text.find(L"Q9.tod") != std::wstring::npos;
-            if (!tips) r.boxes.push_back(b);
-            r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
-            quietSince = GetTickCount();
-        }
-    }
+// Answers every box with its first button until the program reads its messages with none
+// open, and records them (but the tips' installation check).
+void settle(Session &r) {
+    std::vector<Box> seen;
+    e2e::answerStartupBoxes(*r.q9, r.main, &seen);
+    for (const Box &b : seen)
+        if (b.text.find(L"Q9.tod") == std::wstring::npos) r.boxes.push_back(b);
 }
 
 // Each run has a session folder of its own, so no window of an earlier run is reopened.
@@ -129,14 +122,14 @@ TEST(Diagram, CommandLineFileOpensPaintedAndFitted) {
     // the default size, so the scroll range covers the view and the painted client area shows
     // both background and drawing.
     BringWindowToTop(windows[0]);
-    q9drive::pause(500);
+    e2e::paintNow(windows[0]);
     const Sample s = sampleClient(windows[0]);
     EXPECT_GT(s.background, 100);
     EXPECT_GT(s.other, 20) << s.background;
     // The painting comes from the back buffer: covering and uncovering the window gives the
     // same picture again.
     InvalidateRect(windows[0], nullptr, TRUE);
-    q9drive::pause(500);
+    e2e::paintNow(windows[0]);
     const Sample again = sampleClient(windows[0]);
     EXPECT_NEAR(again.other, s.other, s.other / 10 + 2);
     closeExpectingExitZero(r);
@@ -151,8 +144,8 @@ TEST(Diagram, DroppedFilesOpenAndTheNinthIsRefused) {
     ASSERT_TRUE(r.main);
     r.boxes.clear();
     dropFiles(*r.q9, r.main, files);
-    for (int i = 0; i < 300 && diagramWindows(*r.q9).size() < 8; ++i) q9drive::pause(100);
-    settle(r, 2500, 40000);
+    // The drop opens every window, and refuses the ninth, before the program reads on.
+    settle(r);
     EXPECT_EQ(diagramWindows(*r.q9).size(), 8u);
     ASSERT_TRUE(anyBoxWithTitle(r.boxes, L"Information - Q9Forge Vantage")) << r.boxes.size();
     for (const Box &b : r.boxes)
@@ -260,12 +253,12 @@ TEST(Diagram, WindowMenuListsTheDiagramsAndActivatesTheChosenOne) {
     ASSERT_TRUE(windowA && windowB);
     // The later one is active; "Fönster" and its first numbered entry bring the first back.
     EXPECT_EQ(GetForegroundWindow(), windowB);
+    e2e::pointerAwayFromMenus(r.main);
     PostMessageW(r.main, WM_SYSKEYDOWN, 'F', 0x20000001 | (MapVirtualKeyW('F', 0) << 16));
     PostMessageW(r.main, WM_SYSKEYUP, 'F', 0xE0000001 | (MapVirtualKeyW('F', 0) << 16));
-    q9drive::pause(500);
+    ASSERT_TRUE(e2e::waitFor([&] { return e2e::menuOpen(*r.q9); })) << "the Window menu did not open";
     PostMessageW(r.main, WM_CHAR, '1', 1);
-    for (int i = 0; i < 50 && GetForegroundWindow() != windowA; ++i) q9drive::pause(100);
-    EXPECT_EQ(GetForegroundWindow(), windowA);
+    EXPECT_TRUE(e2e::waitFor([&] { return GetForegroundWindow() == windowA; }));
     closeExpectingExitZero(r);
 }
 

@@ -44,7 +44,7 @@ std::vector<std::wstring> comboItems(HWND combo) {
 HWND openNote(Session &r) {
     RECT c{};
     GetClientRect(r.diagram, &c);
-    e2e::moveMouse(*r.q9, r.diagram, c.right - 4, 4);
+    EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, c.right - 4, 4));
     r.q9->postMouse(r.diagram, WM_RBUTTONDOWN, c.right - 4, 4, MK_RBUTTON);
     r.q9->postMouse(r.diagram, WM_RBUTTONUP, c.right - 4, 4);
     q9drive::pause(500);
@@ -93,7 +93,7 @@ TEST(NoteDialog, EditingTheExampleNoteKeepsItsLinesAndDeletingRemovesIt) {
     e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
     ASSERT_TRUE(map.ok);
     const POINT centre = map.client(400, 1275);
-    e2e::moveMouse(*r.q9, r.diagram, centre.x, centre.y);
+    EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, centre.x, centre.y));
     PostMessageW(r.diagram, WM_COMMAND, 42190, 0);
     q9drive::pause(800);
     map = e2e::readViewMap(*r.q9, r.diagram, r.bar);

@@ -1,7 +1,7 @@
 // End to end: the simple property windows of the six kinds (titles, fields, the input lock, the
 // save question, the changed mark), the direct event dialog of a marked event, the limit of 16,
-// description editors from the context menu and Alt+Enter (close codes, the limit of 10,
-// printing without a printer), minimising the main window, and a closing diagram window that
+// description editors from the context menu and Alt+Enter (close codes, the limit of 10; their
+// printing is among the print tests), minimising the main window, and a closing diagram window that
 // takes all of them with it.
 #include <gtest/gtest.h>
 
@@ -149,7 +149,9 @@ TEST(SimpleDialogs, EachKindOpensItsWindowWithItsFieldsAndLocksTheDiagram) {
         EXPECT_TRUE(GetWindowLongW(text, GWL_STYLE) & ES_READONLY);
         // The diagram takes no input while the window is up.
         const POINT process = map.client(525, 375);
-        e2e::moveMouse(*r.q9, r.diagram, process.x, process.y, 300);
+        // The window takes the move (the driver posts one when the pointer's does not come), but
+        // the locked state machine does not follow it onto the process.
+        EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, process.x, process.y));
         EXPECT_FALSE(e2e::names(r.q9->statusText(r.bar, 0), L"process")) << e2e::utf8(r.q9->statusText(r.bar, 0));
         // Nothing changed: "Avbryt" closes it without a question, and the diagram is active again.
         PostMessageW(d, WM_COMMAND, 42002, 0);
@@ -202,7 +204,7 @@ TEST(SimpleDialogs, TheSaveQuestionKeepsStoresOrForgetsAndTheDiagramTakesTheMark
     // Off its place and back: entering tests the layers the diagram shows.
     RECT c{};
     GetClientRect(r.diagram, &c);
-    e2e::moveMouse(*r.q9, r.diagram, 3, c.bottom - 3);
+    EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, 3, c.bottom - 3));
     EXPECT_FALSE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 1500, 850, L"terminal")) << "hidden on layer 2";
     e2e::closeProgram(r);
 }
@@ -271,7 +273,7 @@ TEST(SimpleDialogs, SixteenAreOpenAtMostAndAClosingDiagramTakesItsOwnAlong) {
     bool pointed = false;
     for (int y = 20; y < 400 && !pointed; y += 25)
         for (int x = 20; x < 700 && !pointed; x += 25) {
-            e2e::moveMouse(*r.q9, other, x, y, 20);
+            if (!e2e::moveMouseUntilShown(*r.q9, other, r.bar, x, y)) continue;
             pointed = e2e::namesAnObject(r.q9->statusText(r.bar, 0)) && !e2e::names(r.q9->statusText(r.bar, 0), L"process") &&
                       !e2e::names(r.q9->statusText(r.bar, 0), L"lager") && !e2e::names(r.q9->statusText(r.bar, 0), L"resurs");
         }
@@ -319,11 +321,6 @@ TEST(Editors, TheDescriptionOpensFromTheMenuAndAltEnterAndItsCloseCodesDecide) {
     ASSERT_TRUE(e);
     EXPECT_EQ(Q9::title(e), L"Diagram Orderflode.q9, beskrivning för en terminal Kund");
     EXPECT_EQ(textOf(GetDlgItem(e, 42004)), L"Kunden får sin leverans.");
-    // Without a printer the print says so.
-    PostMessageW(e, WM_COMMAND, 42003, 0);
-    Box b = answerBox(r, IDOK);
-    EXPECT_EQ(b.title, L"Q9 - fel vid utskrift");
-    EXPECT_EQ(b.text.rfind(L"Hittade inte någon skrivare.", 0), 0u) << e2e::utf8(b.text);
     PostMessageW(e, WM_COMMAND, 42002, 0);
     EXPECT_TRUE(waitGone(e));
     Box none;

@@ -66,9 +66,9 @@ std::vector<std::wstring> texts(const std::vector<Box> &boxes) {
     return t;
 }
 
-std::vector<Box> boxesFor(e2e::DiagramSession &r, DWORD quietMs = 1500) {
+std::vector<Box> boxesFor(e2e::DiagramSession &r) {
     std::vector<Box> seen;
-    e2e::settle(*r.q9, quietMs, 10000, &seen);
+    e2e::answerStartupBoxes(*r.q9, r.main, &seen);
     return seen;
 }
 

@@ -165,6 +165,18 @@ TEST(WindowBehaviour, AZoomStepLeavesAHiddenWindowHidden) {
     closeProgram(r);
 }
 
+// The Window menu's entry of a minimised diagram window brings it back: the restore it sends is
+// not taken for the keyboard's, which the window drops while minimised.
+TEST(WindowBehaviour, TheWindowMenuRestoresAMinimisedDiagram) {
+    Session r = start(L"windowmenu");
+    ASSERT_TRUE(r.diagram);
+    PostMessageW(r.diagram, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(waitFor(5000, [&] { return IsIconic(r.diagram) != FALSE; }));
+    r.q9->postCommand(r.main, 40540);
+    EXPECT_TRUE(waitFor(5000, [&] { return !IsIconic(r.diagram); }));
+    closeProgram(r);
+}
+
 // A marked flow shows its middle segment in the marking colour (the thread pen, blue).
 TEST(WindowBehaviour, MarkAllDrawsTheFlowsMarked) {
     Session r = start(L"markall");
@@ -173,7 +185,7 @@ TEST(WindowBehaviour, MarkAllDrawsTheFlowsMarked) {
     ASSERT_TRUE(map.ok);
     // Flow f1 runs (251, 260) - (320, 260) - (320, 340) - (400, 340): its middle segment.
     const POINT middle = map.client(320, 300);
-    e2e::moveMouse(*r.q9, r.diagram, 5, 5);
+    EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, 5, 5));
     q9drive::pause(300);
     EXPECT_FALSE(blueNear(r.diagram, middle));
     r.q9->sendCommand(r.main, 40181); // Markera allt
@@ -191,13 +203,13 @@ TEST(WindowBehaviour, ATranslatedKindNounNamesTheObjectOnce) {
     ASSERT_TRUE(map.ok);
     ASSERT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 525, 375, L"aktivitet"));
     const POINT on = map.client(525, 375);
-    e2e::moveMouse(*r.q9, r.diagram, on.x + 3, on.y + 2);
+    EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, on.x + 3, on.y + 2));
     q9drive::pause(300);
     const std::wstring path = r.q9->statusText(r.bar, 0);
     EXPECT_EQ(count(path, L"Mottagning"), 1) << e2e::utf8(path);
     EXPECT_EQ(path.find(L"-!-process "), std::wstring::npos) << e2e::utf8(path);
     const POINT off = map.client(300, 1000);
-    e2e::moveMouse(*r.q9, r.diagram, off.x, off.y);
+    EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, off.x, off.y));
     EXPECT_TRUE(waitFor(3000, [&] {
         const std::wstring p = r.q9->statusText(r.bar, 0);
         return p.find(L"Mottagning") == std::wstring::npos && p.find(L"diagram ") != std::wstring::npos;

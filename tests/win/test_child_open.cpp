@@ -413,6 +413,23 @@ TEST_F(ChildWindow, ZoomStepStopsAtTheClosestView) {
     EXPECT_EQ(env->height, 1400);
 }
 
+// Where the pointer is in the window's client area, once it has come to `want` (or the last
+// place seen when it has not within the time). Wine hands a move to the display and to its
+// other processes asynchronously: for a moment the position read back may still be an earlier
+// one reported by another process.
+static POINT cursorOnceAt(HWND w, POINT want, DWORD ms = 10000) {
+    const DWORD start = GetTickCount();
+    POINT at{};
+    for (;;) {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+        GetCursorPos(&at);
+        ScreenToClient(w, &at);
+        if ((at.x == want.x && at.y == want.y) || GetTickCount() - start > ms) return at;
+        Sleep(20);
+    }
+}
+
 TEST_F(ChildWindow, ObjectIntoViewCentresOnlyWhatLiesOutside) {
     const std::string path = writeSigned("view.q9", kDiagram);
     ASSERT_EQ(open(path), 1);
@@ -432,11 +449,10 @@ TEST_F(ChildWindow, ObjectIntoViewCentresOnlyWhatLiesOutside) {
     scrollObjectIntoView(env, p1);
     EXPECT_EQ(env->Px, 600);
     EXPECT_EQ(env->Py, 400);
-    POINT cursor;
-    GetCursorPos(&cursor);
-    ScreenToClient(w, &cursor);
-    EXPECT_EQ(cursor.x, (p1->wRect.left + p1->wRect.right) / 2);
-    EXPECT_EQ(cursor.y, (p1->wRect.top + p1->wRect.bottom) / 2);
+    const POINT centre{(p1->wRect.left + p1->wRect.right) / 2, (p1->wRect.top + p1->wRect.bottom) / 2};
+    const POINT cursor = cursorOnceAt(w, centre);
+    EXPECT_EQ(cursor.x, centre.x);
+    EXPECT_EQ(cursor.y, centre.y);
     scrollObjectIntoView(env, p2);
     EXPECT_NE(env->Px, 600);
     RECT c;

@@ -115,7 +115,11 @@ protected:
         program_ = folder;
         // The starter finds the registered program as the program does.
         installProgramServices();
-        log_ = folder + L"help_opened.txt";
+        // The help folder is the test program's own, which tests in other Wine slots share: the
+        // record goes to this slot's temporary folder.
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        log_ = std::wstring(temp) + L"q9_help_opened_" + std::to_wstring(GetCurrentProcessId()) + L".txt";
         DeleteFileW(log_.c_str());
         SetEnvironmentVariableW(L"Q9_RECORD_FILE", log_.c_str());
         wchar_t previous[256] = {0};
@@ -129,6 +133,7 @@ protected:
         writeFile(folder + L"help\\testtext.txt", "rad ett\r\nrad tv\xe5\r\n");
     }
     void TearDown() override {
+        DeleteFileW(log_.c_str());
         RegDeleteTreeW(HKEY_CLASSES_ROOT, L"Q9WinTestRecorder.html");
         setDefault(L".html", previous_);
         SetEnvironmentVariableW(L"Q9_RECORD_FILE", nullptr);
@@ -139,13 +144,20 @@ protected:
         RegSetValueExW(k, nullptr, 0, REG_SZ, (const BYTE *)value.c_str(), (DWORD)((value.size() + 1) * 2));
         RegCloseKey(k);
     }
+    // Written beside and renamed into place, so a test in another slot reading the same page
+    // never finds it cut short.
     static void writeFile(const std::wstring &path, const std::string &bytes) {
-        FILE *f = _wfopen(path.c_str(), L"wb");
+        const std::wstring part = path + L"." + std::to_wstring(GetCurrentProcessId());
+        FILE *f = _wfopen(part.c_str(), L"wb");
+        ASSERT_TRUE(f);
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
+        ASSERT_TRUE(MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
     }
+    // The recorder's line, once it has come (a started program may take a while on a loaded
+    // machine).
     std::string recorded() {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 600; ++i) {
             FILE *f = _wfopen(log_.c_str(), L"rb");
             if (f) {
                 char buf[2048] = {0};

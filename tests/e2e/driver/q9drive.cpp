@@ -2,6 +2,7 @@
 #include "q9drive.h"
 
 #include <commctrl.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -77,6 +78,18 @@ void pause(DWORD ms) {
         if ((LONG)(GetTickCount() - end) >= 0) return;
         Sleep(ms < 20 ? ms : 20);
     }
+}
+
+bool programRunning(const wchar_t *exeName) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    bool running = false;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && !running; more = Process32NextW(snapshot, &entry))
+        running = _wcsicmp(entry.szExeFile, exeName) == 0;
+    CloseHandle(snapshot);
+    return running;
 }
 
 std::wstring windowsPath(const std::string &path) {

@@ -114,4 +114,7 @@ private:
 // Pumps this thread's messages while waiting.
 void pause(DWORD ms);
 
+// Whether a process of that program file name runs (in this Wine slot: the tests' own alone).
+bool programRunning(const wchar_t *exeName);
+
 } // namespace q9drive
