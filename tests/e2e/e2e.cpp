@@ -183,6 +183,43 @@ bool idleWithoutBox(const q9drive::Q9 &q9, HWND main, DWORD ms) {
     return !q9.waitBox(b, 0);
 }
 
+bool answered(HWND window, DWORD ms) {
+    DWORD_PTR r = 0;
+    return window && SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, ms, &r) != 0;
+}
+
+HWND waitNewWindow(const q9drive::Q9 &q9, const wchar_t *className, const std::vector<HWND> &before, DWORD ms) {
+    HWND found = nullptr;
+    waitFor(
+        [&] {
+            for (HWND w : q9.windows())
+                if (q9drive::Q9::className(w) == className && IsWindowVisible(w) && !GetDlgItem(w, 0xFFFF) &&
+                    std::find(before.begin(), before.end(), w) == before.end())
+                    found = w;
+            return found != nullptr;
+        },
+        ms);
+    return found && answered(found) ? found : nullptr;
+}
+
+bool waitGone(HWND window, DWORD ms) {
+    return waitFor([&] { return !IsWindow(window); }, ms);
+}
+
+HWND shownPage(HWND dialog) {
+    HWND tab = childOfClass(dialog, WC_TABCONTROLW);
+    return tab ? GetWindow(tab, GW_CHILD) : nullptr;
+}
+
+HWND showTabPage(HWND dialog, int index) {
+    HWND old = shownPage(dialog);
+    PostMessageW(childOfClass(dialog, WC_TABCONTROLW), TCM_SETCURFOCUS, (WPARAM)index, 0);
+    HWND now = nullptr;
+    waitFor([&] { return (now = shownPage(dialog)) != nullptr && now != old; }, 10000);
+    answered(dialog);
+    return shownPage(dialog);
+}
+
 bool menuOpen(const q9drive::Q9 &q9) {
     for (HWND w : q9.windows())
         if (q9drive::Q9::className(w) == L"#32768" && IsWindowVisible(w)) return true;

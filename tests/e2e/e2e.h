@@ -44,6 +44,20 @@ template <class Condition> bool waitFor(Condition condition, DWORD ms = 20000) {
 // a command or start-up shows synchronously has shown by then.
 bool idleWithoutBox(const q9drive::Q9 &q9, HWND main, DWORD ms = 30000);
 
+// Whether the thread of the window answered a message sent to it within the time: it has done
+// what it was doing and reads messages again (in its loop, or in the loop of a box it shows).
+bool answered(HWND window, DWORD ms = 20000);
+// The first visible window of the class (never a message box) that is not among `before`, once
+// its thread has answered; NULL when none came within the time.
+HWND waitNewWindow(const q9drive::Q9 &q9, const wchar_t *className, const std::vector<HWND> &before, DWORD ms = 20000);
+// Whether the window is gone within the time.
+bool waitGone(HWND window, DWORD ms = 20000);
+// The page of a tabbed property window that is shown (the tab control's child), or NULL.
+HWND shownPage(HWND dialog);
+// Selects tab `index` of the tabbed property window (the tab control tells the window, which
+// switches the page) and returns the new page once the window has built it.
+HWND showTabPage(HWND dialog, int index);
+
 // Whether a menu of the program is open (its popup window shows): keys posted to the program
 // from then on go to the menu.
 bool menuOpen(const q9drive::Q9 &q9);

@@ -132,7 +132,10 @@ HWND openDialogAt(const Session &r, int mx, int my, const wchar_t *noun, Box *bo
         r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x + dx, p.y);
         // The formulas the object still lacks are computed before its window opens.
         if (boxFirst && r.q9->waitBox(*boxFirst, 20000)) r.q9->answer(*boxFirst, IDOK);
-        return r.q9->waitWindow(L"ObjectDialog", nullptr, 20000);
+        HWND dialog = r.q9->waitWindow(L"ObjectDialog", nullptr, 20000);
+        // It shows once it has its tabs and its first page.
+        if (dialog) e2e::waitFor([&] { return IsWindowVisible(dialog) != 0; });
+        return dialog;
     }
     return nullptr;
 }

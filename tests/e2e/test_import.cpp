@@ -87,6 +87,8 @@ std::wstring valueOnPage(e2e::DiagramSession &r, int mx, int my, const wchar_t *
     r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
     r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x, p.y);
     HWND dialog = r.q9->waitWindow(L"ObjectDialog", nullptr, 20000);
+    // It shows once it has its tabs and its first page.
+    if (dialog) e2e::waitFor([&] { return IsWindowVisible(dialog) != 0; });
     HWND tab = dialog ? e2e::childOfClass(dialog, WC_TABCONTROLW) : nullptr;
     if (!tab) return L"(no property window)";
     PostMessageW(tab, TCM_SETCURFOCUS, 1, 0);

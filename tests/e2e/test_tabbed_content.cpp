@@ -40,26 +40,6 @@ Session start(const wchar_t *tag, const std::wstring &fileName = L"Orderflode.q9
     return e2e::startDiagram(how);
 }
 
-HWND waitWindowNotIn(const Session &r, const wchar_t *cls, const std::vector<HWND> &before, DWORD ms = 6000) {
-    const DWORD end = GetTickCount() + ms;
-    do {
-        for (HWND w : r.q9->windows())
-            if (Q9::className(w) == cls && IsWindowVisible(w) && !GetDlgItem(w, 0xFFFF) &&
-                std::find(before.begin(), before.end(), w) == before.end()) {
-                q9drive::pause(300);
-                return w;
-            }
-        q9drive::pause(50);
-    } while ((LONG)(GetTickCount() - end) < 0);
-    return nullptr;
-}
-
-bool waitGone(HWND w, DWORD ms = 6000) {
-    const DWORD end = GetTickCount() + ms;
-    while (IsWindow(w) && (LONG)(GetTickCount() - end) < 0) q9drive::pause(50);
-    return !IsWindow(w);
-}
-
 // The flow's window, by a double click on its middle segment.
 HWND openFlow(Session &r, const e2e::ViewMap &map) {
     const std::vector<HWND> before = r.q9->windows();
@@ -67,24 +47,18 @@ HWND openFlow(Session &r, const e2e::ViewMap &map) {
     const POINT p = map.client(320, 300);
     r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
     r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x, p.y);
-    return waitWindowNotIn(r, L"ObjectDialog", before);
+    return e2e::waitNewWindow(*r.q9, L"ObjectDialog", before);
 }
 
 HWND showContent(HWND dialog) {
-    HWND tab = e2e::childOfClass(dialog, WC_TABCONTROLW);
-    PostMessageW(tab, TCM_SETCURFOCUS, 6, 0);
-    for (int i = 0; i < 60; ++i) {
-        q9drive::pause(50);
-        if (HWND tree = e2e::descendant(dialog, WC_TREEVIEWW, TREE)) return GetParent(tree);
-    }
-    return nullptr;
+    HWND page = e2e::showTabPage(dialog, 6);
+    return page && GetDlgItem(page, TREE) ? page : nullptr;
 }
 
 void select(const Session &r, HWND tree, const wchar_t *text) {
     HTREEITEM item = e2e::treeViewFind(*r.q9, tree, text);
     ASSERT_TRUE(item) << e2e::utf8(text);
     SendMessageTimeoutW(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item, SMTO_ABORTIFHUNG, 3000, nullptr);
-    q9drive::pause(150);
 }
 
 std::vector<std::wstring> comboTexts(HWND combo) {
@@ -114,22 +88,26 @@ void typeInto(HWND combo, const wchar_t *text) {
     ASSERT_TRUE(edit);
     PostMessageW(edit, EM_SETSEL, 0, -1);
     for (const wchar_t *c = text; *c; ++c) PostMessageW(edit, WM_CHAR, *c, 1);
-    q9drive::pause(300);
+    e2e::answered(edit);
 }
 
 // Whether the page shows the counts under "Antal varor:" as the page paints them.
-bool showsCounts(HWND dialog, HWND page, int total, int products, int articles) {
-    SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    q9drive::pause(500);
+bool countsShown(HWND page, int total, int products, int articles) {
     auto number = [](int n) {
         wchar_t b[16];
         swprintf(b, 16, L"%4d", n);
         return std::wstring(b);
     };
-    const bool shown = e2e::showsText(page, 265, 155, L"Antal varor:\t\t\t" + number(total)) &&
-                       e2e::showsText(page, 265, 175, L"\tvar av produkter:\t\t" + number(products)) &&
-                       e2e::showsText(page, 265, 195, L"\tvar av artiklar:\t\t" + number(articles));
+    return e2e::showsText(page, 265, 155, L"Antal varor:\t\t\t" + number(total)) &&
+           e2e::showsText(page, 265, 175, L"\tvar av produkter:\t\t" + number(products)) &&
+           e2e::showsText(page, 265, 195, L"\tvar av artiklar:\t\t" + number(articles));
+}
+
+// The same once the window, put above the others, has painted them anew.
+bool showsCounts(HWND dialog, HWND page, int total, int products, int articles) {
+    SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const bool shown = e2e::waitFor([&] { return countsShown(page, total, products, articles); }, 5000);
     SetWindowPos(dialog, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return shown;
 }
@@ -173,7 +151,7 @@ TEST(TabbedContent, TheSelectionAddingRemovingAndEditingChangeTheSharedProducts)
     select(r, tree, L"Orderpaket");
     std::vector<HWND> before = r.q9->windows();
     press(page, ADD);
-    HWND add = waitWindowNotIn(r, L"#32770", before);
+    HWND add = e2e::waitNewWindow(*r.q9, L"#32770", before);
     ASSERT_TRUE(add);
     EXPECT_EQ(Q9::title(add), L"Tillägg i produktlista 'Orderpaket'");
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDOK)));
@@ -183,8 +161,8 @@ TEST(TabbedContent, TheSelectionAddingRemovingAndEditingChangeTheSharedProducts)
     const std::vector<std::wstring> articles = comboTexts(GetDlgItem(add, COMBO));
     EXPECT_EQ(articles, (std::vector<std::wstring>{L"Mutter", L"Orderblankett", L"Skruv"}));
     press(add, ADD_OK); // the first, "Mutter"
-    EXPECT_TRUE(waitGone(add));
-    q9drive::pause(300);
+    EXPECT_TRUE(e2e::waitGone(add));
+    EXPECT_TRUE(e2e::answered(page));
     EXPECT_EQ(e2e::treeViewLines(*r.q9, tree), (std::vector<std::wstring>{L"Orderpaket", L"  Mutter", L"  Orderblankett",
                                                                           L"  Varor", L"    Mutter", L"    Skruv"}));
     EXPECT_EQ(Q9::title(d), title + L"*");
@@ -194,13 +172,13 @@ TEST(TabbedContent, TheSelectionAddingRemovingAndEditingChangeTheSharedProducts)
     select(r, tree, L"Orderpaket");
     before = r.q9->windows();
     press(page, ADD);
-    add = waitWindowNotIn(r, L"#32770", before);
+    add = e2e::waitNewWindow(*r.q9, L"#32770", before);
     ASSERT_TRUE(add);
     typeInto(GetDlgItem(add, COMBO), L"Kartong");
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(add, ADD_OK)));
     press(add, ADD_OK);
-    EXPECT_TRUE(waitGone(add));
-    q9drive::pause(300);
+    EXPECT_TRUE(e2e::waitGone(add));
+    EXPECT_TRUE(e2e::answered(page));
     EXPECT_EQ(e2e::treeViewLines(*r.q9, tree), (std::vector<std::wstring>{L"Orderpaket", L"  Mutter", L"  Orderblankett",
                                                                           L"  Kartong", L"  Varor", L"    Mutter", L"    Skruv"}));
     EXPECT_TRUE(showsCounts(d, page, 6, 2, 4));
@@ -209,7 +187,7 @@ TEST(TabbedContent, TheSelectionAddingRemovingAndEditingChangeTheSharedProducts)
     Box b = answerBox(r, IDYES);
     EXPECT_EQ(b.title, L"Varning");
     EXPECT_EQ(b.text, L"Du är på väg att ta bort produkten  'Kartong'  och dess nedbrytning för sista gången.\nVill du verkligen fortsätta?");
-    q9drive::pause(300);
+    EXPECT_TRUE(e2e::answered(page));
     EXPECT_FALSE(e2e::treeViewFind(*r.q9, tree, L"Kartong"));
 
     // Below Varor nothing can be added that holds it: the product list is empty. A new article
@@ -217,19 +195,19 @@ TEST(TabbedContent, TheSelectionAddingRemovingAndEditingChangeTheSharedProducts)
     select(r, tree, L"Varor");
     before = r.q9->windows();
     press(page, ADD);
-    add = waitWindowNotIn(r, L"#32770", before);
+    add = e2e::waitNewWindow(*r.q9, L"#32770", before);
     ASSERT_TRUE(add);
     EXPECT_TRUE(comboTexts(GetDlgItem(add, COMBO)).empty());
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(add, ADD_OK)));
     SendMessageTimeoutW(GetDlgItem(add, ARTICLE), BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 3000, nullptr);
     typeInto(GetDlgItem(add, COMBO), L"Bricka");
     press(add, ADD_OK);
-    EXPECT_TRUE(waitGone(add));
-    q9drive::pause(300);
+    EXPECT_TRUE(e2e::waitGone(add));
+    EXPECT_TRUE(e2e::answered(page));
     EXPECT_EQ(e2e::treeViewLines(*r.q9, tree), (std::vector<std::wstring>{L"Orderpaket", L"  Mutter", L"  Orderblankett",
                                                                           L"  Varor", L"    Bricka", L"    Mutter", L"    Skruv"}));
     EXPECT_TRUE(showsCounts(d, page, 6, 1, 5));
-    EXPECT_FALSE(showsCounts(d, page, 6, 1, 4)) << "the comparison sees the figures";
+    EXPECT_FALSE(countsShown(page, 6, 1, 4)) << "the comparison sees the figures";
 
     // The last references of Orderblankett go only after the question; Mutter is carried elsewhere.
     select(r, tree, L"Orderblankett");
@@ -241,7 +219,7 @@ TEST(TabbedContent, TheSelectionAddingRemovingAndEditingChangeTheSharedProducts)
     EXPECT_TRUE(e2e::treeViewFind(*r.q9, tree, L"Orderblankett"));
     press(page, REMOVE);
     answerBox(r, IDYES);
-    q9drive::pause(300);
+    EXPECT_TRUE(e2e::answered(page));
     EXPECT_FALSE(e2e::treeViewFind(*r.q9, tree, L"Orderblankett"));
     select(r, tree, L"Mutter"); // the one right under the top, found first
     press(page, REMOVE);
@@ -256,7 +234,7 @@ TEST(TabbedContent, TheSelectionAddingRemovingAndEditingChangeTheSharedProducts)
     ASSERT_TRUE(edit);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDOK)));
     PostMessageW(edit, WM_COMMAND, 250, 0);
-    EXPECT_TRUE(waitGone(edit));
+    EXPECT_TRUE(e2e::waitGone(edit));
     EXPECT_TRUE(noBoxFor(r, 800));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, IDOK)));
 
@@ -264,7 +242,7 @@ TEST(TabbedContent, TheSelectionAddingRemovingAndEditingChangeTheSharedProducts)
     PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
     b = answerBox(r, IDNO);
     EXPECT_EQ(b.text, L"Vill du spara ändringarna i flikarna?");
-    EXPECT_TRUE(waitGone(d));
+    EXPECT_TRUE(e2e::waitGone(d));
     d = openFlow(r, map);
     ASSERT_TRUE(d);
     page = showContent(d);
@@ -272,7 +250,7 @@ TEST(TabbedContent, TheSelectionAddingRemovingAndEditingChangeTheSharedProducts)
     EXPECT_EQ(e2e::treeViewLines(*r.q9, GetDlgItem(page, TREE)),
               (std::vector<std::wstring>{L"Orderpaket", L"  Varor", L"    Bricka", L"    Mutter", L"    Skruv"}));
     PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_TRUE(waitGone(d));
+    EXPECT_TRUE(e2e::waitGone(d));
     EXPECT_TRUE(noBoxFor(r, 500));
     for (const Box &x : e2e::closeProgram(r)) EXPECT_NE(x.title, L"System panic") << e2e::utf8(x.text);
     EXPECT_EQ(r.q9->exitCode(), 0u);
@@ -289,11 +267,11 @@ TEST(TabbedContent, ANeverSavedDiagramGetsItsBoxAndAnEmptyPage) {
     Box b = answerBox(r, IDOK);
     EXPECT_EQ(b.title, L"Information");
     EXPECT_EQ(b.text, L"Det går inte att visa artikel-lista i ett\nnytt, osparat diagram.\nSpara (namnge) diagrammet och försök igen.");
-    q9drive::pause(300);
+    EXPECT_TRUE(e2e::answered(d));
     EXPECT_FALSE(e2e::descendant(d, WC_TREEVIEWW, TREE));
     EXPECT_EQ(e2e::focusOf(*r.q9, d), GetDlgItem(d, IDOK));
     PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_TRUE(waitGone(d));
+    EXPECT_TRUE(e2e::waitGone(d));
     EXPECT_TRUE(noBoxFor(r, 300)) << "the page made no tree for the flow";
     e2e::closeProgram(r);
 }

@@ -40,43 +40,17 @@ Session start(const wchar_t *tag, const std::string &diagram = fixture()) {
     return e2e::startDiagram(how);
 }
 
-std::vector<HWND> tabbedWindows(const Session &r) {
-    std::vector<HWND> out;
-    for (HWND w : r.q9->windows())
-        if (Q9::className(w) == L"ObjectDialog" && IsWindowVisible(w)) out.push_back(w);
-    return out;
-}
-
-HWND waitTabbed(const Session &r, const std::vector<HWND> &before, DWORD ms = 6000) {
-    const DWORD end = GetTickCount() + ms;
-    do {
-        for (HWND w : tabbedWindows(r))
-            if (std::find(before.begin(), before.end(), w) == before.end()) {
-                q9drive::pause(300);
-                return w;
-            }
-        q9drive::pause(50);
-    } while ((LONG)(GetTickCount() - end) < 0);
-    return nullptr;
-}
-
-bool waitGone(HWND w, DWORD ms = 6000) {
-    const DWORD end = GetTickCount() + ms;
-    while (IsWindow(w) && (LONG)(GetTickCount() - end) < 0) q9drive::pause(50);
-    return !IsWindow(w);
-}
-
 // Opens the window of the object at the model point: by a double click, or (command != 0) by
 // the context menu's "Ändra uppgifter" once the object is current.
 HWND openAt(Session &r, const e2e::ViewMap &map, int mx, int my, const wchar_t *noun, int command = 0) {
-    const std::vector<HWND> before = tabbedWindows(r);
+    const std::vector<HWND> before = r.q9->windows();
     if (command == 42170) {
         // As a right click on the empty board: over no object first.
         RECT c{};
         GetClientRect(r.diagram, &c);
         if (!e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, 3, c.bottom - 3)) return nullptr;
         PostMessageW(r.diagram, WM_COMMAND, command, 0);
-        return waitTabbed(r, before);
+        return e2e::waitNewWindow(*r.q9, L"ObjectDialog", before);
     }
     if (!e2e::pointAt(*r.q9, r.diagram, r.bar, map, mx, my, noun)) return nullptr;
     const POINT p = map.client(mx, my);
@@ -86,7 +60,7 @@ HWND openAt(Session &r, const e2e::ViewMap &map, int mx, int my, const wchar_t *
         r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
         r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x, p.y);
     }
-    return waitTabbed(r, before);
+    return e2e::waitNewWindow(*r.q9, L"ObjectDialog", before);
 }
 
 std::wstring textOf(HWND w) {
@@ -106,23 +80,6 @@ bool checked(HWND box) {
 }
 
 HWND tabOf(HWND dialog) { return e2e::childOfClass(dialog, WC_TABCONTROLW); }
-HWND pageOf(HWND dialog) {
-    HWND tab = tabOf(dialog);
-    return tab ? GetWindow(tab, GW_CHILD) : nullptr;
-}
-
-// Shows page i (the tab control notifies the window, which switches the page); the new page.
-HWND showPage(HWND dialog, int index) {
-    HWND old = pageOf(dialog);
-    PostMessageW(tabOf(dialog), TCM_SETCURFOCUS, (WPARAM)index, 0);
-    for (int i = 0; i < 60; ++i) {
-        q9drive::pause(50);
-        HWND now = pageOf(dialog);
-        if (now && now != old) return now;
-    }
-    return pageOf(dialog);
-}
-
 int tabCount(HWND dialog) {
     DWORD_PTR n = 0;
     SendMessageTimeoutW(tabOf(dialog), TCM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 3000, &n);
@@ -181,7 +138,7 @@ TEST(TabbedDialog, EachKindOpensItsTabsClosedFieldsAndGoesWithoutAQuestion) {
         EXPECT_EQ(Q9::title(d), std::wstring(L"Diagram Orderflode.q9, uppgifter för ") + k.title);
         ASSERT_EQ(tabCount(d), (int)k.tabs.size());
         for (int i = 0; i < tabCount(d); ++i) EXPECT_EQ(e2e::tabText(*r.q9, tabOf(d), i), k.tabs[i]) << i;
-        HWND page = pageOf(d);
+        HWND page = e2e::shownPage(d);
         ASSERT_TRUE(page);
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 210)));
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 220)));
@@ -197,7 +154,7 @@ TEST(TabbedDialog, EachKindOpensItsTabsClosedFieldsAndGoesWithoutAQuestion) {
         for (int id : {503, 505, 506}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, id))) << id;
         // Unchanged: Avbryt closes it without a question and the diagram takes input again.
         PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
-        EXPECT_TRUE(waitGone(d));
+        EXPECT_TRUE(e2e::waitGone(d));
         EXPECT_TRUE(noBoxFor(r, 300));
         EXPECT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 550, 650, L"resurs")) << "the lock came down";
     }
@@ -228,21 +185,21 @@ TEST(TabbedDialog, OkCommitsTheCopyMarksTheTitleOnceAndALayerlessObjectStays) {
     // No layer: OK refuses and the window stays; Avbryt asks, "Nej" drops the change.
     HWND d = openAt(r, map, 200, 250, L"lager");
     ASSERT_TRUE(d);
-    HWND page = showPage(d, 5);
+    HWND page = e2e::showTabPage(d, 5);
     ASSERT_TRUE(checked(GetDlgItem(page, 311)));
     SendMessageTimeoutW(GetDlgItem(page, 311), BM_SETCHECK, BST_UNCHECKED, 0, SMTO_ABORTIFHUNG, 3000, nullptr);
     PostMessageW(d, WM_COMMAND, IDOK, 0);
     Box b = answerBox(r, IDOK);
     EXPECT_EQ(b.title, L"Information");
     EXPECT_EQ(b.text, L"Ett objekt måste tillhöra minst ett skikt.");
-    q9drive::pause(300);
+    EXPECT_TRUE(e2e::answered(d));
     EXPECT_TRUE(IsWindow(d));
     PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
     b = answerBox(r, IDNO);
     EXPECT_EQ(b.text, L"Vill du spara ändringarna i flikarna?");
     // Every window that goes has the diagram compute its formulas: p2's division speaks.
     EXPECT_EQ(answerBox(r, IDOK).title, L"Q9 - formelfel, division med 0");
-    EXPECT_TRUE(waitGone(d));
+    EXPECT_TRUE(e2e::waitGone(d));
     EXPECT_FALSE(e2e::diagramChanged(r));
     EXPECT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 200, 250, L"lager")) << "still on its layer";
 
@@ -251,17 +208,15 @@ TEST(TabbedDialog, OkCommitsTheCopyMarksTheTitleOnceAndALayerlessObjectStays) {
     d = openAt(r, map, 1025, 575, L"process");
     ASSERT_TRUE(d);
     const std::wstring title = Q9::title(d);
-    page = pageOf(d);
+    page = e2e::shownPage(d);
     setText(GetDlgItem(page, 210), L"Packning");
-    q9drive::pause(200);
     EXPECT_EQ(Q9::title(d), title + L"*");
     setText(GetDlgItem(page, 210), L"Packning2");
-    q9drive::pause(200);
     EXPECT_EQ(Q9::title(d), title + L"*") << "one mark";
     PostMessageW(d, WM_COMMAND, IDOK, 0);
     b = answerBox(r, IDOK);
     EXPECT_EQ(b.title, L"Q9 - formelfel, division med 0") << "the diagram computes its formulas when the window goes";
-    EXPECT_TRUE(waitGone(d));
+    EXPECT_TRUE(e2e::waitGone(d));
     EXPECT_TRUE(e2e::diagramChanged(r));
     EXPECT_EQ(processLabelAt(r, map, 1025, 575), L"-!-process Packning2");
     e2e::closeProgram(r);
@@ -276,23 +231,23 @@ TEST(TabbedDialog, AvbrytAndTheCloseBoxAskOnlyAfterAChange) {
     HWND d = openAt(r, map, 525, 375, L"process");
     ASSERT_TRUE(d);
     PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_TRUE(waitGone(d));
+    EXPECT_TRUE(e2e::waitGone(d));
     EXPECT_TRUE(noBoxFor(r, 300));
 
     // Changed: Avbryt asks with three buttons; "Avbryt" keeps the window, "Nej" drops the change.
     d = openAt(r, map, 525, 375, L"process");
     ASSERT_TRUE(d);
-    setText(GetDlgItem(pageOf(d), 210), L"Inkommen");
+    setText(GetDlgItem(e2e::shownPage(d), 210), L"Inkommen");
     PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
     Box b = answerBox(r, IDCANCEL);
     EXPECT_EQ(b.title, L"Q9");
     EXPECT_EQ(b.text, L"Vill du spara ändringarna i flikarna?");
     EXPECT_EQ(b.buttons.size(), 3u);
-    q9drive::pause(300);
+    EXPECT_TRUE(e2e::answered(d));
     EXPECT_TRUE(IsWindow(d));
     PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
     answerBox(r, IDNO);
-    EXPECT_TRUE(waitGone(d));
+    EXPECT_TRUE(e2e::waitGone(d));
     EXPECT_FALSE(e2e::diagramChanged(r));
     EXPECT_EQ(processLabelAt(r, map, 525, 375), L"-!-process Mottagning");
 
@@ -300,47 +255,47 @@ TEST(TabbedDialog, AvbrytAndTheCloseBoxAskOnlyAfterAChange) {
     // and with nothing else changed the window just goes.
     d = openAt(r, map, 525, 375, L"process");
     ASSERT_TRUE(d);
-    HWND page = showPage(d, 1);
+    HWND page = e2e::showTabPage(d, 1);
     setText(GetDlgItem(page, 211), L"Ny rad");
     PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
     b = answerBox(r, IDYES);
     EXPECT_EQ(b.title, L"Information");
     EXPECT_EQ(b.text, L"Ett attribut är under uppdatering. Vill du spara ändringarna?");
     EXPECT_EQ(b.buttons.size(), 3u);
-    EXPECT_TRUE(waitGone(d));
+    EXPECT_TRUE(e2e::waitGone(d));
     EXPECT_TRUE(noBoxFor(r, 300));
     // A row without a name asks nothing.
     d = openAt(r, map, 525, 375, L"process");
     ASSERT_TRUE(d);
-    page = showPage(d, 1);
+    page = e2e::showTabPage(d, 1);
     setText(GetDlgItem(page, 211), L"");
     setText(GetDlgItem(page, 221), L"utan namn");
     PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_TRUE(waitGone(d));
+    EXPECT_TRUE(e2e::waitGone(d));
     EXPECT_TRUE(noBoxFor(r, 300));
 
     // The close box asks the same; "Ja" commits.
     d = openAt(r, map, 525, 375, L"process");
     ASSERT_TRUE(d);
-    setText(GetDlgItem(pageOf(d), 210), L"Inkommen");
+    setText(GetDlgItem(e2e::shownPage(d), 210), L"Inkommen");
     PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0);
     b = answerBox(r, IDYES);
     EXPECT_EQ(b.text, L"Vill du spara ändringarna i flikarna?");
     EXPECT_EQ(b.buttons.size(), 3u);
-    EXPECT_TRUE(waitGone(d));
+    EXPECT_TRUE(e2e::waitGone(d));
     EXPECT_TRUE(e2e::diagramChanged(r));
     EXPECT_EQ(processLabelAt(r, map, 525, 375), L"-!-process Inkommen");
 
     // While the diagram window closes, the question has "Ja" and "Nej" only.
     d = openAt(r, map, 1025, 575, L"process");
     ASSERT_TRUE(d);
-    setText(GetDlgItem(pageOf(d), 210), L"Plockning");
+    setText(GetDlgItem(e2e::shownPage(d), 210), L"Plockning");
     PostMessageW(r.diagram, WM_CLOSE, 0, 0);
     b = answerBox(r, IDNO);
     EXPECT_EQ(b.text, L"Vill du spara ändringarna i flikarna?");
     EXPECT_EQ(b.buttons.size(), 2u);
-    EXPECT_TRUE(waitGone(d));
-    EXPECT_TRUE(waitGone(r.diagram));
+    EXPECT_TRUE(e2e::waitGone(d));
+    EXPECT_TRUE(e2e::waitGone(r.diagram));
     e2e::closeProgram(r);
 }
 
@@ -361,8 +316,10 @@ TEST(TabbedDialog, TheWindowFitsTheWorkAreaAndTheKeysMoveThroughPagesAndControls
         MapWindowPoints(nullptr, d, reinterpret_cast<POINT *>(&ok), 2);
         EXPECT_TRUE(ok.right <= client.right && ok.bottom <= client.bottom) << id;
     }
-    SetForegroundWindow(d);
-    q9drive::pause(300);
+    EXPECT_TRUE(e2e::waitFor([&] {
+        SetForegroundWindow(d);
+        return GetForegroundWindow() == d;
+    }));
     auto press = [](std::initializer_list<WORD> held, WORD vk) {
         std::vector<INPUT> in;
         auto add = [&](WORD k, bool up) {
@@ -377,19 +334,16 @@ TEST(TabbedDialog, TheWindowFitsTheWorkAreaAndTheKeysMoveThroughPagesAndControls
         add(vk, true);
         for (WORD h : held) add(h, true);
         SendInput((UINT)in.size(), in.data(), sizeof(INPUT));
-        q9drive::pause(400);
     };
     auto focusId = [&]() { return GetDlgCtrlID(e2e::focusOf(*r.q9, d)); };
     // TAB skips the closed controls: the list, the two texts that may open, OK, Avbryt, around.
     ASSERT_EQ(focusId(), 400);
-    std::vector<int> seen;
-    for (int i = 0; i < 5; ++i) {
+    for (int want : {500, 501, IDOK, IDCANCEL, 400}) {
         press({}, VK_TAB);
-        seen.push_back(focusId());
+        EXPECT_TRUE(e2e::waitFor([&] { return focusId() == want; }, 5000)) << want << ", not " << focusId();
     }
-    EXPECT_EQ(seen, (std::vector<int>{500, 501, IDOK, IDCANCEL, 400}));
     press({VK_SHIFT}, VK_TAB);
-    EXPECT_EQ(focusId(), IDCANCEL);
+    EXPECT_TRUE(e2e::waitFor([&] { return focusId() == IDCANCEL; }, 5000)) << focusId();
     // Ctrl+TAB to the next page, wrapping at the last; Ctrl+Shift+TAB back from the first.
     HWND tab = tabOf(d);
     auto selected = [&]() {
@@ -397,16 +351,22 @@ TEST(TabbedDialog, TheWindowFitsTheWorkAreaAndTheKeysMoveThroughPagesAndControls
         SendMessageTimeoutW(tab, TCM_GETCURSEL, 0, 0, SMTO_ABORTIFHUNG, 3000, &i);
         return (int)i;
     };
-    press({VK_CONTROL}, VK_TAB);
-    EXPECT_EQ(selected(), 1);
-    press({VK_CONTROL, VK_SHIFT}, VK_TAB);
-    EXPECT_EQ(selected(), 0);
-    press({VK_CONTROL, VK_SHIFT}, VK_TAB);
-    EXPECT_EQ(selected(), 5) << "from the first to the last";
-    press({VK_CONTROL}, VK_TAB);
-    EXPECT_EQ(selected(), 0) << "from the last to the first";
+    struct Step {
+        std::initializer_list<WORD> held;
+        int page;
+        const char *what;
+    } steps[] = {{{VK_CONTROL}, 1, "the next"},
+                 {{VK_CONTROL, VK_SHIFT}, 0, "back"},
+                 {{VK_CONTROL, VK_SHIFT}, 5, "from the first to the last"},
+                 {{VK_CONTROL}, 0, "from the last to the first"}};
+    for (const Step &step : steps) {
+        press(step.held, VK_TAB);
+        EXPECT_TRUE(e2e::waitFor([&] { return selected() == step.page; }, 5000)) << step.what << ": " << selected();
+        // The page of that tab is built before the next key is read.
+        EXPECT_TRUE(e2e::answered(d));
+    }
     PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_TRUE(waitGone(d));
+    EXPECT_TRUE(e2e::waitGone(d));
     e2e::closeProgram(r);
 }
 

@@ -88,33 +88,13 @@ Session start(const wchar_t *tag, const std::string &diagram, const std::wstring
     return e2e::startDiagram(how);
 }
 
-HWND waitNew(const Session &r, const wchar_t *cls, const std::vector<HWND> &before, DWORD ms = 6000) {
-    const DWORD end = GetTickCount() + ms;
-    do {
-        for (HWND w : r.q9->windows())
-            if (Q9::className(w) == cls && IsWindowVisible(w) && !GetDlgItem(w, 0xFFFF) &&
-                std::find(before.begin(), before.end(), w) == before.end()) {
-                q9drive::pause(400);
-                return w;
-            }
-        q9drive::pause(50);
-    } while ((LONG)(GetTickCount() - end) < 0);
-    return nullptr;
-}
-
-bool waitGone(HWND w, DWORD ms = 6000) {
-    const DWORD end = GetTickCount() + ms;
-    while (IsWindow(w) && (LONG)(GetTickCount() - end) < 0) q9drive::pause(50);
-    return !IsWindow(w);
-}
-
 HWND openAt(Session &r, const e2e::ViewMap &map, int mx, int my, const wchar_t *noun) {
     const std::vector<HWND> before = r.q9->windows();
     if (!e2e::pointAt(*r.q9, r.diagram, r.bar, map, mx, my, noun)) return nullptr;
     const POINT p = map.client(mx, my);
     r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
     r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x, p.y);
-    return waitNew(r, L"ObjectDialog", before);
+    return e2e::waitNewWindow(*r.q9, L"ObjectDialog", before);
 }
 
 HWND openDiagramObject(Session &r) {
@@ -123,23 +103,7 @@ HWND openDiagramObject(Session &r) {
     GetClientRect(r.diagram, &c);
     if (!e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, 3, c.bottom - 3)) return nullptr;
     PostMessageW(r.diagram, WM_COMMAND, 42170, 0);
-    return waitNew(r, L"ObjectDialog", before);
-}
-
-HWND pageOf(HWND dialog) {
-    HWND tab = e2e::childOfClass(dialog, WC_TABCONTROLW);
-    return tab ? GetWindow(tab, GW_CHILD) : nullptr;
-}
-
-HWND showPage(HWND dialog, int index) {
-    HWND old = pageOf(dialog);
-    PostMessageW(e2e::childOfClass(dialog, WC_TABCONTROLW), TCM_SETCURFOCUS, (WPARAM)index, 0);
-    for (int i = 0; i < 60; ++i) {
-        q9drive::pause(50);
-        HWND now = pageOf(dialog);
-        if (now && now != old) return now;
-    }
-    return pageOf(dialog);
+    return e2e::waitNewWindow(*r.q9, L"ObjectDialog", before);
 }
 
 std::wstring textOf(HWND w) {
@@ -171,7 +135,7 @@ bool noBoxFor(Session &r, DWORD ms) {
 
 void cancel(Session &r, HWND d) {
     PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_TRUE(waitGone(d));
+    EXPECT_TRUE(e2e::waitGone(d));
 }
 
 // The client area of the window on screen, once it has been brought forward and painted.
@@ -184,7 +148,8 @@ Shot shoot(HWND top, HWND window) {
     // Above every other window for the copy (another process may not take the foreground).
     SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    q9drive::pause(600);
+    e2e::answered(top);
+    q9drive::pause(600); // the display takes the drawing in its own time
     Shot s;
     s.pixels = e2e::clientPixels(window, &s.width);
     s.height = s.width ? (int)(s.pixels.size() / s.width) : 0;
@@ -243,7 +208,7 @@ TEST(TabbedPages, PicturesAreCentredClippedOrReplacedByTheBuiltInOne) {
     EXPECT_NE(s.at(x0 - 3, y0 + 10), kRed);
     EXPECT_NE(s.at(x0 + 42, y0 + 10), kRed);
     // The owner's picture of 200 x 300 shows its top left 70 x 95 pixels at (355, 175).
-    HWND page = showPage(d, 2);
+    HWND page = e2e::showTabPage(d, 2);
     s = shoot(d, page);
     EXPECT_EQ(s.at(355, 175), kMagenta);
     EXPECT_EQ(s.at(422, 267), kMagenta);
@@ -283,7 +248,7 @@ TEST(TabbedPages, PicturesAreCentredClippedOrReplacedByTheBuiltInOne) {
             Box b = answerBox(r, IDOK);
             EXPECT_EQ(b.title, L"Q9 - problem vid inläsning av bildfil");
             EXPECT_EQ(b.text.find(L"Kunde inte öppna den angivna bildfilen."), 0u) << e2e::utf8(b.text);
-            if (!d) d = waitNew(r, L"ObjectDialog", {});
+            if (!d) d = e2e::waitNewWindow(*r.q9, L"ObjectDialog", {});
         } else {
             EXPECT_TRUE(noBoxFor(r, 300));
         }
@@ -322,7 +287,7 @@ TEST(TabbedPages, TheTextButtonsFollowTheDevelopmentModeAndTheLogStartsANewLine)
         const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
         HWND d = openAt(r, map, 525, 375, L"process");
         ASSERT_TRUE(d);
-        HWND page = pageOf(d);
+        HWND page = e2e::shownPage(d);
         EXPECT_EQ(IsWindowEnabled(GetDlgItem(page, 500)) != 0, m.description);
         EXPECT_EQ(IsWindowEnabled(GetDlgItem(page, 501)) != 0, m.notes);
         EXPECT_EQ(IsWindowEnabled(GetDlgItem(page, 507)) != 0, m.log);
@@ -330,14 +295,14 @@ TEST(TabbedPages, TheTextButtonsFollowTheDevelopmentModeAndTheLogStartsANewLine)
             // Produktion: the notes open read-only, the log with a new line stamped with the time.
             std::vector<HWND> before = r.q9->windows();
             PostMessageW(page, WM_COMMAND, 501, 0);
-            HWND notes = waitNew(r, L"EditClass", before);
+            HWND notes = e2e::waitNewWindow(*r.q9, L"EditClass", before);
             ASSERT_TRUE(notes);
             EXPECT_EQ(Q9::title(notes), L"Diagram Orderflode.q9, anteckningar för en process Mottagning");
             EXPECT_TRUE(GetWindowLongW(GetDlgItem(notes, 42004), GWL_STYLE) & ES_READONLY);
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 501)));
             before = r.q9->windows();
             PostMessageW(page, WM_COMMAND, 507, 0);
-            HWND log = waitNew(r, L"EditClass", before);
+            HWND log = e2e::waitNewWindow(*r.q9, L"EditClass", before);
             ASSERT_TRUE(log);
             EXPECT_EQ(Q9::title(log), L"Diagram Orderflode.q9, logg för en process Mottagning");
             const std::wstring text = textOf(GetDlgItem(log, 42004));
@@ -353,11 +318,10 @@ TEST(TabbedPages, TheTextButtonsFollowTheDevelopmentModeAndTheLogStartsANewLine)
             // One editor a kind: a second press opens nothing until that one has gone.
             before = r.q9->windows();
             PostMessageW(page, WM_COMMAND, 507, 0);
-            EXPECT_EQ(waitNew(r, L"EditClass", before, 800), nullptr);
+            EXPECT_EQ(e2e::waitNewWindow(*r.q9, L"EditClass", before, 800), nullptr);
             PostMessageW(log, WM_COMMAND, 42002, 0);
-            EXPECT_TRUE(waitGone(log));
-            q9drive::pause(200);
-            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 507)));
+            EXPECT_TRUE(e2e::waitGone(log));
+            EXPECT_TRUE(e2e::waitFor([&] { return IsWindowEnabled(GetDlgItem(page, 507)) != 0; }, 5000));
             EXPECT_TRUE(IsWindow(notes));
         }
         // Avbryt closes the window's editors with it.
@@ -387,7 +351,7 @@ TEST(TabbedPages, ReferencesOpenThroughTheShellAndShowTheirSummary) {
     // A path longer than the shell takes gets the reference's own box.
     HWND d = openAt(r, map, 1025, 575, L"process");
     ASSERT_TRUE(d);
-    PostMessageW(pageOf(d), WM_COMMAND, 504, 0);
+    PostMessageW(e2e::shownPage(d), WM_COMMAND, 504, 0);
     Box b = answerBox(r, IDOK);
     EXPECT_EQ(b.title, L"Q9: Internt fel");
     EXPECT_EQ(b.text, L"Dokumentreferensen är för lång (1000 tecken).\nMax längd är 260 tecken.");
@@ -395,7 +359,7 @@ TEST(TabbedPages, ReferencesOpenThroughTheShellAndShowTheirSummary) {
 
     d = openAt(r, map, 525, 375, L"process");
     ASSERT_TRUE(d);
-    HWND page = pageOf(d);
+    HWND page = e2e::shownPage(d);
     HWND combo = GetDlgItem(page, 400);
     DWORD_PTR items = 0;
     SendMessageTimeoutW(combo, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 3000, &items);
@@ -404,14 +368,18 @@ TEST(TabbedPages, ReferencesOpenThroughTheShellAndShowTheirSummary) {
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 504)));
     // The summary lines of the chosen reference in a popup while the list is down.
     SendMessageTimeoutW(combo, CB_SHOWDROPDOWN, TRUE, 0, SMTO_ABORTIFHUNG, 3000, nullptr);
-    q9drive::pause(400);
     HWND popup = nullptr;
-    for (HWND w : r.q9->windows())
-        if (Q9::className(w) == L"Edit" && IsWindowVisible(w)) popup = w;
+    EXPECT_TRUE(e2e::waitFor(
+        [&] {
+            for (HWND w : r.q9->windows())
+                if (Q9::className(w) == L"Edit" && IsWindowVisible(w)) popup = w;
+            return popup && textOf(popup) == L"Gäller från juni.\r\n";
+        },
+        5000));
     ASSERT_TRUE(popup);
     EXPECT_EQ(textOf(popup), L"Gäller från juni.\r\n");
     SendMessageTimeoutW(combo, CB_SHOWDROPDOWN, FALSE, 0, SMTO_ABORTIFHUNG, 3000, nullptr);
-    EXPECT_TRUE(waitGone(popup));
+    EXPECT_TRUE(e2e::waitGone(popup));
     // "Öppna referens" opens the chosen item's own reference, not the one before it that has
     // no caption.
     DeleteFileW(log.c_str());
@@ -438,21 +406,21 @@ TEST(TabbedPages, PersonsPathsAndStatusWordsShowAsTheyStandAndOkChangesNothing) 
     // The diagram's owner: a value that is a term of the language table stays as it is.
     HWND d = openDiagramObject(r);
     ASSERT_TRUE(d);
-    HWND page = showPage(d, 2);
+    HWND page = e2e::showTabPage(d, 2);
     EXPECT_EQ(textOf(GetDlgItem(page, 100)), L"Anna Berg");
     EXPECT_EQ(textOf(GetDlgItem(page, 150)), L"Logistik");
     EXPECT_EQ(textOf(GetDlgItem(page, 110)), L"");
     for (int id : {100, 110, 150, 120, 130, 140, 160, 170, 180, 190, 800}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, id))) << id;
     PostMessageW(d, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(waitGone(d));
+    EXPECT_TRUE(e2e::waitGone(d));
 
     // A value longer than the field takes by typing, shown whole; the layers and paths of p1.
     d = openAt(r, map, 525, 375, L"process");
     ASSERT_TRUE(d);
-    page = showPage(d, 3);
+    page = e2e::showTabPage(d, 3);
     EXPECT_EQ(textOf(GetDlgItem(page, 150)), std::wstring(department.begin(), department.end()));
     EXPECT_EQ(textOf(GetDlgItem(page, 100)), L"Erik Lund");
-    page = showPage(d, 5);
+    page = e2e::showTabPage(d, 5);
     const wchar_t *paths[4] = {L"a.bmp", L"b.bmp", L"", L""};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(textOf(GetDlgItem(page, 600 + 10 * i)), paths[i]) << i;
     for (int n = 1; n <= 8; ++n) {
@@ -462,16 +430,16 @@ TEST(TabbedPages, PersonsPathsAndStatusWordsShowAsTheyStandAndOkChangesNothing) 
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 310))) << "the caption is not closed";
     EXPECT_EQ(textOf(GetDlgItem(page, 310)), L"Visa process i skikt");
     PostMessageW(d, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(waitGone(d));
+    EXPECT_TRUE(e2e::waitGone(d));
 
     // A status word of 2 shows ticked and stays; a time stamp without a local time shows no date.
     d = openAt(r, map, 1025, 575, L"process");
     ASSERT_TRUE(d);
-    page = pageOf(d);
+    page = e2e::shownPage(d);
     EXPECT_TRUE(checked(GetDlgItem(page, 305)));
     EXPECT_EQ(textOf(GetDlgItem(page, 1100)), L"Senast ändrad: ");
     PostMessageW(d, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(waitGone(d));
+    EXPECT_TRUE(e2e::waitGone(d));
     EXPECT_TRUE(noBoxFor(r, 300));
     EXPECT_FALSE(e2e::diagramChanged(r)) << "OK rewrote nothing";
     e2e::closeProgram(r);
@@ -499,8 +467,10 @@ TEST(TabbedPages, F1OverEachPageOpensItsAnchor) {
     const std::wstring help = e2e::lower(folder + L"help\\");
     HWND d = openAt(r, map, 320, 300, L"flöde");
     ASSERT_TRUE(d);
-    SetForegroundWindow(d);
-    q9drive::pause(300);
+    EXPECT_TRUE(e2e::waitFor([&] {
+        SetForegroundWindow(d);
+        return GetForegroundWindow() == d;
+    }));
     struct Case {
         int page, id;
         const wchar_t *topic;
@@ -510,8 +480,7 @@ TEST(TabbedPages, F1OverEachPageOpensItsAnchor) {
         {5, 311, L"q9guidialogsettings.html#checkl"},    {6, 905, L"q9guidialogcontent.html#prodtree"},
     };
     for (const Case &c : cases) {
-        HWND page = showPage(d, c.page);
-        q9drive::pause(200);
+        HWND page = e2e::showTabPage(d, c.page);
         EXPECT_EQ(e2e::helpOver(d, GetDlgItem(page, c.id), log), help + c.topic + L"\n") << c.id;
     }
     EXPECT_EQ(e2e::helpOver(d, GetDlgItem(d, IDOK), log), help + L"q9guiobjectl.html#ok\n");
