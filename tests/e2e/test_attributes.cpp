@@ -133,8 +133,15 @@ HWND openDialogAt(const Session &r, int mx, int my, const wchar_t *noun, Box *bo
         // The formulas the object still lacks are computed before its window opens.
         if (boxFirst && r.q9->waitBox(*boxFirst, 20000)) r.q9->answer(*boxFirst, IDOK);
         HWND dialog = r.q9->waitWindow(L"ObjectDialog", nullptr, 20000);
-        // It shows once it has its tabs and its first page.
-        if (dialog) e2e::waitFor([&] { return IsWindowVisible(dialog) != 0; });
+        // The window is there before its pages: done once its tab control has its tabs and the
+        // window shows.
+        if (dialog)
+            e2e::waitFor([&] {
+                HWND tab = e2e::childOfClass(dialog, WC_TABCONTROLW);
+                DWORD_PTR n = 0;
+                return tab && SendMessageTimeoutW(tab, TCM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &n) && n > 0 &&
+                       IsWindowVisible(dialog);
+            });
         return dialog;
     }
     return nullptr;
