@@ -763,6 +763,14 @@ bool showsText(HWND window, int x, int y, const std::wstring &text) {
     return same;
 }
 
+bool paintsText(HWND top, HWND window, int x, int y, const std::wstring &text, DWORD ms) {
+    SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const bool shown = waitFor([&] { return showsText(window, x, y, text); }, ms);
+    SetWindowPos(top, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return shown;
+}
+
 int pixelsOfColour(HWND window, COLORREF colour) {
     int w = 0;
     const std::vector<DWORD> pixels = clientPixels(window, &w);

@@ -230,6 +230,9 @@ DWORD rgbValue(COLORREF c);
 // with the default tab stops draws it here in the program's dialog font (Arial 10 pt) on the
 // colour of button faces. The window must be uncovered.
 bool showsText(HWND window, int x, int y, const std::wstring &text);
+// The same once `top` (the window's top-level window), put above the others and painted anew,
+// shows it; false when it did not within the time.
+bool paintsText(HWND top, HWND window, int x, int y, const std::wstring &text, DWORD ms = 5000);
 // The pixels of one colour in the client area.
 int pixelsOfColour(HWND window, COLORREF colour);
 

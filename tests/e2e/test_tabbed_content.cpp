@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -91,25 +92,22 @@ void typeInto(HWND combo, const wchar_t *text) {
     e2e::answered(edit);
 }
 
-// Whether the page shows the counts under "Antal varor:" as the page paints them.
-bool countsShown(HWND page, int total, int products, int articles) {
+// The counts under "Antal varor:" as the page paints them.
+std::vector<std::pair<int, std::wstring>> countLines(int total, int products, int articles) {
     auto number = [](int n) {
         wchar_t b[16];
         swprintf(b, 16, L"%4d", n);
         return std::wstring(b);
     };
-    return e2e::showsText(page, 265, 155, L"Antal varor:\t\t\t" + number(total)) &&
-           e2e::showsText(page, 265, 175, L"\tvar av produkter:\t\t" + number(products)) &&
-           e2e::showsText(page, 265, 195, L"\tvar av artiklar:\t\t" + number(articles));
+    return {{155, L"Antal varor:\t\t\t" + number(total)},
+            {175, L"\tvar av produkter:\t\t" + number(products)},
+            {195, L"\tvar av artiklar:\t\t" + number(articles)}};
 }
 
-// The same once the window, put above the others, has painted them anew.
 bool showsCounts(HWND dialog, HWND page, int total, int products, int articles) {
-    SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    const bool shown = e2e::waitFor([&] { return countsShown(page, total, products, articles); }, 5000);
-    SetWindowPos(dialog, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    return shown;
+    for (const auto &line : countLines(total, products, articles))
+        if (!e2e::paintsText(dialog, page, 265, line.first, line.second)) return false;
+    return true;
 }
 
 bool noBoxFor(Session &r, DWORD ms) {
@@ -207,7 +205,7 @@ TEST(TabbedContent, TheSelectionAddingRemovingAndEditingChangeTheSharedProducts)
     EXPECT_EQ(e2e::treeViewLines(*r.q9, tree), (std::vector<std::wstring>{L"Orderpaket", L"  Mutter", L"  Orderblankett",
                                                                           L"  Varor", L"    Bricka", L"    Mutter", L"    Skruv"}));
     EXPECT_TRUE(showsCounts(d, page, 6, 1, 5));
-    EXPECT_FALSE(countsShown(page, 6, 1, 4)) << "the comparison sees the figures";
+    EXPECT_FALSE(e2e::showsText(page, 265, 195, countLines(6, 1, 4)[2].second)) << "the comparison sees the figures";
 
     // The last references of Orderblankett go only after the question; Mutter is carried elsewhere.
     select(r, tree, L"Orderblankett");
