@@ -28,6 +28,7 @@
 #include "mainwnd.h"
 #include "output_iface.h"
 #include "resource.h"
+#include "searchGUI.h"
 #include "frame/session.h"
 #include "frame/tips.h"
 #include "toolbar.h"
@@ -115,6 +116,7 @@ void initApplication() {
     createProductTable();
     initDialogMemory();
     installObjectDialogs();
+    installListWindows();
     createTracedArticleList();
     loadCursors();
     setItemsFile("Q9Items.txt");
