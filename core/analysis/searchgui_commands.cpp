@@ -173,6 +173,9 @@ void applyColumnChoice(SearchContext *context, const char *text) {
     if (chosen && names && words(copy, names)) {
         const Q9List *from = names->count ? names : c->allColumns;
         for (uint32_t i = 0; i < from->count; ++i) {
+            // A name with a blank comes apart into words that are no columns: they are left
+            // out rather than shown as columns nothing can fill.
+            if (!isColumn(c, str(from, i))) continue;
             if (chosen->count >= SEARCH_COLUMNS_MAX) {
                 full = names->count > 0;
                 break;

@@ -147,6 +147,13 @@ TEST_F(SearchRecord, ColumnListChecksNamesExpandsTheWildcardAndKeepsTheViewHisto
     EXPECT_EQ(fake.texts[SEARCH_VIEW_COMBO], "");
 }
 
+TEST_F(SearchRecord, AColumnWithABlankInItsNameIsNotShownInPieces) {
+    // The wildcard adds "X Y" whole; as words it comes apart into names that are no columns.
+    ASSERT_TRUE(open({{"A=1", "X Y=2", "B=3"}}));
+    run({"kolumnlista B *"});
+    EXPECT_EQ(fake.columns, (Strings{"B", "A"}));
+}
+
 TEST_F(SearchRecord, UnknownColumnsAreNamedOnePerLine) {
     ASSERT_TRUE(open(kRows));
     run({"läggtill NAMN OKÄND", "tabort ANTAL X Y"});
