@@ -119,6 +119,7 @@ int PrepareLOLONS(Env *env, Q9List *rows, int kind) {
 }
 
 const ListWindowOpeners &listWindowOpeners() { return g_openers; }
+ListWindowOpeners defaultListWindowOpeners() { return openerDefaults(); }
 
 ListWindowOpeners setListWindowOpeners(const ListWindowOpeners &t) {
     ListWindowOpeners previous = g_openers, d = openerDefaults();
