@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -865,27 +866,50 @@ TEST(SearchWindow, TheCommandLanguageRunsThroughTheListWindow) {
     ASSERT_TRUE(open) << "Ctrl+O did not reach the main window";
     PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
     for (int i = 0; i < 100 && IsWindow(open); ++i) q9drive::pause(50);
-    // But Ctrl+C in the command field copies.
+    // But Ctrl+C, X and V in the fields copy, cut and paste.
+    auto ctrlKey = [](WORD vk) {
+        e2e::keyStroke(VK_CONTROL, true);
+        e2e::keyStroke(vk, true);
+        e2e::keyStroke(vk, false);
+        e2e::keyStroke(VK_CONTROL, false);
+    };
+    auto clipboard = []() {
+        std::wstring text;
+        if (OpenClipboard(nullptr)) {
+            if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+                text = static_cast<const wchar_t *>(GlobalLock(h));
+                GlobalUnlock(h);
+            }
+            CloseClipboard();
+        }
+        return text;
+    };
+    auto until = [](const std::function<bool()> &done) {
+        for (int i = 0; i < 60 && !done(); ++i) q9drive::pause(50);
+        return done();
+    };
     foreground(l.window);
     SetWindowTextW(l.item(COMMAND), L"kopierad text");
     mouseClick(centre(l.edit(COMMAND)));
     SendMessageW(l.edit(COMMAND), EM_SETSEL, 0, -1);
     q9drive::pause(200);
-    e2e::keyStroke(VK_CONTROL, true);
-    e2e::keyStroke('C', true);
-    e2e::keyStroke('C', false);
-    e2e::keyStroke(VK_CONTROL, false);
-    q9drive::pause(500);
-    std::wstring clipboard;
-    if (OpenClipboard(nullptr)) {
-        if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
-            clipboard = static_cast<const wchar_t *>(GlobalLock(h));
-            GlobalUnlock(h);
-        }
-        CloseClipboard();
-    }
-    EXPECT_EQ(clipboard, L"kopierad text");
+    ctrlKey('C');
+    EXPECT_TRUE(until([&] { return clipboard() == L"kopierad text"; })) << "Ctrl+C";
+    SetWindowTextW(l.item(COMMAND), L"klippt");
+    SendMessageW(l.edit(COMMAND), EM_SETSEL, 0, -1);
+    ctrlKey('X');
+    EXPECT_TRUE(until([&] { return clipboard() == L"klippt" && titleOf(l.item(COMMAND)).empty(); })) << "Ctrl+X";
+    ctrlKey('V');
+    EXPECT_TRUE(until([&] { return titleOf(l.item(COMMAND)) == L"klippt"; })) << "Ctrl+V";
     SetWindowTextW(l.item(COMMAND), L"");
+    // The view field's too.
+    mouseClick(centre(l.edit(VIEW)));
+    wake(l.window);
+    ASSERT_TRUE(until([&] { return focusOf(l.window) == l.edit(VIEW); })) << "the view field has no focus";
+    SetWindowTextW(l.item(VIEW), L"");
+    ctrlKey('V');
+    EXPECT_TRUE(until([&] { return titleOf(l.item(VIEW)) == L"klippt"; })) << "Ctrl+V in the view field";
+    SetWindowTextW(l.item(VIEW), L"");
 
     // exec starts a program by its path with the arguments as they stand; a program planted in
     // the current folder is never started by its bare name.
