@@ -849,70 +849,6 @@ TEST(SearchWindow, TheCommandLanguageRunsThroughTheListWindow) {
     e2e::waitFor([&] { return titleOf(console).find(L"hej från listan") != std::wstring::npos; });
     EXPECT_NE(titleOf(console).find(L"hej från listan"), std::wstring::npos);
 
-    // An accelerator of the main window works while the reader waits: Ctrl+O asks for a file.
-    foreground(l.window);
-    mouseClick(centre(l.edit(COMMAND)));
-    e2e::keyStroke(VK_CONTROL, true);
-    e2e::keyStroke('O', true);
-    e2e::keyStroke('O', false);
-    e2e::keyStroke(VK_CONTROL, false);
-    HWND open = nullptr;
-    for (int i = 0; i < 100 && !open; ++i) {
-        for (HWND w : r.q9->windows())
-            if (Q9::className(w) == L"#32770" && IsWindowVisible(w) && e2e::descendant(w, L"ComboBox")) open = w;
-        if (!open) q9drive::pause(100);
-    }
-    ASSERT_TRUE(open) << "Ctrl+O did not reach the main window";
-    PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
-    e2e::waitFor([&] { return !IsWindow(open); });
-    // But Ctrl+C, X and V in the fields copy, cut and paste.
-    auto ctrlKey = [](WORD vk) {
-        e2e::keyStroke(VK_CONTROL, true);
-        e2e::keyStroke(vk, true);
-        e2e::keyStroke(vk, false);
-        e2e::keyStroke(VK_CONTROL, false);
-    };
-    auto clipboard = []() {
-        std::wstring text;
-        if (OpenClipboard(nullptr)) {
-            if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
-                text = static_cast<const wchar_t *>(GlobalLock(h));
-                GlobalUnlock(h);
-            }
-            CloseClipboard();
-        }
-        return text;
-    };
-    auto until = [](const std::function<bool()> &done) {
-        e2e::waitFor([&] { return done(); });
-        return done();
-    };
-    foreground(l.window);
-    SetWindowTextW(l.item(COMMAND), L"kopierad text");
-    mouseClick(centre(l.edit(COMMAND)));
-    SendMessageW(l.edit(COMMAND), EM_SETSEL, 0, -1);
-    q9drive::pause(200);
-    ctrlKey('C');
-    EXPECT_TRUE(until([&] { return clipboard() == L"kopierad text"; })) << "Ctrl+C";
-    SetWindowTextW(l.item(COMMAND), L"klippt");
-    SendMessageW(l.edit(COMMAND), EM_SETSEL, 0, -1);
-    ctrlKey('X');
-    EXPECT_TRUE(until([&] { return clipboard() == L"klippt" && titleOf(l.item(COMMAND)).empty(); })) << "Ctrl+X";
-    ctrlKey('V');
-    EXPECT_TRUE(until([&] { return titleOf(l.item(COMMAND)) == L"klippt"; })) << "Ctrl+V";
-    SetWindowTextW(l.item(COMMAND), L"");
-    // The view field's too.
-    // TAB from the command field past the three buttons.
-    for (HWND next : {l.item(RUN), l.item(PRINT), l.item(QUIT), l.edit(VIEW)}) {
-        e2e::keyStroke(VK_TAB, true);
-        e2e::keyStroke(VK_TAB, false);
-        ASSERT_TRUE(until([&] { return focusOf(l.window) == next; })) << "TAB towards the view field";
-    }
-    SetWindowTextW(l.item(VIEW), L"");
-    ctrlKey('V');
-    EXPECT_TRUE(until([&] { return titleOf(l.item(VIEW)) == L"klippt"; })) << "Ctrl+V in the view field";
-    SetWindowTextW(l.item(VIEW), L"");
-
     // exec starts a program by its path with the arguments as they stand; a program planted in
     // the current folder is never started by its bare name.
     ASSERT_TRUE(type(l, L"exec \"" + e2e::HtmlHandler::recorderPath() + L"\" a \"b c\""));
@@ -986,6 +922,74 @@ TEST(SearchWindow, TheCommandLanguageRunsThroughTheListWindow) {
         EditorGone gone{findEditor};
         EXPECT_TRUE(e2e::waitFor([&] { return findEditor() != nullptr; }, 30000)) << "no editor on the file";
     }
+
+    // An accelerator of the main window works while the reader waits: Ctrl+O asks for a file.
+    // (Last: this Wine's file dialog moves the current folder, where macros are looked for.)
+    foreground(again.window);
+    mouseClick(centre(again.edit(COMMAND)));
+    e2e::keyStroke(VK_CONTROL, true);
+    e2e::keyStroke('O', true);
+    e2e::keyStroke('O', false);
+    e2e::keyStroke(VK_CONTROL, false);
+    HWND open = nullptr;
+    for (int i = 0; i < 100 && !open; ++i) {
+        for (HWND w : r.q9->windows())
+            if (Q9::className(w) == L"#32770" && IsWindowVisible(w) && e2e::descendant(w, L"ComboBox")) open = w;
+        if (!open) q9drive::pause(100);
+    }
+    ASSERT_TRUE(open) << "Ctrl+O did not reach the main window";
+    PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
+    e2e::waitFor([&] { return !IsWindow(open); });
+    // Ctrl+C, X and V in the fields copy, cut and paste, though the main window's accelerators
+    // see the keys first.
+    auto ctrlKey = [&](WORD vk) {
+        e2e::keyStroke(VK_CONTROL, true);
+        e2e::keyStroke(vk, true);
+        e2e::keyStroke(vk, false);
+        e2e::keyStroke(VK_CONTROL, false);
+        wake(again.window);
+    };
+    auto clipboard = []() {
+        std::wstring text;
+        if (OpenClipboard(nullptr)) {
+            if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+                text = static_cast<const wchar_t *>(GlobalLock(h));
+                GlobalUnlock(h);
+            }
+            CloseClipboard();
+        }
+        return text;
+    };
+    auto until = [](const std::function<bool()> &done) {
+        e2e::waitFor([&] { return done(); });
+        return done();
+    };
+    foreground(again.window);
+    SetWindowTextW(again.item(COMMAND), L"kopierad text");
+    mouseClick(centre(again.edit(COMMAND)));
+    SendMessageW(again.edit(COMMAND), EM_SETSEL, 0, -1);
+    q9drive::pause(200);
+    ctrlKey('C');
+    EXPECT_TRUE(until([&] { return clipboard() == L"kopierad text"; })) << "Ctrl+C";
+    SetWindowTextW(again.item(COMMAND), L"klippt");
+    SendMessageW(again.edit(COMMAND), EM_SETSEL, 0, -1);
+    ctrlKey('X');
+    EXPECT_TRUE(until([&] { return clipboard() == L"klippt" && titleOf(again.item(COMMAND)).empty(); })) << "Ctrl+X";
+    ctrlKey('V');
+    EXPECT_TRUE(until([&] { return titleOf(again.item(COMMAND)) == L"klippt"; })) << "Ctrl+V";
+    SetWindowTextW(again.item(COMMAND), L"");
+    // The view field's too.
+    // TAB from the command field past the three buttons.
+    for (HWND next : {again.item(RUN), again.item(PRINT), again.item(QUIT), again.edit(VIEW)}) {
+        e2e::keyStroke(VK_TAB, true);
+        e2e::keyStroke(VK_TAB, false);
+        wake(again.window);
+        ASSERT_TRUE(until([&] { return focusOf(again.window) == next; })) << "TAB towards the view field";
+    }
+    SetWindowTextW(again.item(VIEW), L"");
+    ctrlKey('V');
+    EXPECT_TRUE(until([&] { return titleOf(again.item(VIEW)) == L"klippt"; })) << "Ctrl+V in the view field";
+    SetWindowTextW(again.item(VIEW), L"");
 
     noBoxLeft(r);
     closeProgram(r, e2e::Answer::No, true);
