@@ -15,6 +15,7 @@
 #include "host.h"
 #include "list/alloc.h"
 #include "list/los.h"
+#include "listview_ops.h"
 #include "model/attribute.h"
 #include "model/formula.h"
 #include "model/object_utility.h"
@@ -83,7 +84,7 @@ void setCell(HWND list, int line, int column, const char *text) {
     SendMessageW(list, LVM_SETITEMTEXTW, line, (LPARAM)&item);
 }
 
-int lineCount(HWND list) { return (int)SendMessageW(list, LVM_GETITEMCOUNT, 0, 0); }
+int lineCount(HWND list) { return listViewItemCount(list); }
 int selectedLine(HWND list) { return (int)SendMessageW(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED); }
 int focusedLine(HWND list) { return (int)SendMessageW(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED); }
 
@@ -111,10 +112,6 @@ int insertLine(HWND list, int at, const Q9List *row) {
     for (uint32_t j = 1; row && line >= 0 && j < row->count; ++j)
         setCell(list, line, (int)j, static_cast<const char *>(row->elements[j]));
     return line;
-}
-
-void autoSizeColumns(HWND list, int columns) {
-    for (int j = 0; j < columns; ++j) SendMessageW(list, LVM_SETCOLUMNWIDTH, j, LVSCW_AUTOSIZE_USEHEADER);
 }
 
 // The host's title gets the modified mark.
@@ -199,19 +196,13 @@ void createAttributePanel(HWND window, HINSTANCE instance, const char *title, Q9
                                   WS_EX_CLIENTEDGE, 15, 55, 450, 200, ATTR_PANEL_LIST);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     const char *titles[6] = {"Radnummer", "Kolumn", "Värde", "Sort", "Formel", "Kommentar"};
-    int columns = shortMode ? 3 : 6;
-    for (int j = 0; j < columns; ++j) {
-        std::wstring t = toWide(titles[j]);
-        LVCOLUMNW c{};
-        c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        c.pszText = const_cast<wchar_t *>(t.c_str());
-        c.cx = 80;
-        c.iSubItem = j;
-        SendMessageW(list, LVM_INSERTCOLUMNW, j, (LPARAM)&c);
+    if (Q9List *names = los_create(6)) {
+        for (int j = 0; j < (shortMode ? 3 : 6); ++j) los_append(names, const_cast<char *>(titles[j]));
+        insertColumns(list, names);
+        los_free(names);
     }
-    for (uint32_t i = 0; rows && i < rows->count; ++i)
-        insertLine(list, lineCount(list), static_cast<const Q9List *>(rows->elements[i]));
-    autoSizeColumns(list, columns);
+    fillRows(list, rows);
+    autoSizeColumnsPlain(list);
 
     const DWORD edit = ES_AUTOHSCROLL | WS_TABSTOP | WS_DISABLED;
     makeDialogControl(window, L"EDIT", "", edit | WS_BORDER, 0, 15, 285, 150, 20, ATTR_PANEL_NAME);

@@ -233,8 +233,9 @@ void wm_destroy_child(HWND window, Env *env) {
         if (w && w != window && IsWindowVisible(w) && !IsIconic(w) && !IsZoomed(w)) next = w;
     }
     if (next || main) SetForegroundWindow(next ? next : main);
+    // The list window is owned by the main window: it goes with the diagram it shows.
     if (HWND list = (HWND)getSearchGuiWindow())
-        if (GetWindow(list, GW_OWNER) == window) DestroyWindow(list);
+        if ((HWND)getSearchGuiDiagram() == window) DestroyWindow(list);
     if (others > 0)
         arrangeBasketWindows(main, window);
     else

@@ -15,6 +15,7 @@
 #include "items/handlers.h"
 #include "list/alloc.h"
 #include "list/los.h"
+#include "listview_ops.h"
 #include "model/properties.h"
 #include "win_utility.h"
 #include "wtext.h"
@@ -49,7 +50,7 @@ std::string field(HWND window, int id) {
     return fromWide(text);
 }
 
-int lineCount(HWND list) { return (int)SendMessageW(list, LVM_GETITEMCOUNT, 0, 0); }
+int lineCount(HWND list) { return listViewItemCount(list); }
 int selectedLine(HWND list) { return (int)SendMessageW(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED); }
 
 // A library is looked for where it will be loaded from: inside the program folder (a bare name
@@ -100,16 +101,12 @@ bool makeControls(HWND window) {
                                   WS_EX_CLIENTEDGE, 20, 20, W - 335, H - 40, ITEM_MANAGER_LIST);
     if (!list) return false;
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-    const char *titles[3] = {"Typ", "Källa", "Status"};
-    for (int j = 0; j < 3; ++j) {
-        std::wstring t = toWide(translate(titles[j]));
-        LVCOLUMNW c{};
-        c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        c.pszText = const_cast<wchar_t *>(t.c_str());
-        c.cx = 80;
-        c.iSubItem = j;
-        if (SendMessageW(list, LVM_INSERTCOLUMNW, j, (LPARAM)&c) < 0) return false;
-    }
+    Q9List *titles = los_create(3);
+    if (!titles) return false;
+    for (const char *t : {"Typ", "Källa", "Status"}) los_append(titles, const_cast<char *>(translate(t)));
+    const int inserted = insertColumns(list, titles);
+    los_free(titles);
+    if (!inserted) return false;
     if (HWND header = (HWND)SendMessageW(list, LVM_GETHEADER, 0, 0))
         SendMessageW(header, WM_SETFONT, (WPARAM)getAppFont(2), FALSE);
     bool ok = true;
@@ -141,9 +138,7 @@ bool makeControls(HWND window) {
     return ok;
 }
 
-void sizeColumns(HWND list) {
-    for (int j = 0; j < 3; ++j) SendMessageW(list, LVM_SETCOLUMNWIDTH, j, LVSCW_AUTOSIZE_USEHEADER);
-}
+void sizeColumns(HWND list) { autoSizeColumnsPlain(list); }
 
 void failureBox(HWND window, unsigned icon) {
     messageBoxF(reinterpret_cast<Q9Window>(window), Q9_MB_OK | icon, translate("Systemfel"), "%s",

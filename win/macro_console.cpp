@@ -6,6 +6,7 @@
 #include "frame/diag.h"
 #include "frame/options.h"
 #include "mainwnd.h"
+#include "searchGUI.h"
 #include "wtext.h"
 
 namespace {
@@ -17,7 +18,9 @@ constexpr int kPumpMax = 1000;
 void dispatchOne(MSG &m) {
     HWND main = getMainWindow();
     HACCEL table = getAccelerators();
-    if (main && table && TranslateAcceleratorW(main, table, &m)) return;
+    if (takeListWindowKey(m)) return;
+    // Ctrl+C, V and X of a list window's field are the field's, not the main window's commands.
+    if (main && table && !isListFieldClipboardKey(m) && TranslateAcceleratorW(main, table, &m)) return;
     TranslateMessage(&m);
     DispatchMessageW(&m);
 }

@@ -12,6 +12,7 @@
 #include "object_dialog.h"
 #include "output_iface.h"
 #include "print_report.h"
+#include "searchGUI.h"
 #include "win_utility.h"
 
 namespace {
@@ -26,6 +27,7 @@ void installProgramTables() {
     setChildTableHooks(ChildTableHooks{titleModified});
     installDiagramWindowServices();
     installObjectDialogs();
+    installListWindows();
     installEditManager();
     installOutputServices();
     installReportPrinting();

@@ -29,6 +29,7 @@
 #include "items/article_tree.h"
 #include "items/handlers.h"
 #include "list/alloc.h"
+#include "list/compactrows.h"
 #include "list/los.h"
 #include "mainwnd.h"
 #include "menu.h"
@@ -124,20 +125,21 @@ void articleOrProductList(HWND window, bool articles) {
     if (articles) {
         strlist *commands = nullptr;
         if (strlist_create(&commands, 10) && commands) {
+            // The window's words stay as they are: the window reads them, not the user. The
+            // column is the rows' own, translated as they are; the title prefix is translated
+            // by the window.
             char line[256];
-            strlist_append(commands, translate("dölj"));
-            std::snprintf(line, sizeof line, "%s %s *", translate("kolumnlista"), translate("NAMN"));
+            strlist_append(commands, "dölj");
+            std::snprintf(line, sizeof line, "%s %s *", "kolumnlista", translate("NAMN"));
             strlist_append(commands, line);
-            std::snprintf(line, sizeof line, "%s %s=%s", translate("sorteringslista"), translate("NAMN"),
-                          translate("stigande"));
+            std::snprintf(line, sizeof line, "%s %s=%s", "sorteringslista", translate("NAMN"), "stigande");
             strlist_append(commands, line);
-            strlist_append(commands, translate("visa"));
-            openReportWindow((Q9Window)child, (Q9Instance)instanceOf(window), rows, commands,
-                             translate("Artiklar i"));
+            strlist_append(commands, "visa");
+            openReportWindow((Q9Window)child, (Q9Instance)instanceOf(window), rows, commands, "Artiklar i");
             strlist_free(commands);
         }
     } else {
-        openSearchTool((Q9Window)child, (Q9Instance)instanceOf(window), rows, translate("Produkter i"));
+        openSearchTool((Q9Window)child, (Q9Instance)instanceOf(window), rows, "Produkter i");
     }
     freeRows(rows);
 }
@@ -468,14 +470,14 @@ void startToolWindow(UINT id, Env *env, int kind) {
         messageBoxF((Q9Window)child, Q9_MB_ICONHAND, translate("Q9 - Internt fel"), "%s",
                     translate("Kunde inte förbereda data till sökverktyget.\nProva att starta om Q9 och försök "
                               "igen."));
-        freeRows(rows);
+        freeCompactRows(rows);
         return;
     }
     setSearchGuiMarkedCount(env->nextMarked);
     if (id == ID_SADTTOOLS_SEARCH) openSearchToolTitled((Q9Window)child, (Q9Instance)instance, rows);
     else if (id == ID_SADTTOOLS_JOBLIST) openJobListFor((Q9Window)child, (Q9Instance)instance, rows);
     else openSumsIn((Q9Window)child, (Q9Instance)instance, rows);
-    freeRows(rows);
+    freeCompactRows(rows);
 }
 
 // ---- zoom and the diagram's area ------------------------------------------------------------

@@ -1,10 +1,18 @@
-// analysis_iface.cpp: the least analysis tools, and the latest-error store.
+// analysis_iface.cpp: the latest-error store, the rows of the tool windows, and the openers'
+// table with its loud defaults.
 #include "analysis/analysis_iface.h"
 
 #include <cstdio>
 
 #include "frame/diag.h"
 #include "frame/terms.h"
+#include "frame/utility.h"
+#include "list/alloc.h"
+#include "list/compactrows.h"
+#include "list/los.h"
+#include "model/env.h"
+#include "model/objects.h"
+#include "model/rows.h"
 
 namespace {
 char g_message[4096];
@@ -12,18 +20,57 @@ char g_diagram[256];
 bool g_stored = false;
 int g_count = 0;
 char g_time[9] = "00:00.00";
+
+// Without the front end no list window can be made: said as the window's own failure says it.
+void noWindow() {
+    Q9_PANIC();
+    messageBoxF(nullptr, Q9_MB_ICONHAND, translate("Q9 rapport - Systemfel"), "%s", translate("Kunde inte skapa sökfönster."));
+}
+void noSearchTool(Q9Window, Q9Instance, Q9List *, const char *) { noWindow(); }
+void noReportWindow(Q9Window, Q9Instance, Q9List *, strlist *, const char *) { noWindow(); }
+void noListWindow(Q9Window, Q9Instance, Q9List *) { noWindow(); }
+
+ListWindowOpeners openerDefaults() { return ListWindowOpeners{noSearchTool, noReportWindow, noListWindow, noListWindow}; }
+ListWindowOpeners g_openers = openerDefaults();
+
+// Blocks a row is built in before it is made compact; more than that must be left.
+constexpr int kRowRoom = 1024;
+
+// One compact row of named values per object; an empty row is dropped. 0 when a conversion
+// said so, or when memory would not hold another row.
+int objectRows(Q9List *rows, Q9Obj *const *objects, int32_t count, bool stopAtFailure) {
+    int result = 1;
+    for (int32_t i = 0; i < count; ++i) {
+        Q9Obj *object = objects[i];
+        if (!object || object->id == MARGIN_Q9) continue;
+        if (WMALLOC_LIMIT - wallocCount() < kRowRoom) return 0;
+        Q9List *row = lons_create(50);
+        if (!row) return 0;
+        result = object_row_by_mode(object, ROW_MODE_NAMED, row);
+        Q9List *compact = result ? compactRowCopy(row) : nullptr;
+        lons_freeDeep(row);
+        if (compact && !appendlist(rows, compact)) freeCompactRow(compact);
+        if (!result && stopAtFailure) break;
+    }
+    return result;
+}
 } // namespace
 
 int loadWordSearch() { return 0; }
 
-void setLatestErrorDetail(const char *diagramName, const char *message) {
+void setLatestError(const char *message) {
     std::snprintf(g_message, sizeof g_message, "%s", message ? message : "");
-    if (diagramName && *diagramName) std::snprintf(g_diagram, sizeof g_diagram, "%s", diagramName);
+    g_diagram[0] = 0;
     g_stored = true;
 }
 
+void setLatestErrorDetail(const char *diagramName, const char *message) {
+    setLatestError(message);
+    if (diagramName && *diagramName) std::snprintf(g_diagram, sizeof g_diagram, "%s", diagramName);
+}
+
 void showLatestError(Q9Window owner) {
-    if (!g_stored) return;
+    if (!g_stored || !g_message[0]) return;
     ++g_count;
     char title[512];
     if (g_diagram[0])
@@ -36,20 +83,9 @@ void showLatestError(Q9Window owner) {
 
 int &lastErrorCount() { return g_count; }
 char *lastErrorTime() { return g_time; }
-int isSearchGuiOpen() { return 0; }
-Q9Window getSearchGuiWindow() { return nullptr; }
-
-namespace {
-int g_markedCount;
-}
 
 void openCalcDialog(Env *) {}
 void openTextSearch(Env *) {}
-int setSearchGuiMarkedCount(int count) {
-    int previous = g_markedCount;
-    g_markedCount = count;
-    return previous;
-}
 void toolsContactList(Env *) {}
 void toolsRefList(Env *) {}
 void toolsAttributeList(Env *) {}
@@ -66,9 +102,42 @@ int askManyMarked(Q9Window owner) {
                ? Q9_IDYES
                : Q9_IDNO;
 }
-int PrepareLOLONS(Env *, Q9List *, int) { return 0; }
-void openSearchToolTitled(Q9Window, Q9Instance, Q9List *) {}
-void openJobListFor(Q9Window, Q9Instance, Q9List *) {}
-void openSumsIn(Q9Window, Q9Instance, Q9List *) {}
-void openSearchTool(Q9Window, Q9Instance, Q9List *, const char *) {}
-void openReportWindow(Q9Window, Q9Instance, Q9List *, strlist *, const char *) {}
+
+int PrepareLOLONS(Env *env, Q9List *rows, int kind) {
+    if (!env) {
+        messageBoxF(nullptr, Q9_MB_OK, "PrepareLOLONS", "%s", "Systemfel - Hittade inte korrekt Env till hChild.");
+        return 0;
+    }
+    if (!rows) return 0;
+    switch (kind) {
+    case 1:
+        // Every marked object is converted; over the whole table the first refusal ends it.
+        if (env->nextMarked > 0) return objectRows(rows, env->markTab, env->nextMarked, false);
+        return objectRows(rows, env->objTab, env->nextObj, true);
+    default: Q9_PANIC(); return 0;
+    }
+}
+
+const ListWindowOpeners &listWindowOpeners() { return g_openers; }
+ListWindowOpeners defaultListWindowOpeners() { return openerDefaults(); }
+
+ListWindowOpeners setListWindowOpeners(const ListWindowOpeners &t) {
+    ListWindowOpeners previous = g_openers, d = openerDefaults();
+    g_openers.openSearchTool = t.openSearchTool ? t.openSearchTool : d.openSearchTool;
+    g_openers.openReportWindow = t.openReportWindow ? t.openReportWindow : d.openReportWindow;
+    g_openers.openJobListFor = t.openJobListFor ? t.openJobListFor : d.openJobListFor;
+    g_openers.openSumsIn = t.openSumsIn ? t.openSumsIn : d.openSumsIn;
+    return previous;
+}
+
+void openSearchTool(Q9Window diagram, Q9Instance instance, Q9List *rows, const char *titlePrefix) {
+    g_openers.openSearchTool(diagram, instance, rows, titlePrefix);
+}
+void openSearchToolTitled(Q9Window diagram, Q9Instance instance, Q9List *rows) {
+    openSearchTool(diagram, instance, rows, "Sök i");
+}
+void openReportWindow(Q9Window diagram, Q9Instance instance, Q9List *rows, strlist *commands, const char *titlePrefix) {
+    g_openers.openReportWindow(diagram, instance, rows, commands, titlePrefix);
+}
+void openJobListFor(Q9Window diagram, Q9Instance instance, Q9List *rows) { g_openers.openJobListFor(diagram, instance, rows); }
+void openSumsIn(Q9Window diagram, Q9Instance instance, Q9List *rows) { g_openers.openSumsIn(diagram, instance, rows); }

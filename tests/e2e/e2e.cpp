@@ -292,6 +292,10 @@ public:
         SIZE_T done = 0;
         return offset + n <= size_ && WriteProcessMemory(process_, base_ + offset, data, n, &done) && done == n;
     }
+    bool read(SIZE_T offset, void *data, SIZE_T n) const {
+        SIZE_T done = 0;
+        return offset + n <= size_ && ReadProcessMemory(process_, base_ + offset, data, n, &done) && done == n;
+    }
     std::wstring text(SIZE_T offset, SIZE_T chars) const {
         std::vector<wchar_t> buffer(chars + 1, 0);
         SIZE_T done = 0;
@@ -360,6 +364,101 @@ bool listViewSelect(const q9drive::Q9 &q9, HWND list, int row) {
     item.state = LVIS_SELECTED | LVIS_FOCUSED;
     return m.ok() && m.write(kRecord, &item, sizeof item) &&
            sendWait(list, LVM_SETITEMSTATE, (WPARAM)row, (LPARAM)m.at(kRecord)) != 0;
+}
+
+std::vector<ListColumn> listViewColumns(const q9drive::Q9 &q9, HWND list) {
+    std::vector<ListColumn> columns;
+    Remote m(q9.pid(), kText + (kTextChars + 1) * sizeof(wchar_t));
+    if (!m.ok()) return columns;
+    for (int j = 0; j < 1024; ++j) {
+        LVCOLUMNW c{};
+        c.mask = LVCF_TEXT | LVCF_FMT | LVCF_IMAGE | LVCF_WIDTH;
+        c.pszText = reinterpret_cast<wchar_t *>(m.at(kText));
+        c.cchTextMax = (int)kTextChars;
+        if (!m.write(kRecord, &c, sizeof c) || !sendWait(list, LVM_GETCOLUMNW, (WPARAM)j, (LPARAM)m.at(kRecord))) break;
+        LVCOLUMNW got{};
+        m.read(kRecord, &got, sizeof got);
+        ListColumn column;
+        column.text = m.text(kText, kTextChars);
+        column.format = got.fmt;
+        column.image = (got.fmt & LVCFMT_IMAGE) ? got.iImage : -1;
+        column.width = (int)sendWait(list, LVM_GETCOLUMNWIDTH, (WPARAM)j, 0);
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+std::vector<std::vector<std::wstring>> listViewRows(const q9drive::Q9 &q9, HWND list) {
+    std::vector<std::vector<std::wstring>> rows;
+    const std::size_t columns = listViewColumns(q9, list).size();
+    Remote m(q9.pid(), kText + (kTextChars + 1) * sizeof(wchar_t));
+    if (!m.ok()) return rows;
+    const int items = listViewCount(list);
+    for (int i = 0; i < items; ++i) {
+        std::vector<std::wstring> row;
+        for (std::size_t j = 0; j < columns; ++j) {
+            LVITEMW item{};
+            item.iSubItem = (int)j;
+            item.pszText = reinterpret_cast<wchar_t *>(m.at(kText));
+            item.cchTextMax = (int)kTextChars;
+            const wchar_t nothing = 0;
+            m.write(kText, &nothing, sizeof nothing);
+            if (!m.write(kRecord, &item, sizeof item)) return rows;
+            sendWait(list, LVM_GETITEMTEXTW, (WPARAM)i, (LPARAM)m.at(kRecord));
+            row.push_back(m.text(kText, kTextChars));
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<int> listViewOrder(const q9drive::Q9 &q9, HWND list) {
+    const int n = (int)listViewColumns(q9, list).size();
+    std::vector<int> order((std::size_t)n, -1);
+    Remote m(q9.pid(), 4096 + 1024 * sizeof(int));
+    if (!m.ok() || !n || !sendWait(list, LVM_GETCOLUMNORDERARRAY, (WPARAM)n, (LPARAM)m.at(kRecord))) return order;
+    m.read(kRecord, order.data(), order.size() * sizeof(int));
+    return order;
+}
+
+RECT headerItemRect(const q9drive::Q9 &q9, HWND list, int column) {
+    RECT r{};
+    HWND header = (HWND)sendWait(list, LVM_GETHEADER, 0, 0);
+    Remote m(q9.pid(), 1024);
+    if (!header || !m.ok() || !sendWait(header, HDM_GETITEMRECT, (WPARAM)column, (LPARAM)m.at(kRecord))) return r;
+    m.read(kRecord, &r, sizeof r);
+    return r;
+}
+
+COLORREF listViewBackground(HWND list) { return (COLORREF)sendWait(list, LVM_GETBKCOLOR, 0, 0); }
+
+std::vector<std::wstring> comboItems(HWND combo) {
+    std::vector<std::wstring> items;
+    const int n = (int)sendWait(combo, CB_GETCOUNT, 0, 0);
+    for (int i = 0; i < n && i < 10000; ++i) {
+        // The item may change between the two requests and CB_GETLBTEXT knows no limit: room
+        // for any item the program makes (at most a line of 2,048), whatever the length said.
+        const int length = (int)sendWait(combo, CB_GETLBTEXTLEN, (WPARAM)i, 0);
+        std::wstring text(std::max<std::size_t>((std::size_t)(length > 0 ? length : 0) + 1, 8192), L'\0');
+        DWORD_PTR r = 0;
+        SendMessageTimeoutW(combo, CB_GETLBTEXT, (WPARAM)i, (LPARAM)&text[0], SMTO_ABORTIFHUNG, 5000, &r);
+        text.resize(wcslen(text.c_str()));
+        items.push_back(text);
+    }
+    return items;
+}
+
+void typeChars(HWND window, const std::wstring &text) {
+    for (wchar_t c : text) PostMessageW(window, WM_CHAR, (WPARAM)c, 1);
+}
+
+void keyStroke(WORD vk, bool down) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    if (vk == VK_RMENU || vk == VK_RCONTROL) in.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+    SendInput(1, &in, sizeof in);
 }
 
 std::vector<std::wstring> treeViewLines(const q9drive::Q9 &q9, HWND tree) {

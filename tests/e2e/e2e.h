@@ -107,6 +107,27 @@ int listViewCount(HWND list);
 std::wstring listViewText(const q9drive::Q9 &q9, HWND list, int row, int column);
 // Selects and focuses the row.
 bool listViewSelect(const q9drive::Q9 &q9, HWND list, int row);
+// A column of a list view as its header has it.
+struct ListColumn {
+    std::wstring text;
+    int format = 0; // LVCFMT_ flags
+    int image = -1;
+    int width = 0;
+};
+std::vector<ListColumn> listViewColumns(const q9drive::Q9 &q9, HWND list);
+// Every cell, item by item, in column order of the columns' indexes.
+std::vector<std::vector<std::wstring>> listViewRows(const q9drive::Q9 &q9, HWND list);
+// The column indexes from left to right as the header shows them.
+std::vector<int> listViewOrder(const q9drive::Q9 &q9, HWND list);
+// The rectangle of a column's header item, in the header's client coordinates.
+RECT headerItemRect(const q9drive::Q9 &q9, HWND list, int column);
+COLORREF listViewBackground(HWND list);
+// The items of a combo box, in order.
+std::vector<std::wstring> comboItems(HWND combo);
+// The characters posted to a window one by one, as typing gives them.
+void typeChars(HWND window, const std::wstring &text);
+// Real key strokes (the keyboard state changes with them): down, then up.
+void keyStroke(WORD vk, bool down);
 // Every item of a tree view, depth first, two blanks before the text for each level.
 std::vector<std::wstring> treeViewLines(const q9drive::Q9 &q9, HWND tree);
 // The first item whose text is the given one, depth first; NULL when none is.

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis_iface.h"
+#include "analysis/searchgui.h"
 #include "dialogs/dialog_iface.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
@@ -64,6 +66,8 @@ void resetTables() {
     setPostprocServices(defaultPostprocServices());
     setProgramServices(defaultProgramServices());
     setReportPrintPlatform(defaultReportPrintPlatform());
+    setSearchView(defaultSearchView());
+    setListWindowOpeners(defaultListWindowOpeners());
     setItemManagerDialog(nullptr);
     setItemTypeEditor(nullptr);
 }
@@ -91,6 +95,10 @@ TEST(ProgramTables, EveryEntryIsTheProgramsOwn) {
     expectInstalled("postprocessors", postprocServices(), defaultPostprocServices());
     expectInstalled("program finder", programServices(), defaultProgramServices());
     expectInstalled("report printing", reportPrintPlatform(), defaultReportPrintPlatform());
+    expectInstalled("list window", searchView(), defaultSearchView());
+    // The job list and the sum window are not built yet: their openers still say so.
+    expectInstalled("list window openers", listWindowOpeners(), defaultListWindowOpeners(),
+                    {offsetof(ListWindowOpeners, openJobListFor), offsetof(ListWindowOpeners, openSumsIn)});
     EXPECT_NE(itemManagerDialog(), nullptr);
     EXPECT_NE(itemTypeEditor(), nullptr);
 }
