@@ -49,6 +49,6 @@ TEST(ListTable, CellsEndAtTheirColumnsTabStop) {
 }
 
 TEST(ListTable, AnEmptyTablePrintsItsHeaderAndTheEmptyLine) {
-    EXPECT_EQ(printed({"A"}, {}), "COMMAND FONT BODY\nSTRING A\nSTRING \n");
+    EXPECT_EQ(printed({"A"}, {}), "COMMAND FONT BODY\nSTRINGS 1 A\nSTRINGS 1 \n");
 }
 } // namespace
