@@ -39,12 +39,19 @@ Q9Window q9(HWND w) { return reinterpret_cast<Q9Window>(w); }
 HWND listOf(HWND window) { return GetDlgItem(window, ATTR_PANEL_LIST); }
 int isShort(HWND window) { return GetPropW(window, kShortProp) != nullptr; }
 
-std::string field(HWND window, int id) {
-    wchar_t text[ATTR_FIELD_MAX + 1] = L"";
-    GetDlgItemTextW(window, id, text, ATTR_FIELD_MAX + 1);
-    std::string s = fromWide(text);
+std::string cut(std::string s) {
     if (s.size() > ATTR_FIELD_MAX) s.resize(ATTR_FIELD_MAX);
     return s;
+}
+
+// A field's whole text: a value, sort, formula or comment of any length the record holds
+// survives the panel. Only the name is held to 127 characters.
+std::string field(HWND window, int id) {
+    HWND edit = GetDlgItem(window, id);
+    std::wstring text((std::size_t)GetWindowTextLengthW(edit) + 1, L'\0');
+    text.resize((std::size_t)GetWindowTextW(edit, &text[0], (int)text.size()));
+    std::string s = fromWide(text.c_str());
+    return id == ATTR_PANEL_NAME ? cut(s) : s;
 }
 
 void setField(HWND window, int id, const char *text) {
@@ -52,14 +59,17 @@ void setField(HWND window, int id, const char *text) {
     SendDlgItemMessageW(window, id, EM_SETMODIFY, FALSE, 0);
 }
 
+// The whole text of a cell, however long.
 std::string cell(HWND list, int line, int column) {
-    wchar_t text[ATTR_FIELD_MAX + 1] = L"";
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = ATTR_FIELD_MAX + 1;
-    SendMessageW(list, LVM_GETITEMTEXTW, line, (LPARAM)&item);
-    return fromWide(text);
+    for (std::size_t room = 256;; room *= 2) {
+        std::wstring text(room, L'\0');
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = &text[0];
+        item.cchTextMax = (int)room;
+        const std::size_t n = (std::size_t)SendMessageW(list, LVM_GETITEMTEXTW, line, (LPARAM)&item);
+        if (n + 1 < room || room >= ((std::size_t)1 << 24)) return fromWide(text.c_str());
+    }
 }
 
 void setCell(HWND list, int line, int column, const char *text) {
@@ -102,13 +112,7 @@ int insertLine(HWND list, int at, const Q9List *row) {
 
 // The host's title gets the modified mark.
 void markTitleModified(HWND window) {
-    HWND host = GetAncestor(window, GA_ROOT);
-    if (!host) return;
-    wchar_t title[512] = L"";
-    GetWindowTextW(host, title, 512);
-    char out[600];
-    modifiedMarkTitle(fromWide(title).c_str(), 1, 1, out, sizeof out);
-    SetWindowTextW(host, toWide(out).c_str());
+    if (HWND host = GetAncestor(window, GA_ROOT)) setTitleModifiedMark(host, 1, 1);
 }
 
 // The second word of the object dialog's "information" record is its changed flag.
@@ -127,14 +131,6 @@ void emptyFields(HWND window) {
     for (int id : kFields) setField(window, id, "");
     EnableWindow(GetDlgItem(window, ATTR_PANEL_VALUE), TRUE);
     EnableWindow(GetDlgItem(window, ATTR_PANEL_DELETE), FALSE);
-}
-
-HWND makeControl(HWND parent, HINSTANCE instance, const wchar_t *cls, const char *text, DWORD style, DWORD ex,
-                 int x, int y, int w, int h, int id) {
-    HWND c = CreateWindowExW(ex, cls, toWide(text).c_str(), WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
-                             (HMENU)(INT_PTR)id, instance, nullptr);
-    if (c) SendMessageW(c, WM_SETFONT, (WPARAM)getAppFont(2), FALSE);
-    return c;
 }
 
 // The question of a pending edit; returns the answer.
@@ -184,15 +180,15 @@ void createAttributePanel(HWND window, HINSTANCE instance, const char *title, Q9
         SetPropW(window, kShortProp, (HANDLE)1);
     else
         RemovePropW(window, kShortProp);
-    makeControl(window, instance, L"STATIC", translate(title ? title : ""), 0, 0, 15, 15, 300, 25, ATTR_PANEL_TITLE);
-    HWND up = makeControl(window, instance, L"BUTTON", "", BS_PUSHBUTTON | BS_BITMAP, 0, 419, 31, 22, 22, ATTR_PANEL_UP);
+    makeDialogControl(window, L"STATIC", translate(title ? title : ""), 0, 0, 15, 15, 300, 25, ATTR_PANEL_TITLE);
+    HWND up = makeDialogControl(window, L"BUTTON", "", BS_PUSHBUTTON | BS_BITMAP, 0, 419, 31, 22, 22, ATTR_PANEL_UP);
     HWND down =
-        makeControl(window, instance, L"BUTTON", "", BS_PUSHBUTTON | BS_BITMAP, 0, 443, 31, 22, 22, ATTR_PANEL_DOWN);
+        makeDialogControl(window, L"BUTTON", "", BS_PUSHBUTTON | BS_BITMAP, 0, 443, 31, 22, 22, ATTR_PANEL_DOWN);
     if (HBITMAP b = LoadBitmapW(instance, L"IDB_SWAPUP")) SendMessageW(up, BM_SETIMAGE, IMAGE_BITMAP, (LPARAM)b);
     if (HBITMAP b = LoadBitmapW(instance, L"IDB_SWAPDOWN")) SendMessageW(down, BM_SETIMAGE, IMAGE_BITMAP, (LPARAM)b);
-    HWND list = makeControl(window, instance, WC_LISTVIEWW, "",
-                            LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP | WS_BORDER, WS_EX_CLIENTEDGE,
-                            15, 55, 450, 200, ATTR_PANEL_LIST);
+    HWND list = makeDialogControl(window, WC_LISTVIEWW, "",
+                                  LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP | WS_BORDER,
+                                  WS_EX_CLIENTEDGE, 15, 55, 450, 200, ATTR_PANEL_LIST);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     const char *titles[6] = {"Radnummer", "Kolumn", "Värde", "Sort", "Formel", "Kommentar"};
     if (Q9List *names = los_create(6)) {
@@ -204,17 +200,17 @@ void createAttributePanel(HWND window, HINSTANCE instance, const char *title, Q9
     autoSizeColumnsPlain(list);
 
     const DWORD edit = ES_AUTOHSCROLL | WS_TABSTOP | WS_DISABLED;
-    makeControl(window, instance, L"EDIT", "", edit | WS_BORDER, 0, 15, 285, 150, 20, ATTR_PANEL_NAME);
-    makeControl(window, instance, L"EDIT", "", edit | WS_BORDER, 0, 15, 335, 335, 20, ATTR_PANEL_VALUE);
+    makeDialogControl(window, L"EDIT", "", edit | WS_BORDER, 0, 15, 285, 150, 20, ATTR_PANEL_NAME);
+    makeDialogControl(window, L"EDIT", "", edit | WS_BORDER, 0, 15, 335, 335, 20, ATTR_PANEL_VALUE);
     if (!shortMode) {
-        makeControl(window, instance, L"EDIT", "", edit | WS_BORDER, 0, 365, 335, 100, 20, ATTR_PANEL_SORT);
-        makeControl(window, instance, L"EDIT", "", edit | WS_BORDER, 0, 15, 385, 335, 20, ATTR_PANEL_FORMULA);
-        makeControl(window, instance, L"EDIT", "", edit | WS_BORDER, 0, 15, 435, 335, 20, ATTR_PANEL_COMMENT);
+        makeDialogControl(window, L"EDIT", "", edit | WS_BORDER, 0, 365, 335, 100, 20, ATTR_PANEL_SORT);
+        makeDialogControl(window, L"EDIT", "", edit | WS_BORDER, 0, 15, 385, 335, 20, ATTR_PANEL_FORMULA);
+        makeDialogControl(window, L"EDIT", "", edit | WS_BORDER, 0, 15, 435, 335, 20, ATTR_PANEL_COMMENT);
     }
     const DWORD button = BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED;
-    makeControl(window, instance, L"BUTTON", translate("Verkställ"), button, 0, 365, 364, 100, 25, ATTR_PANEL_APPLY);
-    makeControl(window, instance, L"BUTTON", translate("Rensa"), button, 0, 365, 404, 100, 25, ATTR_PANEL_CLEAR);
-    makeControl(window, instance, L"BUTTON", translate("Ta bort"), button, 0, 365, 434, 100, 25, ATTR_PANEL_DELETE);
+    makeDialogControl(window, L"BUTTON", translate("Verkställ"), button, 0, 365, 364, 100, 25, ATTR_PANEL_APPLY);
+    makeDialogControl(window, L"BUTTON", translate("Rensa"), button, 0, 365, 404, 100, 25, ATTR_PANEL_CLEAR);
+    makeDialogControl(window, L"BUTTON", translate("Ta bort"), button, 0, 365, 434, 100, 25, ATTR_PANEL_DELETE);
     if (subclass)
         for (int id : kFields)
             if (HWND f = GetDlgItem(window, id)) subclassEdit(f);
@@ -222,7 +218,10 @@ void createAttributePanel(HWND window, HINSTANCE instance, const char *title, Q9
 
 void showAttributeRow(HWND window, int index) {
     HWND list = listOf(window);
-    for (int j = 0; j < 5; ++j) setField(window, kFields[j], index >= 0 ? cell(list, index, j + 1).c_str() : "");
+    for (int j = 0; j < 5; ++j) {
+        std::string text = index >= 0 ? cell(list, index, j + 1) : "";
+        setField(window, kFields[j], (j == 0 ? cut(text) : text).c_str());
+    }
     EnableWindow(GetDlgItem(window, ATTR_PANEL_DELETE), index != -1);
 }
 
@@ -234,7 +233,7 @@ int attributeRowChanged(HWND window, Q9List *rows) {
     HWND list = listOf(window);
     int fields = isShort(window) ? 2 : 5;
     for (int j = 0; j < fields; ++j)
-        if (field(window, kFields[j]) != cell(list, row, j + 1).substr(0, ATTR_FIELD_MAX)) return 1;
+        if (cut(field(window, kFields[j])) != cut(cell(list, row, j + 1))) return 1;
     return 0;
 }
 
@@ -496,10 +495,10 @@ INT_PTR CALLBACK AttributeListViewProc(HWND window, UINT message, WPARAM wParam,
         char title[600];
         std::snprintf(title, sizeof title, "%s  %s", g_nameLabel, id);
         createAttributePanel(window, g_instance, title, data ? data->rows : nullptr, 0, data ? data->shortMode : 0);
-        makeControl(window, g_instance, L"BUTTON", translate("OK"), BS_PUSHBUTTON | WS_TABSTOP, 0, 250, 485, 100, 25,
-                    ATTR_PANEL_OK);
-        makeControl(window, g_instance, L"BUTTON", translate("Avbryt"), BS_PUSHBUTTON | WS_TABSTOP, 0, 365, 485, 100,
-                    25, ATTR_PANEL_CANCEL);
+        makeDialogControl(window, L"BUTTON", translate("OK"), BS_PUSHBUTTON | WS_TABSTOP, 0, 250, 485, 100, 25,
+                          ATTR_PANEL_OK);
+        makeDialogControl(window, L"BUTTON", translate("Avbryt"), BS_PUSHBUTTON | WS_TABSTOP, 0, 365, 485, 100, 25,
+                          ATTR_PANEL_CANCEL);
         SetFocus(GetDlgItem(window, ATTR_PANEL_NAME));
         return FALSE;
     }

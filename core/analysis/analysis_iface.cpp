@@ -61,6 +61,7 @@ char *lastErrorTime() { return g_time; }
 void openCalcDialog(Env *) {}
 void openTextSearch(Env *) {}
 const ListWindowOpeners &listWindowOpeners() { return g_openers; }
+ListWindowOpeners defaultListWindowOpeners() { return openerDefaults(); }
 
 ListWindowOpeners setListWindowOpeners(const ListWindowOpeners &t) {
     ListWindowOpeners previous = g_openers, d = openerDefaults();

@@ -35,6 +35,7 @@ struct ListWindowOpeners {
     void (*openSumsIn)(Q9Window diagram, Q9Instance instance, Q9List *rows);
 };
 const ListWindowOpeners &listWindowOpeners();
+ListWindowOpeners defaultListWindowOpeners();
 // Entries left NULL keep their defaults. Returns the previous table.
 ListWindowOpeners setListWindowOpeners(const ListWindowOpeners &table);
 
