@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,9 @@ TEST(MaterialPower, RepeatedMultiplicationWithoutRepeatingIt) {
         {0.8, 0, 1},   {0.8, -3, 1},    {0.8, 1, 0.8},        {0.8, 2, 0.8 * 0.8}, {2, 10, 1024},
         {-1, 7, -1},   {-1, 8, 1},      {0.5, 5000000000, 0}, {1, 4000000000, 1},  {-2, 2000000001, -INFINITY},
         {3, 4000000000, INFINITY},
+        // The rounding keeps the smallest number: the product stays there, its sign by parity.
+        {0.8, 4000000000, std::numeric_limits<double>::denorm_min()},
+        {-0.8, 4000000001, -std::numeric_limits<double>::denorm_min()},
     };
     for (const Case &c : cases) EXPECT_EQ(powInt(c.x, c.n), c.expected) << c.x << "^" << c.n;
     EXPECT_TRUE(std::isnan(powInt(NAN, 3)));
