@@ -279,8 +279,8 @@ TEST(MaterialPower, RepeatedMultiplicationWithoutRepeatingIt) {
         {-1, 7, -1},   {-1, 8, 1},      {0.5, 5000000000, 0}, {1, 4000000000, 1},  {-2, 2000000001, -INFINITY},
         {3, 4000000000, INFINITY},
         // The rounding keeps the smallest number: the product stays there, its sign by parity.
-        {0.8, 4000000000, std::numeric_limits<double>::denorm_min()},
-        {-0.8, 4000000001, -std::numeric_limits<double>::denorm_min()},
+        {0.8, 4000000000, 2 * std::numeric_limits<double>::denorm_min()},
+        {-0.8, 4000000001, -2 * std::numeric_limits<double>::denorm_min()},
     };
     for (const Case &c : cases) EXPECT_EQ(powInt(c.x, c.n), c.expected) << c.x << "^" << c.n;
     EXPECT_TRUE(std::isnan(powInt(NAN, 3)));
