@@ -10,6 +10,7 @@
 #include "analysis/ancestors.h"
 #include "analysis/reports.h"
 #include "bench_diagram.h"
+#include "bench_timing.h"
 #include "frame/childtable.h"
 #include "frame/strlist.h"
 #include "host.h"
@@ -21,7 +22,7 @@
 #include "model/properties.h"
 
 namespace {
-constexpr int kRuns = 5;
+constexpr int kRounds = 7, kRuns = 3;
 constexpr int kAttributes = 40;
 
 int quietBox(Q9Window, unsigned, const char *, const char *) { return Q9_IDOK; }
@@ -78,56 +79,63 @@ int main() {
     const int diagramBlocks = wallocCount();
     std::printf("%d objects with %d attributes each; the diagram holds %d of %d blocks\n", objects, kAttributes,
                 diagramBlocks, (int)WMALLOC_LIMIT);
-    std::printf("%-26s %8s %10s %10s %8s %12s\n", "kind", "rows", "build ms", "plain ms", "ratio", "peak blocks");
     const Kind kinds[] = {{"objects (1)", REPORT_KIND_OBJECTS},        {"material (2)", REPORT_KIND_MATERIAL},
                           {"contacts (4)", REPORT_KIND_CONTACTS},      {"documents (5)", REPORT_KIND_DOCREFS},
                           {"pictures (6)", REPORT_KIND_PICTURES},      {"attributes (7)", REPORT_KIND_ATTRIBUTES},
                           {"predecessors (40199)", REPORT_KIND_PREDECESSORS}, {"successors (40201)", REPORT_KIND_SUCCESSORS}};
     std::vector<std::string> copy;
+    std::printf("%-26s %8s %12s\n", "report", "rows", "peak blocks");
+    std::vector<std::pair<const char *, bench::Timing>> timings;
     for (const Kind &k : kinds) {
-        double build = 0, plain = 0;
-        int rows = 0, peak = 0;
         // The walks start from the marked processes; the other kinds take every object.
         const int marked = env->nextMarked;
         bool walks = k.kind == REPORT_KIND_PREDECESSORS || k.kind == REPORT_KIND_SUCCESSORS;
         if (!walks) env->nextMarked = 0;
-        for (int run = 0; run < kRuns; ++run) {
-            Q9List *set = createlist(64);
-            auto start = bench::Clock::now();
-            PrepareLOLONS(env, set, k.kind);
-            build += bench::msSince(start);
-            plain += plainCopy(set, copy);
-            rows = (int)set->count;
-            // The window keeps a copy of its own (one block a row) while the report's set lives.
-            Q9List *windowCopy = createlist(set->count ? set->count : 1);
-            if (reportRowsFit(0) == 0)
-                for (uint32_t i = 0; i < set->count && wallocCount() < WMALLOC_LIMIT - 1024; ++i)
-                    appendlist(windowCopy, compactRowCopy(static_cast<const Q9List *>(set->elements[i])));
-            if (wallocCount() > peak) peak = wallocCount();
-            freeCompactRows(windowCopy);
-            freeCompactRows(set);
-        }
+        // The rows once, held with the window's copy of them (one block a row): the peak.
+        Q9List *held = createlist(64);
+        PrepareLOLONS(env, held, k.kind);
+        Q9List *windowCopy = createlist(held->count ? held->count : 1);
+        for (uint32_t i = 0; i < held->count && wallocCount() < WMALLOC_LIMIT - 1024; ++i)
+            appendlist(windowCopy, compactRowCopy(static_cast<const Q9List *>(held->elements[i])));
+        const int peak = wallocCount(), rows = (int)held->count;
+        freeCompactRows(windowCopy);
+        std::printf("%-26s %8d %12d%s\n", k.name, rows, peak,
+                    !rows && k.kind != REPORT_KIND_DOCREFS ? "  refused: would not fit" : "");
+        bench::Timing t = bench::timeAgainst(
+            kRounds, kRuns,
+            [&](int) {
+                Q9List *set = createlist(64);
+                PrepareLOLONS(env, set, k.kind);
+                freeCompactRows(set);
+            },
+            [&](int) { plainCopy(held, copy); });
+        timings.emplace_back(k.name, t);
+        freeCompactRows(held);
         env->nextMarked = marked;
-        std::printf("%-26s %8d %10.3f %10.3f %8.2f %12d%s\n", k.name, rows, build / kRuns, plain / kRuns,
-                    plain > 0 ? build / plain : 0.0, peak, !rows && k.kind != REPORT_KIND_DOCREFS ? "  refused: would not fit" : "");
     }
+    bench::printHeader();
+    for (const auto &t : timings)
+        bench::printRow(t.first, t.second, "every text of the same rows copied into std::string");
     // The walk alone, beside copying the visited objects' names.
-    double walk = 0, plain = 0;
-    int visited = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        auto start = bench::Clock::now();
-        beginAncestorWalk(env);
-        for (int i = 0; i < env->nextMarked; ++i) visitObject(env->markTab[i], walkLetter(i));
-        visited = visitedCount();
-        walk += bench::msSince(start);
-        start = bench::Clock::now();
-        copy.clear();
-        for (int i = 0; i < visited; ++i) copy.emplace_back(visitedAt(i)->name);
-        plain += bench::msSince(start);
-        endAncestorWalk();
-    }
-    std::printf("%-26s %8d %10.3f %10.3f %8.2f\n", "predecessor walk", visited, walk / kRuns, plain / kRuns,
-                plain > 0 ? walk / plain : 0.0);
+    std::vector<Q9Obj *> visited;
+    beginAncestorWalk(env);
+    for (int i = 0; i < env->nextMarked; ++i) visitObject(env->markTab[i], walkLetter(i));
+    for (int i = 0; i < visitedCount(); ++i) visited.push_back(visitedAt(i));
+    endAncestorWalk();
+    bench::Timing walk = bench::timeAgainst(
+        kRounds, kRuns,
+        [&](int) {
+            beginAncestorWalk(env);
+            for (int i = 0; i < env->nextMarked; ++i) visitObject(env->markTab[i], walkLetter(i));
+            endAncestorWalk();
+        },
+        [&](int) {
+            copy.clear();
+            for (Q9Obj *o : visited) copy.emplace_back(o->name);
+        });
+    char what[64];
+    std::snprintf(what, sizeof what, "predecessor walk (%d visited)", (int)visited.size());
+    bench::printRow(what, walk, "the visited objects' names copied into std::string");
     destroyAllObjects(env);
     removeChild(window);
     return wallocCount() == 0 ? 0 : 1;

@@ -9,6 +9,7 @@
 #include "frame/childtable.h"
 #include "host_win.h"
 #include "itemhandlers_win.h"
+#include "joblist.h"
 #include "object_dialog.h"
 #include "output_iface.h"
 #include "print_report.h"
@@ -28,6 +29,7 @@ void installProgramTables() {
     installDiagramWindowServices();
     installObjectDialogs();
     installListWindows();
+    installJobSumWindows();
     installEditManager();
     installOutputServices();
     installReportPrinting();

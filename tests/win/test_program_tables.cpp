@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "analysis/analysis_iface.h"
+#include "analysis/joblist.h"
+#include "analysis/reports.h"
 #include "analysis/searchgui.h"
 #include "dialogs/dialog_iface.h"
 #include "frame/childtable.h"
@@ -68,6 +70,8 @@ void resetTables() {
     setReportPrintPlatform(defaultReportPrintPlatform());
     setSearchView(defaultSearchView());
     setListWindowOpeners(defaultListWindowOpeners());
+    setReportWindows(defaultReportWindows());
+    setJobSumView(defaultJobSumView());
     setItemManagerDialog(nullptr);
     setItemTypeEditor(nullptr);
 }
@@ -96,9 +100,9 @@ TEST(ProgramTables, EveryEntryIsTheProgramsOwn) {
     expectInstalled("program finder", programServices(), defaultProgramServices());
     expectInstalled("report printing", reportPrintPlatform(), defaultReportPrintPlatform());
     expectInstalled("list window", searchView(), defaultSearchView());
-    // The job list and the sum window are not built yet: their openers still say so.
-    expectInstalled("list window openers", listWindowOpeners(), defaultListWindowOpeners(),
-                    {offsetof(ListWindowOpeners, openJobListFor), offsetof(ListWindowOpeners, openSumsIn)});
+    expectInstalled("list window openers", listWindowOpeners(), defaultListWindowOpeners());
+    expectInstalled("report windows", reportWindows(), defaultReportWindows());
+    expectInstalled("job and sum windows", jobSumView(), defaultJobSumView());
     EXPECT_NE(itemManagerDialog(), nullptr);
     EXPECT_NE(itemTypeEditor(), nullptr);
 }
