@@ -17,6 +17,7 @@
 #include "child_window.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
+#include "frame/filesearch.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
 #include "fsm/fsm_iface.h"
@@ -35,6 +36,7 @@
 #include "model/objects.h"
 #include "searchGUI.h"
 #include "settings.h"
+#include "search_tabjump.h"
 #include "tabjump.h"
 #include "toolbar.h"
 #include "wtext.h"
@@ -159,8 +161,8 @@ void layoutJobButtons(HWND window) {
 }
 
 void createJobButtons(HWND window, HINSTANCE instance) {
-    Q9List *tabs = static_cast<Q9List *>(GetPropW(window, L"tabJumpList"));
-    int at = tabs ? tabJumpIndex(tabs, control(window, SEARCH_RUN_BUTTON)) : -1;
+    Q9List *tabs = tabJumpListOf(window);
+    int at = tabs ? tabJumpIndexOf(tabs, control(window, SEARCH_RUN_BUTTON)) : -1;
     struct {
         int id;
         const char *caption;
@@ -267,7 +269,13 @@ void vRedraw(Env *env) {
 
 const char *vSetting(int which) {
     const char *value = getSetting(which == 0 ? "helpprogram" : "helppage");
-    if (which == 1 && (!value || !*value)) return "Q9GuiDialogSearchCommands.html";
+    if (which == 1 && (!value || !*value)) {
+        static char page[600];
+        char folder[520];
+        std::snprintf(page, sizeof page, "%s\\help\\Q9GuiDialogSearchCommands.html",
+                      getProgramDir(folder, sizeof folder) ? folder : "");
+        return page;
+    }
     return value ? value : "";
 }
 
