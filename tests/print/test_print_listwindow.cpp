@@ -21,15 +21,17 @@ enum { ID_MATERIAL_LIST = 45098, COMMANDS = 600, PRINT = 900 };
 
 class ListWindowPrint : public ProgramPrint {
 protected:
-    // The material list of the workshop, its start commands run, narrowed to as many columns as
-    // a page takes without wrapping.
-    HWND openMaterialList() {
-        start(q9drive::readFile(q9drive::programFolder() + L"examples\\Verkstad.q9"), L"Verkstad.q9");
+    // The material list of the diagram once its start commands have run; the workshop's narrowed
+    // to as many columns as a page takes without wrapping.
+    HWND openMaterialList(const std::string &diagram, const wchar_t *fileName, bool workshop) {
+        start(diagram, fileName);
+        if (!session_.diagram) return nullptr;
         PostMessageW(session_.main, WM_COMMAND, ID_MATERIAL_LIST, 0);
         HWND list = e2e::waitListWindow(*session_.q9);
         if (!list) return nullptr;
         for (int i = 0; i < 200 && e2e::comboItems(GetDlgItem(list, COMMANDS)).size() < 3; ++i) q9drive::pause(50);
-        EXPECT_TRUE(e2e::typeListCommand(list, L"kolumnlista BETECKNING ANTAL TOTALT_INGÅENDE_RESTVÄRDE ÅRETS_AVSKRIVNING"));
+        if (workshop)
+            EXPECT_TRUE(e2e::typeListCommand(list, L"kolumnlista BETECKNING ANTAL TOTALT_INGÅENDE_RESTVÄRDE ÅRETS_AVSKRIVNING"));
         return list;
     }
     q9drive::Box printAndAnswer(HWND list) {
@@ -48,7 +50,7 @@ protected:
 class PrintListWindow : public ListWindowPrint {};
 
 TEST_F(PrintListWindow, TheTablePrintsInColumnsAsTheJobQ9) {
-    HWND list = openMaterialList();
+    HWND list = openMaterialList(q9drive::readFile(q9drive::programFolder() + L"examples\\Verkstad.q9"), L"Verkstad.q9", true);
     ASSERT_TRUE(list);
     before_ = pdfs();
     const q9drive::Box box = printAndAnswer(list);
@@ -80,8 +82,16 @@ TEST_F(PrintListWindow, TheTablePrintsInColumnsAsTheJobQ9) {
 
 class NoPrinterListWindow : public ListWindowPrint {};
 
+// A resource with material lines of its own: these tests run without the program folder's examples.
+const char *const kResource = "resource r1 450 600 650 700 0 13434879\n"
+                              "attribut\n"
+                              "resource_info Lagerpersonal Lager 1718000500 0 1 0\n"
+                              "resource_fritext 2\n"
+                              "$m: ANTAL=2\n"
+                              "$m: INKÖPSVÄRDE=1000\n";
+
 TEST_F(NoPrinterListWindow, SkrivUtSaysThePreparationsFailedAndPrintsNothing) {
-    HWND list = openMaterialList();
+    HWND list = openMaterialList(diagramWith(kResource), L"Lager.q9", false);
     ASSERT_TRUE(list);
     before_ = pdfs();
     const q9drive::Box box = printAndAnswer(list);
