@@ -332,4 +332,71 @@ TEST(ReportWindows, ConnectionListsAndChecklistOverEveryMarkedObject) {
     e2e::closeProgram(r);
 }
 
+// The row of the job list whose column has the value, -1 when none.
+int rowWith(const Session &r, HWND list, const std::wstring &name, const std::wstring &value) {
+    Strings cells = column(r, list, name);
+    auto at = std::find(cells.begin(), cells.end(), value);
+    return at == cells.end() ? -1 : (int)(at - cells.begin());
+}
+
+TEST(ReportWindows, JobListEnterTicksAndOpensTheDialogAndClosingTheDiagramClosesAll) {
+    Session r = start(L"jobdialog");
+    r.q9->postCommand(r.main, kJobList);
+    HWND list = e2e::waitListWindow(*r.q9);
+    ASSERT_TRUE(list);
+    HWND view = GetDlgItem(list, LIST);
+    int row = rowWith(r, list, L"NAMN", L"p1");
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(e2e::listViewSelect(*r.q9, view, row));
+    // Enter activates the row as a double click does: ticked, centred, the dialog opened.
+    PostMessageW(view, WM_KEYDOWN, VK_RETURN, 0);
+    HWND dialog = r.q9->waitWindow(L"ObjectDialog", nullptr, 20000);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(waitCell(r, list, row, L"Åtgärdad", L"JA"));
+    // The diagram goes: its list and the dialog go with it, and the program carries on.
+    PostMessageW(r.diagram, WM_CLOSE, 0, 0);
+    Box b;
+    for (int i = 0; i < 20 && (IsWindow(list) || IsWindow(dialog)); ++i)
+        if (r.q9->waitBox(b, 500)) r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
+    EXPECT_TRUE(waitGone(list));
+    EXPECT_TRUE(waitGone(dialog));
+    EXPECT_TRUE(IsWindow(r.main));
+    e2e::closeProgram(r, e2e::Answer::FirstButton, true);
+}
+
+TEST(ReportWindows, JobListPaintsItsProcessesRedAndTracesItsFlows) {
+    Session r = start(L"jobtrace");
+    const COLORREF red = RGB(255, 0, 0);
+    int before = e2e::pixelsOfColour(r.diagram, red);
+    r.q9->postCommand(r.main, kJobList);
+    HWND list = e2e::waitListWindow(*r.q9);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(e2e::typeListCommand(list, L"procbgred"));
+    // The window answers while the processes turn red one after the other.
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(SendMessageTimeoutW(list, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
+    ASSERT_TRUE(e2e::typeListCommand(list, L"flowtrace"));
+    HWND toolbar = e2e::descendant(r.main, L"ToolbarWindow32");
+    ASSERT_TRUE(toolbar);
+    HWND trace = (HWND)GetPropW(toolbar, L"tracebtn");
+    bool down = false;
+    for (int i = 0; i < 100 && !down; ++i) {
+        q9drive::pause(50);
+        down = trace && SendMessageW(trace, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+    EXPECT_TRUE(down);
+    noBoxLeft(r);
+    closeList(list);
+    // The red stays in the diagram: with the list gone the diagram shows it.
+    BringWindowToTop(r.diagram);
+    InvalidateRect(r.diagram, nullptr, FALSE);
+    bool painted = false;
+    for (int i = 0; i < 100 && !painted; ++i) {
+        q9drive::pause(100);
+        painted = e2e::pixelsOfColour(r.diagram, red) > before + 200;
+    }
+    EXPECT_TRUE(painted);
+    e2e::closeProgram(r);
+}
+
 } // namespace
