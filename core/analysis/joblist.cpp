@@ -138,7 +138,13 @@ char *sharedLevel(char *buffer, int size, macro_client *client, Q9Window list, c
         if (!context.record) return line;
         client->running = 1;
         SearchHandler handler = searchHandler(id);
+        // The sum rows are no rows of the page for the search window's handlers.
+        ctrls *record = context.record;
+        Q9List *page = sum ? currentPage(record) : nullptr;
+        bool hidden = page && carriesSumRows(page);
+        if (hidden) page->count -= 2;
         if (handler) client->status = handler(line, client, &context);
+        if (hidden && searchRecord(list) == record) page->count += 2;
         if (sum)
             if (ctrls *c = searchRecord(list)) g_view.labelSumRow(c);
         if (!view().exists(list)) return nullptr;
