@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "analysis/analysis_iface.h"
 #include "analysis/joblist.h"
@@ -143,6 +144,19 @@ void centerProc(HWND window, ctrls *c) {
         return;
     }
     ObjectCenter(env, row);
+}
+
+// The done column shown first at once, whatever order the header has.
+void doneColumnFirst(HWND listView) {
+    int n = columnCount(listView), done = columnOfName(listView, doneColumn());
+    if (n <= 1 || done < 0) return;
+    std::vector<int> order((std::size_t)n);
+    if (!SendMessageW(listView, LVM_GETCOLUMNORDERARRAY, (WPARAM)n, (LPARAM)order.data())) return;
+    std::vector<int> first{done};
+    for (int c : order)
+        if (c != done) first.push_back(c);
+    SendMessageW(listView, LVM_SETCOLUMNORDERARRAY, (WPARAM)n, (LPARAM)first.data());
+    InvalidateRect(listView, nullptr, TRUE);
 }
 
 void clearDone(HWND window) {
@@ -373,6 +387,12 @@ LRESULT CALLBACK jobWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         if (LOWORD(wParam) == JOB_CLEAR_BUTTON && HIWORD(wParam) == BN_CLICKED) {
             clearDone(window);
             return 0;
+        }
+        if (LOWORD(wParam) == SEARCH_APPLY_BUTTON && HIWORD(wParam) == BN_CLICKED) {
+            bool empty = GetWindowTextLengthW(control(window, SEARCH_VIEW_COMBO)) == 0;
+            LRESULT r = CallWindowProcW(searchWndProc, window, message, wParam, lParam);
+            if (empty) doneColumnFirst(listViewOf(window));
+            return r;
         }
         break;
     case WM_PARENTNOTIFY:
