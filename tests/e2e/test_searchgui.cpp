@@ -528,6 +528,9 @@ TEST(SearchWindow, ColumnWordsChooseAddRemoveTypeAndShowTheColumns) {
     click(l.item(APPLY));
     e2e::waitFor([&] { return headers(*r.q9, l) == Strings{L"TYP", L"NAMN"}; });
     EXPECT_EQ(headers(*r.q9, l), (Strings{L"TYP", L"NAMN"}));
+    // Printing the table is not made yet: "Skriv ut" says its preparations failed.
+    click(l.item(PRINT));
+    expectBox(r, L"Q9: utskrift", L"Kunde inte slutföra förberedelser\nför utskrift");
     noBoxLeft(r);
     closeProgram(r, e2e::Answer::No, true);
 }
@@ -846,70 +849,6 @@ TEST(SearchWindow, TheCommandLanguageRunsThroughTheListWindow) {
     e2e::waitFor([&] { return titleOf(console).find(L"hej från listan") != std::wstring::npos; });
     EXPECT_NE(titleOf(console).find(L"hej från listan"), std::wstring::npos);
 
-    // An accelerator of the main window works while the reader waits: Ctrl+O asks for a file.
-    foreground(l.window);
-    mouseClick(centre(l.edit(COMMAND)));
-    e2e::keyStroke(VK_CONTROL, true);
-    e2e::keyStroke('O', true);
-    e2e::keyStroke('O', false);
-    e2e::keyStroke(VK_CONTROL, false);
-    HWND open = nullptr;
-    for (int i = 0; i < 100 && !open; ++i) {
-        for (HWND w : r.q9->windows())
-            if (Q9::className(w) == L"#32770" && IsWindowVisible(w) && e2e::descendant(w, L"ComboBox")) open = w;
-        if (!open) q9drive::pause(100);
-    }
-    ASSERT_TRUE(open) << "Ctrl+O did not reach the main window";
-    PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
-    e2e::waitFor([&] { return !IsWindow(open); });
-    // But Ctrl+C, X and V in the fields copy, cut and paste.
-    auto ctrlKey = [](WORD vk) {
-        e2e::keyStroke(VK_CONTROL, true);
-        e2e::keyStroke(vk, true);
-        e2e::keyStroke(vk, false);
-        e2e::keyStroke(VK_CONTROL, false);
-    };
-    auto clipboard = []() {
-        std::wstring text;
-        if (OpenClipboard(nullptr)) {
-            if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
-                text = static_cast<const wchar_t *>(GlobalLock(h));
-                GlobalUnlock(h);
-            }
-            CloseClipboard();
-        }
-        return text;
-    };
-    auto until = [](const std::function<bool()> &done) {
-        e2e::waitFor([&] { return done(); });
-        return done();
-    };
-    foreground(l.window);
-    SetWindowTextW(l.item(COMMAND), L"kopierad text");
-    mouseClick(centre(l.edit(COMMAND)));
-    SendMessageW(l.edit(COMMAND), EM_SETSEL, 0, -1);
-    q9drive::pause(200);
-    ctrlKey('C');
-    EXPECT_TRUE(until([&] { return clipboard() == L"kopierad text"; })) << "Ctrl+C";
-    SetWindowTextW(l.item(COMMAND), L"klippt");
-    SendMessageW(l.edit(COMMAND), EM_SETSEL, 0, -1);
-    ctrlKey('X');
-    EXPECT_TRUE(until([&] { return clipboard() == L"klippt" && titleOf(l.item(COMMAND)).empty(); })) << "Ctrl+X";
-    ctrlKey('V');
-    EXPECT_TRUE(until([&] { return titleOf(l.item(COMMAND)) == L"klippt"; })) << "Ctrl+V";
-    SetWindowTextW(l.item(COMMAND), L"");
-    // The view field's too.
-    // TAB from the command field past the three buttons.
-    for (HWND next : {l.item(RUN), l.item(PRINT), l.item(QUIT), l.edit(VIEW)}) {
-        e2e::keyStroke(VK_TAB, true);
-        e2e::keyStroke(VK_TAB, false);
-        ASSERT_TRUE(until([&] { return focusOf(l.window) == next; })) << "TAB towards the view field";
-    }
-    SetWindowTextW(l.item(VIEW), L"");
-    ctrlKey('V');
-    EXPECT_TRUE(until([&] { return titleOf(l.item(VIEW)) == L"klippt"; })) << "Ctrl+V in the view field";
-    SetWindowTextW(l.item(VIEW), L"");
-
     // exec starts a program by its path with the arguments as they stand; a program planted in
     // the current folder is never started by its bare name.
     ASSERT_TRUE(type(l, L"exec \"" + e2e::HtmlHandler::recorderPath() + L"\" a \"b c\""));
@@ -922,36 +861,6 @@ TEST(SearchWindow, TheCommandLanguageRunsThroughTheListWindow) {
         q9drive::pause(50);
     q9drive::pause(500);
     EXPECT_EQ(e2e::recordedText(record, 0), L"a|b c\nefter\n");
-
-    // editera opens the editor on a macro file whose name has a blank.
-    q9drive::writeFile(cwd + L"mitt makro.mcr", "skriv hej\r\n");
-    ASSERT_TRUE(type(l, L"editera mitt makro"));
-    auto findEditor = [] {
-        for (HWND w = FindWindowW(L"Notepad", nullptr); w; w = FindWindowExW(nullptr, w, L"Notepad", nullptr))
-            if (Q9::title(w).find(L"mitt makro") != std::wstring::npos) return w;
-        return (HWND) nullptr;
-    };
-    // The editor is closed however the test ends, so that it holds nothing of the test's.
-    struct EditorGone {
-        std::function<HWND()> find;
-        ~EditorGone() {
-            HWND editor = nullptr;
-            e2e::waitFor([&] { return (editor = find()) != nullptr; }, 20000);
-            if (!editor) return;
-            DWORD id = 0;
-            GetWindowThreadProcessId(editor, &id);
-            HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id);
-            PostMessageW(editor, WM_CLOSE, 0, 0);
-            if (process) {
-                if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 0);
-                CloseHandle(process);
-            }
-        }
-    };
-    {
-        EditorGone gone{findEditor};
-        EXPECT_TRUE(e2e::waitFor([&] { return findEditor() != nullptr; }, 30000)) << "no editor on the file";
-    }
 
     // A macro repeating for ever: the program answers meanwhile, Esc ends it and the window
     // goes on; closing the window while it repeats ends it too.
@@ -981,7 +890,107 @@ TEST(SearchWindow, TheCommandLanguageRunsThroughTheListWindow) {
     ASSERT_TRUE(waitGone(*r.q9, l.window)) << "the window closes while the macro repeats";
     EXPECT_FALSE(IsWindow(console));
     ListWindow again = openList(r);
-    EXPECT_TRUE(again.window) << "the program goes on";
+    ASSERT_TRUE(again.window) << "the program goes on";
+
+    // editera opens the editor on a macro file whose name has a blank (last: the editor may be
+    // slow to come on a busy machine).
+    q9drive::writeFile(cwd + L"mitt makro.mcr", "skriv hej\r\n");
+    ASSERT_TRUE(type(again, L"editera mitt makro"));
+    auto findEditor = [] {
+        for (HWND w = FindWindowW(L"Notepad", nullptr); w; w = FindWindowExW(nullptr, w, L"Notepad", nullptr))
+            if (Q9::title(w).find(L"mitt makro") != std::wstring::npos) return w;
+        return (HWND) nullptr;
+    };
+    // The editor is closed however the test ends, so that it holds nothing of the test's.
+    struct EditorGone {
+        std::function<HWND()> find;
+        ~EditorGone() {
+            HWND editor = nullptr;
+            e2e::waitFor([&] { return (editor = find()) != nullptr; }, 20000);
+            if (!editor) return;
+            DWORD id = 0;
+            GetWindowThreadProcessId(editor, &id);
+            HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id);
+            PostMessageW(editor, WM_CLOSE, 0, 0);
+            if (process) {
+                if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 0);
+                CloseHandle(process);
+            }
+        }
+    };
+    {
+        EditorGone gone{findEditor};
+        EXPECT_TRUE(e2e::waitFor([&] { return findEditor() != nullptr; }, 30000)) << "no editor on the file";
+    }
+
+    // An accelerator of the main window works while the reader waits: Ctrl+O asks for a file.
+    // (Last: this Wine's file dialog moves the current folder, where macros are looked for.)
+    foreground(again.window);
+    mouseClick(centre(again.edit(COMMAND)));
+    e2e::keyStroke(VK_CONTROL, true);
+    e2e::keyStroke('O', true);
+    e2e::keyStroke('O', false);
+    e2e::keyStroke(VK_CONTROL, false);
+    HWND open = nullptr;
+    for (int i = 0; i < 100 && !open; ++i) {
+        for (HWND w : r.q9->windows())
+            if (Q9::className(w) == L"#32770" && IsWindowVisible(w) && e2e::descendant(w, L"ComboBox")) open = w;
+        if (!open) q9drive::pause(100);
+    }
+    ASSERT_TRUE(open) << "Ctrl+O did not reach the main window";
+    PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
+    e2e::waitFor([&] { return !IsWindow(open); });
+    // Ctrl+C, X and V in the fields copy, cut and paste, though the main window's accelerators
+    // see the keys first.
+    auto ctrlKey = [&](WORD vk) {
+        e2e::keyStroke(VK_CONTROL, true);
+        e2e::keyStroke(vk, true);
+        e2e::keyStroke(vk, false);
+        e2e::keyStroke(VK_CONTROL, false);
+        wake(again.window);
+    };
+    auto clipboard = []() {
+        std::wstring text;
+        if (OpenClipboard(nullptr)) {
+            if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+                text = static_cast<const wchar_t *>(GlobalLock(h));
+                GlobalUnlock(h);
+            }
+            CloseClipboard();
+        }
+        return text;
+    };
+    auto until = [](const std::function<bool()> &done) {
+        e2e::waitFor([&] { return done(); });
+        return done();
+    };
+    foreground(again.window);
+    SetWindowTextW(again.item(COMMAND), L"kopierad text");
+    mouseClick(centre(again.edit(COMMAND)));
+    SendMessageW(again.edit(COMMAND), EM_SETSEL, 0, -1);
+    q9drive::pause(200);
+    ctrlKey('C');
+    EXPECT_TRUE(until([&] { return clipboard() == L"kopierad text"; })) << "Ctrl+C";
+    SetWindowTextW(again.item(COMMAND), L"klippt");
+    SendMessageW(again.edit(COMMAND), EM_SETSEL, 0, -1);
+    ctrlKey('X');
+    EXPECT_TRUE(until([&] { return clipboard() == L"klippt" && titleOf(again.item(COMMAND)).empty(); })) << "Ctrl+X";
+    ctrlKey('V');
+    EXPECT_TRUE(until([&] { return titleOf(again.item(COMMAND)) == L"klippt"; })) << "Ctrl+V";
+    SetWindowTextW(again.item(COMMAND), L"");
+    // The view field's too.
+    // TAB from the command field past the three buttons.
+    for (HWND next : {again.item(RUN), again.item(PRINT), again.item(QUIT), again.edit(VIEW)}) {
+        e2e::keyStroke(VK_TAB, true);
+        e2e::keyStroke(VK_TAB, false);
+        wake(again.window);
+        ASSERT_TRUE(until([&] { return focusOf(again.window) == next; })) << "TAB towards the view field";
+    }
+    SetWindowTextW(again.item(VIEW), L"");
+    ctrlKey('V');
+    EXPECT_TRUE(until([&] { return titleOf(again.item(VIEW)) == L"klippt"; })) << "Ctrl+V in the view field";
+    SetWindowTextW(again.item(VIEW), L"");
+
     noBoxLeft(r);
     closeProgram(r, e2e::Answer::No, true);
 }
