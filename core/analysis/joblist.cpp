@@ -181,35 +181,6 @@ int windowStep(Q9Window list, macro_client *client, const command_table *shared,
     return client->status;
 }
 
-void runWindow(Q9Window list, const strlist *startCommands, int (*step)(Q9Window, macro_client *)) {
-    if (initMacroEngine() != 0) {
-        if (view().exists(list)) view().destroy(list);
-        return;
-    }
-    if (!searchRecord(list)) {
-        closeMacroEngine();
-        if (view().exists(list)) view().destroy(list);
-        return;
-    }
-    macro_client *client = createMacroClient(nullptr, view().readLine, view().writeLine, list);
-    if (client) {
-        client->hook = cmdHistoryHook;
-        setSearchClient(client);
-        for (int32_t i = 0; startCommands && i < startCommands->count; ++i)
-            if (startCommands->items[i] && *startCommands->items[i]) appendCommand(startCommands->items[i], client);
-        view().openConsole(list, client);
-        client->running = 1;
-        while (view().exists(list)) {
-            step(list, client);
-            if (!client->running) break;
-        }
-        setSearchClient(nullptr);
-        destroyMacroClient(client);
-    }
-    closeMacroEngine();
-    if (view().exists(list)) view().destroy(list);
-}
-
 // ---- the done mark --------------------------------------------------------------------------------
 // The value of the row's last done element, or NULL.
 char *doneValue(const Q9List *row) {
@@ -399,7 +370,7 @@ int jobStep(Q9Window list, macro_client *client) {
 }
 } // namespace
 
-void runJobWindow(Q9Window list, int, const strlist *startCommands) { runWindow(list, startCommands, jobStep); }
+void runJobWindow(Q9Window list, int, const strlist *startCommands) { runListLoop(list, startCommands, jobStep); }
 
 // ---- the sum rows ---------------------------------------------------------------------------------
 namespace {
@@ -714,4 +685,4 @@ int sumStep(Q9Window list, macro_client *client) {
 }
 } // namespace
 
-void runSumCommands(Q9Window list, int, const strlist *startCommands) { runWindow(list, startCommands, sumStep); }
+void runSumCommands(Q9Window list, int, const strlist *startCommands) { runListLoop(list, startCommands, sumStep); }
