@@ -21,8 +21,22 @@ char *lastErrorTime();
 struct Env;
 struct Q9List;
 struct strlist;
+// The calculation dialog and the text search window, each refusing while a list window or
+// another of its kind is open. The front end installs them; until then each says loudly that
+// no window could be made.
 void openCalcDialog(Env *env);
 void openTextSearch(Env *env);
+struct ToolWindowOpeners {
+    void (*openCalcDialog)(Env *env);
+    void (*openTextSearch)(Env *env);
+};
+const ToolWindowOpeners &toolWindowOpeners();
+ToolWindowOpeners setToolWindowOpeners(const ToolWindowOpeners &table);
+// 1 while the window exists; the windows say so as they come and go.
+int isCalcDialogOpen();
+void setCalcDialogOpen(int open);
+int isTextSearchOpen();
+void setTextSearchOpen(int open);
 void toolsContactList(Env *env);
 void toolsRefList(Env *env);
 void toolsAttributeList(Env *env);
@@ -57,4 +71,8 @@ void openSearchToolTitled(Q9Window diagram, Q9Instance instance, Q9List *rows);
 void openReportWindow(Q9Window diagram, Q9Instance instance, Q9List *rows, strlist *commands,
                       const char *titlePrefix);
 void openJobListFor(Q9Window diagram, Q9Instance instance, Q9List *rows);
+// The job-style list window on the rows, titled, running the start commands first; until it
+// closes. The calculi's update list and the text search's hits.
+void openListWindowWithCommands(Q9Window diagram, Q9Instance instance, Q9List *rows, strlist *commands,
+                                const char *title);
 void openSumsIn(Q9Window diagram, Q9Instance instance, Q9List *rows);

@@ -109,6 +109,8 @@ const char *rowText(const Q9List *row, uint32_t i) {
 
 } // namespace
 
+const Q9LibraryOps &itemLibraryOps() { return g_ops; }
+
 Q9LibraryOps setItemLibraryOps(const Q9LibraryOps &ops) {
     Q9LibraryOps previous = g_ops;
     g_ops.load = ops.load ? ops.load : noLoad;

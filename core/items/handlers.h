@@ -48,6 +48,8 @@ struct Q9LibraryOps {
 };
 // Returns the previous table; the default loads nothing.
 Q9LibraryOps setItemLibraryOps(const Q9LibraryOps &ops);
+// The table in force (also for the other outside libraries, loaded the same way).
+const Q9LibraryOps &itemLibraryOps();
 // The exports of an item-handler library.
 typedef void *(*GetItemHandlerInterfaceFn)(void *room); // returns 24 entry points
 typedef int (*ItemHandlerCallFn)();
