@@ -490,37 +490,6 @@ bool isChanged(const Run &r, const Q9Obj *o) {
     return false;
 }
 
-// Evaluates the formulas upstream first, each once per run: a downstream object's accumulated
-// value then reads its predecessors' stored values instead of walking every route again.
-int evaluateUpstream(Q9Obj *o, unsigned char *state, int depth) {
-    int index = -1;
-    for (int v = 0; v < calcVisitedCount(); ++v)
-        if (calcVisitedAt(v) == o) index = v;
-    if (index < 0 || state[index] || depth > CALC_TABLE_SIZE) return 1;
-    state[index] = 1;
-    int n = 0;
-    Q9Obj **in = inFlowsOf(o, &n);
-    for (int i = 0; i < n; ++i) {
-        Pipe *f = asFlow(in[i]);
-        if (f && isFlowNode(f->source) && !evaluateUpstream(f->source, state, depth + 1)) return 0;
-    }
-    Q9List *scratch = lons_create(50);
-    if (!scratch) return 0;
-    int done = 1;
-    for (int i = 0; i < n && done; ++i)
-        if (Pipe *f = asFlow(in[i])) done = convertAttributes(scratch, f->attributes, f);
-    if (done) done = convertAttributes(scratch, getQ9ObjAttr(o), o);
-    lons_freeDeep(scratch);
-    return done;
-}
-
-int evaluateAllUpstream() {
-    unsigned char state[CALC_TABLE_SIZE] = {0};
-    for (int v = 0; v < calcVisitedCount(); ++v)
-        if (!evaluateUpstream(calcVisitedAt(v), state, 0)) return 0;
-    return 1;
-}
-
 void addNamed(Q9List *row, const char *key, const char *value) {
     char buffer[ROW_ENTRY_SIZE];
     add_named_value(buffer, sizeof buffer, key, value, row);
@@ -533,7 +502,6 @@ const char *shortDesignation(Q9Obj *o) {
 
 // Rows of the visited objects, then of the collected flows. 0 when cancelled.
 int prepareRows(Run &r, Q9List *rows, Q9List *update) {
-    if (!evaluateAllUpstream()) return 0;
     for (int v = 0; v < calcVisitedCount(); ++v) {
         Q9Obj *o = calcVisitedAt(v);
         if (!getQ9ObjAttr(o)) continue;
@@ -755,6 +723,8 @@ int minmaxCalculus(Env *env, int kind, const char *aspect, const char *op, Q9Lis
 
     int result = 0;
     Q9Window window = env->hwnd;
+    // Each value once per run: shared predecessors are not walked again for every route.
+    FormulaMemo memo;
     calcBeginWalk();
     invalidateFormulaAttrs(env->objTab, env->nextObj);
     int n = 0;

@@ -374,6 +374,10 @@ char *dispatchFormula(char *result, std::size_t size, int depth, Q9Obj *object, 
 
 bool debugOn() { return gOptions.debug.current != 0; }
 
+int g_memoRuns = 0;
+attribute *g_memoStack[FORMULA_MEMO_DEPTH];
+int g_memoDepth = 0;
+
 bool recordSound(const attribute *a) {
     uint32_t f = a->flags;
     if (f != 0 && f != 1 && f != 128 && f != 129) return false;
@@ -420,8 +424,35 @@ char *evaluateAttribute(char *result, std::size_t size, int depth, Q9Obj *object
                     "An attribute with neither value or formula was found.\nThis calculation cannot be trusted");
         return result;
     }
-    return dispatchFormula(result, size, depth, object, attributeName, firstObject, step, attr->formula);
+    if (g_memoRuns <= 0) return dispatchFormula(result, size, depth, object, attributeName, firstObject, step, attr->formula);
+    // Kept once per run: met again while it is being evaluated, the chain is circular.
+    for (int i = 0; i < g_memoDepth; ++i)
+        if (g_memoStack[i] == attr) {
+            showDepthBox(object, step);
+            abandonRun();
+        }
+    if (g_memoDepth >= FORMULA_MEMO_DEPTH) {
+        showDepthBox(object, step);
+        abandonRun();
+    }
+    g_memoStack[g_memoDepth++] = attr;
+    dispatchFormula(result, size, depth, object, attributeName, firstObject, step, attr->formula);
+    --g_memoDepth;
+    char *copy = wstrdup(result);
+    wfree(attr->value);
+    attr->value = copy;
+    attr->flags |= ATTR_PRESENT;
+    return result;
 }
+
+FormulaMemo::FormulaMemo() { ++g_memoRuns; }
+FormulaMemo::~FormulaMemo() {
+    if (--g_memoRuns <= 0) {
+        g_memoRuns = 0;
+        g_memoDepth = 0;
+    }
+}
+void FormulaMemo::abandoned() { g_memoDepth = 0; }
 
 char *calculatenA(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
                   const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {

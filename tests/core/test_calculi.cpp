@@ -489,6 +489,22 @@ TEST_F(CalcTest, TracingEndsOnACycleOfFlows) {
     EXPECT_EQ(ba->traceState, 0);
 }
 
+TEST_F(CalcTest, ACircleOfFlowsStopsTheCalculusAtOnceWithTheDepthBox) {
+    // Two ways round the circle at every level would take for ever if each were walked.
+    Process *a = proc("A", 100), *b = proc("B", 300), *c = proc("C", 500);
+    flow("AB", a, b);
+    flow("BA", b, a);
+    flow("CB", c, b);
+    flow("BC", b, c);
+    flow("AC", a, c);
+    flow("CA", c, a);
+    Rows rows;
+    EXPECT_EQ(run(CALC_MINMAX, "t", "MAX", rows.list), 1);
+    ASSERT_FALSE(host.boxes.empty());
+    EXPECT_EQ(host.boxes.back().title, "Q9 - För djup rekursion");
+    EXPECT_LE(host.boxes.size(), 2u);
+}
+
 TEST_F(CalcTest, ACancelledConditionStopsTheTracing) {
     Process *a = proc("A", 100), *b = proc("B", 300);
     Pipe *ab = flow("AB", a, b);
