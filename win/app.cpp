@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "analysis/analysis_iface.h"
+#include "calcdlg.h"
+#include "textsearch_win.h"
 #include "dialogs_iface.h"
 #include "diagram_iface.h"
 #include "drawboard.h"
@@ -117,6 +119,8 @@ void initApplication() {
     initDialogMemory();
     installObjectDialogs();
     installListWindows();
+    installCalcDialog();
+    installTextSearch();
     createTracedArticleList();
     loadCursors();
     setItemsFile("Q9Items.txt");

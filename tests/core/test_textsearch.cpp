@@ -4,14 +4,10 @@
 // word library and a private folder of the test's own.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,10 +22,22 @@ namespace {
 
 std::string g_dir;
 
+namespace fs = std::filesystem;
+int g_folders = 0;
+
+// A fresh folder without its trailing separator.
 std::string makeDir() {
-    char pattern[] = "/tmp/q9-textsearch-XXXXXX";
-    const char *made = mkdtemp(pattern);
-    return made ? std::string(made) : std::string();
+    std::string d = makeTempFolder(("textsearch" + std::to_string(++g_folders)).c_str());
+    if (!d.empty()) d.pop_back();
+    return d;
+}
+void removeAll(const std::string &path) {
+    std::error_code ignored;
+    fs::remove_all(fs::path(path), ignored);
+}
+bool exists(const std::string &path) {
+    std::error_code ignored;
+    return fs::exists(fs::path(path), ignored);
 }
 
 // ---- the text test --------------------------------------------------------------------------
@@ -37,7 +45,7 @@ std::string makeDir() {
 class TextFileTest : public ::testing::Test {
 protected:
     void SetUp() override { dir = makeDir() + "/"; }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    void TearDown() override { removeAll(dir); }
     std::string file(const std::string &name, const std::string &bytes) {
         writeFile(dir + name, bytes);
         return dir + name;
@@ -183,14 +191,11 @@ int posixFolder(char *buffer, std::size_t size) {
     return 1;
 }
 int posixCopy(const char *from, const char *to) {
-    int out = open(to, O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (out < 0) return 0;
-    std::string bytes = readFile(from);
-    bool ok = write(out, bytes.data(), bytes.size()) == (ssize_t)bytes.size();
-    close(out);
-    return ok ? 1 : 0;
+    if (exists(to)) return 0;
+    writeFile(to, readFile(from));
+    return 1;
 }
-void posixRemove(const char *path) { std::system((std::string("rm -rf '") + path + "'").c_str()); }
+void posixRemove(const char *path) { removeAll(path); }
 
 class TextScanTest : public ModelTest {
 protected:
@@ -207,7 +212,7 @@ protected:
     void TearDown() override {
         setTextSearchPlatform(previous);
         setWordSearchFunction(previousConvert);
-        std::system(("rm -rf '" + dir + "'").c_str());
+        removeAll(dir);
         ModelTest::TearDown();
     }
     static void addLine(strlist *&list, const char *line) {
@@ -328,7 +333,9 @@ TEST_P(TextScanLibrary, EachAnswerOfTheLibraryIsTakenAsItSays) {
     std::size_t documentRows = 0;
     for (auto &r : rows) documentRows += r["TEXTELEMENT"] == "Avtal.DOC";
     EXPECT_EQ(documentRows, c.rows);
-    if (c.rows) EXPECT_EQ(rows[0]["RADNUMMER"], "2");
+    if (c.rows) {
+        EXPECT_EQ(rows[0]["RADNUMMER"], "2");
+    }
     EXPECT_EQ(outcome.documentsUnsearched, c.unsearched ? 1 : 0);
     bool missing = false;
     for (const HostBox &b : host.boxes) missing |= b.text.find("finns ej") != std::string::npos;
@@ -336,9 +343,8 @@ TEST_P(TextScanLibrary, EachAnswerOfTheLibraryIsTakenAsItSays) {
     ASSERT_EQ(g_converted.size(), 1u);
     EXPECT_NE(g_converted[0].find(" n=1 i=1 order"), std::string::npos) << g_converted[0];
     EXPECT_EQ(g_converted[0].rfind(g_dir, 0), 0u) << "converted in the private folder: " << g_converted[0];
-    struct stat st;
-    EXPECT_NE(stat(g_dir.c_str(), &st), 0) << "the private folder is removed";
-    EXPECT_NE(stat((dir + "Avtal.DOC_txt").c_str(), &st), 0) << "nothing written beside the document";
+    EXPECT_FALSE(exists(g_dir)) << "the private folder is removed";
+    EXPECT_FALSE(exists(dir + "Avtal.DOC_txt")) << "nothing written beside the document";
 }
 INSTANTIATE_TEST_SUITE_P(TextSearch, TextScanLibrary,
                          ::testing::Values(LibraryCase{"Converted", 0, true, 1, false, false},

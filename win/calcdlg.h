@@ -1,0 +1,8 @@
+// calcdlg.h: the calculation window of the Tools menu's "Kalkyl" and its runs' window services.
+#pragma once
+#include <windows.h>
+
+// The window while it exists, else NULL.
+HWND calcDialogWindow();
+// The opener and the calculi's hooks; installed when the program starts.
+void installCalcDialog();
