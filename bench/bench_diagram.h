@@ -2,25 +2,13 @@
 // (the most the object table holds beside the margin and the diagram object), connected as a
 // chain of processes with their events, resources, flows, signals and links, all well formed.
 #pragma once
-#include <chrono>
-#include <cstdio>
-
+#include "bench_timing.h"
 #include "frame/strlist.h"
 #include "model/diagram.h"
 #include "model/env.h"
 #include "model/objects.h"
 
 namespace bench {
-
-using Clock = std::chrono::steady_clock;
-
-inline double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-inline void report(const char *what, double ms, int runs) {
-    std::printf("%-52s %10.2f ms %10.3f ms/run (%d runs)\n", what, ms, ms / runs, runs);
-}
 
 // The margin and the diagram object, as a window's initiation makes them.
 inline void addFrameObjects(Env *env, Q9Window window) {

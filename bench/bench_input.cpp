@@ -1,7 +1,9 @@
 // bench_input: mouse moves through the state machine with hit testing over a diagram of 254
 // objects: each move is a TRNSFRD event that tests the current object and, on leaving it,
-// finds the next one. Regions are exact ellipses here, as GDI would test them.
+// finds the next one. Regions are exact ellipses here, tested as GDI tests them. The floor is a
+// bare loop testing the same point against the 254 objects' window rectangles.
 #include <cstdio>
+#include <vector>
 
 #include "bench_diagram.h"
 #include "frame/options.h"
@@ -9,10 +11,12 @@
 #include "fsm/fsm_window.h"
 #include "list/alloc.h"
 #include "model/draw_iface.h"
+#include "model/object_utility.h"
 #include "window/hittest.h"
+#include "headless_tables.h"
 
 namespace {
-constexpr int kMoves = 200000;
+constexpr int kMoves = 20000;
 
 Q9Gdi ellipse(const Q9Rect &r) {
     Q9Rect *copy = static_cast<Q9Rect *>(wmalloc2(sizeof(Q9Rect)));
@@ -30,17 +34,96 @@ Q9Gdi polygon(const Q9Point *p, int n) {
     return ellipse(r);
 }
 void dropRegion(Q9Gdi g) { wfree(g); }
+// As GDI does, a point outside the region's extents is refused before its shape is tested.
 int inEllipse(Q9Gdi g, int32_t x, int32_t y) {
     const Q9Rect &r = *reinterpret_cast<const Q9Rect *>(g);
+    if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) return 0;
     const double a = (r.right - r.left) / 2.0, b = (r.bottom - r.top) / 2.0;
     if (a <= 0 || b <= 0) return 0;
     const double dx = (x - (r.left + a)) / a, dy = (y - (r.top + b)) / b;
     return dx * dx + dy * dy < 1.0;
 }
 int over(Env *) { return 1; }
+
+// Every object's window rectangle (the lines' from their end points), the margin and the
+// diagram object left out.
+std::vector<Q9Rect> windowRects(Env *env) {
+    std::vector<Q9Rect> rects;
+    for (int i = 0; i < env->nextObj; ++i) {
+        Q9Obj *o = env->objTab[i];
+        Q9Rect r{0, 0, 0, 0};
+        if (o->id == PIPE_Q9) {
+            const Pipe *f = static_cast<Pipe *>(o);
+            r = Q9Rect{f->wK[0].x, f->wK[0].y, f->wK[3].x, f->wK[3].y};
+        } else if (o->id == SIGNAL_Q9) {
+            const Signal *s = static_cast<Signal *>(o);
+            r = Q9Rect{s->first.wx1, s->first.wy1, s->last.wx2, s->last.wy2};
+        } else if (o->id == LINK_Q9) {
+            const Link *l = static_cast<Link *>(o);
+            r = Q9Rect{l->wx1, l->wy1, l->wx2, l->wy2};
+        } else if (o->id == TEXTNOTE_Q9) {
+            r = static_cast<TextNote *>(o)->wRect;
+        } else if (o->id == BORDER_Q9 || o->id == MARGIN_Q9) {
+            continue;
+        } else if (Q9Rect *w = get_object_rect(o)) {
+            r = *w;
+        }
+        rects.push_back(r);
+    }
+    return rects;
+}
+
+// The rectangle kept in the object's own record (a line's from its end points).
+Q9Rect recordRect(const Q9Obj *o) {
+    switch (o->id) {
+    case PROCESS_Q9: return static_cast<const Process *>(o)->wRect;
+    case EVENT_Q9: return static_cast<const Event *>(o)->wRect;
+    case RESOURCE_Q9: return static_cast<const Resource *>(o)->wRect;
+    case TERMINAL_Q9: return static_cast<const Terminal *>(o)->wRect;
+    case REFERENCE_Q9: return static_cast<const Reference *>(o)->wRect;
+    case TEXTNOTE_Q9: return static_cast<const TextNote *>(o)->wRect;
+    case STORE_Q9: {
+        const Q9Point *p = static_cast<const Store *>(o)->wPentagon;
+        return Q9Rect{p[0].x, p[4].y, p[2].x, p[1].y};
+    }
+    case PIPE_Q9: {
+        const Pipe *f = static_cast<const Pipe *>(o);
+        return Q9Rect{f->wK[0].x, f->wK[0].y, f->wK[3].x, f->wK[3].y};
+    }
+    case SIGNAL_Q9: {
+        const Signal *g = static_cast<const Signal *>(o);
+        return Q9Rect{g->first.wx1, g->first.wy1, g->last.wx2, g->last.wy2};
+    }
+    case LINK_Q9: {
+        const Link *l = static_cast<const Link *>(o);
+        return Q9Rect{l->wx1, l->wy1, l->wx2, l->wy2};
+    }
+    default: return Q9Rect{0, 0, 0, 0};
+    }
+}
+
+void clearInside(Q9Obj *o) {
+    switch (o->id) {
+    case PROCESS_Q9: static_cast<Process *>(o)->inside = 0; break;
+    case EVENT_Q9: static_cast<Event *>(o)->inside = 0; break;
+    case RESOURCE_Q9: static_cast<Resource *>(o)->inside = 0; break;
+    case TERMINAL_Q9: static_cast<Terminal *>(o)->inside = 0; break;
+    case REFERENCE_Q9: static_cast<Reference *>(o)->inside = 0; break;
+    case STORE_Q9: static_cast<Store *>(o)->inside = 0; break;
+    case PIPE_Q9: static_cast<Pipe *>(o)->inside = 0; break;
+    case SIGNAL_Q9: static_cast<Signal *>(o)->inside = 0; break;
+    case LINK_Q9: static_cast<Link *>(o)->inside = 0; break;
+    default: break;
+    }
+}
+
+// A path along the diagonal chain, through processes, flows, events and empty ground.
+int32_t pathX(int i) { return (i % 4000) * 3 / 2; }
+int32_t pathY(int i) { return (i % 4000) * 9 / 10 + 120; }
 } // namespace
 
 int main() {
+    installHeadlessTables(); // no windows: the stand-ins of the tests
     Q9ModelDraw t = modelDraw();
     t.createEllipticRegion = ellipse;
     t.createPolygonRegion = polygon;
@@ -70,27 +153,49 @@ int main() {
     env->closed = 0;
     const int objects = bench::buildDiagram254(env, window);
 
-    // A path along the diagonal chain, through processes, flows, events and empty ground.
+    const std::vector<Q9Rect> rects = windowRects(env);
+    volatile int sink = 0;
+    auto bare = [&](int i) {
+        const int32_t x = pathX(i), y = pathY(i);
+        int found = -1;
+        for (size_t k = 0; k < rects.size(); ++k)
+            if (x >= rects[k].left && x < rects[k].right && y >= rects[k].top && y < rects[k].bottom) found = (int)k;
+        sink = found;
+    };
+    // What a move over empty ground asks of the records themselves, bare: one pass testing each
+    // object's own rectangle, one clearing each object's inside flag.
+    auto records = [&](int i) {
+        const int32_t x = pathX(i), y = pathY(i);
+        int found = -1;
+        for (int k = 2; k < env->nextObj; ++k) {
+            const Q9Rect r = recordRect(env->objTab[k]);
+            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) found = k;
+        }
+        for (int k = 2; k < env->nextObj; ++k) clearInside(env->objTab[k]);
+        sink = found;
+    };
+    const int rounds = 15;
     int hits = 0;
-    auto start = bench::Clock::now();
-    for (int i = 0; i < kMoves; ++i) {
-        const int step = i % 4000;
-        if (objectAtPoint(step * 3 / 2, step * 9 / 10 + 120, env)) ++hits;
-    }
-    const double lookups = bench::msSince(start);
-    start = bench::Clock::now();
-    for (int i = 0; i < kMoves; ++i) {
-        const int step = i % 4000;
-        env->cursorX = step * 3 / 2;
-        env->cursorY = step * 9 / 10 + 120;
-        fsm(TRNSFRD_FSM, env);
-    }
-    const double moves = bench::msSince(start);
+    const bench::Timing lookups = bench::timeAgainst(
+        rounds, kMoves, [&](int i) { hits += objectAtPoint(pathX(i), pathY(i), env) ? 1 : 0; }, bare);
+    const bench::Timing passes = bench::timeAgainst(rounds, kMoves, records, bare);
+    const bench::Timing moves = bench::timeAgainst(
+        rounds, kMoves,
+        [&](int i) {
+            env->cursorX = pathX(i);
+            env->cursorY = pathY(i);
+            fsm(TRNSFRD_FSM, env);
+        },
+        bare);
 
-    std::printf("diagram of %d objects, %d moves, %d hits\n", objects, kMoves, hits);
-    bench::report("objectAtPoint", lookups, kMoves);
-    bench::report("fsm(TRNSFRD) with hit testing", moves, kMoves);
-    std::printf("%-52s %10.0f\n", "mouse moves per second through fsm", moves > 0 ? kMoves / (moves / 1000.0) : 0.0);
+    std::printf("diagram of %d objects (%zu rectangles), %d moves a round, %d rounds, %d hits\n\n", objects,
+                rects.size(), kMoves, rounds, hits / rounds);
+    bench::printHeader();
+    const char *floor = "a bare loop testing the point against the objects' rectangles";
+    bench::printRow("objectAtPoint", lookups, floor);
+    bench::printRow("mouse move: fsm(TRNSFRD) with hit testing", moves, floor, 2.0);
+    bench::printRow("two bare passes over the object records", passes, floor);
+    std::printf("%-48s %12.0f\n", "mouse moves per second through fsm", moves.work > 0 ? 1e6 / moves.work : 0.0);
     destroyAllObjects(env);
     delete env;
     return 0;

@@ -1,91 +1,28 @@
 // bench_reader.cpp: reading a diagram file of 254 objects (the most a diagram holds beside the
-// margin and the diagram object) and about 70 kB: the integrity check alone, and the check
-// with the whole read into a diagram and the freeing of it, per read.
+// margin and the diagram object), with the texts real diagrams carry (about 76 kB) and with every
+// text the reader takes: the integrity check alone, and the check with the whole read into a
+// diagram and the freeing of it, per read. Both are measured against the floor of reading the
+// file: its lines through a 4096-byte fgets and the check's arithmetic over their bytes. Then the
+// allocator's blocks each diagram and the shipped examples hold, beside the limit, and what the
+// rows of reports and a list window's copy of them hold today beside the full diagram.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "bench_diagram.h"
+#include "bench_file.h"
 #include "items/items.h"
+#include "list/alloc.h"
+#include "list/los.h"
+#include "model/attribute.h"
+#include "model/rows.h"
 #include "reader/checksum.h"
 #include "reader/integrity.h"
+#include "reader/lexer.h"
 #include "reader/reader.h"
+#include "headless_tables.h"
 
 namespace {
-std::string n(int v) { return std::to_string(v); }
-
-// The bench_diagram.h layout written as a file: processes in a chain of flows, an event and
-// a signal above each, resources with links below, stores, terminals, references and notes,
-// every object with texts and attribute rows as real diagrams carry them.
-std::string diagramText() {
-    std::string t = "# 254 objekt\ndiagram\nborder d 0 0 6500 4500\nattribut\nborder_info Prestanda Prest\n";
-    auto texts = [&](const char *kind, const std::string &id) {
-        t += "attribut\n";
-        t += std::string(kind) + "_fritext 2\n";
-        for (int k = 0; k < 2; ++k) t += "Beskrivande rad nummer " + n(k) + " för objektet " + id + " i diagrammet.\n";
-        t += std::string(kind) + "_attributes\n3\n1\n1\nID\n" + id + "\n\n\nGenererad av Q9\n";
-        t += "1\n2\nKostnad\n" + n(100 + id.size()) + "\n\n\n\n0\n3\nSumma\n\n\n$Kostnad * 2\nFormel\n";
-    };
-    for (int i = 0; i < 40; ++i) {
-        const int x = 150 * i, y = 90 * i + 100;
-        t += "process p" + n(i) + " " + n(x) + " " + n(y) + " " + n(x + 100) + " " + n(y + 60) + "\n";
-        if (i > 0) t += "instream f" + n(i - 1) + "\n";
-        if (i < 39) t += "outstream f" + n(i) + "\n";
-        t += "insignal s" + n(i) + "\n";
-        if (i < 30) t += "inlinks l" + n(i) + "\n";
-        t += "attribut\nprocess_info Process^" + n(i) + " P" + n(i) + "\n";
-        texts("process", "p" + n(i));
-        t += "event e" + n(i) + " " + n(x + 10) + " " + n(y - 80) + " " + n(x + 70) + " " + n(y - 45) + "\n";
-        t += "outsignal s" + n(i) + "\n";
-        texts("event", "e" + n(i));
-    }
-    for (int i = 0; i < 30; ++i) {
-        const int x = 150 * i, y = 90 * i + 100;
-        t += "resource r" + n(i) + " " + n(x) + " " + n(y + 100) + " " + n(x + 100) + " " + n(y + 140) + "\n";
-        t += "outlinks l" + n(i) + "\n";
-        texts("resource", "r" + n(i));
-    }
-    for (int i = 0; i < 10; ++i) {
-        t += "store st" + n(i) + " " + n(150 * i + 50) + " " + n(90 * i + 330) + "\n";
-        texts("store", "st" + n(i));
-        t += "terminal t" + n(i) + " " + n(150 * (i + 10)) + " " + n(90 * (i + 10) + 300) + " " +
-             n(150 * (i + 10) + 60) + " " + n(90 * (i + 10) + 360) + "\n";
-        texts("terminal", "t" + n(i));
-        t += "reference rf" + n(i) + " " + n(150 * (i + 20)) + " " + n(90 * (i + 20) + 300) + " " +
-             n(150 * (i + 20) + 100) + " " + n(90 * (i + 20) + 360) + "\n";
-        texts("reference", "rf" + n(i));
-    }
-    for (int i = 0; i < 5; ++i) {
-        const int x = 150 * (i + 30), y = 90 * (i + 30) + 300;
-        t += "note n" + n(i) + " " + n(x) + " " + n(y) + " " + n(x + 200) + " " + n(y + 60) + "\n";
-        t += "attribut\nnote_info n" + n(i) + " Notering Arial 10 1\nnote_text 1\nText i en notering\n";
-    }
-    for (int i = 0; i < 39; ++i) {
-        const int x = 150 * i, y = 90 * i + 100;
-        t += "flow f" + n(i) + " " + n(x + 100) + " " + n(y + 30) + " " + n(x + 125) + " " + n(y + 30) + " " +
-             n(x + 125) + " " + n(y + 120) + " " + n(x + 150) + " " + n(y + 120) + "\n";
-        texts("pipe", "f" + n(i));
-        t += "product Paket" + n(i % 5) + " 2 0\nitem Std Skruv" + n(i % 7) + "\n1\nLängd=40\nitem Std Mutter\n1\nM=8\n";
-    }
-    for (int i = 0; i < 40; ++i) {
-        const int x = 150 * i, y = 90 * i + 100;
-        t += "signal s" + n(i) + " " + n(x + 40) + " " + n(y - 45) + " " + n(x + 40) + " " + n(y - 25) + " " + n(x + 40) +
-             " " + n(y - 25) + " " + n(x + 60) + " " + n(y - 25) + " " + n(x + 60) + " " + n(y - 25) + " " + n(x + 60) +
-             " " + n(y) + " 0\n";
-        texts("signal", "s" + n(i));
-    }
-    for (int i = 0; i < 30; ++i) {
-        const int x = 150 * i, y = 90 * i + 100;
-        t += "link l" + n(i) + " " + n(x + 50) + " " + n(y + 100) + " " + n(x + 50) + " " + n(y + 60) + "\n";
-        texts("link", "l" + n(i));
-    }
-    FILE *f = std::tmpfile();
-    std::fwrite(t.data(), 1, t.size(), f);
-    uint32_t digest = 0;
-    streamDigest(f, &digest);
-    std::fclose(f);
-    return t + "checksum " + n(checksumWord(digest)) + "\n";
-}
-
 Env *newEnv(Q9Window window) {
     Env *env = new Env();
     initEnvDefaults(env, window, nullptr, 1, 0);
@@ -102,41 +39,141 @@ Env *newEnv(Q9Window window) {
     bench::addFrameObjects(env, window);
     return env;
 }
+
+uint32_t plainScan(const char *path) {
+    FILE *f = std::fopen(path, "rb");
+    if (!f) return 0;
+    char line[DIAGRAM_LINE_SIZE];
+    ChecksumState s = checksumStart();
+    while (std::fgets(line, sizeof line, f)) {
+        size_t n = std::strlen(line);
+        if (n && line[n - 1] == '\n') line[--n] = 0;
+        if (n && line[n - 1] == '\r') line[--n] = 0;
+        checksumFoldLine(&s, line);
+    }
+    std::fclose(f);
+    return s.digest;
+}
+
+
+const char *writeFile(const char *path, const std::string &text) {
+    FILE *out = std::fopen(path, "wb");
+    if (!out) return nullptr;
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+    return path;
+}
+
+// The blocks the diagram of the file holds once read; -1 when it is refused.
+int blocksHeld(Q9Window window, const char *path) {
+    Env *env = newEnv(window);
+    const int before = wallocCount();
+    const bool read = checkDiagramPath(path) == INTEGRITY_PASSED && readDiagramFile(window, env, path) == READ_DONE;
+    const int held = wallocCount() - before;
+    destroyDiagramObjects(env);
+    delete env;
+    return read ? held : -1;
+}
+
+void printBlocks(const char *what, int blocks) {
+    std::printf("%-48s %12d %12d %7.2fx\n", what, blocks, (int)WMALLOC_LIMIT, (double)blocks / WMALLOC_LIMIT);
+}
+
+// What rows of the read diagram hold: one row per object, and one row per attribute row (the
+// attribute list), each with a list window's copy beside it. The rows of attributes are made
+// and freed object by object and summed: held all at once they could end the process.
+void printRowBlocks(Q9Window window, const char *path) {
+    Env *env = newEnv(window);
+    if (readDiagramFile(window, env, path) != READ_DONE) return;
+    int before = wallocCount();
+    Q9List *rows = createlist(ENV_TABLE_SIZE);
+    for (int i = 2; i < env->nextObj; ++i) {
+        Q9List *row = lons_create(16);
+        object_to_named_values(env->objTab[i], row);
+        appendlist(rows, row);
+    }
+    const int objectRows = wallocCount() - before;
+    before = wallocCount();
+    Q9List *copy = lolons_deepCopy(rows);
+    const int objectCopy = wallocCount() - before;
+    lolons_free(copy);
+    lolons_free(rows);
+    int attributeRows = 0, attributeCopy = 0;
+    for (int i = 1; i < env->nextObj; ++i) {
+        const Q9List *attributes = getQ9ObjAttr(env->objTab[i]);
+        if (!attributes) continue;
+        before = wallocCount();
+        Q9List *set = attributesToReportRows(attributes, createlist(attributes->count + 1), "TYP=process");
+        attributeRows += wallocCount() - before;
+        before = wallocCount();
+        Q9List *again = lolons_deepCopy(set);
+        attributeCopy += wallocCount() - before;
+        lolons_free(again);
+        lolons_free(set);
+    }
+    destroyDiagramObjects(env);
+    delete env;
+    printBlocks("a row per object, the full diagram", objectRows);
+    printBlocks("  a list window's copy of them", objectCopy);
+    printBlocks("a row per attribute row, the full diagram", attributeRows);
+    printBlocks("  a list window's copy of them", attributeCopy);
+}
+
+std::string examplesFolder() {
+    std::string here = __FILE__;
+    std::size_t cut = here.find_last_of("/\\");
+    here.resize(cut == std::string::npos ? 0 : cut + 1);
+    return here + "../dist/examples/";
+}
 } // namespace
 
 int main() {
-    const std::string text = diagramText();
-    const char *path = "bench_reader.q9";
-    FILE *out = std::fopen(path, "wb");
-    if (!out) return 1;
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fclose(out);
-    std::printf("diagram file: %zu bytes\n", text.size());
+    installHeadlessTables(); // no windows: the stand-ins of the tests
+    const std::string text = bench::diagramText(), full = bench::diagramText(true);
+    const char *path = writeFile("bench_reader.q9", text), *fullPath = writeFile("bench_reader_full.q9", full);
+    if (!path || !fullPath) return 1;
+    std::printf("diagram file: %zu bytes; with every text: %zu bytes\n", text.size(), full.size());
 
     Q9Window window = reinterpret_cast<Q9Window>(uintptr_t(0x1000));
     Env *env = newEnv(window);
     if (checkDiagramPath(path) != INTEGRITY_PASSED || readDiagramFile(window, env, path) != READ_DONE) return 1;
-    std::printf("objects read: %d of %d\n", env->nextObj, (int)ENV_TABLE_SIZE);
+    std::printf("objects read: %d of %d\n\n", env->nextObj, (int)ENV_TABLE_SIZE);
     destroyDiagramObjects(env);
     delete env;
 
-    const int runs = 200;
-    auto start = bench::Clock::now();
-    for (int i = 0; i < runs; ++i)
-        if (checkDiagramPath(path) != INTEGRITY_PASSED) return 1;
-    bench::report("integrity check", bench::msSince(start), runs);
-
-    start = bench::Clock::now();
-    for (int i = 0; i < runs; ++i) {
+    const int rounds = 41, runs = 5;
+    volatile uint32_t sink = 0;
+    bool passed = true;
+    auto plain = [&](int) { sink = sink + plainScan(path); };
+    auto readAndFree = [&](const char *file) {
         Env *e = newEnv(window);
-        if (checkDiagramPath(path) != INTEGRITY_PASSED) return 1;
-        readDiagramFile(window, e, path);
+        passed = checkDiagramPath(file) == INTEGRITY_PASSED && passed;
+        readDiagramFile(window, e, file);
         destroyDiagramObjects(e);
         delete e;
+    };
+    const bench::Timing check = bench::timeAgainst(
+        rounds, runs, [&](int) { passed = checkDiagramPath(path) == INTEGRITY_PASSED && passed; }, plain);
+    const bench::Timing read = bench::timeAgainst(rounds, runs, [&](int) { readAndFree(path); }, plain);
+    const bench::Timing readFull = bench::timeAgainst(
+        rounds, runs, [&](int) { readAndFree(fullPath); }, [&](int) { sink = sink + plainScan(fullPath); });
+    if (!passed) return 1;
+    bench::printHeader();
+    bench::printRow("integrity check", check, "fgets (4096 bytes) and the check's arithmetic over the bytes", 1.2);
+    bench::printRow("check, read into a diagram and free it", read, "the same plain scan", 3.0);
+    bench::printRow("the same with every text", readFull, "the same plain scan of that file");
+
+    std::printf("\n%-48s %12s %12s %8s\n", "blocks held", "blocks", "limit", "share");
+    printBlocks("the diagram file read", blocksHeld(window, path));
+    printBlocks("the same with every text", blocksHeld(window, fullPath));
+    for (const char *name : {"Orderflode.q9", "Reklamation.q9"}) {
+        const std::string example = examplesFolder() + name;
+        printBlocks(("example " + std::string(name)).c_str(), blocksHeld(window, example.c_str()));
     }
-    bench::report("check, read and free of the diagram", bench::msSince(start), runs);
+    printRowBlocks(window, fullPath);
     freeProductTable();
     freeItemTable();
     std::remove(path);
+    std::remove(fullPath);
     return 0;
 }

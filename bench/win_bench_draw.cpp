@@ -1,21 +1,24 @@
 // win_bench_draw: drawing the 254-object diagram with GDI on a diagram window's two contexts
 // (the window's own and the back buffer), whole and object by object, and the hover box of a
-// flow. Run under Wine or Windows; prints figures.
+// flow. Run under Wine or Windows; prints figures, each beside the copy of the same pixels
+// with BitBlt: the floor of putting them on the screen.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "bench_diagram.h"
 #include "drawQ9Object.h"
 #include "frame/session.h"
 #include "list/alloc.h"
 #include "model/draw_iface.h"
+#include "model/object_utility.h"
 #include "win_utility.h"
 
 namespace {
-constexpr int kRuns = 50;
+constexpr int kRounds = 15;
 
 HWND makeWindow() {
     WNDCLASSW c{};
@@ -29,13 +32,18 @@ HWND makeWindow() {
     return w;
 }
 
-double timeDraw(Env *env, int zoom) {
-    env->height = zoom;
-    recalc(env);
-    const auto start = bench::Clock::now();
-    for (int run = 0; run < kRuns; ++run) drawDiagram(env, env->pens[PEN_BLACK], env->windowDC, env->bufferDC);
-    GdiFlush();
-    return bench::msSince(start);
+// The rectangle's pixels copied from the back buffer to the window.
+void copyToWindow(Env *env, const RECT &r) {
+    BitBlt(reinterpret_cast<HDC>(env->windowDC), r.left, r.top, r.right - r.left, r.bottom - r.top,
+           reinterpret_cast<HDC>(env->bufferDC), r.left, r.top, SRCCOPY);
+}
+
+// GDI may batch calls: every round ends with them done.
+template <class Work> auto flushed(Work work) {
+    return [work](int i) {
+        work(i);
+        GdiFlush();
+    };
 }
 } // namespace
 
@@ -74,57 +82,108 @@ int main() {
     env->closed = 0;
     const int objects = bench::buildDiagram254(env, reinterpret_cast<Q9Window>(window));
 
-    const double zoom100 = timeDraw(env, 100);
-    const double zoom1400 = timeDraw(env, 1400);
+    RECT client{};
+    GetClientRect(window, &client);
+    auto blitClient = flushed([&](int) { copyToWindow(env, client); });
+    auto drawAt = [&](int zoom) {
+        env->height = zoom;
+        recalc(env);
+        return bench::timeAgainst(
+            kRounds, 5, flushed([&](int) { drawDiagram(env, env->pens[PEN_BLACK], env->windowDC, env->bufferDC); }),
+            blitClient);
+    };
+    const bench::Timing zoom100 = drawAt(100);
+    const bench::Timing zoom1400 = drawAt(1400);
 
     // Redraw as scrolling does: new view, recomputation, the whole diagram.
-    auto start = bench::Clock::now();
-    for (int run = 0; run < kRuns; ++run)
-        redrawEnv(env->windowDC, env->bufferDC, env, run % 2 ? 300 : 100, 512 + 10 * run, 384 + 5 * run);
-    GdiFlush();
-    const double redraw = bench::msSince(start);
+    const bench::Timing redraw = bench::timeAgainst(
+        kRounds, 5,
+        flushed([&](int run) {
+            redrawEnv(env->windowDC, env->bufferDC, env, run % 2 ? 300 : 100, 512 + 10 * (run % 50), 384 + 5 * (run % 50));
+        }),
+        blitClient);
 
-    // Every area object erased and drawn again by itself, as moving over the diagram does.
+    // Every area object erased and drawn again by itself, as moving over the diagram does;
+    // the floor copies its rectangle to the window twice.
     env->height = 100;
     env->Px = 512;
     env->Py = 384;
     recalc(env);
-    start = bench::Clock::now();
-    int single = 0;
-    for (int run = 0; run < kRuns; ++run)
-        for (int i = 0; i < env->nextObj; ++i) {
-            Q9Obj *o = env->objTab[i];
-            if (!o || !isAreaKind(o->id)) continue;
-            drawAreaObject(o, env, env->pens[PEN_BACKGROUND]);
-            drawAreaObject(o, env, env->pens[PEN_BLACK]);
-            ++single;
-        }
-    GdiFlush();
-    const double singles = bench::msSince(start);
-
-    // The hover box of a flow: shown with its place search, then removed.
-    Pipe *flow = static_cast<Pipe *>(env->pipeTab[2]);
-    start = bench::Clock::now();
-    int boxes = 0;
-    for (int run = 0; run < 4 * kRuns; ++run) {
-        flow->inside = 1;
-        flow->hitSegment = 1 + run % 3;
-        drawPipe(flow, env, env->pens[PEN_BLACK], env->windowDC, env->bufferDC);
-        boxes += (int)flow->savedAreas->count;
-        flow->inside = 0;
-        drawPipe(flow, env, env->pens[PEN_BLACK], env->windowDC, env->bufferDC);
+    std::vector<Q9Obj *> areas;
+    std::vector<RECT> areaRects;
+    for (int i = 0; i < env->nextObj; ++i) {
+        Q9Obj *o = env->objTab[i];
+        if (!o || !isAreaKind(o->id)) continue;
+        Q9Rect r{};
+        if (Q9Rect *w = get_object_rect(o)) r = *w;
+        areas.push_back(o);
+        areaRects.push_back(RECT{r.left, r.top, r.right, r.bottom});
     }
-    GdiFlush();
-    const double hover = bench::msSince(start);
+    const bench::Timing singles = bench::timeAgainst(
+        kRounds, 5,
+        flushed([&](int) {
+            for (Q9Obj *o : areas) {
+                drawAreaObject(o, env, env->pens[PEN_BACKGROUND]);
+                drawAreaObject(o, env, env->pens[PEN_BLACK]);
+            }
+        }),
+        flushed([&](int) {
+            for (const RECT &r : areaRects) {
+                copyToWindow(env, r);
+                copyToWindow(env, r);
+            }
+        }));
 
-    std::printf("diagram: %d objects, object table %d of %d, two contexts of %d x %d\n", objects, env->nextObj,
-                (int)ENV_TABLE_SIZE, env->screenWidth, env->screenHeight);
-    bench::report("draw whole diagram at zoom 100", zoom100, kRuns);
-    bench::report("draw whole diagram at zoom 1400", zoom1400, kRuns);
-    bench::report("redrawEnv (recalc and draw, new view)", redraw, kRuns);
-    bench::report("erase and draw one area object", singles, single);
-    bench::report("flow label box shown and removed", hover, 4 * kRuns);
-    std::printf("label boxes shown: %d, saved areas left: %d\n", boxes, liveScreenAreas());
+    // The hover box of a flow: shown with its place search, then removed. The floor copies
+    // the box's rectangle out of the back buffer and back into both contexts.
+    Pipe *flow = static_cast<Pipe *>(env->pipeTab[2]);
+    flow->inside = 1;
+    flow->hitSegment = 1;
+    drawPipe(flow, env, env->pens[PEN_BLACK], env->windowDC, env->bufferDC);
+    RECT box{0, 0, 0, 0};
+    if (flow->savedAreas && flow->savedAreas->count) {
+        const saved_area *a = static_cast<const saved_area *>(flow->savedAreas->elements[0]);
+        box = RECT{a->left, a->top, a->right, a->bottom};
+    }
+    flow->inside = 0;
+    drawPipe(flow, env, env->pens[PEN_BLACK], env->windowDC, env->bufferDC);
+    HDC keep = CreateCompatibleDC(w);
+    HBITMAP keepBitmap = CreateCompatibleBitmap(w, box.right - box.left, box.bottom - box.top);
+    HGDIOBJ keepOld = SelectObject(keep, keepBitmap);
+    int boxes = 0;
+    const bench::Timing hover = bench::timeAgainst(
+        kRounds, 20,
+        flushed([&](int run) {
+            flow->inside = 1;
+            flow->hitSegment = 1 + run % 3;
+            drawPipe(flow, env, env->pens[PEN_BLACK], env->windowDC, env->bufferDC);
+            boxes += (int)flow->savedAreas->count;
+            flow->inside = 0;
+            drawPipe(flow, env, env->pens[PEN_BLACK], env->windowDC, env->bufferDC);
+        }),
+        flushed([&](int) {
+            const int width = box.right - box.left, height = box.bottom - box.top;
+            BitBlt(keep, 0, 0, width, height, b, box.left, box.top, SRCCOPY);
+            BitBlt(w, box.left, box.top, width, height, keep, 0, 0, SRCCOPY);
+            BitBlt(b, box.left, box.top, width, height, keep, 0, 0, SRCCOPY);
+        }));
+    SelectObject(keep, keepOld);
+    DeleteObject(keepBitmap);
+    DeleteDC(keep);
+
+    std::printf("diagram: %d objects, object table %d of %d, two contexts of %d x %d, client %ld x %ld\n\n", objects,
+                env->nextObj, (int)ENV_TABLE_SIZE, env->screenWidth, env->screenHeight, client.right, client.bottom);
+    bench::printHeader();
+    const char *blit = "one BitBlt of the client area from the back buffer to the window";
+    bench::printRow("draw 254 objects on both contexts, zoom 100", zoom100, blit, 10.0);
+    bench::printRow("draw 254 objects on both contexts, zoom 1400", zoom1400, blit);
+    bench::printRow("redrawEnv (recalc and draw, new view)", redraw, blit);
+    bench::printRow("erase and draw every area object by itself", singles,
+                    "two BitBlts of each object's rectangle to the window");
+    bench::printRow("flow label box shown and removed", hover,
+                    "the box's rectangle copied out of the back buffer and back into both contexts");
+    std::printf("label boxes shown: %d of %ld x %ld, saved areas left: %d\n", boxes, box.right - box.left,
+                box.bottom - box.top, liveScreenAreas());
 
     destroyAllObjects(env);
     SelectObject(b, oldBitmap);

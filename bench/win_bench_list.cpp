@@ -43,8 +43,9 @@ Q9List *makeRows() {
     return rows;
 }
 
-// The same cells by plain calls: columns, then each item and its texts.
-double plainFill(HWND list, const std::vector<std::vector<std::wstring>> &cells) {
+// The same cells by plain calls: columns, then each item and its texts; with fit, every column
+// then sized by the system to its contents and header, as a refill sizes them.
+double plainFill(HWND list, const std::vector<std::vector<std::wstring>> &cells, bool fit) {
     const auto start = bench::Clock::now();
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
@@ -71,6 +72,8 @@ double plainFill(HWND list, const std::vector<std::vector<std::wstring>> &cells)
             SendMessageW(list, LVM_SETITEMTEXTW, (WPARAM)item, (LPARAM)&sub);
         }
     }
+    if (fit)
+        for (int j = 0; j < kColumns; ++j) SendMessageW(list, LVM_SETCOLUMNWIDTH, (WPARAM)j, LVSCW_AUTOSIZE_USEHEADER);
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     return bench::msSince(start);
 }
@@ -97,48 +100,50 @@ int main() {
                 wallocCount() - before);
     HWND list = GetDlgItem(window, SEARCH_LIST_VIEW);
 
-    auto start = bench::Clock::now();
-    for (int run = 0; run < kRuns; ++run) refillCurrent(c, 0);
-    const double refill = bench::msSince(start);
-
     macro_client *client = newMacroClient();
     SearchContext context{(Q9Window)window, c, nullptr, nullptr};
-    start = bench::Clock::now();
-    for (int run = 0; run < kRuns; ++run) {
-        char line[SEARCH_LINE_SIZE];
-        toggleSortKey(c, run % 2 ? "KOLUMN1" : "KOLUMN2", 0, 0, line, sizeof line);
-        sortCols_inSearch(line, client, &context);
-    }
-    const double sort = bench::msSince(start);
-
     std::vector<std::vector<std::wstring>> cells((size_t)kRows);
-    const Q9List *page = currentPage(c);
     for (int i = 0; i < kRows; ++i)
         for (int j = 0; j < kColumns; ++j) {
-            const char *entry = lons_find(columnName(j).c_str(), static_cast<const Q9List *>(page->elements[i]));
+            const char *entry = lons_find(columnName(j).c_str(), static_cast<const Q9List *>(currentPage(c)->elements[i]));
             cells[(size_t)i].push_back(toWide(entry ? ns_value(entry) : ""));
         }
-    double plain = 0;
-    for (int run = 0; run < kRuns; ++run) plain += plainFill(list, cells);
-
-    // The refill's parts: the rows by column name, and the widths.
-    double byName = 0, widths = 0;
+    // All taken in turn, so a load that comes and goes falls on each alike.
+    double refill = 0, sort = 0, plain = 0, plainFitted = 0, byName = 0, widths = 0;
     for (int run = 0; run < kRuns; ++run) {
+        auto start = bench::Clock::now();
+        refillCurrent(c, 0);
+        refill += bench::msSince(start);
+
+        char line[SEARCH_LINE_SIZE];
+        toggleSortKey(c, run % 2 ? "KOLUMN1" : "KOLUMN2", 0, 0, line, sizeof line);
+        start = bench::Clock::now();
+        sortCols_inSearch(line, client, &context);
+        sort += bench::msSince(start);
+
+        plain += plainFill(list, cells, false);
+        plainFitted += plainFill(list, cells, true);
+
+        // The refill's parts: the rows by column name, and the widths.
+        SendMessageW(list, WM_SETREDRAW, FALSE, 0);
         deleteAllItems(list);
-        auto t = bench::Clock::now();
-        fillRowsByColumnName(list, page);
-        byName += bench::msSince(t);
-        t = bench::Clock::now();
+        start = bench::Clock::now();
+        fillRowsByColumnName(list, currentPage(c));
+        byName += bench::msSince(start);
+        start = bench::Clock::now();
         autoSizeColumns(list, c->sortTypes);
-        widths += bench::msSince(t);
+        widths += bench::msSince(start);
+        SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     }
+    bench::report("refill of the page (search window)", refill, kRuns);
     bench::report("  of it: rows by column name", byName, kRuns);
     bench::report("  of it: widths fitted to the contents", widths, kRuns);
-
-    bench::report("refill of the page (search window)", refill, kRuns);
     bench::report("header sort: keys, sort and refill", sort, kRuns);
     bench::report("baseline: the same cells by plain list-view calls", plain, kRuns);
+    bench::report("baseline: the same, widths fitted by the system", plainFitted, kRuns);
     std::printf("ratio refill / baseline %.2f, header sort / baseline %.2f\n", refill / plain, sort / plain);
+    std::printf("ratio refill / fitted baseline %.2f, header sort / fitted baseline %.2f\n", refill / plainFitted,
+                sort / plainFitted);
     freeMacroClient(client);
     DestroyWindow(window);
     DestroyWindow(diagram);

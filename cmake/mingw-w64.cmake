@@ -9,8 +9,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
-# Tests run under Wine: the loader is wine64 from the wine64 package (or a wine wrapper).
-find_program(Q9_WINE NAMES wine64 wine PATHS /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine NO_CMAKE_FIND_ROOT_PATH)
-if(Q9_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${Q9_WINE})
-endif()
+# Tests run under Wine through scripts/wine-run.sh, which runs each in the Wine slot CTest gave it.
+get_filename_component(Q9_WINE_RUN ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh ABSOLUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${Q9_WINE_RUN})

@@ -1,6 +1,7 @@
 // host.cpp: the portable defaults of the platform table and the table in force.
 #include "host.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -31,11 +32,11 @@ const char *defaultProgramFolder() {
     static char folder[1024];
     if (!folder[0]) {
 #if defined(_WIN32)
-        std::strcpy(folder, ".\\");
+        std::snprintf(folder, sizeof folder, "%s", ".\\");
 #else
         ssize_t n = readlink("/proc/self/exe", folder, sizeof folder - 1);
         if (n <= 0) {
-            std::strcpy(folder, "./");
+            std::snprintf(folder, sizeof folder, "%s", "./");
         } else {
             folder[n] = 0;
             char *slash = std::strrchr(folder, '/');
@@ -74,7 +75,7 @@ unsigned defaultGetEnvironment(const char *name, char *buffer, unsigned size) {
     const char *v = name ? std::getenv(name) : nullptr;
     if (!v || !buffer || size == 0) return 0;
     std::size_t n = std::strlen(v);
-    if (n >= size) n = size - 1;
+    if (n >= size) return 0;
     std::memcpy(buffer, v, n);
     buffer[n] = 0;
     return (unsigned)n;

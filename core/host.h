@@ -38,7 +38,8 @@ struct Q9Host {
     FILE *(*openFile)(const char *path, const char *mode);
     // Milliseconds since some fixed point, wrapping.
     uint32_t (*tickCount)();
-    // Reads an environment variable into the buffer; returns its length, 0 when unset.
+    // Reads an environment variable into the buffer; returns its length, 0 when unset or when
+    // it does not fit (a value is never cut).
     unsigned (*getEnvironment)(const char *name, char *buffer, unsigned size);
     // Renames a file over an existing one of the new name in one step (MoveFileEx with
     // MOVEFILE_REPLACE_EXISTING), so the new name always holds a whole file. 1 when done.

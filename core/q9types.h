@@ -11,6 +11,17 @@ struct Q9Point {
     int32_t x, y;
 };
 
+// A 32-bit value formed in 64 bits, held at the ends of the range instead of wrapping: numbers
+// from files and the offsets added to them stay defined.
+inline constexpr int32_t saturate32(int64_t v) {
+    return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : (int32_t)v);
+}
+inline constexpr int32_t addSaturated(int64_t a, int64_t b) { return saturate32(a + b); }
+// v held between low and high (a high below low counts as low), then to 32 bits.
+inline constexpr int32_t clampTo(int64_t v, int64_t low, int64_t high) {
+    return saturate32(v < low ? low : (v > (high < low ? low : high) ? (high < low ? low : high) : v));
+}
+
 // 0x00BBGGRR, as a Win32 COLORREF.
 typedef uint32_t Q9Color;
 inline constexpr Q9Color q9Rgb(unsigned r, unsigned g, unsigned b) {

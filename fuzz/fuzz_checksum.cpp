@@ -1,6 +1,7 @@
-// Fuzzing the integrity check: any input is digested and checked without harm, and the same
-// input signed the way the signing tool signs it always passes, unless a line of its own is
-// already lexed as a "checksum" record (the first record decides).
+// Fuzzing the integrity check: any input is digested and checked without harm and judged as the
+// plain two readings judge it (lex up to the first record, then fold every line but the last),
+// and the same input signed the way the signing tool signs it always passes, unless a line of
+// its own is already lexed as a "checksum" record (the first record decides).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,18 @@ bool hasOwnRecord(const std::string &text) {
     std::fclose(f);
     return found;
 }
+
+// The verdict of the lexer finding the first record and a second reading folding the lines.
+IntegrityResult twoReadings(const std::string &text) {
+    FILE *f = fmemopen(const_cast<char *>(text.data()), text.size(), "rb");
+    DiagramLexer lx{};
+    lx.stream = f;
+    bool found = false;
+    while (!found && lexNextLine(&lx) > 0) found = std::strcmp(lx.tokens[0], "checksum") == 0;
+    const bool match = found && lx.tokens[1] && checksumWord(streamDigest(f, nullptr)) == parseInt32(lx.tokens[1]);
+    std::fclose(f);
+    return match ? INTEGRITY_PASSED : INTEGRITY_REFUSED;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -43,7 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }();
     (void)once;
     g_file.assign(reinterpret_cast<const char *>(data), size);
-    checkDiagramPath("x.q9");
+    if (checkDiagramPath("x.q9") != twoReadings(g_file)) {
+        std::fprintf(stderr, "fuzz_checksum: the check and the two readings disagree\n");
+        std::abort();
+    }
     std::string text = g_file;
     if (text.back() != '\n') text += '\n'; // as the signing tool ends the last line
     if (hasOwnRecord(text)) return 0;

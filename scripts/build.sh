@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Q9: the Windows program folder (build/win/Q9) and its tests; with "all" also the native
-# sanitizer build and the libFuzzer build of the portable core.
+# sanitizer build, the libFuzzer build of the portable core and the optimised benchmark build;
+# with "bench" the Windows build and the benchmark build only.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 what=${1:-win}
@@ -18,4 +19,8 @@ if [ "$what" = all ]; then
   ninja -C "$top/build/native" -j "$jobs"
   configure "$top/build/fuzz" -DQ9_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
   ninja -C "$top/build/fuzz" -j "$jobs"
+fi
+if [ "$what" = all ] || [ "$what" = bench ]; then
+  configure "$top/build/bench" -DQ9_BENCH=ON -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
+  ninja -C "$top/build/bench" -j "$jobs"
 fi

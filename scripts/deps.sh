@@ -2,7 +2,7 @@
 # Installs what a fresh Debian machine lacks for building and testing Q9 (Debian's packages only).
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest
-          g++-mingw-w64-x86-64 wine64 xvfb xauth imagemagick fonts-wine
+          g++-mingw-w64-x86-64 wine64 xvfb xauth imagemagick fonts-wine fonts-liberation
           cups printer-driver-cups-pdf poppler-utils libxml2-utils)
 missing=()
 for p in "${packages[@]}"; do

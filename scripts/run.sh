@@ -12,4 +12,4 @@ trap q9_wine_down EXIT
 [ -n "${Q9_XVFB_PID:-}" ] && echo "No display: Q9 runs on the private display $DISPLAY."
 example=${1:-examples/Orderflode.q9}
 cd build/win/Q9
-"$Q9_WINE" q9.exe "$example"
+q9_wine q9.exe "$example"

@@ -6,12 +6,12 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis_iface.h"
-#include "calcdlg.h"
-#include "textsearch_win.h"
+#include "app_messages.h"
 #include "dialogs_iface.h"
 #include "diagram_iface.h"
 #include "drawboard.h"
@@ -22,6 +22,7 @@
 #include "frame/sm_stack.h"
 #include "frame/statusline.h"
 #include "frame/terms.h"
+#include "fsm/fsm_iface.h"
 #include "items/article_tree.h"
 #include "items/items.h"
 #include "items_iface.h"
@@ -29,8 +30,8 @@
 #include "model/env.h"
 #include "mainwnd.h"
 #include "output_iface.h"
+#include "print_report.h"
 #include "resource.h"
-#include "searchGUI.h"
 #include "frame/session.h"
 #include "frame/tips.h"
 #include "toolbar.h"
@@ -73,7 +74,7 @@ void createStatusBar(HWND window, HINSTANCE instance) {
         if (code == ERROR_CANNOT_FIND_WND_CLASS) MessageBoxW(nullptr, L"Cannot find window class.", L"", MB_OK);
         if (code) {
             wchar_t text[64];
-            wsprintfW(text, L"Default: error code is %d", (int)code);
+            std::swprintf(text, sizeof text / sizeof *text, L"Default: error code is %d", (int)code);
             MessageBoxW(nullptr, text, L"", MB_OK);
         }
         return;
@@ -89,7 +90,7 @@ void createStatusBar(HWND window, HINSTANCE instance) {
     if (optionValue(OPTV_DEBUG))
         for (int i = 0; i < 6; ++i) {
             wchar_t text[16];
-            wsprintfW(text, L"Part %d", i + 1);
+            std::swprintf(text, sizeof text / sizeof *text, L"Part %d", i + 1);
             SendMessageW(bar, SB_SETTEXTW, i, (LPARAM)text);
         }
 }
@@ -110,6 +111,15 @@ void runOrForward(HINSTANCE instance, HINSTANCE previous, const char *files, int
 
 } // namespace
 
+void installFrameHooks() {
+    FrameHooks hooks{};
+    hooks.currentDiagram = currentDiagram;
+    hooks.diagramLock = diagramLock;
+    hooks.fsmTraceOn = fsmTraceSwitch;
+    setFrameHooks(hooks);
+    setSessionHooks(SessionHooks{workArea, placeMainWindow});
+}
+
 void initApplication() {
     readPostprocessorFile();
     loadLanguage();
@@ -117,10 +127,6 @@ void initApplication() {
     initStandardItemHandler();
     createProductTable();
     initDialogMemory();
-    installObjectDialogs();
-    installListWindows();
-    installCalcDialog();
-    installTextSearch();
     createTracedArticleList();
     loadCursors();
     setItemsFile("Q9Items.txt");
@@ -149,12 +155,6 @@ HWND createMainWindow(HINSTANCE instance) {
     registerMainClass(instance);
     MyChildRegisterClass(instance);
     setInstance(instance);
-    installStatusBarWriter();
-    FrameHooks hooks = frameHooks();
-    hooks.currentDiagram = currentDiagram;
-    hooks.diagramLock = diagramLock;
-    setFrameHooks(hooks);
-    setSessionHooks(SessionHooks{workArea, placeMainWindow});
 
     RECT work{0, 0, 1024, 768};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -185,7 +185,10 @@ int WinMain_Q9(HINSTANCE instance, HINSTANCE, const char *files, int show) {
     sm_push_tagged("WinMain_Q9", __LINE__, translate("Ritbordet"));
     SendMessageW(window, WM_APP, APP_RMENU, 0);
     ShowWindow(window, show);
-    SendMessageW(window, WM_APP, APP_STARTUP, (LPARAM)files);
+    {
+        HandedOut handed(files, HANDOUT_STARTUP_FILES);
+        SendMessageW(window, WM_APP, APP_STARTUP, handed.id());
+    }
     showOptionMessages();
     showPostprocessorMessages();
     reportTipInstallation((Q9Window)window);

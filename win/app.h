@@ -6,6 +6,8 @@
 int WinMain_entry(HINSTANCE instance, HINSTANCE previous, const char *commandLine, int show);
 // The main window and its loop; the WM_QUIT message's wParam.
 int WinMain_Q9(HINSTANCE instance, HINSTANCE previous, const char *files, int show);
+// The frame's and the session's entries into the window table and the desktop.
+void installFrameHooks();
 // The program-wide tables in their fixed orders.
 void initApplication();
 void exitApplication();

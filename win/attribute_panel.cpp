@@ -39,12 +39,19 @@ Q9Window q9(HWND w) { return reinterpret_cast<Q9Window>(w); }
 HWND listOf(HWND window) { return GetDlgItem(window, ATTR_PANEL_LIST); }
 int isShort(HWND window) { return GetPropW(window, kShortProp) != nullptr; }
 
-std::string field(HWND window, int id) {
-    wchar_t text[ATTR_FIELD_MAX + 1] = L"";
-    GetDlgItemTextW(window, id, text, ATTR_FIELD_MAX + 1);
-    std::string s = fromWide(text);
+std::string cut(std::string s) {
     if (s.size() > ATTR_FIELD_MAX) s.resize(ATTR_FIELD_MAX);
     return s;
+}
+
+// A field's whole text: a value, sort, formula or comment of any length the record holds
+// survives the panel. Only the name is held to 127 characters.
+std::string field(HWND window, int id) {
+    HWND edit = GetDlgItem(window, id);
+    std::wstring text((std::size_t)GetWindowTextLengthW(edit) + 1, L'\0');
+    text.resize((std::size_t)GetWindowTextW(edit, &text[0], (int)text.size()));
+    std::string s = fromWide(text.c_str());
+    return id == ATTR_PANEL_NAME ? cut(s) : s;
 }
 
 void setField(HWND window, int id, const char *text) {
@@ -52,14 +59,17 @@ void setField(HWND window, int id, const char *text) {
     SendDlgItemMessageW(window, id, EM_SETMODIFY, FALSE, 0);
 }
 
+// The whole text of a cell, however long.
 std::string cell(HWND list, int line, int column) {
-    wchar_t text[ATTR_FIELD_MAX + 1] = L"";
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = ATTR_FIELD_MAX + 1;
-    SendMessageW(list, LVM_GETITEMTEXTW, line, (LPARAM)&item);
-    return fromWide(text);
+    for (std::size_t room = 256;; room *= 2) {
+        std::wstring text(room, L'\0');
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = &text[0];
+        item.cchTextMax = (int)room;
+        const std::size_t n = (std::size_t)SendMessageW(list, LVM_GETITEMTEXTW, line, (LPARAM)&item);
+        if (n + 1 < room || room >= ((std::size_t)1 << 24)) return fromWide(text.c_str());
+    }
 }
 
 void setCell(HWND list, int line, int column, const char *text) {
@@ -102,13 +112,7 @@ int insertLine(HWND list, int at, const Q9List *row) {
 
 // The host's title gets the modified mark.
 void markTitleModified(HWND window) {
-    HWND host = GetAncestor(window, GA_ROOT);
-    if (!host) return;
-    wchar_t title[512] = L"";
-    GetWindowTextW(host, title, 512);
-    char out[600];
-    modifiedMarkTitle(fromWide(title).c_str(), 1, 1, out, sizeof out);
-    SetWindowTextW(host, toWide(out).c_str());
+    if (HWND host = GetAncestor(window, GA_ROOT)) setTitleModifiedMark(host, 1, 1);
 }
 
 // The second word of the object dialog's "information" record is its changed flag.
@@ -222,7 +226,10 @@ void createAttributePanel(HWND window, HINSTANCE instance, const char *title, Q9
 
 void showAttributeRow(HWND window, int index) {
     HWND list = listOf(window);
-    for (int j = 0; j < 5; ++j) setField(window, kFields[j], index >= 0 ? cell(list, index, j + 1).c_str() : "");
+    for (int j = 0; j < 5; ++j) {
+        std::string text = index >= 0 ? cell(list, index, j + 1) : "";
+        setField(window, kFields[j], (j == 0 ? cut(text) : text).c_str());
+    }
     EnableWindow(GetDlgItem(window, ATTR_PANEL_DELETE), index != -1);
 }
 
@@ -234,7 +241,7 @@ int attributeRowChanged(HWND window, Q9List *rows) {
     HWND list = listOf(window);
     int fields = isShort(window) ? 2 : 5;
     for (int j = 0; j < fields; ++j)
-        if (field(window, kFields[j]) != cell(list, row, j + 1).substr(0, ATTR_FIELD_MAX)) return 1;
+        if (cut(field(window, kFields[j])) != cut(cell(list, row, j + 1))) return 1;
     return 0;
 }
 

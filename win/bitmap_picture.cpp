@@ -107,38 +107,3 @@ int writeBmpFile(const char *path, HGLOBAL dib) {
     std::fclose(f);
     return 1;
 }
-
-int saveWindowPicture(HWND window, HDC source, const char *path) {
-    RECT client{};
-    if (!window || !source || !GetClientRect(window, &client)) return 0;
-    const int w = client.right - client.left, h = client.bottom - client.top;
-    if (w <= 0 || h <= 0) return 0;
-    HDC memory = CreateCompatibleDC(source);
-    HBITMAP bitmap = CreateCompatibleBitmap(source, w, h);
-    if (!memory || !bitmap) {
-        if (memory) DeleteDC(memory);
-        if (bitmap) DeleteObject(bitmap);
-        return 0;
-    }
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, source, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    // A palette of the system palette's entries, so an 8-bit picture keeps the screen's colours.
-    HPALETTE palette = nullptr;
-    struct {
-        LOGPALETTE head;
-        PALETTEENTRY more[255];
-    } lp{};
-    lp.head.palVersion = 0x300;
-    lp.head.palNumEntries = 256;
-    HDC screen = GetDC(nullptr);
-    UINT n = GetSystemPaletteEntries(screen, 0, 256, lp.head.palPalEntry);
-    if (n == 256) palette = CreatePalette(&lp.head);
-    HGLOBAL dib = bitmapToDib(bitmap, BI_RGB, palette, screen);
-    int ok = dib ? writeBmpFile(path, dib) : 0;
-    if (dib) GlobalFree(dib);
-    if (palette) DeleteObject(palette);
-    DeleteObject(bitmap);
-    return ok;
-}

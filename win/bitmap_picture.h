@@ -14,5 +14,3 @@ HGLOBAL bitmapToDib(HBITMAP bitmap, DWORD compression, HPALETTE palette, HDC dc)
 // 1 when the file was opened (write failures are reported in a box but do not stop the
 // closing), 0 without a bitmap or when the file cannot be opened.
 int writeBmpFile(const char *path, HGLOBAL dib);
-// The client area of the window, taken from the context, written to the path; 1 on success.
-int saveWindowPicture(HWND window, HDC source, const char *path);

@@ -17,6 +17,9 @@
 #include "child_services.h"
 #include "child_window.h"
 #include "analysis/analysis_iface.h"
+#include "dialogs/child_notice.h"
+#include "dialogs_iface.h"
+#include "frame/strlist.h"
 #include "drawQ9Object.h"
 #include "drawboard.h"
 #include "frame/childtable.h"
@@ -28,9 +31,11 @@
 #include "frame/utility.h"
 #include "fsm/fsm.h"
 #include "fsm/fsm_iface.h"
+#include "gdi_raii.h"
 #include "helper.h"
 #include "host.h"
 #include "items_iface.h"
+#include "itemhandlers_win.h"
 #include "list/alloc.h"
 #include "mainwnd.h"
 #include "menu.h"
@@ -68,17 +73,6 @@ HWND mainWindowOf(HWND window) {
     return owner ? owner : getMainWindow();
 }
 
-// Window redrawing off and on again only for a visible window: switching it on shows a
-// hidden one.
-bool redrawOff(HWND window) {
-    if (!IsWindowVisible(window)) return false;
-    SendMessageW(window, WM_SETREDRAW, FALSE, 0);
-    return true;
-}
-void redrawOn(HWND window, bool wasOff) {
-    if (wasOff) SendMessageW(window, WM_SETREDRAW, TRUE, 0);
-}
-
 void copyBufferToWindow(Env *env, const RECT &r) {
     BitBlt((HDC)env->windowDC, r.left, r.top, r.right - r.left, r.bottom - r.top, (HDC)env->bufferDC, r.left, r.top,
            SRCCOPY);
@@ -107,11 +101,12 @@ void appInitiate(HWND window, Env *env) {
     HINSTANCE instance = (HINSTANCE)env->instance;
     loadContextMenus(window, instance, env);
     HDC w = (HDC)env->windowDC, b = (HDC)env->bufferDC;
-    HBITMAP back = w ? CreateCompatibleBitmap(w, env->screenWidth, env->screenHeight) : nullptr;
-    if (back && b) {
-        SelectObject(b, back);
+    // Made only where a context can hold it, and kept only once it does.
+    HBITMAP back = w && b ? CreateCompatibleBitmap(w, env->screenWidth, env->screenHeight) : nullptr;
+    if (back && SelectObject(b, back))
         SetPropW(window, kBackBuffer, back);
-    }
+    else if (back)
+        DeleteObject(back);
     for (HDC dc : {w, b}) {
         if (!dc) continue;
         SelectObject(dc, (HFONT)env->font);
@@ -219,7 +214,7 @@ void wm_activate_child(HWND window, Env *env, WPARAM wParam, LPARAM lParam) {
 // ---- closing and destruction ----------------------------------------------------------------
 void wm_close_child(HWND window, Env *env) {
     diagram_name_cnd_pop_until_trace_sm_and_send("wm_close_child", __LINE__, env->Filename);
-    closeDiagramEditors(env);
+    closeDiagramDialogs(window);
 }
 
 void wm_destroy_child(HWND window, Env *env) {
@@ -262,12 +257,14 @@ void wm_destroy_child(HWND window, Env *env) {
     }
     deleteEnvPensAndBrushes(env);
     if (HBITMAP back = (HBITMAP)RemovePropW(window, kBackBuffer)) {
-        HBITMAP one = CreateBitmap(1, 1, 1, 1, nullptr);
-        if (!b || !SelectObject(b, one)) awBeep(440, 10, "child", __LINE__);
-        DeleteObject(back);
-        if (b) SelectObject(b, GetStockObject(DEFAULT_GUI_FONT)); // keeps the 1 x 1 selected
+        // A bitmap still selected cannot be deleted: when the 1 x 1 one cannot take its place,
+        // the back buffer goes after the context that holds it.
+        GdiBitmap one(CreateBitmap(1, 1, 1, 1, nullptr));
+        const bool swapped = b && one && SelectObject(b, one.get());
+        if (!swapped) awBeep(440, 10, "child", __LINE__);
+        if (swapped) DeleteObject(back);
         releaseEnvDCs(env);
-        DeleteObject(one);
+        if (!swapped) DeleteObject(back);
     } else {
         releaseEnvDCs(env);
     }
@@ -284,34 +281,27 @@ void wm_destroy_child(HWND window, Env *env) {
     updateArticleMenuItems();
 }
 
-// A window of the diagram was destroyed.
+// A window of the diagram was destroyed: what it leaves goes by its class.
 void wm_parentnotify_child(HWND window, Env *env, WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) != WM_DESTROY) return;
     HWND closed = (HWND)lParam;
     wchar_t wname[64] = {0};
     GetClassNameW(closed, wname, 64);
     const std::string name = fromWide(wname);
-    static const struct {
-        const char *name;
-        int kind;
-    } kClasses[] = {{"ObjectDialog", 1}, {"Edit", 2}, {"EditClass", 3}, {"#32770", 4}, {"SearchGUI", 5}};
-    int kind = 0;
-    for (const auto &c : kClasses)
-        if (name == c.name) kind = c.kind;
-    switch (kind) {
-    case 1:
-    case 4:
-        fsmSemaphore(&env->closed, FSM_UNLOCK);
-        setChildModified(env, env->changeCount ? 1 : 0);
-        break;
-    case 2:
+    Q9Obj *source = static_cast<Q9Obj *>(GetPropW(closed, L"source"));
+    switch (childClassCode(name.c_str())) {
+    case CHILD_TABBED_DIALOG: tabbedDialogGone(env, (Q9Window)closed, source); break;
+    case CHILD_SHORT_TEXT:
         fsmSemaphore(&env->closed, FSM_UNLOCK);
         env->shortTextWindow = nullptr;
         break;
-    case 3:
-        fsmSemaphore(&env->closed, FSM_UNLOCK);
+    case CHILD_EDITOR:
+        editorWindowGone(env, static_cast<strlist *>(GetPropW(closed, L"EditHandle")),
+                         (int)(INT_PTR)GetPropW(closed, L"TextType"), HIWORD(wParam));
+        descriptionEditorOpening = 0;
         return;
-    case 5: resetMarkState(env); break;
+    case CHILD_SIMPLE_DIALOG: simpleDialogGone(env, (Q9Window)closed, source); break;
+    case CHILD_LIST_WINDOW: resetMarkState(env); break;
     default: messageBoxF((Q9Window)window, 0, "Problem", "Okänd fönsterklass %s", name.c_str()); return;
     }
     SetFocus(window);
@@ -329,15 +319,37 @@ void wm_parentnotify_child(HWND window, Env *env, WPARAM wParam, LPARAM lParam) 
 }
 
 // ---- caption double click -------------------------------------------------------------------
-WINDOWPLACEMENT g_enlargedFrom{};
-RECT g_enlargedRect{};
+// Where each window stood before its caption double click enlarged it.
+struct EnlargedFrom {
+    HWND window;
+    WINDOWPLACEMENT placement;
+    RECT maximised;
+};
+EnlargedFrom g_enlarged[MAX_CHILDREN] = {};
+
+EnlargedFrom *enlargedFrom(HWND window) {
+    EnlargedFrom *free = nullptr;
+    for (EnlargedFrom &e : g_enlarged) {
+        if (e.window == window) return &e;
+        if (!e.window && !free) free = &e;
+    }
+    if (free) *free = EnlargedFrom{window, {}, {}};
+    return free;
+}
+
+void forgetEnlarged(HWND window) {
+    for (EnlargedFrom &e : g_enlarged)
+        if (e.window == window) e = EnlargedFrom{};
+}
 
 void captionDoubleClick(HWND window, Env *env) {
+    EnlargedFrom *from = enlargedFrom(window);
+    if (!from) return;
     if (!env->captionEnlarged) {
         env->captionEnlarged = 1;
-        g_enlargedFrom.length = sizeof g_enlargedFrom;
-        GetWindowPlacement(window, &g_enlargedFrom);
-        if (IsZoomed(window)) GetWindowRect(window, &g_enlargedRect);
+        from->placement.length = sizeof from->placement;
+        GetWindowPlacement(window, &from->placement);
+        if (IsZoomed(window)) GetWindowRect(window, &from->maximised);
         HWND main = mainWindowOf(window);
         RECT client{}, tool{}, status{};
         GetClientRect(main, &client);
@@ -349,11 +361,10 @@ void captionDoubleClick(HWND window, Env *env) {
         MoveWindow(window, client.left + 1, top + 1, client.right - client.left - 2, bottom - top - 2, TRUE);
     } else {
         env->captionEnlarged = 0;
-        const bool wasMaximised = g_enlargedFrom.showCmd == SW_SHOWMAXIMIZED;
-        SetWindowPlacement(window, &g_enlargedFrom);
-        if (wasMaximised)
-            MoveWindow(window, g_enlargedRect.left, g_enlargedRect.top, g_enlargedRect.right - g_enlargedRect.left,
-                       g_enlargedRect.bottom - g_enlargedRect.top, TRUE);
+        const bool wasMaximised = from->placement.showCmd == SW_SHOWMAXIMIZED;
+        SetWindowPlacement(window, &from->placement);
+        const RECT &r = from->maximised;
+        if (wasMaximised) MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
     }
 }
 
@@ -422,7 +433,7 @@ void endDragAcrossWindows(HWND window, Env *env) {
                 fsm_reset(&e->state);
                 set_current_object(e, e->border);
                 fsm(UP_FSM, e);
-                if (previous && previous != e->border) sm_pop_until_tag(object_kind_noun(previous->id));
+                if (previous && previous != e->border) sm_pop_until_tag(object_path_noun(previous->id));
             } else {
                 fsm(UP_FSM, env);
             }
@@ -740,6 +751,7 @@ LRESULT dispatchChild(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM
     case WM_NCDESTROY: {
         const LRESULT r = DefWindowProcW(window, message, wParam, lParam);
         RemovePropW(window, L"Env");
+        forgetEnlarged(window);
         removeChild((Q9Window)window);
         return r;
     }
@@ -763,7 +775,7 @@ LRESULT dispatchChild(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM
         const LRESULT hit = DefWindowProcW(window, message, wParam, lParam);
         if (hit == HTCLIENT) {
             if (env->savedLine)
-                SetCursor(LoadCursorW(nullptr, IDC_CROSS));
+                SetCursor(crossCursor());
             else if (env->moveObject == -1)
                 SetCursor(arrowCursor());
         }
@@ -818,6 +830,10 @@ LRESULT dispatchChild(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM
     case WM_KEYUP:
         if (wParam == VK_SHIFT) setShiftDownFlag(0);
         if (wParam == VK_CONTROL) setScrollCtrlFlag(0);
+        if (wParam == VK_APPS) {
+            if (const int event = rmenu_child(env)) fsm(event, env);
+            return 0;
+        }
         return wm_keyup_child(window, env, wParam, lParam);
     case WM_CHAR: return onChar(window, env, wParam, lParam);
     case WM_MOUSEMOVE: mouseMoveChild(window, env, lParam); return 0;
@@ -868,7 +884,7 @@ LRESULT dispatchChild(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM
     case WM_HELP: {
         const HELPINFO *info = reinterpret_cast<const HELPINFO *>(lParam);
         if (info && SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(info->MousePos.x, info->MousePos.y)) == HTCAPTION)
-            openHelpFile(window, 0, "help", "diagramCaption", "txt", 1);
+            openHelpFile(window, 0, "help", kDiagramCaptionHelp, "txt", 1);
         else if (info && (HWND)info->hItemHandle == window)
             fsm(HELP_FSM, env);
         else if (info)

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "analysis/analysis_iface.h"
+#include "child.h"
 #include "child_services.h"
 #include "child_window.h"
 #include "detail.h"
@@ -47,26 +48,6 @@ bool g_spaceHeld = false;
 HWND hwndOf(const Env *env) { return reinterpret_cast<HWND>(env->hwnd); }
 bool held(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 Q9Gdi normalPen(const Env *env) { return env->pens[PEN_BLACK]; }
-
-// Takes the object's entries (its name, and its mark) off the state path.
-void popObjectEntries(const Q9Obj *o) {
-    if (!o) return;
-    const char *noun = translate(object_kind_noun(o->id));
-    if (noun && *noun && sm_contains(noun)) {
-        sm_pop_until("child_keys", __LINE__, noun);
-        sm_pop();
-    }
-    clearStatusText();
-    trace_sm_and_send();
-}
-
-// 1 when the mouse cursor lies strictly inside the window's client area.
-bool cursorInClient(HWND window) {
-    RECT c;
-    POINT p;
-    if (!GetClientRect(window, &c) || !GetCursorPos(&p) || !ScreenToClient(window, &p)) return false;
-    return p.x > c.left && p.x < c.right - 1 && p.y > c.top && p.y < c.bottom - 1;
-}
 
 bool cursorOnCaption(HWND window) {
     POINT p;
@@ -489,7 +470,7 @@ LRESULT wm_keyup_child(HWND window, Env *env, WPARAM key, LPARAM) {
             if (held(VK_CONTROL)) {
                 openDocumentReference(window, env, digit);
             } else {
-                if (g_layerArmed && digit <= 8 && g_keypadCount == 0 && cursorInClient(window)) toggleLayer(env, digit);
+                if (g_layerArmed && digit <= 8 && g_keypadCount == 0 && isCursorOverDiagram(window, 0)) toggleLayer(env, digit);
                 g_layerArmed = false;
             }
         }

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "bitmap_picture.h"
 #include "child_window.h"
 #include "dialogs_iface.h"
 #include "drawQ9Object.h"
@@ -52,18 +51,6 @@ BOOL CALLBACK countOwned(HWND w, LPARAM p) {
     return TRUE;
 }
 
-// The kind's noun entry of the state path (its name and, when marked, the mark) comes off.
-void popObjectEntries(const Q9Obj *o) {
-    if (!o || o->id == BORDER_Q9) return;
-    const char *noun = object_kind_noun(o->id);
-    if (noun && *noun && sm_contains(noun)) {
-        sm_pop_until_tag(noun);
-        if (std::strcmp(sm_top(), "-!-") == 0) sm_pop_top();
-    }
-    clearStatusText();
-    trace_sm_and_send();
-}
-
 void statusUserError(Env *env, int beeps, const char *text) {
     MsgToStatusBarF(beeps, env ? fileNamePart(env->Filename) : "", "%s", text);
 }
@@ -90,11 +77,6 @@ int countOwnedWindows(Env *env) {
     OwnedCount c{(HWND)env->hwnd, 0};
     EnumWindows(countOwned, reinterpret_cast<LPARAM>(&c));
     return c.count;
-}
-
-int closeDiagramEditors(Env *env) {
-    if (env) close_object_edit_windows((HWND)env->hwnd);
-    return 0;
 }
 
 int allocEnvTextBuffer(HWND window) {
@@ -152,10 +134,20 @@ void resetMarkState(Env *env) {
     fsm(TRNSFRD_FSM, env);
 }
 
+bool redrawOff(HWND window) {
+    if (!IsWindowVisible(window)) return false;
+    SendMessageW(window, WM_SETREDRAW, FALSE, 0);
+    return true;
+}
+
+void redrawOn(HWND window, bool wasOff) {
+    if (wasOff) SendMessageW(window, WM_SETREDRAW, TRUE, 0);
+}
+
 void zoomStep(Env *env, int direction) {
     if (!env) return;
     HWND window = (HWND)env->hwnd;
-    SendMessageW(window, WM_SETREDRAW, FALSE, 0);
+    const bool off = redrawOff(window);
     if (env->savedLine) {
         hide_line(env->savedLine);
         env->savedLine = end_line(env->savedLine);
@@ -168,7 +160,7 @@ void zoomStep(Env *env, int direction) {
     if (wanted > ZOOM_MAX) wanted = ZOOM_MAX;
     const bool changed = wanted != env->height;
     if (changed) redrawEnv(env->windowDC, env->bufferDC, env, (int32_t)wanted, env->Px, env->Py);
-    SendMessageW(window, WM_SETREDRAW, TRUE, 0);
+    redrawOn(window, off);
     if (!changed) return;
     BitBlt((HDC)env->windowDC, 0, 0, env->screenWidth, env->screenHeight, (HDC)env->bufferDC, 0, 0, SRCCOPY);
     setZoomButtons(getMainWindow(), env->height);
@@ -212,7 +204,7 @@ void saveDiagramAsBitmap(HWND window, Env *env) {
     std::snprintf(temporary, sizeof temporary, "%s\\%d.tmp", folder, (int)std::time(nullptr));
     char name[256];
     suggestedBitmapName(env->Filename, name, sizeof name);
-    saveWindowPicture(window, (HDC)env->windowDC, temporary);
+    saveWindowBitmap(window, (HDC)env->windowDC, temporary);
     const std::wstring wtemp = toWide(temporary);
     if (!saveAsBitmapDialog(window, name, (int)sizeof name)) {
         DeleteFileW(wtemp.c_str());
@@ -238,11 +230,18 @@ char *suggestedBitmapName(const char *filename, char *out, std::size_t size) {
     return out;
 }
 
+void popObjectEntries(const Q9Obj *o) {
+    if (!o || o->id == BORDER_Q9) return;
+    pop_object_path_entries(o);
+    clearStatusText();
+    trace_sm_and_send();
+}
+
 void showCurrentObjectOnPath(Env *env) {
     if (!env || !env->current_object) return;
     const Q9Obj *o = env->current_object;
-    const char *noun = object_kind_noun(o->id);
-    if (!noun || !*noun || sm_contains(noun)) return;
+    const char *noun = object_path_noun(o->id);
+    if (!*noun || sm_contains(noun)) return;
     if (std::strcmp(sm_top(), "-!-") != 0) sm_push("-!-");
     char text[107];
     std::snprintf(text, sizeof text, "%s %s", noun, get_object_label(o));
@@ -263,14 +262,9 @@ void leaveCurrentObject(Env *env) {
 }
 
 void installDiagramWindowServices() {
-    // The model draws, and the state machine reaches the windows, through these tables from
-    // the first diagram on.
-    static int installed = 0;
-    if (!installed) {
-        installWin32ModelDraw();
-        installFsmWindowServices();
-        installed = 1;
-    }
+    // The model draws, and the state machine reaches the windows, through these tables.
+    installWin32ModelDraw();
+    installFsmWindowServices();
     Q9WindowServices t{};
     t.childMsgToStatusBar = statusUserError;
     t.showLayerSetInStatus = layersInStatus;

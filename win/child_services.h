@@ -1,5 +1,5 @@
 // child_services.h: the small services of the diagram window module: the program-wide button
-// and Shift flags, the arrow-key record, owned windows, editors, the text buffer, reading a
+// and Shift flags, the arrow-key record, owned windows, the text buffer, reading a
 // file into a window, one zoom step, bringing an object into view, resetting the marking,
 // the window picture and the current object on the state path.
 #pragma once
@@ -18,7 +18,6 @@ int isLButtonDown();
 void setShiftDownFlag(int value);
 int isShiftDown();
 int countOwnedWindows(Env *env);
-int closeDiagramEditors(Env *env);
 int allocEnvTextBuffer(HWND window);
 // Reads the file into the window's Env; READ_DONE or READ_TABLE_FULL (reader/reader.h). The
 // state path is left as it was found on both roads.
@@ -30,12 +29,19 @@ int32_t arrowKeyWord(int index);
 // The words of the arrow-key record: left, right, up, down (fsm/fsm_window.h), Ctrl and Shift.
 enum { ARROW_CTRL = 4, ARROW_SHIFT = 6 };
 void resetMarkState(Env *env);
+// Window redrawing off, and on again, only for a visible window: switching it on shows a
+// hidden one. redrawOff answers whether it switched it off.
+bool redrawOff(HWND window);
+void redrawOn(HWND window, bool wasOff);
 void zoomStep(Env *env, int direction);
 void scrollObjectIntoView(Env *env, Q9Obj *object);
 void saveDiagramAsBitmap(HWND window, Env *env);
 // The picture's suggested name: the file-name part, a closing ".q9" replaced by ".bmp".
 char *suggestedBitmapName(const char *filename, char *out, std::size_t size);
 void showCurrentObjectOnPath(Env *env);
+// Takes the object's entries (its name, and its mark) off the state path and shows the path.
+void popObjectEntries(const Q9Obj *object);
 void leaveCurrentObject(Env *env);
-// The Q9WindowServices table of the model filled with the window's services; idempotent.
+// The model's window services, its drawing table and the state machine's window table, filled
+// with the diagram window's; callable again.
 void installDiagramWindowServices();

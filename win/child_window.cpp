@@ -23,12 +23,6 @@
 namespace {
 RECT g_basket{0, 0, 0, 0};
 
-int32_t clampTo32(int64_t v) {
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return (int32_t)v;
-}
-
 void logInvalid(const char *what) { blirt("window", 1, "zoomDiagramFixer", "%s", what); }
 
 // One bar: page, maximum (extent + page) and position, disabled rather than hidden.
@@ -39,7 +33,7 @@ void setBar(HWND window, int bar, int32_t page, int32_t extent, int32_t position
     GetScrollInfo(window, bar, &si);
     si.fMask = SIF_PAGE | SIF_RANGE | SIF_POS | SIF_DISABLENOSCROLL;
     si.nPage = page > 0 ? (UINT)page : 0;
-    si.nMax = clampTo32((int64_t)extent + (page > 0 ? page : 0));
+    si.nMax = saturate32((int64_t)extent + (page > 0 ? page : 0));
     si.nPos = position;
     SetScrollInfo(window, bar, &si, TRUE);
 }
@@ -69,10 +63,10 @@ void zoomDiagramFixer(HWND hChild, int32_t dia_maxX, int32_t dia_maxY, int32_t w
     GetWindowRect(hChild, &wr);
     GetClientRect(hChild, &cr);
     const int32_t top0 = windowToModel(0, Py, height, width / 2, wr.top);
-    const int32_t pageY = clampTo32((int64_t)windowToModel(cr.bottom, Py, height, width / 2, wr.top) - top0);
+    const int32_t pageY = saturate32((int64_t)windowToModel(cr.bottom, Py, height, width / 2, wr.top) - top0);
     setBar(hChild, SB_VERT, pageY, dia_maxY, Py);
     const int32_t left0 = windowToModel(0, Px, height, length / 2, wr.left);
-    const int32_t pageX = clampTo32((int64_t)windowToModel(cr.right, Px, height, length / 2, wr.left) - left0);
+    const int32_t pageX = saturate32((int64_t)windowToModel(cr.right, Px, height, length / 2, wr.left) - left0);
     setBar(hChild, SB_HORZ, pageX, dia_maxX, Px);
 }
 
@@ -148,7 +142,7 @@ int32_t fitZoom(const RECT &client, const Q9Rect &box, int32_t start) {
     const int32_t cw = client.right - client.left, ch = client.bottom - client.top;
     if (cw <= 0 || ch <= 0) return -1;
     if (start < HELICOPTER_MIN_HEIGHT) start = HELICOPTER_MIN_HEIGHT;
-    const int32_t bw = clampTo32((int64_t)box.right - box.left), bh = clampTo32((int64_t)box.bottom - box.top);
+    const int32_t bw = saturate32((int64_t)box.right - box.left), bh = saturate32((int64_t)box.bottom - box.top);
     for (int32_t zoom = start; zoom < HELICOPTER_MAX_HEIGHT; ++zoom)
         if (modelToWindow(bw, 0, zoom, 0, 0) < cw && modelToWindow(bh, 0, zoom, 0, 0) < ch) return zoom;
     return HELICOPTER_MAX_HEIGHT;
@@ -162,11 +156,11 @@ int fitCentre(HWND window, const Q9Rect &box, int32_t zoom, int32_t *Px, int32_t
     MapWindowPoints(window, nullptr, reinterpret_cast<POINT *>(&cr), 2);
     const int32_t halfX = env->length / 2, halfY = env->width / 2;
     const int64_t mid = ((int64_t)box.left + box.right) / 2;
-    const int32_t clientMid = clampTo32(((int64_t)cr.left + cr.right) / 2);
-    *Px = clampTo32(mid + windowToModel(clampTo32((int64_t)halfX - clientMid), 0, zoom, halfX, cr.left) -
+    const int32_t clientMid = saturate32(((int64_t)cr.left + cr.right) / 2);
+    *Px = saturate32(mid + windowToModel(saturate32((int64_t)halfX - clientMid), 0, zoom, halfX, cr.left) -
                     windowToModel(0, 0, zoom, halfX, cr.left));
-    *Py = clampTo32((int64_t)box.top - windowToModel(0, 0, zoom, halfY, wr.top) +
-                    windowToModel(clampTo32((int64_t)halfY - wr.top), 0, zoom, halfY, wr.top));
+    *Py = saturate32((int64_t)box.top - windowToModel(0, 0, zoom, halfY, wr.top) +
+                    windowToModel(saturate32((int64_t)halfY - wr.top), 0, zoom, halfY, wr.top));
     return 1;
 }
 

@@ -10,7 +10,6 @@
 #include "child_services.h"
 #include "child_window.h"
 #include "detail.h"
-#include "dialogs/dialog_iface.h"
 #include "dialogs_iface.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
@@ -26,6 +25,7 @@
 #include "model/object_utility.h"
 #include "open_diagram.h"
 #include "shorttext.h"
+#include "win_utility.h"
 #include "wtext.h"
 
 namespace {
@@ -64,11 +64,8 @@ void openDescription(HWND window, Env *env) {
     Q9Obj *object = env->current_object;
     descriptionEditorOpening = 1;
     fsmSemaphore(&env->closed, FSM_LOCK);
-    HWND editor = edit_text_window(window, object, 2, 1);
-    if (editor) {
-        char title[300];
-        std::snprintf(title, sizeof title, "%s %s", translate("beskrivning för"), get_object_label(object));
-        SetWindowTextW(editor, toWide(title).c_str());
+    if (edit_text_window(window, object, EDIT_OPEN_TOO, TEXT_DESCRIPTION) == object) {
+        setObjectWindowTitle(window, (HWND)find_object_edit_window(object), "beskrivning för", object);
         return; // lock and flag stay raised while the editor is up
     }
     fsmSemaphore(&env->closed, FSM_UNLOCK);
@@ -191,7 +188,7 @@ void editNote(HWND window, Env *env, UINT id) {
         Q9_PANIC();
         return;
     }
-    if (dialogServices().noteHandler) dialogServices().noteHandler(env->instance, (Q9Window)window, 2, index);
+    noteHandler((HINSTANCE)env->instance, window, getAppFont(2), index);
 }
 
 void showVersion(HWND window, Env *env) {

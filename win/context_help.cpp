@@ -14,15 +14,21 @@
 #include "frame/childtable.h"
 #include "frame/diag.h"
 #include "frame/options.h"
+#include "frame/statusline.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
+#include "fsm/fsm_iface.h"
 #include "helper.h"
 #include "mainwnd.h"
 #include "menu.h"
 #include "model/env.h"
 #include "model/q9obj.h"
 #include "toolbar.h"
+#include "wm_command.h"
 #include "wtext.h"
+
+const char *const kGroupListHelp = "diagramgrupp";
+const char *const kDiagramCaptionHelp = "diagramCaption";
 
 namespace {
 enum { TOPIC_SIZE = 1024 };
@@ -133,10 +139,68 @@ const KindAction kKindActions[] = {{40109, "CENTER"}, {40110, "DETAIL"}, {43100,
                                    {43110, "SHOWINFORMATION"}, {43120, "SHOWSHORTTEXT"}, {43130, "EDIT"},
                                    {43140, "CHANGEBACKGROUNDCOLOR"}, {43150, "DELETE"}};
 
-const char *const kHelpMe[] = {"Q9HelpMeWithProCharts", "Q9HelpMeWithHelp",      "Q9HelpMeWithEnterData",
-                               "Q9HelpMeWithSearchInf", "Q9HelpMeWithSums",      "Q9HelpMeWithActivity",
-                               "Q9HelpMeWithProjects",  "Q9HelpMeWithBreakDown", "Q9HelpMeWithLayers",
-                               "Q9HelpMeWithReference", "Q9HelpMeWithBlockMove"};
+// The type word and IN word of each kind in the topics of kind-dependent items; "OBJECT" without
+// a current object.
+struct KindTopic {
+    int kind;
+    const char *type, *in;
+};
+const KindTopic kKindTopics[] = {{PIPE_Q9, "Flow", "INPIPE"},          {PROCESS_Q9, "Process", "INRECT"},
+                                 {EVENT_Q9, "Event", "INEVENT"},       {6, "Store", "INSTORE"},
+                                 {STORE_Q9, "Store", "INSTORE"},       {SIGNAL_Q9, "Signal", "INSIGNAL"},
+                                 {TERMINAL_Q9, "Terminal", "INTERMINAL"}, {RESOURCE_Q9, "Resource", "INRESOURCE"},
+                                 {LINK_Q9, "Link", "INLINK"},          {REFERENCE_Q9, "Reference", "INREFERENCE"}};
+const KindTopic kNoObjectTopic = {0, "OBJECT", "OBJECT"};
+
+// Topics named by the handlers themselves.
+const char *const kCaptionTopic = "Q9Gui#Q9_CAPTIONBAR";
+const char *const kBoardTopic = "Q9Gui#RitbordetQ9";
+const char *const kStartTopic = "Q9Gui#";
+const char *const kNewTopic = "Q9GuiDrawingTable#top";
+const char *const kTemplatesTopic = "Q9GuiDrawingTable#RMENU_TEXTMALLAR";
+const char *const kEnlargeTopic = "Q9GuiFile#ENLARGE";
+const char *const kInRefTopic = "Q9GuiReference#INREFERENCE_INREF";
+const char *const kOutRefTopic = "Q9GuiReference#INREFERENCE_OUTREF";
+const char *const kGotoTopic = "Q9GuiReference#INREFERENCE_GOTO";
+// Anchors of the page "Q9Gui" named by where the pointer is.
+const char *const kMenuBarAnchor = "Menylisten";
+const char *const kToolbarAnchor = "toolbar";
+const char *const kBasketAnchor = "diagramkorgen";
+const char *const kMenuTops[] = {"Q9GuiFile#top",  "Q9GuiEdit#top",    "Q9GuiView#top",
+                                 "Q9GuiTools#top", "Q9GuiWindows#top", "Q9GuiHelp#top"};
+// The popups of the main menu with topics of their own, in the order they are compared.
+enum { POPUP_RECENT, POPUP_OPTIONS, POPUP_ENLARGE, POPUP_PICTURES, POPUP_ANCESTORS, POPUP_HELPME, POPUPS };
+const char *const kPopupTopics[POPUPS] = {"Q9GuiFile#FILE_LAST", "Q9GuiFile#FILE_OPTIONS", "Q9GuiFile#ENLARGE",
+                                          "Q9GuiTools#TOOLS_PICTURELIST", "Q9GuiTools#TOOLS_ANCESTORLIST",
+                                          "Q9GuiHelp#HELP_HELPME"};
+enum { STATUS_HELP_PARTS = 8 };
+
+// The context menus known by their first item.
+struct FirstItemTopic {
+    int id;
+    const char *topic;
+    int escape;
+};
+const FirstItemTopic kMenusByFirstItem[] = {{40122, "Q9GuiReference#top", 0},
+                                            {40128, "Q9GuiReference#INREFERENCE_GOTO", 0},
+                                            {40132, "Q9GuiLink#top", 0},
+                                            {40601, "Q9GuiDiagram#IDLE_OPENDOCREF", 0},
+                                            {40701, "Q9GuiFlow#INPIPE_OPENDOCREF", 0},
+                                            {40801, "Q9GuiProcess#INRECT_OPENDOCREF", 0},
+                                            {40901, "Q9GuiResource#INRESOURCE_OPENDOCREF", 0},
+                                            {41001, "Q9GuiStore#INSTORE_OPENDOCREF", 0},
+                                            {42120, "Q9GuiDiagram#IDLE_MAKENEWOBJECT", 0},
+                                            {42170, "Q9GuiDiagram#top", 0},
+                                            {42240, "Q9GuiProcess#top", 0},
+                                            {42320, "Q9GuiFlow#top", 0},
+                                            {42420, "Q9GuiEvent#top", 0},
+                                            {42520, "Q9GuiResource#top", 0},
+                                            {42610, "Q9GuiSignal#top", 0},
+                                            {42720, "Q9GuiStore#top", 0},
+                                            {42820, "Q9GuiTerminal#top", 0},
+                                            {50001, "Q9GuiReference#INREFERENCE_INREF", 1},
+                                            {60001, "Q9GuiReference#INREFERENCE_OUTREF", 1},
+                                            {62001, "Q9GuiDiagram#IDLE_EDITNOTE", 0}};
 
 bool isSystemMenuId(int id) {
     return id == SC_SIZE || id == SC_MOVE || id == SC_MINIMIZE || id == SC_MAXIMIZE || id == SC_CLOSE ||
@@ -228,11 +292,9 @@ int mainMenuPointHelp(HELPINFO *request) {
     HWND main = getMainWindow();
     HMENU bar = GetMenu(main);
     HMENU item = (HMENU)request->hItemHandle;
-    static const char *const kTops[] = {"Q9GuiFile#top",  "Q9GuiEdit#top",    "Q9GuiView#top",
-                                        "Q9GuiTools#top", "Q9GuiWindows#top", "Q9GuiHelp#top"};
     for (int i = 0; i < 6; ++i)
         if (bar && item == GetSubMenu(bar, i)) {
-            showTopic(nullptr, kTops[i]);
+            showTopic(nullptr, kMenuTops[i]);
             return 1;
         }
     HMENU file = bar ? GetSubMenu(bar, MENU_FILE) : nullptr;
@@ -242,18 +304,16 @@ int mainMenuPointHelp(HELPINFO *request) {
     HMENU helpMe = nullptr;
     for (int i = 0; help && i < GetMenuItemCount(help); ++i)
         if (HMENU sub = GetSubMenu(help, i)) helpMe = sub;
-    struct {
-        HMENU popup;
-        const char *topic;
-    } popups[] = {{file ? GetSubMenu(file, RECENT_FOLDERS_POSITION) : nullptr, "Q9GuiFile#FILE_LAST"},
-                  {options, "Q9GuiFile#FILE_OPTIONS"},
-                  {options ? GetSubMenu(options, 0) : nullptr, "Q9GuiFile#ENLARGE"},
-                  {tools ? GetSubMenu(tools, 20) : nullptr, "Q9GuiTools#TOOLS_PICTURELIST"},
-                  {tools ? GetSubMenu(tools, 22) : nullptr, "Q9GuiTools#TOOLS_ANCESTORLIST"},
-                  {helpMe, "Q9GuiHelp#HELP_HELPME"}};
-    for (const auto &p : popups)
-        if (p.popup && item == p.popup) {
-            showTopic(nullptr, p.topic);
+    HMENU popups[POPUPS] = {};
+    popups[POPUP_RECENT] = file ? GetSubMenu(file, RECENT_FOLDERS_POSITION) : nullptr;
+    popups[POPUP_OPTIONS] = options;
+    popups[POPUP_ENLARGE] = options ? GetSubMenu(options, 0) : nullptr;
+    popups[POPUP_PICTURES] = tools ? GetSubMenu(tools, 20) : nullptr;
+    popups[POPUP_ANCESTORS] = tools ? GetSubMenu(tools, 22) : nullptr;
+    popups[POPUP_HELPME] = helpMe;
+    for (int i = 0; i < POPUPS; ++i)
+        if (popups[i] && item == popups[i]) {
+            showTopic(nullptr, kPopupTopics[i]);
             return 1;
         }
     if (!item || !IsMenu(item)) return 0;
@@ -262,11 +322,11 @@ int mainMenuPointHelp(HELPINFO *request) {
     std::string text = menuTextAt(item, (UINT)position, 64);
     if (text.empty()) return 0;
     if (text == translate("&Nytt")) {
-        showTopic(nullptr, "Q9GuiDrawingTable#top");
+        showTopic(nullptr, kNewTopic);
         return 1;
     }
     if (text == translate("&Inläggning av textmallar") || text == translate("&På")) {
-        showTopic(nullptr, "Q9GuiDrawingTable#RMENU_TEXTMALLAR");
+        showTopic(nullptr, kTemplatesTopic);
         return 1;
     }
     return 0;
@@ -276,7 +336,7 @@ void main_q9Helper(HELPINFO *request) {
     int id = request->iCtrlId;
     HWND owner = ownerOf(request);
     if (id == 0) {
-        if (!mainMenuPointHelp(request)) showTopic(owner, "Q9Gui#RitbordetQ9");
+        if (!mainMenuPointHelp(request)) showTopic(owner, kBoardTopic);
         return;
     }
     if (isSystemMenuId(id)) {
@@ -285,16 +345,16 @@ void main_q9Helper(HELPINFO *request) {
     }
     if (id >= 40187 && id <= 40197) {
         postEscape(2);
-        openHelpFile(owner, 0, "help", kHelpMe[id - 40187], "html", 2);
+        openHelpFile(owner, 0, "help", helpPageOfCommand((UINT)id), "html", 2);
         return;
     }
     if (id >= 40205 && id <= 40208) {
         postEscape(1);
-        showTopic(owner, "Q9GuiFile#ENLARGE");
+        showTopic(owner, kEnlargeTopic);
         return;
     }
     if (id == 220) {
-        openHelpFile(owner, 0, "help", "diagramgrupp", "txt", 1);
+        openHelpFile(owner, 0, "help", kGroupListHelp, "txt", 1);
         return;
     }
     char topic[TOPIC_SIZE];
@@ -304,7 +364,7 @@ void main_q9Helper(HELPINFO *request) {
     }
     if (mainMenuPointHelp(request)) return;
     if (optionValue(OPTV_DEBUG)) reportMissingHelpCase(request, "main_q9Helper", id, __LINE__);
-    else showTopic(owner, "Q9Gui#");
+    else showTopic(owner, kStartTopic);
 }
 
 void main_window_wm_help(HWND window, HELPINFO *request) {
@@ -320,22 +380,20 @@ void main_window_wm_help(HWND window, HELPINFO *request) {
     // Some systems leave the title bar's rectangle empty; the window's own hit test knows it.
     if (!onTitle) onTitle = SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)) == HTCAPTION;
     if (onTitle) {
-        showTopic(nullptr, "Q9Gui#Q9_CAPTIONBAR");
+        showTopic(nullptr, kCaptionTopic);
         return;
     }
-    static const char *const kTops[] = {"Q9GuiFile#top",  "Q9GuiEdit#top",    "Q9GuiView#top",
-                                        "Q9GuiTools#top", "Q9GuiWindows#top", "Q9GuiHelp#top"};
     HMENU bar = GetMenu(window);
     const char *chosen = nullptr;
     for (int i = 0; bar && i < 6 && !chosen; ++i) {
         RECT r;
-        if (GetMenuItemRect(window, bar, (UINT)i, &r) && PtInRect(&r, p)) chosen = kTops[i];
+        if (GetMenuItemRect(window, bar, (UINT)i, &r) && PtInRect(&r, p)) chosen = kMenuTops[i];
     }
     RECT first, client;
     if (bar && GetMenuItemRect(window, bar, 0, &first) && GetClientRect(window, &client)) {
         first.right = first.left + client.right;
         if (PtInRect(&first, p)) {
-            helpTopicFromMenuText(window, "Menylisten");
+            helpTopicFromMenuText(window, kMenuBarAnchor);
             return;
         }
     }
@@ -346,15 +404,15 @@ void main_window_wm_help(HWND window, HELPINFO *request) {
     RECT box;
     HWND toolbar = getToolbar();
     if (request->iCtrlId == 0 && toolbar && GetWindowRect(toolbar, &box) && PtInRect(&box, p)) {
-        helpTopicFromMenuText(window, "toolbar");
+        helpTopicFromMenuText(window, kToolbarAnchor);
         return;
     }
     POINT client_p = p;
     ScreenToClient(window, &client_p);
     int row = symbolRowAt(client_p.x, client_p.y);
     if (row > 0) {
-        const BoardSymbol *symbols = boardSymbols();
-        const char *key = symbols[row - 1].helpKey;
+        // The rows are indexed by object kind, as the hit test counts them.
+        const char *key = boardSymbols()[row].helpKey;
         if (key && *key) {
             openHelpFile(window, 0, "html", translate(key), "html", 2);
             return;
@@ -366,15 +424,15 @@ void main_window_wm_help(HWND window, HELPINFO *request) {
         MapWindowPoints(window, nullptr, corners, 2);
         RECT screen{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
         if (PtInRect(&screen, p)) {
-            helpTopicFromMenuText(window, "diagramkorgen");
+            helpTopicFromMenuText(window, kBasketAnchor);
             return;
         }
     }
     HWND status = getStatusBar();
     if (status && GetWindowRect(status, &box) && PtInRect(&box, p)) {
-        int edges[8] = {0};
-        int n = (int)SendMessageW(status, SB_GETPARTS, 8, (LPARAM)edges);
-        for (int i = 0; i < n && i < 8; ++i) {
+        int edges[STATUS_HELP_PARTS] = {0};
+        int n = (int)SendMessageW(status, SB_GETPARTS, STATUS_HELP_PARTS, (LPARAM)edges);
+        for (int i = 0; i < n && i < STATUS_HELP_PARTS; ++i) {
             int left = box.left + (i == 0 ? 0 : edges[i - 1]);
             int right = edges[i] < 0 ? box.right : box.left + edges[i];
             if (p.x >= left && p.x < right) {
@@ -394,24 +452,16 @@ void main_window_wm_help(HWND window, HELPINFO *request) {
 void objectTypeHelp(HELPINFO *request, const char *action) {
     HWND child = (HWND)getCurrentChild();
     Env *env = child ? GetChildEnv((Q9Window)child) : nullptr;
-    const char *type = "OBJECT", *in = "OBJECT";
+    const KindTopic *words = &kNoObjectTopic;
     if (env && env->current_object) {
-        switch (env->current_object->id) {
-        case PIPE_Q9: type = "Flow"; in = "INPIPE"; break;
-        case PROCESS_Q9: type = "Process"; in = "INRECT"; break;
-        case EVENT_Q9: type = "Event"; in = "INEVENT"; break;
-        case 6:
-        case STORE_Q9: type = "Store"; in = "INSTORE"; break;
-        case SIGNAL_Q9: type = "Signal"; in = "INSIGNAL"; break;
-        case TERMINAL_Q9: type = "Terminal"; in = "INTERMINAL"; break;
-        case RESOURCE_Q9: type = "Resource"; in = "INRESOURCE"; break;
-        case LINK_Q9: type = "Link"; in = "INLINK"; break;
-        case REFERENCE_Q9: type = "Reference"; in = "INREFERENCE"; break;
-        default: Q9_PANIC(); break;
-        }
+        const KindTopic *found = nullptr;
+        for (const KindTopic &k : kKindTopics)
+            if (k.kind == env->current_object->id) found = &k;
+        if (found) words = found;
+        else Q9_PANIC();
     }
     char topic[TOPIC_SIZE];
-    std::snprintf(topic, sizeof topic, "%s#%s_%s", type, in, action);
+    std::snprintf(topic, sizeof topic, "%s#%s_%s", words->type, words->in, action);
     openGuiTopic(ownerOf(request), topic);
 }
 
@@ -425,16 +475,16 @@ int objectMenuPointHelp(HELPINFO *request) {
         int id = (int)GetMenuItemID(menu, position);
         if (id > 50000 && id < 50100) {
             postEscape(1);
-            showTopic(owner, "Q9GuiReference#INREFERENCE_INREF");
+            showTopic(owner, kInRefTopic);
             return 1;
         }
         if (id > 60000 && id < 60100) {
             postEscape(1);
-            showTopic(owner, "Q9GuiReference#INREFERENCE_OUTREF");
+            showTopic(owner, kOutRefTopic);
             return 1;
         }
         if (position == 9 && first == translate("&Ändra uppgifter")) {
-            showTopic(owner, "Q9GuiReference#INREFERENCE_GOTO");
+            showTopic(owner, kGotoTopic);
             return 1;
         }
         return 0;
@@ -442,38 +492,14 @@ int objectMenuPointHelp(HELPINFO *request) {
     int firstId = (int)GetMenuItemID(menu, 0);
     if (firstId == -1) {
         if (first == translate("&till...")) {
-            showTopic(owner, "Q9GuiReference#INREFERENCE_GOTO");
+            showTopic(owner, kGotoTopic);
             return 1;
         }
         Q9_PANIC();
         return 0;
     }
-    static const struct {
-        int id;
-        const char *topic;
-        int escape;
-    } kMenus[] = {{40122, "Q9GuiReference#top", 0},
-                  {40128, "Q9GuiReference#INREFERENCE_GOTO", 0},
-                  {40132, "Q9GuiLink#top", 0},
-                  {40601, "Q9GuiDiagram#IDLE_OPENDOCREF", 0},
-                  {40701, "Q9GuiFlow#INPIPE_OPENDOCREF", 0},
-                  {40801, "Q9GuiProcess#INRECT_OPENDOCREF", 0},
-                  {40901, "Q9GuiResource#INRESOURCE_OPENDOCREF", 0},
-                  {41001, "Q9GuiStore#INSTORE_OPENDOCREF", 0},
-                  {42120, "Q9GuiDiagram#IDLE_MAKENEWOBJECT", 0},
-                  {42170, "Q9GuiDiagram#top", 0},
-                  {42240, "Q9GuiProcess#top", 0},
-                  {42320, "Q9GuiFlow#top", 0},
-                  {42420, "Q9GuiEvent#top", 0},
-                  {42520, "Q9GuiResource#top", 0},
-                  {42610, "Q9GuiSignal#top", 0},
-                  {42720, "Q9GuiStore#top", 0},
-                  {42820, "Q9GuiTerminal#top", 0},
-                  {50001, "Q9GuiReference#INREFERENCE_INREF", 1},
-                  {60001, "Q9GuiReference#INREFERENCE_OUTREF", 1},
-                  {62001, "Q9GuiDiagram#IDLE_EDITNOTE", 0}};
     if (firstId == 0) return 0;
-    for (const auto &m : kMenus)
+    for (const FirstItemTopic &m : kMenusByFirstItem)
         if (m.id == firstId) {
             if (m.escape) postEscape(1);
             showTopic(owner, m.topic);
@@ -608,6 +634,9 @@ const DialogTable kDialogs[] = {
     {"textnotedlg_q9Helper", "Q9GuiDialogTextNote", ROWS(kTextNote)},
     {"itemManager_dlg_q9Helper", "Q9GuiDialogItemManager", ROWS(kItemManager)},
 };
+
+// The items of the edit-field menu "TabMEnu", 46010, 46020 and 46030.
+const char *const kEditFieldAnchors[] = {"TAB_MARKALL", "TAB_COPY", "TAB_PASTE"};
 
 int g_addProductHelped; // the one-shot flag: the add-product dialog's request reached tabHelp too
 
@@ -780,7 +809,7 @@ void tabHelp(HELPINFO *request, HWND dialog) {
     }
     if (request->iContextType == HELPINFO_MENUITEM) {
         int id = request->iCtrlId;
-        const char *anchor = id == 46010 ? "TAB_MARKALL" : id == 46020 ? "TAB_COPY" : id == 46030 ? "TAB_PASTE" : nullptr;
+        const char *anchor = id >= 46010 && id <= 46030 && id % 10 == 0 ? kEditFieldAnchors[(id - 46010) / 10] : nullptr;
         if (anchor) showDialogTopic(request, "tabCutnPaste_q9Helper", "Q9GuiDialogRole", anchor, id);
         else if (id == 177 || (id >= 768 && id <= 772)) logOnly("F1 i ett editfält på en objektdialog");
         else reportMissingHelpCase(request, "tabCutnPaste_q9Helper", id, __LINE__);
@@ -893,4 +922,62 @@ void textnotedlg_q9Helper(HELPINFO *request, HWND dialog) {
 void itemManager_dlg_q9Helper(HELPINFO *request, HWND dialog) {
     showFromTable(request, "itemManager_dlg_q9Helper",
                   ctrlIdAtPoint(request->MousePos.x, request->MousePos.y, dialog));
+}
+
+// ---- what F1 and the Help menu can open -------------------------------------------------------
+namespace {
+void addTopic(std::vector<HelpTarget> &out, const std::string &topic) {
+    const std::size_t hash = topic.find('#');
+    out.push_back(HelpTarget{"help", topic.substr(0, hash), "html",
+                             hash == std::string::npos ? std::string() : topic.substr(hash + 1)});
+}
+void addRows(std::vector<HelpTarget> &out, const char *page, const Anchor *rows, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) addTopic(out, std::string(page) + "#" + rows[i].anchor);
+}
+} // namespace
+
+std::vector<HelpTarget> helpTargets() {
+    std::vector<HelpTarget> out;
+    for (const Row *table : {kMain, kChild}) {
+        const std::size_t n = table == kMain ? sizeof kMain / sizeof kMain[0] : sizeof kChild / sizeof kChild[0];
+        char topic[TOPIC_SIZE];
+        for (std::size_t i = 0; i < n; ++i) addTopic(out, formatTopic(&table[i], topic, sizeof topic));
+    }
+    for (const KindAction &a : kKindActions) {
+        for (const KindTopic &k : kKindTopics)
+            addTopic(out, std::string("Q9Gui") + k.type + "#" + k.in + "_" + a.action);
+        addTopic(out, std::string("Q9Gui") + kNoObjectTopic.type + "#" + kNoObjectTopic.in + "_" + a.action);
+    }
+    for (const char *t : kMenuTops) addTopic(out, t);
+    for (const char *t : kPopupTopics) addTopic(out, t);
+    for (const char *t : {kCaptionTopic, kBoardTopic, kStartTopic, kNewTopic, kTemplatesTopic, kEnlargeTopic,
+                          kInRefTopic, kOutRefTopic, kGotoTopic})
+        addTopic(out, t);
+    for (const char *a : {kMenuBarAnchor, kToolbarAnchor, kBasketAnchor}) addTopic(out, std::string("Q9Gui#") + a);
+    addTopic(out, "Q9GuiStatusBar#");
+    for (int i = 1; i <= STATUS_PARTS; ++i) addTopic(out, "Q9GuiStatusBar#part_" + std::to_string(i));
+    for (const FirstItemTopic &m : kMenusByFirstItem) addTopic(out, m.topic);
+    // The whole pages of the Help menu and of the general help.
+    for (UINT id = 40000; id < 46000; ++id)
+        if (const char *page = helpPageOfCommand(id)) addTopic(out, page);
+    addTopic(out, kGeneralHelpPage);
+    out.push_back(HelpTarget{"help", kGroupListHelp, "txt", ""});
+    out.push_back(HelpTarget{"help", kDiagramCaptionHelp, "txt", ""});
+    for (int i = 0; const char *topic = fsmHelpTopicAt(i); ++i) out.push_back(HelpTarget{"help", topic, "txt", ""});
+    // The drawing board's symbols open their pages whole, from the folder "html".
+    for (int row = 1; row < SYMBOL_ROWS; ++row)
+        if (const char *key = boardSymbols()[row].helpKey)
+            if (*key) out.push_back(HelpTarget{"html", translate(key), "html", ""});
+    // The dialogs and tool windows.
+    for (const DialogTable &t : kDialogs) addRows(out, t.page, t.rows, t.count);
+    addRows(out, "Q9GuiDialogAttribute", ROWS(kAttributePage));
+    addRows(out, "Q9GuiDialogAttribute", ROWS(kAttributeDialog));
+    addRows(out, "Q9GuiDialogAttribute", ROWS(kAttributeRows));
+    for (int kind = 0; kind < 3; ++kind)
+        for (int id : {0, 400})
+            addTopic(out, std::string("Q9GuiDialogSearch#") + dialogHelpAnchor("search_q9Helper", id, kind));
+    for (int tab = 0; tab <= 4; ++tab)
+        addTopic(out, std::string("Q9GuiDialogCalc#") + dialogHelpAnchor("calcdlgTabs_q9Helper", tab, 0));
+    for (const char *a : kEditFieldAnchors) addTopic(out, std::string("Q9GuiDialogRole#") + a);
+    return out;
 }

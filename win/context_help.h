@@ -4,6 +4,13 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
+// The text help of the diagram-group list and of a diagram window's title bar.
+extern const char *const kGroupListHelp;
+extern const char *const kDiagramCaptionHelp;
+
 // WM_HELP of the main window: the menu item, the title bar, the menu bar, the toolbar, a
 // drawing-board symbol, the basket, a status-bar part, or the window's own id.
 void main_window_wm_help(HWND window, HELPINFO *request);
@@ -53,3 +60,13 @@ void itemManager_dlg_q9Helper(HELPINFO *request, HWND dialog);
 // The anchor of a control id in a dialog page's table ("" without a row), for tests: page is
 // the handler's name as above.
 const char *dialogHelpAnchor(const char *handler, int id, int kind);
+
+// ---- what F1 and the Help menu can open -------------------------------------------------------
+// A file of the program folder: folder, name and extension, and the anchor opened ("" for the
+// page itself).
+struct HelpTarget {
+    std::string folder, name, extension, anchor;
+};
+// Every target of the tables above, of the Help menu, of the drawing-board symbols and of the
+// states of a diagram window.
+std::vector<HelpTarget> helpTargets();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app_messages.h"
 #include "child_window.h"
 #include "filenamedialog.h"
 #include "frame/childtable.h"
@@ -66,7 +67,8 @@ int fix_fix_openq9(HWND owner, const char *parentPath, const char *detailPath, Q
     HWND parent = parentPath && *parentPath ? findDiagramWindowByPath(parentPath) : nullptr;
     if (Env *parentEnv = parent ? GetChildEnv((Q9Window)parent) : nullptr) {
         DetailMessage message{process, parentEnv->border};
-        SendMessageW(window, WM_APP, APP_SENDOBJECT_CODE, (LPARAM)&message);
+        HandedOut handed(&message, HANDOUT_DETAIL);
+        SendMessageW(window, WM_APP, APP_SENDOBJECT_CODE, handed.id());
     }
     // The window's activation keeps the state path; the new diagram's name goes on only when
     // that has not happened yet.
@@ -212,8 +214,10 @@ void openObjectDocument(Q9Obj *object, Env *env) {
 }
 
 void app_sendobject_child(HWND window, Env *env, LPARAM lParam) {
-    const DetailMessage *message = (const DetailMessage *)lParam;
-    if (!message) {
+    // Only what the detail command handed out: the same message from anywhere else is ignored.
+    const DetailMessage *message = static_cast<const DetailMessage *>(handedOut(lParam, HANDOUT_DETAIL));
+    if (!message) return;
+    if (!message->process) {
         messageBoxF(nullptr, 0, "Systemfel",
                     "Vid detaljera av processen följde inte objekt-data med korrekt (%s, rad %d i %s)",
                     "app_sendobject_child", __LINE__, "detail");

@@ -22,8 +22,10 @@ struct DetailMessage {
     Q9Obj *process;      // the detailed process, an object of the parent diagram
     Q9Obj *parentBorder; // the parent diagram's border object
 };
-// The window side of APP_SENDOBJECT: a NULL message gets the "Systemfel" box; otherwise the
-// last cursor point becomes the mouse position and the diagram inherits from the process.
+// The window side of APP_SENDOBJECT. lParam is the id the detail command handed the message
+// out under (app_messages.h); any other is ignored. A message without its process gets the
+// "Systemfel" box; otherwise the last cursor point becomes the mouse position and the diagram
+// inherits from the process.
 void app_sendobject_child(HWND window, Env *env, LPARAM lParam);
 
 // Opens the detail diagram of a process. An existing file opens as any diagram and gets the

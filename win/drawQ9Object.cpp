@@ -102,8 +102,8 @@ private:
 // The object's rectangle inset for its label.
 bool labelBox(const Q9Obj *o, RECT *box) {
     auto inset = [&](const Q9Rect &r, int dx, int dy) {
-        *box = RECT{(LONG)clamp32((int64_t)r.left + dx), (LONG)clamp32((int64_t)r.top + dy),
-                    (LONG)clamp32((int64_t)r.right - dx), (LONG)clamp32((int64_t)r.bottom - dy)};
+        *box = RECT{(LONG)saturate32((int64_t)r.left + dx), (LONG)saturate32((int64_t)r.top + dy),
+                    (LONG)saturate32((int64_t)r.right - dx), (LONG)saturate32((int64_t)r.bottom - dy)};
     };
     switch (o->id) {
     case PROCESS_Q9: inset(static_cast<const Process *>(o)->wRect, 6, 15); return true;
@@ -112,8 +112,8 @@ bool labelBox(const Q9Obj *o, RECT *box) {
     case REFERENCE_Q9: inset(static_cast<const Reference *>(o)->wRect, 6, 5); return true;
     case STORE_Q9: {
         const Q9Point *p = static_cast<const Store *>(o)->wPentagon;
-        *box = RECT{(LONG)clamp32((int64_t)p[0].x + 18), (LONG)clamp32((int64_t)p[4].y + 10),
-                    (LONG)clamp32((int64_t)p[2].x - 18), (LONG)clamp32((int64_t)p[1].y - 5)};
+        *box = RECT{(LONG)saturate32((int64_t)p[0].x + 18), (LONG)saturate32((int64_t)p[4].y + 10),
+                    (LONG)saturate32((int64_t)p[2].x - 18), (LONG)saturate32((int64_t)p[1].y - 5)};
         return true;
     }
     default: return false;
@@ -124,8 +124,11 @@ bool labelBox(const Q9Obj *o, RECT *box) {
 // ---- shared helpers ---------------------------------------------------------------------------
 namespace drawdetail {
 int gdiCoord(int64_t v) { return (int)(v < -GDI_SPAN ? -GDI_SPAN : (v > GDI_SPAN ? GDI_SPAN : v)); }
-int32_t clamp32(int64_t v) { return (int32_t)(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v)); }
-bool isErasePen(const Env *env, Q9Gdi pen) { return env && pen == env->pens[PEN_BACKGROUND]; }
+// The print colours give the background pen's slot the normal pen: a printed picture erases
+// nothing.
+bool isErasePen(const Env *env, Q9Gdi pen) {
+    return env && !printingDiagramPicture && pen == env->pens[PEN_BACKGROUND];
+}
 bool buttonOrShift() { return windowServices().leftButtonDown() || windowServices().shiftDown(); }
 
 BOOL line(HDC dc, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
@@ -255,12 +258,12 @@ void initEnvView(Env *env, HWND window, const session_window &record) {
     env->screenHeight = GetSystemMetrics(SM_CYSCREEN);
     env->length = env->screenWidth;
     env->width = env->screenHeight;
-    env->dia_maxX = clamp32(4 * (int64_t)env->screenWidth);
-    env->dia_maxY = clamp32(4 * (int64_t)env->screenHeight);
+    env->dia_maxX = saturate32(4 * (int64_t)env->screenWidth);
+    env->dia_maxY = saturate32(4 * (int64_t)env->screenHeight);
     RECT r{0, 0, 0, 0};
     if (window) GetWindowRect(window, &r);
-    env->cursorHomeX = clamp32(((int64_t)r.left + r.right) / 2);
-    env->cursorHomeY = clamp32(((int64_t)r.top + r.bottom) / 2);
+    env->cursorHomeX = saturate32(((int64_t)r.left + r.right) / 2);
+    env->cursorHomeY = saturate32(((int64_t)r.top + r.bottom) / 2);
     env->Px = record.centreX;
     env->Py = record.centreY;
     if (env->Px == 0 && env->Py == 0) {
@@ -268,8 +271,8 @@ void initEnvView(Env *env, HWND window, const session_window &record) {
         p.length = sizeof p;
         if (window && GetWindowPlacement(window, &p) && p.rcNormalPosition.left < env->length / 2 &&
             p.rcNormalPosition.top < env->width / 2) {
-            env->Px = clamp32((int64_t)env->length / 2 - p.rcNormalPosition.left - 15);
-            env->Py = clamp32((int64_t)env->width / 2 - p.rcNormalPosition.top - 15);
+            env->Px = saturate32((int64_t)env->length / 2 - p.rcNormalPosition.left - 15);
+            env->Py = saturate32((int64_t)env->width / 2 - p.rcNormalPosition.top - 15);
         }
     }
 }
@@ -502,8 +505,8 @@ void show_object_values(Q9Obj *o, Env *env) {
         HDC measure = env->windowDC ? hdc(env->windowDC) : hdc(env->bufferDC);
         RECT extent{0, 0, 0, 0};
         const int lineHeight = measure ? textBlockExtent(measure, &extent, lines) : 0;
-        const RECT box{(LONG)anchor.x, (LONG)anchor.y, (LONG)clamp32((int64_t)anchor.x + extent.right),
-                       (LONG)clamp32((int64_t)anchor.y + extent.bottom)};
+        const RECT box{(LONG)anchor.x, (LONG)anchor.y, (LONG)saturate32((int64_t)anchor.x + extent.right),
+                       (LONG)saturate32((int64_t)anchor.y + extent.bottom)};
         if (measure) markHoverArea(env, areas, box, lines, lineHeight, RGB(252, 248, 220));
     }
     strlist_free(lines);

@@ -126,7 +126,6 @@ namespace drawdetail {
 // a huge shape must not cost a huge rasterisation.
 constexpr int32_t GDI_SPAN = 32000;
 int gdiCoord(int64_t v);
-int32_t clamp32(int64_t v);
 inline HDC hdc(Q9Dc dc) { return reinterpret_cast<HDC>(dc); }
 inline HPEN hpen(Q9Gdi g) { return reinterpret_cast<HPEN>(g); }
 inline HBRUSH hbrush(Q9Gdi g) { return reinterpret_cast<HBRUSH>(g); }

@@ -87,7 +87,7 @@ void freeScreenArea(void *p) {
 void *cloneScreenArea(const void *p) {
     const saved_area *a = static_cast<const saved_area *>(p);
     if (!a) return nullptr;
-    const int32_t width = clamp32((int64_t)a->right - a->left), height = clamp32((int64_t)a->bottom - a->top);
+    const int32_t width = saturate32((int64_t)a->right - a->left), height = saturate32((int64_t)a->bottom - a->top);
     saved_area *copy = saveScreenArea(a->window, a->memory, 0, 0, width, height);
     if (!copy) return nullptr;
     copy->left = a->left;
@@ -98,7 +98,8 @@ void *cloneScreenArea(const void *p) {
 }
 
 void markHoverArea(Env *env, Q9List *areas, const RECT &rect, const strlist *lines, int lineHeight, COLORREF fill) {
-    if (!env) return;
+    // A printed picture shows no emphasis of what the pointer happened to be over.
+    if (!env || printingDiagramPicture) return;
     if ((GetKeyState(VK_ADD) & 0x8000) || (GetKeyState(VK_SUBTRACT) & 0x8000)) return;
     if (env->height >= 225) return;
     saveHoverArea(env, areas, rect);

@@ -39,7 +39,7 @@ bool crossesOtherFlow(const Pipe *flow, const Env *env, int64_t x1, int64_t y, i
     for (int32_t i = 0; i < n; ++i) {
         const Q9Obj *o = env->pipeTab[i];
         if (!o || o == flow || o->id != PIPE_Q9) continue;
-        if (segment_crosses_flow_route(clamp32(x1), clamp32(y), clamp32(x2), clamp32(y),
+        if (segment_crosses_flow_route(saturate32(x1), saturate32(y), saturate32(x2), saturate32(y),
                                        static_cast<const Pipe *>(o)->wK))
             return true;
     }
@@ -171,9 +171,9 @@ void drawPipeWin(Pipe *f, Env *env, Q9Gdi given, Q9Dc dc1, Q9Dc dc2) {
         if (extent.right < client.right - client.left && extent.bottom < client.bottom - client.top) {
             POINT at;
             if (!findFlowLabelPlace(f, env, extent.right, extent.bottom, &at))
-                at = POINT{(LONG)clamp32((int64_t)f->wK[1].x + 10), (LONG)clamp32((int64_t)f->wK[1].y - 10)};
-            const RECT box{at.x, at.y, (LONG)clamp32((int64_t)at.x + extent.right),
-                           (LONG)clamp32((int64_t)at.y + extent.bottom)};
+                at = POINT{(LONG)saturate32((int64_t)f->wK[1].x + 10), (LONG)saturate32((int64_t)f->wK[1].y - 10)};
+            const RECT box{at.x, at.y, (LONG)saturate32((int64_t)at.x + extent.right),
+                           (LONG)saturate32((int64_t)at.y + extent.bottom)};
             markHoverArea(env, f->savedAreas, box, lines, lineHeight, RGB(228, 228, 228));
         }
     }

@@ -18,10 +18,10 @@ void drawProcessShape(Process *p, Env *env, Q9Gdi pen, HDC w, HDC b) {
     if (isErasePen(env, pen) || env->height >= 225 || !p->props.status[PROCESS_AUTOMATIC]) return;
     const Q9View v = currentViewOf(env);
     const int64_t widthUnits = (p->props.documentReferences && p->props.documentReferences->count) ? 28 : 47;
-    const int64_t left = mToWX(v, clamp32((int64_t)p->mRect.left + 3));
-    const int64_t right = mToWX(v, clamp32((int64_t)p->mRect.left + widthUnits));
-    const int64_t top = mToWY(v, clamp32((int64_t)p->mRect.bottom - 18));
-    const int64_t bottom = mToWY(v, clamp32((int64_t)p->mRect.bottom - 3));
+    const int64_t left = mToWX(v, saturate32((int64_t)p->mRect.left + 3));
+    const int64_t right = mToWX(v, saturate32((int64_t)p->mRect.left + widthUnits));
+    const int64_t top = mToWY(v, saturate32((int64_t)p->mRect.bottom - 18));
+    const int64_t bottom = mToWY(v, saturate32((int64_t)p->mRect.bottom - 3));
     GdiBrush hatch(CreateHatchBrush(HS_DIAGCROSS, RGB(128, 128, 128)));
     onBoth(w, b, [&](HDC dc) {
         Selection penSel(dc, hpen(env->pens[PEN_GREY]));

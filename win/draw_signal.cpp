@@ -51,12 +51,12 @@ void drawSignalWin(Signal *s, Env *env, Q9Gdi given, Q9Dc dc1, Q9Dc dc2) {
         RECT extent{0, 0, 0, 0};
         const int lineHeight = textBlockExtent(measure, &extent, lines);
         const bool fromProcess = s->source && s->source->id == PROCESS_Q9;
-        const int32_t mx = clamp32((int64_t)s->first.mx1 + (fromProcess ? 20 : -10));
-        const int32_t my = clamp32((int64_t)s->first.my1 + (fromProcess ? 0 : 20));
+        const int32_t mx = saturate32((int64_t)s->first.mx1 + (fromProcess ? 20 : -10));
+        const int32_t my = saturate32((int64_t)s->first.my1 + (fromProcess ? 0 : 20));
         const Q9View v = currentViewOf(env);
         const int64_t x = mToWX(v, mx), y = (int64_t)mToWY(v, my) - 8;
-        const RECT box{(LONG)clamp32(x), (LONG)clamp32(y), (LONG)clamp32(x + extent.right),
-                       (LONG)clamp32(y + extent.bottom)};
+        const RECT box{(LONG)saturate32(x), (LONG)saturate32(y), (LONG)saturate32(x + extent.right),
+                       (LONG)saturate32(y + extent.bottom)};
         markHoverArea(env, s->savedAreas, box, lines, lineHeight, RGB(228, 228, 228));
     }
     strlist_free(lines);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bitmap_picture.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
 #include "frame/terms.h"
@@ -175,44 +176,41 @@ int saveAsBitmapDialog(HWND diagramWindow, char *file, int size) {
 }
 
 int saveWindowBitmap(HWND window, HDC dc, const char *file) {
-    RECT r;
-    GetClientRect(window, &r);
-    int width = r.right - r.left, height = r.bottom - r.top;
+    RECT r{};
+    if (!window || !dc || !GetClientRect(window, &r)) return 0;
+    const int width = r.right - r.left, height = r.bottom - r.top;
     if (width <= 0 || height <= 0) return 0;
     HDC memory = CreateCompatibleDC(dc);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+    HBITMAP bitmap = memory ? CreateCompatibleBitmap(dc, width, height) : nullptr;
+    if (!bitmap) {
+        if (memory) DeleteDC(memory);
+        return 0;
+    }
     HGDIOBJ former = SelectObject(memory, bitmap);
     BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+    // The bitmap may not stay selected while the system reads its rows.
     SelectObject(memory, former);
+    DeleteDC(memory);
     int result = 1;
     if (GetDeviceCaps(dc, DRIVERVERSION) != 0) {
-        // A 24-bit DIB needs no palette; rows are padded to four bytes.
-        BITMAPINFOHEADER info{};
-        info.biSize = sizeof info;
-        info.biWidth = width;
-        info.biHeight = height;
-        info.biPlanes = 1;
-        info.biBitCount = 24;
-        info.biCompression = BI_RGB;
-        DWORD stride = ((DWORD)width * 3 + 3) & ~3u;
-        std::vector<BYTE> bits((std::size_t)stride * (DWORD)height);
-        if (!GetDIBits(memory, bitmap, 0, (UINT)height, bits.data(), (BITMAPINFO *)&info, DIB_RGB_COLORS)) {
-            result = 0;
-        } else {
-            BITMAPFILEHEADER head{};
-            head.bfType = 0x4D42;
-            head.bfOffBits = sizeof head + sizeof info;
-            head.bfSize = head.bfOffBits + (DWORD)bits.size();
-            FILE *out = _wfopen(toWide(file).c_str(), L"wb");
-            if (!out) result = 0;
-            else {
-                bool ok = fwrite(&head, sizeof head, 1, out) == 1 && fwrite(&info, sizeof info, 1, out) == 1 &&
-                          fwrite(bits.data(), 1, bits.size(), out) == bits.size();
-                if (fclose(out) != 0 || !ok) result = 0;
-            }
+        // The system palette's entries, so the 8-bit picture keeps the screen's colours.
+        struct {
+            LOGPALETTE head;
+            PALETTEENTRY more[254];
+        } lp{};
+        lp.head.palVersion = 0x300;
+        HDC screen = GetDC(nullptr);
+        lp.head.palNumEntries = (WORD)GetSystemPaletteEntries(screen, 0, 255, lp.head.palPalEntry);
+        HPALETTE palette = lp.head.palNumEntries ? CreatePalette(&lp.head) : nullptr;
+        // bitmapToDib releases the context it is given: the screen's, not the memory one.
+        HGLOBAL dib = bitmapToDib(bitmap, BI_RGB, palette, screen);
+        if (!dib) result = 0;
+        else {
+            writeBmpFile(file, dib);
+            GlobalFree(dib);
         }
+        if (palette) DeleteObject(palette);
     }
     DeleteObject(bitmap);
-    DeleteDC(memory);
     return result;
 }

@@ -1,13 +1,20 @@
 // fsm_window_win.cpp: the window services of the state machine on Win32: hit tests, the mouse
 // cursor, the window under it, regions, the arrow-key record, the left-button release, help
-// files and the debug option's checks. The connection line and the dialogs keep the entries
-// their own modules give.
+// files, the cross cursor, the click sound and the debug option's checks. The connection line
+// and the dialogs keep the entries their own modules give.
 #include "fsm_window_win.h"
 
+#include <windows.h>
+#include <mmsystem.h>
+
 #include <cstdint>
+#include <string>
 
 #include "fsm/fsm_window.h"
 #include "helper.h"
+#include "host.h"
+#include "itemhandlers_win.h"
+#include "wtext.h"
 #include "model/draw_iface.h"
 #include "model/env.h"
 #include "window/hittest.h"
@@ -39,7 +46,16 @@ int getCursorScreenPosWin(Q9Point *point) {
 
 void setCursorScreenPosWin(int32_t x, int32_t y) { SetCursorPos(x, y); }
 void sleepWin(unsigned milliseconds) { Sleep(milliseconds); }
-void arrowCursorWin() { SetCursor(LoadCursorW(nullptr, IDC_ARROW)); }
+void arrowCursorWin() { SetCursor(arrowCursor()); }
+void crossCursorWin() { SetCursor(crossCursor()); }
+
+// The program's own sound file, by its full path in the program folder, never one found
+// elsewhere on the search path.
+void playSoundWin(const char *file) {
+    if (!file || !*file) return;
+    const std::wstring path = toWide(host().programFolder()) + toWide(file);
+    PlaySoundW(path.c_str(), nullptr, SND_FILENAME | SND_SYNC | SND_NODEFAULT);
+}
 void arrowKeysWin(int32_t words[ARROW_KEY_WORDS]) { getArrowKeyState(words); }
 
 void leftButtonUpWin(Env *env, int32_t x, int32_t y) {
@@ -74,6 +90,8 @@ void installFsmWindowServices() {
     t.setCursorScreenPos = setCursorScreenPosWin;
     t.sleepMs = sleepWin;
     t.setArrowCursor = arrowCursorWin;
+    t.setCrossCursor = crossCursorWin;
+    t.playSound = playSoundWin;
     t.getArrowKeyState = arrowKeysWin;
     t.sendLeftButtonUp = leftButtonUpWin;
     t.openHelpFile = helpFileWin;

@@ -10,11 +10,11 @@
 #include "frame/diag.h"
 #include "frame/helptext.h"
 #include "frame/options.h"
+#include "frame/progstart.h"
 #include "frame/strlist.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
 #include "output_iface.h"
-#include "program_start.h"
 #include "frame/tips.h"
 #include "frame/upview.h"
 #include "wtext.h"
@@ -54,9 +54,8 @@ void openHtml(HWND owner, const char *path, const char *anchor) {
 }
 } // namespace
 
-DWORD startCommandLine(const char *commandLine, int show) {
-    std::wstring program, line;
-    if (DWORD missing = resolveProgramLine(commandLine, &program, &line)) return missing;
+namespace {
+DWORD startResolved(const std::wstring &program, const std::wstring &line, int show) {
     std::vector<wchar_t> buffer(line.begin(), line.end());
     buffer.push_back(0);
     STARTUPINFOW si{};
@@ -73,6 +72,22 @@ DWORD startCommandLine(const char *commandLine, int show) {
     CloseHandle(pi.hProcess);
     return 0;
 }
+} // namespace
+
+DWORD startCommandLine(const char *commandLine, int show) {
+    char found[PROGRAM_PATH_SIZE];
+    const char *rest = "";
+    if (int missing = findProgram(commandLine, PROGRAM_PATHS_CHECKED, found, sizeof found, &rest)) return (DWORD)missing;
+    // The program's own first word is its full path, quoted: it reads its arguments after it.
+    const std::wstring program = toWide(found);
+    return startResolved(program, L"\"" + program + L"\"" + toWide(rest), show);
+}
+
+DWORD startProgramAt(const char *program, const char *commandLine, int show) {
+    if (!program) return startCommandLine(commandLine, show);
+    return startResolved(toWide(program), toWide(commandLine), show);
+}
+
 
 int openHelpFile(HWND owner, int id, const char *folder, const char *name, const char *extension, int kind) {
     char nameCopy[HELP_PATH_MAX + 1] = "";
@@ -150,8 +165,9 @@ int showTextFile(HWND owner, int, const char *path) {
     textWindowSize(count, longest, &width, &height);
     HINSTANCE instance = GetModuleHandleW(nullptr);
     registerEditClass(owner, instance);
-    editorCreate(lines, EDITOR_INFORMATION | EDITOR_ESC_CLOSES, translate("Hjälptext"), 0, 0, width, height);
-    strlist_free(lines);
+    // The window owns the lines from now on; they go when it goes.
+    if (!editorCreate(lines, EDITOR_INFORMATION | EDITOR_ESC_CLOSES, "Hjälptext", 0, 0, width, height))
+        strlist_free(lines);
     return 0;
 }
 
@@ -169,4 +185,6 @@ int runNotepad(HWND, int, const char *path) {
     return 0;
 }
 
-void showGeneralHelp(HWND mainWindow) { openHelpFile(mainWindow, 0, "help", "Q9_General", "html", HELP_DOCUMENT); }
+const char *const kGeneralHelpPage = "Q9_General";
+
+void showGeneralHelp(HWND mainWindow) { openHelpFile(mainWindow, 0, "help", kGeneralHelpPage, "html", HELP_DOCUMENT); }

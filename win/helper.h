@@ -10,9 +10,16 @@ int openHelpFile(HWND owner, int id, const char *folder, const char *name, const
 void showTextHelp(HWND owner, int id, const char *path);
 int showTextFile(HWND owner, int id, const char *path);
 int runNotepad(HWND owner, int id, const char *path);
+// The page "Q9_General" of the help folder, whole.
+extern const char *const kGeneralHelpPage;
 void showGeneralHelp(HWND mainWindow);
 // The one starter of outside programs. The command line's first word (double quotes honoured)
-// is the program: an absolute path, or a bare name from the program, system or Windows folder
-// or an absolute PATH folder, never the current folder (program_start.h); the rest of the line
-// goes to it unchanged. 0 when started, else the system's error code.
+// is the program: an absolute path to a file, or a bare name from the program, system or
+// Windows folder or an absolute PATH folder, never the current folder; a relative folder path
+// is refused (frame/progstart.h). The rest of the line goes to it unchanged. 0 when started,
+// else the system's error code.
 DWORD startCommandLine(const char *commandLine, int show);
+// Starts the program named by its full path with the command line (already quoted; its first
+// word is the program as written) and the show state, not waiting for it; 0 when started, else
+// the error code.
+DWORD startProgramAt(const char *program, const char *commandLine, int show);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "helper.h"
 #include "host.h"
@@ -60,11 +61,16 @@ FILE *winOpenFile(const char *path, const char *mode) {
 uint32_t winTickCount() { return GetTickCount(); }
 
 unsigned winGetEnvironment(const char *name, char *buffer, unsigned size) {
-    wchar_t value[4096];
-    DWORD n = GetEnvironmentVariableW(toWide(name).c_str(), value, 4096);
-    if (n == 0 || n >= 4096 || !buffer || size == 0) return 0;
-    std::string s = fromWide(value);
-    if (s.size() >= size) s.resize(size - 1);
+    if (!name || !buffer || size == 0) return 0;
+    const std::wstring wideName = toWide(name);
+    // Asked for its length first: a long PATH is read whole, never as nothing.
+    DWORD need = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+    if (need == 0) return 0;
+    std::vector<wchar_t> value(need);
+    DWORD n = GetEnvironmentVariableW(wideName.c_str(), value.data(), need);
+    if (n == 0 || n >= need) return 0;
+    std::string s = fromWide(value.data());
+    if (s.size() >= size) return 0; // a cut value would name another folder or file
     memcpy(buffer, s.c_str(), s.size() + 1);
     return static_cast<unsigned>(s.size());
 }
@@ -127,4 +133,6 @@ void installWin32Host() {
     h.localTime = winLocalTime;
     h.startProgram = winStartProgram;
     setHost(h);
+    // The starter finds its programs through these.
+    installProgramServices();
 }

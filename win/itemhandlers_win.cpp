@@ -28,11 +28,6 @@ void *winSymbol(void *module, const char *name) {
 
 void winUnload(void *module) { FreeLibrary(static_cast<HMODULE>(module)); }
 
-// Before initApplication reads the item list.
-struct Installer {
-    Installer() { installWin32ItemLibraries(); }
-} g_installer;
-
 } // namespace
 
 void installWin32ItemLibraries() {
@@ -47,3 +42,4 @@ void loadCursors() {
 }
 
 HCURSOR arrowCursor() { return g_arrow; }
+HCURSOR crossCursor() { return g_cross; }

@@ -8,6 +8,7 @@
 
 void loadCursors();
 HCURSOR arrowCursor();
+HCURSOR crossCursor();
 // The loader table and the item manager dialog of items/handlers.h; installed when the
-// program starts, callable again.
+// program starts (before the item list is read), callable again.
 void installWin32ItemLibraries();

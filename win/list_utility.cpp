@@ -5,6 +5,7 @@
 #include <io.h>
 #include <winspool.h>
 
+#include <cstdio>
 #include <string>
 
 #include "output/listprinter.h"
@@ -64,14 +65,15 @@ PrintFile::~PrintFile() {
     if (made_) deletePrintFile(name_);
 }
 
-namespace {
-
-std::string localText(bool date) {
+void printDateAndTime(char *date, unsigned dateSize, char *time, unsigned timeSize) {
     wchar_t text[64] = L"";
-    if (date) GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, 0, nullptr, L"yyyy-MM-dd", text, 64, nullptr);
-    else GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, nullptr, L"HH:mm", text, 64);
-    return fromWide(text);
+    if (!GetDateFormatW(LOCALE_USER_DEFAULT, 0, nullptr, L"yyyy-MM-dd", text, 64)) text[0] = 0;
+    std::snprintf(date, dateSize, "%s", fromWide(text).c_str());
+    if (!GetTimeFormatW(LOCALE_USER_DEFAULT, 0, nullptr, L"HH:mm", text, 64)) text[0] = 0;
+    std::snprintf(time, timeSize, "%s", fromWide(text).c_str());
 }
+
+namespace {
 
 void resetListPrinter(PageDevice *device) {
     setPrintDocName("");
@@ -94,7 +96,8 @@ int printThroughListPrinter(FILE *markup, const ListPrintJob &job) {
     setPrintDocName(job.documentName);
     prSetWordWrap(job.wordWrap);
     prSetFixedPitch(job.fixedPitch);
-    std::string date = localText(true), time = localText(false);
+    char date[32], time[16];
+    printDateAndTime(date, sizeof date, time, sizeof time);
     bool ready = markup && std::fseek(markup, 0, SEEK_SET) == 0 && setPrintInput(markup) &&
                  prSetTokenSource(read_next_print_command_list);
     set_print_header_flags_list(job.headerFlags);
@@ -102,8 +105,7 @@ int printThroughListPrinter(FILE *markup, const ListPrintJob &job) {
     prSetHeader(job.headerFlags ? paint_page_header_list : nullptr, (job.headerFlags & BANDS_ALTERNATE) != 0);
     prSetFooter(job.footerFlags ? paint_page_footer_list : nullptr, (job.footerFlags & BANDS_ALTERNATE) != 0);
     prSetCoverPage(nullptr);
-    ready = ready && setup_page_header_list(&device, date.c_str(), time.c_str()) &&
-            setup_page_footer_list(&device, date.c_str(), time.c_str());
+    ready = ready && setup_page_header_list(&device, date, time) && setup_page_footer_list(&device, date, time);
     Q9Rect r;
     getPrintableRect(&r);
     ready = ready && prSetMargins(r.left, r.top, r.right, r.bottom) && prSetDC(&device);

@@ -12,6 +12,10 @@ enum { PRINT_PATH_MAX = 260 };
 // there is none. The caller deletes it.
 HDC defaultPrinterDC();
 
+// Today as "yyyy-MM-dd" and now as "HH:mm" in the user's locale, as the page header and
+// footer show them ("" when the system cannot say).
+void printDateAndTime(char *date, unsigned dateSize, char *time, unsigned timeSize);
+
 // A new empty file of a unique name "q9_....tmp" in the temporary folder, created exclusively:
 // an existing file is never taken. Not 0 on success.
 int tempPrintFileName(wchar_t name[PRINT_PATH_MAX + 1]);

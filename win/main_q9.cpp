@@ -3,13 +3,11 @@
 #include <windows.h>
 
 #include "app.h"
-#include "callnames.h"
-#include "host_win.h"
+#include "program_tables.h"
 #include "wtext.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR commandLine, int show) {
-    installWin32Host();
-    installCallingNames();
+    installProgramTables();
     std::string line = fromWide(commandLine);
     return WinMain_entry(instance, previous, line.c_str(), show);
 }

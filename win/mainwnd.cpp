@@ -9,6 +9,8 @@
 #include <string>
 
 #include "analysis/analysis_iface.h"
+#include "app_messages.h"
+#include "child_services.h"
 #include "dialogs_iface.h"
 #include "diagram_iface.h"
 #include "drawboard.h"
@@ -27,9 +29,12 @@
 #include "items_iface.h"
 #include "list/alloc.h"
 #include "menu.h"
+#include "model/diagram.h"
 #include "model/env.h"
 #include "model/object_utility.h"
 #include "output_iface.h"
+#include "print_dialog.h"
+#include "print_iface.h"
 #include "resource.h"
 #include "frame/defaulthandler.h"
 #include "frame/groups.h"
@@ -212,7 +217,7 @@ void onTimer(WPARAM id) {
     if (id != MAIN_TIMER_ID) return;
     HWND child = (HWND)getCurrentChild();
     if (!child || IsIconic(child)) return;
-    if (Env *env = GetChildEnv((Q9Window)child)) recolourEvents(child, env);
+    if (Env *env = GetChildEnv((Q9Window)child)) recolourEvents(env);
 }
 
 void missedRelease() {
@@ -220,6 +225,9 @@ void missedRelease() {
     if (!(s.leftButtonDown() || s.shiftDown())) return;
     HWND child = (HWND)getCurrentChild();
     if (!child) return;
+    // The release happened over another window: the diagram window never saw it.
+    setLButtonDownFlag(0);
+    setShiftDownFlag(0);
     Env *env = GetChildEnv((Q9Window)child);
     if (!env) return;
     if (env->moveObject != -1 && env->current_object) fsm(leaveEventOfKind(env->current_object->id), env);
@@ -683,11 +691,33 @@ void subcommand_x(HWND window, WPARAM wParam, const char *files) {
     }
 }
 
+// One report with the block's header and footer items and margins; the former ones after it.
+void printFromSettings(const int *block) {
+    HWND child = (HWND)getCurrentChild();
+    if (!child) return;
+    const int alternate = block[SETTING_ALTERNATE];
+    int header = alternate, footer = alternate;
+    for (int i = 0; i < 4; ++i) {
+        header += block[SETTING_HEADER_FIRST + i];
+        footer += block[SETTING_FOOTER_FIRST + i];
+    }
+    const int previousHeader = set_print_header_flags(header);
+    const int previousFooter = set_print_footer_flags(footer);
+    int previousMargins[4];
+    set_print_margins(block, previousMargins);
+    print_child_window(child);
+    set_print_header_flags(previousHeader);
+    set_print_footer_flags(previousFooter);
+    set_print_margins(previousMargins, nullptr);
+}
+
 LRESULT wm_app(HWND window, WPARAM subcommand, LPARAM lParam) {
     switch (subcommand) {
     case APP_STARTUP:
+        // Start-up runs once, from WinMain_Q9: a start-up message from anywhere else is ignored.
+        if (!handedOut(lParam, HANDOUT_STARTUP_FILES)) break;
         g_startingUp = 1;
-        subcommand_x(window, 1, reinterpret_cast<const char *>(lParam));
+        subcommand_x(window, 1, static_cast<const char *>(handedOut(lParam, HANDOUT_STARTUP_FILES)));
         g_startingUp = 0;
         arrangeBasketWindows(window, nullptr);
         InvalidateRect(window, nullptr, TRUE);
@@ -698,7 +728,8 @@ LRESULT wm_app(HWND window, WPARAM subcommand, LPARAM lParam) {
         focusCurrentChild();
         break;
     case APP_PRINT:
-        // Printing is done by the output module once it exists.
+        // Only the set-up dialog's own request prints; the same message from elsewhere is not one.
+        if (takePrintRequest()) printFromSettings(printSettings());
         break;
     case APP_RMENU:
         g_rightMenu = LoadMenuW(g_instance, L"RMenu");

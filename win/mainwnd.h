@@ -29,6 +29,9 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void patchStartupMenu(HWND window);
 
 LRESULT wm_app(HWND window, WPARAM subcommand, LPARAM lParam);
+// Prints the current diagram's report with the settings block's header and footer items and
+// margins, and puts the former settings back afterwards.
+void printFromSettings(const int *block);
 void subcommand_x(HWND window, WPARAM wParam, const char *files);
 struct SessionPlacement;
 void subcommand_x_raise_session(HWND window, SessionPlacement *placement);

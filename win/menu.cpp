@@ -92,7 +92,8 @@ void menu_handler(int operation, HWND window, const char *text, int position, UI
         MessageBoxW(window, L"Programfel", L"Error", MB_OK);
         break;
     }
-    if (window) DrawMenuBar(window);
+    // Every change is inside a popup, which shows its items as they are when it opens; the bar
+    // itself is not redrawn (that cost a frame repaint of the main window per call).
 }
 
 char *menuItemText(HWND window, UINT id, int position, char *buffer, int size) {

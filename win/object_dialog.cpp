@@ -41,12 +41,6 @@ const char kFile[] = "object_dialog.cpp";
 const char *const kCaptions[7] = {" Egenskaper ", " Attribut ",      " Ägare ",          " Ansvarig ",
                                   " Service ",    " Inställningar ", " Flödesinnehåll "};
 
-struct Entry {
-    HWND owner;
-    HWND dialog;
-};
-Entry g_dialogs[OBJECT_DIALOG_MAX];
-int g_count = 0;
 HINSTANCE g_instance = nullptr;
 Q9Obj *g_handOver = nullptr; // the object of the window being created
 
@@ -120,13 +114,7 @@ void buildContentPage(HWND page, Q9Obj *o) {
     if (tree) SetFocus(tree);
 }
 
-void markModified(HWND dialog) {
-    wchar_t title[512] = L"";
-    GetWindowTextW(dialog, title, 512);
-    char out[600];
-    modifiedMarkTitle(fromWide(title).c_str(), 1, 1, out, sizeof out);
-    SetWindowTextW(dialog, toWide(out).c_str());
-}
+void markModified(HWND dialog) { setTitleModifiedMark(dialog, 1, 1); }
 
 void setDialogButtons(HWND dialog, BOOL on) {
     EnableWindow(GetDlgItem(dialog, IDOK), on);
@@ -191,10 +179,9 @@ void editArticle(HWND page, HWND tree) {
     lons_freeDeep(named);
 }
 
-void contentNotice(HWND page, const NMHDR *n, LPARAM lParam) {
+// Enter comes as NM_RETURN after its TVN_KEYDOWN: answered once, so one attribute window opens.
+void contentNotice(HWND page, const NMHDR *n, LPARAM) {
     if (n->code == NM_DBLCLK || n->code == NM_RETURN) editArticle(page, n->hwndFrom);
-    if (n->code == TVN_KEYDOWN && reinterpret_cast<const NMTVKEYDOWN *>(lParam)->wVKey == VK_RETURN)
-        editArticle(page, n->hwndFrom);
 }
 
 // ---- pages ------------------------------------------------------------------------------------
@@ -309,8 +296,7 @@ LRESULT CALLBACK TabbedObjectDialogProc(HWND dialog, UINT message, WPARAM wParam
     case WM_DESTROY: {
         destroyPage(dialog);
         HWND owner = GetWindow(dialog, GW_OWNER);
-        unregister_object_dialog(dialog);
-        // The diagram window lowers its lock on this notice.
+        // The diagram window lowers its lock and takes the entry out of the registry on this notice.
         if (owner)
             SendMessageW(owner, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, 0), (LPARAM)dialog);
         else
@@ -347,21 +333,12 @@ void registerClasses(HINSTANCE instance) {
     InitCommonControlsEx(&icc);
 }
 
-void openTabbedService(Q9Obj *o, Q9Window owner, Q9Instance instance) {
-    open_tabbed_object_dialog(o, (HWND)owner, (HINSTANCE)instance);
-}
-
-Q9Window unregisterService(Q9Window dialog) { return (Q9Window)unregister_object_dialog((HWND)dialog); }
-
 } // namespace
 
-HWND open_tabbed_object_dialog(Q9Obj *o, HWND owner, HINSTANCE instance) {
+void registerObjectDialog(HWND, HINSTANCE instance) { registerClasses(instance); }
+
+HWND openTabbedObjectDialogWindow(Q9Obj *o, HWND owner, HINSTANCE instance) {
     if (!o) return nullptr;
-    if (g_count >= OBJECT_DIALOG_MAX) {
-        messageBoxF((Q9Window)owner, Q9_MB_ICONEXCLAMATION, translate("Q9: begränsning"),
-                    translate("Du kan max ha %d objektsdialoger öppna samtidigt"), OBJECT_DIALOG_MAX);
-        return nullptr;
-    }
     if (!isTabbedKind(o)) {
         panic(kFile, __LINE__);
         return nullptr;
@@ -374,34 +351,14 @@ HWND open_tabbed_object_dialog(Q9Obj *o, HWND owner, HINSTANCE instance) {
     GetClientRect(diagram, &area);
     int width = area.right * 3 / 4, height = area.bottom * 3 / 4;
     if (width < 640 || height < 560) width = 800, height = 600;
-    fsmSemaphore(&env->closed, FSM_LOCK);
     g_handOver = o;
     HWND dialog = CreateWindowExW(0, kClass, L"", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, CW_USEDEFAULT,
                                   CW_USEDEFAULT, width, height, diagram, nullptr, instance, nullptr);
     g_handOver = nullptr;
-    if (!dialog) {
-        fsmSemaphore(&env->closed, FSM_UNLOCK);
-        return nullptr;
-    }
-    const char *file = fileNamePart(env->Filename);
-    char title[800];
-    std::snprintf(title, sizeof title, "%s %s, %s %s %s", translate("Diagram"), file, translate("uppgifter för"),
-                  object_kind_name(o, 2), get_object_label(o));
-    SetWindowTextW(dialog, toWide(title).c_str());
-    g_dialogs[g_count++] = Entry{diagram, dialog};
+    if (!dialog) return nullptr;
+    setObjectWindowTitle(diagram, dialog, "uppgifter för", o);
     return dialog;
 }
-
-HWND unregister_object_dialog(HWND dialog) {
-    for (int i = 0; i < g_count; ++i)
-        if (g_dialogs[i].dialog == dialog) {
-            g_dialogs[i] = g_dialogs[--g_count];
-            return dialog;
-        }
-    return nullptr;
-}
-
-int objectDialogCount() { return g_count; }
 
 int openAttributeWindow(void *block, HWND owner, HINSTANCE instance, const char *caption, const char *nameLabel) {
     setAttributeOwner(nullptr);
@@ -417,10 +374,4 @@ int itemTypeEditor(void *block, Q9Window owner, Q9Instance instance, const char 
 }
 } // namespace
 
-void installObjectDialogs() {
-    Q9DialogServices t = dialogServices();
-    t.openTabbed = openTabbedService;
-    t.unregisterDialog = unregisterService;
-    setDialogServices(t);
-    setItemTypeEditor(itemTypeEditor);
-}
+void installObjectDialogs() { setItemTypeEditor(itemTypeEditor); }

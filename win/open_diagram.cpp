@@ -35,7 +35,6 @@
 int openingDiagram = 0;
 
 namespace {
-int32_t clampTo32(int64_t v) { return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : (int32_t)v); }
 
 HINSTANCE programInstance() {
     HINSTANCE i = getInstance();
@@ -77,20 +76,20 @@ void setOpeningScrollBars(HWND window, const Env *env) {
     RECT wr{}, cr{};
     GetWindowRect(window, &wr);
     GetClientRect(window, &cr);
-    const int32_t pageY = clampTo32((int64_t)windowToModel(cr.bottom, env->Py, env->height, env->width / 2, wr.top) -
+    const int32_t pageY = saturate32((int64_t)windowToModel(cr.bottom, env->Py, env->height, env->width / 2, wr.top) -
                                     windowToModel(0, env->Py, env->height, env->width / 2, wr.top));
-    const int32_t pageX = clampTo32((int64_t)windowToModel(cr.right, env->Px, env->height, env->length / 2, wr.left) -
+    const int32_t pageX = saturate32((int64_t)windowToModel(cr.right, env->Px, env->height, env->length / 2, wr.left) -
                                     windowToModel(0, env->Px, env->height, env->length / 2, wr.left));
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_PAGE | SIF_RANGE | SIF_POS;
     si.nMin = 0;
     si.nPage = pageY > 0 ? (UINT)pageY : 0;
-    si.nMax = clampTo32((int64_t)env->dia_maxY + (pageY > 0 ? pageY : 0));
+    si.nMax = saturate32((int64_t)env->dia_maxY + (pageY > 0 ? pageY : 0));
     si.nPos = env->Py < 0 ? 0 : env->Py;
     SetScrollInfo(window, SB_VERT, &si, TRUE);
     si.nPage = pageX > 0 ? (UINT)pageX : 0;
-    si.nMax = clampTo32((int64_t)env->dia_maxX + (pageX > 0 ? pageX : 0));
+    si.nMax = saturate32((int64_t)env->dia_maxX + (pageX > 0 ? pageX : 0));
     si.nPos = env->Px < 0 ? 0 : env->Px;
     SetScrollInfo(window, SB_HORZ, &si, TRUE);
 }
@@ -114,7 +113,6 @@ void enableOpenCommands(HWND owner, const Env *env) {
 
 int openDiagram(HWND owner, session_window *record, int newFlag, int moveCursor) {
     if (!record) return 0;
-    installDiagramWindowServices();
     openingDiagram = 1;
     if (!newFlag && record->path[0]) {
         const std::string absolute = absoluteDiagramPath(record->path);
@@ -183,8 +181,8 @@ HWND createDiagramWindow(HWND owner, session_window *record, int newFlag, int mo
         x = y = w = h = CW_USEDEFAULT;
     } else {
         // A damaged record must not make a negative or overflowing size.
-        w = clampTo32((int64_t)record->right - record->left);
-        h = clampTo32((int64_t)record->bottom - record->top);
+        w = saturate32((int64_t)record->right - record->left);
+        h = saturate32((int64_t)record->bottom - record->top);
         if (w < 0) w = 0;
         if (h < 0) h = 0;
     }

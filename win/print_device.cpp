@@ -20,6 +20,8 @@ UINT drawFlags(unsigned how) {
     if (how & PD_EXPANDTABS) flags |= DT_EXPANDTABS;
     if (how & PD_SINGLELINE) flags |= DT_SINGLELINE;
     if (how & PD_RIGHT) flags |= DT_RIGHT;
+    if (how & PD_CENTER) flags |= DT_CENTER;
+    if (how & PD_WORD_ELLIPSIS) flags |= DT_WORD_ELLIPSIS;
     return flags;
 }
 

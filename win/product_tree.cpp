@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,15 @@ HTREEITEM sortedPlace(HWND tree, HTREEITEM parent, const std::wstring &text, boo
     return after;
 }
 
+// What an item's parameter points at: a text of the program's own, kept for the life of the
+// process, never the product record's. A record's name and entries go when another diagram
+// reads the product again or an article is renamed, while the tree still shows them; an item
+// finds its product again by name. One copy of each text, however often it is shown.
+const char *keptText(const char *text) {
+    static std::set<std::string> texts;
+    return texts.insert(text ? text : "").first->c_str();
+}
+
 HTREEITEM insertItem(HWND tree, HTREEITEM parent, HTREEITEM after, const char *text, const char *param) {
     std::wstring w = toWide(text);
     TVINSERTSTRUCTW in{};
@@ -66,7 +76,7 @@ HTREEITEM insertItem(HWND tree, HTREEITEM parent, HTREEITEM after, const char *t
     in.hInsertAfter = after;
     in.item.mask = TVIF_TEXT | TVIF_PARAM;
     in.item.pszText = const_cast<wchar_t *>(w.c_str());
-    in.item.lParam = reinterpret_cast<LPARAM>(param);
+    in.item.lParam = reinterpret_cast<LPARAM>(keptText(param));
     return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, (LPARAM)&in));
 }
 
@@ -262,14 +272,12 @@ void renameArticleEverywhere(HWND tree, const char *newName, const char *oldEntr
     if (products) listfree(products);
 
     for (HTREEITEM item : items) {
-        product_record *owner = findProduct(itemParam(tree, TreeView_GetParent(tree, item)));
-        const char *entry = owner ? los_find(renamed.c_str(), owner->articles) : nullptr;
         std::wstring text = toWide(newName);
         TVITEMW t{};
         t.mask = TVIF_TEXT | TVIF_PARAM;
         t.hItem = item;
         t.pszText = const_cast<wchar_t *>(text.c_str());
-        t.lParam = reinterpret_cast<LPARAM>(entry);
+        t.lParam = reinterpret_cast<LPARAM>(keptText(renamed.c_str()));
         SendMessageW(tree, TVM_SETITEMW, 0, (LPARAM)&t);
     }
 }

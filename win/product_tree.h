@@ -1,8 +1,8 @@
 // product_tree.h: a flow's article tree in a tree view (the root is the flow's product, then its
 // articles, sorted, before its sub-products, sorted, at every level), its upkeep after the object
 // dialog added to a product, and the dialog "Tillägg i produktlista" that chooses what to add.
-// An item's parameter points at the product's name (product items) or at the article entry
-// type=name in its product's list (article items); the records own those texts.
+// An item's parameter is the product's name (product items) or the article entry type=name
+// (article items), in a copy of the program's own: the items outlive the records they show.
 #pragma once
 #include <windows.h>
 

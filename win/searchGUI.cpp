@@ -31,6 +31,7 @@
 #include "open_diagram.h"
 #include "resource.h"
 #include "searchprint.h"
+#include "search_tabjump.h"
 #include "tabjump.h"
 #include "win_utility.h"
 #include "wtext.h"
@@ -196,7 +197,7 @@ bool createControls(HWND window, HINSTANCE instance) {
     setListColours(listView, listBkColour());
     subclassEditOf(control(window, SEARCH_COMMAND_COMBO), commandEditProc);
     subclassEditOf(control(window, SEARCH_VIEW_COMBO), historyComboEditProc);
-    Q9List *tabs = static_cast<Q9List *>(GetPropW(window, L"tabJumpList"));
+    Q9List *tabs = tabJumpListOf(window);
     for (int id : kTabOrder) {
         HWND c = control(window, id);
         if (id == SEARCH_VIEW_COMBO || id == SEARCH_COMMAND_COMBO) c = editOf(c);

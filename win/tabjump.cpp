@@ -1,115 +1,97 @@
-// tabjump.cpp: tab-jump lists and the list windows' tab-jump procedure.
+// tabjump.cpp: the shared operations of the tab-jump lists.
 #include "tabjump.h"
 
-const wchar_t *const kProperty = L"tabJumpList";
-
 namespace {
-HWND controlAt(const Q9List *list, uint32_t i) { return static_cast<HWND>(list->elements[i]); }
+const wchar_t kProperty[] = L"tabJumpList";
 
-bool subclass(HWND control, WNDPROC procedure, WNDPROC *former) {
-    if (!control || !procedure) return false;
-    *former = (WNDPROC)SetWindowLongPtrW(control, GWLP_WNDPROC, (LONG_PTR)procedure);
-    return *former != nullptr;
+void *asElement(WNDPROC p) { return reinterpret_cast<void *>(p); }
+WNDPROC asProc(void *p) { return reinterpret_cast<WNDPROC>(p); }
+
+// Subclasses the control; the former procedure, NULL when there was none to keep.
+WNDPROC subclass(HWND control, WNDPROC procedure) {
+    if (!control || !IsWindow(control)) return nullptr;
+    SetLastError(0);
+    return reinterpret_cast<WNDPROC>(SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
 }
 
-// The list of the control's parent, else of its grandparent (the edit field of a combo).
-Q9List *listFor(HWND control) {
-    HWND parent = GetParent(control);
-    Q9List *list = parent ? static_cast<Q9List *>(GetPropW(parent, kProperty)) : nullptr;
-    if (!list && parent) {
-        HWND grand = GetParent(parent);
-        list = grand ? static_cast<Q9List *>(GetPropW(grand, kProperty)) : nullptr;
-    }
-    return list;
-}
+bool usable(HWND control) { return control && IsWindow(control) && IsWindowEnabled(control); }
 } // namespace
 
+Q9List *createTabJumpList() { return createlist(TAB_JUMP_CAPACITY); }
+
 int tabJumpAdd(Q9List *list, WNDPROC procedure, HWND control) {
-    return list ? tabJumpInsert(list, procedure, control, list->count) : 0;
+    if (!list) return 0;
+    return tabJumpInsert(list, procedure, control, list->count);
 }
 
 int tabJumpInsert(Q9List *list, WNDPROC procedure, HWND control, uint32_t index) {
-    if (!list || !control) return 0;
-    WNDPROC former = nullptr;
-    if (!subclass(control, procedure, &former)) return 0;
+    if (!list || !control || !procedure) return 0;
     index &= ~1u;
-    if (index >= list->count) {
-        if (appendlist(list, control) && appendlist(list, (void *)former)) return 1;
+    if (index > list->count) index = list->count;
+    // Room for the pair first, so a list that cannot grow leaves the control as it was.
+    if (list->count + 2 > list->capacity && !growlist(list, 0)) return 0;
+    if (list->count + 2 > list->capacity) return 0;
+    WNDPROC former = subclass(control, procedure);
+    if (!former) return 0;
+    if (index == list->count) {
+        appendlist(list, control);
+        appendlist(list, asElement(former));
     } else {
-        uint32_t before = list->count;
         insertSlotlist(list, index);
         insertSlotlist(list, index);
-        if (list->count == before + 2) {
-            list->elements[index] = control;
-            list->elements[index + 1] = (void *)former;
-            return 1;
-        }
-        while (list->count > before) {
-            list->elements[index] = nullptr;
-            compactlist(list);
-        }
+        list->elements[index] = control;
+        list->elements[index + 1] = asElement(former);
     }
-    SetWindowLongPtrW(control, GWLP_WNDPROC, (LONG_PTR)former);
-    return 0;
+    return 1;
 }
 
-HWND tabJumpNext(const Q9List *list, int index) {
-    if (!list || list->count < 4) return nullptr;
-    int length = (int)(list->count & ~1u), pairs = length / 2;
-    int step = GetKeyState(VK_SHIFT) < 0 ? -2 : 2;
-    for (int k = 1; k < pairs; ++k) {
-        int at = ((index + k * step) % length + length) % length;
-        HWND c = controlAt(list, (uint32_t)at);
-        if (c && IsWindow(c) && IsWindowEnabled(c)) return c;
+int tabJumpIndexOf(const Q9List *list, HWND control) {
+    int found = -1;
+    for (uint32_t i = 0; list && control && i + 1 < list->count; i += 2)
+        if (list->elements[i] == control) found = (int)i;
+    return found;
+}
+
+WNDPROC tabJumpFormerProc(const Q9List *list, int index) {
+    if (!list || index < 0 || (index & 1) || (uint32_t)index + 1 >= list->count) return nullptr;
+    return asProc(list->elements[index + 1]);
+}
+
+HWND tabJumpNextFrom(const Q9List *list, int index, int backwards) {
+    if (!list) return nullptr;
+    const int64_t length = (int64_t)(list->count & ~1u);
+    const int64_t pairs = length / 2;
+    if (pairs < 2) return nullptr;
+    const int64_t step = backwards ? -2 : 2;
+    for (int64_t k = 1; k < pairs; ++k) {
+        int64_t j = ((int64_t)index + k * step) % length;
+        if (j < 0) j += length;
+        HWND control = static_cast<HWND>(list->elements[j]);
+        if (usable(control)) return control;
     }
     return nullptr;
 }
 
+HWND tabJumpNext(const Q9List *list, int index) { return tabJumpNextFrom(list, index, GetKeyState(VK_SHIFT) < 0); }
+
 void restoreSubclassProcs(Q9List *list) {
-    for (uint32_t i = 0; list && i + 1 < list->count; i += 2) {
-        HWND c = controlAt(list, i);
-        if (c && IsWindow(c) && list->elements[i + 1]) SetWindowLongPtrW(c, GWLP_WNDPROC, (LONG_PTR)list->elements[i + 1]);
+    if (!list) return;
+    for (int64_t i = (int64_t)(list->count & ~1u) - 2; i >= 0; i -= 2) {
+        HWND control = static_cast<HWND>(list->elements[i]);
+        WNDPROC former = asProc(list->elements[i + 1]);
+        if (control && former && IsWindow(control))
+            SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(former));
     }
 }
 
-int tabJumpIndex(const Q9List *list, HWND control) {
-    int found = -1;
-    for (uint32_t i = 0; list && i + 1 < list->count; i += 2)
-        if (controlAt(list, i) == control) found = (int)i;
-    return found;
-}
+Q9List *tabJumpListOf(HWND window) { return window ? static_cast<Q9List *>(GetPropW(window, kProperty)) : nullptr; }
 
-WNDPROC tabJumpFormerProc(const Q9List *list, HWND control) {
-    int i = tabJumpIndex(list, control);
-    return i < 0 ? nullptr : (WNDPROC)list->elements[i + 1];
-}
-
-Q9List *createSearchTabJumpList(HWND window) {
-    Q9List *list = createlist(32);
-    if (list && !SetPropW(window, kProperty, list)) {
-        listfree(list);
-        return nullptr;
-    }
-    return list;
-}
-
-int destroySearchTabJumpList(HWND window) {
-    Q9List *list = static_cast<Q9List *>(RemovePropW(window, kProperty));
-    if (HWND grand = GetParent(window) ? GetParent(GetParent(window)) : nullptr) RemovePropW(grand, kProperty);
+int destroyTabJumpList(HWND window) {
+    Q9List *list = window ? static_cast<Q9List *>(RemovePropW(window, kProperty)) : nullptr;
+    HWND grandparent = window ? GetParent(GetParent(window)) : nullptr;
+    if (grandparent && list && GetPropW(grandparent, kProperty) == list) RemovePropW(grandparent, kProperty);
     if (!list) return 0;
     restoreSubclassProcs(list);
     listfree(list);
     return 1;
-}
-
-LRESULT CALLBACK searchTabJumpProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-    Q9List *list = listFor(control);
-    int index = tabJumpIndex(list, control);
-    WNDPROC former = index >= 0 ? (WNDPROC)list->elements[index + 1] : nullptr;
-    if (message == WM_CHAR && wParam == VK_TAB && index >= 0) {
-        if (HWND next = tabJumpNext(list, index)) SetFocus(next);
-        return 0;
-    }
-    return former ? CallWindowProcW(former, control, message, wParam, lParam)
-                  : DefWindowProcW(control, message, wParam, lParam);
 }

@@ -3,7 +3,15 @@
 
 #include <algorithm>
 
+#include <cstdio>
+
+#include "dialogs/dialog_text.h"
+#include "frame/childtable.h"
 #include "frame/strlist.h"
+#include "frame/terms.h"
+#include "frame/utility.h"
+#include "model/env.h"
+#include "model/object_utility.h"
 #include "wtext.h"
 
 namespace {
@@ -114,6 +122,14 @@ void subclassEdit(HWND edit) {
     SetWindowLongPtrW(edit, GWLP_WNDPROC, (LONG_PTR)editSubclassProc);
 }
 
+void destroyActivatingOwner(HWND window, HWND owner) {
+    while (owner && (GetWindowLongW(owner, GWL_STYLE) & WS_CHILD)) owner = GetParent(owner);
+    const bool hand = owner && IsWindow(owner) && IsWindowVisible(owner) && !(GetWindowLongW(window, GWL_STYLE) & WS_CHILD) &&
+                      (GetActiveWindow() == window || GetForegroundWindow() == window);
+    DestroyWindow(window);
+    if (hand && !GetForegroundWindow()) SetForegroundWindow(owner);
+}
+
 int getWindowsPlatform() {
     OSVERSIONINFOW v{};
     v.dwOSVersionInfoSize = sizeof v;
@@ -129,4 +145,35 @@ int getWindowsPlatform() {
         return v.dwMajorVersion < 5 ? 5 : v.dwMajorVersion == 5 ? 6 : v.dwMajorVersion == 6 ? 7 : 0;
     default: return 0;
     }
+}
+
+void setTitleModifiedMark(HWND window, int on, int keepFull) {
+    if (!window) return;
+    wchar_t title[1024] = L"";
+    GetWindowTextW(window, title, 1024);
+    char out[1100];
+    modifiedMarkTitle(fromWide(title).c_str(), on, keepFull, out, sizeof out);
+    SetWindowTextW(window, toWide(out).c_str());
+}
+
+void setTitleModified(HWND window, int on) { setTitleModifiedMark(window, on, 0); }
+
+void setObjectWindowTitle(HWND diagramWindow, HWND window, const char *label, const Q9Obj *object) {
+    if (!window || !object) return;
+    Env *env = diagramWindow && isChildWindow((Q9Window)diagramWindow) ? GetChildEnv((Q9Window)diagramWindow) : nullptr;
+    char title[800];
+    objectWindowTitleText(title, sizeof title, env ? env->Filename : "", label, object);
+    SetWindowTextW(window, toWide(title).c_str());
+}
+
+void setObjectWindowTitle2(HWND window, const char *label, const Q9Obj *object) {
+    setObjectWindowTitle(object ? (HWND)get_object_window(object) : nullptr, window, label, object);
+}
+
+HWND makeDialogControl(HWND parent, const wchar_t *cls, const char *text, DWORD style, DWORD exStyle, int x, int y,
+                       int w, int h, int id) {
+    HWND c = CreateWindowExW(exStyle, cls, toWide(text ? text : "").c_str(), WS_CHILD | WS_VISIBLE | style, x, y, w, h,
+                             parent, (HMENU)(INT_PTR)id, (HINSTANCE)GetWindowLongPtrW(parent, GWLP_HINSTANCE), nullptr);
+    if (c) SendMessageW(c, WM_SETFONT, (WPARAM)getAppFont(2), FALSE);
+    return c;
 }

@@ -21,3 +21,20 @@ LRESULT CALLBACK editSubclassProc(HWND window, UINT message, WPARAM wParam, LPAR
 // Installs editSubclassProc in front of the edit control's procedure.
 void subclassEdit(HWND edit);
 int getWindowsPlatform();
+// Destroys a window of the program, first handing the activation to the window it belongs to,
+// which the system would otherwise leave to no window at all.
+void destroyActivatingOwner(HWND window, HWND owner);
+
+// The window's title gets (on) or loses the trailing '*'; the rest becomes the whole title when
+// keepFull is not 0, else its file-name part.
+void setTitleModifiedMark(HWND window, int on, int keepFull);
+void setTitleModified(HWND window, int on);
+// "Diagram <file name>, <label> <indefinite kind noun> <object label>" on the window, the file
+// being the diagram window's; the first three words are translated.
+void setObjectWindowTitle(HWND diagramWindow, HWND window, const char *label, const Q9Obj *object);
+// The same with the object's own diagram window.
+void setObjectWindowTitle2(HWND window, const char *label, const Q9Obj *object);
+
+// A visible child control of a dialog made at its initialisation, in the dialog font (2).
+HWND makeDialogControl(HWND parent, const wchar_t *cls, const char *text, DWORD style, DWORD exStyle, int x, int y,
+                       int w, int h, int id);

@@ -3,6 +3,7 @@
 // export are the tools' and output's: the commands prepare and hand over.
 #include "wm_command.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -34,6 +35,7 @@
 #include "menu.h"
 #include "menu_window_hndlr.h"
 #include "model/attribute.h"
+#include "model/coords.h"
 #include "model/diagram.h"
 #include "model/env.h"
 #include "model/object_utility.h"
@@ -45,6 +47,7 @@
 #include "resource.h"
 #include "toolbar.h"
 #include "win_utility.h"
+#include "window/window_iface.h"
 #include "wtext.h"
 
 namespace {
@@ -208,7 +211,11 @@ void markAll(HWND window) {
     for (int32_t i = 2; i < env->nextObj; ++i) {
         Q9Obj *object = env->objTab[i];
         if (!object || object->id == TEXTNOTE_Q9) continue;
-        if (insertMarked(object, env)) mark_object(object, env);
+        if (!insertMarked(object, env)) continue;
+        // The segment a marked flow or signal is drawn with (mark_object takes it).
+        if (object->id == SIGNAL_Q9) static_cast<Signal *>(object)->hitSegment = 1;
+        if (object->id == PIPE_Q9) static_cast<Pipe *>(object)->hitSegment = 2;
+        mark_object(object, env);
     }
     SetFocus(child);
     if (env->current_object && !currentWasMarked) fsm(ENTER_FSM, env);
@@ -282,7 +289,7 @@ void closeAll() {
 void xmlExport(HWND window, HWND child) {
     recalcDiagramAttributes(child);
     if (!exportDiagramXml(child))
-        messageBoxF((Q9Window)window, 0, "wm_command: case ID_SADTTOOLS_CONVTOXML", "%s",
+        messageBoxF((Q9Window)window, 0, translate("Q9 - Exportera till xml"), "%s",
                     translate("Kunde inte skapa xml-fil."));
 }
 
@@ -499,20 +506,26 @@ int zoomInCmd(HWND window) {
     return setZoomFactor(window, ctrl ? 9 : 7, 10);
 }
 
-void enlargeDiagramArea(Env *env, int percent) {
-    if (!env) return;
-    double factor = percent * 0.01 + 1.0;
-    int32_t width = (int32_t)(env->dia_maxX * factor);
-    int32_t height = (int32_t)(env->dia_maxY * factor);
-    if (env->border && env->border->id == BORDER_Q9) {
-        Q9Rect &r = static_cast<Border *>(env->border)->mRect;
-        r.right = r.left + width;
-        r.bottom = r.top + height;
+int enlargeDiagramArea(Env *env, int percent) {
+    if (!env) return 0;
+    const double factor = percent * 0.01 + 1.0;
+    const double width = std::trunc(env->dia_maxX * factor), height = std::trunc(env->dia_maxY * factor);
+    Q9Rect *r = env->border && env->border->id == BORDER_Q9 ? &static_cast<Border *>(env->border)->mRect : nullptr;
+    // Held where a diagram file can place objects, so that nothing the model adds to the area
+    // overflows.
+    if ((r ? r->left : 0) + width > MODEL_COORDINATE_LIMIT || (r ? r->top : 0) + height > MODEL_COORDINATE_LIMIT) {
+        windowServices().childMsgToStatusBar(env, 1, "Diagramytan kan inte bli större.");
+        return 0;
     }
-    env->dia_maxX = width;
-    env->dia_maxY = height;
+    if (r) {
+        r->right = (int32_t)(r->left + width);
+        r->bottom = (int32_t)(r->top + height);
+    }
+    env->dia_maxX = (int32_t)width;
+    env->dia_maxY = (int32_t)height;
     redrawEnv(env->windowDC, env->bufferDC, env, env->height, env->Px, env->Py);
     setChildModified(env, 1);
+    return 1;
 }
 
 int recalcDiagramAttributes(HWND diagramWindow) {

@@ -26,8 +26,9 @@ int zoomOutCmd(HWND window);
 // The current diagram's zoom times numerator / denominator, held to 100..1400; the new zoom,
 // or 0 when nothing changed.
 int setZoomFactor(HWND window, int numerator, int denominator);
-// The diagram's extent grown by the percentage (truncated toward 0); counts a change.
-void enlargeDiagramArea(Env *env, int percent);
+// The diagram's extent grown by the percentage (truncated toward 0); counts a change. An area
+// that would reach beyond the model's coordinate limit is refused in the status line: 0.
+int enlargeDiagramArea(Env *env, int percent);
 // Every formula of the diagram computed anew; 1 when every attribute converted.
 int recalcDiagramAttributes(HWND diagramWindow);
 void applyTextTemplateFlag();

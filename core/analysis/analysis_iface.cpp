@@ -104,6 +104,7 @@ int g_calcOpen = 0, g_textSearchOpen = 0;
 void openCalcDialog(Env *env) { g_tools.openCalcDialog(env); }
 void openTextSearch(Env *env) { g_tools.openTextSearch(env); }
 const ToolWindowOpeners &toolWindowOpeners() { return g_tools; }
+ToolWindowOpeners defaultToolWindowOpeners() { return ToolWindowOpeners{noToolWindow, noToolWindow}; }
 ToolWindowOpeners setToolWindowOpeners(const ToolWindowOpeners &t) {
     ToolWindowOpeners previous = g_tools;
     g_tools.openCalcDialog = t.openCalcDialog ? t.openCalcDialog : noToolWindow;
@@ -147,6 +148,7 @@ int PrepareLOLONS(Env *env, Q9List *rows, int kind) {
 }
 
 const ListWindowOpeners &listWindowOpeners() { return g_openers; }
+ListWindowOpeners defaultListWindowOpeners() { return openerDefaults(); }
 
 ListWindowOpeners setListWindowOpeners(const ListWindowOpeners &t) {
     ListWindowOpeners previous = g_openers, d = openerDefaults();

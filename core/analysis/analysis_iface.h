@@ -31,6 +31,7 @@ struct ToolWindowOpeners {
     void (*openTextSearch)(Env *env);
 };
 const ToolWindowOpeners &toolWindowOpeners();
+ToolWindowOpeners defaultToolWindowOpeners();
 ToolWindowOpeners setToolWindowOpeners(const ToolWindowOpeners &table);
 // 1 while the window exists; the windows say so as they come and go.
 int isCalcDialogOpen();
@@ -62,6 +63,7 @@ struct ListWindowOpeners {
     void (*openSumsIn)(Q9Window diagram, Q9Instance instance, Q9List *rows);
 };
 const ListWindowOpeners &listWindowOpeners();
+ListWindowOpeners defaultListWindowOpeners();
 // Entries left NULL keep their defaults. Returns the previous table.
 ListWindowOpeners setListWindowOpeners(const ListWindowOpeners &table);
 

@@ -195,7 +195,6 @@ int traceAllFlows(Env *env, Q9List *rows, const char *n, Q9Obj *const *ends, int
     for (int i = 0; i < env->nextObj && i < ENV_TABLE_SIZE; ++i)
         if (env->objTab[i] && env->objTab[i]->id == PIPE_Q9) static_cast<Pipe *>(env->objTab[i])->traceState = -1;
     Trace t{n, ends, endCount};
-    FormulaMemo memo;
     for (int i = 0; i < env->nextObj && i < ENV_TABLE_SIZE; ++i) {
         Q9Obj *o = env->objTab[i];
         if (!o || o->id != PIPE_Q9 || static_cast<Pipe *>(o)->traceState != -1) continue;

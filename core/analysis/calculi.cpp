@@ -176,11 +176,6 @@ int ensure(Q9List *list, const char *name, const char *text, int kind) {
     return addAttribute(list, name, text, kind, generatedByText());
 }
 
-void setText(char **slot, const char *text) {
-    char *copy = text ? wstrdup(text) : nullptr;
-    wfree(*slot);
-    *slot = copy;
-}
 
 bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
 
@@ -190,17 +185,17 @@ int compareB(attribute *b, const char *expectedValue, const char *expectedFormul
         if (!b->formula) {
             if (same(b->value, expectedValue) || same(b->comment, expectedValue)) return 0;
             b->flags |= ATTR_DEVIATION;
-            setText(&b->comment, expectedValue);
+            setAttributeText(b, ATTR_TEXT_COMMENT, expectedValue);
             return 1;
         }
-        setText(&b->formula, nullptr);
-        setText(&b->value, expectedValue);
+        setAttributeText(b, ATTR_TEXT_FORMULA, nullptr);
+        setAttributeText(b, ATTR_TEXT_VALUE, expectedValue);
         b->flags |= ATTR_PRESENT;
         return 1;
     }
     if (same(b->formula, expectedFormula) || same(b->comment, expectedFormula)) return 0;
     b->flags |= ATTR_DEVIATION;
-    setText(&b->comment, expectedFormula);
+    setAttributeText(b, ATTR_TEXT_COMMENT, expectedFormula);
     return 1;
 }
 
@@ -212,7 +207,7 @@ int followDeviation(attribute *id, const attribute *b) {
     if (char *hash = std::strchr(comment, '#')) *hash = '@';
     if ((id->flags & ATTR_DEVIATION) && same(id->comment, comment)) return 0;
     id->flags |= ATTR_DEVIATION;
-    setText(&id->comment, comment);
+    setAttributeText(id, ATTR_TEXT_COMMENT, comment);
     return 1;
 }
 
@@ -351,7 +346,7 @@ void applyProfitFormula(Q9Obj *o) {
     attribute *a = findIn(list, name);
     if (!a || a->formula) return;
     cut(text, sizeof text, "$%s_%s - $%s_%s", translate(base), translate("INTÄKT"), translate(base), translate("KOSTNAD"));
-    setText(&a->formula, text);
+    setAttributeText(a, ATTR_TEXT_FORMULA, text);
     a->flags &= ~(uint32_t)ATTR_PRESENT;
 }
 
@@ -662,6 +657,7 @@ int liveListsBesides(const Q9List *rows) { return claCount() - (rows ? (int)rows
 } // namespace
 
 const CalcHooks &calcHooks() { return g_hooks; }
+CalcHooks defaultCalcHooks() { return hookDefaults(); }
 
 CalcHooks setCalcHooks(const CalcHooks &t) {
     CalcHooks previous = g_hooks, d = hookDefaults();
@@ -723,8 +719,6 @@ int minmaxCalculus(Env *env, int kind, const char *aspect, const char *op, Q9Lis
 
     int result = 0;
     Q9Window window = env->hwnd;
-    // Each value once per run: shared predecessors are not walked again for every route.
-    FormulaMemo memo;
     calcBeginWalk();
     invalidateFormulaAttrs(env->objTab, env->nextObj);
     int n = 0;

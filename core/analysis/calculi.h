@@ -35,6 +35,7 @@ struct CalcHooks {
     int (*randomBelow)(int n);
 };
 const CalcHooks &calcHooks();
+CalcHooks defaultCalcHooks();
 // Entries left NULL keep their defaults. Returns the previous table.
 CalcHooks setCalcHooks(const CalcHooks &table);
 

@@ -121,7 +121,7 @@ macro_client *createMacroClient(const char *startFile, MacroReaderCtx reader, Ma
     }
     if (startFile && *startFile) {
         char name[MACRO_NAME_FIELD];
-        macroFileName(startFile, name, 0);
+        macroFileName(startFile, name, sizeof name, 0);
         if (loadMacroFile(name) == 0) pushMacroFrame(name, c);
     }
     c->readerCtx = reader;

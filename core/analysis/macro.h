@@ -147,9 +147,9 @@ int macroWrite(macro_client *client, const char *text);
 int writeMacroError(const char *text, macro_client *client);
 
 // ---- macro files and frames ------------------------------------------------------------------
-// The word as a file name: cut to 260 characters (trailing blanks and tabs cut when asked),
-// ".mcr" added when it has no '.'.
-void macroFileName(const char *word, char *name, int trimTrailing);
+// The word as a file name into name of size bytes (MACRO_NAME_FIELD holds any): cut to 260
+// characters (trailing blanks and tabs cut when asked), ".mcr" added when it has no '.'.
+void macroFileName(const char *word, char *name, std::size_t size, int trimTrailing);
 // 0 loaded (or already), 1 no name, 2 no room (64 files, 1 MiB), 3 not found, 4 not stored.
 // "help.mcr" in any case is only ever read from the program folder.
 int loadMacroFile(const char *name);

@@ -38,13 +38,13 @@ void emptyQueue(macro_client *c) {
 
 // A name of a command line that may be empty: cut to 260 characters, ".mcr" only when not
 // empty.
-void optionalFileName(const char *word, char *name, int trim) {
+void optionalFileName(const char *word, char *name, std::size_t size, int trim) {
     char cut[MACRO_NAME_FIELD];
     std::snprintf(cut, MACRO_NAME_MAX + 1, "%s", word);
     if (trim) trimTrailingBlanks(cut);
     if (*cut)
-        macroFileName(cut, name, 0);
-    else
+        macroFileName(cut, name, size, 0);
+    else if (size)
         name[0] = 0;
 }
 
@@ -63,7 +63,7 @@ int omok(char *line, macro_client *c) {
 
 int kasta(char *line, macro_client *c) {
     char name[MACRO_NAME_FIELD];
-    optionalFileName(after(line, "kasta"), name, 0);
+    optionalFileName(after(line, "kasta"), name, sizeof name, 0);
     int status = *name ? unloadMacroFile(name) : 1;
     if (status == 1) fileError(c, "Filen är ej laddad", name);
     return status;
@@ -95,11 +95,9 @@ int lista(char *, macro_client *c) {
     std::size_t size = std::strlen(head) + 1;
     for (int i = 0; i < n; ++i) size += std::strlen(loadedFile(i)->name) + 1;
     char *text = static_cast<char *>(wmalloc2(size));
-    std::strcpy(text, head);
-    for (int i = 0; i < n; ++i) {
-        std::strcat(text, loadedFile(i)->name);
-        std::strcat(text, "\n");
-    }
+    std::size_t used = (std::size_t)std::snprintf(text, size, "%s", head);
+    for (int i = 0; i < n && used < size; ++i)
+        used += (std::size_t)std::snprintf(text + used, size - used, "%s\n", loadedFile(i)->name);
     messageBoxF(c->context, Q9_MB_ICONINFORMATION, title, "%s", text);
     wfree(text);
     return 1;
@@ -107,14 +105,14 @@ int lista(char *, macro_client *c) {
 
 int laddad(char *line, macro_client *c) {
     char name[MACRO_NAME_FIELD];
-    optionalFileName(after(line, "laddad"), name, 0);
+    optionalFileName(after(line, "laddad"), name, sizeof name, 0);
     if (!*name) return c->status;
     return findLoadedFile(name) >= 0 ? 0 : 1;
 }
 
 int ladda(char *line, macro_client *c) {
     char name[MACRO_NAME_FIELD];
-    optionalFileName(after(line, "ladda"), name, 1);
+    optionalFileName(after(line, "ladda"), name, sizeof name, 1);
     int status = *name ? loadMacroFile(name) : 1;
     if (status == 2)
         fileError(c, "Makrofilen får inte plats", name);
@@ -212,7 +210,7 @@ int kor(char *line, macro_client *c) {
         if (*p) *p++ = 0;
     }
     char name[MACRO_NAME_FIELD] = "";
-    if (n >= 2) macroFileName(words[1], name, 0);
+    if (n >= 2) macroFileName(words[1], name, sizeof name, 0);
     int status = 1;
     if (*name && findLoadedFile(name) >= 0 && c->frames->count >= MACRO_FRAMES_MAX) {
         status = 3;

@@ -12,13 +12,16 @@
 #include "host.h"
 #include "list/alloc.h"
 
-void macroFileName(const char *word, char *name, int trimTrailing) {
+void macroFileName(const char *word, char *name, std::size_t size, int trimTrailing) {
+    if (!name || size == 0) return;
     std::size_t n = word ? std::strlen(word) : 0;
     if (n > MACRO_NAME_MAX) n = MACRO_NAME_MAX;
+    if (n > size - 1) n = size - 1;
     if (n) std::memcpy(name, word, n);
     name[n] = 0;
     if (trimTrailing) trimTrailingBlanks(name);
-    if (!std::strchr(name, '.')) std::strcat(name, ".mcr");
+    n = std::strlen(name);
+    if (!std::strchr(name, '.')) std::snprintf(name + n, size - n, ".mcr");
 }
 
 namespace {

@@ -32,12 +32,21 @@ int noAnswer(ctrls *) {
 }
 void noAlign(ctrls *, const char *, int) { Q9_PANIC(); }
 void noRecord(ctrls *) { Q9_PANIC(); }
-int noWindow(Q9Window) { return 0; }
+int noWindow(Q9Window) {
+    Q9_PANIC();
+    return 0;
+}
 void noDestroy(Q9Window) { Q9_PANIC(); }
-void noForward(Q9Window) {}
-int noRead(char *, int, Q9Window) { return 0; }
-int noWrite(const char *, Q9Window) { return 1; }
-void noConsole(Q9Window, macro_client *) {}
+void noForward(Q9Window) { Q9_PANIC(); }
+int noRead(char *, int, Q9Window) {
+    Q9_PANIC();
+    return 0;
+}
+int noWrite(const char *, Q9Window) {
+    Q9_PANIC();
+    return 1;
+}
+void noConsole(Q9Window, macro_client *) { Q9_PANIC(); }
 
 SearchView defaults() {
     return SearchView{noRefill, noText,     noText,   noFlag,   noComboText, noComboIndex, noComboSet,
@@ -221,6 +230,7 @@ void pageFrame(ctrls *c, const Q9List *page, const char *suffix) {
 
 // ---- the view table ---------------------------------------------------------------------------
 const SearchView &searchView() { return g_view; }
+SearchView defaultSearchView() { return defaults(); }
 
 SearchView setSearchView(const SearchView &t) {
     SearchView previous = g_view, d = defaults();

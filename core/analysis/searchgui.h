@@ -101,6 +101,7 @@ struct SearchView {
 };
 
 const SearchView &searchView();
+SearchView defaultSearchView();
 // Entries left NULL keep their defaults. Returns the previous table.
 SearchView setSearchView(const SearchView &table);
 

@@ -301,6 +301,7 @@ void scanObject(Scan &s, Q9Obj *o) {
 } // namespace
 
 const TextSearchPlatform &textSearchPlatform() { return g_platform; }
+TextSearchPlatform defaultTextSearchPlatform() { return platformDefaults(); }
 TextSearchPlatform setTextSearchPlatform(const TextSearchPlatform &t) {
     TextSearchPlatform previous = g_platform, d = platformDefaults();
     g_platform.makePrivateFolder = t.makePrivateFolder ? t.makePrivateFolder : d.makePrivateFolder;

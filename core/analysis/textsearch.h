@@ -38,6 +38,7 @@ struct TextSearchPlatform {
     void (*removeFolder)(const char *path);
 };
 const TextSearchPlatform &textSearchPlatform();
+TextSearchPlatform defaultTextSearchPlatform();
 TextSearchPlatform setTextSearchPlatform(const TextSearchPlatform &table);
 
 // The library's function, NULL when it is not loaded. loadWordSearch (analysis_iface.h) sets it.

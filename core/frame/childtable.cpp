@@ -8,7 +8,9 @@
 #include "frame/terms.h"
 #include "frame/utility.h"
 #include "list/alloc.h"
+#include "model/diagram.h"
 #include "model/env.h"
+#include "model/line.h"
 #include "window/window_iface.h"
 
 // 13,300 bytes is the record with 32-bit pointers; with 64-bit ones it is larger.
@@ -20,15 +22,17 @@ int g_count = 0;
 int g_globalIndex = 0;
 int g_globalDepth = 0;
 
-void noTitle(Q9Window, int) {}
-void noChange(Env *) {}
-ChildTableHooks g_hooks = {noTitle, noChange};
+// Until the window side installs its entry every call is an impossible state.
+void noTitle(Q9Window, int) { Q9_PANIC(); }
+ChildTableHooks g_hooks = {noTitle};
 } // namespace
+
+ChildTableHooks defaultChildTableHooks() { return ChildTableHooks{noTitle}; }
+const ChildTableHooks &childTableHooks() { return g_hooks; }
 
 ChildTableHooks setChildTableHooks(const ChildTableHooks &hooks) {
     ChildTableHooks previous = g_hooks;
-    g_hooks.setTitleModified = hooks.setTitleModified ? hooks.setTitleModified : noTitle;
-    g_hooks.countDiagramChange = hooks.countDiagramChange ? hooks.countDiagramChange : noChange;
+    if (hooks.setTitleModified) g_hooks.setTitleModified = hooks.setTitleModified;
     return previous;
 }
 
@@ -48,6 +52,7 @@ Env *addChild(Q9Window window) {
 void removeChild(Q9Window window) {
     int i = indexOfChild(window);
     if (i < 0) return;
+    release_line_of(g_table[i].env);
     wfree(g_table[i].env);
     for (int j = i; j + 1 < g_count; ++j) g_table[j] = g_table[j + 1];
     g_count--;
@@ -139,7 +144,7 @@ int setChildModified(Env *env, int on) {
     env->changeCount++;
     env->changeCountCopy = env->changeCount;
     if (!env->modified) {
-        g_hooks.countDiagramChange(env);
+        countDiagramChange(env);
         env->modified = 1;
         g_hooks.setTitleModified(env->hwnd, 1);
     }

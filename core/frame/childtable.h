@@ -16,13 +16,14 @@ struct ChildEntry {
     Env *env;
 };
 
-// What the table needs of the window side; the defaults do nothing.
+// What the table needs of the window side; the default is a panic (an entry never installed).
 struct ChildTableHooks {
     // The window's title gets (1) or loses the trailing '*'.
     void (*setTitleModified)(Q9Window window, int on);
-    // The diagram object's change counter is raised at a diagram's first change.
-    void (*countDiagramChange)(Env *env);
 };
+ChildTableHooks defaultChildTableHooks();
+const ChildTableHooks &childTableHooks();
+// NULL entries keep the entry in force. Returns the previous hooks.
 ChildTableHooks setChildTableHooks(const ChildTableHooks &hooks);
 
 int getNumberOfChildren();

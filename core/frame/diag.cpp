@@ -11,10 +11,14 @@
 
 namespace {
 
+// panic asks these itself: they answer "none" without a panic of their own.
 Q9Window noDiagram() { return nullptr; }
 int32_t *noLock(Q9Window) { return nullptr; }
-int traceOff() { return 0; }
-void noMark(int, int) {}
+int traceOff() {
+    panic(fileNamePart(__FILE__), __LINE__);
+    return 0;
+}
+void noMark(int, int) { panic(fileNamePart(__FILE__), __LINE__); }
 int noNames(Q9List *) { return 0; }
 
 FrameHooks g_hooks = defaultFrameHooks();
@@ -68,8 +72,8 @@ const FrameHooks &frameHooks() { return g_hooks; }
 
 FrameHooks setFrameHooks(const FrameHooks &hooks) {
     FrameHooks previous = g_hooks;
-    FrameHooks d = defaultFrameHooks();
-#define Q9_TAKE(field) g_hooks.field = hooks.field ? hooks.field : d.field
+#define Q9_TAKE(field) \
+    if (hooks.field) g_hooks.field = hooks.field
     Q9_TAKE(currentDiagram);
     Q9_TAKE(diagramLock);
     Q9_TAKE(fsmTraceOn);

@@ -15,7 +15,8 @@
 
 // What diagnostics need of parts built elsewhere: the table of diagram windows, the state
 // machine's trace switch, the status bar and the stack walk. The front end registers its
-// entries; until then the defaults say "no current diagram", trace off, no mark, no names.
+// entries; until then the trace switch and the mark panic, while the window table and the
+// stack walk, which panic itself asks, say "no current diagram" and "no names".
 struct FrameHooks {
     // The current diagram window (getCurrentChild), or NULL.
     Q9Window (*currentDiagram)();
@@ -33,7 +34,7 @@ struct FrameHooks {
 };
 
 const FrameHooks &frameHooks();
-// Replaces the hooks; entries left NULL keep their defaults. Returns the previous hooks.
+// Replaces the hooks; entries left NULL keep the entry in force. Returns the previous hooks.
 FrameHooks setFrameHooks(const FrameHooks &hooks);
 FrameHooks defaultFrameHooks();
 

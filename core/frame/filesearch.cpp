@@ -80,12 +80,12 @@ int findFileInTree(char *name, std::size_t size, int mode) {
         } else {
             std::size_t n = std::strlen(current);
             if (n + 1 + std::strlen(relative) >= sizeof full) return -1;
-            std::strcpy(full, current);
+            copyBounded(full, sizeof full, current);
             if (n && !isPathSeparator(current[n - 1])) {
                 full[n++] = PATH_SEPARATOR;
                 full[n] = 0;
             }
-            std::strcpy(full + n, relative);
+            copyBounded(full + n, sizeof full - n, relative);
         }
         std::size_t length = std::strlen(full);
         if (length >= FILESEARCH_PATH_MAX || length >= size - 1) return -1;
@@ -110,13 +110,13 @@ int findFileInTree(char *name, std::size_t size, int mode) {
     char sub[FOLDER_MAX];
     for (;;) {
         if (compose(candidate, size, level, relative, "") && exists(candidate, mode, current)) {
-            std::strcpy(name, candidate);
+            copyBounded(name, size, candidate);
             return 2;
         }
         if (mode == FILESEARCH_MODE_FILE && extension && extension[0]) {
             std::snprintf(sub, sizeof sub, "%s%c", extension, PATH_SEPARATOR);
             if (compose(candidate, size, level, sub, relative) && exists(candidate, mode, current)) {
-                std::strcpy(name, candidate);
+                copyBounded(name, size, candidate);
                 return 2;
             }
         }
@@ -154,7 +154,7 @@ FILE *openFoundFile(const char *name, const char *mode, Q9List *searched) {
     char path[FILESEARCH_PATH_MAX + 1];
     FILE *f = nullptr;
     if (std::strlen(name) < sizeof path) {
-        std::strcpy(path, name);
+        copyBounded(path, sizeof path, name);
         if (findFileOnDrive(path, sizeof path, FILESEARCH_MODE_FILE) > 0) f = host().openFile(path, mode);
     }
     if (!f && searched) {

@@ -78,8 +78,8 @@ int read_diagram_group_stream(FILE *stream) {
             continue;
         }
         group_entry &e = g_entries[g_count];
-        std::strcpy(e.path, line);
-        std::strcpy(e.baseName, group_base_name(line));
+        copyBounded(e.path, sizeof e.path, line);
+        copyBounded(e.baseName, sizeof e.baseName, group_base_name(line));
         g_sorted[g_count] = &e;
         ++g_count;
     }

@@ -33,10 +33,12 @@ int g_windowIterator = 0;
 
 char g_workspace[SESSION_WORKSPACE_SIZE];
 
+// Entries never installed are impossible states; the work area then has a common size.
 void defaultWorkArea(Q9Rect *area) {
+    Q9_PANIC();
     if (area) *area = Q9Rect{0, 0, 1024, 768};
 }
-void defaultPlaceMainWindow(Q9Window, const SessionPlacement *) {}
+void defaultPlaceMainWindow(Q9Window, const SessionPlacement *) { Q9_PANIC(); }
 
 SessionHooks g_hooks = {defaultWorkArea, defaultPlaceMainWindow};
 
@@ -59,18 +61,19 @@ int64_t parseNumber(const char *text) {
     return value;
 }
 
-int32_t toInt32(int64_t v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : (int32_t)v; }
 uint32_t toUint32(int64_t v) { return (uint32_t)v; } // the two's-complement reading of a %u field
 
 int32_t numberAt(char **args, int count, int i, int32_t missing) {
-    return i < count ? toInt32(parseNumber(args[i])) : missing;
+    return i < count ? saturate32(parseNumber(args[i])) : missing;
 }
 
 void freeArguments(char **args, int count) {
     for (int i = 0; i < count; ++i) wfree(args[i]);
 }
 
-int32_t validShow(int64_t show) { return show < 0 || show > SESSION_SHOW_MAX ? 1 : (int32_t)show; }
+// 0 (hidden) would leave the program running out of sight: it counts as the normal show, as
+// numbers beyond the show commands do.
+int32_t validShow(int64_t show) { return show <= 0 || show > SESSION_SHOW_MAX ? 1 : (int32_t)show; }
 
 bool holdsLineBreak(const char *text) { return std::strchr(text, '\n') || std::strchr(text, '\r'); }
 
@@ -103,14 +106,14 @@ void readPositionLine(const char *rest, SessionPlacement *placement) {
         for (int i = 0; i < 10 && i < n; ++i) v[i] = parseNumber(args[i]);
         if (n > 0) placement->flags = toUint32(v[0]);
         if (n > 1) placement->show = (uint32_t)validShow(v[1]);
-        if (n > 2) placement->minPosition.x = toInt32(v[2]);
-        if (n > 3) placement->minPosition.y = toInt32(v[3]);
-        if (n > 4) placement->maxPosition.x = toInt32(v[4]);
-        if (n > 5) placement->maxPosition.y = toInt32(v[5]);
-        if (n > 6) placement->normal.left = toInt32(v[6]);
-        if (n > 7) placement->normal.top = toInt32(v[7]);
-        if (n > 8) placement->normal.right = toInt32(v[8]);
-        if (n > 9) placement->normal.bottom = toInt32(v[9]);
+        if (n > 2) placement->minPosition.x = saturate32(v[2]);
+        if (n > 3) placement->minPosition.y = saturate32(v[3]);
+        if (n > 4) placement->maxPosition.x = saturate32(v[4]);
+        if (n > 5) placement->maxPosition.y = saturate32(v[5]);
+        if (n > 6) placement->normal.left = saturate32(v[6]);
+        if (n > 7) placement->normal.top = saturate32(v[7]);
+        if (n > 8) placement->normal.right = saturate32(v[8]);
+        if (n > 9) placement->normal.bottom = saturate32(v[9]);
     }
     freeArguments(args, n);
 }
@@ -151,10 +154,13 @@ int writeLines(FILE *f, const SessionPlacement *placement, const session_window 
 
 } // namespace
 
+const SessionHooks &sessionHooks() { return g_hooks; }
+SessionHooks defaultSessionHooks() { return SessionHooks{defaultWorkArea, defaultPlaceMainWindow}; }
+
 SessionHooks setSessionHooks(const SessionHooks &hooks) {
     SessionHooks previous = g_hooks;
-    g_hooks.workArea = hooks.workArea ? hooks.workArea : defaultWorkArea;
-    g_hooks.placeMainWindow = hooks.placeMainWindow ? hooks.placeMainWindow : defaultPlaceMainWindow;
+    if (hooks.workArea) g_hooks.workArea = hooks.workArea;
+    if (hooks.placeMainWindow) g_hooks.placeMainWindow = hooks.placeMainWindow;
     return previous;
 }
 
@@ -226,7 +232,7 @@ int readPathLine(const char *rest) {
     std::memcpy(p.path, rest, n);
     p.path[n] = 0;
     decodeBlanks(p.path);
-    p.time = toInt32(parseNumber(blank + 1));
+    p.time = saturate32(parseNumber(blank + 1));
     ++g_pathCount;
     return 1;
 }
@@ -235,7 +241,7 @@ int readSessionDiagramLine(const char *rest) {
     if (!rest || g_windowCount >= SESSION_MAX_WINDOWS) return 0;
     char line[SESSION_LINE_MAX + 1];
     if (std::strlen(rest) >= sizeof line) return 0;
-    std::strcpy(line, rest);
+    copyBounded(line, sizeof line, rest);
     char *args[MAX_ARGUMENTS];
     int n = splitArguments(line, args, MAX_ARGUMENTS);
     const char *path = n > 0 ? args[0] : "";
@@ -314,7 +320,7 @@ int addRecentPath(const char *path) {
             for (int i = 1; i < g_pathCount; ++i)
                 if (g_paths[i].time < g_paths[found].time) found = i;
         }
-        std::strcpy(g_paths[found].path, path);
+        copyBounded(g_paths[found].path, sizeof g_paths[found].path, path);
     }
     g_paths[found].time = now;
     sortSessionPaths(1, 1);
@@ -439,7 +445,7 @@ int setSessionWindowPath(session_window *record, const char *path) {
     if (!record) return 0;
     record->path[0] = 0;
     if (!path || std::strlen(path) >= sizeof record->path) return 0;
-    std::strcpy(record->path, path);
+    copyBounded(record->path, sizeof record->path, path);
     return 1;
 }
 
@@ -482,10 +488,10 @@ int fitWindowRectIn(session_window *record, const Q9Rect &area) {
             t = wb - VISIBLE_EDGE;
             b = wb - VISIBLE_EDGE + height;
         }
-        record->left = toInt32(l);
-        record->top = toInt32(t);
-        record->right = toInt32(r);
-        record->bottom = toInt32(b);
+        record->left = saturate32(l);
+        record->top = saturate32(t);
+        record->right = saturate32(r);
+        record->bottom = saturate32(b);
     }
     int moved = 0;
     if (record->left != before[0]) moved |= 1;

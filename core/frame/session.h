@@ -53,8 +53,8 @@ struct SessionPlacement {
     Q9Rect normal;
 };
 
-// What the session needs of the window side. The defaults: a work area of 1024 x 768 at (0, 0),
-// and no main window to place.
+// What the session needs of the window side. The defaults panic (never installed), then give a
+// work area of 1024 x 768 at (0, 0) and place no main window.
 struct SessionHooks {
     // The desktop's work area (SPI_GETWORKAREA).
     void (*workArea)(Q9Rect *area);
@@ -62,7 +62,9 @@ struct SessionHooks {
     // recompute the basket of minimised diagram windows.
     void (*placeMainWindow)(Q9Window mainWindow, const SessionPlacement *placement);
 };
-SessionHooks setSessionHooks(const SessionHooks &hooks); // NULL entries keep the defaults
+SessionHooks setSessionHooks(const SessionHooks &hooks); // NULL entries keep the entry in force
+const SessionHooks &sessionHooks();
+SessionHooks defaultSessionHooks();
 Q9Rect sessionWorkArea();
 
 // ---- reading and writing --------------------------------------------------------------------

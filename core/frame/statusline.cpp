@@ -5,15 +5,22 @@
 #include <cstring>
 
 #include "frame/diag.h"
+#include "frame/utility.h"
 #include "frame/sm_stack.h"
 #include "host.h"
 
 namespace {
-void noText(int, const char *) {}
-void noQuit() {}
-void noYield() {}
+// Entries never installed are impossible states.
+void noText(int, const char *) { Q9_PANIC(); }
+void noQuit() { Q9_PANIC(); }
+void noYield() { Q9_PANIC(); }
 
 StatusLineHooks defaults() { return StatusLineHooks{noText, noQuit, noYield}; }
+} // namespace
+
+StatusLineHooks defaultStatusLineHooks() { return defaults(); }
+
+namespace {
 StatusLineHooks g_hooks = defaults();
 int g_stepwise = 0;
 } // namespace
@@ -21,10 +28,10 @@ int g_stepwise = 0;
 const StatusLineHooks &statusLineHooks() { return g_hooks; }
 
 StatusLineHooks setStatusLineHooks(const StatusLineHooks &hooks) {
-    StatusLineHooks previous = g_hooks, d = defaults();
-    g_hooks.setPartText = hooks.setPartText ? hooks.setPartText : d.setPartText;
-    g_hooks.postQuit = hooks.postQuit ? hooks.postQuit : d.postQuit;
-    g_hooks.yield = hooks.yield ? hooks.yield : d.yield;
+    StatusLineHooks previous = g_hooks;
+    if (hooks.setPartText) g_hooks.setPartText = hooks.setPartText;
+    if (hooks.postQuit) g_hooks.postQuit = hooks.postQuit;
+    if (hooks.yield) g_hooks.yield = hooks.yield;
     return previous;
 }
 

@@ -1,6 +1,6 @@
 // statusline.h: the layer through which every part of the program writes the main window's
 // status bar: the state path in part 0, blanking, and the developer's stepwise mode. The front
-// end installs the status bar's writer; until then nothing is written.
+// end installs the status bar's writer; until then every write panics.
 #pragma once
 
 enum { STATUS_PARTS = 6, STATUS_BLANK_LENGTH = 1024, STATE_PATH_SHOWN_MAX = 90 };
@@ -14,8 +14,10 @@ struct StatusLineHooks {
     void (*yield)();
 };
 const StatusLineHooks &statusLineHooks();
-// NULL entries keep the defaults (which do nothing). Returns the previous hooks.
+// NULL entries keep the entry in force; the defaults panic (never installed). Returns the
+// previous hooks.
 StatusLineHooks setStatusLineHooks(const StatusLineHooks &hooks);
+StatusLineHooks defaultStatusLineHooks();
 
 void setStatusPartText(int part, const char *text);
 // Part 0, or the given part, := 1,024 blanks.

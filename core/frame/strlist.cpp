@@ -12,6 +12,51 @@ char **newItems(int32_t capacity) {
     for (std::size_t i = 0; i < n; ++i) items[i] = nullptr;
     return items;
 }
+
+// The copies of a list's texts lie one after the other in blocks of their own, newest first; a
+// copy never moves, and the blocks go only all together. A text of a hundred lines then costs
+// the allocator a few blocks, not a hundred.
+struct TextBlock {
+    TextBlock *older;
+    std::size_t used, size; // bytes of room behind the header
+    char *room() { return reinterpret_cast<char *>(this + 1); }
+};
+enum : std::size_t { FIRST_TEXT_BLOCK = 1024, LARGEST_TEXT_BLOCK = 64 * 1024 };
+
+TextBlock *newTextBlock(TextBlock *older, std::size_t size) {
+    TextBlock *b = static_cast<TextBlock *>(wmalloc2(sizeof(TextBlock) + size));
+    b->older = older;
+    b->used = 0;
+    b->size = size;
+    return b;
+}
+
+// A copy of the text in the list's newest block, or in a new one twice as large as that (up to
+// a limit, or as large as the text).
+char *copyText(strlist *list, const char *text) {
+    const std::size_t n = std::strlen(text) + 1;
+    TextBlock *b = static_cast<TextBlock *>(list->texts);
+    if (!b || b->size - b->used < n) {
+        std::size_t size = b ? b->size * 2 : FIRST_TEXT_BLOCK;
+        if (size > LARGEST_TEXT_BLOCK) size = LARGEST_TEXT_BLOCK;
+        if (size < n) size = n;
+        b = newTextBlock(b, size);
+        list->texts = b;
+    }
+    char *copy = b->room() + b->used;
+    std::memcpy(copy, text, n);
+    b->used += n;
+    return copy;
+}
+
+void freeTexts(strlist *list) {
+    for (TextBlock *b = static_cast<TextBlock *>(list->texts); b;) {
+        TextBlock *older = b->older;
+        wfree(b);
+        b = older;
+    }
+    list->texts = nullptr;
+}
 } // namespace
 
 int strlist_create(strlist **list, int32_t capacity) {
@@ -23,6 +68,7 @@ int strlist_create(strlist **list, int32_t capacity) {
     l->count = 0;
     l->capacity = capacity;
     l->changed = 0;
+    l->texts = nullptr;
     *list = l;
     return 1;
 }
@@ -31,7 +77,11 @@ strlist *strlist_clone(const strlist *list) {
     if (!list) return nullptr;
     strlist *copy = nullptr;
     if (!strlist_create(&copy, list->capacity)) return nullptr;
-    for (int32_t i = 0; i < list->count; ++i) copy->items[i] = wstrdup(list->items[i]);
+    // All the copies in one block.
+    std::size_t bytes = 0;
+    for (int32_t i = 0; i < list->count; ++i) bytes += std::strlen(list->items[i]) + 1;
+    if (bytes) copy->texts = newTextBlock(nullptr, bytes);
+    for (int32_t i = 0; i < list->count; ++i) copy->items[i] = copyText(copy, list->items[i]);
     copy->count = list->count;
     copy->changed = list->changed;
     return copy;
@@ -39,10 +89,8 @@ strlist *strlist_clone(const strlist *list) {
 
 int strlist_clear(strlist *list) {
     if (!list) return 1;
-    for (int32_t i = 0; i < list->count; ++i) {
-        wfree(list->items[i]);
-        list->items[i] = nullptr;
-    }
+    for (int32_t i = 0; i < list->count; ++i) list->items[i] = nullptr;
+    freeTexts(list);
     list->count = 0;
     list->changed = 1;
     return 1;
@@ -82,7 +130,7 @@ int strlist_insert(strlist *list, int32_t i, const char *text) {
     if (i < 0) i = 0;
     if (i > list->count) i = list->count;
     std::memmove(list->items + i + 1, list->items + i, (std::size_t)(list->count - i) * sizeof(char *));
-    list->items[i] = wstrdup(text);
+    list->items[i] = copyText(list, text);
     ++list->count;
     list->changed = 1;
     return 1;

@@ -10,6 +10,7 @@ struct strlist {
     int32_t count;
     int32_t capacity;
     int32_t changed;  // 1 after any change through the operations, or as strlist_setChanged says
+    void *texts;      // the blocks the copies lie in, several to a block; only the operations touch it
 };
 
 // 1 and a new empty list, or 0 and NULL (a negative capacity).

@@ -17,3 +17,8 @@ int readTextLine(FILE *stream, char *buffer, std::size_t size);
 // the next calls. The line feed and one carriage return before it are dropped. 1 when anything
 // was read, 0 at the end of the stream.
 int readTextPiece(FILE *stream, char *buffer, std::size_t size);
+
+// The same, except that a piece that fills the buffer takes the line end right after it along:
+// a line of exactly size-1 characters is one piece, never that piece and an empty one. The
+// stream must be a file (the look past a full piece is undone by seeking).
+int readTextPieceWhole(FILE *stream, char *buffer, std::size_t size);

@@ -125,14 +125,18 @@ char *copyOf(const char *from, const char *to, bool dropQuotes) {
     return copy;
 }
 
-int split(char *text, char **array, int max, bool withRest, bool dropQuotes) {
+// Without copies the pieces point into the text, each ended in place at its blank.
+int split(char *text, char **array, int max, bool withRest, bool dropQuotes, bool copies = true) {
     if (!text || !array || max <= 0) return 0;
     int n = 0;
     const char *p = skipBlanks(text);
     int plain = withRest ? max - 1 : max;
+    auto piece = [&](const char *from, const char *to) {
+        return copies ? copyOf(from, to, dropQuotes) : text + (from - text);
+    };
     while (*p && n < plain) {
         const char *end = skipArgument(p);
-        array[n++] = copyOf(p, end, dropQuotes);
+        array[n++] = piece(p, end);
         if (!*end) {
             p = end;
             break;
@@ -140,13 +144,15 @@ int split(char *text, char **array, int max, bool withRest, bool dropQuotes) {
         text[end - text] = 0; // split in place at the blank
         p = skipBlanks(end + 1);
     }
-    if (withRest && *p) array[n++] = copyOf(p, p + std::strlen(p), dropQuotes);
+    if (withRest && *p) array[n++] = piece(p, p + std::strlen(p));
     return n;
 }
 
 } // namespace
 
 int splitArguments(char *text, char **array, int max) { return split(text, array, max, true, false); }
+
+int splitArgumentsInPlace(char *text, char **array, int max) { return split(text, array, max, true, false, false); }
 
 int splitArgumentsUnquoted(char *text, char **array, int max) {
     return split(text, array, max, false, true);
@@ -160,6 +166,34 @@ const char *argumentStart(const char *text, int index, int max) {
         const char *end = skipArgument(p);
         p = *end ? skipBlanks(end + 1) : end;
     }
+    return p;
+}
+
+void copyBounded(char *destination, std::size_t size, const char *source) {
+    if (!destination || size == 0) return;
+    if (!source) source = "";
+    std::size_t n = 0;
+    while (n < size - 1 && source[n]) ++n;
+    std::memmove(destination, source, n);
+    destination[n] = 0;
+}
+
+const char *scanInt32(const char *text, int32_t *value) {
+    *value = 0;
+    if (!text) return nullptr;
+    const char *p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (*p < '0' || *p > '9') return nullptr;
+    const int64_t limit = (int64_t)INT32_MAX + 1;
+    int64_t v = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        v = v * 10 + (*p - '0');
+        if (v > limit) v = limit;
+    }
+    if (negative) v = -v;
+    *value = (int32_t)(v > INT32_MAX ? INT32_MAX : v);
     return p;
 }
 

@@ -35,6 +35,9 @@ extern const char *const newDiagramBaseName; // "Nytt Diagram", translated where
 char *newDiagramName(char *buffer, std::size_t size);
 
 // ---- texts ----------------------------------------------------------------------------------
+// At most size-1 characters of the text (NULL: the empty text), always terminated; the two may
+// overlap. Nothing for a NULL destination or a size of 0.
+void copyBounded(char *destination, std::size_t size, const char *source);
 // Splits in place at the separator (leading ones skipped, runs count as one); at most max
 // pieces are stored and the scan stops there. Returns the number of pieces.
 int splitAtChar(char *text, char **array, int max, char separator);
@@ -42,12 +45,18 @@ int splitAtChar(char *text, char **array, int max, char separator);
 // The first max-1 arguments are copied (wmalloc2) into the array; text left after them becomes,
 // blanks included, argument number max. Returns the count; the caller frees the copies.
 int splitArguments(char *text, char **array, int max);
+// The same split without copies: the pieces point into the text. Nothing to free.
+int splitArgumentsInPlace(char *text, char **array, int max);
 // The same scan for at most max arguments, no rest argument, every double quote removed.
 int splitArgumentsUnquoted(char *text, char **array, int max);
 // Where argument number index (from 0) of splitArguments begins in the text, scanning it
 // unchanged; the end of the text when there are fewer arguments. Lets a caller keep the
 // original spacing and quotes of what follows an argument.
 const char *argumentStart(const char *text, int index, int max);
+// The decimal number at the start of the text as "%d" reads it (white space, a sign, digits),
+// held at either end of 32 bits instead of overflowing. Returns where its digits end, or NULL
+// when it has none (*value is then 0).
+const char *scanInt32(const char *text, int32_t *value);
 // A new copy (at most 4,095 characters): the empty text becomes "#", every blank '^'.
 char *encodeBlanks(const char *text);
 // In place: exactly "#" becomes the empty text; otherwise every '^' a blank.

@@ -172,6 +172,7 @@ struct HelpTopic {
     int state;
     const char *topic;
 };
+const char kLineTopic[] = "Line";
 const HelpTopic kHelpTopics[] = {
     {INRECT, "InProcess"},   {RDOWN, "RDown"},     {RMARK, "RMark"},       {RMOVE, "RMove"},
     {INPIPE, "InPipe"},      {PDOWN, "PDown"},     {PMARK, "PMark"},       {PMOVE, "PMove"},
@@ -182,15 +183,17 @@ const HelpTopic kHelpTopics[] = {
     {TMOVE, "TMove"},        {INRESOURCE, "InResource"}, {ReDOWN, "ReDown"}, {ReMARK, "ReMark"},
     {ReMOVE, "ReMove"},      {INLINK, "InLink"},   {LDOWN, "LDown"},       {LMARK, "LMark"},
     {INREFERENCE, "InReference"}, {RefDOWN, "RefDown"}, {RefMARK, "RefMark"}, {RefMOVE, "RefMove"},
-    {LINE, "Line"},
+    {LINE, kLineTopic},
 };
+
+const char *const kIdleTopic = "idle", *const kMarginTopic = "margin";
 
 // IDLE's topic depends on whether the cursor is inside the diagram's border.
 const char *helpIdleTopic() {
     Env *env = gEnv;
     const Q9Obj *o = env->border;
-    if (!o || o->id != BORDER_Q9) return "margin";
-    return inRect(static_cast<const Border *>(o)->wRect, env->cursorX, env->cursorY) ? "idle" : "margin";
+    if (!o || o->id != BORDER_Q9) return kMarginTopic;
+    return inRect(static_cast<const Border *>(o)->wRect, env->cursorX, env->cursorY) ? kIdleTopic : kMarginTopic;
 }
 
 // ---- dialogs --------------------------------------------------------------------------------
@@ -230,7 +233,7 @@ int IntoObject(int, int) {
         *slot = o;
         set_cursor_inside(o, 1);
         r = drawHot(o);
-        noun = translate(object_kind_noun(o->id));
+        noun = object_path_noun(o->id);
         label = o->id == LINK_Q9 ? o->name : get_object_label(o);
     } else {
         messageBoxF(nullptr, 0, "IntoObject()", "Unknown id %d in %s at line %d\n", o->id, kFile, __LINE__);
@@ -270,13 +273,7 @@ int InX(Q9Obj *left) {
     // The border stands in also while the next object's IN event is still to come: the checks
     // of the debug option run between the two steps and want a current object then.
     env->current_object = env->border;
-    if (left && isEnteredKind(left->id)) {
-        const char *noun = translate(object_kind_noun(left->id));
-        if (noun && *noun && sm_contains(noun)) {
-            sm_pop_until(kFile, __LINE__, noun);
-            sm_pop();
-        }
-    }
+    if (left && isEnteredKind(left->id)) pop_object_path_entries(left);
     clearStatusText();
     showPathAndLayers(env, env->current_object ? env->current_object : env->border);
     return r;
@@ -469,6 +466,14 @@ int SwitchFromRef(int state, int event) { return switchFrom(REFERENCE_Q9, state,
 
 // ---- help and centring ------------------------------------------------------------------------
 
+const char *fsmHelpTopicAt(int index) {
+    const int states = (int)(sizeof kHelpTopics / sizeof kHelpTopics[0]);
+    if (index >= 0 && index < states) return kHelpTopics[index].topic;
+    if (index == states) return kIdleTopic;
+    if (index == states + 1) return kMarginTopic;
+    return nullptr;
+}
+
 int ShowStateHelp(const char *topic) {
     return fsmWindow().openHelpFile(gEnv->hwnd, gEnv->instance, "help", topic, "txt", 1);
 }
@@ -495,7 +500,7 @@ int HelpLine(int, int) {
         fsmWindow().hideLine(gLine);
         gLine = fsmWindow().endLine(gLine);
     }
-    ShowStateHelp("Line");
+    ShowStateHelp(kLineTopic);
     return 0;
 }
 

@@ -75,8 +75,7 @@ int indexOfKindUnderCursor(Env *env, int kind) {
 }
 
 const char *kindNounOf(int kind) {
-    const char *noun = object_kind_noun(kind);
-    return noun ? translate(noun) : "";
+    return object_path_noun(kind);
 }
 } // namespace fsm_edit
 

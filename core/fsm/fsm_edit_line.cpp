@@ -69,13 +69,7 @@ void unknownObject(const Q9Obj *o, int line) {
     panic(kFile, line);
 }
 
-void popToKindOf(const Q9Obj *s) {
-    const char *noun = kindNounOf(s->id);
-    if (noun && *noun && sm_contains(noun)) {
-        sm_pop_until(kFile, __LINE__, noun);
-        sm_pop();
-    }
-}
+void popToKindOf(const Q9Obj *s) { pop_object_path_entries(s); }
 
 void enterAndMark(Q9Obj *t) {
     if (IntoObject(0, 0) == ENTER_FSM) MarkCurrentObject(t->id);

@@ -30,6 +30,9 @@ int fsm_get_state(const Env *env);
 void fsm_init();
 // The machine's developer trace switch: on until a table build takes the option's value.
 int fsmTraceSwitch();
+// Every help text the states can show ("idle" and "margin" for IDLE, "Line" for LINE ...), each
+// once, in a fixed order, NULL after the last: the text file <topic>.txt of the help folder.
+const char *fsmHelpTopicAt(int index);
 // The IN event of an object kind, 0 for the border, margin, notes and unknown kinds (the OUT
 // event is the frame's leaveEventOfKind).
 int fsmInEventOfKind(int kind);

@@ -1,30 +1,58 @@
 // fsm_window.cpp: the table of window services of the state machine and its defaults, which
-// find nothing and do nothing.
+// panic and then find nothing and do nothing.
 #include "fsm/fsm_window.h"
 
+#include "frame/diag.h"
 #include "frame/statusline.h"
+#include "frame/utility.h"
 #include "frame/terms.h"
 #include "model/line.h"
 
 namespace {
-Q9Obj *noObject(int32_t, int32_t, Env *) { return nullptr; }
-Q9Obj *noObjectOfKind(int, int32_t, int32_t, Env *) { return nullptr; }
-int notOver(Env *) { return 0; }
-int notInRegion(Q9Gdi, int32_t, int32_t) { return 0; }
-int noCursor(Q9Point *) { return 0; }
-void noMove(int32_t, int32_t) {}
-void noSleep(unsigned) {}
-void noArrow() {}
+// Entries never installed are impossible states: each panics, then finds nothing and does
+// nothing (the line entries default to the model's own).
+Q9Obj *noObject(int32_t, int32_t, Env *) {
+    Q9_PANIC();
+    return nullptr;
+}
+Q9Obj *noObjectOfKind(int, int32_t, int32_t, Env *) {
+    Q9_PANIC();
+    return nullptr;
+}
+int notOver(Env *) {
+    Q9_PANIC();
+    return 0;
+}
+int notInRegion(Q9Gdi, int32_t, int32_t) {
+    Q9_PANIC();
+    return 0;
+}
+int noCursor(Q9Point *) {
+    Q9_PANIC();
+    return 0;
+}
+void noMove(int32_t, int32_t) { Q9_PANIC(); }
+void noSleep(unsigned) { Q9_PANIC(); }
+void noArrow() { Q9_PANIC(); }
+void noCross() { Q9_PANIC(); }
 void noKeys(int32_t words[ARROW_KEY_WORDS]) {
+    Q9_PANIC();
     for (int i = 0; i < ARROW_KEY_WORDS; ++i) words[i] = 0;
 }
-void noButtonUp(Env *, int32_t, int32_t) {}
-int noHelp(Q9Window, Q9Instance, const char *, const char *, const char *, int) { return 0; }
-void noChecks(Env *) {}
-void noSound(const char *) {}
-void noRegister(Q9Window, Q9Instance) {}
-// Until the dialogs exist the user learns why nothing opened.
-void noDialog(Q9Obj *, int) { setStatusPartText(0, translate("Objektdialogen kan inte öppnas ännu.")); }
+void noButtonUp(Env *, int32_t, int32_t) { Q9_PANIC(); }
+int noHelp(Q9Window, Q9Instance, const char *, const char *, const char *, int) {
+    Q9_PANIC();
+    return 0;
+}
+void noChecks(Env *) { Q9_PANIC(); }
+void noCurrentCheck(Env *) { Q9_PANIC(); }
+void noSound(const char *) { Q9_PANIC(); }
+// The direct event dialog is the front end's; the user still learns why nothing opened.
+void noRegister(Q9Window, Q9Instance) { Q9_PANIC(); }
+void noDialog(Q9Obj *, int) {
+    Q9_PANIC();
+    setStatusPartText(0, translate("Objektdialogen kan inte öppnas ännu."));
+}
 
 Q9FsmWindow g_table = defaultFsmWindow();
 } // namespace
@@ -39,12 +67,12 @@ Q9FsmWindow defaultFsmWindow() {
     t.setCursorScreenPos = noMove;
     t.sleepMs = noSleep;
     t.setArrowCursor = noArrow;
-    t.setCrossCursor = noArrow;
+    t.setCrossCursor = noCross;
     t.getArrowKeyState = noKeys;
     t.sendLeftButtonUp = noButtonUp;
     t.openHelpFile = noHelp;
     t.diagramChecks = noChecks;
-    t.currentObjectCheck = noChecks;
+    t.currentObjectCheck = noCurrentCheck;
     t.hideLine = hide_line;
     t.endLine = end_line;
     t.registerObjectDialogClass = noRegister;
@@ -56,8 +84,9 @@ Q9FsmWindow defaultFsmWindow() {
 const Q9FsmWindow &fsmWindow() { return g_table; }
 
 Q9FsmWindow setFsmWindow(const Q9FsmWindow &table) {
-    Q9FsmWindow previous = g_table, d = defaultFsmWindow();
-#define Q9_TAKE(field) g_table.field = table.field ? table.field : d.field
+    Q9FsmWindow previous = g_table;
+#define Q9_TAKE(field) \
+    if (table.field) g_table.field = table.field
     Q9_TAKE(objectAtPoint);
     Q9_TAKE(objectOfKindAtPoint);
     Q9_TAKE(cursorOverWindow);

@@ -2,7 +2,7 @@
 // dialogs that the core cannot do itself: hit tests at a window point, the mouse cursor, the
 // window under it, regions, the arrow-key record, help files, the connection line and the
 // direct event dialog. The Win32 front end fills the table; the tests fill it with fakes. The
-// defaults answer "nothing there" and do nothing.
+// defaults panic (an entry never installed), then answer "nothing there" and do nothing.
 #pragma once
 #include <cstdint>
 
@@ -57,6 +57,6 @@ struct Q9FsmWindow {
 };
 
 const Q9FsmWindow &fsmWindow();
-// NULL entries keep the defaults. Returns the previous table.
+// NULL entries keep the entry in force. Returns the previous table.
 Q9FsmWindow setFsmWindow(const Q9FsmWindow &table);
 Q9FsmWindow defaultFsmWindow();

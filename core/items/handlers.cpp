@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frame/diag.h"
+#include "frame/utility.h"
 #include "host.h"
 #include "list/alloc.h"
 #include "list/los.h"
@@ -13,9 +15,16 @@
 
 namespace {
 
-void *noLoad(const char *) { return nullptr; }
-void *noSymbol(void *, const char *) { return nullptr; }
-void noUnload(void *) {}
+// Entries never installed are impossible states; nothing is then loaded.
+void *noLoad(const char *) {
+    Q9_PANIC();
+    return nullptr;
+}
+void *noSymbol(void *, const char *) {
+    Q9_PANIC();
+    return nullptr;
+}
+void noUnload(void *) { Q9_PANIC(); }
 
 Q9LibraryOps g_ops = {noLoad, noSymbol, noUnload};
 ItemManagerDialogFn g_dialog = nullptr;
@@ -109,13 +118,15 @@ const char *rowText(const Q9List *row, uint32_t i) {
 
 } // namespace
 
-const Q9LibraryOps &itemLibraryOps() { return g_ops; }
+Q9LibraryOps itemLibraryOps() { return g_ops; }
+Q9LibraryOps defaultItemLibraryOps() { return Q9LibraryOps{noLoad, noSymbol, noUnload}; }
+ItemManagerDialogFn itemManagerDialog() { return g_dialog; }
 
 Q9LibraryOps setItemLibraryOps(const Q9LibraryOps &ops) {
     Q9LibraryOps previous = g_ops;
-    g_ops.load = ops.load ? ops.load : noLoad;
-    g_ops.symbol = ops.symbol ? ops.symbol : noSymbol;
-    g_ops.unload = ops.unload ? ops.unload : noUnload;
+    if (ops.load) g_ops.load = ops.load;
+    if (ops.symbol) g_ops.symbol = ops.symbol;
+    if (ops.unload) g_ops.unload = ops.unload;
     return previous;
 }
 
@@ -302,6 +313,7 @@ int buildItemHandlerDisplayList(Q9List *rows) {
 }
 
 int runItemManagerDialog(Q9List *rows) {
+    if (!g_dialog) Q9_PANIC(); // never registered
     int result = g_dialog ? g_dialog(rows) : 0;
     if (result && rows && g_display) {
         emptyRows(g_display);

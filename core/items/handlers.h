@@ -46,10 +46,10 @@ struct Q9LibraryOps {
     void *(*symbol)(void *module, const char *name);
     void (*unload)(void *module);
 };
-// Returns the previous table; the default loads nothing.
+// Returns the previous table; the defaults panic (never installed) and load nothing.
 Q9LibraryOps setItemLibraryOps(const Q9LibraryOps &ops);
-// The table in force (also for the other outside libraries, loaded the same way).
-const Q9LibraryOps &itemLibraryOps();
+Q9LibraryOps itemLibraryOps();
+Q9LibraryOps defaultItemLibraryOps();
 // The exports of an item-handler library.
 typedef void *(*GetItemHandlerInterfaceFn)(void *room); // returns 24 entry points
 typedef int (*ItemHandlerCallFn)();
@@ -93,6 +93,7 @@ const Q9List *itemHandlerRecords();
 int itemHandlersChanged();
 
 // The item manager dialog belongs to the front end; it registers it here. Without one,
-// runItemManagerDialog answers 0.
+// runItemManagerDialog panics and answers 0.
 typedef int (*ItemManagerDialogFn)(Q9List *rows);
 void setItemManagerDialog(ItemManagerDialogFn dialog);
+ItemManagerDialogFn itemManagerDialog();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/diag.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
 #include "items/article_tree.h"
@@ -178,9 +179,9 @@ bool nextIsCountLine(int *count) {
     char line[260];
     if (at < 0 || !std::fgets(line, sizeof line, g_itemFile)) return false;
     std::fseek(g_itemFile, at, SEEK_SET);
-    int n = 0;
+    int32_t n = 0;
     if (std::strstr(line, "item Std") || std::strstr(line, "product")) return false;
-    if (std::sscanf(line, "%d", &n) != 1 || n < 0) return false;
+    if (!scanInt32(line, &n) || n < 0) return false;
     if (count) *count = n;
     return true;
 }
@@ -246,7 +247,10 @@ int sReleaseByName(void *name, void *) {
     return 1;
 }
 int sEditType(void *first, void *second) {
-    if (!g_editor) return 0;
+    if (!g_editor) {
+        Q9_PANIC(); // never registered
+        return 0;
+    }
     struct Block {
         void *first;
         int one;
@@ -403,6 +407,7 @@ FILE *getItemFile() { return g_itemFile; }
 void setInstance(Q9Instance instance) { g_instance = instance; }
 Q9Instance getItemInstance() { return g_instance; }
 void setItemTypeEditor(ItemTypeEditor editor) { g_editor = editor; }
+ItemTypeEditor itemTypeEditor() { return g_editor; }
 
 Q9List *getItemList() {
     if (!g_items) return createlist(1);

@@ -72,10 +72,11 @@ int getItemCount();
 item_record *findItemRecord(const char *name);
 
 // The attribute window of the type (entry point 12) belongs to the object dialogs; they
-// register it here. Without it the entry point answers 0.
+// register it here. Without it the entry point panics and answers 0.
 typedef int (*ItemTypeEditor)(void *block, Q9Window owner, Q9Instance instance, const char *caption,
                               const char *nameLabel);
 void setItemTypeEditor(ItemTypeEditor editor);
+ItemTypeEditor itemTypeEditor();
 
 // ---- products -------------------------------------------------------------------------------
 int createProductTable();

@@ -65,3 +65,7 @@ void wfree(void *block) {
 }
 
 int wallocCount() { return g_outstanding; }
+
+int wallocHasRoom(int blocks) {
+    return blocks >= 0 && (int64_t)g_outstanding + blocks <= (int64_t)WMALLOC_LIMIT - WALLOC_RESERVE;
+}

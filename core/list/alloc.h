@@ -14,6 +14,13 @@ void wfree(void *block);
 // Blocks handed out and not yet freed.
 int wallocCount();
 
+// Blocks kept free for everything else the program may still do when something a user feeds
+// in (imported attributes, logged lines) asks for more.
+enum { WALLOC_RESERVE = 4096 };
+// 1 when the blocks can be had with the reserve left over, so that growth driven by outside
+// data stops with a refusal well before the limit ends the process.
+int wallocHasRoom(int blocks);
+
 // The list library's own formatted box, without owner; the text is cut to 1,024 characters.
 int listMessageBox(unsigned flags, const char *title, const char *format, ...)
 #if defined(__GNUC__)

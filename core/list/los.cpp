@@ -320,11 +320,18 @@ char *los_join(const Q9List *list, char *buffer, std::size_t size, char separato
 char *make_namedstring(char *buffer, std::size_t size, const char *name, const char *value) {
     if (!name) name = "";
     if (!value) value = "";
-    if (!buffer || size == 0 || std::strlen(name) >= size - 1) {
+    const std::size_t n = std::strlen(name);
+    if (!buffer || size == 0 || n >= size - 1) {
         std::fputs("Panic in make_namedstring()\n", stderr);
         hostExit(1);
     }
-    std::snprintf(buffer, size, "%s=%s", name, value);
+    // NAME=value, the value cut to what the buffer holds.
+    std::size_t v = std::strlen(value);
+    if (v > size - 2 - n) v = size - 2 - n;
+    std::memmove(buffer, name, n);
+    buffer[n] = '=';
+    std::memmove(buffer + n + 1, value, v);
+    buffer[n + 1 + v] = 0;
     return buffer;
 }
 

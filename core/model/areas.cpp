@@ -9,11 +9,6 @@ namespace {
 const char *const kFile = "areas";
 
 bool ptIn(const Q9Rect &r, int32_t x, int32_t y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
-// Window coordinates are clamped to 32 bits; the offsets must not wrap them.
-int32_t add(int32_t a, int64_t b) {
-    const int64_t v = a + b;
-    return (int32_t)(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v));
-}
 
 struct Outliner {
     Env *env;
@@ -23,16 +18,16 @@ struct Outliner {
         modelDraw().drawRect(env->bufferDC, env->pens[pen], b, r);
     }
     void outline(Q9Rect r, int dl = 0, int dr = 0) const {
-        r.left = add(r.left, dl);
-        r.right = add(r.right, dr);
+        r.left = addSaturated(r.left, dl);
+        r.right = addSaturated(r.right, dr);
         draw(r, PEN_PALE_GREY, brush);
     }
     // A hit in the target modes, inset by 2 pixels, in the area's own colour.
     void hit(Q9Rect r, int pen, int brushSlot) const {
-        r.left = add(r.left, 2);
-        r.top = add(r.top, 2);
-        r.right = add(r.right, -2);
-        r.bottom = add(r.bottom, -2);
+        r.left = addSaturated(r.left, 2);
+        r.top = addSaturated(r.top, 2);
+        r.right = addSaturated(r.right, -2);
+        r.bottom = addSaturated(r.bottom, -2);
         draw(r, pen, env->brushes[brushSlot]);
     }
 };
@@ -102,10 +97,10 @@ int processAreas(const Outliner &o, Process *p, int32_t x, int32_t y, int mode) 
 
 int storeAreas(const Outliner &o, const Env *env, Store *s, int32_t x, int32_t y, int mode) {
     const Q9View v = currentViewOf(env);
-    const int32_t top = mToWY(v, add(s->cy, -15)), bottom = mToWY(v, add(s->cy, 15));
-    const int32_t left = mToWX(v, add(s->cx, -50)), right = mToWX(v, add(s->cx, 50));
-    const Q9Rect leftStrip{left, top, add(left, distToWX(v, 28)), bottom};
-    const Q9Rect rightStrip{add(right, -(int64_t)distToWX(v, 28)), top, right, bottom};
+    const int32_t top = mToWY(v, addSaturated(s->cy, -15)), bottom = mToWY(v, addSaturated(s->cy, 15));
+    const int32_t left = mToWX(v, addSaturated(s->cx, -50)), right = mToWX(v, addSaturated(s->cx, 50));
+    const Q9Rect leftStrip{left, top, addSaturated(left, distToWX(v, 28)), bottom};
+    const Q9Rect rightStrip{addSaturated(right, -(int64_t)distToWX(v, 28)), top, right, bottom};
     switch (mode) {
     case 0:
         if (!ptIn(rightStrip, x, y)) return 0;
@@ -124,9 +119,9 @@ int resourceAreas(const Outliner &o, const Env *env, Resource *r, int32_t x, int
     const Q9View v = currentViewOf(env);
     const Q9Rect &w = r->wRect;
     const int32_t two = distToWX(v, 2), twoY = distToWY(v, 2);
-    const Q9Rect inner{add(w.left, two), add(w.top, twoY), add(w.right, -(int64_t)two),
-                       add(w.bottom, -(int64_t)distToWY(v, 16))};
-    const Q9Rect leftPart{add(w.left, two), add(w.top, twoY), add(w.left, distToWX(v, 28)), add(w.bottom, -(int64_t)twoY)};
+    const Q9Rect inner{addSaturated(w.left, two), addSaturated(w.top, twoY), addSaturated(w.right, -(int64_t)two),
+                       addSaturated(w.bottom, -(int64_t)distToWY(v, 16))};
+    const Q9Rect leftPart{addSaturated(w.left, two), addSaturated(w.top, twoY), addSaturated(w.left, distToWX(v, 28)), addSaturated(w.bottom, -(int64_t)twoY)};
     switch (mode) {
     case 0:
         if (!ptIn(inner, x, y)) return 0;

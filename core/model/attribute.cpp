@@ -16,8 +16,7 @@
 namespace {
 const char *const kFile = "attribute_utility";
 
-char *copyOrNull(const char *text) { return text ? wstrdup(text) : nullptr; }
-char *copyUnlessEmpty(const char *text) { return (text && *text) ? wstrdup(text) : nullptr; }
+const char *noneIfEmpty(const char *text) { return (text && *text) ? text : nullptr; }
 
 int textsEqual(const char *a, const char *b) {
     if (!a || !b) return a == b;
@@ -43,7 +42,98 @@ const char *skipDollar(const char *name) { return (name && *name == '$') ? name 
 } // namespace
 
 // ---- records --------------------------------------------------------------------------------
+namespace {
+// The text fields in the order their texts lie in a block.
+char *attribute::*const kTexts[5] = {&attribute::column, &attribute::value, &attribute::sort, &attribute::formula,
+                                     &attribute::comment};
+
+// A formula's value gets room for any 32-bit number, so that computing it again (the common
+// write) finds its place and moves nothing.
+enum : std::size_t { VALUE_ROOM = 12 };
+
+// The bytes text i takes in a block.
+std::size_t roomFor(int i, const char *const texts[5]) {
+    const std::size_t n = std::strlen(texts[i]) + 1;
+    return (i == ATTR_TEXT_VALUE && texts[ATTR_TEXT_FORMULA] && n < VALUE_ROOM) ? VALUE_ROOM : n;
+}
+
+std::size_t textBytes(const char *const texts[5]) {
+    std::size_t n = 0;
+    for (int i = 0; i < 5; ++i)
+        if (texts[i]) n += roomFor(i, texts);
+    return n;
+}
+
+// Copies the texts one after the other from `at` and points the fields at the copies.
+void layTexts(attribute *r, char *at, const char *const texts[5]) {
+    for (int i = 0; i < 5; ++i) {
+        if (!texts[i]) {
+            r->*kTexts[i] = nullptr;
+            continue;
+        }
+        std::memcpy(at, texts[i], std::strlen(texts[i]) + 1);
+        r->*kTexts[i] = at;
+        at += roomFor(i, texts);
+    }
+}
+
+// The room the record's text i has where it lies: up to the next text, or its own length for
+// the last one.
+std::size_t roomOf(const attribute *r, int i) {
+    for (int k = i + 1; k < 5; ++k)
+        if (const char *next = r->*kTexts[k]) return (std::size_t)(next - r->*kTexts[i]);
+    return std::strlen(r->*kTexts[i]) + 1;
+}
+
+// The block of the record's texts when it is not the record's own; NULL for none.
+char *textBlock(const attribute *r) {
+    for (char *attribute::*field : kTexts)
+        if (char *t = r->*field) return t == reinterpret_cast<const char *>(r + 1) ? nullptr : t;
+    return nullptr;
+}
+
+// A record and its texts in one block.
+attribute *makeAttribute(uint32_t flags, int32_t row, const char *const texts[5]) {
+    attribute *r = static_cast<attribute *>(wmalloc2(sizeof(attribute) + textBytes(texts)));
+    r->flags = flags;
+    r->row = row;
+    layTexts(r, reinterpret_cast<char *>(r + 1), texts);
+    return r;
+}
+
+// The texts may be the record's own: they are copied before the old block goes.
+void replaceTexts(attribute *r, const char *const texts[5]) {
+    char *old = textBlock(r);
+    const std::size_t n = textBytes(texts);
+    char *block = n ? static_cast<char *>(wmalloc2(n)) : nullptr;
+    layTexts(r, block, texts);
+    wfree(old);
+}
+} // namespace
+
 attribute *newAttribute() { return static_cast<attribute *>(wcalloc(1, sizeof(attribute))); }
+
+void setAttributeText(attribute *r, AttributeText which, const char *text) {
+    if (!r || which < ATTR_TEXT_COLUMN || which > ATTR_TEXT_COMMENT) return;
+    // A text that fits where the old one lies takes its place, and nothing else moves.
+    if (char *field = r->*kTexts[which]; text && field) {
+        const std::size_t n = std::strlen(text) + 1;
+        if (n <= roomOf(r, which)) {
+            std::memmove(field, text, n);
+            return;
+        }
+    }
+    const char *texts[5] = {r->column, r->value, r->sort, r->formula, r->comment};
+    texts[which] = text;
+    replaceTexts(r, texts);
+}
+
+void setAttributeTexts(attribute *r, const char *column, const char *value, const char *sort, const char *formula,
+                       const char *comment) {
+    if (!r) return;
+    const char *texts[5] = {column, value, sort, formula, comment};
+    replaceTexts(r, texts);
+}
 
 void setAttributeFields(attribute *r, uint32_t flags, int32_t row, char *column, char *value, char *sort,
                         char *formula, char *comment) {
@@ -58,19 +148,13 @@ void setAttributeFields(attribute *r, uint32_t flags, int32_t row, char *column,
 
 attribute *cloneAttribute(const attribute *r) {
     if (!r) return nullptr;
-    attribute *c = newAttribute();
-    setAttributeFields(c, r->flags, r->row, copyOrNull(r->column), copyOrNull(r->value), copyOrNull(r->sort),
-                       copyOrNull(r->formula), copyOrNull(r->comment));
-    return c;
+    const char *texts[5] = {r->column, r->value, r->sort, r->formula, r->comment};
+    return makeAttribute(r->flags, r->row, texts);
 }
 
 void freeAttributeFields(attribute *r) {
     if (!r) return;
-    wfree(r->column);
-    wfree(r->value);
-    wfree(r->sort);
-    wfree(r->formula);
-    wfree(r->comment);
+    wfree(textBlock(r));
     r->column = r->value = r->sort = r->formula = r->comment = nullptr;
 }
 
@@ -149,11 +233,19 @@ void addIdAttribute(Q9List *list, const char *value) {
     putAttributeCopy(list, &a, 0);
 }
 
+namespace {
+// Equal texts, compared here: names are short, and formulas compare many of them.
+bool sameText(const char *a, const char *b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+} // namespace
+
 int findAttribute(const char *column, const Q9List *list) {
     if (!column || !list) return -1;
     for (uint32_t i = 0; i < list->count; ++i) {
         const attribute *a = static_cast<const attribute *>(list->elements[i]);
-        if (a && a->column && std::strcmp(a->column, column) == 0) return (int)i;
+        if (a && a->column && sameText(a->column, column)) return (int)i;
     }
     return -1;
 }
@@ -168,19 +260,31 @@ void renumberAttributes(Q9List *list) {
     }
 }
 
-int readAttribute(attribute *r, FILE *stream) {
+namespace {
+// One row's seven lines: the flags and the row number into the record, the five texts into the
+// lines (texts[i] NULL for none, and for a text not read). The number of lines read.
+int readRowLines(attribute *r, FILE *stream, char lines[5][ATTR_LINE_SIZE], const char *texts[5]) {
+    for (int i = 0; i < 5; ++i) texts[i] = nullptr;
     char line[ATTR_LINE_SIZE];
     if (!readLine(line, sizeof line, stream)) return 0;
     r->flags = (uint32_t)std::strtoul(line, nullptr, 10);
-    if (!readLine(line, sizeof line, stream)) return 0;
+    if (!readLine(line, sizeof line, stream)) return 1;
     r->row = (int32_t)std::strtol(line, nullptr, 10);
-    char **texts[5] = {&r->column, &r->value, &r->sort, &r->formula, &r->comment};
     for (int i = 0; i < 5; ++i) {
-        if (!readLine(line, sizeof line, stream)) return 0;
+        if (!readLine(lines[i], ATTR_LINE_SIZE, stream)) return 2 + i;
         // The value is kept also when empty; the other texts are none then.
-        *texts[i] = (i == 1) ? wstrdup(line) : copyUnlessEmpty(line);
+        texts[i] = (i == ATTR_TEXT_VALUE) ? lines[i] : noneIfEmpty(lines[i]);
     }
-    return 1;
+    return 7;
+}
+} // namespace
+
+int readAttribute(attribute *r, FILE *stream) {
+    char lines[5][ATTR_LINE_SIZE];
+    const char *texts[5];
+    const int read = readRowLines(r, stream, lines, texts);
+    if (read > 2) replaceTexts(r, texts);
+    return read == 7;
 }
 
 int readAttributeList(Q9List *list, FILE *stream) {
@@ -192,15 +296,16 @@ int readAttributeList(Q9List *list, FILE *stream) {
     // damaged file must not ask for a huge array up front).
     if ((uint64_t)count > list->capacity && count <= 4096) growlist(list, (uint32_t)count);
     int appended = 0;
+    char lines[5][ATTR_LINE_SIZE];
+    const char *texts[5];
     for (long i = 0; i < count; ++i) {
-        attribute r{};
-        int whole = readAttribute(&r, stream);
-        if (whole) {
-            appendAttributeCopy(list, &r);
-            ++appended;
-        }
-        freeAttributeFields(&r);
-        if (!whole) break;
+        // The record the list keeps is made at once from the lines: the same as appending a
+        // copy of a record read.
+        attribute read{};
+        if (readRowLines(&read, stream, lines, texts) < 7) break;
+        attribute *r = makeAttribute(read.flags, read.row, texts);
+        if (!appendlist(list, r)) freeAttribute(r);
+        ++appended;
     }
     return appended;
 }
@@ -265,23 +370,17 @@ Q9List *attributesToLolos(const Q9List *attributes, Q9List *outer) {
 }
 
 attribute *losToAttribute(const Q9List *texts) {
-    attribute *r = newAttribute();
     auto text = [&](uint32_t i) -> const char * {
-        return (texts && i < texts->count) ? static_cast<const char *>(texts->elements[i]) : nullptr;
+        return (texts && i < texts->count) ? noneIfEmpty(static_cast<const char *>(texts->elements[i])) : nullptr;
     };
-    r->row = text(0) ? (int32_t)std::strtol(text(0), nullptr, 10) : 0;
-    r->column = copyUnlessEmpty(text(1));
-    r->value = copyUnlessEmpty(text(2));
-    r->sort = copyUnlessEmpty(text(3));
-    r->formula = copyUnlessEmpty(text(4));
-    r->comment = copyUnlessEmpty(text(5));
-    if (r->formula) {
-        r->flags = 0;
-    } else {
-        r->flags = ATTR_PRESENT;
-        if (!r->value) r->value = wstrdup("");
+    const int32_t row = text(0) ? (int32_t)std::strtol(text(0), nullptr, 10) : 0;
+    const char *fields[5] = {text(1), text(2), text(3), text(4), text(5)};
+    uint32_t flags = 0;
+    if (!fields[ATTR_TEXT_FORMULA]) {
+        flags = ATTR_PRESENT;
+        if (!fields[ATTR_TEXT_VALUE]) fields[ATTR_TEXT_VALUE] = "";
     }
-    return r;
+    return makeAttribute(flags, row, fields);
 }
 
 Q9List *lolosToAttributes(const Q9List *outer, Q9List *attributes) {
@@ -378,13 +477,8 @@ Q9List *getQ9ObjAttr(const Q9Obj *o) {
 
 attribute *findObjAttr(const char *name, const Q9Obj *o) {
     Q9List *list = getQ9ObjAttr(o);
-    name = skipDollar(name);
-    if (!list || !name) return nullptr;
-    for (uint32_t i = 0; i < list->count; ++i) {
-        attribute *a = static_cast<attribute *>(list->elements[i]);
-        if (a && a->column && std::strcmp(a->column, name) == 0) return a;
-    }
-    return nullptr;
+    const int i = findAttribute(skipDollar(name), list);
+    return i < 0 ? nullptr : static_cast<attribute *>(list->elements[i]);
 }
 
 int findObjAttrIndex(const char *name, const Q9Obj *o) {
@@ -393,13 +487,7 @@ int findObjAttrIndex(const char *name, const Q9Obj *o) {
         panic(kFile, __LINE__);
         return -1;
     }
-    name = skipDollar(name);
-    if (!name) return -1;
-    for (uint32_t i = 0; i < list->count; ++i) {
-        const attribute *a = static_cast<const attribute *>(list->elements[i]);
-        if (a && a->column && std::strcmp(a->column, name) == 0) return (int)i;
-    }
-    return -1;
+    return findAttribute(skipDollar(name), list);
 }
 
 const char *getObjAttrValue(const char *name, const Q9Obj *o) {
@@ -418,7 +506,7 @@ Q9List *findObjectById(Q9List *list, const char *text, Q9Obj *const *objects, in
         const Q9Obj *o = objects[i];
         if (!o || !objectAttributeSlot(const_cast<Q9Obj *>(o))) continue;
         const attribute *a = findObjAttr("ID", o);
-        if (a && a->value && std::strcmp(a->value, text) == 0) appendlist(list, const_cast<Q9Obj *>(o));
+        if (a && a->value && sameText(a->value, text)) appendlist(list, const_cast<Q9Obj *>(o));
     }
     return list;
 }
@@ -456,10 +544,7 @@ int setObjAttr(Q9Obj *o, const char *name, const char *value) {
     if (!list) return 0;
     int i = findObjAttrIndex(name, o);
     if (i >= 0) {
-        attribute *a = static_cast<attribute *>(list->elements[i]);
-        char *copy = copyOrNull(value);
-        wfree(a->value);
-        a->value = copy;
+        setAttributeText(static_cast<attribute *>(list->elements[i]), ATTR_TEXT_VALUE, value);
         return 1;
     }
     addAttribute(list, skipDollar(name), value ? value : "", ATTR_VALUE_ROW, generatedByText());

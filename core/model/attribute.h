@@ -17,6 +17,10 @@ enum {
 enum { ATTR_VALUE_ROW = 1, ATTR_FORMULA_ROW = 3 };
 enum { ATTR_LIST_CAPACITY = 10, ATTR_LINE_SIZE = 1024 };
 
+// The five texts of a record lie together in field order, in the record's own block (a copy
+// made by cloneAttribute or the reader) or in one block of their own: a row costs one or two
+// blocks. Read the texts freely; replace them only through setAttributeText or
+// setAttributeTexts, never by assigning or freeing a field.
 struct attribute {
     uint32_t flags;
     int32_t row;    // position in the panel, from 1
@@ -27,11 +31,20 @@ struct attribute {
     char *comment;
 };
 
+enum AttributeText { ATTR_TEXT_COLUMN, ATTR_TEXT_VALUE, ATTR_TEXT_SORT, ATTR_TEXT_FORMULA, ATTR_TEXT_COMMENT };
+
 // ---- records and lists ----------------------------------------------------------------------
 attribute *newAttribute();
-// Stores the texts by pointer.
+// Stores the texts by pointer, for a record that borrows its texts (one never freed with
+// freeAttribute or given to the setters).
 void setAttributeFields(attribute *record, uint32_t flags, int32_t row, char *column, char *value,
                         char *sort, char *formula, char *comment);
+// Replaces one text with a copy of the given one (NULL for none); the other texts keep their
+// values. The text may be one of the record's own.
+void setAttributeText(attribute *record, AttributeText which, const char *text);
+// Replaces all five texts with copies (NULL for none).
+void setAttributeTexts(attribute *record, const char *column, const char *value, const char *sort,
+                       const char *formula, const char *comment);
 attribute *cloneAttribute(const attribute *record);
 void freeAttributeFields(attribute *record);
 void freeAttribute(attribute *record);

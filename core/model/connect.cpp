@@ -19,8 +19,6 @@ using namespace model_detail;
 namespace {
 const char *const kFile = "connect";
 
-int32_t sat(int64_t v) { return (int32_t)(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v)); }
-int32_t clampCount(int32_t n) { return n < 0 ? 0 : (n > ENV_TABLE_SIZE ? ENV_TABLE_SIZE : n); }
 
 struct Pair {
     int connection, source, target, code;
@@ -297,7 +295,7 @@ int processSignalEnd(Process *p, int area, Q9Point *end) {
     }
     default: return SIGNAL_NONE;
     }
-    *end = Q9Point{sat(x), p->mRect.top};
+    *end = Q9Point{saturate32(x), p->mRect.top};
     return kind;
 }
 
@@ -333,10 +331,10 @@ int create_signal(Env *env, Q9Obj *source, Q9Obj *target, int code) {
         const Process *p = static_cast<const Process *>(source);
         const int64_t h = env->height > 0 ? env->height : 100;
         x1 = p->mRect.right;
-        y1 = sat(p->mRect.top + ((int64_t)clampCount(p->outSignalCount) + 1) * 5 * h / 100);
+        y1 = saturate32(p->mRect.top + ((int64_t)clampTo(p->outSignalCount, 0, ENV_TABLE_SIZE) + 1) * 5 * h / 100);
     } else if (const Q9Rect *r = modelRect(source)) {
         x1 = midX(*r);
-        y1 = sat((int64_t)r->bottom - 1);
+        y1 = saturate32((int64_t)r->bottom - 1);
     } else {
         lowerSignalKindCount(target, kind);
         panic(kFile, __LINE__);
@@ -415,13 +413,13 @@ int create_link(Env *env, Q9Obj *source, Q9Obj *target, int code) {
     makeCurrentOfKind(env, target);
     env->current_object = target;
     const Q9Rect &t = *modelRect(target);
-    const int32_t x2 = midX(t), y2 = sat((int64_t)t.bottom - 1);
+    const int32_t x2 = midX(t), y2 = saturate32((int64_t)t.bottom - 1);
     if (source->id != RESOURCE_Q9) {
         panic(kFile, __LINE__);
         return 0;
     }
     Resource *r = static_cast<Resource *>(source);
-    const int32_t x1 = midX(r->mRect), y1 = sat((int64_t)r->mRect.top - 1);
+    const int32_t x1 = midX(r->mRect), y1 = saturate32((int64_t)r->mRect.top - 1);
     for (int32_t i = 0; i < (r->outLinkCount < 0 ? 0 : r->outLinkCount > Q9_CONN_MAX ? Q9_CONN_MAX : r->outLinkCount); ++i)
         if (r->outLinks[i] && static_cast<Link *>(r->outLinks[i])->target == target) {
             checkDuplicateConnection(env, 1, code);

@@ -143,6 +143,7 @@ void deleteOutflow(Q9Obj *f, Q9Obj *o) {
     case PROCESS_Q9: {
         Process *p = static_cast<Process *>(o);
         removeBounded(p->outFlows, &p->outFlowCount, Q9_CONN_MAX, f);
+        clearSlot(&p->deliveryFlow, &p->deliveryCount, f); // a delivery flow leaves from its slot
         return;
     }
     case STORE_Q9: {

@@ -5,23 +5,18 @@
 #include "model/env.h"
 
 namespace {
-int32_t clamp32(int64_t v) {
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return (int32_t)v;
-}
 int64_t zoomOf(int32_t height) { return height > 0 ? height : 100; }
 } // namespace
 
 // C++ division truncates toward zero, which is the rule the conversions follow.
 int32_t modelToWindow(int32_t m, int32_t P, int32_t height, int32_t half, int32_t origin) {
     int64_t v = ((int64_t)m - P) * 100 / zoomOf(height);
-    return clamp32(v - origin + half);
+    return saturate32(v - origin + half);
 }
 
 int32_t windowToModel(int32_t w, int32_t P, int32_t height, int32_t half, int32_t origin) {
     int64_t v = ((int64_t)w - half + origin) * zoomOf(height) / 100;
-    return clamp32(v + P);
+    return saturate32(v + P);
 }
 
 Q9View viewOf(const Env *env, const Q9Rect &windowRect) {
@@ -38,8 +33,8 @@ Q9View viewOf(const Env *env, const Q9Rect &windowRect) {
 
 Q9View currentViewOf(const Env *env) { return viewOf(env, windowScreenRect(env->hwnd)); }
 
-int32_t distToWX(const Q9View &v, int32_t d) { return clamp32((int64_t)mToWX(v, d) - mToWX(v, 0)); }
-int32_t distToWY(const Q9View &v, int32_t d) { return clamp32((int64_t)mToWY(v, d) - mToWY(v, 0)); }
+int32_t distToWX(const Q9View &v, int32_t d) { return saturate32((int64_t)mToWX(v, d) - mToWX(v, 0)); }
+int32_t distToWY(const Q9View &v, int32_t d) { return saturate32((int64_t)mToWY(v, d) - mToWY(v, 0)); }
 
 Q9Rect rectToWindow(const Q9View &v, const Q9Rect &m) {
     return Q9Rect{mToWX(v, m.left), mToWY(v, m.top), mToWX(v, m.right), mToWY(v, m.bottom)};

@@ -7,6 +7,11 @@
 
 struct Env;
 
+// Model coordinates stay within half a billion units either way: the reader holds what a file
+// says to it and the diagram area grows no further, so the offsets the model adds in 32 bits
+// cannot wrap. Real diagrams are far smaller.
+enum : int32_t { MODEL_COORDINATE_LIMIT = 1 << 29 };
+
 // ((m - P) * 100) / height - origin + half, truncating toward zero. The products are formed in
 // 64 bits and the result clamped to 32 bits, so coordinates read from a file cannot overflow; a
 // zoom of 0 or below (never valid) is taken as 100.

@@ -15,8 +15,6 @@ using namespace model_detail;
 namespace {
 const char *const kFile = "object";
 
-int32_t clampCount(int32_t n) { return n < 0 ? 0 : (n > ENV_TABLE_SIZE ? ENV_TABLE_SIZE : n); }
-int32_t sat(int64_t v) { return (int32_t)(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v)); }
 
 bool ptIn(const Q9Rect &r, int64_t x, int64_t y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
@@ -24,10 +22,10 @@ bool ptIn(const Q9Rect &r, int64_t x, int64_t y) { return x >= r.left && x < r.r
 Q9Rect boxAtCursor(const Env *env, int32_t w, int32_t h) {
     const Q9View v = currentViewOf(env);
     const int64_t zoom = env->height > 0 ? env->height : 100;
-    const int32_t wx = sat(env->cursorX - (int64_t)(w / 2) * 100 / zoom);
-    const int32_t wy = sat(env->cursorY - (int64_t)(h / 2) * 100 / zoom);
+    const int32_t wx = saturate32(env->cursorX - (int64_t)(w / 2) * 100 / zoom);
+    const int32_t wy = saturate32(env->cursorY - (int64_t)(h / 2) * 100 / zoom);
     const int32_t left = wToMX(v, wx), top = wToMY(v, wy);
-    return Q9Rect{left, top, sat((int64_t)left + w), sat((int64_t)top + h)};
+    return Q9Rect{left, top, saturate32((int64_t)left + w), saturate32((int64_t)top + h)};
 }
 
 const Q9Rect *areaModelRect(const Q9Obj *o) {
@@ -45,8 +43,8 @@ const Q9Rect *areaModelRect(const Q9Obj *o) {
 Q9Rect sameKindRect(const Q9Obj *o) {
     if (o->id == STORE_Q9) {
         const Store *s = static_cast<const Store *>(o);
-        return Q9Rect{sat((int64_t)s->cx - 50), sat((int64_t)s->cy - 15), sat((int64_t)s->cx + 50),
-                      sat((int64_t)s->cy + 15)};
+        return Q9Rect{saturate32((int64_t)s->cx - 50), saturate32((int64_t)s->cy - 15), saturate32((int64_t)s->cx + 50),
+                      saturate32((int64_t)s->cy + 15)};
     }
     return *areaModelRect(o);
 }
@@ -54,7 +52,7 @@ Q9Rect sameKindRect(const Q9Obj *o) {
 bool overlapsSameKind(const Env *env, int kind, const Q9Rect &p) {
     EnvKindTable t = envKindTable(const_cast<Env *>(env), kind);
     if (!t.table) return false;
-    for (int32_t i = 0; i < clampCount(*t.count); ++i) {
+    for (int32_t i = 0; i < clampTo(*t.count, 0, ENV_TABLE_SIZE); ++i) {
         const Q9Obj *o = t.table[i];
         if (!o) continue;
         const Q9Rect r = sameKindRect(o);
@@ -116,7 +114,7 @@ int createAtCursor(Q9Window window, Env *env, int kind) {
     Q9Point c{0, 0};
     if (kind == STORE_Q9) {
         c = storeCentreAtCursor(env);
-        p = Q9Rect{sat((int64_t)c.x - 50), sat((int64_t)c.y - 30), sat((int64_t)c.x + 50), sat((int64_t)c.y + 15)};
+        p = Q9Rect{saturate32((int64_t)c.x - 50), saturate32((int64_t)c.y - 30), saturate32((int64_t)c.x + 50), saturate32((int64_t)c.y + 15)};
     } else {
         p = boxAtCursor(env, k.w, k.h);
     }
@@ -191,14 +189,14 @@ Q9Point storeCentreAtCursor(const Env *env) {
 
 Q9Obj *object_by_id(int kind, const Env *env) {
     if (!env) return nullptr;
-    for (int32_t i = 0; i < clampCount(env->nextObj); ++i)
+    for (int32_t i = 0; i < clampTo(env->nextObj, 0, ENV_TABLE_SIZE); ++i)
         if (env->objTab[i] && env->objTab[i]->id == kind) return env->objTab[i];
     return nullptr;
 }
 
 int isInsideBorder(const Q9Rect &rect, const Q9Rect &b) {
-    const Q9Rect inner{sat((int64_t)b.left + 15), sat((int64_t)b.top + 15), sat((int64_t)b.right - 14),
-                       sat((int64_t)b.bottom - 14)};
+    const Q9Rect inner{saturate32((int64_t)b.left + 15), saturate32((int64_t)b.top + 15), saturate32((int64_t)b.right - 14),
+                       saturate32((int64_t)b.bottom - 14)};
     return rect_strictly_inside(rect, inner);
 }
 
@@ -206,7 +204,7 @@ Q9Obj *findOverlappingObject(const Env *env, int32_t left, int32_t top, int32_t 
     if (!env) return nullptr;
     const Q9Rect p{left, top, right, bottom};
     const int64_t pcx = ((int64_t)left + right) / 2, pcy = ((int64_t)top + bottom) / 2;
-    for (int32_t i = 0; i < clampCount(env->nextObj); ++i) {
+    for (int32_t i = 0; i < clampTo(env->nextObj, 0, ENV_TABLE_SIZE); ++i) {
         Q9Obj *o = env->objTab[i];
         if (!o || !isAreaKind(o->id)) continue;
         Q9Rect r;
@@ -263,7 +261,7 @@ int create_note(Q9Window window, Env *env, const char *designation, int32_t left
         return 0;
     }
     bool allowed = true;
-    for (int32_t i = 0; i < clampCount(env->nextNote) && allowed; ++i) {
+    for (int32_t i = 0; i < clampTo(env->nextNote, 0, ENV_TABLE_SIZE) && allowed; ++i) {
         const TextNote *n = static_cast<const TextNote *>(env->noteTab[i]);
         if (n && rects_overlap(left, top, right, bottom, n->mRect.left, n->mRect.top, n->mRect.right, n->mRect.bottom))
             allowed = false;

@@ -17,8 +17,6 @@ using namespace model_detail;
 namespace {
 const char *const kFile = "delete";
 
-int32_t sat(int64_t v) { return (int32_t)(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v)); }
-int32_t clampConn(int32_t n) { return n < 0 ? 0 : (n > Q9_CONN_MAX ? Q9_CONN_MAX : n); }
 
 // The objects deleteMarkedObjects has set aside; entries of destroyed objects are cleared so a
 // later object at the same address is not taken for them.
@@ -58,13 +56,13 @@ int32_t *signalKindCount(Process *p, int kind) {
 // A process loses an incoming signal: its kind's count and the sideways shift of the others.
 void processLosesSignal(Env *env, Process *p, Signal *s) {
     int position = -1;
-    for (int32_t i = 0; i < clampConn(p->inSignalCount); ++i)
+    for (int32_t i = 0; i < clampTo(p->inSignalCount, 0, Q9_CONN_MAX); ++i)
         if (p->inSignals[i] == s) position = i;
     deleteInsignal(s, p);
     if (int32_t *c = signalKindCount(p, s->signalKind))
         if (*c > 0) --*c;
     const Q9Rect wr = windowScreenRect(env->hwnd);
-    for (int32_t i = 0; i < clampConn(p->inSignalCount); ++i) {
+    for (int32_t i = 0; i < clampTo(p->inSignalCount, 0, Q9_CONN_MAX); ++i) {
         Signal *o = static_cast<Signal *>(p->inSignals[i]);
         if (!o || o->signalKind != s->signalKind) continue;
         int32_t dx = 0;
@@ -80,9 +78,9 @@ void processLosesSignal(Env *env, Process *p, Signal *s) {
         }
         // The whole last segment moves with the end of the middle one: moving only its start
         // would tilt it off the vertical.
-        o->last.mx1 = sat((int64_t)o->last.mx1 + dx);
-        o->last.mx2 = sat((int64_t)o->last.mx2 + dx);
-        o->middle.mx2 = sat((int64_t)o->middle.mx2 + dx);
+        o->last.mx1 = saturate32((int64_t)o->last.mx1 + dx);
+        o->last.mx2 = saturate32((int64_t)o->last.mx2 + dx);
+        o->middle.mx2 = saturate32((int64_t)o->middle.mx2 + dx);
         recalcSignal(o, wr, env);
     }
 }
@@ -187,6 +185,7 @@ int areaLists(Q9Obj *o, ConnList out[6]) {
         add(p->outSignals, &p->outSignalCount, Q9_CONN_MAX, 0);
         add(p->inFlows, &p->inFlowCount, Q9_CONN_MAX, 1);
         add(p->outFlows, &p->outFlowCount, Q9_CONN_MAX, 0);
+        add(&p->deliveryFlow, &p->deliveryCount, 1, 0); // an outgoing flow in a slot of its own
         add(p->links, &p->linkCount, Q9_CONN_MAX, 1);
         break;
     }
@@ -238,10 +237,10 @@ enum Side { SIDE_NONE, SIDE_LEFT, SIDE_ABOVE, SIDE_RIGHT, SIDE_BELOW };
 Q9Rect terminalAt(Q9Point p, Side side) {
     const int64_t x = p.x, y = p.y;
     switch (side) {
-    case SIDE_LEFT: return Q9Rect{sat(x - 20), sat(y - 10), sat(x), sat(y + 10)};
-    case SIDE_ABOVE: return Q9Rect{sat(x - 10), sat(y - 20), sat(x + 10), sat(y)};
-    case SIDE_RIGHT: return Q9Rect{sat(x), sat(y - 10), sat(x + 20), sat(y + 10)};
-    default: return Q9Rect{sat(x - 10), sat(y), sat(x + 10), sat(y + 20)};
+    case SIDE_LEFT: return Q9Rect{saturate32(x - 20), saturate32(y - 10), saturate32(x), saturate32(y + 10)};
+    case SIDE_ABOVE: return Q9Rect{saturate32(x - 10), saturate32(y - 20), saturate32(x + 10), saturate32(y)};
+    case SIDE_RIGHT: return Q9Rect{saturate32(x), saturate32(y - 10), saturate32(x + 20), saturate32(y + 10)};
+    default: return Q9Rect{saturate32(x - 10), saturate32(y), saturate32(x + 10), saturate32(y + 20)};
     }
 }
 
@@ -264,7 +263,7 @@ Side placement(const Q9Obj *removed, Q9Obj *c, int direction, Q9Point *p) {
     case SIGNAL_Q9: {
         const Signal *s = static_cast<const Signal *>(c);
         if (direction == 0 && (k == PROCESS_Q9 || k == REFERENCE_Q9 || k == EVENT_Q9)) {
-            *p = Q9Point{s->first.mx1, k == PROCESS_Q9 ? sat((int64_t)s->first.my1 - signalMinSegmentLength(SIGNAL_SEG_FIRST))
+            *p = Q9Point{s->first.mx1, k == PROCESS_Q9 ? saturate32((int64_t)s->first.my1 - signalMinSegmentLength(SIGNAL_SEG_FIRST))
                                                        : s->first.my1};
             return SIDE_ABOVE;
         }
@@ -277,7 +276,7 @@ Side placement(const Q9Obj *removed, Q9Obj *c, int direction, Q9Point *p) {
     case LINK_Q9: {
         const Link *l = static_cast<const Link *>(c);
         if (direction == 1 && k == PROCESS_Q9) {
-            *p = Q9Point{l->mx2, sat((int64_t)l->my2 + 1)};
+            *p = Q9Point{l->mx2, saturate32((int64_t)l->my2 + 1)};
             return SIDE_ABOVE;
         }
         if (direction == 0 && k == RESOURCE_Q9) {
@@ -413,7 +412,7 @@ int rtoia_replaceWithTerminal(Q9Obj *removed, Q9Obj *c, int direction, Env *env)
         lifted = static_cast<Signal *>(c);
         keptFirst = lifted->first;
         keptKind = lifted->sourceKind;
-        lifted->first.my1 = sat((int64_t)lifted->first.my1 - signalMinSegmentLength(SIGNAL_SEG_FIRST));
+        lifted->first.my1 = saturate32((int64_t)lifted->first.my1 - signalMinSegmentLength(SIGNAL_SEG_FIRST));
         recalcSignal(lifted, windowScreenRect(env->hwnd), env);
     }
     if (attach(env, removed, c, direction, t)) {

@@ -3,6 +3,7 @@
 #include "model/diagram.h"
 
 #include <cstdio>
+#include <ctime>
 #include <initializer_list>
 
 #include "frame/childtable.h"
@@ -18,7 +19,6 @@ namespace {
 const char *const kFile = "diagram";
 int g_insertFailed = 0;
 
-int32_t clampCount(int32_t n) { return n < 0 ? 0 : (n > ENV_TABLE_SIZE ? ENV_TABLE_SIZE : n); }
 
 // The box of an unknown kind: the kind, then the first sixteen words of the record. Only the
 // head is known to be there, so only the head is read; the rest shows as 0.
@@ -41,14 +41,14 @@ int findPtrIndex(Q9Obj *const *table, const int32_t *count, const Q9Obj *value) 
 
 int findInArray(const Q9Obj *value, Q9Obj *const *table, int32_t count) {
     if (!table) return -1;
-    count = clampCount(count);
+    count = clampTo(count, 0, ENV_TABLE_SIZE);
     for (int32_t i = 0; i < count; ++i)
         if (table[i] == value) return i;
     return -1;
 }
 
 void removePtrAt(Q9Obj **table, int32_t *count, int index) {
-    int32_t n = clampCount(*count);
+    int32_t n = clampTo(*count, 0, ENV_TABLE_SIZE);
     if (index < 0 || index >= n) return;
     for (int32_t i = index; i + 1 < n; ++i) table[i] = table[i + 1];
     table[n - 1] = nullptr;
@@ -106,7 +106,7 @@ int insertMarked(Q9Obj *object, Env *env) {
 int unmarkmarked(Env *env) {
     if (!env) return 0;
     int unmarked = 0;
-    const int32_t n = clampCount(env->nextObj);
+    const int32_t n = clampTo(env->nextObj, 0, ENV_TABLE_SIZE);
     for (int32_t i = 0; i < n; ++i) {
         Q9Obj *o = env->objTab[i];
         if (!o || o->id == BORDER_Q9 || o->id == MARGIN_Q9 || o->id == TEXTNOTE_Q9) continue;
@@ -154,7 +154,7 @@ void destroyObject(Q9Obj *o) {
 
 void destroyAllObjects(Env *env) {
     if (!env) return;
-    const int32_t n = clampCount(env->nextObj);
+    const int32_t n = clampTo(env->nextObj, 0, ENV_TABLE_SIZE);
     for (int32_t i = 0; i < n; ++i) {
         Q9Obj *o = env->objTab[i];
         if (!o) continue;
@@ -216,7 +216,7 @@ int drawDiagram(Env *env, Q9Gdi pen, Q9Dc w, Q9Dc b) {
     if (!env) return 0;
     const Q9ModelDraw &d = modelDraw();
     const Q9DcState sw = d.getDcState(w), sb = d.getDcState(b);
-    const int32_t n = clampCount(env->nextObj);
+    const int32_t n = clampTo(env->nextObj, 0, ENV_TABLE_SIZE);
     for (int32_t i = 0; i < n; ++i) {
         Q9Obj *o = env->objTab[i];
         Q9List *areas = o ? get_object_saved_areas(o) : nullptr;
@@ -275,7 +275,7 @@ int drawDiagram(Env *env, Q9Gdi pen, Q9Dc w, Q9Dc b) {
                       {TERMINAL_Q9, pen}};
         for (const Pass &p : passes) {
             EnvKindTable t = envKindTable(env, p.kind);
-            const int32_t m = clampCount(*t.count);
+            const int32_t m = clampTo(*t.count, 0, ENV_TABLE_SIZE);
             for (int32_t i = 0; i < m; ++i) one(t.table[i], p.pen);
         }
     }
@@ -309,7 +309,7 @@ int recalcObject(Q9Obj *o, const Q9Rect &r, Env *env) {
 int recalc(Env *env) {
     if (!env) return 0;
     const Q9Rect r = windowScreenRect(env->hwnd);
-    const int32_t n = clampCount(env->nextObj);
+    const int32_t n = clampTo(env->nextObj, 0, ENV_TABLE_SIZE);
     for (int32_t i = 0; i < n; ++i)
         if (env->objTab[i]) recalcObject(env->objTab[i], r, env);
     return 0;
@@ -350,7 +350,7 @@ int setZoom(int32_t oldZoom, int32_t newZoom, int32_t x, int32_t y) {
 void showLayerStatus(Env *env, const Q9Obj *o) {
     if (!env || !o) return;
     uint32_t all = 0;
-    const int32_t n = clampCount(env->nextObj);
+    const int32_t n = clampTo(env->nextObj, 0, ENV_TABLE_SIZE);
     for (int32_t i = 2; i < n; ++i)
         if (env->objTab[i]) all |= get_object_layer_bits(env->objTab[i]);
     windowServices().showLayerSetInStatus(env, get_object_layers(o), all);
@@ -383,7 +383,7 @@ int init_iterate(Q9Window window, int filter, Q9Iterator **iterator) {
 Q9Obj *iterate_next(Q9Iterator *it) {
     if (!it) return nullptr;
     Env *env = it->env;
-    const int32_t n = clampCount(env->nextObj);
+    const int32_t n = clampTo(env->nextObj, 0, ENV_TABLE_SIZE);
     while (it->index >= 0 && it->index < n) {
         Q9Obj *o = env->objTab[it->index++];
         if (o && (it->filter == 0 || o->id == it->filter)) return o;
@@ -394,7 +394,7 @@ Q9Obj *iterate_next(Q9Iterator *it) {
 
 int auditDiagramAll(Env *env) {
     if (!env) return 0;
-    const int32_t n = clampCount(env->nextObj);
+    const int32_t n = clampTo(env->nextObj, 0, ENV_TABLE_SIZE);
     int notes = 0;
     for (int32_t i = 0; i < n; ++i)
         if (env->objTab[i] && env->objTab[i]->id == TEXTNOTE_Q9) ++notes;
@@ -404,7 +404,7 @@ int auditDiagramAll(Env *env) {
     int answer = (env->nextObj == sum + notes + 2) ? 1 : 0;
     for (int k : kinds) {
         EnvKindTable t = envKindTable(env, k);
-        const int32_t m = clampCount(*t.count);
+        const int32_t m = clampTo(*t.count, 0, ENV_TABLE_SIZE);
         for (int32_t i = 0; i < m; ++i) {
             Q9Obj *o = t.table[i];
             if (!o) continue;
@@ -431,4 +431,28 @@ void auditDiagram(Q9Window window, const Q9Obj *o) {
         return;
     default: panic(kFile, __LINE__); return;
     }
+}
+
+int recolourEventsAt(Env *env, int64_t now) {
+    if (!env) return 0;
+    int redrawn = 0;
+    for (int32_t i = 0; i < env->nextEvent && i < ENV_TABLE_SIZE; ++i) {
+        Event *e = static_cast<Event *>(env->eventTab[i]);
+        if (!e || e->id != EVENT_Q9) continue;
+        const Q9Color colour = eventTimeColorAt(e, now);
+        if (!colour || colour == e->timeColour) continue;
+        e->timeColour = colour;
+        drawAreaObject(e, env, env->pens[PEN_BLACK]);
+        ++redrawn;
+    }
+    return redrawn;
+}
+
+int recolourEvents(Env *env) { return recolourEventsAt(env, (int64_t)std::time(nullptr)); }
+
+void countDiagramChange(Env *env) {
+    if (!env || !env->border || env->border->id != BORDER_Q9) return;
+    // A file may carry any count: it stops at the largest, never wraps to a negative one.
+    int32_t &minor = static_cast<Border *>(env->border)->props.status[BORDER_VERSION_MINOR];
+    if (minor < INT32_MAX) ++minor;
 }

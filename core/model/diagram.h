@@ -39,6 +39,12 @@ int redrawEnv(Q9Dc windowDc, Q9Dc bufferDc, Env *env, int32_t zoom, int32_t x, i
 int Redraw(int32_t zoom, int32_t x, int32_t y);
 int setZoom(int32_t oldZoom, int32_t newZoom, int32_t x, int32_t y);
 void showLayerStatus(Env *env, const Q9Obj *object);
+// The clock's second: every event whose time point gives a colour other than the one it holds
+// takes it and is drawn again with the normal pen. now: seconds since 1970. The number redrawn.
+int recolourEventsAt(Env *env, int64_t now);
+int recolourEvents(Env *env);
+// The diagram object's change counter (its minor version) counts the diagram's first change.
+void countDiagramChange(Env *env);
 
 struct Q9Iterator {
     int32_t filter;

@@ -3,38 +3,71 @@
 
 #include <cstdint>
 
+#include "frame/diag.h"
+#include "frame/utility.h"
 #include "list/alloc.h"
 
 namespace {
-void noPipe(Pipe *, Env *, Q9Gdi, Q9Dc, Q9Dc) {}
-void noSignal(Signal *, Env *, Q9Gdi, Q9Dc, Q9Dc) {}
-void noLink(Link *, Env *, Q9Gdi, Q9Dc, Q9Dc) {}
-void noArea(Q9Obj *, Env *, Q9Gdi) {}
-void noBorder(Border *, Env *, Q9Gdi, Q9Dc, Q9Dc) {}
-void noMargin(Margin *, Env *, int, Q9Dc, Q9Dc) {}
-int noNote(TextNote *, Env *, Q9Gdi, Q9Dc, Q9Dc) { return 0; }
-void noLine(Q9Dc, Q9Gdi, int32_t, int32_t, int32_t, int32_t) {}
-void noRect(Q9Dc, Q9Gdi, Q9Gdi, const Q9Rect &) {}
-void noSelect(Q9Dc, Q9Gdi) {}
-Q9DcState noState(Q9Dc) { return Q9DcState{0, 0, 0}; }
-void noSetState(Q9Dc, const Q9DcState &) {}
-// Without a front end a region is only a token that tells "made".
+// Entries never installed are impossible states: each panics, then draws nothing and
+// answers as an empty window would.
+#define Q9_MISSING() panic(fileNamePart(__FILE__), __LINE__)
+void noPipe(Pipe *, Env *, Q9Gdi, Q9Dc, Q9Dc) { Q9_MISSING(); }
+void noSignal(Signal *, Env *, Q9Gdi, Q9Dc, Q9Dc) { Q9_MISSING(); }
+void noLink(Link *, Env *, Q9Gdi, Q9Dc, Q9Dc) { Q9_MISSING(); }
+void noArea(Q9Obj *, Env *, Q9Gdi) { Q9_MISSING(); }
+void noBorder(Border *, Env *, Q9Gdi, Q9Dc, Q9Dc) { Q9_MISSING(); }
+void noMargin(Margin *, Env *, int, Q9Dc, Q9Dc) { Q9_MISSING(); }
+int noNote(TextNote *, Env *, Q9Gdi, Q9Dc, Q9Dc) {
+    Q9_MISSING();
+    return 0;
+}
+void noLine(Q9Dc, Q9Gdi, int32_t, int32_t, int32_t, int32_t) { Q9_MISSING(); }
+void noRect(Q9Dc, Q9Gdi, Q9Gdi, const Q9Rect &) { Q9_MISSING(); }
+void noSelect(Q9Dc, Q9Gdi) { Q9_MISSING(); }
+Q9DcState noState(Q9Dc) {
+    Q9_MISSING();
+    return Q9DcState{0, 0, 0};
+}
+void noSetState(Q9Dc, const Q9DcState &) { Q9_MISSING(); }
+// A region is then only a token that tells "made".
 Q9Gdi placeholderRegion() { return reinterpret_cast<Q9Gdi>(static_cast<uintptr_t>(1)); }
-Q9Gdi placeEllipse(const Q9Rect &) { return placeholderRegion(); }
-Q9Gdi placePolygon(const Q9Point *, int) { return placeholderRegion(); }
-void noDeleteRegion(Q9Gdi) {}
-int notInRegion(Q9Gdi, int32_t, int32_t) { return 0; }
-void noFreeArea(void *) {}
-void *noCloneArea(const void *) { return nullptr; }
+Q9Gdi placeEllipse(const Q9Rect &) {
+    Q9_MISSING();
+    return placeholderRegion();
+}
+Q9Gdi placePolygon(const Q9Point *, int) {
+    Q9_MISSING();
+    return placeholderRegion();
+}
+void noDeleteRegion(Q9Gdi) { Q9_MISSING(); }
+int notInRegion(Q9Gdi, int32_t, int32_t) {
+    Q9_MISSING();
+    return 0;
+}
+void noFreeArea(void *) { Q9_MISSING(); }
+void *noCloneArea(const void *) {
+    Q9_MISSING();
+    return nullptr;
+}
 void noRestore(Env *, Q9List *areas) {
+    Q9_MISSING();
     if (areas) areas->count = 0;
 }
-void originRect(Q9Window, Q9Rect *rect) { *rect = Q9Rect{0, 0, 0, 0}; }
-int notMinimised(Q9Window) { return 0; }
+void originRect(Q9Window, Q9Rect *rect) {
+    Q9_MISSING();
+    *rect = Q9Rect{0, 0, 0, 0};
+}
+int notMinimised(Q9Window) {
+    Q9_MISSING();
+    return 0;
+}
+#undef Q9_MISSING
 
 Q9ModelDraw g_draw = defaultModelDraw();
 
-template <class F> void keep(F &slot, F given, F fallback) { slot = given ? given : fallback; }
+template <class F> void keep(F &slot, F given, F) {
+    if (given) slot = given;
+}
 } // namespace
 
 Q9ModelDraw defaultModelDraw() {

@@ -65,7 +65,7 @@ struct Q9ModelDraw {
 };
 
 const Q9ModelDraw &modelDraw();
-// Installs a table; NULL entries keep the defaults. Returns the previous table.
+// Installs a table; NULL entries keep the entry in force. Returns the previous table.
 Q9ModelDraw setModelDraw(const Q9ModelDraw &table);
 Q9ModelDraw defaultModelDraw();
 

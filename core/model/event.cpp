@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "frame/strlist.h"
+#include "frame/utility.h"
 #include "model/model_common.h"
 
 using namespace model_detail;
@@ -25,7 +26,8 @@ Event *newEvent(Q9Window window, Env *env, const char *name, int32_t left, int32
 
 Event *cloneEvent(const Event *e) { return cloneWithEllipse(e); }
 void assignEvent(Event *d, const Event *s) { assignWithEllipse(d, s); }
-void freeEvent(Event *e) { freeOwned(e); }
+// A clone has a region of its own, which goes with it.
+void freeEvent(Event *e) { destroyWithRegion(e); }
 void destroyEvent(Event *e) { destroyWithRegion(e); }
 
 void recalcEvent(Event *e, const Q9Rect &windowRect, Env *env) {
@@ -50,14 +52,23 @@ Q9Color eventTimeColorAt(const Event *e, int64_t now) {
         if (std::strncmp(line, key, keyLength) == 0 && line[keyLength] == '=') value = line + keyLength + 1;
     }
     if (!value) return 0;
-    int f[6] = {0, 0, 0, 0, 0, 0};
-    int n = std::sscanf(value, "%d-%d-%d %d.%d.%d", &f[0], &f[1], &f[2], &f[3], &f[4], &f[5]);
-    if (n < 0) n = 0;
+    // Read as "%d-%d-%d %d.%d.%d" would, but each number held to 32 bits and the year and month
+    // offsets taken within them: numbers from a file cannot overflow.
+    // The blank between date and time needs no match of its own: a number skips the white
+    // space before it.
+    int32_t f[6] = {0, 0, 0, 0, 0, 0};
+    static const char after[6] = {'-', '-', 0, '.', '.', 0};
+    int n = 0;
+    for (const char *p = value; n < 6;) {
+        p = scanInt32(p, &f[n]);
+        if (!p) break;
+        if (after[n++] && *p++ != after[n - 1]) break;
+    }
     if (n == 1) f[1] = f[2] = 1;
     if (n == 2) f[2] = 1;
     std::tm t{};
-    t.tm_year = f[0] - 1900;
-    t.tm_mon = f[1] - 1;
+    t.tm_year = saturate32((int64_t)f[0] - 1900);
+    t.tm_mon = saturate32((int64_t)f[1] - 1);
     t.tm_mday = f[2];
     t.tm_hour = f[3];
     t.tm_min = f[4];

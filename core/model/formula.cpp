@@ -3,8 +3,10 @@
 // stack of a run.
 //
 // Formula texts come from diagram files: every copy is bounded, arithmetic wraps in 32 bits
-// without overflow, and the recursion keeps its frames small (working buffers come from the
-// allocator), so the deepest accepted -calcdepth fits on the stack.
+// without overflow, and the recursion keeps its frames small (working buffers live outside
+// them), so the deepest accepted -calcdepth fits on the stack. A run ends in time proportional
+// to its formulas: the depth box ends it wherever the depth runs out, and a referenced
+// attribute is worked out once in it.
 #include "model/formula.h"
 
 #include <cstdarg>
@@ -37,14 +39,20 @@ enum { TRACE_BODY_SIZE = 10240, MESSAGE_PART_SIZE = 2048 };
 
 // ---- texts and numbers --------------------------------------------------------------------------
 
-// At most size - 1 characters of the text (NULL: the empty text), always terminated.
-void copyCut(char *destination, std::size_t size, const char *source) {
-    if (!destination || size == 0) return;
-    if (!source) source = "";
-    std::size_t n = 0;
-    while (n < size - 1 && source[n]) ++n;
-    std::memmove(destination, source, n);
-    destination[n] = 0;
+// The decimal text of a number, cut to size - 1 characters as a formatted one would be.
+void writeNumber(char *buffer, std::size_t size, int32_t value) {
+    if (!buffer || size == 0) return;
+    char digits[12];
+    int n = 0;
+    uint32_t magnitude = value < 0 ? 0u - (uint32_t)value : (uint32_t)value;
+    do {
+        digits[n++] = (char)('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0) digits[n++] = '-';
+    std::size_t at = 0;
+    while (n > 0 && at + 1 < size) buffer[at++] = digits[--n];
+    buffer[at] = 0;
 }
 
 void formatCut(char *buffer, std::size_t size, const char *format, ...) Q9_PRINTF(3, 4);
@@ -57,43 +65,45 @@ void formatCut(char *buffer, std::size_t size, const char *format, ...) {
     if (n < 0) buffer[0] = 0;
 }
 
-bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The decimal conversion held to 32 bits, as the platform's 32-bit long conversion reads it.
 int32_t textNumber(const char *text) {
-    if (!text) return 0;
-    const char *p = text;
-    while (isSpace(*p)) ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    const int64_t limit = (int64_t)INT32_MAX + 1;
-    int64_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + (*p - '0');
-        if (value > limit) value = limit;
-    }
-    if (negative) value = -value;
-    if (value > INT32_MAX) value = INT32_MAX;
-    return (int32_t)value;
+    int32_t value = 0;
+    scanInt32(text, &value);
+    return value;
 }
 
 int32_t wrapped(uint32_t value) { return (int32_t)value; }
 
 // ---- working storage ----------------------------------------------------------------------------
 
-// A block from the allocator for the duration of one evaluator's frame; freed also when a run
-// is abandoned through that frame.
+// The working storage of one evaluator's frame, given back when the frame ends, also when a run
+// is abandoned through it. The frames of the first levels take it from a few records kept for
+// the purpose, as most runs go no deeper; deeper ones from the allocator. Frames end in the
+// order opposite to their start, so the kept records are taken and given back as a stack.
 template <class T> class Scratch {
+    enum { KEPT = 8 };
+
 public:
-    Scratch() : block_(static_cast<T *>(wmalloc2(sizeof(T)))) {}
-    ~Scratch() { wfree(block_); }
+    Scratch() : block_(used_ < KEPT ? &kept_[used_++] : static_cast<T *>(wmalloc2(sizeof(T)))) {}
+    ~Scratch() {
+        if (used_ > 0 && block_ == &kept_[used_ - 1])
+            --used_;
+        else
+            wfree(block_);
+    }
     Scratch(const Scratch &) = delete;
     Scratch &operator=(const Scratch &) = delete;
     T *operator->() { return block_; }
+    T *get() { return block_; }
 
 private:
+    static T kept_[KEPT];
+    static int used_;
     T *block_;
 };
+template <class T> T Scratch<T>::kept_[Scratch<T>::KEPT];
+template <class T> int Scratch<T>::used_ = 0;
 
 // A text buffer from the allocator, the same way.
 class ScratchText {
@@ -157,9 +167,6 @@ Env *diagramOf(const Q9Obj *object) {
 
 void freeListOnly(void *list) {
     if (list) listfree(static_cast<Q9List *>(list));
-}
-void freeTextList(void *list) {
-    if (list) los_freeDeep(static_cast<Q9List *>(list));
 }
 
 // Ja shows the chain, Nej goes on, Avbryt abandons the run.
@@ -253,43 +260,20 @@ Q9_NOINLINE void reportUnresolved(Q9List *found, int foundId, const char *refere
 
 // ---- the "#" and "@" functions ------------------------------------------------------------------
 
-// Splits a bounded copy of the formula into a new string list registered on the cleanup stack.
-struct SplitArguments {
+// A bounded copy of the formula split at blanks in place: one block for a whole level however
+// many arguments it has, freed also when the run is abandoned through its frame.
+template <int MAX> struct SplitArguments {
     char copy[FORMULA_TEXT_SIZE];
-    char *pieces[FORMULA_TEXT_SIZE];
+    char *pieces[MAX];
+    int count;
 };
+// "#" functions take 32 arguments at most, "@" functions as many as the formula has characters.
+typedef SplitArguments<FORMULA_HASH_ARGUMENTS> HashArguments;
+typedef SplitArguments<FORMULA_TEXT_SIZE> AtArguments;
 
-Q9_NOINLINE Q9List *registeredArguments(const char *formula, int max, int *id) {
-    Scratch<SplitArguments> work;
-    copyCut(work->copy, sizeof work->copy, formula);
-    int n = splitArguments(work->copy, work->pieces, max);
-    Q9List *list = los_create(n > 0 ? (uint32_t)n : 1u);
-    *id = pushCleanup(list, freeTextList);
-    for (int i = 0; i < n; ++i) {
-        if (list)
-            los_append(list, work->pieces[i]);
-        else
-            wfree(work->pieces[i]);
-    }
-    return list;
-}
-
-const char *argumentAt(const Q9List *list, uint32_t i) {
-    return list && i < list->count && list->elements[i] ? static_cast<const char *>(list->elements[i]) : "";
-}
-
-// Arguments from the second on: a reference is resolved, anything else copied, through the
-// result buffer; the argument becomes what came out.
-void resolveArguments(Q9List *arguments, char *result, std::size_t size, int depth, Q9Obj *object,
-                      const char *attributeName, const refTraceStep *step) {
-    for (uint32_t i = 1; arguments && i < arguments->count; ++i) {
-        const char *argument = argumentAt(arguments, i);
-        if (argument[0] == '$')
-            evaluatenA(result, argument, size, depth, object, attributeName, object, step);
-        else
-            copyCut(result, size, argument);
-        wfree(los_replaceCopy(arguments, result, i));
-    }
+template <int MAX> void splitFormula(SplitArguments<MAX> *split, const char *formula, int max) {
+    copyBounded(split->copy, sizeof split->copy, formula);
+    split->count = splitArgumentsInPlace(split->copy, split->pieces, max < MAX ? max : MAX);
 }
 
 bool countsForExtreme(const char *text) {
@@ -298,42 +282,76 @@ bool countsForExtreme(const char *text) {
     return textNumber(text) != 0 || s[0] == '0' || ((s[0] == '+' || s[0] == '-') && s[1] == '0');
 }
 
-// The index of the argument with the largest (or smallest) value, the first on equal values;
-// -1 when none counts.
-int extremeArgument(const Q9List *arguments, bool largest) {
-    int chosen = -1;
-    int32_t best = 0;
-    for (uint32_t i = 1; arguments && i < arguments->count; ++i) {
-        const char *argument = argumentAt(arguments, i);
-        if (!countsForExtreme(argument)) continue;
-        int32_t value = textNumber(argument);
-        if (chosen < 0 || (largest ? value > best : value < best)) {
-            chosen = (int)i;
-            best = value;
-        }
-    }
-    return chosen;
+enum FunctionKind { FUNCTION_UNKNOWN, FUNCTION_MAX, FUNCTION_MIN, FUNCTION_SUM, FUNCTION_CNT };
+
+FunctionKind functionKind(const char *name, bool hash) {
+    if (std::strcmp(name, "max") == 0) return FUNCTION_MAX;
+    if (std::strcmp(name, "min") == 0) return FUNCTION_MIN;
+    if (hash && std::strcmp(name, "sum") == 0) return FUNCTION_SUM;
+    if (hash && std::strcmp(name, "cnt") == 0) return FUNCTION_CNT;
+    return FUNCTION_UNKNOWN;
 }
 
-// The decimal sum; from the first argument that is no number on, the arguments joined.
-Q9_NOINLINE void sumArguments(const Q9List *arguments, char *out, std::size_t size) {
-    uint32_t total = 0;
-    for (uint32_t i = 1; i < arguments->count; ++i) {
-        const char *argument = argumentAt(arguments, i);
-        int32_t value = textNumber(argument);
-        if (value != 0 || isSignedZeroNumber(argument)) {
-            total += (uint32_t)value;
-            continue;
-        }
-        out[0] = 0;
-        std::size_t used = 0;
-        for (uint32_t j = i; j < arguments->count && used < size - 1; ++j) {
-            copyCut(out + used, size - used, argumentAt(arguments, j));
-            used += std::strlen(out + used);
-        }
-        return;
+// The argument with the largest (or smallest) value among those that count; the first wins on
+// equal values.
+struct Extreme {
+    bool largest;
+    int chosen = -1;
+    int32_t best = 0;
+    bool see(int index, const char *text) {
+        if (!countsForExtreme(text)) return false;
+        const int32_t value = textNumber(text);
+        if (chosen >= 0 && !(largest ? value > best : value < best)) return false;
+        chosen = index;
+        best = value;
+        return true;
     }
-    formatCut(out, size, "%d", wrapped(total));
+};
+
+// The decimal sum; from the first argument that is no number on, the arguments joined.
+struct Sum {
+    uint32_t total = 0;
+    bool joining = false;
+    char joined[FORMULA_SUM_SIZE] = "";
+    std::size_t used = 0;
+    void see(const char *text) {
+        if (!joining) {
+            const int32_t value = textNumber(text);
+            if (value != 0 || isSignedZeroNumber(text)) {
+                total += (uint32_t)value;
+                return;
+            }
+            joining = true;
+        }
+        if (used < sizeof joined - 1) {
+            copyBounded(joined + used, sizeof joined - used, text);
+            used += std::strlen(joined + used);
+        }
+    }
+    void write(char *out, std::size_t size) const {
+        if (joining)
+            copyBounded(out, size, joined);
+        else
+            writeNumber(out, size, wrapped(total));
+    }
+};
+
+// Argument i from the second on: a reference resolved, anything else copied, into the result
+// buffer, which then holds what the argument became.
+template <int MAX>
+const char *resolveArgument(const SplitArguments<MAX> *split, int i, char *result, std::size_t size, int depth,
+                            Q9Obj *object, const char *attributeName, const refTraceStep *step) {
+    const char *argument = split->pieces[i];
+    if (argument[0] == '$')
+        evaluatenA(result, argument, size, depth, object, attributeName, object, step);
+    else
+        copyBounded(result, size, argument);
+    return result;
+}
+
+Q9_NOINLINE void showUnknownFunction(const char *name) {
+    messageBoxF(nullptr, Q9_MB_OK | Q9_MB_ICONEXCLAMATION, translate("Q9: okänd funktion"),
+                translate("Okänd funktion \"%s\""), name ? name : "");
 }
 
 } // namespace
@@ -368,15 +386,99 @@ char *dispatchFormula(char *result, std::size_t size, int depth, Q9Obj *object, 
     case '$': return evaluatenA(result, formula, size, depth, object, attributeName, firstObject, step);
     case '#': return evaluateHashFunction(result, formula, size, depth, object, attributeName, firstObject, step);
     case '@': return evaluateAtFunction(result, formula, size, depth, object, attributeName, firstObject, step);
-    default: copyCut(result, size, formula); return result;
+    default: copyBounded(result, size, formula); return result;
     }
+}
+
+// ---- values worked out in a run ----------------------------------------------------------------
+// An evaluation either ends the run (the depth ran out, or Avbryt) or gives what its formula
+// gives at any depth, so a referenced attribute is worked out once in a run and its value taken
+// again from here: a formula reached along many paths costs one evaluation, not one per path.
+// The table and its texts are two blocks, registered on the run's cleanup stack.
+struct RunValue {
+    const attribute *attr; // NULL: a free slot
+    const Q9Obj *object;
+    std::size_t size; // the result buffer it was worked out for: a smaller one cuts sooner
+    std::size_t text; // offset into the texts
+};
+struct RunValues {
+    RunValue *slots;
+    uint32_t room, used;
+    char *texts;
+    std::size_t textRoom, textUsed;
+};
+RunValues *g_runValues = nullptr;
+
+void freeRunValues(void *pointer) {
+    RunValues *v = static_cast<RunValues *>(pointer);
+    if (!v) return;
+    if (g_runValues == v) g_runValues = nullptr;
+    wfree(v->slots);
+    wfree(v->texts);
+    wfree(v);
+}
+
+uint32_t firstSlot(const RunValues *v, const attribute *a, std::size_t size) {
+    const uint64_t h = ((uint64_t)(uintptr_t)a >> 3) * 0x9E3779B97F4A7C15ull ^ ((uint64_t)size << 17);
+    return (uint32_t)(h >> 32) & (v->room - 1);
+}
+
+RunValue *findSlot(RunValues *v, const attribute *a, const Q9Obj *o, std::size_t size) {
+    for (uint32_t i = firstSlot(v, a, size);; i = (i + 1) & (v->room - 1)) {
+        RunValue &slot = v->slots[i];
+        if (!slot.attr || (slot.attr == a && slot.object == o && slot.size == size)) return &slot;
+    }
+}
+
+const char *runValue(const attribute *a, const Q9Obj *o, std::size_t size) {
+    if (!g_runValues) return nullptr;
+    const RunValue *slot = findSlot(g_runValues, a, o, size);
+    return slot->attr ? g_runValues->texts + slot->text : nullptr;
+}
+
+RunValue *newSlots(uint32_t room) {
+    RunValue *slots = static_cast<RunValue *>(wmalloc2(sizeof(RunValue) * room));
+    for (uint32_t i = 0; i < room; ++i) slots[i] = RunValue{nullptr, nullptr, 0, 0};
+    return slots;
+}
+
+void rememberRunValue(const attribute *a, const Q9Obj *o, std::size_t size, const char *text) {
+    if (!g_runValues) {
+        if (cleanupCount() < 0) return; // outside a run nothing is kept
+        RunValues *v = static_cast<RunValues *>(wmalloc2(sizeof(RunValues)));
+        *v = RunValues{newSlots(64), 64, 0, static_cast<char *>(wmalloc2(4096)), 4096, 0};
+        g_runValues = v;
+        pushCleanup(v, freeRunValues);
+    }
+    RunValues *v = g_runValues;
+    if ((v->used + 1) * 2 > v->room) {
+        RunValue *old = v->slots;
+        const uint32_t oldRoom = v->room;
+        v->room *= 2;
+        v->slots = newSlots(v->room);
+        for (uint32_t i = 0; i < oldRoom; ++i)
+            if (old[i].attr) *findSlot(v, old[i].attr, old[i].object, old[i].size) = old[i];
+        wfree(old);
+    }
+    const std::size_t length = std::strlen(text) + 1;
+    if (v->textUsed + length > v->textRoom) {
+        std::size_t room = v->textRoom;
+        while (v->textUsed + length > room) room *= 2;
+        char *texts = static_cast<char *>(wmalloc2(room));
+        std::memcpy(texts, v->texts, v->textUsed);
+        wfree(v->texts);
+        v->texts = texts;
+        v->textRoom = room;
+    }
+    std::memcpy(v->texts + v->textUsed, text, length);
+    RunValue *slot = findSlot(v, a, o, size);
+    if (!slot->attr) ++v->used;
+    *slot = RunValue{a, o, size, v->textUsed};
+    v->textUsed += length;
 }
 
 bool debugOn() { return gOptions.debug.current != 0; }
 
-int g_memoRuns = 0;
-attribute *g_memoStack[FORMULA_MEMO_DEPTH];
-int g_memoDepth = 0;
 
 bool recordSound(const attribute *a) {
     uint32_t f = a->flags;
@@ -392,14 +494,12 @@ char *calculateAttribute(const refTraceStep *first, char *result, std::size_t si
     attribute *a = first ? first->attr : nullptr;
     if (!a) return result;
     char formula[FORMULA_TEXT_SIZE];
-    copyCut(formula, sizeof formula, a->formula);
+    copyBounded(formula, sizeof formula, a->formula);
     dispatchFormula(result, size, CALC_DEPTH_DEFAULT, object, a->column ? a->column : "", object, first, formula);
     if (!std::strstr(formula, "@max") && textNumber(result) == 0 && !isSignedZeroNumber(result)) {
-        wfree(a->comment);
-        a->comment = wstrdup(translate("Ickenumeriskt värde i formel"));
+        setAttributeText(a, ATTR_TEXT_COMMENT, translate("Ickenumeriskt värde i formel"));
     }
-    wfree(a->value);
-    a->value = wstrdup(result);
+    setAttributeText(a, ATTR_TEXT_VALUE, result);
     a->flags |= ATTR_PRESENT;
     if (debugOn() && !recordSound(a)) Q9_PANIC();
     return result;
@@ -411,54 +511,39 @@ char *evaluateAttribute(char *result, std::size_t size, int depth, Q9Obj *object
     result[0] = 0;
     if (!attr) return result;
     if (attr->flags & ATTR_PRESENT) {
-        copyCut(result, size, attr->value);
+        copyBounded(result, size, attr->value);
         return result;
     }
     if (!attr->formula) {
         // A value without its flag is still the value; only a row with neither cannot be had.
         if (attr->value) {
-            copyCut(result, size, attr->value);
+            copyBounded(result, size, attr->value);
             return result;
         }
         messageBoxF(nullptr, Q9_MB_OK | Q9_MB_ICONEXCLAMATION, "Calculation error", "%s",
                     "An attribute with neither value or formula was found.\nThis calculation cannot be trusted");
         return result;
     }
-    if (g_memoRuns <= 0) return dispatchFormula(result, size, depth, object, attributeName, firstObject, step, attr->formula);
-    // Kept once per run: met again while it is being evaluated, the chain is circular.
-    for (int i = 0; i < g_memoDepth; ++i)
-        if (g_memoStack[i] == attr) {
-            showDepthBox(object, step);
-            abandonRun();
-        }
-    if (g_memoDepth >= FORMULA_MEMO_DEPTH) {
-        showDepthBox(object, step);
-        abandonRun();
+    if (const char *known = runValue(attr, object, size)) {
+        copyBounded(result, size, known);
+        return result;
     }
-    g_memoStack[g_memoDepth++] = attr;
     dispatchFormula(result, size, depth, object, attributeName, firstObject, step, attr->formula);
-    --g_memoDepth;
-    char *copy = wstrdup(result);
-    wfree(attr->value);
-    attr->value = copy;
-    attr->flags |= ATTR_PRESENT;
+    rememberRunValue(attr, object, size, result);
     return result;
 }
-
-FormulaMemo::FormulaMemo() { ++g_memoRuns; }
-FormulaMemo::~FormulaMemo() {
-    if (--g_memoRuns <= 0) {
-        g_memoRuns = 0;
-        g_memoDepth = 0;
-    }
-}
-void FormulaMemo::abandoned() { g_memoDepth = 0; }
 
 char *calculatenA(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
                   const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {
     if (!result || size == 0) return result;
     result[0] = 0;
-    if (--depth <= 0 || !formula) return result;
+    if (!formula) return result;
+    // Out of depth ends the run here as at a reference: going on with the other operand
+    // would double the work at every level of a cycle.
+    if (--depth <= 0) {
+        showDepthBox(object, step);
+        abandonRun();
+    }
 
     struct Work {
         char copy[FORMULA_TEXT_SIZE];
@@ -466,11 +551,11 @@ char *calculatenA(char *result, const char *formula, std::size_t size, int depth
         char right[FORMULA_OPERAND_SIZE];
     };
     Scratch<Work> work;
-    copyCut(work->copy, sizeof work->copy, formula);
+    copyBounded(work->copy, sizeof work->copy, formula);
     char *pieces[4];
     if (splitAtChar(work->copy, pieces, 4, ' ') != 3) {
         showMalformedFormula(formula, object, attributeName, step);
-        copyCut(result, size, formula);
+        copyBounded(result, size, formula);
         return result;
     }
     refTraceStep here{step, object, -1, step ? step->attr : nullptr, formula};
@@ -480,25 +565,25 @@ char *calculatenA(char *result, const char *formula, std::size_t size, int depth
         if (operands[i][0] == '$')
             evaluatenA(values[i], operands[i], FORMULA_OPERAND_SIZE, depth, object, attributeName, firstObject, &here);
         else
-            copyCut(values[i], FORMULA_OPERAND_SIZE, operands[i]);
+            copyBounded(values[i], FORMULA_OPERAND_SIZE, operands[i]);
     }
     const int32_t a = textNumber(work->left), b = textNumber(work->right);
     const uint32_t ua = (uint32_t)a, ub = (uint32_t)b;
     switch (pieces[1][0]) {
-    case '+': formatCut(result, size, "%d", wrapped(ua + ub)); break;
-    case '-': formatCut(result, size, "%d", wrapped(ua - ub)); break;
-    case '*': formatCut(result, size, "%d", wrapped(ua * ub)); break;
+    case '+': writeNumber(result, size, wrapped(ua + ub)); break;
+    case '-': writeNumber(result, size, wrapped(ua - ub)); break;
+    case '*': writeNumber(result, size, wrapped(ua * ub)); break;
     case '/':
         if (b == 0) {
-            copyCut(result, size, "0");
+            copyBounded(result, size, "0");
             showDivisionByZero(step ? step->object : object, stepAttribute(step));
         } else {
             // INT32_MIN / -1 wraps to INT32_MIN.
-            formatCut(result, size, "%d", wrapped((uint32_t)((int64_t)a / (int64_t)b)));
+            writeNumber(result, size, wrapped((uint32_t)((int64_t)a / (int64_t)b)));
         }
         break;
-    case '%': formatCut(result, size, "%d", wrapped(ua * ub) / 100); break;
-    case '=': copyCut(result, size, std::strcmp(work->left, work->right) == 0 ? "1" : "0"); break;
+    case '%': writeNumber(result, size, wrapped(ua * ub) / 100); break;
+    case '=': copyBounded(result, size, std::strcmp(work->left, work->right) == 0 ? "1" : "0"); break;
     default: break;
     }
     return result;
@@ -509,7 +594,7 @@ char *evaluatenA(char *result, const char *reference, std::size_t size, int dept
     if (!result || size == 0) return result;
     if (--depth <= 0) {
         showDepthBox(object, step);
-        copyCut(result, size, reference);
+        copyBounded(result, size, reference);
         abandonRun();
     }
     result[0] = 0;
@@ -570,26 +655,27 @@ char *evaluateHashFunction(char *result, const char *formula, std::size_t size, 
     if (!result || size == 0) return result;
     result[0] = 0;
     if (!formula) return result;
-    int id = -1;
-    Q9List *arguments = registeredArguments(formula, FORMULA_HASH_ARGUMENTS, &id);
-    resolveArguments(arguments, result, size, depth, object, attributeName, step);
-    result[0] = 0;
-    if (arguments && arguments->count > 1) {
-        const char *name = argumentAt(arguments, 0) + 1;
-        if (std::strcmp(name, "max") == 0 || std::strcmp(name, "min") == 0) {
-            int chosen = extremeArgument(arguments, name[1] == 'a');
-            copyCut(result, size, chosen < 0 ? "" : argumentAt(arguments, (uint32_t)chosen));
-        } else if (std::strcmp(name, "sum") == 0) {
-            char sum[FORMULA_SUM_SIZE];
-            sumArguments(arguments, sum, sizeof sum);
-            copyCut(result, size, sum);
-        } else if (std::strcmp(name, "cnt") == 0) {
-            formatCut(result, size, "%u", arguments->count);
-        } else {
-            copyCut(result, size, unknownFunction(arguments));
-        }
+    Scratch<HashArguments> split;
+    splitFormula(split.get(), formula, FORMULA_HASH_ARGUMENTS);
+    if (split->count <= 1) return result; // the name alone is not looked up
+    const char *name = split->pieces[0];
+    const FunctionKind kind = functionKind(name + 1, true);
+    Extreme extreme{kind == FUNCTION_MAX};
+    ScratchText best(kind == FUNCTION_MAX || kind == FUNCTION_MIN ? size : 1);
+    Sum sum;
+    for (int i = 1; i < split->count; ++i) {
+        const char *value = resolveArgument(split.get(), i, result, size, depth, object, attributeName, step);
+        if ((kind == FUNCTION_MAX || kind == FUNCTION_MIN) && extreme.see(i, value)) copyBounded(best.text(), best.size(), value);
+        if (kind == FUNCTION_SUM) sum.see(value);
     }
-    popCleanup(id);
+    result[0] = 0;
+    switch (kind) {
+    case FUNCTION_MAX:
+    case FUNCTION_MIN: copyBounded(result, size, extreme.chosen < 0 ? "" : best.text()); break;
+    case FUNCTION_SUM: sum.write(result, size < (std::size_t)FORMULA_SUM_SIZE ? size : (std::size_t)FORMULA_SUM_SIZE); break;
+    case FUNCTION_CNT: writeNumber(result, size, split->count); break;
+    default: showUnknownFunction(name); break;
+    }
     return result;
 }
 
@@ -600,32 +686,32 @@ char *evaluateAtFunction(char *result, const char *formula, std::size_t size, in
     if (!formula) return result;
     std::size_t length = std::strlen(formula);
     if (length > FORMULA_TEXT_SIZE - 1) length = FORMULA_TEXT_SIZE - 1;
-    int id = -1;
-    Q9List *arguments = registeredArguments(formula, length > 0 ? (int)length : 1, &id);
-    Q9List *unresolved = arguments ? los_deepCopy(arguments) : nullptr;
-    int unresolvedId = pushCleanup(unresolved, freeTextList);
-    resolveArguments(arguments, result, size, depth, object, attributeName, step);
+    // The pieces keep the arguments as written: the result is the chosen one's own text.
+    Scratch<AtArguments> split;
+    splitFormula(split.get(), formula, length > 0 ? (int)length : 1);
+    const char *name = split->count > 0 ? split->pieces[0] : "";
+    const FunctionKind kind = split->count > 1 ? functionKind(name + 1, false) : FUNCTION_UNKNOWN;
+    Extreme extreme{kind == FUNCTION_MAX};
+    for (int i = 1; i < split->count; ++i) {
+        const char *value = resolveArgument(split.get(), i, result, size, depth, object, attributeName, step);
+        if (kind != FUNCTION_UNKNOWN) extreme.see(i, value);
+    }
     result[0] = 0;
-    if (arguments && arguments->count > 1) {
-        const char *name = argumentAt(arguments, 0) + 1;
-        if (std::strcmp(name, "max") == 0 || std::strcmp(name, "min") == 0) {
-            int chosen = extremeArgument(arguments, name[1] == 'a');
-            if (chosen >= 0) {
-                const char *text = argumentAt(unresolved, (uint32_t)chosen);
-                if (const char *dot = std::strchr(text, '.')) {
-                    if (text[0] == '$') ++text;
-                    std::size_t n = (std::size_t)(dot - text);
-                    copyCut(result, n + 1 < size ? n + 1 : size, text);
-                } else {
-                    copyCut(result, size, text);
-                }
-            }
+    if (split->count <= 1) return result;
+    if (kind == FUNCTION_UNKNOWN) {
+        showUnknownFunction(name);
+        return result;
+    }
+    if (extreme.chosen >= 0) {
+        const char *text = split->pieces[extreme.chosen];
+        if (const char *dot = std::strchr(text, '.')) {
+            if (text[0] == '$') ++text;
+            std::size_t n = (std::size_t)(dot - text);
+            copyBounded(result, n + 1 < size ? n + 1 : size, text);
         } else {
-            copyCut(result, size, unknownFunction(arguments));
+            copyBounded(result, size, text);
         }
     }
-    popCleanup(unresolvedId);
-    popCleanup(id);
     return result;
 }
 
@@ -714,9 +800,11 @@ Q9_NOINLINE void showDivisionByZero(const Q9Obj *object, const attribute *attr) 
                 "%s\n\n%s\n\n%s\n\n", first, translate("Nämnaren är antingen uträknad eller angiven till 0."), third);
 }
 
-Q9_NOINLINE const char *unknownFunction(const Q9List *arguments) {
-    messageBoxF(nullptr, Q9_MB_OK | Q9_MB_ICONEXCLAMATION, translate("Q9: okänd funktion"),
-                translate("Okänd funktion \"%s\""), argumentAt(arguments, 0));
+const char *unknownFunction(const Q9List *arguments) {
+    const char *name = arguments && arguments->count && arguments->elements[0]
+                           ? static_cast<const char *>(arguments->elements[0])
+                           : "";
+    showUnknownFunction(name);
     return "";
 }
 
@@ -728,14 +816,15 @@ struct CleanupStack {
     int count;
     int room;
 };
+// One stack at a time: its record stays put, and its entries are made at the first push, since
+// most runs register nothing.
+CleanupStack g_stackRecord{nullptr, 0, 0};
 CleanupStack *g_stack = nullptr;
 uint32_t g_nextId = 0; // never reset
 
 void makeStack() {
-    g_stack = static_cast<CleanupStack *>(wmalloc2(sizeof(CleanupStack)));
-    g_stack->entries = static_cast<cleanupEntry *>(wmalloc2(sizeof(cleanupEntry) * CLEANUP_INITIAL_ROOM));
-    g_stack->count = 0;
-    g_stack->room = CLEANUP_INITIAL_ROOM;
+    g_stackRecord = CleanupStack{nullptr, 0, 0};
+    g_stack = &g_stackRecord;
 }
 } // namespace
 
@@ -754,15 +843,15 @@ void freeCleanupStack() {
     for (int i = 0; i < stack->count; ++i)
         if (stack->entries[i].free) stack->entries[i].free(stack->entries[i].pointer);
     wfree(stack->entries);
-    wfree(stack);
+    stack->entries = nullptr;
 }
 
 int pushCleanup(void *pointer, CleanupFree free) {
     if (!g_stack) makeStack();
     if (g_stack->count == g_stack->room) {
-        int room = g_stack->room * 2;
+        int room = g_stack->room ? g_stack->room * 2 : CLEANUP_INITIAL_ROOM;
         cleanupEntry *entries = static_cast<cleanupEntry *>(wmalloc2(sizeof(cleanupEntry) * (std::size_t)room));
-        std::memcpy(entries, g_stack->entries, sizeof(cleanupEntry) * (std::size_t)g_stack->count);
+        if (g_stack->count) std::memcpy(entries, g_stack->entries, sizeof(cleanupEntry) * (std::size_t)g_stack->count);
         wfree(g_stack->entries);
         g_stack->entries = entries;
         g_stack->room = room;

@@ -21,20 +21,6 @@ enum {
     FORMULA_HASH_ARGUMENTS = 32,
     FORMULA_SUM_SIZE = 128,
     CLEANUP_INITIAL_ROOM = 50,
-    FORMULA_MEMO_DEPTH = 1024,
-};
-
-// While one lives, a referenced formula attribute is evaluated once and its value stored (as
-// calculateAttribute stores its own), and a chain that comes back to an attribute being
-// evaluated is the depth error at once: the calculi's networks of shared predecessors and
-// circular flows cost each attribute once instead of once per route. abandoned() forgets the
-// chain of a run that was abandoned.
-struct FormulaMemo {
-    FormulaMemo();
-    ~FormulaMemo();
-    FormulaMemo(const FormulaMemo &) = delete;
-    FormulaMemo &operator=(const FormulaMemo &) = delete;
-    static void abandoned();
 };
 
 // One step of the chain of references that led to an evaluation; lives in the frame of the
@@ -120,7 +106,6 @@ template <class Evaluation> int runFormula(Evaluation &&evaluation) {
     try {
         evaluation();
     } catch (const FormulaAbandoned &abandoned) {
-        FormulaMemo::abandoned();
         return abandoned.value ? abandoned.value : 1;
     }
     return 0;

@@ -12,11 +12,7 @@
 namespace {
 Env *g_ownerEnv = nullptr;
 Q9Window g_ownerWindow = nullptr;
-
-int32_t hold(int32_t v, int32_t low, int32_t high) {
-    if (high < low) return low;
-    return v < low ? low : (v > high ? high : v);
-}
+Line *g_line = nullptr; // the one line, while it exists
 } // namespace
 
 Env *line_owner() { return g_ownerEnv; }
@@ -49,12 +45,25 @@ Line *create_line(Env *env, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Q9Gd
     l->source = env->current_object;
     g_ownerEnv = env;
     g_ownerWindow = env->hwnd;
+    g_line = l;
     return l;
+}
+
+void release_line_of(Env *env) {
+    // Only a diagram that made the line owns it: any other Env (even one never initiated) is
+    // left untouched.
+    if (!env || env != g_ownerEnv) return;
+    if (env->savedLine == g_line) env->savedLine = nullptr;
+    wfree(g_line);
+    g_line = nullptr;
+    g_ownerEnv = nullptr;
+    g_ownerWindow = nullptr;
 }
 
 Line *end_line(Line *line) {
     if (!line) return nullptr;
     if (line->env == g_ownerEnv && getCurrentChild() == g_ownerWindow) {
+        if (line == g_line) g_line = nullptr;
         wfree(line);
         g_ownerEnv = nullptr;
         g_ownerWindow = nullptr;
@@ -102,10 +111,8 @@ void draw_line(Env *env, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Q9Gdi p
     if (env->border && env->border->id == BORDER_Q9) {
         const Q9Rect &b = static_cast<const Border *>(env->border)->wRect;
         // Formed in 64 bits: a border at the edge of the range must not wrap.
-        x2 = hold(x2, (int32_t)((int64_t)b.left + 4 > INT32_MAX ? INT32_MAX : b.left + (int64_t)4),
-                  (int32_t)((int64_t)b.right - 4 < INT32_MIN ? INT32_MIN : b.right - (int64_t)4));
-        y2 = hold(y2, (int32_t)((int64_t)b.top + 4 > INT32_MAX ? INT32_MAX : b.top + (int64_t)4),
-                  (int32_t)((int64_t)b.bottom - 4 < INT32_MIN ? INT32_MIN : b.bottom - (int64_t)4));
+        x2 = clampTo(x2, addSaturated(b.left, 4), addSaturated(b.right, -4));
+        y2 = clampTo(y2, addSaturated(b.top, 4), addSaturated(b.bottom, -4));
     }
     modelDraw().drawLine(env->windowDC, pen, x1, y1, x2, y2);
     modelDraw().drawLine(env->bufferDC, pen, x1, y1, x2, y2);

@@ -36,3 +36,6 @@ void move_line(Line *line);
 void draw_line(Env *env, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Q9Gdi pen);
 // The diagram whose line exists, NULL when none.
 Env *line_owner();
+// Before a diagram's Env is freed: its line, when it owns the one line, is freed with it, so
+// that a line can be drawn again in the other windows.
+void release_line_of(Env *env);

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "dialogs/dialog_iface.h"
+#include "dialogs/editmanager.h"
 #include "frame/childtable.h"
+#include "frame/sm_stack.h"
 #include "model/diagram.h"
 #include "list/los.h"
 #include "model/model_common.h"
@@ -116,6 +118,28 @@ const char *object_kind_name(const Q9Obj *o, int form) {
     }
 }
 
+const char *object_path_noun(int kind) {
+    switch (kind) {
+    case PIPE_Q9:
+    case PROCESS_Q9:
+    case EVENT_Q9:
+    case SIGNAL_Q9:
+    case STORE_Q9:
+    case TERMINAL_Q9:
+    case RESOURCE_Q9:
+    case LINK_Q9:
+    case REFERENCE_Q9: return translate(object_kind_noun(kind));
+    default: return "";
+    }
+}
+
+void pop_object_path_entries(const Q9Obj *o) {
+    const char *noun = o ? object_path_noun(o->id) : "";
+    if (!*noun || !sm_contains(noun)) return;
+    sm_pop_until(kFile, __LINE__, noun);
+    if (std::strcmp(sm_top(), "-!-") == 0) sm_pop_top();
+}
+
 int object_kind_index_by_noun(const char *text) {
     for (int i = 0; text && i < Q9_KIND_ROWS; ++i)
         if (std::strcmp(q9KindTable[i].noun, text) == 0) return i;
@@ -172,6 +196,10 @@ role_record *get_object_properties(Q9Obj *o) {
     case REFERENCE_Q9: return nullptr;
     default: panic(kFile, __LINE__); return nullptr;
     }
+}
+
+text_record *get_object_text_record(Q9Obj *o) {
+    return o ? const_cast<text_record *>(textOf(o)) : nullptr;
 }
 
 char *get_object_properties_info(Q9Obj *o) {
@@ -487,6 +515,23 @@ void redraw_all_objects(Env *env) {
 }
 
 // ---- the family, dispatched -----------------------------------------------------------------
+Q9Obj *clone_object(const Q9Obj *o) {
+    if (!o) return nullptr;
+    switch (o->id) {
+    case PIPE_Q9: return clonePipe(static_cast<const Pipe *>(o));
+    case PROCESS_Q9: return cloneProcess(static_cast<const Process *>(o));
+    case BORDER_Q9: return cloneBorder(static_cast<const Border *>(o));
+    case EVENT_Q9: return cloneEvent(static_cast<const Event *>(o));
+    case SIGNAL_Q9: return cloneSignal(static_cast<const Signal *>(o));
+    case STORE_Q9: return cloneStore(static_cast<const Store *>(o));
+    case TERMINAL_Q9: return cloneTerminal(static_cast<const Terminal *>(o));
+    case RESOURCE_Q9: return cloneResource(static_cast<const Resource *>(o));
+    case LINK_Q9: return cloneLink(static_cast<const Link *>(o));
+    case REFERENCE_Q9: return cloneReference(static_cast<const Reference *>(o));
+    default: panic(kFile, __LINE__); return nullptr;
+    }
+}
+
 void assign_object(Q9Obj *d, const Q9Obj *s) {
     if (!d || !s) return;
     if (d->id != s->id) {
@@ -853,7 +898,7 @@ void open_current_object_dialog(Env *env) {
     open_object_dialog(env->current_object, env->hwnd, env->instance);
 }
 
-Q9Window object_dialog_closed(Q9Window dialog) { return dialogServices().unregisterDialog(dialog); }
+Q9Window object_dialog_closed(Q9Window dialog) { return unregister_object_dialog(dialog); }
 
 void l_deliverNoteObject(Q9Obj *note, Q9Window window, Q9Instance instance) {
     if (!note || note->id != TEXTNOTE_Q9) return;

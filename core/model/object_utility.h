@@ -22,10 +22,22 @@ const char *object_kind_name(const Q9Obj *object, int form); // 1 bare, 2 defini
 int object_kind_index_by_noun(const char *text);
 int object_kind_by_noun(const char *text);
 
+// ---- the state path -------------------------------------------------------------------------
+// An object's kind names it on the state path in one form, its bare noun translated, wherever
+// the path is pushed, searched and popped. "" for the kinds never entered (the diagram object,
+// the margin, notes).
+const char *object_path_noun(int kind);
+// Takes the object's entries off the state path: its name, the "-!-" below it and its mark above
+// it. Nothing when its name is not on the path or the kind is never entered.
+void pop_object_path_entries(const Q9Obj *object);
+
 // ---- labels, windows, rectangles ------------------------------------------------------------
 const char *get_object_label(const Q9Obj *object);
 Q9Window get_object_window(const Q9Obj *object);
 role_record *get_object_properties(Q9Obj *object);
+struct text_record;
+// The text record of an event, signal, terminal, link or reference; NULL for other kinds.
+text_record *get_object_text_record(Q9Obj *object);
 // The part of the role record from its designation on.
 char *get_object_properties_info(Q9Obj *object);
 Q9Rect *get_object_rect(Q9Obj *object);
@@ -50,6 +62,8 @@ int set_current_object(Env *env, Q9Obj *object);
 void redraw_all_objects(Env *env);
 
 // ---- the family, dispatched -----------------------------------------------------------------
+// A copy by the kind's clone operation; NULL (and a panic) for kinds without one.
+Q9Obj *clone_object(const Q9Obj *object);
 void assign_object(Q9Obj *destination, const Q9Obj *source);
 void free_object(Q9Obj *object);
 

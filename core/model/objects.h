@@ -246,7 +246,7 @@ struct Border : Q9Obj {
     char ancestor[Q9_DETAIL_SIZE];
     int32_t needsDrawing;
     int32_t runtimeUpdated;
-    int32_t reserved1;
+    int32_t versionChanged; // set by the property window when the version was edited
     int32_t textTemplate;
     int32_t reserved2;
 };

@@ -71,30 +71,29 @@ void layoutProcessAreas(Process *p, const Q9View &v) {
 }
 
 namespace {
-int32_t clampCount(int32_t n) { return n < 0 ? 0 : (n > Q9_CONN_MAX ? Q9_CONN_MAX : n); }
 
 // Moves the right edge by dx and the connections that hang on it (model coordinates).
 void reshape(Process *p, int32_t dx, bool narrow) {
     const int64_t L = p->mRect.left;
     const int32_t R = (int32_t)((int64_t)p->mRect.right + dx);
     p->mRect.right = R;
-    for (int32_t i = 0; i < clampCount(p->inSignalCount); ++i) {
+    for (int32_t i = 0; i < clampTo(p->inSignalCount, 0, Q9_CONN_MAX); ++i) {
         Signal *s = static_cast<Signal *>(p->inSignals[i]);
         if (!s) continue;
         int64_t x = s->last.mx2;
         int32_t nx = (int32_t)(narrow ? (x + L) / 2 : 2 * x - L);
         s->middle.mx2 = s->last.mx1 = s->last.mx2 = nx;
     }
-    for (int32_t i = 0; i < clampCount(p->outSignalCount); ++i) {
+    for (int32_t i = 0; i < clampTo(p->outSignalCount, 0, Q9_CONN_MAX); ++i) {
         Signal *s = static_cast<Signal *>(p->outSignals[i]);
         if (!s) continue;
         s->first.mx1 = s->first.mx2 = s->middle.mx1 = R;
     }
-    for (int32_t i = 0; i < clampCount(p->outFlowCount); ++i) {
+    for (int32_t i = 0; i < clampTo(p->outFlowCount, 0, Q9_CONN_MAX); ++i) {
         Pipe *f = static_cast<Pipe *>(p->outFlows[i]);
         if (f) f->mK[0].x = R;
     }
-    for (int32_t i = 0; i < clampCount(p->linkCount); ++i) {
+    for (int32_t i = 0; i < clampTo(p->linkCount, 0, Q9_CONN_MAX); ++i) {
         Link *l = static_cast<Link *>(p->links[i]);
         if (l) l->mx2 = (int32_t)((L + R) / 2);
     }

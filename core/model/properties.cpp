@@ -11,21 +11,12 @@ const char *const roleContactFields[ROLE_CONTACT_FIELDS] = {
     "POSTORT", "TELEFONNR", "MOBILNR", "FAXNR", "EPOST",
 };
 
-void copyBounded(char *destination, std::size_t size, const char *source) {
-    if (!destination || size == 0) return;
-    if (!source) source = "";
-    std::size_t n = std::strlen(source);
-    if (n > size - 1) n = size - 1;
-    std::memcpy(destination, source, n);
-    destination[n] = 0;
-}
-
 // ---- text record ----------------------------------------------------------------------------
 int text_record_init(text_record *r) {
     if (!r) return 0;
     r->picture[0] = 0;
     r->lastChange = 0;
-    r->reserved = 0;
+    r->changed = 0;
     r->layers = 0;
     std::memset(r->designation, 0, sizeof r->designation);
     r->lines = nullptr;
@@ -79,16 +70,24 @@ char *role_field_key(char *buffer, std::size_t size, int i, const char *role) {
 }
 
 namespace {
-void fillPersonList(Q9List *list, int code) {
-    const char *role = roleName(code);
-    if (!list || !role) return;
-    for (uint32_t i = 0; i < list->capacity && i < (uint32_t)ROLE_CONTACT_FIELDS; ++i) {
+// The empty entry "ROLE.FIELD=" of a contact field. Every role record starts with thirty of
+// them, so they are made once.
+const char *emptyContactEntry(int code, int i) {
+    static char entries[3][ROLE_CONTACT_FIELDS][64];
+    const int role = code == ROLE_OWNER ? 0 : code == ROLE_RESPONSIBLE ? 1 : 2;
+    char *entry = entries[role][i];
+    if (!entry[0]) {
         char key[64];
-        char entry[1024];
-        role_field_key(key, sizeof key, (int)i, role);
-        make_namedstring(entry, sizeof entry, key, "");
-        lons_putCopy(list, entry, i);
+        role_field_key(key, sizeof key, i, roleName(code));
+        make_namedstring(entry, sizeof entries[0][0], key, "");
     }
+    return entry;
+}
+
+void fillPersonList(Q9List *list, int code) {
+    if (!list || !roleName(code)) return;
+    for (uint32_t i = 0; i < list->capacity && i < (uint32_t)ROLE_CONTACT_FIELDS; ++i)
+        lons_putCopy(list, emptyContactEntry(code, (int)i), i);
 }
 
 void freeDocumentReferences(Q9List *refs) {

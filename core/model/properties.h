@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frame/utility.h"
 #include "list/list.h"
 
 struct strlist;
@@ -24,7 +25,7 @@ extern const char *const roleContactFields[ROLE_CONTACT_FIELDS]; // "NAMN" .. "E
 
 struct role_record {
     int32_t reserved1;          // -1 after init
-    int32_t reserved2;
+    int32_t changed;            // 1 when an object dialog or editor changed the object
     Q9List *owner;              // ten named strings "ÄGAR.NAMN=" ...
     int32_t ownerNumber;
     Q9List *responsible;        // "ANSVARIG.*"
@@ -69,7 +70,7 @@ struct text_record {
     strlist *lines;                       // description lines
     char picture[TEXT_PICTURE_SIZE];
     int32_t lastChange;
-    int32_t reserved;
+    int32_t changed; // 1 when an object dialog or editor changed the object
     uint32_t layers;
     char designation[TEXT_DESIGNATION_SIZE];
 };
@@ -91,5 +92,3 @@ char *role_field_key(char *buffer, std::size_t size, int i, const char *role);
 // The name of a role code ("ÄGAR", "ANSVARIG", "SERVICE"), NULL for another code.
 const char *roleName(int code);
 
-// Copies at most size - 1 characters and terminates (the bounded copy used for fixed fields).
-void copyBounded(char *destination, std::size_t size, const char *source);

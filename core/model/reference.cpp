@@ -21,7 +21,8 @@ Reference *newReference(Q9Window window, Env *env, const char *name, int32_t lef
 
 Reference *cloneReference(const Reference *r) { return cloneWithEllipse(r); }
 void assignReference(Reference *d, const Reference *s) { assignWithEllipse(d, s); }
-void freeReference(Reference *r) { freeOwned(r); }
+// A clone has a region of its own, which goes with it.
+void freeReference(Reference *r) { destroyWithRegion(r); }
 void destroyReference(Reference *r) { destroyWithRegion(r); }
 
 void recalcReference(Reference *r, const Q9Rect &windowRect, Env *env) {

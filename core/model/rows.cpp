@@ -507,10 +507,8 @@ int recalc_object_attributes(Q9Obj *object) {
         ++computed;
         char value[FORMULA_TEXT_SIZE];
         if (evaluateRow(object, (int)j, a, value, sizeof value)) continue;
-        wfree(a->comment);
-        a->comment = wstrdup(translate("Ej beräkningsbar formel"));
-        wfree(a->value);
-        a->value = wstrdup("***");
+        setAttributeText(a, ATTR_TEXT_COMMENT, translate("Ej beräkningsbar formel"));
+        setAttributeText(a, ATTR_TEXT_VALUE, "***");
         a->flags |= ATTR_PRESENT;
     }
     return computed;

@@ -8,10 +8,6 @@ const char *const kFile = "space_enough";
 const Q9Point kNone{-1, -1};
 
 int32_t mid(int32_t a, int32_t b) { return (int32_t)(((int64_t)a + b) / 2); }
-int32_t add(int64_t a, int64_t b) {
-    int64_t v = a + b;
-    return (int32_t)(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v));
-}
 const Q9Rect *modelRect(const Q9Obj *o) {
     switch (o->id) {
     case PROCESS_Q9: return &static_cast<const Process *>(o)->mRect;
@@ -28,12 +24,12 @@ Q9Point connectPointA(const Q9Obj *o) {
     if (!o) return kNone;
     if (o->id == STORE_Q9) {
         const Store *s = static_cast<const Store *>(o);
-        return Q9Point{add(s->cx, -50), add(s->cy, 4 * (int64_t)s->inFlowCount - 5)};
+        return Q9Point{addSaturated(s->cx, -50), addSaturated(s->cy, 4 * (int64_t)s->inFlowCount - 5)};
     }
     const Q9Rect *m = modelRect(o);
     switch (o->id) {
     case PROCESS_Q9:
-        return Q9Point{m->left, add(m->top, 8 * (int64_t)static_cast<const Process *>(o)->inFlowCount + 30)};
+        return Q9Point{m->left, addSaturated(m->top, 8 * (int64_t)static_cast<const Process *>(o)->inFlowCount + 30)};
     case TERMINAL_Q9:
     case RESOURCE_Q9:
     case REFERENCE_Q9: return Q9Point{m->left, mid(m->top, m->bottom)};
@@ -45,15 +41,15 @@ Q9Point connectPointB(const Q9Obj *o) {
     if (!o) return kNone;
     if (o->id == STORE_Q9) {
         const Store *s = static_cast<const Store *>(o);
-        return Q9Point{add(s->cx, 50), add(s->cy, 4 * (int64_t)s->outFlowCount - 5)};
+        return Q9Point{addSaturated(s->cx, 50), addSaturated(s->cy, 4 * (int64_t)s->outFlowCount - 5)};
     }
     const Q9Rect *m = modelRect(o);
     switch (o->id) {
     case PROCESS_Q9:
-        return Q9Point{add(m->right, -1),
-                       add(m->top, 8 * (int64_t)static_cast<const Process *>(o)->outFlowCount + 30)};
+        return Q9Point{addSaturated(m->right, -1),
+                       addSaturated(m->top, 8 * (int64_t)static_cast<const Process *>(o)->outFlowCount + 30)};
     case TERMINAL_Q9:
-    case REFERENCE_Q9: return Q9Point{add(m->right, -1), mid(m->top, m->bottom)};
+    case REFERENCE_Q9: return Q9Point{addSaturated(m->right, -1), mid(m->top, m->bottom)};
     default: panic(kFile, __LINE__); return kNone;
     }
 }
@@ -63,10 +59,10 @@ Q9Point connectPointC(const Q9Obj *o) {
     const Q9Rect *m = modelRect(o);
     switch (o->id) {
     case PROCESS_Q9:
-        return Q9Point{m->right, add(m->top, 5 * ((int64_t)static_cast<const Process *>(o)->outSignalCount + 1))};
+        return Q9Point{m->right, addSaturated(m->top, 5 * ((int64_t)static_cast<const Process *>(o)->outSignalCount + 1))};
     case EVENT_Q9:
     case TERMINAL_Q9:
-    case REFERENCE_Q9: return Q9Point{mid(m->left, m->right), add(m->bottom, 1)};
+    case REFERENCE_Q9: return Q9Point{mid(m->left, m->right), addSaturated(m->bottom, 1)};
     default: panic(kFile, __LINE__); return kNone;
     }
 }
@@ -83,7 +79,7 @@ Q9Point connectPointD(const Q9Obj *o) {
             panic(kFile, __LINE__);
             return Q9Point{m->left, m->top};
         }
-        return Q9Point{add(m->left, offsets[isProcessAutomatic(p) ? 1 : 0][area - 1]), m->top};
+        return Q9Point{addSaturated(m->left, offsets[isProcessAutomatic(p) ? 1 : 0][area - 1]), m->top};
     }
     case TERMINAL_Q9:
     case REFERENCE_Q9: return Q9Point{mid(m->left, m->right), m->top};
@@ -104,7 +100,7 @@ Q9Point connectPointF(const Q9Obj *o) {
     if (!o) return kNone;
     if (o->id == TERMINAL_Q9) {
         const Q9Rect *m = modelRect(o);
-        return Q9Point{add(m->right, -1), mid(m->top, m->bottom)};
+        return Q9Point{addSaturated(m->right, -1), mid(m->top, m->bottom)};
     }
     if (o->id != PROCESS_Q9) panic(kFile, __LINE__);
     // Another kind is taken as a process; only kinds with a model rectangle have one to read.

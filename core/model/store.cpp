@@ -13,9 +13,7 @@ void pentagon(Store *s, const Q9View &v) {
     const int64_t py[5] = {y - 15, y + 15, y + 15, y - 15, y - 30};
     for (int i = 0; i < 5; ++i) {
         // Centres near the ends of the range clamp rather than wrap.
-        int32_t mx = (int32_t)(px[i] > INT32_MAX ? INT32_MAX : (px[i] < INT32_MIN ? INT32_MIN : px[i]));
-        int32_t my = (int32_t)(py[i] > INT32_MAX ? INT32_MAX : (py[i] < INT32_MIN ? INT32_MIN : py[i]));
-        s->wPentagon[i] = {mToWX(v, mx), mToWY(v, my)};
+        s->wPentagon[i] = {mToWX(v, saturate32(px[i])), mToWY(v, saturate32(py[i]))};
     }
 }
 
@@ -57,7 +55,8 @@ void assignStore(Store *d, const Store *s) {
     d->region = polygonRegion(d);
 }
 
-void freeStore(Store *s) { freeOwned(s); }
+// A clone has a region of its own, which goes with it.
+void freeStore(Store *s) { destroyWithRegion(s); }
 void destroyStore(Store *s) { destroyWithRegion(s); }
 
 void recalcStore(Store *s, const Q9Rect &windowRect, Env *env) {
@@ -71,8 +70,7 @@ int insertInFlowToStore(Store *s, Pipe *f) { return appendBounded(s->inFlows, &s
 int insertOutFlowToStore(Store *s, Pipe *f) { return appendBounded(s->outFlows, &s->outFlowCount, f); }
 
 Q9Rect storeBox(int32_t cx, int32_t cy) {
-    auto at = [](int64_t v) { return (int32_t)(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v)); };
-    return Q9Rect{at((int64_t)cx - 50), at((int64_t)cy - 30), at((int64_t)cx + 50), at((int64_t)cy + 20)};
+    return Q9Rect{addSaturated(cx, -50), addSaturated(cy, -30), addSaturated(cx, 50), addSaturated(cy, 20)};
 }
 
 int storeIndoor(char *b, std::size_t n, const Store *s) {

@@ -21,7 +21,8 @@ Terminal *newTerminal(Q9Window window, Env *env, const char *name, int32_t left,
 
 Terminal *cloneTerminal(const Terminal *t) { return cloneWithEllipse(t); }
 void assignTerminal(Terminal *d, const Terminal *s) { assignWithEllipse(d, s); }
-void freeTerminal(Terminal *t) { freeOwned(t); }
+// A clone has a region of its own, which goes with it.
+void freeTerminal(Terminal *t) { destroyWithRegion(t); }
 void destroyTerminal(Terminal *t) { destroyWithRegion(t); }
 
 void recalcTerminal(Terminal *t, const Q9Rect &windowRect, Env *env) {

@@ -37,6 +37,8 @@ enum : unsigned {
     PD_EXPANDTABS = 2, // tab stops every eight average character widths from the left edge
     PD_SINGLELINE = 4, // one line, line breaks ignored
     PD_RIGHT = 8,      // right-aligned (with PD_SINGLELINE)
+    PD_CENTER = 16,    // each line centred in the rectangle's width
+    PD_WORD_ELLIPSIS = 32, // a word wider than the rectangle ends in "..."
 };
 
 class PageDevice {

@@ -1,5 +1,6 @@
 // fields.cpp: the field lines of "attribut" blocks: texts, roles, pictures, dates, layers and
 // attribute rows of the current object of each kind.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -60,13 +61,11 @@ enum { FIELD_KEYS = 89, KEY_SIZE = 32 };
 struct KeyTable {
     char text[FIELD_KEYS][KEY_SIZE];
     const char *names[FIELD_KEYS];
-    KeywordHandler handlers[FIELD_KEYS];
     int kind[FIELD_KEYS];
     Field field[FIELD_KEYS];
+    int sorted[FIELD_KEYS]; // the keys in the order of their names
     int count = 0;
 };
-
-int fieldLine();
 
 const char *fieldName(Field f) {
     for (const FieldName &n : kFieldNames)
@@ -81,11 +80,12 @@ const KeyTable &keys() {
         for (int i = 0; i < k.count && t.count < FIELD_KEYS; ++i) {
             std::snprintf(t.text[t.count], KEY_SIZE, "%s%s", k.prefix, fieldName(k.fields[i]));
             t.names[t.count] = t.text[t.count];
-            t.handlers[t.count] = fieldLine;
             t.kind[t.count] = k.kind;
             t.field[t.count] = k.fields[i];
+            t.sorted[t.count] = t.count;
             ++t.count;
         }
+    std::sort(t.sorted, t.sorted + t.count, [](int a, int b) { return std::strcmp(t.names[a], t.names[b]) < 0; });
     return t;
 }
 
@@ -218,14 +218,22 @@ void readAttributes(Q9Obj *o) {
     if (!first || !first->column || std::strcmp(first->column, "ID") != 0) addIdAttribute(list, o->name);
 }
 
-int fieldLine() {
-    const KeyTable &t = keys();
-    int k = 0;
-    while (k < t.count && std::strcmp(t.names[k], tok(0)) != 0) ++k;
-    if (k == t.count) return 1;
+// The field key on the current line, -1 when token 0 is none. Nearly every line of a diagram
+// is a field line, so the key is found by halving the sorted keys.
+int fieldKey(const KeyTable &t) {
+    const char *word = tok(0);
+    if (!word) return -1;
+    const int *end = t.sorted + t.count;
+    const int *at =
+        std::lower_bound(t.sorted, end, word, [&](int k, const char *w) { return std::strcmp(t.names[k], w) < 0; });
+    return at != end && std::strcmp(t.names[*at], word) == 0 ? *at : -1;
+}
+
+// The line of field key k; it uses only its own line and the raw lines of its field.
+void fieldLine(const KeyTable &t, int k) {
     const int kind = t.kind[k];
     Q9Obj *o = g_reader.current[kind];
-    if (!o) return 1;
+    if (!o) return;
     role_record *role = roleOf(o);
     text_record *text = textOf(o);
     TextNote *note = o->id == TEXTNOTE_Q9 ? static_cast<TextNote *>(o) : nullptr;
@@ -266,16 +274,17 @@ int fieldLine() {
         break;
     case F_ATTRIBUTES: readAttributes(o); break;
     }
-    return 1;
 }
 } // namespace
 
+// The dispatch loop of the other levels, with the key found once for the handler as well.
 int readFieldBlock() {
     const KeyTable &t = keys();
     if (readDiagramLine() == 0) return 0;
     for (;;) {
-        KeywordHandler h = findKeywordHandler(t.count, t.names, t.handlers);
-        if (!h) return 0;
-        if (h() && readDiagramLine() == 0) return 0;
+        const int k = fieldKey(t);
+        if (k < 0) return 0;
+        fieldLine(t, k);
+        if (readDiagramLine() == 0) return 0;
     }
 }

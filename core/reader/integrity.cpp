@@ -66,13 +66,18 @@ void showIntegrityWarning() {
                           "utanför Q9.\n\nDiagrammet kommer ej att öppnas."));
 }
 
-int checkStreamChecksum(FILE *stream, const char *value) {
-    if (!stream) return 0;
-    const uint32_t digest = streamDigest(stream, nullptr);
+namespace {
+int digestMatches(uint32_t digest, const char *value) {
     // A record without its value can match nothing.
     const int match = value && checksumWord(digest) == (int32_t)parseInt32(value);
     if (!match) showIntegrityWarning();
     return match;
+}
+} // namespace
+
+int checkStreamChecksum(FILE *stream, const char *value) {
+    if (!stream) return 0;
+    return digestMatches(streamDigest(stream, nullptr), value);
 }
 
 int checkDiagramChecksum() {
@@ -81,26 +86,27 @@ int checkDiagramChecksum() {
     return match;
 }
 
+// The file is read once: each line is folded into the digest as it comes and lexed to find the
+// first record. That is the same as rewinding at the record and folding every line again,
+// since the digest covers every line of the file but the last wherever the record stands.
 int preCheckDiagramFile() {
     if (!g_stream) return 0;
     std::rewind(g_stream);
     g_lexer.stream = g_stream;
-    int result = 0;
+    resetChecksum();
+    uint32_t digest = CHECKSUM_START, before = CHECKSUM_START;
     bool seen = false;
-    int n = lexNextLine(&g_lexer);
-    while (n > 0) {
-        if (std::strcmp(g_lexer.tokens[0], "checksum") == 0) {
-            int r = checkDiagramChecksum();
-            // The check leaves the stream at its end: only the first record ever counts.
-            if (!seen) result = r;
-            seen = true;
-            n = g_lexer.count;
-            continue;
-        }
-        n = lexNextLine(&g_lexer);
+    while (readStreamLine(g_stream, g_lexer.raw, sizeof g_lexer.raw)) {
+        before = digest;
+        digest = stringChecksum(g_lexer.raw, digest);
+        // Only the record's line is cut, and no line after it, so its tokens stay as they are.
+        if (!seen && lexFirstTokenIs(g_lexer.raw, "checksum")) seen = lexCutLine(&g_lexer) > 0;
     }
+    const int result = seen ? digestMatches(before, lexToken(&g_lexer, 1)) : 0;
+    g_lexer.raw[0] = 0;
+    lexCutLine(&g_lexer);
     g_lexer.stream = nullptr;
-    return seen ? result : 0;
+    return result;
 }
 
 IntegrityResult checkDiagramPath(const char *path) {

@@ -6,46 +6,53 @@
 #include <cstring>
 
 #include "frame/textline.h"
+#include "frame/utility.h"
 
 int readStreamLine(FILE *stream, char *buffer, std::size_t size) { return readTextPiece(stream, buffer, size); }
+
+int lexCutLine(DiagramLexer *lx) {
+    lx->work[0] = 0;
+    for (char *&t : lx->tokens) t = nullptr;
+    lx->count = 0;
+    if (lx->raw[0] == 0 || lx->raw[0] == '#') return 0;
+    // The line only: the tokens never reach past its end.
+    std::memcpy(lx->work, lx->raw, std::strlen(lx->raw) + 1);
+    char *p = lx->work;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (!*p) return 0;
+    int n = 0;
+    while (*p && n < DIAGRAM_TOKENS) {
+        lx->tokens[n++] = p;
+        while (*p && *p != ' ') ++p;
+        if (!*p) break;
+        *p++ = 0;
+        while (*p == ' ') ++p;
+    }
+    lx->count = n;
+    return n;
+}
+
+int lexFirstTokenIs(const char *line, const char *word) {
+    if (line[0] == '#') return 0;
+    while (*line == ' ' || *line == '\t') ++line;
+    if (*line != *word) return 0; // most lines are told apart by their first letter
+    const std::size_t n = std::strlen(word);
+    return std::strncmp(line, word, n) == 0 && (line[n] == ' ' || line[n] == 0);
+}
 
 int lexNextLine(DiagramLexer *lx) {
     for (;;) {
         lx->raw[0] = 0;
-        lx->work[0] = 0;
-        for (char *&t : lx->tokens) t = nullptr;
-        lx->count = 0;
-        if (!readStreamLine(lx->stream, lx->raw, sizeof lx->raw)) return 0;
-        if (lx->raw[0] == 0 || lx->raw[0] == '#') continue;
-        std::memcpy(lx->work, lx->raw, sizeof lx->work);
-        char *p = lx->work;
-        while (*p == ' ' || *p == '\t') ++p;
-        if (!*p) continue;
-        int n = 0;
-        while (*p && n < DIAGRAM_TOKENS) {
-            lx->tokens[n++] = p;
-            while (*p && *p != ' ') ++p;
-            if (!*p) break;
-            *p++ = 0;
-            while (*p == ' ') ++p;
+        if (!readStreamLine(lx->stream, lx->raw, sizeof lx->raw)) {
+            lexCutLine(lx);
+            return 0;
         }
-        lx->count = n;
-        return n;
+        if (int n = lexCutLine(lx)) return n;
     }
 }
 
 int parseInt32(const char *text) {
-    if (!text) return 0;
-    const char *p = text;
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-    bool negative = false;
-    if (*p == '-' || *p == '+') negative = *p++ == '-';
-    int64_t v = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        v = v * 10 + (*p - '0');
-        if (v > (int64_t)INT32_MAX + 1) v = (int64_t)INT32_MAX + 1;
-    }
-    if (negative) v = -v;
-    if (v > INT32_MAX) v = INT32_MAX;
+    int32_t v = 0;
+    scanInt32(text, &v);
     return (int)v;
 }

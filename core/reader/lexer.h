@@ -28,6 +28,10 @@ struct DiagramLexer {
 // Skips empty lines, comment lines ('#' as the very first character) and blank lines; returns
 // the token count of the next significant line, 0 at the end of the stream (all cleared then).
 int lexNextLine(DiagramLexer *lexer);
+// Cuts the raw line already in the lexer into tokens; 0 for an empty, comment or blank line.
+int lexCutLine(DiagramLexer *lexer);
+// 1 when cutting the line would make word (a word without blanks) its first token.
+int lexFirstTokenIs(const char *line, const char *word);
 // Token i, NULL past the count.
 inline const char *lexToken(const DiagramLexer *lexer, int i) {
     return (i >= 0 && i < DIAGRAM_TOKENS) ? lexer->tokens[i] : nullptr;

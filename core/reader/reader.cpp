@@ -61,13 +61,9 @@ void runLevel(const Level &level) {
 
 Env *env() { return g_reader.env; }
 
-// Model coordinates from a file are kept within half a billion units: real diagrams are far
-// smaller, and the model adds offsets to window coordinates in 32 bits.
-enum { COORDINATE_LIMIT = 1 << 29 };
 int32_t coord(int token, int32_t fallback) {
     if (!tok(token)) return fallback;
-    const int32_t v = num(token, 0);
-    return v > COORDINATE_LIMIT ? COORDINATE_LIMIT : v < -COORDINATE_LIMIT ? -COORDINATE_LIMIT : v;
+    return clampTo(num(token, 0), -MODEL_COORDINATE_LIMIT, MODEL_COORDINATE_LIMIT);
 }
 void setCoord(int32_t *target, int token) {
     if (tok(token)) *target = coord(token, 0);
@@ -355,7 +351,8 @@ void countInSignal(Process *p, int kind) {
     case SIGNAL_START: ++p->startSignals; break;
     case SIGNAL_STOP: ++p->stopSignals; break;
     case SIGNAL_GENERAL: ++p->generalSignals; break;
-    default: break; // not yet known, or not a kind: counted nowhere
+    case SIGNAL_NONE: break; // not yet known: counted where the kind is read
+    default: Q9_PANIC(); break;
     }
 }
 
@@ -726,7 +723,7 @@ int connectionLine(LineKind line) {
         Q9Obj *c = findInKind(kind, id);
         if (signalAtStore) missingCode(owner);
         if (!c) {
-            if (full || signalAtStore) continue;
+            if (full) continue;
             if (kindTableFull(kind)) {
                 limitBox(kind);
                 full = true;
@@ -765,6 +762,9 @@ void noteFlows(Env *e, product_record *p, Q9List *flows) {
     }
 }
 
+// An item line and the attribute lines its handler reads after it. The entry goes to the item
+// list of the product (or of its last sub-product); without a product the item is let go again,
+// so a refused block leaves the item table as it was.
 void readItemLine(product_record *top) {
     if (tok(1) && tok(2)) {
         ItemHandlerInterface handler{};
@@ -773,6 +773,11 @@ void readItemLine(product_record *top) {
         copyBounded(name, sizeof name, tok(2));
         decodeBlanks(name);
         if (handler.slot[ITEM_READ]) handler.slot[ITEM_READ](name, nullptr);
+        if (!top) {
+            if (handler.slot[ITEM_READ] && handler.slot[ITEM_RELEASE_BY_NAME]) handler.slot[ITEM_RELEASE_BY_NAME](name, nullptr);
+            readDiagramLine();
+            return;
+        }
         product_record *into = top;
         if (top->subProducts && top->subProducts->count) {
             product_record *last = findProduct(static_cast<const char *>(top->subProducts->elements[top->subProducts->count - 1]));
@@ -786,6 +791,28 @@ void readItemLine(product_record *top) {
         if (!los_append(into->articles, entry)) wfree(entry);
     }
     readDiagramLine();
+}
+
+int64_t countToken(int token) { return tok(token) && num(token, 0) > 0 ? num(token, 0) : 0; }
+
+// A refused block still owns the lines its counts claim: its item lines and its nested blocks,
+// whose first lines are product lines whatever their keywords. They are read past without
+// building anything, however deep: a block's nested blocks follow its own lines, so the number
+// of blocks still to come is all there is to keep.
+void skipRefusedBlock() {
+    int64_t lines = countToken(2), blocks = countToken(3);
+    readDiagramLine();
+    while (g_reader.lexer.count > 0 && (lines > 0 || blocks > 0)) {
+        if (lines > 0) {
+            --lines;
+            readItemLine(nullptr);
+            continue;
+        }
+        --blocks;
+        lines = countToken(2);
+        blocks += countToken(3); // stays far below the range: each count is at most 2^31
+        readDiagramLine();
+    }
 }
 
 // A product record freed while the file is read leaves no pointer to it behind: not in the
@@ -812,7 +839,7 @@ void readProductBlock() {
     const int subs = tok(3) && num(3, 0) > 0 ? num(3, 0) : 0;
     if (g_reader.depth >= PRODUCT_STACK_SIZE || items > PRODUCT_COUNT_MAX || subs > PRODUCT_COUNT_MAX) {
         formatError();
-        readDiagramLine();
+        skipRefusedBlock();
         return;
     }
     // Read again, a product is made anew: every flow of every open diagram (this one too) and
@@ -863,15 +890,25 @@ void readProductBlock() {
     }
     const int at = g_reader.depth;
     g_reader.stack[g_reader.depth++] = level;
-    readDiagramLine();
-    for (int i = 0; i < items && g_reader.lexer.count > 0 && g_reader.stack[at].product; ++i)
-        readItemLine(g_reader.stack[at].product);
-    for (int j = 0; j < subs && g_reader.lexer.count > 0; ++j) readProductBlock();
-    level = g_reader.stack[at]; // what is still alive of it
-    g_reader.depth = at;
-    for (int32_t i = 0; i < again && level.product; ++i) articleTreeAddRef(level.product);
-    if (level.orphan && level.product) releaseProduct(level.product);
-    if (level.letGo && productIsLive(level.letGo)) releaseProduct(level.letGo);
+    // The level settles what it owes however its block ends: "Avbryt" in the box of a nested
+    // block ends the read through here.
+    auto close = [&] {
+        level = g_reader.stack[at]; // what is still alive of it
+        g_reader.depth = at;
+        for (int32_t i = 0; i < again && level.product; ++i) articleTreeAddRef(level.product);
+        if (level.orphan && level.product) releaseProduct(level.product);
+        if (level.letGo && productIsLive(level.letGo)) releaseProduct(level.letGo);
+    };
+    try {
+        readDiagramLine();
+        for (int i = 0; i < items && g_reader.lexer.count > 0 && g_reader.stack[at].product; ++i)
+            readItemLine(g_reader.stack[at].product);
+        for (int j = 0; j < subs && g_reader.lexer.count > 0; ++j) readProductBlock();
+    } catch (...) {
+        close();
+        throw;
+    }
+    close();
 }
 
 int hProduct() {

@@ -22,6 +22,22 @@ bool inRegion(Q9Gdi region, int32_t x, int32_t y) { return region && modelDraw()
 const int kHitOrder[9] = {EVENT_Q9, PROCESS_Q9, REFERENCE_Q9, RESOURCE_Q9, STORE_Q9,
                           TERMINAL_Q9, LINK_Q9, PIPE_Q9, SIGNAL_Q9};
 
+// Whether the object is visible under the mask and contains the point. An area object is
+// tested for the point first: most are missed there, and the layer mask further into the
+// record is read only for a hit. A line keeps the segment its test hits, so a line on a hidden
+// layer is never tested.
+bool visibleAt(Q9Obj *o, int32_t x, int32_t y, uint32_t layers) {
+    switch (o->id) {
+    case PROCESS_Q9:
+    case RESOURCE_Q9:
+    case EVENT_Q9:
+    case STORE_Q9:
+    case TERMINAL_Q9:
+    case REFERENCE_Q9: return objectContainsPoint(x, y, o) && (get_object_layers(o) & layers);
+    default: return (get_object_layers(o) & layers) && objectContainsPoint(x, y, o);
+    }
+}
+
 int clampedCount(int32_t count) { return count < 0 ? 0 : count > ENV_TABLE_SIZE ? ENV_TABLE_SIZE : count; }
 
 int indexOfKind(int kind, int32_t x, int32_t y, Env *env, uint32_t layers) {
@@ -88,8 +104,7 @@ int indexOfObjectAtPoint(int32_t x, int32_t y, Q9Obj *const *table, int32_t coun
     const int n = clampedCount(count);
     for (int i = 0; i < n; ++i) {
         Q9Obj *o = table[i];
-        if (!o || !(get_object_layers(o) & layers)) continue;
-        if (objectContainsPoint(x, y, o)) found = i;
+        if (o && visibleAt(o, x, y, layers)) found = i;
     }
     return found;
 }

@@ -18,11 +18,6 @@ namespace {
 
 const char kFile[] = "detail";
 
-int32_t clampTo(int64_t v, int64_t low, int64_t high) {
-    if (high < low) high = low;
-    return (int32_t)std::min(std::max(v, low), high);
-}
-
 int32_t truncated(double v) {
     if (!(v == v)) return 0;
     if (v > 2147483647.0) return INT32_MAX;

@@ -41,7 +41,6 @@ void putText(char *buffer, std::size_t size, const char *text) {
     if (buffer && size) std::snprintf(buffer, size, "%s", text ? text : "");
 }
 
-int clampCount(int32_t n) { return n < 0 ? 0 : n > ENV_TABLE_SIZE ? ENV_TABLE_SIZE : n; }
 
 // The eight kind drag indexes in the order of the messages, with the drag state of each.
 struct Drag {
@@ -168,7 +167,7 @@ void listObject(char *list, std::size_t size, const Q9Obj *o) {
 int markCount(Text &t, Env *env) {
     if (env->nextMarked >= -1 && env->nextMarked <= env->nextObj - 2) return 0;
     t.add("nextMarked == %d%s%d", env->nextMarked, translate(" is out of bounds, nextObj == "), env->nextObj);
-    const int marked = clampCount(env->nextMarked), objects = clampCount(env->nextObj);
+    const int marked = clampTo(env->nextMarked, 0, ENV_TABLE_SIZE), objects = clampTo(env->nextObj, 0, ENV_TABLE_SIZE);
     for (int i = 0; i < marked; ++i)
         if (env->markTab[i] && inTable(env->markTab + i + 1, marked - i - 1, env->markTab[i])) {
             t.add(". \"%s\"%s", get_object_label(env->markTab[i]), translate(" appears twice in markTab"));
@@ -184,7 +183,7 @@ int markCount(Text &t, Env *env) {
 }
 
 int markedListed(Text &t, Env *env) {
-    const int marked = clampCount(env->nextMarked), objects = clampCount(env->nextObj);
+    const int marked = clampTo(env->nextMarked, 0, ENV_TABLE_SIZE), objects = clampTo(env->nextObj, 0, ENV_TABLE_SIZE);
     char list[128] = "";
     bool missing = false;
     for (int i = 2; i < objects; ++i) {
@@ -199,7 +198,7 @@ int markedListed(Text &t, Env *env) {
 }
 
 int listedMarked(Text &t, Env *env) {
-    const int marked = clampCount(env->nextMarked);
+    const int marked = clampTo(env->nextMarked, 0, ENV_TABLE_SIZE);
     char list[128] = "";
     int unmarked = 0;
     for (int i = 0; i < marked; ++i) {
@@ -229,7 +228,7 @@ template <class T> int checkKind(char *buffer, std::size_t size, Env *env, int k
     if (!env) return 0;
     EnvKindTable t = envKindTable(env, kind);
     if (!t.table || !t.count) return 0;
-    const int n = clampCount(*t.count);
+    const int n = clampTo(*t.count, 0, ENV_TABLE_SIZE);
     for (int i = 0; i < n; ++i) {
         int code = indoor(buffer, size, static_cast<const T *>(t.table[i]));
         if (code) return code;

@@ -1,14 +1,24 @@
-// window_iface.cpp: the table of diagram-window services and its do-nothing defaults.
+// window_iface.cpp: the table of diagram-window services and its defaults, which panic.
 #include "window/window_iface.h"
 
+#include "frame/diag.h"
+#include "frame/utility.h"
+
 namespace {
-void noStatus(Env *, int, const char *) {}
-void noLayers(Env *, uint32_t, uint32_t) {}
-void noCommand(unsigned, int) {}
-int notOpening() { return 0; }
-void noArrows(const int32_t *) {}
-int noButton() { return 0; }
-void noCentre(Env *, Q9Obj *, int) {}
+// Entries never installed are impossible states; each answers "no window" after its panic.
+void noStatus(Env *, int, const char *) { Q9_PANIC(); }
+void noLayers(Env *, uint32_t, uint32_t) { Q9_PANIC(); }
+void noCommand(unsigned, int) { Q9_PANIC(); }
+int notOpening() {
+    Q9_PANIC();
+    return 0;
+}
+void noArrows(const int32_t *) { Q9_PANIC(); }
+int noButton() {
+    Q9_PANIC();
+    return 0;
+}
+void noCentre(Env *, Q9Obj *, int) { Q9_PANIC(); }
 
 Q9WindowServices g_services = defaultWindowServices();
 } // namespace
@@ -30,14 +40,16 @@ const Q9WindowServices &windowServices() { return g_services; }
 
 Q9WindowServices setWindowServices(const Q9WindowServices &table) {
     Q9WindowServices previous = g_services;
-    Q9WindowServices d = defaultWindowServices();
-    g_services.childMsgToStatusBar = table.childMsgToStatusBar ? table.childMsgToStatusBar : d.childMsgToStatusBar;
-    g_services.showLayerSetInStatus = table.showLayerSetInStatus ? table.showLayerSetInStatus : d.showLayerSetInStatus;
-    g_services.enableCommand = table.enableCommand ? table.enableCommand : d.enableCommand;
-    g_services.openingDiagram = table.openingDiagram ? table.openingDiagram : d.openingDiagram;
-    g_services.setArrowKeyState = table.setArrowKeyState ? table.setArrowKeyState : d.setArrowKeyState;
-    g_services.leftButtonDown = table.leftButtonDown ? table.leftButtonDown : d.leftButtonDown;
-    g_services.shiftDown = table.shiftDown ? table.shiftDown : d.shiftDown;
-    g_services.centerInDiagram = table.centerInDiagram ? table.centerInDiagram : d.centerInDiagram;
+#define Q9_TAKE(field) \
+    if (table.field) g_services.field = table.field
+    Q9_TAKE(childMsgToStatusBar);
+    Q9_TAKE(showLayerSetInStatus);
+    Q9_TAKE(enableCommand);
+    Q9_TAKE(openingDiagram);
+    Q9_TAKE(setArrowKeyState);
+    Q9_TAKE(leftButtonDown);
+    Q9_TAKE(shiftDown);
+    Q9_TAKE(centerInDiagram);
+#undef Q9_TAKE
     return previous;
 }

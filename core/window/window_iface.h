@@ -1,6 +1,7 @@
 // window_iface.h: the services of the diagram window and its frame that the diagram model
 // calls: the status line, menu greying, cursor and key state, centring. The
-// Win32 front end fills the table; the defaults answer "no window" and do nothing.
+// Win32 front end fills the table; the defaults panic (an entry never installed) and answer
+// "no window".
 #pragma once
 #include <cstdint>
 
@@ -26,6 +27,6 @@ struct Q9WindowServices {
 };
 
 const Q9WindowServices &windowServices();
-// NULL entries keep the defaults. Returns the previous table.
+// NULL entries keep the entry in force. Returns the previous table.
 Q9WindowServices setWindowServices(const Q9WindowServices &table);
 Q9WindowServices defaultWindowServices();

@@ -2,6 +2,7 @@
 // rules: leave events, diagram file names, tooltip terms.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -108,7 +109,7 @@ TEST(DiagramFiles, CommandLineNamesGetTheExtension) {
     } cases[] = {{"plan", "plan.q9"}, {"plan.q9", "plan.q9"}, {"plan.q9~", "plan.q9~"}, {"plan.Q9", "plan.Q9.q9"}};
     for (const Case &c : cases) {
         char name[263];
-        std::strcpy(name, c.in);
+        std::snprintf(name, sizeof name, "%s", c.in);
         EXPECT_STREQ(diagramFileName(name, sizeof name), c.out);
     }
 }

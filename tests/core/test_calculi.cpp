@@ -128,10 +128,8 @@ protected:
     static void setValue(Q9Obj *o, const char *name, const char *v) {
         attribute *a = attr(o, name);
         ASSERT_NE(a, nullptr) << name;
-        wfree(a->formula);
-        a->formula = nullptr;
-        wfree(a->value);
-        a->value = wstrdup(v);
+        setAttributeText(a, ATTR_TEXT_FORMULA, nullptr);
+        setAttributeText(a, ATTR_TEXT_VALUE, v);
         a->flags |= ATTR_PRESENT;
     }
     void mark(Q9Obj *o) {
@@ -256,9 +254,8 @@ TEST_F(CalcTest, TheUsersOwnBKeepsItsContentWithTheDeviationOnce) {
     setValue(q, "B_MAX_t", "7");
     setValue(p, "B_MAX_t", "0");
     attribute *pb = attr(p, "B_MAX_t");
-    wfree(pb->value);
-    pb->value = nullptr;
-    pb->formula = wstrdup("$PROCESS_t");
+    setAttributeText(pb, ATTR_TEXT_VALUE, nullptr);
+    setAttributeText(pb, ATTR_TEXT_FORMULA, "$PROCESS_t");
     pb->flags &= ~(uint32_t)ATTR_PRESENT;
 
     shown.clear();

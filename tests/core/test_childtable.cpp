@@ -5,6 +5,7 @@
 #include "frame/childtable.h"
 #include "frame/diag.h"
 #include "model/env.h"
+#include "model/objects.h"
 #include "test_frame_fixture.h"
 
 namespace {
@@ -12,17 +13,14 @@ namespace {
 Q9Window win(intptr_t n) { return reinterpret_cast<Q9Window>(n); }
 
 std::vector<std::pair<Q9Window, int>> g_titles;
-int g_changes = 0;
 void recordTitle(Q9Window w, int on) { g_titles.push_back({w, on}); }
-void recordChange(Env *) { ++g_changes; }
 
 class ChildTable : public FrameFixture {
 protected:
     void SetUp() override {
         FrameFixture::SetUp();
         g_titles.clear();
-        g_changes = 0;
-        setChildTableHooks(ChildTableHooks{recordTitle, recordChange});
+        setChildTableHooks(ChildTableHooks{recordTitle});
     }
     void TearDown() override {
         while (getNumberOfChildren() > 0) removeChild(childByIndex(0));
@@ -147,17 +145,32 @@ TEST_F(ChildTable, ANestedGlobalIterationWarnsAndRestarts) {
 
 TEST_F(ChildTable, TheModifiedMarkIsSetOnce) {
     Env *e = add(3);
+    Border diagram{};
+    diagram.id = BORDER_Q9;
+    diagram.props.status[BORDER_VERSION_MINOR] = 4;
+    e->border = &diagram;
     EXPECT_EQ(setChildModified(e, 1), 1);
     EXPECT_EQ(setChildModified(e, 1), 1);
     EXPECT_EQ(e->changeCount, 2);
     EXPECT_EQ(e->changeCountCopy, 2);
     EXPECT_EQ(e->modified, 1);
     EXPECT_EQ(g_titles.size(), 1u);
-    EXPECT_EQ(g_changes, 1);
+    EXPECT_EQ(diagram.props.status[BORDER_VERSION_MINOR], 5); // the diagram object counts the first change
     EXPECT_EQ(setChildModified(e, 0), 1);
     EXPECT_EQ(e->changeCount, 0);
     EXPECT_EQ(e->modified, 1); // the mark stays
     resetPanicCounter();
     EXPECT_EQ(setChildModified(nullptr, 1), 0);
     EXPECT_EQ(panicCount(), 1);
+}
+
+// A file may carry the largest count: the next change keeps it there.
+TEST_F(ChildTable, TheDiagramsChangeCountStopsAtItsLargest) {
+    Env *e = add(3);
+    Border diagram{};
+    diagram.id = BORDER_Q9;
+    diagram.props.status[BORDER_VERSION_MINOR] = INT32_MAX;
+    e->border = &diagram;
+    EXPECT_EQ(setChildModified(e, 1), 1);
+    EXPECT_EQ(diagram.props.status[BORDER_VERSION_MINOR], INT32_MAX);
 }

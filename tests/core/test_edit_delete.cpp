@@ -25,8 +25,14 @@ protected:
         return static_cast<Pipe *>(env->pipeTab[env->nextPipe - 1]);
     }
     void giveData(Q9Obj *c) {
-        if (c->id == PIPE_Q9) std::strcpy(static_cast<Pipe *>(c)->props.designation, "Order");
-        if (c->id == SIGNAL_Q9) std::strcpy(static_cast<Signal *>(c)->props.designation, "Start");
+        if (c->id == PIPE_Q9) {
+            char *d = static_cast<Pipe *>(c)->props.designation;
+            copyBounded(d, sizeof static_cast<Pipe *>(c)->props.designation, "Order");
+        }
+        if (c->id == SIGNAL_Q9) {
+            char *d = static_cast<Signal *>(c)->props.designation;
+            copyBounded(d, sizeof static_cast<Signal *>(c)->props.designation, "Start");
+        }
     }
     void mark(Q9Obj *o) {
         set_marked_object(o, 1);
@@ -186,7 +192,7 @@ TEST_F(EditDelete, KeptSignalsAndLinksHangOnTerminalsAboveAndBelow) {
     Link *l = static_cast<Link *>(env->linkTab[0]);
     giveData(in);
     giveData(out);
-    std::strcpy(l->props.designation, "Maskin");
+    copyBounded(l->props.designation, sizeof l->props.designation, "Maskin");
     const Q9Point inEnd{in->last.mx2, in->last.my2}, outStart{out->first.mx1, out->first.my1};
     const Q9Point linkEnd{l->mx2, l->my2};
     mark(p);

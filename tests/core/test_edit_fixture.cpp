@@ -144,5 +144,7 @@ bool EditTest::audit() {
         if (c && findPtrIndex(env->objTab, &env->nextObj, c) < 0) pointers = false;
     for (int32_t i = 0; i < env->nextMarked; ++i)
         if (findPtrIndex(env->objTab, &env->nextObj, env->markTab[i]) < 0) pointers = false;
-    return ok == 1 && quiet && pointers;
+    const std::string faults = connectionFaults(env);
+    EXPECT_EQ(faults, "") << "connection lists";
+    return ok == 1 && quiet && pointers && faults.empty();
 }

@@ -69,6 +69,26 @@ TEST_F(EditLine, OnlyOneLineExistsInTheProgram) {
     EXPECT_EQ(line_owner(), nullptr);
 }
 
+// A diagram window that closes while its line is drawn takes the line with it: its Env is
+// freed, and a line may be drawn again in any other window.
+TEST_F(EditLine, AClosedWindowLetsGoOfItsLine) {
+    const int blocks = wallocCount();
+    Q9Window gone = fakeWindow(0x7200);
+    Env *goneEnv = addChild(gone);
+    ASSERT_NE(goneEnv, nullptr);
+    initEnvDefaults(goneEnv, gone, nullptr, 1, 0);
+    goneEnv->savedLine = create_line(goneEnv, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(goneEnv->savedLine, nullptr);
+    EXPECT_EQ(line_owner(), goneEnv);
+    removeChild(gone);
+    EXPECT_EQ(line_owner(), nullptr);
+    EXPECT_EQ(wallocCount(), blocks) << "the line's record is freed with its window";
+    Line *l = create_line(env, 10, 20, 30, 40, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_NE(l, nullptr);
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(end_line(l), nullptr);
+}
+
 TEST_F(EditLine, ShowHideAndTheEndHeldInsideTheBorder) {
     border->wRect = Q9Rect{0, 0, 2000, 1500};
     Line *l = create_line(env, 100, 100, 200, 200, env->pens[14], nullptr, nullptr, env->pens[0]);

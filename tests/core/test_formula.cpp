@@ -3,6 +3,8 @@
 // comment, and the cleanup stack of a run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -224,7 +226,7 @@ TEST_F(Formulas, ReferencesAcrossObjects) {
     EXPECT_EQ(findObjAttr("X", p2)->value, nullptr);
     // A present value is taken as it stands.
     findObjAttr("X", p2)->flags |= ATTR_PRESENT;
-    findObjAttr("X", p2)->value = wstrdup("100");
+    setAttributeText(findObjAttr("X", p2), ATTR_TEXT_VALUE, "100");
     EXPECT_EQ(calculate(p1, "A"), "101");
     // An own attribute named like a reference wins over the other object.
     row(p1, "p2.X", "7");
@@ -437,10 +439,8 @@ TEST_F(Formulas, CancelAbandonsTheRunAndFreesItsLists) {
 
 // What the starting routine of a recalculation does when a run is abandoned.
 void markUncomputable(attribute *a) {
-    wfree(a->comment);
-    a->comment = wstrdup("Ej beräkningsbar formel");
-    wfree(a->value);
-    a->value = wstrdup("***");
+    setAttributeText(a, ATTR_TEXT_COMMENT, "Ej beräkningsbar formel");
+    setAttributeText(a, ATTR_TEXT_VALUE, "***");
     a->flags |= ATTR_PRESENT;
 }
 
@@ -509,6 +509,138 @@ TEST_F(Formulas, DeepestCalcDepthHoldsThroughEveryForm) {
     }
 }
 
+// Two references into a cycle end in the depth box wherever the depth runs out: at a reference
+// or at an operator form. (An operator form that ran out silently let the other branch go on,
+// so the branches doubled at every level and the run never ended.)
+TEST_F(Formulas, CyclesOfTwoReferencesEndAtEveryDepth) {
+    const struct {
+        const char *a, *b;
+    } cycles[] = {{"=$B", "=$A + $A"}, {"=$B + $B", "=$A + $A"}, {"=#sum $B $B", "=$A + $A"}};
+    const int depths[] = {10, 11, 12, 32, 33, 34, 255, 256, 257, 1022, 1023};
+    int n = 0;
+    for (const auto &c : cycles) {
+        Process *p = process(("c" + std::to_string(n++)).c_str());
+        attribute *a = row(p, "A", c.a);
+        row(p, "B", c.b);
+        for (int depth : depths) {
+            t.boxes.clear();
+            refTraceStep first{nullptr, p, findObjAttrIndex("A", p), a, nullptr};
+            char result[FORMULA_TEXT_SIZE];
+            EXPECT_NE(runFormula([&] { evaluateAttribute(result, sizeof result, depth, p, "A", p, &first, a); }), 0)
+                << c.a << " / " << c.b << " at " << depth;
+            EXPECT_EQ(titles(), (std::vector<std::string>{"Q9 - För djup rekursion"})) << c.a << " at " << depth;
+        }
+        t.boxes.clear();
+        EXPECT_EQ(calculate(p, "A"), "<abandoned>") << c.a;
+        EXPECT_EQ(titles(), (std::vector<std::string>{"Q9 - För djup rekursion"})) << c.a;
+    }
+    // The depth the option gives, even and odd.
+    for (const char *line : {"-calcdepth 33", "-calcdepth 34"}) {
+        std::vector<char> text(line, line + std::strlen(line) + 1);
+        ASSERT_NE(initOptionHandler(text.data()), nullptr);
+        ASSERT_EQ(getCalcDepth(), std::atoi(line + 11));
+        Process *p = process(("o" + std::to_string(n++)).c_str());
+        attribute *a = row(p, "A", "=$B + $B");
+        row(p, "B", "=$A + $A");
+        t.boxes.clear();
+        refTraceStep first{nullptr, p, findObjAttrIndex("A", p), a, nullptr};
+        char result[FORMULA_TEXT_SIZE];
+        EXPECT_NE(runFormula([&] { evaluateAttribute(result, sizeof result, getCalcDepth(), p, "A", p, &first, a); }),
+                  0)
+            << line;
+        EXPECT_EQ(titles(), (std::vector<std::string>{"Q9 - För djup rekursion"})) << line;
+        freeOptions();
+        setOptionDefaults();
+        resetCalcDepth();
+    }
+}
+
+// A value reached along many paths is worked out once in a run: thirty levels that each refer
+// twice to the next are 2^29 paths, and the run keeps the value every path gives.
+TEST_F(Formulas, SharedReferencesAreComputedOncePerRun) {
+    Process *p = process("p1");
+    const int levels = 30;
+    for (int i = 1; i < levels; ++i) {
+        std::string next = "$A" + std::to_string(i + 1);
+        row(p, ("A" + std::to_string(i)).c_str(), ("=" + next + " + " + next).c_str());
+    }
+    row(p, ("A" + std::to_string(levels)).c_str(), "1");
+    EXPECT_EQ(calculate(p, "A1"), "536870912");
+    // The same through functions and across objects, with a box on the way shown once.
+    Process *q = process("p2");
+    row(q, "X", "=7 / 0");
+    for (int i = 1; i < levels; ++i) {
+        std::string next = "$F" + std::to_string(i + 1);
+        row(p, ("F" + std::to_string(i)).c_str(), ("=#sum " + next + " " + next + " " + next).c_str());
+    }
+    row(p, ("F" + std::to_string(levels)).c_str(), "=#max $p2.X 1");
+    t.boxes.clear();
+    EXPECT_EQ(calculate(p, "F28"), "9");
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Q9 - formelfel, division med 0"}));
+    // Values stored between runs are taken as they stand in the next run.
+    setAttributeText(findObjAttr("A30", p), ATTR_TEXT_VALUE, "2");
+    EXPECT_EQ(calculate(p, "A29"), "4");
+}
+
+// A cyclic "@" formula with many references to itself, found by fuzzing: at the deepest
+// -calcdepth every level used to hold its argument lists, block by block, until the allocator's
+// limit ended the process. The input as the fuzzer reads it: the answers, then COLUMN:text rows
+// over three processes in turn.
+int g_blocksAtDepthBox = -1;
+int (*g_recordedBox)(Q9Window, unsigned, const char *, const char *) = nullptr;
+int blocksAtBox(Q9Window owner, unsigned flags, const char *title, const char *text) {
+    if (std::strcmp(title, "Q9 - För djup rekursion") == 0) g_blocksAtDepthBox = wallocCount();
+    return g_recordedBox(owner, flags, title, text);
+}
+
+TEST_F(Formulas, CyclicAtFunctionStaysWithinTheAllocatorsBudget) {
+    const char *hex = "c13a350a3a3d406d617f29b243203124703120322470312e4b202470322e372024202470322e372f35203124703120"
+                      "3224202470322e37202f35203020332a2031201a3124703120322470202470322e37202f35206031247031203224"
+                      "202470322e37202f352030";
+    std::string input;
+    for (const char *h = hex; h[0] && h[1]; h += 2) input += (char)std::stoi(std::string(h, 2), nullptr, 16);
+    Process *objects[3] = {process("p1"), process("p2"), process("p3")};
+    std::vector<std::pair<Process *, std::string>> formulas;
+    std::string rows = input.substr(1);
+    for (size_t start = 0, n = 0; start <= rows.size(); ++n) {
+        size_t end = std::min(rows.find('\n', start), rows.size());
+        std::string line = rows.substr(start, end - start);
+        start = end + 1;
+        size_t colon = line.find(':');
+        std::string column = colon == std::string::npos ? "C" + std::to_string(n) : line.substr(0, colon);
+        std::string text = colon == std::string::npos ? line : line.substr(colon + 1);
+        row(objects[n % 3], column.c_str(), text.c_str());
+        if (text[0] == '=') formulas.push_back({objects[n % 3], column});
+    }
+    ASSERT_EQ(formulas.size(), 1u);
+    Process *p = formulas[0].first;
+    attribute *a = findObjAttr(formulas[0].second.c_str(), p);
+    Q9Host h = host();
+    g_recordedBox = h.messageBox;
+    h.messageBox = blocksAtBox;
+    setHost(h);
+    const int before = wallocCount();
+    refTraceStep first{nullptr, p, findObjAttrIndex(a->column, p), a, nullptr};
+    char result[7];
+    int abandoned = 0;
+    try {
+        abandoned = runFormula([&] { evaluateAttribute(result, sizeof result, 1023, p, a->column, p, &first, a); });
+    } catch (const HostExit &e) {
+        ADD_FAILURE() << "the process ended with " << e.code;
+    }
+    h.messageBox = g_recordedBox;
+    setHost(h);
+    EXPECT_NE(abandoned, 0);
+    // Each level asks about its reference that finds no key, then the depth box ends the run.
+    const std::vector<std::string> shown = titles();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "Q9 - För djup rekursion");
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Q9 - För djup rekursion"), 1);
+    // A few blocks a level at most, far from the limit with a diagram at the reader's limits.
+    EXPECT_GE(g_blocksAtDepthBox, before);
+    EXPECT_LT(g_blocksAtDepthBox - before, 3 * 1023);
+}
+
 // ---- every result buffer is written -------------------------------------------------------------
 
 TEST_F(Formulas, EveryPathWritesTheResult) {
@@ -521,10 +653,13 @@ TEST_F(Formulas, EveryPathWritesTheResult) {
     char result[32];
     auto fresh = [&] { std::memset(result, 'X', sizeof result); };
 
+    // No depth left: the operator form ends the run with the depth box, as a reference does.
+    fresh();
+    EXPECT_NE(runFormula([&] { calculatenA(result, "1 + 2", sizeof result, 1, p, "F", p, &first); }), 0);
+    EXPECT_STREQ(result, "");
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Q9 - För djup rekursion"}));
+    t.boxes.clear();
     runFormula([&] {
-        fresh();
-        calculatenA(result, "1 + 2", sizeof result, 1, p, "F", p, &first); // no depth left
-        EXPECT_STREQ(result, "");
         fresh();
         evaluatenA(result, "no reference", sizeof result, 10, p, "F", p, &first);
         EXPECT_STREQ(result, "");

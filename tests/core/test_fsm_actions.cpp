@@ -478,11 +478,15 @@ TEST_F(FsmActions, DoubleClickOpensTheDialogOfTheObject) {
     env->current_object = border;
 }
 
+// A dialog entry never installed is loud: an impossible state, and the status line says why
+// nothing opened.
 TEST_F(FsmActions, WithoutDialogsTheStatusLineSaysSo) {
-    setDialogServices(previousDialogs);
+    setDialogServices(defaultDialogServices());
     env->current_rect = p1;
     env->state = INRECT;
+    resetPanicCounter();
     fsm(DOUBLECLICK_FSM, env);
+    EXPECT_EQ(panicCount(), 1);
     ASSERT_FALSE(fake.status.empty());
     EXPECT_EQ(fake.status.back(), (std::pair<int, std::string>{0, "Objektdialogen kan inte öppnas ännu."}));
     env->current_rect = nullptr;

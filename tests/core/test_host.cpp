@@ -31,8 +31,9 @@ uint32_t recClock() { return g_current->clock; }
 unsigned recEnv(const char *name, char *buffer, unsigned size) {
     for (auto &kv : g_current->environment)
         if (kv.first == name) {
+            if (kv.second.size() >= size) return 0;
             std::snprintf(buffer, size, "%s", kv.second.c_str());
-            return (unsigned)std::strlen(buffer);
+            return (unsigned)kv.second.size();
         }
     return 0;
 }

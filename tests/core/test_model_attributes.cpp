@@ -2,6 +2,7 @@
 // the accessors by object.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "list/los.h"
 #include "model/attribute.h"
@@ -51,6 +52,60 @@ TEST(ModelAttributes, Equality) {
     EXPECT_FALSE(equalAttribute(&a, &c)); // flags differ and no formula
     EXPECT_TRUE(equalAttribute(&f1, &f2)); // flags differ, the same formula
     EXPECT_FALSE(equalAttribute(&a, &d));  // sorts differ
+}
+
+// Texts replaced one after the other, each in its own way: every field keeps what was last
+// set, whatever moved, and the record never holds more than its block and one for its texts.
+TEST(ModelAttributes, ReplacingATextKeepsTheOthers) {
+    TestHost host;
+    struct Step {
+        AttributeText which;
+        const char *text; // nullptr: none
+        int ownField;     // >= 0: the record's own text of that field instead
+    };
+    const Step steps[] = {
+        {ATTR_TEXT_VALUE, "12", -1},                              // shorter: in its place
+        {ATTR_TEXT_VALUE, "en mycket längre text än förut", -1}, // longer: the texts move
+        {ATTR_TEXT_COLUMN, nullptr, -1},                          // the first text goes
+        {ATTR_TEXT_COLUMN, "K", -1},                              // and comes back
+        {ATTR_TEXT_SORT, nullptr, ATTR_TEXT_VALUE},               // a longer own text
+        {ATTR_TEXT_VALUE, nullptr, ATTR_TEXT_COLUMN},             // a shorter own text
+        {ATTR_TEXT_FORMULA, nullptr, ATTR_TEXT_FORMULA},          // itself
+        {ATTR_TEXT_COMMENT, "", -1},
+        {ATTR_TEXT_FORMULA, nullptr, -1},
+        {ATTR_TEXT_COMMENT, "kommentar efter allt", -1},
+    };
+    const int before = wallocCount();
+    attribute a = row(1, 4, "KOSTNAD", "1200", "$A * 2", "kr", "räknat");
+    attribute *r = cloneAttribute(&a);
+    EXPECT_EQ(wallocCount() - before, 1) << "a copy holds its texts in its own block";
+    setAttributeText(r, ATTR_TEXT_VALUE, "-2147483648");
+    EXPECT_EQ(wallocCount() - before, 1) << "a formula's value has room for any number";
+    std::string model[5] = {"KOSTNAD", "-2147483648", "kr", "$A * 2", "räknat"};
+    bool present[5] = {true, true, true, true, true};
+    char *attribute::*fields[5] = {&attribute::column, &attribute::value, &attribute::sort, &attribute::formula,
+                                   &attribute::comment};
+    for (const Step &step : steps) {
+        const char *text = step.ownField >= 0 ? r->*fields[step.ownField] : step.text;
+        present[step.which] = text != nullptr;
+        model[step.which] = text ? text : "";
+        setAttributeText(r, step.which, text);
+        for (int f = 0; f < 5; ++f) {
+            if (present[f])
+                EXPECT_STREQ(r->*fields[f], model[f].c_str()) << "field " << f << " after setting " << step.which;
+            else
+                EXPECT_EQ(r->*fields[f], nullptr) << "field " << f << " after setting " << step.which;
+        }
+        EXPECT_LE(wallocCount() - before, 2) << "after setting " << step.which;
+    }
+    EXPECT_EQ(r->flags, 1u);
+    EXPECT_EQ(r->row, 4);
+    setAttributeTexts(r, "A", nullptr, nullptr, "1", nullptr);
+    EXPECT_STREQ(r->column, "A");
+    EXPECT_EQ(r->value, nullptr);
+    EXPECT_STREQ(r->formula, "1");
+    freeAttribute(r);
+    EXPECT_EQ(wallocCount(), before);
 }
 
 TEST(ModelAttributes, ReadFromAFile) {
@@ -129,7 +184,7 @@ TEST_F(ModelObjectAttributes, ByObject) {
     EXPECT_EQ(getQ9ObjAttr(margin), nullptr);
     EXPECT_EQ(setObjAttr(margin, "A", "b"), 0);
 
-    findObjAttr("NY", p)->formula = wstrdup("1");
+    setAttributeText(findObjAttr("NY", p), ATTR_TEXT_FORMULA, "1");
     findObjAttr("NY", p)->flags = 1;
     invalidateFormulaAttrs(env->objTab, env->nextObj);
     EXPECT_EQ(findObjAttr("NY", p)->flags, 0u);

@@ -235,4 +235,50 @@ TEST_F(ModelDiagram, EventTimePoint) {
     EXPECT_EQ(eventTimeColorAt(e, at(1990, 1, 1, 0, 0, 0)), passed); // no number: before 1970
     e->timeColour = ahead;
     EXPECT_EQ(get_object_bgcolor(e), ahead);
+
+    // Read as "%d-%d-%d %d.%d.%d" reads, every number held to 32 bits: the year and month
+    // offsets of numbers at the ends of the range stay defined, and times no clock can hold
+    // count as passed.
+    const struct {
+        const char *point;
+        int64_t now;
+        Q9Color colour;
+    } cases[] = {
+        {"2005-10-02 12.30.15", at(2005, 10, 2, 12, 30, 15), ahead},
+        {"2005-10-02 12.30.15", at(2005, 10, 2, 12, 30, 16), passed},
+        {"2005-10-02\t12.30", at(2005, 10, 2, 12, 30, 0), ahead},   // any white space between
+        {"2005-10-02 12:30", at(2005, 10, 2, 12, 0, 0), ahead},      // stops at ':': 12.00.00
+        {"2005 -10", at(2005, 1, 1, 0, 0, 0), ahead},                // stops at the blank
+        {"-2147483648-1-1", at(1990, 1, 1, 0, 0, 0), passed},
+        {"2005--2147483648-1", at(1990, 1, 1, 0, 0, 0), passed},
+        {"99999999999999-99999999999999-1 -99999999999.0.0", at(1990, 1, 1, 0, 0, 0), passed},
+        {"2147483647-2147483647-2147483647 2147483647.2147483647.2147483647", at(1990, 1, 1, 0, 0, 0), passed},
+    };
+    for (const auto &c : cases) {
+        strlist_clear(e->props.lines);
+        strlist_append(e->props.lines, (std::string("$: TIDPUNKT=") + c.point).c_str());
+        EXPECT_EQ(eventTimeColorAt(e, c.now), c.colour) << c.point;
+    }
+}
+
+// The clock's second: only events whose colour changes are drawn again, filled with it.
+TEST_F(ModelDiagram, EventsTakeTheirTimeColourOnceEachChange) {
+    Event *past = add(newEvent(window, env, "past", 10, 10, 60, 40, nullptr));
+    Event *later = add(newEvent(window, env, "later", 100, 10, 160, 40, nullptr));
+    Event *none = add(newEvent(window, env, "none", 200, 10, 260, 40, nullptr));
+    strlist_append(past->props.lines, "$: TIDPUNKT=2000");
+    strlist_append(later->props.lines, "$: TIDPUNKT=2030");
+    const int64_t now = 1700000000; // 2023
+    recorder.calls.clear();
+    EXPECT_EQ(recolourEventsAt(env, now), 2);
+    EXPECT_EQ(past->timeColour, q9Rgb(254, 194, 194));
+    EXPECT_EQ(later->timeColour, q9Rgb(190, 220, 190));
+    EXPECT_EQ(none->timeColour, 0u);
+    ASSERT_EQ(recorder.calls.size(), 2u);
+    EXPECT_EQ(recorder.calls[0].name, "past");
+    EXPECT_EQ(recorder.calls[0].pen, env->pens[PEN_BLACK]);
+    EXPECT_EQ(recolourEventsAt(env, now + 1), 0); // nothing changed: nothing drawn
+    EXPECT_EQ(recorder.calls.size(), 2u);
+    EXPECT_EQ(recolourEventsAt(env, 1900000000), 1); // 2030 has passed too
+    EXPECT_EQ(later->timeColour, q9Rgb(254, 194, 194));
 }

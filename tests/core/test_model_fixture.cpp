@@ -94,3 +94,110 @@ void ModelTest::TearDown() {
     EXPECT_EQ(recorder.regionsMade, recorder.regionsDeleted) << "regions leaked";
     EXPECT_EQ(wallocCount(), allocatedBefore) << "blocks leaked";
 }
+
+namespace {
+bool inObjTab(const Env *env, const Q9Obj *o) {
+    for (int32_t i = 0; i < env->nextObj && i < ENV_TABLE_SIZE; ++i)
+        if (env->objTab[i] == o) return true;
+    return false;
+}
+
+Q9Obj *connectionEnd(const Q9Obj *c, bool source) {
+    switch (c->id) {
+    case PIPE_Q9: return source ? static_cast<const Pipe *>(c)->source : static_cast<const Pipe *>(c)->target;
+    case SIGNAL_Q9: return source ? static_cast<const Signal *>(c)->source : static_cast<const Signal *>(c)->target;
+    case LINK_Q9: return source ? static_cast<const Link *>(c)->source : static_cast<const Link *>(c)->target;
+    default: return nullptr;
+    }
+}
+
+struct Slots {
+    const char *name;
+    Q9Obj *const *items;
+    int32_t count;
+    int capacity;
+    int kind;    // of the connections it holds
+    bool source; // the object is their source (an outgoing list)
+};
+
+std::vector<Slots> slotsOf(const Q9Obj *o) {
+    switch (o->id) {
+    case PROCESS_Q9: {
+        auto p = static_cast<const Process *>(o);
+        return {{"inFlows", p->inFlows, p->inFlowCount, Q9_CONN_MAX, PIPE_Q9, false},
+                {"outFlows", p->outFlows, p->outFlowCount, Q9_CONN_MAX, PIPE_Q9, true},
+                {"inSignals", p->inSignals, p->inSignalCount, Q9_CONN_MAX, SIGNAL_Q9, false},
+                {"outSignals", p->outSignals, p->outSignalCount, Q9_CONN_MAX, SIGNAL_Q9, true},
+                {"links", p->links, p->linkCount, Q9_CONN_MAX, LINK_Q9, false},
+                {"deliveryFlow", &p->deliveryFlow, p->deliveryCount, 1, PIPE_Q9, true}};
+    }
+    case EVENT_Q9: {
+        auto e = static_cast<const Event *>(o);
+        return {{"outSignals", e->outSignals, e->outSignalCount, Q9_CONN_MAX, SIGNAL_Q9, true}};
+    }
+    case STORE_Q9: {
+        auto s = static_cast<const Store *>(o);
+        return {{"inFlows", s->inFlows, s->inFlowCount, Q9_CONN_MAX, PIPE_Q9, false},
+                {"outFlows", s->outFlows, s->outFlowCount, Q9_CONN_MAX, PIPE_Q9, true}};
+    }
+    case TERMINAL_Q9: {
+        auto t = static_cast<const Terminal *>(o);
+        return {{"inFlow", &t->inFlow, t->inFlowCount, 1, PIPE_Q9, false},
+                {"outFlow", &t->outFlow, t->outFlowCount, 1, PIPE_Q9, true},
+                {"inSignal", &t->inSignal, t->inSignalCount, 1, SIGNAL_Q9, false},
+                {"outSignal", &t->outSignal, t->outSignalCount, 1, SIGNAL_Q9, true},
+                {"inLink", &t->inLink, t->inLinkCount, 1, LINK_Q9, false},
+                {"outLink", &t->outLink, t->outLinkCount, 1, LINK_Q9, true}};
+    }
+    case RESOURCE_Q9: {
+        auto r = static_cast<const Resource *>(o);
+        return {{"deliveryFlow", &r->deliveryFlow, r->deliveryCount, 1, PIPE_Q9, false},
+                {"outLinks", r->outLinks, r->outLinkCount, Q9_CONN_MAX, LINK_Q9, true}};
+    }
+    case REFERENCE_Q9: {
+        auto r = static_cast<const Reference *>(o);
+        return {{"inFlows", r->inFlows, r->inFlowCount, Q9_CONN_MAX, PIPE_Q9, false},
+                {"outFlows", r->outFlows, r->outFlowCount, Q9_CONN_MAX, PIPE_Q9, true},
+                {"inSignals", r->inSignals, r->inSignalCount, Q9_CONN_MAX, SIGNAL_Q9, false},
+                {"outSignals", r->outSignals, r->outSignalCount, Q9_CONN_MAX, SIGNAL_Q9, true},
+                {"inLinks", r->inLinks, r->inLinkCount, Q9_CONN_MAX, LINK_Q9, false}};
+    }
+    default: return {};
+    }
+}
+} // namespace
+
+std::string connectionFaults(const Env *env) {
+    std::string faults;
+    auto fault = [&](const Q9Obj *o, const std::string &what) { faults += std::string(o->name) + ": " + what + "\n"; };
+    for (int32_t i = 0; i < env->nextObj && i < ENV_TABLE_SIZE; ++i) {
+        const Q9Obj *o = env->objTab[i];
+        if (!o) continue;
+        if (o->id == PIPE_Q9 || o->id == SIGNAL_Q9 || o->id == LINK_Q9) {
+            for (bool source : {true, false})
+                if (const Q9Obj *end = connectionEnd(o, source))
+                    if (!inObjTab(env, end)) fault(o, source ? "source not in objTab" : "target not in objTab");
+            continue;
+        }
+        for (const Slots &s : slotsOf(o)) {
+            if (s.count < 0 || s.count > s.capacity) {
+                fault(o, std::string(s.name) + " count " + std::to_string(s.count));
+                continue;
+            }
+            for (int32_t k = 0; k < s.count; ++k) {
+                const Q9Obj *c = s.items[k];
+                const std::string at = std::string(s.name) + "[" + std::to_string(k) + "]";
+                if (!c) {
+                    fault(o, at + " empty");
+                } else if (!inObjTab(env, c)) {
+                    fault(o, at + " not in objTab");
+                } else if (c->id != s.kind) {
+                    fault(o, at + " of kind " + std::to_string(c->id));
+                } else if (connectionEnd(c, s.source) != o) {
+                    fault(o, at + (s.source ? " has another source" : " has another target"));
+                }
+            }
+        }
+    }
+    return faults;
+}

@@ -71,3 +71,8 @@ protected:
     Margin *margin = nullptr;
     int allocatedBefore = 0;
 };
+
+// What is wrong with the connection lists: every entry of every list of every area object of
+// objTab must be a connection of objTab whose end is that object, and every connection's two
+// ends must stand in objTab. "" when all is sound.
+std::string connectionFaults(const Env *env);

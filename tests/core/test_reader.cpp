@@ -69,6 +69,18 @@ TEST(DiagramLexer, LongLinesAndManyTokensAreCutNeverOverrun) {
     std::fclose(f);
 }
 
+TEST(DiagramLexer, TheFirstTokenTestAgreesWithCutting) {
+    // The integrity check cuts only a line whose first token the quick test names.
+    const char *const lines[] = {"checksum 5", "  checksum 5", "\tchecksum", "checksum", "#checksum 5",
+                                 "checksum\t5", "checksums 5", "checksu", "x checksum", " #checksum", "", " \t "};
+    for (const char *line : lines) {
+        DiagramLexer lx{};
+        std::snprintf(lx.raw, sizeof lx.raw, "%s", line);
+        const bool cut = lexCutLine(&lx) > 0 && std::strcmp(lx.tokens[0], "checksum") == 0;
+        EXPECT_EQ(lexFirstTokenIs(line, "checksum") != 0, cut) << "'" << line << "'";
+    }
+}
+
 TEST(DiagramLexer, NumbersAreClampedToThirtyTwoBits) {
     EXPECT_EQ(parseInt32(" -12x"), -12);
     EXPECT_EQ(parseInt32("+7"), 7);
@@ -248,7 +260,8 @@ TEST_F(DiagramReader, SignalKindsAreCountedWhereTheyAreKnown) {
     EXPECT_EQ(p1->inSignalCount, 3);
     EXPECT_EQ(p1->startSignals, 1);
     EXPECT_EQ(p1->generalSignals, 1);
-    EXPECT_EQ(p1->stopSignals, 0); // kind 9 counts nowhere
+    EXPECT_EQ(p1->stopSignals, 0); // kind 9 counts nowhere, and is reported as impossible
+    EXPECT_EQ(panicCount(), 1);
     Signal *s1 = find<Signal>(SIGNAL_Q9, "s1");
     ASSERT_TRUE(s1);
     EXPECT_STREQ(s1->source->name, "e1");
@@ -393,19 +406,41 @@ TEST_F(DiagramReader, LinesWithoutAFittingOwnerAreFormatErrors) {
          "process\n"     // no id: no area object yet
          "instream f1\n" // nothing to connect to
          "store s1 500 500\n"
-         "insignal g1\n" // a store has no signal lists: the box of the missing code
+         "insignal g1\n" // a store has no signal lists: the box of the missing code (below)
          "process\n"     // no id: the store stays the area object
          "inlinks l1\n"  // a store takes no links
          "event e1 0 0 10 10\n"
          "resource\n"
          "indeliverystream d1\n"); // no flow can stand at an event
     EXPECT_EQ(find<Pipe>(PIPE_Q9, "f1"), nullptr);
-    EXPECT_EQ(find<Signal>(SIGNAL_Q9, "g1"), nullptr);
     EXPECT_EQ(find<Link>(LINK_Q9, "l1"), nullptr);
     EXPECT_EQ(find<Pipe>(PIPE_Q9, "d1"), nullptr);
     const auto t = titles();
     EXPECT_EQ(std::count(t.begin(), t.end(), std::string(kFormatError)), 3);
     EXPECT_EQ(std::count(t.begin(), t.end(), std::string("Missing code")), 1);
+}
+
+// A store has no signal lists: each id gets the "Missing code" box, and still its placeholder,
+// which becomes the current signal and connects nothing; the audit after the step reports the
+// signal that never entered the object table.
+TEST_F(DiagramReader, SignalLinesUnderAStoreMakeTheirPlaceholders) {
+    read("diagram\n"
+         "store s1 500 500\n"
+         "outsignal g1 g2\n"
+         "attribut\n"
+         "signal_designation Larm\n");
+    Store *s1 = find<Store>(STORE_Q9, "s1");
+    Signal *g1 = find<Signal>(SIGNAL_Q9, "g1"), *g2 = find<Signal>(SIGNAL_Q9, "g2");
+    ASSERT_TRUE(s1 && g1 && g2);
+    EXPECT_EQ(env->nextSignal, 2);
+    EXPECT_FALSE(listed(g1));
+    EXPECT_EQ(g1->source, s1);
+    EXPECT_EQ(g1->target, s1);
+    EXPECT_STREQ(g2->props.designation, "Larm"); // the line's last id is the current signal
+    EXPECT_STRNE(g1->props.designation, "Larm");
+    const auto t = titles();
+    EXPECT_EQ(std::count(t.begin(), t.end(), std::string("Missing code")), 2);
+    EXPECT_GE(std::count(t.begin(), t.end(), std::string(kReadProblem)), 1);
 }
 
 TEST_F(DiagramReader, DeliveryLinesMarkTheirFlows) {
@@ -493,24 +528,63 @@ TEST_F(DiagramReader, NestedProductsAndTheirItems) {
     EXPECT_TRUE(findProduct("Kaross"));
 }
 
-TEST_F(DiagramReader, DeepOrAbsurdProductBlocksAreRefused) {
+TEST_F(DiagramReader, DeepOrAbsurdProductBlocksAreRefusedWithTheirOwnLines) {
+    // p0 .. p127 fill the 128 levels; p128 is refused, and so is everything its counts claim:
+    // its item with the attribute lines the handler reads, and its nested blocks.
     std::string deep = "diagram\nflow f1 0 0 20 0 20 20 40 20\n";
-    for (int i = 0; i < 140; ++i) deep += "product p" + std::to_string(i) + " 0 1\n";
+    for (int i = 0; i < 128; ++i) deep += "product p" + std::to_string(i) + " 0 1\n";
+    deep += "product p128 1 2\nitem Std Skruv\n1\nL=4\nproduct p129 0 1\nproduct p130 1 0\nitem Std Mutter\n0\n"
+            "product p131 0 0\nflow f2 0 0 20 0 20 20 40 20\nproduct Efter 0 0\n";
     host.answers = {Q9_IDNO};
     EXPECT_EQ(read(deep), READ_DONE);
-    // p0 .. p127 fill the 128 levels; p128 is refused. The lines after it stand at the
-    // flow's level again: p129 becomes the flow's tree, and the tree it replaces is let go.
     EXPECT_EQ(titles(), std::vector<std::string>{kFormatError});
     Pipe *f1 = find<Pipe>(PIPE_Q9, "f1");
     ASSERT_TRUE(f1 && f1->articles);
-    EXPECT_STREQ(f1->articles->name, "p129");
-    EXPECT_EQ(countSubProducts(f1->articles), 10);
-    EXPECT_EQ(findProduct("p0"), nullptr);
+    EXPECT_STREQ(f1->articles->name, "p0");
+    for (const char *refused : {"p128", "p129", "p130", "p131", "Skruv", "Mutter", "L=4", "1", "item"})
+        EXPECT_EQ(findProduct(refused), nullptr) << refused;
+    EXPECT_EQ(getItemCount(), 0);
+    // What follows the refused block is read as ever.
+    Pipe *f2 = find<Pipe>(PIPE_Q9, "f2");
+    ASSERT_TRUE(f2 && f2->articles);
+    EXPECT_STREQ(f2->articles->name, "Efter");
     resetDiagram();
     host.answers = {Q9_IDYES, Q9_IDYES};
     read("diagram\nflow f1 0 0 20 0 20 20 40 20\nproduct huge 2147483647 2147483647\n");
     EXPECT_EQ(findProduct("huge"), nullptr);
     EXPECT_EQ(titles(), std::vector<std::string>{kFormatError});
+}
+
+// "Avbryt" in the box of a nested block ends the read through every open level, and each still
+// settles its references: the other window keeps the product it shares, the tree the flow had
+// is let go.
+TEST_F(DiagramReader, AvbrytInsideNestedProductBlocksSettlesEveryLevel) {
+    Q9Window w = fakeWindow(0x7100);
+    Env *other = addChild(w);
+    ASSERT_TRUE(other);
+    initEnvDefaults(other, w, nullptr, 1, 0);
+    Pipe *theirs = newPipe(w, other, "g1", 0, 0, 100, 200, nullptr);
+    insertKindTable(other, theirs);
+    theirs->articles = getOrCreateProduct("Delad", 0, 0);
+    host.answers = {Q9_IDCANCEL};
+    read("diagram\nflow f1 0 0 20 0 20 20 40 20\nproduct Gammal 0 0\n"
+         "product Yttre 0 1\nproduct Delad 1 1\nitem Std Skruv\n0\nproduct Trasig 2147483647 0\n"
+         "flow f2 0 0 20 0 20 20 40 20\n");
+    EXPECT_EQ(titles(), std::vector<std::string>{kFormatError});
+    EXPECT_EQ(find<Pipe>(PIPE_Q9, "f2"), nullptr); // the read ended there
+    Pipe *f1 = find<Pipe>(PIPE_Q9, "f1");
+    ASSERT_TRUE(f1 && f1->articles);
+    EXPECT_STREQ(f1->articles->name, "Yttre");
+    EXPECT_EQ(findProduct("Gammal"), nullptr);
+    ASSERT_TRUE(productIsLive(theirs->articles));
+    EXPECT_EQ(theirs->articles, findProduct("Delad"));
+    EXPECT_EQ(theirs->articles->refCount, 2); // Yttre's sub-product and the other window's flow
+    resetDiagram();                           // f1 lets go of Yttre and so of one hold on Delad
+    ASSERT_TRUE(productIsLive(theirs->articles));
+    EXPECT_EQ(countArticles(theirs->articles), 1);
+    destroyPipe(theirs);
+    removeChild(w);
+    EXPECT_EQ(getProductCount(), 0);
 }
 
 TEST_F(DiagramReader, ACycleOfProductNamesEnds) {

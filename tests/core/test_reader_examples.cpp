@@ -6,6 +6,7 @@
 #include "items/article_tree.h"
 #include "list/los.h"
 #include "model/attribute.h"
+#include "model/delete.h"
 #include "test_reader_fixture.h"
 
 namespace {
@@ -88,4 +89,46 @@ TEST_F(ShippedExamples, TheOrderFlowHoldsItsObjectsConnectionsTextsAndProducts) 
     EXPECT_EQ(f2->articles->refCount, 2);
     EXPECT_EQ(countArticles(f1->articles), 3);
     EXPECT_EQ(findItemRecord("Skruv")->refCount, 2);
+}
+
+// The order flow's p2 delivers to r2 through f5, held in the delivery slots of both ends:
+// deleting either end's object or the flow itself leaves no slot pointing at what was freed.
+TEST_F(ShippedExamples, DeletingAroundTheDeliveryFlowEmptiesBothSlots) {
+    const struct {
+        const char *marked;
+        int answer; // to keeping f5 on a new terminal
+        bool flowKept;
+    } cases[] = {{"p2", Q9_IDNO, false}, {"p2", Q9_IDYES, true}, {"f5", Q9_IDOK, false}};
+    const std::string file = examplesFolder() + "Orderflode.q9";
+    for (const auto &c : cases) {
+        resetDiagram();
+        ASSERT_EQ(readDiagramFile(window, env, file.c_str()), READ_DONE);
+        env->askBeforeDelete = 0;
+        Process *p2 = find<Process>(PROCESS_Q9, "p2");
+        Resource *r2 = find<Resource>(RESOURCE_Q9, "r2");
+        Q9Obj *marked = find<Q9Obj>(c.marked[0] == 'p' ? PROCESS_Q9 : PIPE_Q9, c.marked);
+        ASSERT_TRUE(p2 && r2 && marked);
+        set_marked_object(marked, 1);
+        insertMarked(marked, env);
+        // p2's signal, in-flow and out-flow go first, then its delivery flow f5.
+        host.answers = {Q9_IDNO, Q9_IDNO, Q9_IDNO, c.answer};
+        EXPECT_EQ(deleteMarkedObjects(env), 1) << c.marked;
+        if (c.marked[0] == 'p') {
+            ASSERT_EQ(host.boxes.size(), 4u);
+            EXPECT_NE(host.boxes[3].text.find("flödet [ f5 ]"), std::string::npos) << host.boxes[3].text;
+        }
+        Pipe *f5 = find<Pipe>(PIPE_Q9, "f5");
+        EXPECT_EQ(f5 != nullptr, c.flowKept) << c.marked;
+        EXPECT_EQ(r2->deliveryFlow, c.flowKept ? f5 : nullptr) << c.marked;
+        EXPECT_EQ(r2->deliveryCount, c.flowKept ? 1 : 0) << c.marked;
+        if (c.marked[0] == 'f') {
+            EXPECT_EQ(p2->deliveryFlow, nullptr);
+            EXPECT_EQ(p2->deliveryCount, 0);
+        }
+        if (f5) {
+            EXPECT_EQ(f5->source->id, TERMINAL_Q9);
+        }
+        EXPECT_EQ(connectionFaults(env), "") << c.marked;
+        EXPECT_TRUE(auditDiagramAll(env)) << c.marked;
+    }
 }

@@ -219,12 +219,19 @@ TEST_F(Session, AQ9LineWithOnlyItsPathTakesTheDefaults) {
 TEST_F(Session, ZoomAndShowAreKeptInTheirRanges) {
     int saved = fsm_debug;
     fsm_debug = 1; // on at start-up, before the first diagram window
-    read("q9 \"a.q9\" 1 0 0 100 100 0 0 0 0 50\n"
+    SessionPlacement p{};
+    read("position 2 0 -1 -1 -1 -1 0 0 800 600\n"
+         "q9 \"a.q9\" 1 0 0 100 100 0 0 0 0 50\n"
          "q9 \"b.q9\" 99 0 0 100 100 0 0 0 0 5000\n"
-         "q9 \"c.q9\" 3 0 0 100 100 0 0 0 0 99999999999 0 0 256\n");
+         "q9 \"c.q9\" 3 0 0 100 100 0 0 0 0 99999999999 0 0 256\n"
+         "q9 \"d.q9\" 0 0 0 100 100 0 0 0 0 100\n",
+         &p);
     fsm_debug = saved;
+    // Show command 0 would hide the window: it counts as the normal show.
+    EXPECT_EQ(p.show, 1u);
     auto w = windows(1);
-    ASSERT_EQ(w.size(), 3u);
+    ASSERT_EQ(w.size(), 4u);
+    EXPECT_EQ(w[3].show, 1);
     EXPECT_EQ(w[0].zoom, 100);
     ASSERT_EQ(t.boxes.size(), 1u);
     EXPECT_EQ(t.boxes[0].title, "Error");

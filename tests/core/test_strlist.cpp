@@ -70,6 +70,35 @@ TEST_F(StrList, InsertKeepsCopiesInOrder) {
     strlist_free(l);
 }
 
+// Texts of every size, some taken from the list itself: each copy keeps its text while the
+// list grows, and a long text costs a few blocks, not one per line.
+TEST_F(StrList, CopiesStayPutAndShareBlocks) {
+    const int before = wallocCount();
+    strlist *l = nullptr;
+    strlist_create(&l, 20);
+    std::vector<std::string> want;
+    std::vector<const char *> first;
+    for (int i = 0; i < 1000; ++i) {
+        std::string text = "rad " + std::to_string(i);
+        if (i % 97 == 0) text.assign(5000 + i, 'x'); // longer than any block
+        if (i % 10 == 5) text = l->items[i / 2];        // one of its own texts
+        strlist_append(l, text.c_str());
+        want.push_back(text);
+        if (i < 10) first.push_back(l->items[i]);
+    }
+    strlist_insert(l, 0, l->items[999]);
+    want.insert(want.begin(), want.back());
+    EXPECT_EQ(items(l), want);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(l->items[i + 1], first[i]) << "copy " << i << " moved";
+    EXPECT_LT(wallocCount() - before, 40);
+    strlist *copy = strlist_clone(l);
+    EXPECT_EQ(items(copy), want);
+    strlist_clear(l);
+    strlist_free(l);
+    EXPECT_EQ(items(copy), want);
+    strlist_free(copy);
+}
+
 TEST_F(StrList, GetIsBounded) {
     strlist *l = nullptr;
     strlist_create(&l, 4);

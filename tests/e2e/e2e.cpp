@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <cwctype>
 
@@ -13,18 +14,6 @@
 #include <commctrl.h>
 
 namespace e2e {
-
-void settle(q9drive::Q9 &q9, DWORD quietMs, DWORD maxMs, std::vector<q9drive::Box> *seen) {
-    DWORD end = GetTickCount() + maxMs, quietSince = GetTickCount();
-    while ((LONG)(GetTickCount() - end) < 0 && GetTickCount() - quietSince < quietMs) {
-        q9drive::Box b;
-        if (q9.waitBox(b, 200)) {
-            if (seen) seen->push_back(b);
-            q9.answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
-            quietSince = GetTickCount();
-        }
-    }
-}
 
 HWND childOfClass(HWND parent, const wchar_t *className) {
     for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
@@ -52,28 +41,55 @@ std::string signDiagram(std::string text) {
     return text + record;
 }
 
-void moveMouse(const q9drive::Q9 &q9, HWND window, int x, int y, DWORD pauseMs) {
-    POINT p{x, y};
-    ClientToScreen(window, &p);
-    SetCursorPos(p.x, p.y);
-    q9.postMouse(window, WM_MOUSEMOVE, x, y);
-    q9drive::pause(pauseMs);
+namespace {
+// Wine hands the display's reports (of pointer moves, of window places) to the program that owns
+// the window concerned, the desktop's own included, and each acts on them when it next reads its
+// messages: a report of an earlier pointer move read late would put the pointer back there. A
+// question to the display makes it send what it has; a message answered twice by the program and
+// by the desktop means they have read it.
+void displayReportsRead(HWND window) {
+    HDC screen = GetDC(nullptr);
+    GetPixel(screen, 0, 0);
+    ReleaseDC(nullptr, screen);
+    DWORD_PTR r = 0;
+    for (HWND reader : {GetDesktopWindow(), window})
+        for (int i = 0; i < 2; ++i) SendMessageTimeoutW(reader, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &r);
 }
+} // namespace
 
 bool moveMouseUntilShown(const q9drive::Q9 &q9, HWND window, HWND statusBar, int x, int y, DWORD ms) {
     POINT p{x, y};
     ClientToScreen(window, &p);
     wchar_t want[64];
     std::swprintf(want, 64, L"X = %d Y = %d", x, y);
-    for (DWORD waited = 0, i = 0; waited < ms; ++i, waited += 30) {
-        if (i % 10 == 0) {
+    displayReportsRead(window);
+    // The pointer itself moves: the system's move message for it comes after the ones queued
+    // before it (a posted move would come first). Posted too only when that one does not come
+    // (the pointer already there, or another window over the point).
+    SetCursorPos(p.x, p.y);
+    const DWORD start = GetTickCount();
+    DWORD sent = start;
+    for (;;) {
+        const DWORD now = GetTickCount();
+        if (now - sent >= 300) {
             SetCursorPos(p.x, p.y);
             q9.postMouse(window, WM_MOUSEMOVE, x, y);
+            sent = now;
         }
-        q9drive::pause(30);
-        if (q9.statusText(statusBar, 4) == want) return true;
+        if (q9.statusText(statusBar, 4) == want) {
+            // Status part 4 is written first in the handling of a move; the path and the drawing
+            // follow, done when the window answers a message. Done when the pointer is still
+            // here once the reports of this move have been read.
+            displayReportsRead(window);
+            // (A point off the screen the pointer cannot reach: the posted move shows it.)
+            POINT at{};
+            const bool reachable = p.x >= 0 && p.y >= 0 && p.x < GetSystemMetrics(SM_CXSCREEN) && p.y < GetSystemMetrics(SM_CYSCREEN);
+            if (q9.statusText(statusBar, 4) == want && (!reachable || (GetCursorPos(&at) && at.x == p.x && at.y == p.y)))
+                return true;
+        }
+        if (now - start > ms) return false;
+        q9drive::pause(5);
     }
-    return false;
 }
 
 POINT ViewMap::client(int modelX, int modelY) const {
@@ -87,20 +103,11 @@ ViewMap readViewMap(const q9drive::Q9 &q9, HWND diagram, HWND statusBar) {
     const int ax = c.right / 5, ay = c.bottom / 5, bx = c.right * 4 / 5, by = c.bottom * 4 / 5;
     int m[4] = {0, 0, 0, 0};
     for (int i = 0; i < 2; ++i) {
-        const int cx = i ? bx : ax, cy = i ? by : ay;
-        // Part 4 shows the client point the window last took: once it is ours, part 3 is its
-        // model point. A move that comes before the window takes input is made again.
-        const std::wstring want = L"X = " + std::to_wstring(cx) + L" Y = " + std::to_wstring(cy);
-        bool read = false;
-        for (int tries = 0; tries < 6 && !read; ++tries) {
-            moveMouse(q9, diagram, cx, cy);
-            for (int k = 0; k < 10 && !read; ++k) {
-                read = q9.statusText(statusBar, 4) == want &&
-                       std::swscanf(q9.statusText(statusBar, 3).c_str(), L"X = %d Y = %d", &m[2 * i], &m[2 * i + 1]) == 2;
-                if (!read) q9drive::pause(50);
-            }
-        }
-        if (!read) return map;
+        // Status part 4 shows the client point the window last took: once it is ours, part 3 is its
+        // model point.
+        if (!moveMouseUntilShown(q9, diagram, statusBar, i ? bx : ax, i ? by : ay) ||
+            std::swscanf(q9.statusText(statusBar, 3).c_str(), L"X = %d Y = %d", &m[2 * i], &m[2 * i + 1]) != 2)
+            return map;
     }
     map.sx = double(m[2] - m[0]) / (bx - ax);
     map.sy = double(m[3] - m[1]) / (by - ay);
@@ -134,12 +141,10 @@ std::vector<q9drive::Box> collectBoxesClosingMainWindow(q9drive::Q9 &q9, DWORD m
     std::vector<q9drive::Box> boxes;
     DWORD end = GetTickCount() + ms;
     bool closeSent = false;
-    int quiet = 0; // rounds without a box: the collected messages of start-up come in a burst
     while ((LONG)(GetTickCount() - end) < 0) {
         if (q9.waitExit(0)) break;
         q9drive::Box b;
-        if (q9.waitBox(b, 300)) {
-            quiet = 0;
+        if (q9.waitBox(b, closeSent ? 300 : 0)) {
             // The tip of the day and the tips' installation check speak at start; they are
             // answered here (no more tips) and left to the tips' own tests.
             const std::wstring &t = b.text;
@@ -150,26 +155,65 @@ std::vector<q9drive::Box> collectBoxesClosingMainWindow(q9drive::Q9 &q9, DWORD m
             if (!q9.answer(b, button)) break;
             continue;
         }
-        if (!closeSent && ++quiet >= 3) {
-            for (HWND w : q9.windows())
-                if (q9drive::Q9::className(w) == L"Q9" && IsWindowVisible(w)) {
-                    PostMessageW(w, WM_CLOSE, 0, 0);
-                    closeSent = true;
-                }
-        }
+        if (closeSent) continue;
+        // Start-up is over once the program reads its messages with no box open.
+        for (HWND w : q9.windows())
+            if (q9drive::Q9::className(w) == L"Q9" && IsWindowVisible(w) && idleWithoutBox(q9, w, 5000)) {
+                PostMessageW(w, WM_CLOSE, 0, 0);
+                closeSent = true;
+            }
+        if (!closeSent) q9drive::pause(20);
     }
     q9.waitExit((DWORD)std::max<LONG>(100, (LONG)(end - GetTickCount())));
     return boxes;
 }
 
-void answerStartupBoxes(q9drive::Q9 &q9, HWND main) {
-    for (int quiet = 0; main && quiet < 3 && !q9.waitExit(0);) {
+bool idleWithoutBox(const q9drive::Q9 &q9, HWND main, DWORD ms) {
+    const DWORD end = GetTickCount() + ms;
+    q9drive::Box b;
+    // Sent messages come before posted ones: the first may be answered before a command posted
+    // just before it has run, the second by the loop of a box that command opened before the
+    // box shows, the third after it shows.
+    for (int answered = 0; answered < 3; ++answered) {
+        const LONG left = (LONG)(end - GetTickCount());
+        DWORD_PTR r = 0;
+        if (q9.waitBox(b, 0) || left <= 0 || !SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, (UINT)left, &r))
+            return false;
+    }
+    return !q9.waitBox(b, 0);
+}
+
+bool menuOpen(const q9drive::Q9 &q9) {
+    for (HWND w : q9.windows())
+        if (q9drive::Q9::className(w) == L"#32768" && IsWindowVisible(w)) return true;
+    return false;
+}
+
+void pointerAwayFromMenus(HWND main) {
+    RECT c{};
+    GetClientRect(main, &c);
+    POINT p{c.right - 12, c.bottom - 12};
+    ClientToScreen(main, &p);
+    SetCursorPos(p.x, p.y);
+    displayReportsRead(main);
+}
+
+void paintNow(HWND window) {
+    // The window's thread is sent WM_PAINT and has painted when this returns.
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+void answerStartupBoxes(q9drive::Q9 &q9, HWND main, std::vector<q9drive::Box> *seen) {
+    const DWORD end = GetTickCount() + 60000;
+    while (main && IsWindow(main) && (LONG)(GetTickCount() - end) < 0) {
         q9drive::Box b;
-        if (q9.waitBox(b, 300)) {
-            quiet = 0;
+        if (q9.waitBox(b, 0)) {
+            if (seen) seen->push_back(b);
             q9.answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
-        } else if (IsWindowVisible(main)) {
-            ++quiet;
+        } else if (idleWithoutBox(q9, main, (DWORD)(end - GetTickCount()))) {
+            // Windows shown at start-up take their places from what the display reports.
+            displayReportsRead(main);
+            if (!q9.waitBox(b, 0)) return;
         }
     }
 }
@@ -417,16 +461,33 @@ DiagramSession startDiagram(const SessionStart &how) {
     o.env.push_back(L"session=" + q9drive::makeTempFolder((std::wstring(how.tag) + L"-session").c_str()));
     r.q9.reset(new q9drive::Q9(o));
     r.main = r.q9->waitWindow(L"Q9");
-    settle(*r.q9, how.quietMs, 20000, how.keepBoxes ? &r.boxes : nullptr);
+    answerStartupBoxes(*r.q9, r.main, how.keepBoxes ? &r.boxes : nullptr);
     for (HWND w : r.q9->windows())
         if (q9drive::Q9::className(w) == L"DiagramWindow" && IsWindowVisible(w)) r.diagram = w;
     if (r.main) r.bar = childOfClass(r.main, STATUSCLASSNAMEW);
-    if (r.diagram && how.bringForward) {
-        BringWindowToTop(r.diagram);
-        SetForegroundWindow(r.diagram);
-        q9drive::pause(how.forwardPause);
-    }
+    if (r.diagram && how.bringForward && !bringForward(*r.q9, r.diagram))
+        ADD_FAILURE() << "the diagram window did not come to the front with the focus";
     return r;
+}
+
+bool bringForward(const q9drive::Q9 &q9, HWND window) {
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    auto inFront = [&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetForegroundWindow() == window && GetGUIThreadInfo(thread, &info) && info.hwndFocus == window;
+    };
+    // The display reports focus changes as it does pointer moves: one read late could take the
+    // focus back. Done when the window still has it once the reports have been read.
+    const DWORD end = GetTickCount() + 20000;
+    while ((LONG)(GetTickCount() - end) < 0) {
+        BringWindowToTop(window);
+        SetForegroundWindow(window);
+        if (!waitFor(inFront, 2000)) continue;
+        displayReportsRead(window);
+        if (inFront()) return true;
+    }
+    return false;
 }
 
 std::vector<q9drive::Box> closeProgram(DiagramSession &r, Answer answer, bool expectExitZero) {
@@ -489,9 +550,80 @@ std::wstring recordedText(const std::wstring &file, DWORD ms) {
     return w;
 }
 
+bool recorderRunning() { return q9drive::programRunning(L"q9_recorder.exe"); }
+
+std::string recordedLines(const std::wstring &file, size_t lines, DWORD ms) {
+    std::string bytes;
+    waitFor([&] {
+        bytes = q9drive::readFile(file);
+        return (size_t)std::count(bytes.begin(), bytes.end(), '\n') >= lines && !recorderRunning();
+    }, ms);
+    return bytes;
+}
+
 std::wstring lower(std::wstring s) {
     for (auto &c : s) c = (wchar_t)towlower(c);
     return s;
+}
+
+std::string unixPath(const std::wstring &windowsPath) {
+    typedef char *(CDECL * ToUnix)(const wchar_t *);
+    ToUnix toUnix = (ToUnix)(void *)GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name");
+    if (!toUnix) return std::string();
+    char *path = toUnix(windowsPath.c_str());
+    if (!path) return std::string();
+    std::string s = path;
+    HeapFree(GetProcessHeap(), 0, path);
+    return s;
+}
+
+LintResult xmllint(const std::wstring &file, const std::string &options) {
+    LintResult result;
+    const std::wstring dir = q9drive::makeTempFolder(L"xmllint");
+    const std::string target = unixPath(file), out = unixPath(dir + L"out.txt"), code = unixPath(dir + L"code.txt");
+    if (target.empty() || out.empty()) return result;
+    // Wine starts a Unix program given by its Unix path; its exit code does not come back
+    // through the process handle, so the shell writes it, after the output.
+    const std::string script = "xmllint " + options + " '" + target + "' >'" + out + "' 2>&1; echo $? >'" + code + "'";
+    std::wstring line = L"sh -c \"" + std::wstring(script.begin(), script.end()) + L"\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::vector<wchar_t> buffer(line.begin(), line.end());
+    buffer.push_back(0);
+    if (!CreateProcessW(L"Z:\\bin\\sh", buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return result;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    for (DWORD waited = 0; waited < 20000; waited += 50) {
+        const std::string c = q9drive::readFile(dir + L"code.txt");
+        if (!c.empty() && c.back() == '\n') {
+            result.code = std::atoi(c.c_str());
+            result.output = q9drive::readFile(dir + L"out.txt");
+            break;
+        }
+        q9drive::pause(50);
+    }
+    return result;
+}
+
+std::string waitForFile(const std::wstring &path, DWORD ms) {
+    std::string last;
+    DWORD stableSince = 0;
+    for (DWORD waited = 0; waited < ms; waited += 50) {
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES) {
+            std::string now = q9drive::readFile(path);
+            if (now == last && !now.empty()) {
+                if (waited - stableSince >= 300) return now;
+            } else {
+                last = now;
+                stableSince = waited;
+            }
+        }
+        q9drive::pause(50);
+    }
+    return last;
 }
 
 std::string exampleDiagram(const wchar_t *name) {
@@ -523,13 +655,9 @@ std::wstring processEntry(const std::wstring &path) {
 
 bool pointAt(const q9drive::Q9 &q9, HWND window, HWND bar, const ViewMap &map, int mx, int my, const std::wstring &noun) {
     const POINT p = map.client(mx, my);
-    for (int i = 0; i < 3; ++i) {
-        moveMouse(q9, window, p.x + i, p.y);
-        for (int k = 0; k < 20; ++k) {
-            if (names(q9.statusText(bar, 0), noun)) return true;
-            q9drive::pause(50);
-        }
-    }
+    // The path follows in the handling of the move that status part 4 shows.
+    for (int i = 0; i < 3; ++i)
+        if (moveMouseUntilShown(q9, window, bar, p.x + i, p.y) && names(q9.statusText(bar, 0), noun)) return true;
     std::fprintf(stderr, "pointAt %d,%d -> client %ld,%ld: [%s] [%s]\n", mx, my, p.x, p.y,
                  utf8(q9.statusText(bar, 0)).c_str(), utf8(q9.statusText(bar, 3)).c_str());
     return false;
@@ -547,7 +675,7 @@ std::wstring helpText(const q9drive::Q9 &q9, DWORD ms) {
                     text += buffer;
                 }
                 PostMessageW(w, WM_CLOSE, 0, 0);
-                q9drive::pause(300);
+                waitFor([&] { return !IsWindow(w); });
                 return text;
             }
         q9drive::pause(100);
@@ -561,6 +689,44 @@ std::wstring firstHelpLine(const wchar_t *name) {
     std::wstring wide;
     for (unsigned char c : bytes) wide += (wchar_t)c; // Latin-1 letters are the same in CP1252
     return wide;
+}
+
+std::vector<DWORD> clientPixels(HWND window, int *width) {
+    RECT c{};
+    GetClientRect(window, &c);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    const int w = c.right, h = c.bottom;
+    *width = w;
+    if (w <= 0 || h <= 0) return {};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void *bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    std::vector<DWORD> pixels((size_t)w * h);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<const DWORD *>(bits)[i] & 0xFFFFFF;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+DWORD rgbValue(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+int pixelsOfColour(HWND window, COLORREF colour) {
+    int w = 0;
+    const std::vector<DWORD> pixels = clientPixels(window, &w);
+    return (int)std::count(pixels.begin(), pixels.end(), rgbValue(colour));
 }
 
 } // namespace e2e

@@ -25,14 +25,44 @@ std::vector<q9drive::Box> runToExit(const std::wstring &arguments, long *exitCod
 // posts it WM_CLOSE; returns the boxes when the process has ended (or on time-out).
 std::vector<q9drive::Box> collectBoxesClosingMainWindow(q9drive::Q9 &q9, DWORD ms);
 
-// Answers the boxes of start-up until the main window has stood for a while with none open.
-void answerStartupBoxes(q9drive::Q9 &q9, HWND main);
+// Waits until the condition holds, pumping this thread's messages meanwhile; false when it did
+// not within the time. For every wait on the program: a generous limit costs nothing when the
+// condition comes.
+template <class Condition> bool waitFor(Condition condition, DWORD ms = 20000) {
+    const DWORD end = GetTickCount() + ms;
+    for (;;) {
+        if (condition()) return true;
+        if ((LONG)(GetTickCount() - end) >= 0) return false;
+        q9drive::pause(10);
+    }
+}
+
+// Waits until the program's main thread reads its messages with no box open, and says whether
+// it came to that. A message sent to the main window is answered only where the thread reads
+// messages: in its message loop, or in the loop of a box, which shows by the next time it reads.
+// Two answered in a row with no box open after them: the thread is in its own loop. Everything
+// a command or start-up shows synchronously has shown by then.
+bool idleWithoutBox(const q9drive::Q9 &q9, HWND main, DWORD ms = 30000);
+
+// Whether a menu of the program is open (its popup window shows): keys posted to the program
+// from then on go to the menu.
+bool menuOpen(const q9drive::Q9 &q9);
+// Puts the pointer at the lower right corner of the main window's client area, where no menu of
+// the program opens, and lets the program take the move: a move that reaches an open menu
+// chooses the item under the pointer.
+void pointerAwayFromMenus(HWND main);
+
+// Paints every part of the window that waits to be painted, now (the program paints when its
+// queue is empty, which may be a while on a loaded machine).
+void paintNow(HWND window);
+
+// Answers every box (with its first button, kept in *seen when given) until the program reads
+// its messages with none open. After start-up: every box of start-up comes before the message
+// loop.
+void answerStartupBoxes(q9drive::Q9 &q9, HWND main, std::vector<q9drive::Box> *seen = nullptr);
 
 std::string utf8(const std::wstring &w);
 
-// Answers every box with its first button until none has come for quietMs (at most maxMs);
-// the boxes go into *seen when given.
-void settle(q9drive::Q9 &q9, DWORD quietMs = 1500, DWORD maxMs = 20000, std::vector<q9drive::Box> *seen = nullptr);
 // The first direct child window of the class, or NULL.
 HWND childOfClass(HWND parent, const wchar_t *className);
 
@@ -40,13 +70,13 @@ HWND childOfClass(HWND parent, const wchar_t *className);
 // there is replaced), as the signing tool writes it.
 std::string signDiagram(std::string text);
 
-// Moves the pointer to a client point of the window: the cursor itself (the program asks
-// whether it is over the window) and the move message, then waits pauseMs.
-void moveMouse(const q9drive::Q9 &q9, HWND window, int x, int y, DWORD pauseMs = 60);
-// The same, and then until status part 4 of the bar shows the client point (the move was taken),
-// sending it again now and then: a move the system makes of its own (the cursor put back after a
-// redraw) may come after ours. False when it was not taken within the time.
-bool moveMouseUntilShown(const q9drive::Q9 &q9, HWND window, HWND statusBar, int x, int y, DWORD ms = 3000);
+// Moves the pointer to a client point of the window (the cursor itself, since the program asks
+// whether it is over the window, and the move message) and waits until status part 4 of the bar
+// shows the point and the window has done with the move: the state path follows the point when
+// the window has the focus, and what the move draws is drawn. The move is sent again now and
+// then: a move the system makes of its own (the cursor put back after a redraw) may come after
+// ours. False when it was not taken within the time.
+bool moveMouseUntilShown(const q9drive::Q9 &q9, HWND window, HWND statusBar, int x, int y, DWORD ms = 10000);
 
 // The view of a diagram window as a map from model to client points, read from the model
 // point that status part 3 shows ("X = %d Y = %d") at two client points.
@@ -116,12 +146,13 @@ struct SessionStart {
     bool noDiagram = false;
     std::wstring cwd, exe;
     std::vector<std::wstring> env; // beside the session folder of its own
-    DWORD quietMs = 1500;          // start-up is over once no box has come for this long
     bool keepBoxes = false;        // the boxes of start-up go into `boxes`
-    bool bringForward = true;      // the diagram window to the foreground
-    DWORD forwardPause = 300;
+    bool bringForward = true;      // the diagram window to the foreground, with the focus
 };
 DiagramSession startDiagram(const SessionStart &how);
+// Brings the program's window to the front and waits until it is the foreground window with the
+// keyboard focus (a diagram window follows the mouse only then).
+bool bringForward(const q9drive::Q9 &q9, HWND window);
 
 // How the boxes that come while closing are answered.
 enum class Answer { No, FirstButton };
@@ -141,11 +172,29 @@ std::wstring waitStatus(const q9drive::Q9 &q9, HWND bar, const std::wstring &wan
 
 // The UTF-8 text a recorder writes to the file, once it ends a line (or what stands there
 // when the time is up).
-std::wstring recordedText(const std::wstring &file, DWORD ms);
+std::wstring recordedText(const std::wstring &file, DWORD ms = 30000);
+// Whether a recorder started by the program still runs (this test's Wine slot runs no other).
+bool recorderRunning();
+// What the recorders wrote to the file once they have all ended and it holds at least `lines`
+// lines (or what stands there when the time is up): a further line can then no longer come.
+std::string recordedLines(const std::wstring &file, size_t lines, DWORD ms = 30000);
 std::wstring lower(std::wstring s);
 
 // The bytes of a shipped example diagram.
 std::string exampleDiagram(const wchar_t *name = L"Orderflode.q9");
+
+// xmllint run on the file, outside Wine (through the Unix shell): its exit code (-1 when it
+// could not be run in time) and what it wrote. The options come before the file's path.
+struct LintResult {
+    int code = -1;
+    std::string output;
+};
+LintResult xmllint(const std::wstring &file, const std::string &options = "--noout");
+// The Unix path of a Windows path, "" when Wine gives none.
+std::string unixPath(const std::wstring &windowsPath);
+
+// Waits until the file exists and its size has stood still for a while; its bytes.
+std::string waitForFile(const std::wstring &path, DWORD ms = 10000);
 
 // The model point that status part 3 shows as "X = %d Y = %d".
 bool modelPoint(const q9drive::Q9 &q9, HWND bar, int *x, int *y);
@@ -164,8 +213,15 @@ bool pointAt(const q9drive::Q9 &q9, HWND window, HWND bar, const ViewMap &map, i
 
 // The text of the help window that opened (which is then closed), or "" when none opened
 // within the time.
-std::wstring helpText(const q9drive::Q9 &q9, DWORD ms = 5000);
+std::wstring helpText(const q9drive::Q9 &q9, DWORD ms = 20000);
 // The first line of a help file as the program shows it.
 std::wstring firstHelpLine(const wchar_t *name);
+
+// The client area as the screen shows it, one copy, as 0xRRGGBB values row by row; its width
+// in *width.
+std::vector<DWORD> clientPixels(HWND window, int *width);
+DWORD rgbValue(COLORREF c);
+// The pixels of one colour in the client area.
+int pixelsOfColour(HWND window, COLORREF colour);
 
 } // namespace e2e

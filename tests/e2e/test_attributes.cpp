@@ -2,14 +2,18 @@
 // the rows of a process whose attributes are formulas with their computed values (own and other
 // objects' attributes, the "#" and "@" functions, a division by zero with its box, a
 // non-numeric result with its comment); the content page of a flow shows its products and
-// articles, and an article opens in its item handler's attribute window.
+// articles, and an article opens in its item handler's attribute window. A diagram as full as
+// the reader takes opens and computes its formulas within the allocator's limit.
 #include <gtest/gtest.h>
 
 #include "e2e.h"
 
+#include "../../bench/bench_file.h" // the diagram at the reader's limits
+
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <memory>
 
 namespace {
@@ -43,8 +47,9 @@ void replaceOnce(std::string &text, const std::string &from, const std::string &
     text.replace(at, from.size(), to);
 }
 
-// The shipped example with the attributes above and its flow f1 made "Avancerat", signed anew.
-void writeFixture(const std::wstring &path) {
+// The shipped example with the attributes above and its flow f1 made "Avancerat", signed anew;
+// the article Skruv's length given.
+void writeFixture(const std::wstring &path, const std::string &length = "40 mm") {
     std::string t = q9drive::readFile(q9drive::programFolder() + L"examples\\Orderflode.q9");
     ASSERT_FALSE(t.empty());
     t.erase(t.rfind("checksum "));
@@ -53,16 +58,19 @@ void writeFixture(const std::wstring &path) {
     ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to);
     t.replace(from, to - from, kP1Attributes);
     replaceOnce(t, "resource r1 ", std::string(kP2Attributes) + "resource r1 ");
+    const std::string oldLength = "Längd=40 mm\n", newLength = "Längd=" + length + "\n";
+    for (std::size_t at = 0; (at = t.find(oldLength, at)) != std::string::npos; at += newLength.size())
+        t.replace(at, oldLength.size(), newLength);
     q9drive::writeFile(path, e2e::signDiagram(t));
 }
 
 using Session = e2e::DiagramSession;
 
-Session start() {
+Session start(const std::string &length = "40 mm") {
     e2e::SessionStart how;
     how.tag = L"attributes";
     how.path = q9drive::makeTempFolder(how.tag) + L"Formler.q9";
-    writeFixture(how.path);
+    writeFixture(how.path, length);
     return e2e::startDiagram(how);
 }
 
@@ -70,12 +78,7 @@ Session start() {
 std::vector<Box> closeExpectingExitZero(Session &r) { return e2e::closeProgram(r, e2e::Answer::No, true); }
 
 void moveTo(const Session &r, int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(r.diagram, &p);
-    SetCursorPos(p.x, p.y);
-    // Sent, not posted: the status bar has followed when it returns.
-    SendMessageTimeoutW(r.diagram, WM_MOUSEMOVE, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 5000, nullptr);
-    q9drive::pause(30);
+    EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, x, y)) << x << "," << y;
 }
 
 bool modelPoint(const Session &r, int *x, int *y) { return e2e::modelPoint(*r.q9, r.bar, x, y); }
@@ -127,17 +130,17 @@ HWND openDialogAt(const Session &r, int mx, int my, const wchar_t *noun) {
         r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x + dx, p.y);
         r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, p.x + dx, p.y, MK_LBUTTON);
         r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x + dx, p.y);
-        return r.q9->waitWindow(L"ObjectDialog", nullptr, 5000);
+        return r.q9->waitWindow(L"ObjectDialog", nullptr, 20000);
     }
     return nullptr;
 }
 
-// Shows page index of the property window (the tab control notifies the window itself).
+// Shows page index of the property window (the tab control notifies the window itself); the
+// page is built while the program goes on reading (a box may come first).
 HWND showPage(const Session &r, HWND dialog, int index) {
     HWND tab = e2e::childOfClass(dialog, WC_TABCONTROLW);
     if (!tab) return nullptr;
     PostMessageW(tab, TCM_SETCURFOCUS, (WPARAM)index, 0);
-    q9drive::pause(500);
     return tab;
 }
 
@@ -148,12 +151,6 @@ int tabCount(HWND dialog) {
     return (int)n;
 }
 
-void closeDialog(const Session &r, HWND dialog) {
-    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    for (int i = 0; i < 50 && IsWindow(dialog); ++i) q9drive::pause(100);
-    EXPECT_FALSE(IsWindow(dialog));
-}
-
 } // namespace
 
 TEST(Attributes, ThePagesOfAProcessShowItsFormulasComputed) {
@@ -161,16 +158,17 @@ TEST(Attributes, ThePagesOfAProcessShowItsFormulasComputed) {
     ASSERT_TRUE(r.diagram && r.bar);
     HWND dialog = openDialogAt(r, 525, 375, L"process");
     ASSERT_TRUE(dialog) << "no property window for the process";
-    EXPECT_NE(Q9::title(dialog).find(L"uppgifter för processen"), std::wstring::npos) << e2e::utf8(Q9::title(dialog));
+    EXPECT_EQ(Q9::title(dialog), L"Diagram Formler.q9, uppgifter för en process Mottagning") << e2e::utf8(Q9::title(dialog));
     EXPECT_EQ(tabCount(dialog), 6);
     showPage(r, dialog, 1);
     // Building the page computes the formulas: the division by zero speaks first.
     Box box;
-    ASSERT_TRUE(r.q9->waitBox(box, 5000));
+    ASSERT_TRUE(r.q9->waitBox(box, 20000));
     EXPECT_EQ(box.title, L"Q9 - formelfel, division med 0");
     EXPECT_NE(box.text.find(L"Formeln '$Kostnad / 0' i attributet 'Kvot'"), std::wstring::npos) << e2e::utf8(box.text);
     r.q9->answer(box, IDOK);
-    q9drive::pause(500);
+    // The page is done once the program reads on with no box open.
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
     HWND list = e2e::descendant(dialog, WC_LISTVIEWW, 200);
     ASSERT_TRUE(list);
     struct Row {
@@ -200,12 +198,20 @@ TEST(Attributes, ThePagesOfAProcessShowItsFormulasComputed) {
     ASSERT_TRUE(e2e::listViewSelect(*r.q9, list, 5));
     PostMessageW(list, WM_KEYDOWN, VK_DOWN, 0);
     PostMessageW(list, WM_KEYUP, VK_DOWN, 0);
-    q9drive::pause(400);
     wchar_t name[64] = L"";
-    SendMessageTimeoutW(GetDlgItem(page, 211), WM_GETTEXT, 64, (LPARAM)name, SMTO_ABORTIFHUNG, 5000, nullptr);
+    e2e::waitFor([&] {
+        SendMessageTimeoutW(GetDlgItem(page, 211), WM_GETTEXT, 64, (LPARAM)name, SMTO_ABORTIFHUNG, 5000, nullptr);
+        return std::wcscmp(name, L"Tid") == 0;
+    });
     EXPECT_STREQ(name, L"Tid");
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 221)));
-    closeDialog(r, dialog);
+    // When the window goes its diagram computes its formulas anew: the division speaks again.
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(r.q9->waitBox(box, 5000));
+    EXPECT_EQ(box.title, L"Q9 - formelfel, division med 0");
+    r.q9->answer(box, IDOK);
+    for (int i = 0; i < 50 && IsWindow(dialog); ++i) q9drive::pause(100);
+    EXPECT_FALSE(IsWindow(dialog));
     // The diagram takes input again once the window is gone.
     moveTo(r, 5, 5);
     POINT p{};
@@ -222,6 +228,7 @@ TEST(Attributes, TheContentPageOfAFlowShowsItsProductsAndArticles) {
     ASSERT_TRUE(dialog) << "no property window for the flow";
     EXPECT_EQ(tabCount(dialog), 7);
     showPage(r, dialog, 6);
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
     HWND tree = e2e::descendant(dialog, WC_TREEVIEWW, 905);
     ASSERT_TRUE(tree);
     // The product, its article before its sub-product, the sub-product's articles sorted.
@@ -232,7 +239,7 @@ TEST(Attributes, TheContentPageOfAFlowShowsItsProductsAndArticles) {
     ASSERT_TRUE(skruv);
     SendMessageTimeoutW(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)skruv, SMTO_ABORTIFHUNG, 5000, nullptr);
     PostMessageW(tree, WM_KEYDOWN, VK_RETURN, 0);
-    HWND window = r.q9->waitWindow(L"#32770", L"Artikeltyp Standard", 5000);
+    HWND window = r.q9->waitWindow(L"#32770", L"Artikeltyp Standard", 20000);
     ASSERT_TRUE(window) << "no attribute window for the article";
     HWND list = GetDlgItem(window, 200);
     ASSERT_TRUE(list);
@@ -244,8 +251,91 @@ TEST(Attributes, TheContentPageOfAFlowShowsItsProductsAndArticles) {
     SendMessageTimeoutW(GetDlgItem(window, 190), WM_GETTEXT, 128, (LPARAM)title, SMTO_ABORTIFHUNG, 5000, nullptr);
     EXPECT_STREQ(title, L"Artikelnamn:  Skruv");
     PostMessageW(window, WM_COMMAND, 250, 0); // Avbryt
-    for (int i = 0; i < 50 && IsWindow(window); ++i) q9drive::pause(100);
-    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(e2e::waitFor([&] { return !IsWindow(window); }));
     // Left open, the property window goes with its diagram window when the program closes.
     for (const Box &b : closeExpectingExitZero(r)) EXPECT_NE(b.title, L"Problem") << e2e::utf8(b.text);
+}
+
+// An article's value longer than the panel's fields comes back from its attribute window whole
+// after "OK": opened again, the window shows all of it.
+TEST(Attributes, ALongArticleValueSurvivesTheAttributeWindow) {
+    std::string length;
+    for (int i = 0; i < 30; ++i) length += "mm" + std::to_string(100 + i) + "-sju ";
+    ASSERT_GT(length.size(), 200u);
+    Session r = start(length);
+    ASSERT_TRUE(r.diagram && r.bar);
+    HWND dialog = openDialogAt(r, 320, 300, L"flöde");
+    ASSERT_TRUE(dialog) << "no property window for the flow";
+    showPage(r, dialog, 6);
+    HWND tree = e2e::descendant(dialog, WC_TREEVIEWW, 905);
+    ASSERT_TRUE(tree);
+    HTREEITEM skruv = e2e::treeViewFind(*r.q9, tree, L"Skruv");
+    ASSERT_TRUE(skruv);
+    const std::wstring want = L"Längd=" + std::wstring(length.begin(), length.end());
+    for (int round = 0; round < 2; ++round) {
+        SendMessageTimeoutW(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)skruv, SMTO_ABORTIFHUNG, 5000, nullptr);
+        PostMessageW(tree, WM_KEYDOWN, VK_RETURN, 0);
+        HWND window = r.q9->waitWindow(L"#32770", L"Artikeltyp Standard", 5000);
+        ASSERT_TRUE(window) << "no attribute window, round " << round;
+        HWND list = GetDlgItem(window, 200);
+        std::wstring shown;
+        for (int i = 0; i < e2e::listViewCount(list); ++i)
+            if (e2e::listViewText(*r.q9, list, i, 1) == L"Längd")
+                shown = L"Längd=" + e2e::listViewText(*r.q9, list, i, 2);
+        EXPECT_EQ(shown, want) << "round " << round;
+        // "Rensa" first: the row the list showed in the fields is not an edit to ask about.
+        PostMessageW(window, WM_COMMAND, 290, 0);
+        PostMessageW(window, WM_COMMAND, 240, 0); // OK
+        for (int i = 0; i < 50 && IsWindow(window); ++i) {
+            Box b;
+            if (r.q9->waitBox(b, 100)) {
+                ADD_FAILURE() << e2e::utf8(b.title + L": " + b.text);
+                r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
+            }
+        }
+        ASSERT_FALSE(IsWindow(window)) << "round " << round;
+        // One Enter, one window: once the program has answered, no second one stands.
+        DWORD_PTR answered = 0;
+        SendMessageTimeoutW(tree, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answered);
+        for (HWND w : r.q9->windows())
+            EXPECT_NE(Q9::title(w), L"Artikeltyp Standard") << "a second attribute window, round " << round;
+    }
+    closeExpectingExitZero(r);
+}
+
+// 254 objects with every text each can hold and 40 rows of five texts: read whole it once held
+// more blocks than the allocator allows, and the program ended on opening it.
+TEST(Attributes, ADiagramAtTheReadersLimitsOpensAndComputesEveryFormula) {
+    e2e::SessionStart how;
+    how.tag = L"attributes-full";
+    how.diagram = bench::diagramText(true);
+    how.fileName = L"Fullt.q9";
+    how.keepBoxes = true;
+    Session r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.diagram && r.bar);
+    for (const Box &b : r.boxes) ADD_FAILURE() << e2e::utf8(b.title + L": " + b.text);
+    for (int round = 0; round < 2; ++round) {
+        HWND dialog = openDialogAt(r, 50, 130, L"process");
+        ASSERT_TRUE(dialog) << "no property window for p0, round " << round;
+        showPage(r, dialog, 1);
+        HWND list = e2e::descendant(dialog, WC_LISTVIEWW, 200);
+        ASSERT_TRUE(list);
+        ASSERT_EQ(e2e::listViewCount(list), (int)bench::FULL_ATTRIBUTES) << "round " << round;
+        const std::wstring want[] = {L"Attribut 12", L"1200", L"kr", L"12 * 100",
+                                     L"Kommentar till attribut 12 för p0"};
+        for (int column = 1; column <= 5; ++column)
+            EXPECT_EQ(e2e::listViewText(*r.q9, list, 11, column), want[column - 1]) << column << ", round " << round;
+        EXPECT_EQ(e2e::listViewText(*r.q9, list, 0, 2), L"p0");
+        // When the window goes, every formula of the diagram is computed again.
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        for (int i = 0; i < 100 && IsWindow(dialog); ++i) {
+            Box b;
+            if (r.q9->waitBox(b, 100)) {
+                ADD_FAILURE() << e2e::utf8(b.title + L": " + b.text);
+                r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
+            }
+        }
+        ASSERT_FALSE(IsWindow(dialog)) << "round " << round;
+    }
+    closeExpectingExitZero(r);
 }

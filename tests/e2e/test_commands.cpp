@@ -57,9 +57,17 @@ TEST(Commands, WithoutADiagramTheyAskOrDoNothing) {
                  {45093, false}, {45100, false}, {40205, false}, {40181, false}, {40157, false},
                  {40530, false}, {60100, false}, {40540, false}};
     for (const auto &c : cases) {
-        r.q9->postCommand(r.main, c.id);
         Box box;
-        bool shown = r.q9->waitBox(box, c.asks ? 5000 : 700);
+        bool shown;
+        if (c.asks) {
+            r.q9->postCommand(r.main, c.id);
+            shown = r.q9->waitBox(box, 20000);
+        } else {
+            // Sent: a box the command showed would hold the answer back, and shows by then.
+            DWORD_PTR result = 0;
+            const bool answered = SendMessageTimeoutW(r.main, WM_COMMAND, MAKEWPARAM(c.id, 0), 0, SMTO_NORMAL, 5000, &result);
+            shown = r.q9->waitBox(box, 0) || !answered;
+        }
         EXPECT_EQ(shown, c.asks) << c.id;
         if (shown) {
             EXPECT_EQ(box.title, L"Q9 - Vilket diagram avses") << c.id;
@@ -86,10 +94,7 @@ TEST(Commands, AGroupOpensThroughItsDialogAndCloses) {
     SendMessageW(name, WM_SETTEXT, 0, (LPARAM)path.c_str());
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     HWND list = nullptr;
-    for (int i = 0; i < 100 && !list; ++i) {
-        q9drive::pause(50);
-        list = GetDlgItem(r.main, 220);
-    }
+    e2e::waitFor([&] { return (list = GetDlgItem(r.main, 220)) != nullptr; });
     ASSERT_TRUE(list);
     ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 3);
     wchar_t text[300] = {0};
@@ -99,7 +104,7 @@ TEST(Commands, AGroupOpensThroughItsDialogAndCloses) {
     EXPECT_STREQ(text, L" ver\tC:\\ver.2\\plan"); // the base name stops at the folder's point
     r.q9->sendCommand(r.main, 40100);
     Box box;
-    EXPECT_FALSE(r.q9->waitBox(box, 700));
+    EXPECT_FALSE(r.q9->waitBox(box, 0)); // a box would have held the sent command back
     EXPECT_FALSE(IsWindow(list));
     closeExpectingNoBox(r);
 }
@@ -132,7 +137,7 @@ TEST(Commands, TipsShowAtStartAndEndWithTheirBox) {
     ASSERT_TRUE(q9.waitBox(box, 8000));
     EXPECT_EQ(box.title.compare(0, 7, L"Tips - "), 0);
     ASSERT_TRUE(q9.answer(box, IDNO));
-    EXPECT_FALSE(q9.waitBox(box, 700));
+    EXPECT_TRUE(e2e::idleWithoutBox(q9, main)) << e2e::utf8(box.title);
     PostMessageW(main, WM_CLOSE, 0, 0);
     ASSERT_TRUE(q9.waitExit(15000));
 }
@@ -150,12 +155,7 @@ TEST(Commands, NineNamesOnTheCommandLineOpenEight) {
     }
     Started r = start(args, L"", freshSession(L"cmd_nine_session"));
     ASSERT_TRUE(r.main);
-    int n = 0;
-    for (int i = 0; i < 100 && n < 8; ++i) {
-        q9drive::pause(100);
-        n = diagramWindows(*r.q9);
-    }
-    q9drive::pause(500);
+    // Every name is opened or refused during start-up.
     EXPECT_EQ(diagramWindows(*r.q9), 8);
     closeExpectingNoBox(r);
 }
@@ -185,6 +185,24 @@ TEST(Commands, ZoomStepsByItsFactorsAndStopsAtTheMost) {
     EXPECT_EQ(v[9], 980) << text;
 }
 
+// "Öka diagramytan med 40%" given again and again grows the area until the next step would
+// reach beyond the coordinates a diagram can hold; that step is refused as a user error and the
+// program goes on.
+TEST(Commands, EnlargingTheAreaStopsAtItsLimit) {
+    e2e::SessionStart how;
+    how.tag = L"cmd_enlarge";
+    e2e::DiagramSession r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.diagram);
+    for (int i = 0; i < 45; ++i) r.q9->sendCommand(r.main, 40208);
+    r.q9->sendCommand(r.main, 40410); // Senaste felmeddelande
+    Box b;
+    ASSERT_TRUE(r.q9->waitBox(b, 10000));
+    EXPECT_NE(b.text.find(L"Diagramytan kan inte bli större."), std::wstring::npos) << e2e::utf8(b.text);
+    r.q9->answer(b, IDOK);
+    EXPECT_TRUE(IsWindow(r.diagram));
+    e2e::closeProgram(r);
+}
+
 // With no recent folder and no session windows, start-up looks in the current folder: a lone
 // group opens in the group list, and its lone member with it; a lone diagram opens by itself.
 TEST(Commands, TheCurrentFolderOffersALoneGroupOrDiagram) {
@@ -202,9 +220,7 @@ TEST(Commands, TheCurrentFolderOffersALoneGroupOrDiagram) {
         if (c.group) q9drive::writeFile(cwd + L"grupp.pws", d + "ensam.q9\r\n");
         Started r = start(L"-notod", cwd, freshSession(L"cmd_cwd_session"));
         ASSERT_TRUE(r.main);
-        int n = 0;
-        for (int i = 0; i < 50 && n < 1; ++i, q9drive::pause(100)) n = diagramWindows(*r.q9);
-        EXPECT_EQ(n, 1) << c.group;
+        EXPECT_EQ(diagramWindows(*r.q9), 1) << c.group; // opened during start-up
         HWND list = GetDlgItem(r.main, 220);
         if (c.listEntries < 0) EXPECT_FALSE(list);
         else {

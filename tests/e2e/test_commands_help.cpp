@@ -8,14 +8,19 @@
 
 #include <commctrl.h>
 
+#include <cstring>
 #include <memory>
 
+#include "frame/board.h"
+
 namespace {
+
+std::wstring toWideAscii(const char *text) { return std::wstring(text, text + std::strlen(text)); }
 
 using q9drive::Q9;
 
 // The recorded line in lower case.
-std::wstring recorded(const std::wstring &file, DWORD ms = 6000) { return e2e::lower(e2e::recordedText(file, ms)); }
+std::wstring recorded(const std::wstring &file) { return e2e::lower(e2e::recordedText(file)); }
 
 using e2e::lower;
 
@@ -124,21 +129,77 @@ TEST_F(ContextHelp, F1InAMenuOpensTheItemsTopic) {
         ASSERT_TRUE(r.main);
         Q9 &q9 = *r.q9;
         const HWND main = r.main;
-        SetCursorPos(500, 400);
+        e2e::pointerAwayFromMenus(main);
         UINT scan = MapVirtualKeyW(c.menuKey, 0);
         PostMessageW(main, WM_SYSKEYDOWN, c.menuKey, 0x20000001 | (scan << 16));
         PostMessageW(main, WM_SYSKEYUP, c.menuKey, 0xE0000001 | (scan << 16));
-        q9drive::pause(400);
+        // Once the menu shows, it reads the keys in the order they come: keys posted before it
+        // would reach the window instead.
+        ASSERT_TRUE(e2e::waitFor([&] { return e2e::menuOpen(q9); })) << e2e::utf8(c.page);
         for (int i = 0; i < c.downs; ++i) q9.postKey(main, VK_DOWN);
-        q9drive::pause(200);
         q9.postKey(main, VK_F1);
         q9.postKey(main, VK_F1, false);
         std::wstring want = lower(q9drive::programFolder() + L"help\\" + c.page) + L"\n";
         EXPECT_EQ(recorded(log), want) << e2e::utf8(c.page);
         q9.postKey(main, VK_ESCAPE);
         q9.postKey(main, VK_ESCAPE);
-        q9drive::pause(200);
         PostMessageW(main, WM_CLOSE, 0, 0);
         ASSERT_TRUE(q9.waitExit(15000));
     }
+}
+
+// F1 over each symbol of the drawing board opens the page of that symbol's own kind, from the
+// folder "html" of the program folder.
+TEST_F(ContextHelp, F1OverEachBoardSymbolOpensItsOwnPage) {
+    std::wstring log;
+    const e2e::DiagramSession r = startRecording(L"f1board", &log);
+    ASSERT_TRUE(r.main);
+    // The board is laid out for the screen, as the main window did at its creation.
+    resetBoardSymbols();
+    layoutDrawingBoardDefault(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    const int kinds[] = {2, 10, 5, 8, 9, 12, 1, 7};
+    for (int kind : kinds) {
+        const BoardSymbol &s = boardSymbols()[kind];
+        POINT p{(s.left + s.right) / 2, (s.top + s.bottom) / 2 + 4};
+        ClientToScreen(r.main, &p);
+        for (int i = 0; i < 20; ++i) {
+            SetCursorPos(p.x, p.y);
+            q9drive::pause(50);
+            POINT now;
+            if (GetCursorPos(&now) && now.x == p.x && now.y == p.y && i >= 4) break;
+        }
+        DeleteFileW(log.c_str());
+        PostMessageW(r.main, kKeyF1, 0, 0);
+        const std::wstring want = lower(q9drive::programFolder() + L"html\\" + toWideAscii(s.helpKey) + L".html\n");
+        EXPECT_EQ(recorded(log), want) << "kind " << kind;
+    }
+    PostMessageW(r.main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(r.q9->waitExit(15000));
+}
+
+// The help text window answers F1 about itself: the editor window's topic.
+TEST_F(ContextHelp, F1InTheHelpTextWindowOpensItsOwnTopic) {
+    std::wstring log = q9drive::makeTempFolder(L"f1text_rec") + L"opened.txt";
+    e2e::SessionStart how;
+    how.tag = L"f1text";
+    how.env = {L"Q9_RECORD_FILE=" + log};
+    e2e::DiagramSession r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    ASSERT_TRUE(map.ok);
+    ASSERT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 525, 375, L"process"));
+    PostMessageW(r.diagram, WM_CHAR, 'h', 1);
+    HWND text = nullptr;
+    for (int i = 0; i < 60 && !text; ++i) {
+        for (HWND w : r.q9->windows())
+            if (Q9::title(w) == L"Hjälptext" && IsWindowVisible(w)) text = w;
+        if (!text) q9drive::pause(100);
+    }
+    ASSERT_TRUE(text) << "no help text window";
+    HWND edit = GetWindow(text, GW_CHILD);
+    ASSERT_TRUE(edit);
+    PostMessageW(edit, kKeyF1, 0, 0);
+    EXPECT_EQ(recorded(log), lower(q9drive::programFolder() + L"help\\Q9GuiDialogEditor.html#TEXT\n"));
+    PostMessageW(text, WM_CLOSE, 0, 0);
+    closeProgram(r);
 }

@@ -39,12 +39,11 @@ Session start(const std::string &diagram = exampleDiagram(), const std::vector<s
     how.diagram = diagram;
     how.env = env;
     how.bringForward = inFront;
-    how.forwardPause = 400;
     return e2e::startDiagram(how);
 }
 
 // Waits until status part 0 ends with the text.
-std::wstring waitStatusEnding(const Session &r, const std::wstring &tail, DWORD ms = 5000) {
+std::wstring waitStatusEnding(const Session &r, const std::wstring &tail, DWORD ms = 20000) {
     DWORD end = GetTickCount() + ms;
     std::wstring got;
     do {
@@ -55,48 +54,16 @@ std::wstring waitStatusEnding(const Session &r, const std::wstring &tail, DWORD 
     return got;
 }
 
-// The client area as the screen shows it, one copy, as 0xRRGGBB values row by row.
-std::vector<DWORD> clientPixels(HWND window, int *width) {
-    RECT c{};
-    GetClientRect(window, &c);
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    const int w = c.right, h = c.bottom;
-    *width = w;
-    if (w <= 0 || h <= 0) return {};
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void *bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
-    GdiFlush();
-    std::vector<DWORD> pixels((size_t)w * h);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<const DWORD *>(bits)[i] & 0xFFFFFF;
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
-DWORD rgbValue(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
 // The pixels, on a grid of every second one, that are not the diagram's background.
 int drawnPixels(HWND window) {
     int w = 0;
-    const std::vector<DWORD> pixels = clientPixels(window, &w);
+    const std::vector<DWORD> pixels = e2e::clientPixels(window, &w);
     const int h = w ? (int)(pixels.size() / w) : 0;
     int other = 0;
     for (int y = 2; y < h - 2; y += 2)
         for (int x = 2; x < w - 2; x += 2)
-            if (pixels[(size_t)y * w + x] != rgbValue(kBackground)) ++other;
+            if (pixels[(size_t)y * w + x] != e2e::rgbValue(kBackground)) ++other;
     return other;
 }
 
@@ -111,16 +78,14 @@ TEST(ContextMenu, MovingThroughTheDiagramMenuShowsEachItemsHelp) {
     ASSERT_TRUE(r.main);
     ASSERT_TRUE(r.diagram);
     ASSERT_TRUE(r.bar);
-    BringWindowToTop(r.diagram);
-    SetForegroundWindow(r.diagram);
-    q9drive::pause(300);
+    ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
     // The lower left corner of the client area shows only the diagram.
     RECT c{};
     GetClientRect(r.diagram, &c);
     r.q9->postMouse(r.diagram, WM_MOUSEMOVE, 5, c.bottom - 5);
     r.q9->postMouse(r.diagram, WM_RBUTTONDOWN, 5, c.bottom - 5, MK_RBUTTON);
     r.q9->postMouse(r.diagram, WM_RBUTTONUP, 5, c.bottom - 5);
-    q9drive::pause(500);
+    ASSERT_TRUE(e2e::waitFor([&] { return e2e::menuOpen(*r.q9); })) << "no context menu";
     r.q9->postKey(r.diagram, VK_DOWN);
     // Part 0 shows the state path cut to its last 90 characters: the end of the sentence.
     const std::wstring firstTail = L" registrerade uppgifter om diagrammet" + kHint;
@@ -131,40 +96,36 @@ TEST(ContextMenu, MovingThroughTheDiagramMenuShowsEachItemsHelp) {
     EXPECT_TRUE(endsWith(got, L"-!-Visa sammanfattning" + kHint)) << e2e::utf8(got);
     r.q9->postKey(r.diagram, VK_ESCAPE);
     r.q9->postKey(r.diagram, VK_ESCAPE);
-    q9drive::pause(300);
-    got = r.q9->statusText(r.bar, 0);
-    EXPECT_EQ(got.find(L"Visa sammanfattning"), std::wstring::npos) << e2e::utf8(got);
+    EXPECT_TRUE(e2e::waitFor([&] { return !e2e::menuOpen(*r.q9); }));
+    EXPECT_TRUE(e2e::waitFor([&] {
+        got = r.q9->statusText(r.bar, 0);
+        return got.find(L"Visa sammanfattning") == std::wstring::npos;
+    })) << e2e::utf8(got);
     closeProgram(r);
 }
 
 TEST(ContextMenu, HidingFlowsAndSignalsErasesThemAndShowingDrawsThemAgain) {
     Session r = start();
     ASSERT_TRUE(r.diagram);
-    BringWindowToTop(r.diagram);
-    SetForegroundWindow(r.diagram);
-    q9drive::pause(500);
+    ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
+    e2e::paintNow(r.diagram);
     const int all = drawnPixels(r.diagram);
     ASSERT_GT(all, 50);
     r.q9->sendCommand(r.diagram, 42100); // Visa flöden: off
     r.q9->sendCommand(r.diagram, 42110); // Visa signaler: off
-    q9drive::pause(300);
+    e2e::paintNow(r.diagram);
     const int without = drawnPixels(r.diagram);
     EXPECT_LT(without, all);
     r.q9->sendCommand(r.diagram, 42100);
     r.q9->sendCommand(r.diagram, 42110);
-    q9drive::pause(300);
+    e2e::paintNow(r.diagram);
     EXPECT_NEAR(drawnPixels(r.diagram), all, all / 10 + 2);
     closeProgram(r);
 }
 
 namespace {
 
-// The pixels of one colour in the client area.
-int pixelsOfColour(HWND window, COLORREF colour) {
-    int w = 0;
-    const std::vector<DWORD> pixels = clientPixels(window, &w);
-    return (int)std::count(pixels.begin(), pixels.end(), rgbValue(colour));
-}
+using e2e::pixelsOfColour;
 
 bool pointAt(const Session &r, const e2e::ViewMap &map, int mx, int my, const std::wstring &noun) {
     return e2e::pointAt(*r.q9, r.diagram, r.bar, map, mx, my, noun);
@@ -176,14 +137,12 @@ void rightClick(const Session &r) {
     ScreenToClient(r.diagram, &p);
     r.q9->postMouse(r.diagram, WM_RBUTTONDOWN, p.x, p.y, MK_RBUTTON);
     r.q9->postMouse(r.diagram, WM_RBUTTONUP, p.x, p.y);
-    q9drive::pause(500);
+    // Keys go to the menu once it shows: it reads them in the order they come.
+    ASSERT_TRUE(e2e::waitFor([&] { return e2e::menuOpen(*r.q9); })) << "no context menu";
 }
 
 // A menu item chosen by its underlined letter, as the menu's keyboard handling takes it.
-void menuLetter(const Session &r, wchar_t letter) {
-    PostMessageW(r.diagram, WM_CHAR, letter, 1);
-    q9drive::pause(300);
-}
+void menuLetter(const Session &r, wchar_t letter) { PostMessageW(r.diagram, WM_CHAR, letter, 1); }
 
 Session startInFront(const std::string &diagram = exampleDiagram(), const std::vector<std::wstring> &env = {}) {
     return start(diagram, env, true);
@@ -213,11 +172,10 @@ TEST(ContextMenu, FollowingAFlowMakesTheObjectAtItsOtherEndCurrent) {
         menuLetter(r, c.letter);
         if (c.confirm) r.q9->postKey(r.diagram, VK_RETURN);
         std::wstring path;
-        for (int i = 0; i < 60; ++i) {
+        e2e::waitFor([&] {
             path = r.q9->statusText(r.bar, 0);
-            if (path.find(std::wstring(L"process ") + c.named) != std::wstring::npos) break;
-            q9drive::pause(50);
-        }
+            return path.find(std::wstring(L"process ") + c.named) != std::wstring::npos;
+        });
         EXPECT_NE(path.find(std::wstring(L"-!-process ") + c.named), std::wstring::npos) << e2e::utf8(path);
         EXPECT_EQ(path.find(L"-!-flöde "), std::wstring::npos) << e2e::utf8(path);
         EXPECT_EQ(path.find(c.notNamed), std::wstring::npos) << e2e::utf8(path);
@@ -240,11 +198,11 @@ TEST(ContextMenu, AnObjectsColourChosenInTheDialogFillsIt) {
         // The entry is greyed in the menu that only lets the user look; the command is what it sends.
         r.q9->postCommand(r.diagram, 42840);
         HWND dialog = nullptr;
-        for (int i = 0; i < 100 && !dialog; ++i) {
+        e2e::waitFor([&] {
             for (HWND w : r.q9->windows())
                 if (Q9::className(w) == L"#32770" && GetDlgItem(w, 706)) dialog = w;
-            if (!dialog) q9drive::pause(50);
-        }
+            return dialog != nullptr;
+        });
         ASSERT_TRUE(dialog) << "no colour dialog";
         const wchar_t *parts[] = {L"200", L"30", L"40"};
         // Red, green and blue typed in their fields; the dialog takes a field's value when it
@@ -256,11 +214,11 @@ TEST(ContextMenu, AnObjectsColourChosenInTheDialogFillsIt) {
                                 3000, nullptr);
         }
         PostMessageW(dialog, WM_COMMAND, confirm ? IDOK : IDCANCEL, 0);
-        for (int i = 0; i < 60 && IsWindow(dialog); ++i) q9drive::pause(50);
+        ASSERT_TRUE(e2e::waitFor([&] { return !IsWindow(dialog); }));
         // The pointer leaves for the empty ground below the terminal.
         const POINT away = map.client(1500, 1000);
-        e2e::moveMouse(*r.q9, r.diagram, away.x, away.y);
-        q9drive::pause(500);
+        ASSERT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, away.x, away.y));
+        e2e::paintNow(r.diagram);
         const int drawn = pixelsOfColour(r.diagram, chosen);
         if (confirm)
             EXPECT_GT(drawn, 200) << "the process is not filled with the chosen colour";
@@ -271,18 +229,6 @@ TEST(ContextMenu, AnObjectsColourChosenInTheDialogFillsIt) {
 }
 
 namespace {
-
-// What the recorder wrote, once its line has ended (or what there is after the time).
-std::string recorded(const std::wstring &file, size_t lines, DWORD ms = 6000) {
-    DWORD end = GetTickCount() + ms;
-    std::string bytes;
-    do {
-        bytes = q9drive::readFile(file);
-        if ((size_t)std::count(bytes.begin(), bytes.end(), '\n') >= lines) break;
-        q9drive::pause(50);
-    } while ((LONG)(GetTickCount() - end) < 0);
-    return bytes;
-}
 
 std::string lower(std::string s) {
     for (char &c : s) c = (char)std::tolower((unsigned char)c);
@@ -322,9 +268,7 @@ TEST(ContextMenu, DocumentReferencesOpenThroughTheShellOrSayWhyNot) {
     ASSERT_TRUE(map.ok);
     auto choose = [&](wchar_t number) {
         // The program that opened took the foreground.
-        BringWindowToTop(r.diagram);
-        SetForegroundWindow(r.diagram);
-        q9drive::pause(300);
+        ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
         ASSERT_TRUE(pointAt(r, map, 200, 250, L"lager"));
         rightClick(r);
         menuLetter(r, L'ö'); // "&Öppna dokumentreferens"
@@ -354,7 +298,10 @@ TEST(ContextMenu, DocumentReferencesOpenThroughTheShellOrSayWhyNot) {
     for (const auto &c : cases) {
         choose(c.number);
         Box box;
-        const bool boxed = r.q9->waitBox(box, c.answer ? 5000 : 1500);
+        // The chosen entry has done its work once the menu has gone and the program reads its
+        // messages again: a box would show by then.
+        ASSERT_TRUE(e2e::waitFor([&] { return !e2e::menuOpen(*r.q9); }));
+        const bool boxed = c.answer ? r.q9->waitBox(box, 20000) : !e2e::idleWithoutBox(*r.q9, r.main) && r.q9->waitBox(box, 0);
         if (c.number == L'4') {
             ASSERT_TRUE(boxed);
             EXPECT_EQ(box.title, L"Q9: Internt fel");
@@ -370,7 +317,7 @@ TEST(ContextMenu, DocumentReferencesOpenThroughTheShellOrSayWhyNot) {
             EXPECT_FALSE(boxed) << (char)c.number << ": " << e2e::utf8(box.title + L": " + box.text);
         }
         if (boxed) r.q9->answer(box, c.answer ? c.answer : IDOK);
-        const std::string got = recorded(log, c.lines, c.lines == 1 && c.number != L'1' ? 800 : 6000);
+        const std::string got = e2e::recordedLines(log, c.lines);
         EXPECT_EQ((size_t)std::count(got.begin(), got.end(), '\n'), c.lines) << (char)c.number << ": " << got;
         if (c.number == L'1') {
             EXPECT_EQ(lower(got), lower(narrow(page)) + "\n");

@@ -47,7 +47,6 @@ Session start() {
     if (at != std::string::npos) diagram.replace(at, child.size(), "child\n" + narrow(how.folder) + "Mottagning.q9\n");
     how.diagram = e2e::signDiagram(diagram);
     q9drive::writeFile(how.folder + L"Mottagning.q9", exampleDiagram(L"Reklamation.q9"));
-    how.forwardPause = 400;
     Session r = e2e::startDiagram(how);
     if (diagramWindows(*r.q9).size() != 1) r.diagram = nullptr; // the one diagram window, or none
     return r;
@@ -58,7 +57,7 @@ bool pointAt(const Session &r, HWND window, const e2e::ViewMap &map, int mx, int
 }
 
 // A diagram window that was not there before, waiting for it a while.
-HWND newDiagramWindow(const Session &r, const std::vector<HWND> &before, DWORD ms = 10000) {
+HWND newDiagramWindow(const Session &r, const std::vector<HWND> &before, DWORD ms = 20000) {
     DWORD end = GetTickCount() + ms;
     do {
         for (HWND w : diagramWindows(*r.q9))
@@ -78,26 +77,26 @@ int placeMagnified(int d, int half, int factor) { return half - (half - d) * fac
 // Backspace over the ground of a detail diagram goes back to the diagram it was made from,
 // which the detail command recorded as its ancestor: no box asks for one.
 void expectBackspaceReturnsToParent(const Session &r, HWND detail) {
-    BringWindowToTop(detail);
-    SetForegroundWindow(detail);
-    q9drive::pause(400);
+    ASSERT_TRUE(e2e::bringForward(*r.q9, detail));
     const e2e::ViewMap view = e2e::readViewMap(*r.q9, detail, r.bar);
     ASSERT_TRUE(view.ok);
     const POINT p = view.client(30, 30);
-    e2e::moveMouse(*r.q9, detail, p.x, p.y);
-    q9drive::pause(200);
+    ASSERT_TRUE(e2e::moveMouseUntilShown(*r.q9, detail, r.bar, p.x, p.y));
     const std::wstring path = r.q9->statusText(r.bar, 0);
-    const std::wstring tail = L"diagram " + Q9::title(detail);
+    // The state path names the diagram by its file; the title may carry the changed mark.
+    std::wstring name = Q9::title(detail);
+    if (!name.empty() && name.back() == L'*') name.pop_back();
+    const std::wstring tail = L"diagram " + name;
     ASSERT_TRUE(path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0)
         << "not over the ground: " << e2e::utf8(path);
     r.q9->postKey(detail, VK_BACK);
     r.q9->postKey(detail, VK_BACK, false);
     Box box;
-    if (r.q9->waitBox(box, 1000)) {
+    e2e::waitFor([&] { return GetForegroundWindow() == r.diagram || r.q9->waitBox(box, 0); });
+    if (r.q9->waitBox(box, 0)) {
         ADD_FAILURE() << e2e::utf8(box.title + L": " + box.text);
         r.q9->answer(box, IDCANCEL);
     }
-    for (int i = 0; i < 60 && GetForegroundWindow() != r.diagram; ++i) q9drive::pause(50);
     EXPECT_EQ(GetForegroundWindow(), r.diagram);
 }
 
@@ -125,15 +124,13 @@ TEST_F(DetailDiagram, AProcessWithADetailDiagramOpensItInANewWindow) {
     ASSERT_TRUE(detail);
     EXPECT_EQ(Q9::title(detail), L"Mottagning.q9");
     Box box;
-    EXPECT_FALSE(r.q9->waitBox(box, 500)) << e2e::utf8(box.title + L": " + box.text);
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main)) << (r.q9->waitBox(box, 0) ? e2e::utf8(box.title + L": " + box.text) : "");
     expectBackspaceReturnsToParent(r, detail);
     // Asked again, the open window is brought forward: no second one.
-    BringWindowToTop(r.diagram);
-    SetForegroundWindow(r.diagram);
-    q9drive::pause(300);
+    ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
     ASSERT_TRUE(pointAt(r, r.diagram, map, 525, 375, L"process"));
     PostMessageW(r.diagram, WM_CHAR, 'd', 1);
-    q9drive::pause(1000);
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
     EXPECT_EQ(diagramWindows(*r.q9).size(), 2u);
     closeProgram(r);
 }
@@ -143,16 +140,16 @@ TEST_F(DetailDiagram, AMarkedProcessWithoutOneGetsANewDiagramOfItsNeighbours) {
     ASSERT_TRUE(pointAt(r, r.diagram, map, 1025, 575, L"process"));
     const std::vector<HWND> before = diagramWindows(*r.q9);
     PostMessageW(r.diagram, WM_CHAR, 'd', 1);
-    q9drive::pause(800);
+    // A dialog it opened would show by the time the program reads on.
+    e2e::idleWithoutBox(*r.q9, r.main);
     for (HWND w : r.q9->windows()) EXPECT_NE(Q9::className(w), L"#32770") << e2e::utf8(Q9::title(w));
     // Marked (by "Markera alla" with the process current), D proposes the diagram's path
     // without its type, "_", the short designation and ".q9".
     r.q9->sendCommand(r.main, 40181);
-    for (int i = 0; i < 40 && r.q9->statusText(r.bar, 0).find(L"-!-markerad") == std::wstring::npos; ++i)
-        q9drive::pause(50);
+    e2e::waitFor([&] { return r.q9->statusText(r.bar, 0).find(L"-!-markerad") != std::wstring::npos; });
     EXPECT_NE(r.q9->statusText(r.bar, 0).find(L"-!-markerad"), std::wstring::npos) << e2e::utf8(r.q9->statusText(r.bar, 0));
     PostMessageW(r.diagram, WM_CHAR, 'd', 1);
-    HWND dialog = r.q9->waitWindow(L"#32770", L"Q9 - Öppna Diagram", 8000);
+    HWND dialog = r.q9->waitWindow(L"#32770", L"Q9 - Öppna Diagram", 20000);
     ASSERT_TRUE(dialog) << e2e::utf8(r.q9->statusText(r.bar, 0));
     HWND name = GetDlgItem(dialog, 1148);
     if (!name) name = GetDlgItem(dialog, 1152);
@@ -168,7 +165,7 @@ TEST_F(DetailDiagram, AMarkedProcessWithoutOneGetsANewDiagramOfItsNeighbours) {
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     // The dialog may ask whether to make the file that is not there.
     HWND detail = nullptr;
-    for (int i = 0; i < 100 && !detail; ++i) {
+    for (int i = 0; i < 300 && !detail; ++i) {
         Box b;
         if (r.q9->waitBox(b, 50)) {
             int yes = 0;
@@ -180,11 +177,9 @@ TEST_F(DetailDiagram, AMarkedProcessWithoutOneGetsANewDiagramOfItsNeighbours) {
         detail = newDiagramWindow(r, before, 50);
     }
     ASSERT_TRUE(detail);
-    EXPECT_EQ(Q9::title(detail), want);
-    e2e::settle(*r.q9, 800, 5000);
-    BringWindowToTop(detail);
-    SetForegroundWindow(detail);
-    q9drive::pause(500);
+    EXPECT_EQ(Q9::title(detail), want + L"*"); // what it inherited is its first change
+    e2e::answerStartupBoxes(*r.q9, r.main);
+    ASSERT_TRUE(e2e::bringForward(*r.q9, detail));
     const e2e::ViewMap view = e2e::readViewMap(*r.q9, detail, r.bar);
     ASSERT_TRUE(view.ok);
     // A new diagram spans four screens; the process is 250 x 150 with its middle at (1025, 575).
@@ -214,4 +209,27 @@ TEST_F(DetailDiagram, AMarkedProcessWithoutOneGetsANewDiagramOfItsNeighbours) {
     }
     expectBackspaceReturnsToParent(r, detail);
     closeProgram(r);
+}
+
+// Any process may post WM_APP messages to the program's windows. Those that would carry a
+// pointer (the detail diagram's process, the start-up's file names) are acted on only when the
+// program handed that pointer out: a stranger's message is ignored, and the program runs on.
+TEST_F(DetailDiagram, WmAppMessagesFromOutsideAreIgnored) {
+    const std::vector<HWND> before = diagramWindows(*r.q9);
+    for (LPARAM junk : {(LPARAM)0x12345678, (LPARAM)1, (LPARAM)-1}) {
+        PostMessageW(r.diagram, WM_APP, 2, junk); // APP_SENDOBJECT
+        PostMessageW(r.main, WM_APP, 1, junk);    // APP_STARTUP
+    }
+    // The program still answers, shows no box and opened nothing.
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(SendMessageTimeoutW(r.main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
+    EXPECT_TRUE(SendMessageTimeoutW(r.diagram, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
+    Box box;
+    if (r.q9->waitBox(box, 1500)) {
+        ADD_FAILURE() << e2e::utf8(box.title + L": " + box.text);
+        r.q9->answer(box, box.buttons.empty() ? IDOK : box.buttons.front().id);
+    }
+    EXPECT_FALSE(r.q9->waitExit(0));
+    EXPECT_EQ(diagramWindows(*r.q9), before);
+    e2e::closeProgram(r);
 }

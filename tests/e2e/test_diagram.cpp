@@ -18,20 +18,13 @@ const COLORREF kBackground = RGB(235, 235, 156);
 // Session::boxes keeps the boxes of start-up.
 using Session = e2e::DiagramSession;
 
-// Answers every box with its first button (and records it) until nothing has happened for a
-// while.
-void settle(Session &r, DWORD quietMs = 1500, DWORD maxMs = 20000) {
-    DWORD end = GetTickCount() + maxMs;
-    DWORD quietSince = GetTickCount();
-    while ((LONG)(GetTickCount() - end) < 0 && GetTickCount() - quietSince < quietMs) {
-        Box b;
-        if (r.q9->waitBox(b, 200)) {
-            const bool tips = b.text.find(L"Q9.tod") != std::wstring::npos;
-            if (!tips) r.boxes.push_back(b);
-            r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
-            quietSince = GetTickCount();
-        }
-    }
+// Answers every box with its first button until the program reads its messages with none
+// open, and records them (but the tips' installation check).
+void settle(Session &r) {
+    std::vector<Box> seen;
+    e2e::answerStartupBoxes(*r.q9, r.main, &seen);
+    for (const Box &b : seen)
+        if (b.text.find(L"Q9.tod") == std::wstring::npos) r.boxes.push_back(b);
 }
 
 // Each run has a session folder of its own, so no window of an earlier run is reopened.
@@ -129,14 +122,14 @@ TEST(Diagram, CommandLineFileOpensPaintedAndFitted) {
     // the default size, so the scroll range covers the view and the painted client area shows
     // both background and drawing.
     BringWindowToTop(windows[0]);
-    q9drive::pause(500);
+    e2e::paintNow(windows[0]);
     const Sample s = sampleClient(windows[0]);
     EXPECT_GT(s.background, 100);
     EXPECT_GT(s.other, 20) << s.background;
     // The painting comes from the back buffer: covering and uncovering the window gives the
     // same picture again.
     InvalidateRect(windows[0], nullptr, TRUE);
-    q9drive::pause(500);
+    e2e::paintNow(windows[0]);
     const Sample again = sampleClient(windows[0]);
     EXPECT_NEAR(again.other, s.other, s.other / 10 + 2);
     closeExpectingExitZero(r);
@@ -151,8 +144,8 @@ TEST(Diagram, DroppedFilesOpenAndTheNinthIsRefused) {
     ASSERT_TRUE(r.main);
     r.boxes.clear();
     dropFiles(*r.q9, r.main, files);
-    for (int i = 0; i < 300 && diagramWindows(*r.q9).size() < 8; ++i) q9drive::pause(100);
-    settle(r, 2500, 40000);
+    // The drop opens every window, and refuses the ninth, before the program reads on.
+    settle(r);
     EXPECT_EQ(diagramWindows(*r.q9).size(), 8u);
     ASSERT_TRUE(anyBoxWithTitle(r.boxes, L"Information - Q9Forge Vantage")) << r.boxes.size();
     for (const Box &b : r.boxes)
@@ -185,6 +178,54 @@ TEST(Diagram, TamperedFileIsRefusedWithTheWarning) {
     closeExpectingExitZero(r);
 }
 
+// A store has no signals: a signal line under one is reported for each id, the audit after the
+// step names the signal that never got its record, and the rest of the diagram is read.
+TEST(Diagram, SignalLinesUnderAStoreAreReportedAndTheRestIsRead) {
+    const std::wstring folder = q9drive::makeTempFolder(L"diagram-storesignal");
+    std::string text = q9drive::readFile(example(L"Orderflode.q9"));
+    text.erase(text.rfind("checksum "));
+    const std::string store = "store s1 200 250 0 14540253\n";
+    const size_t at = text.find(store);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + store.size(), "outsignal g9\n");
+    const std::wstring path = folder + L"Lagersignal.q9";
+    q9drive::writeFile(path, e2e::signDiagram(text));
+    Q9::Options o;
+    o.arguments = L"-notod " + path;
+    o.env.push_back(L"session=" + q9drive::makeTempFolder(L"diagram-session"));
+    Q9 q9(o);
+    std::vector<Box> boxes;
+    // The audit's box goes on with Ignore; every other box with its first button, until the
+    // diagram stands and no box has come for a while.
+    DWORD quietSince = GetTickCount();
+    for (DWORD end = GetTickCount() + 20000; (LONG)(GetTickCount() - end) < 0;) {
+        Box b;
+        if (q9.waitBox(b, 300)) {
+            boxes.push_back(b);
+            q9.answer(b, b.title == L"auditDiagram" ? IDIGNORE : b.buttons.empty() ? IDOK : b.buttons.front().id);
+            quietSince = GetTickCount();
+        } else if (!diagramWindows(q9).empty() && GetTickCount() - quietSince > 2000) {
+            break;
+        }
+    }
+    auto titled = [&](const wchar_t *title) {
+        for (const Box &b : boxes)
+            if (b.title == title) return &b;
+        return static_cast<const Box *>(nullptr);
+    };
+    EXPECT_TRUE(titled(L"Missing code"));
+    const Box *audit = titled(L"auditDiagram");
+    ASSERT_TRUE(audit);
+    EXPECT_NE(audit->text.find(L"signal g9"), std::wstring::npos) << e2e::utf8(audit->text);
+    EXPECT_TRUE(titled(L"Inläsningsproblem"));
+    EXPECT_EQ(diagramWindows(q9).size(), 1u);
+    Session r;
+    r.main = q9.waitWindow(L"Q9");
+    ASSERT_TRUE(r.main);
+    PostMessageW(r.main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(q9.waitExit(15000));
+}
+
 TEST(Diagram, MissingFileGivesAnEmptyDiagramOfThatName) {
     const std::wstring folder = q9drive::makeTempFolder(L"diagram-missing");
     Session r = start(L"-notod " + folder + L"Saknas.q9");
@@ -212,12 +253,12 @@ TEST(Diagram, WindowMenuListsTheDiagramsAndActivatesTheChosenOne) {
     ASSERT_TRUE(windowA && windowB);
     // The later one is active; "Fönster" and its first numbered entry bring the first back.
     EXPECT_EQ(GetForegroundWindow(), windowB);
+    e2e::pointerAwayFromMenus(r.main);
     PostMessageW(r.main, WM_SYSKEYDOWN, 'F', 0x20000001 | (MapVirtualKeyW('F', 0) << 16));
     PostMessageW(r.main, WM_SYSKEYUP, 'F', 0xE0000001 | (MapVirtualKeyW('F', 0) << 16));
-    q9drive::pause(500);
+    ASSERT_TRUE(e2e::waitFor([&] { return e2e::menuOpen(*r.q9); })) << "the Window menu did not open";
     PostMessageW(r.main, WM_CHAR, '1', 1);
-    for (int i = 0; i < 50 && GetForegroundWindow() != windowA; ++i) q9drive::pause(100);
-    EXPECT_EQ(GetForegroundWindow(), windowA);
+    EXPECT_TRUE(e2e::waitFor([&] { return GetForegroundWindow() == windowA; }));
     closeExpectingExitZero(r);
 }
 

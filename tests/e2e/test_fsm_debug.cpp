@@ -104,7 +104,6 @@ void start(Program &r, const std::wstring &arguments, const std::wstring &cwd, c
     how.noDiagram = true;
     how.cwd = cwd;
     how.exe = exe;
-    how.quietMs = 2000;
     how.keepBoxes = true;
     r = e2e::startDiagram(how);
 }
@@ -121,7 +120,10 @@ int countTitled(const std::vector<Box> &boxes, const std::wstring &title) {
     return n;
 }
 
-void moveTo(Program &r, int x, int y) { e2e::moveMouse(*r.q9, r.diagram, x, y, 40); }
+// The pointer to the client point, once the window has taken the move.
+bool moveTo(Program &r, int x, int y, DWORD ms = 10000) {
+    return e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, x, y, ms);
+}
 
 } // namespace
 
@@ -199,7 +201,8 @@ TEST(FsmDebug, AFaultyCellWritesItsLineToTheLogOrShowsItsBox) {
         start(r, k.options + copyDiagram(cwd, L"Orderflode.q9"), cwd, program + L"q9.exe");
         reachFaultyCell(r);
         Box b;
-        const bool shown = r.q9->waitBox(b, 3000);
+        // The command's box shows, or the program reads on without one.
+        const bool shown = k.box ? r.q9->waitBox(b, 20000) : !e2e::idleWithoutBox(*r.q9, r.main) && r.q9->waitBox(b, 0);
         if (shown) r.q9->answer(b, IDOK);
         closeKeepingBoxes(r);
         const std::string log = q9drive::readFile(program + L"error.log");
@@ -235,20 +238,26 @@ TEST(FsmDebug, AutotestAsksAboutCellsAndTheFileKeepsTheAnswers) {
     } plan[] = {{IDNO, 0, 2}, {IDYES, IDYES, 1}, {IDYES, IDNO, 3}, {IDCANCEL, 0, 0}, {IDYES, IDCANCEL, 0}};
     std::map<std::pair<std::string, std::string>, int> expected;
     int asked = 0;
-    DWORD quietSince = GetTickCount(), end = GetTickCount() + 60000;
+    const DWORD end = GetTickCount() + 90000;
     int x = 20;
-    // The self-test may ask already while the program starts.
-    while ((LONG)(GetTickCount() - end) < 0 && (asked == 0 || GetTickCount() - quietSince < 3000)) {
-        if (!r.diagram) {
-            for (HWND w : r.q9->windows())
-                if (Q9::className(w) == L"DiagramWindow" && IsWindowVisible(w)) r.diagram = w;
-        } else {
-            moveTo(r, x, 40); // dispatches that count towards the test
-            x = x == 20 ? 60 : 20;
-        }
+    // The self-test may ask already while the program starts. It asks its questions one after
+    // another within one dispatch: once it has asked and the program reads on with no box
+    // open, it has asked all it will.
+    while ((LONG)(GetTickCount() - end) < 0) {
         Box b;
-        if (!r.q9->waitBox(b, 200)) continue;
-        quietSince = GetTickCount();
+        if (!r.q9->waitBox(b, 0)) {
+            if (asked > 0 && e2e::idleWithoutBox(*r.q9, r.main)) break;
+            if (!r.diagram) {
+                for (HWND w : r.q9->windows())
+                    if (Q9::className(w) == L"DiagramWindow" && IsWindowVisible(w)) r.diagram = w;
+                if (!r.bar) r.bar = e2e::childOfClass(r.main, STATUSCLASSNAMEW);
+                q9drive::pause(20);
+            } else if (asked == 0) {
+                moveTo(r, x, 40, 1000); // dispatches that count towards the test
+                x = x == 20 ? 60 : 20;
+            }
+            continue;
+        }
         const std::string title = e2e::utf8(b.title);
         if (title.rfind("FSM-test: ", 0) != 0) {
             if (title != "Antal FSM-problem") ADD_FAILURE() << title << ": " << e2e::utf8(b.text);
@@ -262,7 +271,7 @@ TEST(FsmDebug, AutotestAsksAboutCellsAndTheFileKeepsTheAnswers) {
         ASSERT_TRUE(r.q9->answer(b, p.first));
         if (p.second) {
             Box outcome;
-            ASSERT_TRUE(r.q9->waitBox(outcome, 5000));
+            ASSERT_TRUE(r.q9->waitBox(outcome, 20000));
             EXPECT_EQ(e2e::utf8(outcome.title).rfind("FSM-test, utfall av: ", 0), 0u) << e2e::utf8(outcome.title);
             ASSERT_TRUE(r.q9->answer(outcome, p.second));
         }

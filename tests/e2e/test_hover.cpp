@@ -102,8 +102,8 @@ TEST(Hover, EveryKindIsNamedAndEmphasisedAndTheHitOrderDecidesWhereTheyMeet) {
     for (int i = 0; i < 20; ++i) {
         const POINT a = m.client(0, 0), b = m.client(2400, 1600);
         if (a.x >= 0 && a.y >= 0 && b.x <= c.right && b.y <= c.bottom) break;
+        // The moves of the mapping come after the key: they show the new view.
         PostMessageW(r.diagram, WM_CHAR, 'z', 0);
-        q9drive::pause(300);
         ASSERT_TRUE(mapping(r, &m));
     }
     // Model points of the example diagram; the last three lie where a line ends on an area
@@ -146,7 +146,6 @@ TEST(Hover, EveryKindIsNamedAndEmphasisedAndTheHitOrderDecidesWhereTheyMeet) {
                 }
         EXPECT_EQ(noun, k.noun) << e2e::utf8(r.q9->statusText(r.bar, 0));
         if (k.emphasis) {
-            q9drive::pause(300);
             EXPECT_NE(picture(r.diagram, at), before) << "drawn the same with the cursor over it";
         }
     }

@@ -32,7 +32,8 @@ Session start(const std::wstring &options = L"") {
     return e2e::startDiagram(how);
 }
 
-void moveTo(const Session &r, int x, int y) { e2e::moveMouse(*r.q9, r.diagram, x, y, 40); }
+// The pointer to the client point, once the window has taken the move and the path follows it.
+void moveTo(const Session &r, int x, int y) { EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, x, y)) << x << "," << y; }
 
 struct Found {
     bool found = false;
@@ -166,34 +167,31 @@ TEST(Input, TabStepsToTheOtherProcessAndSpaceShowsItsShortText) {
     const std::wstring before = processEntry(first.path);
     r.q9->postKey(r.diagram, VK_TAB);
     r.q9->postKey(r.diagram, VK_TAB, false);
-    q9drive::pause(800);
-    const std::wstring after = processEntry(r.q9->statusText(r.bar, 0));
+    std::wstring after;
+    e2e::waitFor([&] {
+        after = processEntry(r.q9->statusText(r.bar, 0));
+        return !after.empty() && after != before;
+    });
     EXPECT_NE(after, L"");
     EXPECT_NE(after, before) << e2e::utf8(after);
     // Space held: the short-text box of the process beside the cursor; released: gone.
+    HWND box = nullptr;
+    auto shortText = [&] { return (box = childOfClass(r.diagram, L"Edit")) != nullptr; };
     r.q9->postKey(r.diagram, VK_SPACE);
-    q9drive::pause(500);
-    HWND box = childOfClass(r.diagram, L"Edit");
-    ASSERT_TRUE(box);
-    EXPECT_TRUE(IsWindowVisible(box));
+    ASSERT_TRUE(e2e::waitFor(shortText));
+    EXPECT_TRUE(e2e::waitFor([&] { return IsWindowVisible(box) != FALSE; }));
     r.q9->postKey(r.diagram, VK_SPACE, false);
-    q9drive::pause(500);
-    EXPECT_FALSE(IsWindow(box));
+    EXPECT_TRUE(e2e::waitFor([&] { return !IsWindow(box); }));
     // A press of the left button closes it too, and the window follows the mouse again.
     r.q9->postKey(r.diagram, VK_SPACE);
-    q9drive::pause(500);
-    box = childOfClass(r.diagram, L"Edit");
-    ASSERT_TRUE(box);
+    ASSERT_TRUE(e2e::waitFor(shortText));
     r.q9->postMouse(r.diagram, WM_LBUTTONDOWN, first.x, first.y, MK_LBUTTON);
-    q9drive::pause(500);
-    EXPECT_FALSE(IsWindow(box));
+    EXPECT_TRUE(e2e::waitFor([&] { return !IsWindow(box); }));
     r.q9->postMouse(r.diagram, WM_LBUTTONUP, first.x, first.y);
     r.q9->postKey(r.diagram, VK_SPACE, false);
-    q9drive::pause(300);
     RECT c{};
     GetClientRect(r.diagram, &c);
     moveTo(r, c.left + 3, c.bottom - 3); // the corner shows only the diagram
-    q9drive::pause(200);
     EXPECT_EQ(processEntry(r.q9->statusText(r.bar, 0)), L"");
     closeProgram(r);
 }

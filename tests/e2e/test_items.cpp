@@ -53,7 +53,7 @@ void start(Program &r) {
 
 HWND openItemManager(const Program &r) {
     PostMessageW(r.main, WM_COMMAND, kItemManagerCommand, 0);
-    return r.q9->waitWindow(L"#32770", kCaption, 5000);
+    return r.q9->waitWindow(L"#32770", kCaption, 20000);
 }
 
 std::vector<std::wstring> rows(const Program &r, HWND dialog) {
@@ -83,8 +83,7 @@ void add(HWND dialog, const wchar_t *type, const wchar_t *path) {
 
 void endDialog(const Program &r, HWND dialog, int button) {
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), (LPARAM)GetDlgItem(dialog, button));
-    for (int i = 0; i < 50 && IsWindow(dialog); ++i) q9drive::pause(100);
-    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_TRUE(e2e::waitFor([&] { return !IsWindow(dialog); }));
 }
 
 void closeProgram(Program &r) {

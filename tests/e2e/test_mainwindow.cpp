@@ -108,7 +108,7 @@ TEST(MainWindow, StartUpGreysPrintButNotClose) {
     Session s = start();
     ASSERT_TRUE(s.main);
     HWND bar = childOfClass(s.main, STATUSCLASSNAMEW);
-    SetCursorPos(500, 400);
+    e2e::pointerAwayFromMenus(s.main);
     const std::wstring hint = L", --- för mer information tryck F1";
     struct {
         int downs;
@@ -134,7 +134,8 @@ TEST(MainWindow, StartUpGreysPrintButNotClose) {
         ASSERT_EQ(waitStatus(*s.q9, bar, want), want);
         s.q9->postKey(s.main, VK_RETURN);
         Box box;
-        bool shown = s.q9->waitBox(box, 1500);
+        // A command that runs shows its box; one that does not leaves the program reading on.
+        bool shown = c.runs ? s.q9->waitBox(box, 20000) : !e2e::idleWithoutBox(*s.q9, s.main) && s.q9->waitBox(box, 0);
         EXPECT_EQ(shown, c.runs) << e2e::utf8(c.text);
         if (shown) {
             EXPECT_EQ(box.title, L"Q9 - Vilket diagram avses");
@@ -204,10 +205,10 @@ TEST(MainWindow, CloseIsRefusedWhileABoxIsOpen) {
     ASSERT_TRUE(waitBoxOther(*s.q9, refusal, first.window));
     EXPECT_EQ(refusal.title, L"Information");
     EXPECT_EQ(refusal.text, L"Det går inte att stänga programmet när ett meddelande ligger på skärmen");
-    PostMessageW(refusal.window, WM_COMMAND, IDOK, 0);
-    q9drive::pause(300);
+    ASSERT_TRUE(s.q9->answer(refusal, IDOK));
     ASSERT_TRUE(s.q9->answer(first, IDOK));
-    EXPECT_FALSE(s.q9->waitExit(500)) << "the refused close ended the program";
+    e2e::idleWithoutBox(*s.q9, s.main);
+    EXPECT_FALSE(s.q9->waitExit(0)) << "the refused close ended the program";
     EXPECT_TRUE(IsWindow(s.main));
     closeExpectingNoBox(s);
 }
@@ -225,7 +226,7 @@ TEST(MainWindow, StatePathFollowsTheMenus) {
     ASSERT_TRUE(s.main);
     HWND bar = childOfClass(s.main, STATUSCLASSNAMEW);
     ASSERT_TRUE(bar);
-    SetCursorPos(500, 400); // over the drawing board, away from the title bar
+    e2e::pointerAwayFromMenus(s.main);
     // Alt+A opens Arkiv from the keyboard; its first item is selected, Down moves to Öppna.
     PostMessageW(s.main, WM_SYSKEYDOWN, 'A', 0x20000001 | (MapVirtualKeyW('A', 0) << 16));
     PostMessageW(s.main, WM_SYSKEYUP, 'A', 0xE0000001 | (MapVirtualKeyW('A', 0) << 16));
@@ -257,7 +258,6 @@ TEST(MainWindow, AboutBoxShowsTheVersionTextAndTheSettingsContactLines) {
     EXPECT_EQ(Q9::title(GetDlgItem(about, 1013)), L"Box 1, 111 11 Teststad");
     EXPECT_EQ(Q9::title(GetDlgItem(about, IDOK)), L"Stäng");
     PostMessageW(about, WM_COMMAND, IDOK, 0);
-    for (int i = 0; i < 50 && IsWindow(about); ++i) q9drive::pause(50);
-    EXPECT_FALSE(IsWindow(about));
+    EXPECT_TRUE(e2e::waitFor([&] { return !IsWindow(about); }));
     closeExpectingNoBox(s);
 }

@@ -34,7 +34,7 @@ TEST_F(MainWindowHelp, HelpCommandsOpenTheirPages) {
         ASSERT_TRUE(main) << c.id;
         e2e::answerStartupBoxes(q9, main);
         q9.postCommand(main, c.id);
-        std::wstring line = e2e::recordedText(log, 8000);
+        std::wstring line = e2e::recordedText(log);
         std::wstring want = lower(q9drive::programFolder() + L"help\\" + c.page);
         EXPECT_EQ(lower(line), want + L"\n") << c.id;
         PostMessageW(main, WM_CLOSE, 0, 0);

@@ -43,15 +43,14 @@ void collectBoxes(Session &r) {
     }
 }
 
+// The pointer to the client point, once the window has taken the move and the path follows it.
 void moveTo(Session &r, POINT at) {
-    e2e::moveMouse(*r.q9, r.diagram, at.x, at.y);
+    EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, at.x, at.y)) << at.x << "," << at.y;
     collectBoxes(r);
 }
 
 std::wstring pathAt(Session &r, POINT at) {
-    e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, at.x, at.y);
-    collectBoxes(r);
-    q9drive::pause(150);
+    moveTo(r, at);
     return r.q9->statusText(r.bar, 0);
 }
 
@@ -74,33 +73,44 @@ void markAll(Session &r) {
     key('A', false);
     key(VK_CONTROL, false);
     // Under load the keys take their time; the state path says when they have been taken.
-    for (int i = 0; i < 30 && !marked(r.q9->statusText(r.bar, 0)); ++i) q9drive::pause(100);
-    q9drive::pause(200);
+    e2e::waitFor([&] { return marked(r.q9->statusText(r.bar, 0)); });
+    e2e::idleWithoutBox(*r.q9, r.main);
     collectBoxes(r);
 }
 
+void button(bool down) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    SendInput(1, &in, sizeof in);
+}
+
+// With Ctrl the click is sent as the keyboard and the mouse send it, all in one queue and in
+// this order (posted, it would come before the key): the pointer stays where it is meanwhile,
+// since a move of it has the display's keyboard state put Ctrl back up. The next move of the
+// pointer comes after them in the same queue.
 void click(Session &r, POINT at, bool ctrl) {
     moveTo(r, at);
     if (ctrl) {
         key(VK_CONTROL, true);
-        q9drive::pause(300); // the window reads Ctrl once the key has reached it
-    }
-    const WPARAM keys = ctrl ? MK_CONTROL : 0;
-    r.q9->postMouse(r.diagram, WM_LBUTTONDOWN, at.x, at.y, keys | MK_LBUTTON);
-    r.q9->postMouse(r.diagram, WM_LBUTTONUP, at.x, at.y, keys);
-    q9drive::pause(300);
-    if (ctrl) {
+        button(true);
+        button(false);
         key(VK_CONTROL, false);
-        q9drive::pause(200);
+    } else {
+        r.q9->postMouse(r.diagram, WM_LBUTTONDOWN, at.x, at.y, MK_LBUTTON);
+        r.q9->postMouse(r.diagram, WM_LBUTTONUP, at.x, at.y);
     }
     collectBoxes(r);
 }
 
-void escape(Session &r) {
+// Esc, and the path once the marks have gone from it (or as it stands when they stay).
+std::wstring escape(Session &r) {
     r.q9->postKey(r.diagram, VK_ESCAPE);
     r.q9->postKey(r.diagram, VK_ESCAPE, false);
-    q9drive::pause(300);
+    std::wstring path;
+    e2e::waitFor([&] { return !marked(path = r.q9->statusText(r.bar, 0)); });
     collectBoxes(r);
+    return path;
 }
 
 
@@ -111,33 +121,20 @@ struct Places {
     bool found = false;
 };
 
+// The middles of the example's first two processes ("Ta emot order" at 525,375 and "Plocka och
+// packa" at 1025,575, as the file places them) and its empty ground below the terminal, at
+// 1500,1000, in the window's view as the status bar shows it.
 Places findPlaces(Session &r) {
-    RECT c{};
-    GetClientRect(r.diagram, &c);
     Places p;
-    bool haveFirst = false, haveSecond = false, haveGround = false;
-    for (int y = c.top + 8; y < c.bottom - 8 && !(haveFirst && haveSecond && haveGround); y += 16)
-        for (int x = c.left + 8; x < c.right - 8 && !(haveFirst && haveSecond && haveGround); x += 16) {
-            moveTo(r, POINT{x, y});
-            const std::wstring path = r.q9->statusText(r.bar, 0);
-            const std::wstring entry = processEntry(path);
-            int mx = 0, my = 0;
-            const bool inside = e2e::modelPoint(*r.q9, r.bar, &mx, &my) &&
-                                mx > 50 && my > 50 && mx < 2350 && my < 1550;
-            if (!entry.empty() && !haveFirst) {
-                p.first = POINT{x + 2, y + 2}; // a little inside, away from the edge first met
-                p.firstEntry = entry;
-                haveFirst = true;
-            } else if (!entry.empty() && !haveSecond && entry != p.firstEntry) {
-                p.second = POINT{x + 2, y + 2};
-                p.secondEntry = entry;
-                haveSecond = true;
-            } else if (entry.empty() && !namesAnObject(path) && inside && !haveGround) {
-                p.ground = POINT{x, y};
-                haveGround = true;
-            }
-        }
-    p.found = haveFirst && haveSecond && haveGround;
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    if (!map.ok) return p;
+    p.first = map.client(525, 375);
+    p.second = map.client(1025, 575);
+    p.ground = map.client(1500, 1000);
+    p.firstEntry = processEntry(pathAt(r, p.first));
+    p.secondEntry = processEntry(pathAt(r, p.second));
+    const std::wstring ground = pathAt(r, p.ground);
+    p.found = !p.firstEntry.empty() && !p.secondEntry.empty() && p.firstEntry != p.secondEntry && !namesAnObject(ground);
     return p;
 }
 
@@ -167,8 +164,7 @@ void markingRun(const std::wstring &options) {
     EXPECT_EQ(help.rfind(firstHelpLine(L"RMark"), 0), 0u) << e2e::utf8(help);
 
     // Esc in the marked state takes every mark away.
-    escape(r);
-    path = r.q9->statusText(r.bar, 0);
+    path = escape(r);
     EXPECT_FALSE(marked(path)) << e2e::utf8(path);
     EXPECT_FALSE(marked(pathAt(r, at.ground)));
     EXPECT_FALSE(marked(pathAt(r, at.first)));
@@ -196,13 +192,15 @@ void markingRun(const std::wstring &options) {
     // The centre key: the process under the cursor comes to the middle, and the cursor with it.
     pathAt(r, at.first);
     PostMessageW(r.diagram, WM_CHAR, 'c', 0);
-    q9drive::pause(800);
-    collectBoxes(r);
     RECT c{};
     GetClientRect(r.diagram, &c);
     POINT cursor{};
-    GetCursorPos(&cursor);
-    ScreenToClient(r.diagram, &cursor);
+    e2e::waitFor([&] {
+        GetCursorPos(&cursor);
+        ScreenToClient(r.diagram, &cursor);
+        return std::abs(cursor.x - c.right / 2) <= 4 && std::abs(cursor.y - c.bottom / 2) <= 4;
+    });
+    collectBoxes(r);
     EXPECT_LE(std::abs(cursor.x - c.right / 2), 4) << cursor.x << " of " << c.right;
     EXPECT_LE(std::abs(cursor.y - c.bottom / 2), 4) << cursor.y << " of " << c.bottom;
     EXPECT_EQ(processEntry(pathAt(r, cursor)), at.firstEntry);

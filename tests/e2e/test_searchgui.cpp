@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,12 @@ unsigned long long picture(HWND window, POINT at, int half = 8) {
     return sum;
 }
 
+// The length of a window's text: a console a macro fills is not read whole across processes.
+LRESULT consoleLength(HWND console) {
+    DWORD_PTR n = 0;
+    return SendMessageTimeoutW(console, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &n) ? (LRESULT)n : -1;
+}
+
 // Lines the recorder wrote, each once it ends.
 Strings recordedLines(const std::wstring &file) {
     Strings lines;
@@ -425,6 +432,8 @@ TEST(SearchWindow, SearchesStepsAndComplementsMakePagesAndHistory) {
     Session r = start(L"sg_pages");
     ListWindow l = openList(r);
     ASSERT_TRUE(l.window);
+    for (HWND w : r.q9->windows())
+        EXPECT_FALSE(Q9::className(w) == L"Edit" && GetWindow(w, GW_OWNER) == l.window) << "a console without -debug";
     const int processes = 2, flows = 4;
     ASSERT_TRUE(type(l, L"sök $TYP = process"));
     EXPECT_EQ(rowsShown(l), processes);
@@ -576,6 +585,14 @@ TEST(SearchWindow, SortLinesFreezeEmphasisHelpUnknownWordsAndStopp) {
     for (int i = 0; i < 100 && recordedLines(log).empty(); ++i) q9drive::pause(100);
     ASSERT_FALSE(recordedLines(log).empty());
     EXPECT_EQ(recordedLines(log).back(), e2e::lower(q9drive::programFolder() + L"help\\Q9GuiDialogSearchCommands.html#Index"));
+    // "hjälp" alone runs the help macro, which ends on the same page. (Every level of the engine
+    // that lists its words records the line as it has grown, so "hjälp" need not head the
+    // history.)
+    e2e::typeChars(l.edit(COMMAND), L"hjälp");
+    PostMessageW(l.edit(COMMAND), WM_KEYDOWN, VK_RETURN, 1);
+    for (int i = 0; i < 100 && recordedLines(log).size() < 2; ++i) q9drive::pause(100);
+    ASSERT_EQ(recordedLines(log).size(), 2u);
+    EXPECT_EQ(recordedLines(log).back(), e2e::lower(q9drive::programFolder() + L"help\\Q9GuiDialogSearchCommands.html#Index"));
 
     ASSERT_TRUE(type(l, L"ingetord alls"));
     expectBox(r, L"Macro i sök", L"Okänt kommando [ingetord alls]");
@@ -708,10 +725,15 @@ TEST(SearchWindow, ClosingTheDiagramClosesItsListAndAvslutaEndsTheProgram) {
     noBoxLeft(r);
     closeProgram(r, e2e::Answer::No, true);
 
-    Session s = start(L"sg_exit");
+    // "Avsluta" while the list's macro repeats.
+    const std::wstring cwd = q9drive::makeTempFolder(L"sg_exit_cwd");
+    q9drive::writeFile(cwd + L"evig.mcr", "stryk $TYP = process\r\nbacka\r\nrepetera\r\n");
+    Session s = start(L"sg_exit", L"", L"", cwd);
     ListWindow m = openList(s);
     ASSERT_TRUE(m.window);
-    ASSERT_TRUE(type(m, L"sök $TYP = process"));
+    ASSERT_TRUE(type(m, L"utför evig"));
+    for (int i = 0; i < 100 && e2e::comboItems(m.item(RESULTS)).size() < 2; ++i) q9drive::pause(50);
+    EXPECT_GE(e2e::comboItems(m.item(RESULTS)).size(), 2u) << "the macro runs";
     s.q9->postCommand(s.main, kExit);
     ASSERT_TRUE(s.q9->waitExit(20000)) << "the program goes on with a list open";
     EXPECT_EQ(s.q9->exitCode(), 0u);
@@ -844,45 +866,105 @@ TEST(SearchWindow, TheCommandLanguageRunsThroughTheListWindow) {
     ASSERT_TRUE(open) << "Ctrl+O did not reach the main window";
     PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
     for (int i = 0; i < 100 && IsWindow(open); ++i) q9drive::pause(50);
-    // But Ctrl+C in the command field copies.
+    // But Ctrl+C, X and V in the fields copy, cut and paste.
+    auto ctrlKey = [](WORD vk) {
+        e2e::keyStroke(VK_CONTROL, true);
+        e2e::keyStroke(vk, true);
+        e2e::keyStroke(vk, false);
+        e2e::keyStroke(VK_CONTROL, false);
+    };
+    auto clipboard = []() {
+        std::wstring text;
+        if (OpenClipboard(nullptr)) {
+            if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+                text = static_cast<const wchar_t *>(GlobalLock(h));
+                GlobalUnlock(h);
+            }
+            CloseClipboard();
+        }
+        return text;
+    };
+    auto until = [](const std::function<bool()> &done) {
+        for (int i = 0; i < 60 && !done(); ++i) q9drive::pause(50);
+        return done();
+    };
     foreground(l.window);
     SetWindowTextW(l.item(COMMAND), L"kopierad text");
     mouseClick(centre(l.edit(COMMAND)));
     SendMessageW(l.edit(COMMAND), EM_SETSEL, 0, -1);
     q9drive::pause(200);
-    e2e::keyStroke(VK_CONTROL, true);
-    e2e::keyStroke('C', true);
-    e2e::keyStroke('C', false);
-    e2e::keyStroke(VK_CONTROL, false);
-    q9drive::pause(500);
-    std::wstring clipboard;
-    if (OpenClipboard(nullptr)) {
-        if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
-            clipboard = static_cast<const wchar_t *>(GlobalLock(h));
-            GlobalUnlock(h);
-        }
-        CloseClipboard();
-    }
-    EXPECT_EQ(clipboard, L"kopierad text");
+    ctrlKey('C');
+    EXPECT_TRUE(until([&] { return clipboard() == L"kopierad text"; })) << "Ctrl+C";
+    SetWindowTextW(l.item(COMMAND), L"klippt");
+    SendMessageW(l.edit(COMMAND), EM_SETSEL, 0, -1);
+    ctrlKey('X');
+    EXPECT_TRUE(until([&] { return clipboard() == L"klippt" && titleOf(l.item(COMMAND)).empty(); })) << "Ctrl+X";
+    ctrlKey('V');
+    EXPECT_TRUE(until([&] { return titleOf(l.item(COMMAND)) == L"klippt"; })) << "Ctrl+V";
     SetWindowTextW(l.item(COMMAND), L"");
+    // The view field's too.
+    mouseClick(centre(l.edit(VIEW)));
+    wake(l.window);
+    ASSERT_TRUE(until([&] { return focusOf(l.window) == l.edit(VIEW); })) << "the view field has no focus";
+    SetWindowTextW(l.item(VIEW), L"");
+    ctrlKey('V');
+    EXPECT_TRUE(until([&] { return titleOf(l.item(VIEW)) == L"klippt"; })) << "Ctrl+V in the view field";
+    SetWindowTextW(l.item(VIEW), L"");
 
-    // exec starts a program by its path with the arguments as they stand.
+    // exec starts a program by its path with the arguments as they stand; a program planted in
+    // the current folder is never started by its bare name.
     ASSERT_TRUE(type(l, L"exec \"" + e2e::HtmlHandler::recorderPath() + L"\" a \"b c\""));
     EXPECT_EQ(e2e::recordedText(record, 8000), L"a|b c\n");
+    ASSERT_TRUE(CopyFileW(e2e::HtmlHandler::recorderPath().c_str(), (cwd + L"q9planted.exe").c_str(), FALSE));
+    ASSERT_TRUE(type(l, L"exec q9planted hemma"));
+    ASSERT_TRUE(type(l, L"exec \"" + e2e::HtmlHandler::recorderPath() + L"\" efter"));
+    std::wstring recorded;
+    for (int i = 0; i < 160 && (recorded = e2e::recordedText(record, 0)).find(L"efter") == std::wstring::npos; ++i)
+        q9drive::pause(50);
+    q9drive::pause(500);
+    EXPECT_EQ(e2e::recordedText(record, 0), L"a|b c\nefter\n");
+
+    // editera opens the editor on a macro file whose name has a blank.
+    q9drive::writeFile(cwd + L"mitt makro.mcr", "skriv hej\r\n");
+    ASSERT_TRUE(type(l, L"editera mitt makro"));
+    HWND editor = nullptr;
+    for (int i = 0; i < 200 && !editor; ++i) {
+        for (HWND w : r.q9->windows())
+            if (Q9::className(w) == L"Notepad" && titleOf(w).find(L"mitt makro") != std::wstring::npos) editor = w;
+        for (HWND w = FindWindowW(L"Notepad", nullptr); w && !editor; w = FindWindowExW(nullptr, w, L"Notepad", nullptr))
+            if (titleOf(w).find(L"mitt makro") != std::wstring::npos) editor = w;
+        if (!editor) q9drive::pause(50);
+    }
+    ASSERT_TRUE(editor) << "no editor on the file";
+    DWORD editorId = 0;
+    GetWindowThreadProcessId(editor, &editorId);
+    HANDLE editorProcess = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, editorId);
+    PostMessageW(editor, WM_CLOSE, 0, 0);
+    if (editorProcess) {
+        if (WaitForSingleObject(editorProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(editorProcess, 0);
+        CloseHandle(editorProcess);
+    }
 
     // A macro repeating for ever: the program answers meanwhile, Esc ends it and the window
     // goes on; closing the window while it repeats ends it too.
     ASSERT_TRUE(type(l, L"utför evig"));
     q9drive::pause(500);
-    std::size_t grown = titleOf(console).size();
+    LRESULT grown = consoleLength(console);
     q9drive::pause(500);
-    EXPECT_GT(titleOf(console).size(), grown) << "the macro runs";
-    EXPECT_EQ(titleOf(r.main).empty(), false) << "the program answers while it runs";
+    EXPECT_GT(consoleLength(console), grown) << "the macro runs";
+    // The main window's commands run meanwhile: a posted "Sök" is refused with its box.
+    r.q9->postCommand(r.main, kSok);
+    expectBox(r, L"Q9: sök/summera/jobblista", L"Du kan bara ha en sök, summera eller jobblista uppe i taget.");
+    grown = consoleLength(console);
+    for (int i = 0; i < 40 && consoleLength(console) == grown; ++i) q9drive::pause(50);
+    EXPECT_GT(consoleLength(console), grown) << "the macro runs on after the box";
     PostMessageW(l.edit(COMMAND), WM_KEYDOWN, VK_ESCAPE, 1);
     q9drive::pause(500);
-    grown = titleOf(console).size();
+    grown = consoleLength(console);
     q9drive::pause(600);
-    EXPECT_EQ(titleOf(console).size(), grown) << "Esc ended it";
+    EXPECT_EQ(consoleLength(console), grown) << "Esc ended it";
+    // Emptied, so that its text is read whole again.
+    SendMessageTimeoutW(console, WM_SETTEXT, 0, (LPARAM)L"", SMTO_ABORTIFHUNG, 5000, nullptr);
     ASSERT_TRUE(type(l, L"skriv efter esc"));
     EXPECT_NE(titleOf(console).find(L"efter esc"), std::wstring::npos);
     ASSERT_TRUE(type(l, L"utför evig"));

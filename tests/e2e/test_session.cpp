@@ -93,10 +93,10 @@ TEST(Session, PlacementRecentFoldersAndGroupComeBackAndAreWrittenAgain) {
     // The recent folders, newest first, as the File menu's numbered popup names them.
     HWND bar = FindWindowExW(r.main, nullptr, STATUSCLASSNAMEW, nullptr);
     ASSERT_TRUE(bar);
-    SetCursorPos(500, 400);
+    e2e::pointerAwayFromMenus(r.main);
     PostMessageW(r.main, WM_SYSKEYDOWN, 'A', 0x20000001 | (MapVirtualKeyW('A', 0) << 16));
     PostMessageW(r.main, WM_SYSKEYUP, 'A', 0xE0000001 | (MapVirtualKeyW('A', 0) << 16));
-    q9drive::pause(300);
+    ASSERT_TRUE(e2e::waitFor([&] { return e2e::menuOpen(*r.q9); })) << "the File menu did not open";
     r.q9->postKey(r.main, 'K');
     const std::wstring hint = L", --- för mer information tryck F1";
     // The status line may shorten a long text at its front ("..." and the rest).
@@ -109,8 +109,7 @@ TEST(Session, PlacementRecentFoldersAndGroupComeBackAndAreWrittenAgain) {
     };
     auto waitShown = [&](const std::wstring &full) {
         std::wstring got;
-        for (int i = 0; i < 100; ++i, q9drive::pause(50))
-            if (shows(got = r.q9->statusText(bar, 0), full)) break;
+        e2e::waitFor([&] { return shows(got = r.q9->statusText(bar, 0), full); });
         return got;
     };
     const std::wstring path = L"Ritbordet-!-Menylisten-!-Arkiv-!-Senaste använda kataloger-!-öppna diagram i  ";
@@ -127,10 +126,12 @@ TEST(Session, PlacementRecentFoldersAndGroupComeBackAndAreWrittenAgain) {
     HWND dialog = waitDialog(*r.q9, L"Q9 - Öppna Diagram");
     ASSERT_TRUE(dialog);
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    q9drive::pause(500);
-    // No third entry: the command does nothing.
+    ASSERT_TRUE(e2e::waitFor([&] { return !IsWindow(dialog); }));
+    // No third entry: the command does nothing (a dialog it opened would show by the time the
+    // program reads on).
     r.q9->postCommand(r.main, 60102);
-    EXPECT_FALSE(waitDialog(*r.q9, L"Q9 - Öppna Diagram", 1000));
+    e2e::idleWithoutBox(*r.q9, r.main);
+    EXPECT_FALSE(waitDialog(*r.q9, L"Q9 - Öppna Diagram", 0));
 
     PostMessageW(r.main, WM_CLOSE, 0, 0);
     ASSERT_TRUE(r.q9->waitExit(15000));
@@ -286,4 +287,26 @@ TEST(Session, DiagramWindowsComeBackAndAreWrittenAsQ9Lines) {
     for (int &x : v) fields >> x;
     EXPECT_GE(v[9], 100) << claimLine; // the zoom
     EXPECT_LE(v[9], 1400) << claimLine;
+}
+
+// Show command 0 in a session would hide the main window and the diagram window, leaving the
+// program running out of sight: it opens them as the normal show does.
+TEST(Session, ShowCommandZeroStillShowsTheWindows) {
+    std::wstring dir = q9drive::makeTempFolder(L"session_show0");
+    q9drive::writeFile(dir + L"order.q9", e2e::exampleDiagram());
+    std::string d = narrow(dir);
+    q9drive::writeFile(dir + L"q9dwsp.txt", "position 0 0 -1 -1 -1 -1 0 0 900 700\n"
+                                            "q9 \"" + d + "order.q9\" 0 50 60 650 560 -1 -1 -32000 -32000 100 0 0 1\n");
+    Started s = start(dir);
+    ASSERT_TRUE(s.main);
+    HWND diagram = nullptr;
+    for (int i = 0; i < 100 && !diagram; ++i) {
+        for (HWND w : s.q9->windows())
+            if (Q9::className(w) == L"DiagramWindow") diagram = w;
+        if (!diagram) Sleep(100);
+    }
+    ASSERT_TRUE(diagram);
+    EXPECT_TRUE(IsWindowVisible(s.main));
+    EXPECT_TRUE(IsWindowVisible(diagram));
+    e2e::closeProgram(s);
 }

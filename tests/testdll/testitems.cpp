@@ -13,9 +13,10 @@ int g_initResult = 1;
 
 void record(const char *call) {
     std::size_t used = std::strlen(g_calls);
-    if (used + std::strlen(call) + 2 < sizeof g_calls) {
+    const std::size_t length = std::strlen(call);
+    if (used + length + 2 < sizeof g_calls) {
         if (used) g_calls[used++] = ' ';
-        std::strcpy(g_calls + used, call);
+        std::memcpy(g_calls + used, call, length + 1);
     }
 }
 

@@ -239,6 +239,46 @@ TEST_F(AttributePanel, AttributeWindowAppliesAndHandsBackTheRows) {
     RemovePropW(window, L"information");
 }
 
+// Values of any length the record holds come back from the attribute window whole: on "OK",
+// and when another field of the row is changed and applied.
+TEST_F(AttributePanel, LongTextsSurviveTheAttributeWindow) {
+    const std::string value(300, 'v'), comment = std::string(200, 'k') + "slut";
+    addObjAttr(process, "LÅNG", value.c_str(), ATTR_VALUE_ROW, comment.c_str());
+    lolos_free(rows);
+    rows = attributesToLolos(process->attributes, createlist(8));
+    const uint32_t at = rows->count - 1;
+    struct {
+        DLGTEMPLATE head;
+        WORD menu, cls, title;
+    } t{};
+    t.head.style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    t.head.cx = 335;
+    t.head.cy = 330;
+    setAttributeInstance(GetModuleHandleW(nullptr));
+    for (bool apply : {false, true}) {
+        AttributeWindowData data{rows, 0};
+        HWND dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &t.head, window, AttributeListViewProc,
+                                                 (LPARAM)&data);
+        ASSERT_NE(dialog, nullptr);
+        if (apply) {
+            HWND dialogList = GetDlgItem(dialog, ATTR_PANEL_LIST);
+            LVITEMW item{};
+            item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+            SendMessageW(dialogList, LVM_SETITEMSTATE, at, (LPARAM)&item);
+            showAttributeRow(dialog, (int)at);
+            SetDlgItemTextW(dialog, ATTR_PANEL_SORT, L"2");
+            SendMessageW(dialog, WM_COMMAND, ATTR_PANEL_APPLY, 0);
+            EXPECT_EQ(rowText(at, 3), "2");
+        }
+        SendMessageW(dialog, WM_COMMAND, ATTR_PANEL_OK, 0);
+        EXPECT_EQ(rowText(at, 1), "LÅNG");
+        EXPECT_EQ(rowText(at, 2), value) << (apply ? "after Verkställ" : "after OK");
+        EXPECT_EQ(rowText(at, 5), comment) << (apply ? "after Verkställ" : "after OK");
+        DestroyWindow(dialog);
+    }
+    g_boxes.clear();
+}
+
 TEST(AttributeFormulaCheck, Forms) {
     struct Case {
         const char *formula;

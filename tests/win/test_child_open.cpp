@@ -25,6 +25,7 @@
 #include "model/diagram.h"
 #include "model/draw_iface.h"
 #include "model/env.h"
+#include "model/line.h"
 #include "model/objects.h"
 #include "open_diagram.h"
 #include "reader/checksum.h"
@@ -95,7 +96,7 @@ protected:
         h.beep = noBeep;
         previousHost = setHost(h);
         previousDraw = modelDraw();
-        installWin32ModelDraw();
+        installDiagramWindowServices(); // the window side under test, as the program installs it
         createFonts(2, nullptr);
         main = CreateWindowExW(0, L"Q9ChildTestMain", L"main", WS_OVERLAPPEDWINDOW, 0, 0, 1000, 700, nullptr,
                                nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -177,6 +178,89 @@ TEST_F(ChildWindow, SignedFileOpensReadPaintedAndFitted) {
     const int midY = (p1->wRect.top + p1->wRect.bottom) / 2;
     EXPECT_EQ(GetPixel(b, p1->wRect.left - 5, midY), RGB(235, 235, 156));
     EXPECT_NE(GetPixel(b, p1->wRect.left, midY), RGB(235, 235, 156));
+}
+
+// A diagram window closed while a connection line is drawn in it lets go of the line: the
+// next diagram may draw one.
+TEST_F(ChildWindow, ClosingAWindowEndsItsConnectionLine) {
+    const std::string path = writeSigned("line.q9", kDiagram);
+    ASSERT_EQ(open(path), 1);
+    HWND w = (HWND)childByIndex(0);
+    Env *env = GetChildEnv((Q9Window)w);
+    ASSERT_TRUE(env);
+    env->savedLine = create_line(env, 10, 10, 50, 50, env->pens[PEN_BLACK], nullptr, nullptr, env->pens[PEN_BACKGROUND]);
+    ASSERT_TRUE(env->savedLine);
+    DestroyWindow(w);
+    EXPECT_EQ(line_owner(), nullptr);
+    ASSERT_EQ(open(path), 1);
+    Env *next = GetChildEnv(childByIndex(0));
+    g_boxes.clear();
+    Line *l = create_line(next, 10, 10, 50, 50, next->pens[PEN_BLACK], nullptr, nullptr, next->pens[PEN_BACKGROUND]);
+    EXPECT_TRUE(l);
+    EXPECT_FALSE(boxTitled("Q9: restriktion"));
+    next->savedLine = l; // the window takes it with it in TearDown
+}
+
+// Whether the code run between two probes left a GDI object behind. The system hands out the
+// handle slot freed last first: an object made and deleted again leaves the next one the same
+// slot, one left behind takes it. Checked on the spot; where it does not hold the test skips.
+class GdiProbe {
+public:
+    static bool works() {
+        GdiProbe clean;
+        DeleteObject(CreatePen(PS_SOLID, 1, 0));
+        const bool cleanSeen = !clean.leftBehind();
+        GdiProbe leaky;
+        HPEN kept = CreatePen(PS_SOLID, 1, 0);
+        const bool leakSeen = leaky.leftBehind();
+        DeleteObject(kept);
+        return cleanSeen && leakSeen;
+    }
+    GdiProbe() {
+        HPEN p = CreatePen(PS_SOLID, 1, 0);
+        slot_ = LOWORD((UINT_PTR)p);
+        DeleteObject(p);
+    }
+    bool leftBehind() const {
+        HPEN p = CreatePen(PS_SOLID, 1, 0);
+        const WORD slot = LOWORD((UINT_PTR)p);
+        DeleteObject(p);
+        return slot != slot_;
+    }
+
+private:
+    WORD slot_;
+};
+
+// The back buffer is deleted with its window, and a diagram window whose buffer context could
+// not be made keeps no bitmap it cannot use.
+TEST_F(ChildWindow, TheBackBufferLeavesNoGdiObjectBehind) {
+    const std::string path = writeSigned("buffer.q9", kDiagram);
+    ASSERT_EQ(open(path), 1);
+    HWND w = (HWND)childByIndex(0);
+    HGDIOBJ back = GetPropW(w, L"BackBuffer");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(GetObjectType(back), (DWORD)OBJ_BITMAP);
+    DestroyWindow(w);
+    EXPECT_EQ(GetObjectType(back), 0u);
+
+    if (!GdiProbe::works()) GTEST_SKIP() << "GDI handle slots are not handed out last-freed first here";
+    HWND bare = CreateWindowExW(0, L"DiagramWindow", L"bare.q9", WS_OVERLAPPEDWINDOW, 10, 10, 400, 300, main, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(bare);
+    Env *env = addChild((Q9Window)bare);
+    ASSERT_TRUE(env);
+    session_window record;
+    initSessionWindow(&record);
+    initEnv(env, bare, GetModuleHandleW(nullptr), 1, record);
+    DeleteDC((HDC)env->bufferDC); // as if the buffer's context could not be made
+    env->bufferDC = nullptr;
+    SetPropW(bare, L"Env", env);
+    GdiProbe probe;
+    SendMessageW(bare, WM_APP, APP_INITIATE, 0);
+    EXPECT_FALSE(GetPropW(bare, L"BackBuffer"));
+    EXPECT_FALSE(probe.leftBehind()) << "the initiation left a GDI object behind";
+    DestroyWindow(bare);
 }
 
 TEST_F(ChildWindow, RefusalsAndTheMissingFile) {
@@ -329,6 +413,23 @@ TEST_F(ChildWindow, ZoomStepStopsAtTheClosestView) {
     EXPECT_EQ(env->height, 1400);
 }
 
+// Where the pointer is in the window's client area, once it has come to `want` (or the last
+// place seen when it has not within the time). Wine hands a move to the display and to its
+// other processes asynchronously: for a moment the position read back may still be an earlier
+// one reported by another process.
+static POINT cursorOnceAt(HWND w, POINT want, DWORD ms = 10000) {
+    const DWORD start = GetTickCount();
+    POINT at{};
+    for (;;) {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+        GetCursorPos(&at);
+        ScreenToClient(w, &at);
+        if ((at.x == want.x && at.y == want.y) || GetTickCount() - start > ms) return at;
+        Sleep(20);
+    }
+}
+
 TEST_F(ChildWindow, ObjectIntoViewCentresOnlyWhatLiesOutside) {
     const std::string path = writeSigned("view.q9", kDiagram);
     ASSERT_EQ(open(path), 1);
@@ -338,14 +439,20 @@ TEST_F(ChildWindow, ObjectIntoViewCentresOnlyWhatLiesOutside) {
     redrawEnv(env->windowDC, env->bufferDC, env, 100, 600, 400);
     Process *p1 = static_cast<Process *>(env->rectTab[0]); // near the view centre
     Process *p2 = static_cast<Process *>(env->rectTab[1]); // far outside it
+    // A pointer move of the system still on its way (the window just shown) must land first.
+    for (int i = 0, still = 0; i < 100 && still < 3; ++i) {
+        SetCursorPos(5, 5);
+        Sleep(20);
+        POINT now;
+        still = GetCursorPos(&now) && now.x == 5 && now.y == 5 ? still + 1 : 0;
+    }
     scrollObjectIntoView(env, p1);
     EXPECT_EQ(env->Px, 600);
     EXPECT_EQ(env->Py, 400);
-    POINT cursor;
-    GetCursorPos(&cursor);
-    ScreenToClient(w, &cursor);
-    EXPECT_EQ(cursor.x, (p1->wRect.left + p1->wRect.right) / 2);
-    EXPECT_EQ(cursor.y, (p1->wRect.top + p1->wRect.bottom) / 2);
+    const POINT centre{(p1->wRect.left + p1->wRect.right) / 2, (p1->wRect.top + p1->wRect.bottom) / 2};
+    const POINT cursor = cursorOnceAt(w, centre);
+    EXPECT_EQ(cursor.x, centre.x);
+    EXPECT_EQ(cursor.y, centre.y);
     scrollObjectIntoView(env, p2);
     EXPECT_NE(env->Px, 600);
     RECT c;

@@ -9,6 +9,7 @@
 
 #include "context_help.h"
 #include "filenamedialog.h"
+#include "model/coords.h"
 #include "model/object_utility.h"
 #include "test_draw_fixture.h"
 #include "wm_command.h"
@@ -34,6 +35,29 @@ TEST_F(EnlargeArea, TenPercentOfAThousandByEightHundredIsElevenHundredByEightHun
     enlargeDiagramArea(env, 30);
     EXPECT_EQ(env->dia_maxX, 432);
     EXPECT_EQ(env->dia_maxY, 1);
+}
+
+// The area grows only while the border stays within the model's coordinate limit: past it the
+// step is refused and nothing changes.
+TEST_F(EnlargeArea, StopsBeforeTheModelsCoordinateLimit) {
+    Q9Rect *r = &border->mRect;
+    r->left = 100;
+    r->top = 0;
+    env->dia_maxX = 400000000;
+    env->dia_maxY = 1000;
+    r->right = r->left + env->dia_maxX;
+    r->bottom = r->top + env->dia_maxY;
+    const int32_t changesBefore = env->changeCount;
+    EXPECT_EQ(enlargeDiagramArea(env, 40), 0); // 100 + 560,000,000 is beyond
+    EXPECT_EQ(env->dia_maxX, 400000000);
+    EXPECT_EQ(env->dia_maxY, 1000);
+    EXPECT_EQ(r->right, 400000100);
+    EXPECT_EQ(env->changeCount, changesBefore);
+    EXPECT_EQ(enlargeDiagramArea(env, 30), 1); // 520,000,000 fits
+    EXPECT_EQ(env->dia_maxX, 520000000);
+    EXPECT_EQ(r->right, 520000100);
+    EXPECT_EQ(enlargeDiagramArea(env, 10), 0);
+    EXPECT_LE((int64_t)r->right, (int64_t)MODEL_COORDINATE_LIMIT);
 }
 
 using SaveName = DrawTest;

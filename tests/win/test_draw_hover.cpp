@@ -46,7 +46,7 @@ TEST_F(DrawTest, OverlappingBoxesRestoreThePictureFromBefore) {
     markHoverArea(env, areas, RECT{180, 120, 330, 170}, text.list, 16, VALUE_FILL);
     EXPECT_EQ(areas->count, 2u);
     EXPECT_EQ(liveScreenAreas(), areasBefore + 2);
-    EXPECT_EQ(px(120, 110), LABEL_GREY);
+    EXPECT_EQ(px(240, 110), LABEL_GREY); // beside the text, whatever the font draws
     EXPECT_EQ(px(320, 160), VALUE_FILL);
     expectSamePictures();
     restoreHoverAreas(env, areas);
@@ -67,7 +67,7 @@ TEST_F(DrawTest, NoBoxFromZoom225) {
         env->height = c.zoom;
         markHoverArea(env, areas, RECT{100, 100, 250, 140}, text.list, 16, LABEL_GREY);
         EXPECT_EQ(areas->count, c.box ? 1u : 0u) << c.zoom;
-        EXPECT_EQ(px(120, 110) == LABEL_GREY, c.box) << c.zoom;
+        EXPECT_EQ(px(240, 110) == LABEL_GREY, c.box) << c.zoom;
         restoreHoverAreas(env, areas);
         listfree(areas);
     }

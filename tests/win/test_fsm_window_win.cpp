@@ -4,6 +4,7 @@
 
 #include "fsm/fsm_window.h"
 #include "fsm_window_win.h"
+#include "itemhandlers_win.h"
 #include "test_draw_fixture.h"
 
 // The arrow-key record of the diagram windows (child_services.h, whose word names clash with
@@ -63,5 +64,12 @@ TEST_F(DrawTest, FsmWindowServicesOnWin32) {
     for (int i = 0; i < ARROW_KEY_WORDS; ++i) EXPECT_EQ(read[i], stored[i]) << i;
     const int32_t none[7] = {};
     setArrowKeyState(none);
+
+    // The connection line's cross cursor and the arrow the machine puts back.
+    loadCursors();
+    w.setCrossCursor();
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_CROSS));
+    w.setArrowCursor();
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW));
     setFsmWindow(previous);
 }

@@ -13,9 +13,11 @@
 
 #include "analysis/macro.h"
 #include "frame/options.h"
+#include "frame/progstart.h"
 #include "host.h"
 #include "host_win.h"
 #include "list/alloc.h"
+#include "list/los.h"
 #include "macro_console.h"
 #include "mainwnd.h"
 #include "wtext.h"
@@ -349,6 +351,18 @@ TEST_F(MacroWindow, TheProgramsTableOfTheProgramIsTheRealOne) {
     EXPECT_EQ(t.month, now.wMonth);
     EXPECT_EQ(t.day, now.wDay);
     EXPECT_EQ(t.weekday, now.wDayOfWeek);
+    // The finder of programs the starter uses: the system's own folders and files.
+    wchar_t system[MAX_PATH] = {0};
+    GetSystemDirectoryW(system, MAX_PATH);
+    const std::string systemFolder = fromWide(system) + "\\";
+    Q9List *folders = los_create(2);
+    programServices().systemFolders(folders);
+    ASSERT_GE(folders->count, 1u);
+    EXPECT_EQ(std::string(static_cast<const char *>(folders->elements[0])), systemFolder);
+    los_freeDeep(folders);
+    EXPECT_EQ(programServices().folderExists(systemFolder.c_str()), 1);
+    EXPECT_EQ(programServices().fileExists((systemFolder + "notepad.exe").c_str()), 1);
+    EXPECT_EQ(programServices().fileExists(systemFolder.c_str()), 0) << "a folder is no program";
 }
 
 TEST_F(MacroWindow, ExecPassesTheArgumentsExactlyAndNeverStartsACurrentFolderProgram) {

@@ -2,14 +2,18 @@
 // through the registered program (a recorder stands in), and a text file in the text window.
 #include <gtest/gtest.h>
 
+#include "list/alloc.h"
+
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
 #include "frame/strlist.h"
+#include "dialogs_iface.h"
 #include "helper.h"
 #include "menu.h"
+#include "program_start.h"
 #include "wtext.h"
 
 namespace {
@@ -109,7 +113,13 @@ protected:
         std::wstring folder(exe);
         folder.resize(folder.find_last_of(L'\\') + 1);
         program_ = folder;
-        log_ = folder + L"help_opened.txt";
+        // The starter finds the registered program as the program does.
+        installProgramServices();
+        // The help folder is the test program's own, which tests in other Wine slots share: the
+        // record goes to this slot's temporary folder.
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        log_ = std::wstring(temp) + L"q9_help_opened_" + std::to_wstring(GetCurrentProcessId()) + L".txt";
         DeleteFileW(log_.c_str());
         SetEnvironmentVariableW(L"Q9_RECORD_FILE", log_.c_str());
         wchar_t previous[256] = {0};
@@ -123,6 +133,7 @@ protected:
         writeFile(folder + L"help\\testtext.txt", "rad ett\r\nrad tv\xe5\r\n");
     }
     void TearDown() override {
+        DeleteFileW(log_.c_str());
         RegDeleteTreeW(HKEY_CLASSES_ROOT, L"Q9WinTestRecorder.html");
         setDefault(L".html", previous_);
         SetEnvironmentVariableW(L"Q9_RECORD_FILE", nullptr);
@@ -133,13 +144,20 @@ protected:
         RegSetValueExW(k, nullptr, 0, REG_SZ, (const BYTE *)value.c_str(), (DWORD)((value.size() + 1) * 2));
         RegCloseKey(k);
     }
+    // Written beside and renamed into place, so a test in another slot reading the same page
+    // never finds it cut short.
     static void writeFile(const std::wstring &path, const std::string &bytes) {
-        FILE *f = _wfopen(path.c_str(), L"wb");
+        const std::wstring part = path + L"." + std::to_wstring(GetCurrentProcessId());
+        FILE *f = _wfopen(part.c_str(), L"wb");
+        ASSERT_TRUE(f);
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
+        ASSERT_TRUE(MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
     }
+    // The recorder's line, once it has come (a started program may take a while on a loaded
+    // machine).
     std::string recorded() {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 600; ++i) {
             FILE *f = _wfopen(log_.c_str(), L"rb");
             if (f) {
                 char buf[2048] = {0};
@@ -170,17 +188,21 @@ TEST_F(HelpFiles, AnHtmlTopicOpensItsPageAtTheAnchor) {
 }
 
 TEST_F(HelpFiles, ATextFileOpensInTheReadOnlyTextWindow) {
+    const int blocks = wallocCount();
     EXPECT_EQ(openHelpFile(nullptr, 0, "help", "testtext", "txt", 1), 0);
     HWND w = FindWindowW(L"EditClass", L"Hj\u00e4lptext");
     ASSERT_TRUE(w);
-    HWND edit = GetDlgItem(w, 100);
+    HWND edit = GetDlgItem(w, EDITOR_ID_TEXT);
     ASSERT_TRUE(edit);
     wchar_t text[256] = {0};
     GetWindowTextW(edit, text, 256);
-    EXPECT_EQ(std::wstring(text), L"rad ett\r\nrad tv\u00e5\r\n");
+    EXPECT_EQ(std::wstring(text), L"rad ett\r\nrad tv\u00e5");
     EXPECT_TRUE(GetWindowLongW(edit, GWL_STYLE) & ES_READONLY);
     RECT r;
     GetWindowRect(w, &r);
     EXPECT_EQ(r.bottom - r.top, 160); // two lines count as ten
-    DestroyWindow(w);
+    // Esc closes it, and its lines go with it, once.
+    SendMessageW(edit, WM_KEYUP, VK_ESCAPE, 0);
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(wallocCount(), blocks);
 }

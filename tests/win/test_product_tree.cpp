@@ -12,6 +12,7 @@
 #include "frame/diag.h"
 #include "host.h"
 #include "items/items.h"
+#include "list/alloc.h"
 #include "list/los.h"
 #include "product_tree.h"
 #include "wtext.h"
@@ -120,6 +121,38 @@ TEST_F(ProductTree, NoProductAndANameCycle) {
     product_record *b = product("B", {"Std=X"}, {"A"});
     ASSERT_NE(buildProductTree(tree, b), nullptr);
     EXPECT_EQ(shown(), (std::vector<std::string>{"B", "-X (a)", "-A"}));
+}
+
+// The records a tree shows go when another diagram reads the same product again (or an article
+// is renamed); the items keep what they showed and still lead to the product of that name.
+TEST_F(ProductTree, ItemsOutliveTheRecordsTheyShow) {
+    product("Hjul", {"Std=Ekrar"}, {});
+    tree = createProductTreeControls(window, GetModuleHandleW(nullptr), product("Fordon\\Bil", {"Std=Ratt"}, {"Hjul"}),
+                                     nullptr, nullptr);
+    const std::vector<std::string> before = shown();
+    ASSERT_EQ(before, (std::vector<std::string>{"Bil", "-Ratt (a)", "-Hjul", "--Ekrar (a)"}));
+    for (const char *name : {"Fordon\\Bil", "Hjul"}) {
+        product_record *old = findProduct(name);
+        while (old && productIsLive(old)) releaseProductRecord(old);
+    }
+    // Blocks of the sizes just freed, filled otherwise, take their places.
+    std::vector<char *> filler;
+    for (int i = 0; i < 64; ++i)
+        for (const char *text : {"ZZZZZZZZ", "ZZZZ", "ZZZZZZZZZZ", "ZZZZZZZZZ"}) filler.push_back(wstrdup(text));
+    product("Hjul", {"Std=Ekrar"}, {});
+    product_record *bil = product("Fordon\\Bil", {"Std=Ratt"}, {"Hjul"});
+    EXPECT_EQ(shown(), before);
+    char root[64];
+    EXPECT_STREQ(getTreeRootText(tree, root, sizeof root), "Bil");
+    // Renaming by the entry the item shows reaches the record read last.
+    renameArticleEverywhere(tree, "Styre", "Std=Ratt");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Bil", "-Styre (a)", "-Hjul", "--Ekrar (a)"}));
+    EXPECT_NE(los_find("Std=Styre", bil->articles), nullptr);
+    // An addition to the product reaches every item that shows it.
+    los_appendCopy(findProduct("Hjul")->articles, "Std=Nav");
+    updateProductTree(tree, nullptr, findProduct("Hjul"), PRODUCT_TREE_ARTICLE_ADDED);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Bil", "-Styre (a)", "-Hjul", "--Ekrar (a)", "--Nav (a)"}));
+    for (char *f : filler) wfree(f);
 }
 
 // The dialog "Tillägg i produktlista" on a template of its size.

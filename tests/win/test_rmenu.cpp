@@ -362,7 +362,7 @@ TEST_F(RMenu, ChoosingADocumentReferenceOpensItThroughTheShell) {
     EXPECT_FALSE(menuProperty(hwnd, "OpenDocRef")) << "the command takes the popup";
 
     std::string line;
-    for (int i = 0; i < 100 && line.empty(); ++i) {
+    for (int i = 0; i < 600 && line.empty(); ++i) { // up to 30 s: a started program may be slow
         HANDLE f = CreateFileW(record.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                                nullptr);
         if (f != INVALID_HANDLE_VALUE) {

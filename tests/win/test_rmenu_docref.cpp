@@ -9,6 +9,7 @@
 
 #include "host.h"
 #include "openReference.h"
+#include "q9drive.h"
 #include "wtext.h"
 
 namespace {
@@ -75,9 +76,9 @@ protected:
         SetEnvironmentVariableW(L"Q9_RECORD_FILE", nullptr);
         setHost(previous_);
     }
-    // What the recorder wrote, waiting for it a while.
+    // What the recorder wrote, waiting for it up to 30 s (a started program may be slow).
     std::string recorded() {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 600; ++i) {
             HANDLE f = CreateFileW(record_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                    OPEN_EXISTING, 0, nullptr);
             if (f != INVALID_HANDLE_VALUE) {
@@ -126,6 +127,8 @@ TEST_F(DocRefShell, EmptyOverLongAndDeclinedProgramsNeverReachTheShell) {
     EXPECT_EQ(g_boxes[0], "Q9: Internt fel|Dokumentreferensen är tom.");
     EXPECT_EQ(g_boxes[1], "Q9: Internt fel|Dokumentreferensen är för lång (261 tecken).\nMax längd är 260 tecken.");
     EXPECT_NE(g_boxes[2].find(program), std::string::npos) << "the box names the program";
-    Sleep(300);
+    // A program is started before the call returns: once no recorder runs, one that had been
+    // started would have written its line.
+    for (int i = 0; i < 600 && q9drive::programRunning(L"q9_recorder.exe"); ++i) Sleep(50);
     EXPECT_EQ(GetFileAttributesW(record_.c_str()), INVALID_FILE_ATTRIBUTES) << "nothing was started";
 }

@@ -22,6 +22,7 @@
 #include "menu_window_hndlr.h"
 #include "resource.h"
 #include "searchGUI.h"
+#include "search_tabjump.h"
 #include "tabjump.h"
 #include "wtext.h"
 
@@ -206,7 +207,7 @@ TEST_F(TabJumps, TabAndShiftTabStepOverWhatIsDisabledAndWrapRound) {
         for (HWND w : b) EnableWindow(w, TRUE);
         for (int d : c.disabled) EnableWindow(b[d], FALSE);
         shift(c.shift);
-        HWND next = tabJumpNext(tabs, tabJumpIndex(tabs, b[c.from]));
+        HWND next = tabJumpNext(tabs, tabJumpIndexOf(tabs, b[c.from]));
         EXPECT_EQ(next, c.to < 0 ? nullptr : b[c.to]) << c.from << (c.shift ? " shift" : "");
     }
     shift(false);

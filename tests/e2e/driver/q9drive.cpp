@@ -2,6 +2,7 @@
 #include "q9drive.h"
 
 #include <commctrl.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -77,6 +78,18 @@ void pause(DWORD ms) {
         if ((LONG)(GetTickCount() - end) >= 0) return;
         Sleep(ms < 20 ? ms : 20);
     }
+}
+
+bool programRunning(const wchar_t *exeName) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    bool running = false;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && !running; more = Process32NextW(snapshot, &entry))
+        running = _wcsicmp(entry.szExeFile, exeName) == 0;
+    CloseHandle(snapshot);
+    return running;
 }
 
 std::wstring windowsPath(const std::string &path) {
@@ -279,6 +292,61 @@ LRESULT Q9::sendCopyData(HWND w, const std::string &text, ULONG_PTR kind, DWORD 
     DWORD_PTR result = 0;
     SendMessageTimeoutW(w, WM_COPYDATA, 0, (LPARAM)&cds, SMTO_NORMAL, ms, &result);
     return (LRESULT)result;
+}
+
+PendingReply::PendingReply(HWND w, const std::string &text, DWORD ms) : window_(w), text_(text), timeout_(ms) {
+    thread_ = CreateThread(nullptr, 0, run, this, 0, nullptr);
+}
+
+PendingReply::~PendingReply() {
+    if (!thread_) return;
+    WaitForSingleObject(thread_, timeout_ + 5000);
+    CloseHandle(thread_);
+}
+
+DWORD WINAPI PendingReply::run(void *self) {
+    PendingReply *p = static_cast<PendingReply *>(self);
+    COPYDATASTRUCT cds{};
+    cds.cbData = (DWORD)p->text_.size() + 1;
+    cds.lpData = (void *)p->text_.c_str();
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(p->window_, WM_COPYDATA, 0, (LPARAM)&cds, SMTO_NORMAL, p->timeout_, &result);
+    p->reply_ = (LRESULT)result;
+    return 0;
+}
+
+bool PendingReply::wait(DWORD ms) {
+    if (!thread_) return false;
+    DWORD end = GetTickCount() + ms;
+    for (;;) {
+        if (WaitForSingleObject(thread_, 0) == WAIT_OBJECT_0) return true;
+        if ((LONG)(GetTickCount() - end) >= 0) return false;
+        pause(20);
+    }
+}
+
+std::unique_ptr<PendingReply> Q9::sendCopyDataAsync(HWND w, const std::string &text, DWORD ms) const {
+    return std::unique_ptr<PendingReply>(new PendingReply(w, text, ms));
+}
+
+bool Q9::fileDialog(const std::wstring &title, const std::wstring &path, bool confirm, DWORD ms) const {
+    HWND dialog = waitWindow(L"#32770", title.c_str(), ms);
+    if (!dialog) return false;
+    pause(100); // let it fill its lists before the name is typed
+    HWND name = GetDlgItem(dialog, 1148); // the file-name combo box
+    if (!name) name = GetDlgItem(dialog, 1152);
+    if (!name) return false;
+    if (confirm) SendMessageW(name, WM_SETTEXT, 0, (LPARAM)path.c_str());
+    PostMessageW(dialog, WM_COMMAND, confirm ? IDOK : IDCANCEL, 0);
+    // Done when the dialog has gone, or has asked something of its own (a file to replace).
+    DWORD end = GetTickCount() + ms;
+    while (IsWindow(dialog) && IsWindowVisible(dialog)) {
+        for (HWND w : windows())
+            if (w != dialog && isMessageBox(w)) return true;
+        if ((LONG)(GetTickCount() - end) >= 0) return false;
+        pause(20);
+    }
+    return true;
 }
 
 bool Q9::postMouse(HWND w, UINT message, int x, int y, WPARAM keys) const {

@@ -5,6 +5,7 @@
 #pragma once
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,27 @@ namespace q9drive {
 struct Button {
     int id;
     std::wstring text;
+};
+
+// A WM_COPYDATA sent from a thread of its own, so that the boxes the command shows can be
+// answered before its reply comes.
+class PendingReply {
+public:
+    PendingReply(HWND w, const std::string &text, DWORD ms);
+    ~PendingReply(); // waits for the send, which its own time-out bounds
+    PendingReply(const PendingReply &) = delete;
+    PendingReply &operator=(const PendingReply &) = delete;
+    // True once the reply has come (within ms, messages pumped meanwhile).
+    bool wait(DWORD ms);
+    LRESULT reply() const { return reply_; }
+
+private:
+    static DWORD WINAPI run(void *self);
+    HWND window_;
+    std::string text_;
+    DWORD timeout_;
+    HANDLE thread_ = nullptr;
+    LRESULT reply_ = 0;
 };
 
 struct Box {
@@ -65,6 +87,12 @@ public:
     LRESULT sendCommand(HWND w, int id, DWORD ms = 10000) const;
     bool postCommand(HWND w, int id) const;
     LRESULT sendCopyData(HWND w, const std::string &text, ULONG_PTR kind = 0, DWORD ms = 10000) const;
+    // The same without waiting here: the reply is read from the pending send.
+    std::unique_ptr<PendingReply> sendCopyDataAsync(HWND w, const std::string &text, DWORD ms = 60000) const;
+    // The program's file dialog of the title: its name field given the path, then confirmed or
+    // cancelled. False when no such dialog came in time, or it neither closed nor asked a
+    // question of its own (such as whether to replace a file), which the caller then answers.
+    bool fileDialog(const std::wstring &title, const std::wstring &path, bool confirm, DWORD ms = 15000) const;
     bool postMouse(HWND w, UINT message, int x, int y, WPARAM keys = 0) const;
     bool postKey(HWND w, UINT vk, bool down = true) const;
 
@@ -85,5 +113,8 @@ private:
 
 // Pumps this thread's messages while waiting.
 void pause(DWORD ms);
+
+// Whether a process of that program file name runs (in this Wine slot: the tests' own alone).
+bool programRunning(const wchar_t *exeName);
 
 } // namespace q9drive

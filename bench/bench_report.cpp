@@ -1,0 +1,83 @@
+// bench_report: the diagram report of a 254-object diagram whose objects carry 40 attributes
+// each, collected, ordered and written as print markup into a file, beside writing the same
+// bytes into the same kind of file with fwrite; the figure, the baseline and their ratio.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench_diagram.h"
+#include "frame/childtable.h"
+#include "list/alloc.h"
+#include "model/attribute.h"
+#include "output/printorder.h"
+#include "output/report.h"
+
+namespace {
+constexpr int kRuns = 50;
+constexpr int kAttributes = 40;
+
+void addAttributes(Env *env) {
+    for (int i = 0; i < env->nextObj; ++i) {
+        Q9Obj *o = env->objTab[i];
+        if (!getQ9ObjAttr(o)) continue;
+        for (int a = 0; a < kAttributes; ++a) {
+            std::string name = "Egenskap " + std::to_string(a), value = std::to_string(1000 + a * 37) + " kr";
+            addAttribute(getQ9ObjAttr(o), name.c_str(), value.c_str(), ATTR_VALUE_ROW, "Uppskattad kostnad");
+        }
+    }
+}
+
+std::string writeOnce(Env *env, Q9Window window, FILE *out) {
+    Q9Obj *objects[PRINT_OBJECTS_MAX];
+    char title[REPORT_TITLE_MAX + 1];
+    int n = collect_print_objects(window, objects, "Orderflöde", title);
+    (void)env;
+    std::rewind(out);
+    write_report(out, objects, n, 0, REPORT_OWN_PAGES, "Orderflöde");
+    std::fflush(out);
+    long size = std::ftell(out);
+    std::string bytes((size_t)(size > 0 ? size : 0), '\0');
+    std::rewind(out);
+    if (size > 0 && std::fread(&bytes[0], 1, bytes.size(), out) != bytes.size()) bytes.clear();
+    return bytes;
+}
+} // namespace
+
+int main() {
+    Q9Window window = reinterpret_cast<Q9Window>(static_cast<uintptr_t>(0x1000));
+    Env *env = addChild(window);
+    initEnvDefaults(env, window, nullptr, 1, 0);
+    env->dia_maxX = 8000;
+    env->dia_maxY = 6000;
+    bench::addFrameObjects(env, window);
+    env->closed = 0;
+    int objects = bench::buildDiagram254(env, window);
+    addAttributes(env);
+    FILE *out = std::tmpfile();
+    if (!out) return 1;
+    const std::string bytes = writeOnce(env, window, out);
+    std::printf("%d objects, %d attributes each; the report is %zu bytes\n", objects, kAttributes, bytes.size());
+
+    auto start = bench::Clock::now();
+    for (int run = 0; run < kRuns; ++run) {
+        Q9Obj *list[PRINT_OBJECTS_MAX];
+        char title[REPORT_TITLE_MAX + 1];
+        std::rewind(out);
+        int n = collect_print_objects(window, list, "Orderflöde", title);
+        write_report(out, list, n, 0, REPORT_OWN_PAGES, "Orderflöde");
+        std::fflush(out);
+    }
+    const double report = bench::msSince(start);
+    start = bench::Clock::now();
+    for (int run = 0; run < kRuns; ++run) {
+        std::rewind(out);
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fflush(out);
+    }
+    const double baseline = bench::msSince(start);
+    bench::report("the report collected, ordered and written", report, kRuns);
+    bench::report("baseline: the same bytes with fwrite", baseline, kRuns);
+    std::printf("ratio %.2f\n", baseline > 0 ? report / baseline : 0.0);
+    std::fclose(out);
+    return 0;
+}

@@ -1,0 +1,123 @@
+// bench_xml: the XML export of the 254-object diagram with 40 attributes per object (every
+// fourth a formula, some reaching into the object before), beside a plain write of the same
+// bytes to a file in the same run; then the allocator's blocks at that size and how many rows an
+// import can still add before it stops with its box (the blocks of a diagram with every text the
+// reader takes are bench_reader's).
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench_diagram.h"
+#include "headless_tables.h"
+#include "frame/childtable.h"
+#include "frame/diag.h"
+#include "host.h"
+#include "list/alloc.h"
+#include "model/attribute.h"
+#include "output/import.h"
+#include "output/xml.h"
+
+namespace {
+constexpr int kRuns = 5;
+constexpr int kAttributes = 40;
+constexpr int kImportLines = 40000; // more rows than the allocator has room for
+
+int addAttributes(Env *env) {
+    int formulas = 0;
+    Q9Obj *previous = nullptr;
+    for (int i = 0; i < env->nextObj; ++i) {
+        Q9Obj *o = env->objTab[i];
+        if (!getQ9ObjAttr(o)) continue;
+        for (int a = 1; a < kAttributes; ++a) {
+            const std::string name = "A" + std::to_string(a);
+            if (a % 4 == 0) {
+                std::string f = "$A" + std::to_string(a - 1) + " * 2";
+                if (a == 20 && previous) f = "$" + std::string(getObjAttrValue("ID", previous)) + ".A19 + 1";
+                addObjAttr(o, name.c_str(), f.c_str(), ATTR_FORMULA_ROW, nullptr);
+                ++formulas;
+            } else {
+                addObjAttr(o, name.c_str(), std::to_string(a * 10 + i).c_str(), ATTR_VALUE_ROW, nullptr);
+            }
+        }
+        previous = o;
+    }
+    return formulas;
+}
+
+int answerOk(Q9Window, unsigned, const char *, const char *) { return Q9_IDOK; }
+std::string g_shown;
+int recordBox(Q9Window, unsigned, const char *, const char *text) {
+    g_shown = text;
+    return Q9_IDOK;
+}
+} // namespace
+
+int main() {
+    installHeadlessTables(); // no windows: the stand-ins of the tests
+    Q9Host h = defaultHost();
+    h.messageBox = answerOk;
+    setHost(h);
+    Q9Window window = reinterpret_cast<Q9Window>(static_cast<uintptr_t>(0x1000));
+    Env *env = addChild(window);
+    initEnvDefaults(env, window, nullptr, 1, 0);
+    env->dia_maxX = 8000;
+    env->dia_maxY = 6000;
+    bench::addFrameObjects(env, window);
+    env->closed = 0;
+    const int objects = bench::buildDiagram254(env, window);
+    const int formulas = addAttributes(env);
+    std::printf("%d objects, %d attributes each, %d formulas\n", objects, kAttributes, formulas);
+
+    const char *tmp = std::getenv("TMPDIR");
+    const std::string folder = std::string(tmp ? tmp : "/tmp") + "/";
+    const std::string exported = folder + "q9_bench_xml_export.xml", plain = folder + "q9_bench_xml_plain.xml";
+
+    auto start = bench::Clock::now();
+    for (int run = 0; run < kRuns; ++run)
+        if (xmlWriteFile(env, exported.c_str()) != XML_WRITTEN) return 1;
+    const double exportMs = bench::msSince(start);
+
+    std::string bytes;
+    if (FILE *f = std::fopen(exported.c_str(), "rb")) {
+        char buffer[1 << 16];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    start = bench::Clock::now();
+    for (int run = 0; run < kRuns; ++run) {
+        FILE *f = std::fopen(plain.c_str(), "wb");
+        if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) return 1;
+        std::fclose(f);
+    }
+    const double plainMs = bench::msSince(start);
+
+    std::printf("document: %zu bytes\n", bytes.size());
+    bench::report("xmlWriteFile (evaluated afresh per object)", exportMs, kRuns);
+    bench::report("baseline: fwrite of the same bytes", plainMs, kRuns);
+    std::printf("ratio export / plain write: %.1f\n", plainMs > 0 ? exportMs / plainMs : 0.0);
+
+    // The allocator at this size, and the rows an import adds before it stops.
+    const int blocks = wallocCount();
+    std::printf("allocator: %d blocks outstanding of %d (reserve %d kept free)\n", blocks, (int)WMALLOC_LIMIT,
+                (int)WALLOC_RESERVE);
+    std::string lines;
+    for (int i = 0; i < kImportLines; ++i) lines += "a ID=" + std::string(env->objTab[2 + i % objects]->name) + " I" +
+                                              std::to_string(i) + "=1\n";
+    const std::string importPath = folder + "q9_bench_xml.imp";
+    if (FILE *f = std::fopen(importPath.c_str(), "wb")) {
+        std::fwrite(lines.data(), 1, lines.size(), f);
+        std::fclose(f);
+    }
+    h.messageBox = recordBox;
+    setHost(h);
+    importFromFile(window, env, importPath.c_str());
+    int added = 0;
+    for (int i = 0; i < kImportLines; ++i)
+        if (findObjAttr(("I" + std::to_string(i)).c_str(), env->objTab[2 + i % objects])) ++added;
+    std::printf("import: %d rows added, then stopped at %d blocks: \"%.40s...\"\n", added, wallocCount(), g_shown.c_str());
+    std::remove(exported.c_str());
+    std::remove(plain.c_str());
+    std::remove(importPath.c_str());
+    return 0;
+}

@@ -1,0 +1,284 @@
+// postproc.cpp: the postprocessor list, the command lines built from its templates, and the
+// program found by full path before it is started.
+#include "output/postproc.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "frame/diag.h"
+#include "frame/options.h"
+#include "frame/progstart.h"
+#include "frame/terms.h"
+#include "frame/textline.h"
+#include "frame/utility.h"
+#include "host.h"
+#include "list/alloc.h"
+#include "list/los.h"
+
+namespace {
+
+const char kFile[] = "postproc";
+const char kListFile[] = "Q9PostProcInit.txt";
+const char kExitEvent[] = "exit";
+
+Q9List *g_bindings; // named strings event=template, in file order
+Q9List *g_messages;
+
+unsigned noStart(const char *, const char *, int) {
+    panic(kFile, __LINE__);
+    return 2; // the not-found box: never a silent nothing
+}
+
+Q9PostprocServices g_services{noStart};
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+void showStartFailure(unsigned code, const char *shown) {
+    const char *format = nullptr;
+    switch (code) {
+    case 2: format = "Fel vid körning av postprocessor\n\t\"%s\"\nFilen hittades ej"; break;
+    case 3: format = "Fel vid körning av postprocessor\n\t\"%s\"\nFilen hittades ej p.g.a. felaktig sökväg"; break;
+    case 11:  // the system's "bad format"
+    case 193: // and its "not a program"
+        format = "Fel vid körning av postprocessor\n\t\"%s\" \nFilen har ett felaktigt format";
+        break;
+    default: blirt("RUNTIME_ERROR", 1, "POSTPROC", "start failed with %u", code); return;
+    }
+    messageBoxF(nullptr, 0, translate("Q9: Fel vid körning av postprocessor"), translate(format), shown);
+}
+
+void execPostprocessor(const char *binding, const char *const *arguments, int count) {
+    const char *templ = std::strchr(binding, '=');
+    if (!templ) return;
+    CommandText command{};
+    if (!buildPostprocessorCommand(templ + 1, arguments, count, &command)) return;
+    const bool hidden = command.text[0] == '@';
+    const char *line = command.text + (hidden ? 1 : 0);
+    char program[PROGRAM_PATH_SIZE];
+    const int missing = findProgram(line, PROGRAM_PATHS_FROM_PROGRAM_FOLDER, program, sizeof program, nullptr);
+    const unsigned code = missing ? (unsigned)missing : g_services.startProgram(program, line, hidden);
+    if (code) showStartFailure(code, command.text);
+    commandTextFree(&command);
+}
+
+} // namespace
+
+Q9PostprocServices defaultPostprocServices() { return Q9PostprocServices{noStart}; }
+
+const Q9PostprocServices &postprocServices() { return g_services; }
+
+Q9PostprocServices setPostprocServices(const Q9PostprocServices &t) {
+    Q9PostprocServices previous = g_services;
+    g_services.startProgram = t.startProgram ? t.startProgram : noStart;
+    return previous;
+}
+
+// ---- the list -----------------------------------------------------------------------------------
+void addPostprocessorLine(const char *line) {
+    while (isBlank(*line)) ++line;
+    if (!*line || *line == '#') return;
+    if (!g_bindings) g_bindings = lons_create(10);
+    if (!wallocHasRoom(2)) return;
+    lons_appendCopy(g_bindings, line);
+}
+
+int readPostprocessorFile() {
+    if (!g_messages) g_messages = los_create(5);
+    char path[FILENAME_MAX + 64];
+    std::snprintf(path, sizeof path, "%s%s", host().programFolder(), kListFile);
+    FILE *file = host().openFile(path, "rb");
+    if (!file) {
+        const Q9List *verify = getVerifyList();
+        if (verify && los_find("PostProcInit", verify)) {
+            char folder[FILENAME_MAX + 1];
+            std::snprintf(folder, sizeof folder, "%s", host().programFolder());
+            const std::size_t n = std::strlen(folder);
+            if (n > 1 && isPathSeparator(folder[n - 1])) folder[n - 1] = 0;
+            char text[2 * FILENAME_MAX + 512];
+            std::snprintf(text, sizeof text, "%s\n\n\t%s%s\n\n\t%s\n\n",
+                          translate("\n\n Kunde inte hitta eller öppna filen "), kListFile,
+                          translate("\n\n i katalogen"), folder);
+            los_appendCopy(g_messages, text);
+        }
+        return 0;
+    }
+    if (!g_bindings) g_bindings = lons_create(10);
+    char line[POSTPROC_LINE_MAX + 1];
+    int got;
+    while ((got = readTextLine(file, line, sizeof line)) != TEXTLINE_END) {
+        if (got == TEXTLINE_LONG) {
+            blirt("WARNING", 1, "POSTPROC", "a line over %d characters is ignored", POSTPROC_LINE_MAX);
+            continue;
+        }
+        addPostprocessorLine(line);
+    }
+    std::fclose(file);
+    return 1;
+}
+
+void showPostprocessorMessages() {
+    if (!g_messages) return;
+    for (uint32_t i = 0; i < g_messages->count; ++i)
+        if (g_messages->elements[i])
+            messageBoxF(nullptr, Q9_MB_ICONEXCLAMATION, translate("Q9 - Postprocessor"), "%s",
+                        static_cast<const char *>(g_messages->elements[i]));
+    los_freeDeep(g_messages);
+    g_messages = nullptr;
+}
+
+void freePostprocessors() {
+    los_freeDeep(g_bindings);
+    los_freeDeep(g_messages);
+    g_bindings = g_messages = nullptr;
+}
+
+const char *postprocessorTemplate(const char *event) {
+    if (!g_bindings || !event) return nullptr;
+    const char *binding = lons_find(event, g_bindings);
+    return binding ? std::strchr(binding, '=') + 1 : nullptr;
+}
+
+// ---- building -----------------------------------------------------------------------------------
+void commandTextAppend(CommandText *t, const char *bytes, std::size_t n) {
+    if (t->length + n + 1 > t->capacity) {
+        std::size_t capacity = t->capacity ? t->capacity : 256;
+        while (capacity < t->length + n + 1) capacity *= 2;
+        char *grown = static_cast<char *>(wmalloc2(capacity));
+        if (t->length) std::memcpy(grown, t->text, t->length);
+        wfree(t->text);
+        t->text = grown;
+        t->capacity = capacity;
+    }
+    std::memcpy(t->text + t->length, bytes, n);
+    t->length += n;
+    t->text[t->length] = 0;
+}
+
+void commandTextFree(CommandText *t) {
+    wfree(t->text);
+    *t = CommandText{};
+}
+
+void appendQuotedArgument(CommandText *line, const char *argument, int quoted) {
+    const bool needs = !quoted && (!*argument || std::strpbrk(argument, " \t\""));
+    if (!quoted && !needs) {
+        commandTextAppend(line, argument, std::strlen(argument));
+        return;
+    }
+    if (needs) commandTextAppend(line, "\"", 1);
+    std::size_t backslashes = 0;
+    for (const char *p = argument;; ++p) {
+        if (*p == '\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes count only before a quote: there they are doubled, and the quote escaped.
+        const bool quote = *p == '"', end = *p == 0;
+        const std::size_t times = quote || end ? 2 * backslashes : backslashes;
+        for (std::size_t i = 0; i < times; ++i) commandTextAppend(line, "\\", 1);
+        backslashes = 0;
+        if (end) break;
+        if (quote) commandTextAppend(line, "\\", 1);
+        commandTextAppend(line, p, 1);
+    }
+    if (needs) commandTextAppend(line, "\"", 1);
+}
+
+int buildPostprocessorCommand(const char *templ, const char *const *arguments, int count, CommandText *out) {
+    *out = CommandText{};
+    // Stage 1, with a mark per character: 'T' the template's own text, 'A' what an argument put in.
+    CommandText whole{}, marks{};
+    auto put = [&](const char *bytes, std::size_t n, char mark) {
+        commandTextAppend(&whole, bytes, n);
+        for (std::size_t i = 0; i < n; ++i) commandTextAppend(&marks, &mark, 1);
+    };
+    const std::size_t n = std::strlen(templ);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (templ[i] == '%' && templ[i + 1] == 's') {
+            const bool quoted = i > 0 && templ[i - 1] == '"' && templ[i + 2] == '"';
+            CommandText args{};
+            for (int k = 0; k < count; ++k) {
+                if (k) commandTextAppend(&args, " ", 1);
+                appendQuotedArgument(&args, arguments[k] ? arguments[k] : "", quoted);
+            }
+            if (args.length) put(args.text, args.length, 'A');
+            commandTextFree(&args);
+            ++i;
+        } else if (templ[i] == '%' && templ[i + 1] == '%') {
+            put("%", 1, 'T');
+            ++i;
+        } else {
+            put(templ + i, 1, 'T');
+        }
+    }
+    // Stage 2: "%{NAME}" inside the template's own text only.
+    bool ok = true;
+    const char *w = whole.text ? whole.text : "";
+    const char *m = marks.text ? marks.text : "";
+    const std::size_t length = whole.length;
+    for (std::size_t i = 0; i < length;) {
+        if (!(w[i] == '%' && m[i] == 'T' && i + 1 < length && w[i + 1] == '{' && m[i + 1] == 'T')) {
+            commandTextAppend(out, w + i, 1);
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 2;
+        while (j < length && m[j] == 'T' && w[j] != '}') ++j;
+        if (j >= length || m[j] != 'T') {
+            messageBoxF(nullptr, 0, translate("Q9: Fel vid översättning av variabler"),
+                        translate("Vid översättningen av strängen:\n\t%s\nhittades inte den avslutande parentesen i ett "
+                                  "variablenamn.\nFormen för en variabel är %%%%{...}"),
+                        w);
+            commandTextAppend(out, w + i, length - i);
+            ok = false;
+            break;
+        }
+        char name[1024];
+        const std::size_t k = j - (i + 2) < sizeof name - 1 ? j - (i + 2) : sizeof name - 1;
+        std::memcpy(name, w + i + 2, k);
+        name[k] = 0;
+        char value[4096];
+        const unsigned got = *name ? host().getEnvironment(name, value, sizeof value) : 0;
+        if (got) {
+            commandTextAppend(out, value, std::strlen(value));
+        } else {
+            messageBoxF(nullptr, 0, translate("Q9: Miljövariabel kan inte översättas"),
+                        translate("Miljövariabeln\n\t%s\ni uttrycket\n\t%s\nkan inte översättas. Den saknas i "
+                                  "miljövariabellistan."),
+                        name, w);
+            ok = false;
+        }
+        i = j + 1;
+    }
+    if (!out->text) commandTextAppend(out, "", 0);
+    commandTextFree(&whole);
+    commandTextFree(&marks);
+    if (ok && out->length > POSTPROC_COMMAND_MAX) {
+        blirt("RUNTIME_ERROR", 1, "POSTPROC", "a command of %u characters is not started", (unsigned)out->length);
+        ok = false;
+    }
+    if (!ok) commandTextFree(out);
+    return ok ? 1 : 0;
+}
+
+// ---- running ------------------------------------------------------------------------------------
+void runPostprocessorArguments(const char *event, const char *const *arguments, int count) {
+    if (!g_bindings || !event) return;
+    const char *binding = lons_find(event, g_bindings);
+    if (binding) execPostprocessor(binding, arguments, count);
+}
+
+void runPostprocessor(const char *event, const char *argument) {
+    if (!event) return;
+    if (std::strcmp(event, kExitEvent) != 0) {
+        const char *one[1] = {argument ? argument : ""};
+        runPostprocessorArguments(event, one, 1);
+        return;
+    }
+    // The exit text names three files: each is an argument of its own.
+    char copy[1024];
+    std::snprintf(copy, sizeof copy, "%s", argument ? argument : "");
+    char *words[POSTPROC_ARGUMENTS_MAX];
+    const int n = splitAtChar(copy, words, POSTPROC_ARGUMENTS_MAX, ' ');
+    runPostprocessorArguments(event, words, n);
+}

@@ -1,0 +1,500 @@
+// xml.cpp: the XML export of a diagram, one writer per element kind.
+#include "output/xml.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "frame/diag.h"
+#include "frame/strlist.h"
+#include "frame/terms.h"
+#include "frame/utility.h"
+#include "list/alloc.h"
+#include "host.h"
+#include "list/los.h"
+#include "model/attribute.h"
+#include "model/env.h"
+#include "model/object_utility.h"
+#include "model/objects.h"
+#include "model/rows.h"
+
+namespace {
+
+const char kFile[] = "xml";
+
+const char *elementName(int kind) {
+    switch (kind) {
+    case PIPE_Q9: return "flow";
+    case PROCESS_Q9: return "process";
+    case BORDER_Q9: return "dglobal";
+    case EVENT_Q9: return "event";
+    case SIGNAL_Q9: return "signal";
+    case STORE_Q9: return "store";
+    case TERMINAL_Q9: return "terminal";
+    case RESOURCE_Q9: return "resource";
+    case LINK_Q9: return "link";
+    case REFERENCE_Q9: return "reference";
+    case TEXTNOTE_Q9: return "note";
+    default: return nullptr;
+    }
+}
+
+bool nothingWritten(int kind) { return kind == MARGIN_Q9 || kind == 6; }
+
+role_record *roleOf(Q9Obj *o) {
+    switch (o->id) {
+    case PIPE_Q9: return &static_cast<Pipe *>(o)->props;
+    case PROCESS_Q9: return &static_cast<Process *>(o)->props;
+    case BORDER_Q9: return &static_cast<Border *>(o)->props;
+    case STORE_Q9: return &static_cast<Store *>(o)->props;
+    case RESOURCE_Q9: return &static_cast<Resource *>(o)->props;
+    default: return nullptr;
+    }
+}
+
+text_record *textOf(Q9Obj *o) {
+    switch (o->id) {
+    case EVENT_Q9: return &static_cast<Event *>(o)->props;
+    case SIGNAL_Q9: return &static_cast<Signal *>(o)->props;
+    case TERMINAL_Q9: return &static_cast<Terminal *>(o)->props;
+    case LINK_Q9: return &static_cast<Link *>(o)->props;
+    case REFERENCE_Q9: return &static_cast<Reference *>(o)->props;
+    default: return nullptr;
+    }
+}
+
+const char *textAt(const Q9List *list, uint32_t i) {
+    return list && i < list->count && list->elements[i] ? static_cast<const char *>(list->elements[i]) : "";
+}
+
+// ---- "$: NAME=value" lines --------------------------------------------------------------------
+void writeDollarElements(const strlist *lines, XmlSink *sink) {
+    for (int32_t i = 0; i < lines->count; ++i) {
+        const char *line = lines->items[i];
+        if (!line || std::strncmp(line, "$: ", 3) != 0) continue;
+        const char *name = line + 3;
+        const char *equals = std::strchr(name, '=');
+        if (!equals) continue;
+        const std::size_t n = (std::size_t)(equals - name);
+        if (n > XML_NAME_MAX) continue;
+        xmlTabs(sink, 2);
+        xmlPut(sink, "<", 1);
+        xmlPutName(sink, name, n);
+        xmlPut(sink, ">", 1);
+        xmlLineEnd(sink);
+        xmlTabs(sink, 3);
+        xmlPutEscaped(sink, equals + 1, 0);
+        xmlLineEnd(sink);
+        xmlTabs(sink, 2);
+        xmlPut(sink, "</", 2);
+        xmlPutName(sink, name, n);
+        xmlPut(sink, ">", 1);
+        xmlLineEnd(sink);
+    }
+}
+
+// ---- role data --------------------------------------------------------------------------------
+void writeDocRefs(const role_record &r, XmlSink *sink) {
+    const Q9List *refs = r.documentReferences;
+    if (!refs || refs->count == 0) return;
+    const char *wrapper = translate("document_reference");
+    xmlWrapperOpen(sink, 2, wrapper);
+    for (uint32_t i = 0; i < refs->count; ++i) {
+        const Q9List *ref = static_cast<const Q9List *>(refs->elements[i]);
+        if (!ref) continue;
+        xmlSimpleIfSet(sink, 3, translate("description"), textAt(ref, 0));
+        xmlSimpleIfSet(sink, 3, translate("full_path"), textAt(ref, 1));
+        if (ref->count < 2) continue;
+        const char *review = translate("review");
+        xmlWrapperOpen(sink, 3, review);
+        for (uint32_t k = 2; k < ref->count; ++k) {
+            const char *line = textAt(ref, k);
+            if (!*line) continue;
+            xmlTabs(sink, 4);
+            xmlPutEscaped(sink, line, 0);
+            xmlLineEnd(sink);
+        }
+        xmlWrapperClose(sink, 3, review);
+    }
+    xmlWrapperClose(sink, 2, wrapper);
+}
+
+void writeKindFlags(Q9Obj *o, const role_record &r, XmlSink *sink) {
+    switch (o->id) {
+    case PIPE_Q9:
+        if (static_cast<Pipe *>(o)->avancerat) xmlSimple(sink, 2, "status", "avancerat");
+        break;
+    case PROCESS_Q9: {
+        static const struct {
+            const char *name;
+            int word;
+        } kFlags[] = {{"critical", PROCESS_CRITICAL},
+                      {"done", PROCESS_PERFORMED},
+                      {"non_functional", PROCESS_OUT_OF_FUNCTION},
+                      {"ready", PROCESS_DOC_DONE},
+                      {"running", PROCESS_RUNNING}};
+        for (const auto &f : kFlags)
+            if (r.status[f.word]) xmlSimple(sink, 2, f.name, "Ja");
+        break;
+    }
+    case BORDER_Q9: {
+        const char *typ = r.status[BORDER_PROJECT]      ? "projekt"
+                          : r.status[BORDER_PRODUCTION] ? "produktion"
+                          : r.status[BORDER_PLANNING]   ? "planering"
+                                                        : "";
+        xmlSimple(sink, 2, "typ", typ);
+        char version[32];
+        std::snprintf(version, sizeof version, "%d.%d", (int)r.status[BORDER_VERSION_MAJOR],
+                      (int)r.status[BORDER_VERSION_MINOR]);
+        xmlSimple(sink, 2, "version", version);
+        break;
+    }
+    case RESOURCE_Q9:
+        if (r.status[RESOURCE_NOT_EXISTING]) xmlSimple(sink, 2, "non_exist", "Ja");
+        break;
+    default: break;
+    }
+}
+
+void xmlWriteProperties(Q9Obj *o, XmlSink *sink) {
+    const role_record &r = *roleOf(o);
+    xmlWriteDate(sink, r.lastChange);
+    xmlSimple(sink, 2, "designation", r.shortDesignation);
+    writeDocRefs(r, sink);
+    xmlWriteText(r.shortText, "summary", sink);
+    xmlWriteText(r.freeText, "text", sink);
+    xmlWritePerson(sink, r.owner, r.ownerNumber, "owner");
+    xmlWritePerson(sink, r.responsible, r.responsibleNumber, "responsible");
+    xmlWritePerson(sink, r.service, r.serviceNumber, "service");
+    xmlWritePictures(sink, r.pictures, r.pictureNumber);
+    writeKindFlags(o, r, sink);
+}
+
+void xmlWriteTextProperties(Q9Obj *o, XmlSink *sink) {
+    const text_record &t = *textOf(o);
+    xmlWriteDate(sink, t.lastChange);
+    xmlSimple(sink, 2, "designation", t.designation);
+    xmlWriteText(t.lines, "text", sink);
+    xmlSimpleIfSet(sink, 2, "picture", t.picture);
+}
+
+// ---- coordinates --------------------------------------------------------------------------------
+void writePoint(XmlSink *sink, int depth, const char *name, int32_t x, int32_t y) {
+    xmlWrapperOpen(sink, depth, name);
+    xmlSimpleInt(sink, depth + 1, "x", x, 1);
+    xmlSimpleInt(sink, depth + 1, "y", y, 1);
+    xmlWrapperClose(sink, depth, name);
+}
+
+void writeSegment(XmlSink *sink, const char *name, Q9Point a, Q9Point b) {
+    xmlWrapperOpen(sink, 3, name);
+    writePoint(sink, 4, "start", a.x, a.y);
+    writePoint(sink, 4, "end", b.x, b.y);
+    xmlWrapperClose(sink, 3, name);
+}
+
+void writeRectangle(XmlSink *sink, const Q9Rect &r) {
+    xmlSimpleInt(sink, 3, "left", r.left, 1);
+    xmlSimpleInt(sink, 3, "top", r.top, 1);
+    xmlSimpleInt(sink, 3, "right", r.right, 1);
+    xmlSimpleInt(sink, 3, "bottom", r.bottom, 1);
+}
+
+void writeSignalRoute(const Signal *s, XmlSink *sink) {
+    // The six route points in stored order: each segment's start and end.
+    const SignalSegment *segments[3] = {&s->first, &s->middle, &s->last};
+    Q9Point p[7];
+    for (int i = 0; i < 3; ++i) {
+        p[2 * i + 1] = Q9Point{segments[i]->mx1, segments[i]->my1};
+        p[2 * i + 2] = Q9Point{segments[i]->mx2, segments[i]->my2};
+    }
+    const int source = s->source ? s->source->id : 0;
+    if (source == EVENT_Q9 || source == TERMINAL_Q9 || source == REFERENCE_Q9) {
+        writeSegment(sink, "body", p[1], p[3]);
+        writeSegment(sink, "thigh", p[3], p[4]);
+        writeSegment(sink, "calf", p[4], p[6]);
+    } else if (source == PROCESS_Q9) {
+        writeSegment(sink, "thigh", p[3], p[5]);
+        writeSegment(sink, "calf", p[5], p[6]);
+    }
+}
+
+void xmlWriteCoordinates(Q9Obj *o, XmlSink *sink) {
+    if (o->id == TEXTNOTE_Q9) return;
+    xmlWrapperOpen(sink, 2, "coordinates");
+    switch (o->id) {
+    case PROCESS_Q9: writeRectangle(sink, static_cast<Process *>(o)->mRect); break;
+    case BORDER_Q9: writeRectangle(sink, static_cast<Border *>(o)->mRect); break;
+    case EVENT_Q9: writeRectangle(sink, static_cast<Event *>(o)->mRect); break;
+    case TERMINAL_Q9: writeRectangle(sink, static_cast<Terminal *>(o)->mRect); break;
+    case RESOURCE_Q9: writeRectangle(sink, static_cast<Resource *>(o)->mRect); break;
+    case REFERENCE_Q9: writeRectangle(sink, static_cast<Reference *>(o)->mRect); break;
+    case PIPE_Q9: {
+        const Pipe *f = static_cast<Pipe *>(o);
+        writeSegment(sink, "thigh", f->mK[0], f->mK[1]);
+        writeSegment(sink, "calf", f->mK[1], f->mK[2]);
+        writeSegment(sink, "foot", f->mK[2], f->mK[3]);
+        break;
+    }
+    case LINK_Q9: {
+        const Link *l = static_cast<Link *>(o);
+        writePoint(sink, 3, "start", l->mx1, l->my1);
+        writePoint(sink, 3, "end", l->mx2, l->my2);
+        break;
+    }
+    case SIGNAL_Q9: writeSignalRoute(static_cast<Signal *>(o), sink); break;
+    default: break; // a store's wrapper stays empty
+    }
+    xmlWrapperClose(sink, 2, "coordinates");
+}
+
+// ---- connections --------------------------------------------------------------------------------
+struct ConnectionList {
+    const char *wrapper;
+    const char *item;
+    Q9Obj *const *objects;
+    int32_t count;
+};
+
+int32_t bounded(int32_t n, int32_t max) { return n < 0 ? 0 : n > max ? max : n; }
+
+// The lists of the kind in writing order; returns how many.
+int connectionLists(Q9Obj *o, ConnectionList out[5]) {
+    int n = 0;
+    auto add = [&](const char *wrapper, const char *item, Q9Obj *const *objects, int32_t count, int32_t max) {
+        out[n++] = ConnectionList{wrapper, item, objects, bounded(count, max)};
+    };
+    switch (o->id) {
+    case PROCESS_Q9: {
+        Process *p = static_cast<Process *>(o);
+        add("outsignals", "outsignal", p->outSignals, p->outSignalCount, Q9_CONN_MAX);
+        add("insignals", "insignal", p->inSignals, p->inSignalCount, Q9_CONN_MAX);
+        add("outstreams", "outstream", p->outFlows, p->outFlowCount, Q9_CONN_MAX);
+        add("instreams", "instream", p->inFlows, p->inFlowCount, Q9_CONN_MAX);
+        add("inlinks", "inlink", p->links, p->linkCount, Q9_CONN_MAX);
+        break;
+    }
+    case EVENT_Q9: {
+        Event *e = static_cast<Event *>(o);
+        add("outsignals", "outsignal", e->outSignals, e->outSignalCount, Q9_CONN_MAX);
+        break;
+    }
+    case STORE_Q9: {
+        Store *s = static_cast<Store *>(o);
+        add("outstreams", "outstream", s->outFlows, s->outFlowCount, Q9_CONN_MAX);
+        add("instreams", "instream", s->inFlows, s->inFlowCount, Q9_CONN_MAX);
+        break;
+    }
+    case TERMINAL_Q9: {
+        Terminal *t = static_cast<Terminal *>(o);
+        add("outsignals", "outsignal", &t->outSignal, t->outSignal ? 1 : 0, 1);
+        add("insignals", "insignal", &t->inSignal, t->inSignal ? 1 : 0, 1);
+        add("outstreams", "outstream", &t->outFlow, t->outFlow ? 1 : 0, 1);
+        add("instreams", "instream", &t->inFlow, t->inFlow ? 1 : 0, 1);
+        add("inlinks", "inlink", &t->inLink, t->inLink ? 1 : 0, 1);
+        break;
+    }
+    case RESOURCE_Q9: {
+        Resource *r = static_cast<Resource *>(o);
+        add("instreams", "instream", &r->deliveryFlow, r->deliveryFlow ? 1 : 0, 1);
+        add("outlinks", "outlink", r->outLinks, r->outLinkCount, Q9_CONN_MAX);
+        break;
+    }
+    case REFERENCE_Q9: {
+        Reference *r = static_cast<Reference *>(o);
+        add("outsignals", "outsignal", r->outSignals, r->outSignalCount, Q9_CONN_MAX);
+        add("insignals", "insignal", r->inSignals, r->inSignalCount, Q9_CONN_MAX);
+        add("outstreams", "outstream", r->outFlows, r->outFlowCount, Q9_CONN_MAX);
+        add("instreams", "instream", r->inFlows, r->inFlowCount, Q9_CONN_MAX);
+        add("inlinks", "inlink", r->inLinks, r->inLinkCount, Q9_CONN_MAX);
+        break;
+    }
+    default: break;
+    }
+    return n;
+}
+
+void xmlWriteConnections(Q9Obj *o, XmlSink *sink) {
+    ConnectionList lists[5];
+    const int n = connectionLists(o, lists);
+    for (int i = 0; i < n; ++i) {
+        const ConnectionList &l = lists[i];
+        int present = 0;
+        for (int32_t k = 0; k < l.count; ++k) present += l.objects[k] ? 1 : 0;
+        if (!present) continue;
+        xmlWrapperOpen(sink, 2, l.wrapper);
+        for (int32_t k = 0; k < l.count; ++k)
+            if (l.objects[k]) xmlSimple(sink, 3, l.item, l.objects[k]->name);
+        xmlWrapperClose(sink, 2, l.wrapper);
+    }
+}
+
+// ---- attributes -----------------------------------------------------------------------------------
+// Every formula of the diagram forgotten, then this object's evaluated: its values are those
+// of the moment it is written.
+void evaluateAfresh(Env *env, Q9Obj *o) {
+    invalidateFormulaAttrs(env->objTab, env->nextObj);
+    Q9List *attributes = getQ9ObjAttr(o);
+    if (!attributes) return;
+    Q9List *scratch = lons_create(10);
+    convertAttributes(scratch, attributes, o);
+    lons_freeDeep(scratch);
+}
+
+void xmlWriteAttributes(Q9Obj *o, XmlSink *sink) {
+    if (!objectAttributeSlot(o)) return;
+    xmlWrapperOpen(sink, 2, "attributes");
+    const Q9List *list = getQ9ObjAttr(o);
+    for (uint32_t i = 0; list && i < list->count; ++i) {
+        const attribute *a = static_cast<const attribute *>(list->elements[i]);
+        if (!a) continue;
+        const char *key = a->column ? a->column : "";
+        xmlTabs(sink, 3);
+        xmlTagWithAttr(sink, "attribute", "name", key);
+        xmlLineEnd(sink);
+        xmlSimple(sink, 4, "key", key);
+        if (a->formula) xmlSimple(sink, 4, "formula", a->formula);
+        if (a->value) xmlSimple(sink, 4, "value", a->value);
+        if (a->sort) xmlSimple(sink, 4, "type", a->sort);
+        if (a->comment) xmlSimple(sink, 4, "comment", a->comment);
+        xmlWrapperClose(sink, 3, "attribute");
+    }
+    xmlWrapperClose(sink, 2, "attributes");
+}
+
+int writeToFile(void *context, const char *bytes, std::size_t n) {
+    return std::fwrite(bytes, 1, n, static_cast<FILE *>(context)) == n ? 1 : 0;
+}
+
+} // namespace
+
+std::size_t xmlFileName(const Env *env, char *buffer, std::size_t size) {
+    if (!buffer || size == 0) return 0;
+    std::snprintf(buffer, size, "%s", env ? env->Filename : "");
+    std::size_t n = std::strlen(buffer);
+    if (n >= 3 && std::strcmp(buffer + n - 3, ".q9") == 0) {
+        std::snprintf(buffer + n - 3, size - (n - 3), ".xml");
+        n = std::strlen(buffer);
+    }
+    return n;
+}
+
+void xmlWriteDate(XmlSink *sink, int32_t stamp) {
+    // A negative stamp is no date either: the Windows runtime cannot convert it.
+    if (stamp <= 0) return;
+    const std::time_t t = (std::time_t)stamp;
+    const std::tm *local = std::localtime(&t);
+    if (!local) return;
+    const std::tm tm = *local;
+    xmlWrapperOpen(sink, 3, "date");
+    xmlSimpleInt(sink, 4, "year", (long long)tm.tm_year + 1900, 1);
+    xmlSimpleInt(sink, 4, "month", tm.tm_mon + 1, 1);
+    xmlSimpleInt(sink, 4, "day", tm.tm_mday, 1);
+    xmlWrapperOpen(sink, 4, "time");
+    xmlSimpleInt(sink, 5, "hour", tm.tm_hour, 2);
+    xmlSimpleInt(sink, 5, "min", tm.tm_min, 2);
+    xmlSimpleInt(sink, 5, "sec", tm.tm_sec, 2);
+    xmlWrapperClose(sink, 4, "time");
+    xmlWrapperClose(sink, 3, "date");
+}
+
+void xmlWriteText(const strlist *lines, const char *name, XmlSink *sink) {
+    if (!lines || lines->count <= 0) return;
+    char count[16];
+    std::snprintf(count, sizeof count, "%d", (int)lines->count);
+    xmlTabs(sink, 2);
+    xmlTagWithAttr(sink, name, "number_of_rows", count);
+    xmlLineEnd(sink);
+    for (int32_t i = 0; i < lines->count; ++i) {
+        xmlTabs(sink, 3);
+        xmlPutEscaped(sink, lines->items[i] ? lines->items[i] : "", 0);
+        xmlLineEnd(sink);
+    }
+    xmlWrapperClose(sink, 2, name);
+    writeDollarElements(lines, sink);
+}
+
+void xmlWritePerson(XmlSink *sink, const Q9List *person, int32_t stamp, const char *name) {
+    static const char *const kFields[ROLE_CONTACT_FIELDS] = {"name", "id",    "section", "address", "zipcode",
+                                                             "city", "phone", "cell",    "fax",     "email"};
+    if (!person) return;
+    // A person list always holds its ten fields: it is empty when none has a value.
+    bool any = false;
+    for (uint32_t i = 0; i < person->count && i < (uint32_t)ROLE_CONTACT_FIELDS; ++i)
+        if (*listValueOrEmpty(textAt(person, i))) any = true;
+    if (!any) return;
+    xmlWrapperOpen(sink, 2, name);
+    xmlWriteDate(sink, stamp);
+    for (uint32_t i = 0; i < person->count && i < (uint32_t)ROLE_CONTACT_FIELDS; ++i)
+        xmlSimpleIfSet(sink, 3, kFields[i], listValueOrEmpty(textAt(person, i)));
+    xmlWrapperClose(sink, 2, name);
+}
+
+void xmlWritePictures(XmlSink *sink, const Q9List *pictures, int32_t stamp) {
+    if (!pictures || pictures->count == 0) return;
+    xmlWrapperOpen(sink, 2, "pictures");
+    xmlWriteDate(sink, stamp);
+    for (uint32_t i = 0; i < pictures->count; ++i) {
+        char name[24];
+        std::snprintf(name, sizeof name, "pic_%u", (unsigned)i);
+        xmlSimpleIfSet(sink, 3, name, textAt(pictures, i));
+    }
+    xmlWrapperClose(sink, 2, "pictures");
+}
+
+void xmlWriteObjectStart(Q9Obj *o, XmlSink *sink) {
+    if (nothingWritten(o->id)) return;
+    xmlTabs(sink, 1);
+    xmlTagWithAttr(sink, elementName(o->id), "designation", get_object_label(o));
+    xmlLineEnd(sink);
+}
+
+void xmlWriteObjectBody(Env *env, Q9Obj *o, XmlSink *sink) {
+    if (nothingWritten(o->id)) return;
+    if (roleOf(o)) xmlWriteProperties(o, sink);
+    else if (textOf(o)) xmlWriteTextProperties(o, sink);
+    xmlWriteCoordinates(o, sink);
+    xmlWriteConnections(o, sink);
+    evaluateAfresh(env, o);
+    xmlWriteAttributes(o, sink);
+}
+
+void xmlWriteObjectEnd(Q9Obj *o, XmlSink *sink) {
+    if (nothingWritten(o->id)) return;
+    xmlWrapperClose(sink, 1, elementName(o->id));
+}
+
+int xmlWriteDiagram(Env *env, XmlSink *sink) {
+    xmlPuts(sink, "<?xml version=\"1.0\" encoding=\"ISO8859-1\" ?>");
+    xmlLineEnd(sink);
+    xmlPuts(sink, "<diagram>");
+    xmlLineEnd(sink);
+    const int32_t n = env ? bounded(env->nextObj, ENV_TABLE_SIZE) : 0;
+    for (int32_t i = 0; i < n; ++i) {
+        Q9Obj *o = env->objTab[i];
+        if (!o) continue;
+        if (!nothingWritten(o->id) && !elementName(o->id)) {
+            panic(kFile, __LINE__);
+            continue;
+        }
+        xmlWriteObjectStart(o, sink);
+        xmlWriteObjectBody(env, o, sink);
+        xmlWriteObjectEnd(o, sink);
+    }
+    xmlPuts(sink, "</diagram>");
+    xmlLineEnd(sink);
+    return xmlFlush(sink);
+}
+
+int xmlWriteFile(Env *env, const char *path) {
+    FILE *file = host().openFile(path, "wb");
+    if (!file) return XML_CANNOT_OPEN;
+    XmlSink *sink = static_cast<XmlSink *>(wmalloc2(sizeof(XmlSink)));
+    xmlSinkInit(sink, writeToFile, file);
+    const int written = xmlWriteDiagram(env, sink);
+    wfree(sink);
+    const int closed = std::fclose(file) == 0;
+    if (written && closed) return XML_WRITTEN;
+    host().removeFile(path);
+    return XML_WRITE_FAILED;
+}

@@ -1,0 +1,39 @@
+// xml.h: a diagram written as an XML document for other programs: one element per object with
+// its texts, role data, flags, coordinates, connections and attributes, every formula evaluated
+// afresh just before its object is written. There is no document tree: each element kind has
+// its small writer that prints lines of fixed indentation into the sink.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "list/list.h"
+#include "output/xmlwriter.h"
+
+struct Env;
+struct Q9Obj;
+struct strlist;
+
+// The proposed file name: the diagram's path with a closing ".q9" (exact) replaced by ".xml";
+// any other name unchanged, an empty one empty. Returns the length of the proposal.
+std::size_t xmlFileName(const Env *env, char *buffer, std::size_t size);
+
+// The whole document: the declaration, "<diagram>", every object in table order, "</diagram>".
+// 1 when the sink took everything.
+int xmlWriteDiagram(Env *env, XmlSink *sink);
+
+// Writes the document into the file (binary, so every line ends CR LF as written). 1 when the
+// file was written and closed; 0 when it could not be created, written or closed, and then no
+// file of that name is left behind. The caller runs the postprocessor only after a 1.
+enum { XML_WRITTEN = 1, XML_CANNOT_OPEN = 0, XML_WRITE_FAILED = -1 };
+int xmlWriteFile(Env *env, const char *path);
+
+// The per-object writers, in the order the document calls them.
+void xmlWriteObjectStart(Q9Obj *object, XmlSink *sink);
+void xmlWriteObjectBody(Env *env, Q9Obj *object, XmlSink *sink);
+void xmlWriteObjectEnd(Q9Obj *object, XmlSink *sink);
+
+// The shared sub-writers.
+void xmlWriteDate(XmlSink *sink, int32_t stamp);
+void xmlWriteText(const strlist *lines, const char *name, XmlSink *sink);
+void xmlWritePerson(XmlSink *sink, const Q9List *person, int32_t stamp, const char *name);
+void xmlWritePictures(XmlSink *sink, const Q9List *pictures, int32_t stamp);

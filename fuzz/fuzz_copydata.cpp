@@ -1,0 +1,131 @@
+// Fuzzing the text commands by window message: each input line is one command sent to a small
+// diagram with the window side stubbed. No line may crash, leak or end the process; an opened
+// name is a diagram name of at most 260 characters; zoom steps, placements and nested sends stay
+// within their bounds; every placement lies within ±32,767 and is never inside out.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "frame/childtable.h"
+#include "frame/diag.h"
+#include "frame/options.h"
+#include "host.h"
+#include "list/alloc.h"
+#include "model/attribute.h"
+#include "model/diagram.h"
+#include "model/env.h"
+#include "model/objects.h"
+#include "output/copydata.h"
+#include "reader/reader.h"
+
+namespace {
+Q9Window const kMain = reinterpret_cast<Q9Window>(uintptr_t(0x10));
+Q9Window const kWindow = reinterpret_cast<Q9Window>(uintptr_t(0x4711));
+int g_zoomSteps, g_placements, g_sends;
+
+[[noreturn]] void fail(const char *why) {
+    std::fprintf(stderr, "fuzz_copydata: %s\n", why);
+    std::abort();
+}
+
+int answerOk(Q9Window, unsigned, const char *, const char *) { return Q9_IDOK; }
+void noBeep(unsigned, unsigned) {}
+[[noreturn]] void exitCalled(int) { fail("the process was ended"); }
+FILE *noFile(const char *, const char *) { return nullptr; } // "importera" finds no file
+
+int opened(Q9Window, const char *path) {
+    const std::size_t n = std::strlen(path);
+    if (n > COPYDATA_OPEN_NAME_MAX) fail("an open name over 260 characters");
+    const char *dot = std::strrchr(path, '.');
+    if (!dot || (std::strcmp(dot, ".q9") != 0 && std::strcmp(dot, ".q9~") != 0)) fail("opened what is no diagram");
+    return 1;
+}
+void windowCommand(Q9Window w, int c) {
+    if (!w || c < 0 || c > 2) fail("a window command without its window");
+}
+void zoom(Env *env, int direction) {
+    if (++g_zoomSteps > 2 * (ZOOM_MAX - ZOOM_MIN) + 4) fail("zooming went on past the end of the scale");
+    int64_t h = (int64_t)env->height - 2 * direction + 1;
+    env->height = (int32_t)(h < ZOOM_MIN ? (int64_t)ZOOM_MIN : h > ZOOM_MAX ? (int64_t)ZOOM_MAX : h);
+}
+int getRect(Q9Window, Q9Rect *r) {
+    *r = Q9Rect{100, 100, 400, 300};
+    return 1;
+}
+void setRect(Q9Window, const Q9Rect &r) {
+    if (++g_placements > COPYDATA_ANIMATION_MAX + 1) fail("too many placement steps");
+    const int32_t m = COPYDATA_SIZE_MAX;
+    if (r.left < -m || r.top < -m || r.right > m || r.bottom > m) fail("a placement past ±32,767");
+    if (r.right < r.left || r.bottom < r.top) fail("a window shrunk past empty");
+}
+void arrange(Q9Window, Q9Window) {}
+intptr_t sendToSelf(Q9Window main, const char *line) {
+    if (++g_sends > COPYDATA_NESTING_MAX) fail("nested sends without end");
+    return receiveCopydata(main, main, line, std::strlen(line) + 1);
+}
+
+void install() {
+    Q9Host h = defaultHost();
+    h.messageBox = answerOk;
+    h.beep = noBeep;
+    h.exitProcess = exitCalled;
+    h.openFile = noFile;
+    setHost(h);
+    Q9CommandServices s{opened, windowCommand, zoom, getRect, setRect, arrange, sendToSelf};
+    setCommandServices(s);
+    gOptions.debug.current = 0;
+}
+
+Env *smallDiagram() {
+    Env *env = addChild(kWindow);
+    if (!env) fail("no window");
+    initEnvDefaults(env, kWindow, nullptr, 1, 0);
+    for (int i = 0; i < ENV_PENS; ++i) env->pens[i] = reinterpret_cast<Q9Gdi>(uintptr_t(0x100 + i));
+    env->height = 700;
+    env->lastActive = 1;
+    std::snprintf(env->Filename, sizeof env->Filename, "C:\\d\\x.q9");
+    insertObject(newMargin(kWindow, env, nullptr, 0, 0, 0, 0, nullptr), env);
+    Border *b = newBorder(kWindow, env, nullptr, 0, 0, 2000, 1500, nullptr);
+    insertObject(b, env);
+    env->border = b;
+    env->closed = 0;
+    auto put = [&](Q9Obj *o) {
+        insertObject(o, env);
+        insertKindTable(env, o);
+    };
+    Process *p = newProcess(kWindow, env, "P1", 100, 100, 200, 160, nullptr);
+    put(p);
+    addObjAttr(p, "K", "1", ATTR_VALUE_ROW, nullptr);
+    put(newProcess(kWindow, env, "P2", 300, 100, 400, 160, nullptr));
+    put(newEvent(kWindow, env, "E1", 10, 10, 60, 40, nullptr));
+    put(newResource(kWindow, env, "R1", 300, 300, 400, 340, nullptr));
+    put(newStore(kWindow, env, "S1", 500, 500, nullptr));
+    put(newPipe(kWindow, env, "F1", 200, 130, 300, 130, nullptr));
+    return env;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static bool once = (install(), true);
+    (void)once;
+    if (size > 8192) return 0;
+    const int before = wallocCount();
+    Env *env = smallDiagram();
+    // Each line of the input is one command; the bytes go as they are, NULs included.
+    std::string text(reinterpret_cast<const char *>(data), size);
+    for (std::size_t at = 0; at <= text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        g_zoomSteps = g_placements = g_sends = 0;
+        const std::string line = text.substr(at, end - at);
+        const intptr_t reply = receiveCopydata(kMain, kMain, line.data(), line.size());
+        if (reply < 0 || reply > COPYDATA_TOKENS_MAX) fail("a reply out of range");
+        at = end + 1;
+    }
+    destroyDiagramObjects(env);
+    removeChild(kWindow);
+    if (wallocCount() != before) fail("blocks not freed");
+    return 0;
+}

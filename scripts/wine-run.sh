@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# wine-run.sh PROGRAM.exe [ARGUMENTS...]: the emulator CTest runs every Windows test through. It
+# runs the program in the Wine slot CTest gave the test (CTEST_RESOURCE_GROUP_0_WINE, "id:s3,..."),
+# or in slot s0 when none was given (test discovery), with the slot's prefix and display from
+# $Q9_WINE_DIR/<slot>.env (written by scripts/wine-env.sh). When the program ends with another
+# code than 0 it says so with the slot and the time taken, so a run that never reached the test
+# (Wine did not start, or the slot was gone) cannot pass for a silent test failure.
+set -u
+dir=${Q9_WINE_DIR:-$(cd "$(dirname "$0")/.." && pwd)/build/wine}
+slot=s0
+if [ -n "${CTEST_RESOURCE_GROUP_COUNT:-}" ]; then
+  grant=${CTEST_RESOURCE_GROUP_0_WINE:-}
+  slot=${grant#id:}
+  slot=${slot%%,*}
+  [ -n "$grant" ] && [ -n "$slot" ] || { echo "wine-run: the test was given no Wine slot (${grant:-none})" >&2; exit 125; }
+fi
+envfile=$dir/$slot.env
+if [ ! -f "$envfile" ]; then
+  echo "wine-run: no Wine slot $slot in $dir: start one with q9_wine_up (scripts/wine-env.sh) or run scripts/test.sh" >&2
+  exit 125
+fi
+WINEPREFIX= DISPLAY=
+while IFS='=' read -r name value; do
+  case "$name" in WINEPREFIX | DISPLAY) printf -v "$name" '%s' "$value" ;; esac
+done <"$envfile"
+if [[ "$DISPLAY" =~ ^:[0-9]+$ ]] && [ ! -S "/tmp/.X11-unix/X${DISPLAY#:}" ]; then
+  echo "wine-run: the display $DISPLAY of slot $slot is gone" >&2
+  exit 125
+fi
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+# Wine's own errors stay on: they say why a program did not start.
+export WINEPREFIX DISPLAY WINEDEBUG=${Q9_WINEDEBUG:-fixme-all} WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+start=$(date +%s%N)
+# No address randomisation: see q9_wine in scripts/wine-env.sh.
+setarch "$(uname -m)" -R "$wine" "$@"
+code=$?
+if [ "$code" -ne 0 ]; then
+  ms=$((($(date +%s%N) - start) / 1000000))
+  echo "wine-run: $(basename "$1") ended with exit code $code after $ms ms in slot $slot ($WINEPREFIX, display $DISPLAY)" >&2
+fi
+exit "$code"

@@ -1,0 +1,225 @@
+// Postprocessors: the list read from the program folder alone, the command line built from a
+// template (arguments quoted, never expanded; variables of the template expanded, with their
+// two boxes), the program found by full path, and the start with its failure boxes.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frame/diag.h"
+#include "frame/options.h"
+#include "frame/progstart.h"
+#include "list/alloc.h"
+#include "list/los.h"
+#include "output/postproc.h"
+#include "test_host.h"
+
+namespace {
+
+struct Started {
+    std::string program, line;
+    int hidden;
+};
+
+class Postprocessors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        blocks_ = wallocCount();
+        current_ = this;
+        resetPanicCounter();
+        host.environment = {{"TEMP", "C:\\tmp"}, {"PATH", "C:\\bin;relative;.;D:\\tools"}};
+        Q9ProgramServices p{};
+        p.systemFolders = [](Q9List *folders) { los_appendCopy(folders, "C:\\Windows\\system32\\"); };
+        p.fileExists = [](const char *path) { return current_->files.count(path) ? 1 : 0; };
+        p.folderExists = [](const char *) { return 1; };
+        previousPrograms_ = setProgramServices(p);
+        Q9PostprocServices s{};
+        s.startProgram = [](const char *program, const char *line, int hidden) {
+            current_->started.push_back({program, line, hidden});
+            return current_->startCode;
+        };
+        previous_ = setPostprocServices(s);
+    }
+    void TearDown() override {
+        freePostprocessors();
+        freeOptions();
+        setOptionDefaults();
+        setPostprocServices(previous_);
+        setProgramServices(previousPrograms_);
+        resetPanicCounter();
+        EXPECT_EQ(wallocCount(), blocks_) << "blocks leaked";
+    }
+    void list(const std::string &bytes) {
+        writeFile(host.programFolder + "Q9PostProcInit.txt", bytes);
+        ASSERT_EQ(readPostprocessorFile(), 1);
+    }
+    // The built command line, or "<refused>".
+    std::string build(const char *templ, std::vector<const char *> arguments) {
+        CommandText out{};
+        if (!buildPostprocessorCommand(templ, arguments.data(), (int)arguments.size(), &out)) return "<refused>";
+        std::string line = out.text;
+        commandTextFree(&out);
+        return line;
+    }
+    std::vector<std::string> boxTexts() const {
+        std::vector<std::string> t;
+        for (const HostBox &b : host.boxes) t.push_back(b.title + " | " + b.text);
+        return t;
+    }
+
+    TestHost host;
+    std::set<std::string> files;
+    std::vector<Started> started;
+    unsigned startCode = 0;
+    static Postprocessors *current_;
+
+private:
+    Q9PostprocServices previous_{};
+    Q9ProgramServices previousPrograms_{};
+    int blocks_ = 0;
+};
+Postprocessors *Postprocessors::current_ = nullptr;
+
+} // namespace
+
+TEST_F(Postprocessors, TheListBindsEventsByTheirExactNames) {
+    list("  # kommentar\r\n\r\n\t\r\nxml=notepad.exe %s\r\nbmp = paint %s\r\nexit=first %s\r\nexit=second %s\r\n"
+         "utan likhetstecken\r\n" +
+         std::string("long=") + std::string(1100, 'x') + "\r\nedge=" + std::string(POSTPROC_LINE_MAX - 5, 'y') + "\r\n");
+    EXPECT_STREQ(postprocessorTemplate("xml"), "notepad.exe %s");
+    EXPECT_EQ(postprocessorTemplate("bmp"), nullptr) << "\"bmp \" with its blank is another event";
+    EXPECT_STREQ(postprocessorTemplate("bmp "), " paint %s");
+    EXPECT_STREQ(postprocessorTemplate("exit"), "first %s");
+    EXPECT_EQ(postprocessorTemplate("utan likhetstecken"), nullptr);
+    EXPECT_EQ(postprocessorTemplate("long"), nullptr) << "a line over 1,023 characters is ignored whole";
+    EXPECT_EQ(postprocessorTemplate(std::string(1100, 'x').c_str()), nullptr) << "and not read on in pieces";
+    ASSERT_NE(postprocessorTemplate("edge"), nullptr);
+    EXPECT_EQ(std::string(postprocessorTemplate("edge")), std::string(POSTPROC_LINE_MAX - 5, 'y'));
+    showPostprocessorMessages();
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(Postprocessors, WithoutTheFileOnlyTheVerifyWordShowsItsMessage) {
+    EXPECT_EQ(readPostprocessorFile(), 0);
+    showPostprocessorMessages();
+    EXPECT_TRUE(host.boxes.empty());
+    runPostprocessor("xml", "C:\\x.xml");
+    EXPECT_TRUE(started.empty());
+
+    std::vector<char> line{'-', 'v', 'e', 'r', 'i', 'f', 'y', ' '};
+    for (char c : std::string("PostProcInit")) line.push_back(c);
+    line.push_back(0);
+    initOptionHandler(line.data());
+    host.boxes.clear();
+    EXPECT_EQ(readPostprocessorFile(), 0);
+    showPostprocessorMessages();
+    std::string folder = host.programFolder;
+    folder.pop_back();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Q9 - Postprocessor | \n\n Kunde inte hitta eller öppna filen \n\n\t"
+                                                   "Q9PostProcInit.txt\n\n i katalogen\n\n\t" +
+                                                   folder + "\n\n"});
+    EXPECT_EQ(host.boxes[0].flags & 0xF0u, (unsigned)Q9_MB_ICONEXCLAMATION);
+}
+
+TEST_F(Postprocessors, TemplatesTakeTheirArgumentsQuotedAndNeverExpanded) {
+    struct Case {
+        const char *templ;
+        std::vector<const char *> arguments;
+        const char *expected;
+    } cases[] = {
+        {"notepad.exe %s", {"C:\\x.xml"}, "notepad.exe C:\\x.xml"},
+        {"rec %s", {"C:\\a b\\%{TEMP}.xml"}, "rec \"C:\\a b\\%{TEMP}.xml\""},
+        {"rec %s", {"C:\\a b\\"}, "rec \"C:\\a b\\\\\""},
+        {"rec \"%s\"", {"C:\\a b\\"}, "rec \"C:\\a b\\\\\""},
+        {"rec \"%s\"", {"C:\\x.xml"}, "rec \"C:\\x.xml\""},
+        {"rec %s", {"a\"b"}, "rec \"a\\\"b\""},
+        {"rec %s", {"a\\\\\"b"}, "rec \"a\\\\\\\\\\\"b\""},
+        {"rec %s", {""}, "rec \"\""},
+        {"rec %s %s", {"a b"}, "rec \"a b\" \"a b\""},
+        {"rec %s", {"q9.log", "commandHistory.txt", "viewHistory.txt"}, "rec q9.log commandHistory.txt viewHistory.txt"},
+        {"rec 100%% %d %", {"a"}, "rec 100% %d %"},
+        {"@cmd /c copy %s %%{TEMP}\\out.xml", {"C:\\x.xml"}, "@cmd /c copy C:\\x.xml C:\\tmp\\out.xml"},
+        {"rec %{TEMP} %%%%{TEMP}", {"a"}, "rec C:\\tmp %C:\\tmp"},
+        {"", {"a"}, ""},
+    };
+    for (const Case &c : cases) EXPECT_EQ(build(c.templ, c.arguments), c.expected) << c.templ;
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(Postprocessors, AVariableThatCannotBeExpandedStopsTheCommandWithItsBox) {
+    struct Case {
+        const char *templ;
+        const char *argument;
+        const char *box;
+    } cases[] = {
+        {"%%{NOSUCHVAR}\\x %s", "C:\\x.xml",
+         "Q9: Miljövariabel kan inte översättas | Miljövariabeln\n\tNOSUCHVAR\ni uttrycket\n\t%{NOSUCHVAR}\\x "
+         "C:\\x.xml\nkan inte översättas. Den saknas i miljövariabellistan."},
+        {"rec %%{TEMP", "a",
+         "Q9: Fel vid översättning av variabler | Vid översättningen av strängen:\n\trec %{TEMP\nhittades inte den "
+         "avslutande parentesen i ett variablenamn.\nFormen för en variabel är %%{...}"},
+        // A reference may not reach into an argument: the argument never names a variable.
+        {"rec %%{%s}", "TEMP",
+         "Q9: Fel vid översättning av variabler | Vid översättningen av strängen:\n\trec %{TEMP}\nhittades inte den "
+         "avslutande parentesen i ett variablenamn.\nFormen för en variabel är %%{...}"},
+    };
+    for (const Case &c : cases) {
+        host.boxes.clear();
+        EXPECT_EQ(build(c.templ, {c.argument}), "<refused>") << c.templ;
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{c.box}) << c.templ;
+    }
+    host.boxes.clear();
+    EXPECT_EQ(build("rec %s", {std::string(POSTPROC_COMMAND_MAX, 'a').c_str()}), "<refused>");
+    EXPECT_TRUE(host.boxes.empty()) << "a command too long is not started, and never cut";
+}
+
+TEST_F(Postprocessors, RunningStartsTheBoundCommandOrSaysWhyNot) {
+    const std::string program = host.programFolder;
+    files = {program + "rec.exe"};
+    list("xml=@rec %s\nbmp=rec \"%s\"\nexit=rec %s\nbad=nosuch %s\nsub=tools\\rec %s\n");
+    runPostprocessor("xml", "C:\\a b\\x.xml");
+    runPostprocessor("bmp", "C:\\a b\\x.bmp");
+    runPostprocessor("exit", "q9.log commandHistory.txt viewHistory.txt");
+    runPostprocessor("unbound", "x");
+    // A folder of the list's own counts from the program folder, never from the current one.
+    runPostprocessor("sub", "x");
+    ASSERT_EQ(started.size(), 4u);
+    EXPECT_EQ(started[0].program, program + "rec.exe");
+    EXPECT_EQ(started[0].line, "rec \"C:\\a b\\x.xml\"");
+    EXPECT_EQ(started[0].hidden, 1);
+    EXPECT_EQ(started[1].line, "rec \"C:\\a b\\x.bmp\"");
+    EXPECT_EQ(started[1].hidden, 0);
+    EXPECT_EQ(started[2].line, "rec q9.log commandHistory.txt viewHistory.txt");
+    EXPECT_EQ(started[3].program, program + "tools\\rec.exe");
+    EXPECT_EQ(started[3].line, "tools\\rec x");
+    EXPECT_TRUE(host.boxes.empty());
+
+    started.clear();
+    runPostprocessor("bad", "a");
+    EXPECT_TRUE(started.empty()) << "a program that is not found is not started";
+    struct Case {
+        unsigned code;
+        const char *text; // NULL: no box
+    } cases[] = {
+        {2, "Fel vid körning av postprocessor\n\t\"@rec x\"\nFilen hittades ej"},
+        {3, "Fel vid körning av postprocessor\n\t\"@rec x\"\nFilen hittades ej p.g.a. felaktig sökväg"},
+        {193, "Fel vid körning av postprocessor\n\t\"@rec x\" \nFilen har ett felaktigt format"},
+        {11, "Fel vid körning av postprocessor\n\t\"@rec x\" \nFilen har ett felaktigt format"},
+        {5, nullptr},
+    };
+    for (const Case &c : cases) {
+        host.boxes.clear();
+        startCode = c.code;
+        runPostprocessor("xml", "x");
+        EXPECT_EQ(boxTexts(), c.text ? std::vector<std::string>{std::string("Q9: Fel vid körning av postprocessor | ") +
+                                                                c.text}
+                                     : std::vector<std::string>{})
+            << c.code;
+    }
+    host.boxes.clear();
+    startCode = 0;
+    runPostprocessor("bad", "a");
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Q9: Fel vid körning av postprocessor | Fel vid körning av "
+                                                   "postprocessor\n\t\"nosuch a\"\nFilen hittades ej"});
+}

@@ -1,0 +1,190 @@
+// End to end: other programs drive q9.exe by WM_COPYDATA: each command's reply and what it did,
+// read back on screen (windows opened, closed, minimised, resized, the cursor on the centred
+// object) and through the XML export (fields and attributes); the message boxes of "meddela",
+// "Post" coming back once as "Sost", and a command arriving while a box is up.
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+
+#include <functional>
+
+namespace {
+
+using q9drive::Box;
+
+struct Reply {
+    LRESULT value = -1;
+    std::vector<Box> boxes;
+};
+
+// Sends the line and answers every box it shows with its first button until the reply comes.
+Reply send(e2e::DiagramSession &r, const std::string &line) {
+    Reply reply;
+    auto pending = r.q9->sendCopyDataAsync(r.main, line);
+    for (int rounds = 0; rounds < 200 && !pending->wait(0); ++rounds) {
+        Box b;
+        if (!r.q9->waitBox(b, 100)) continue;
+        reply.boxes.push_back(b);
+        r.q9->answer(b, b.buttons.front().id);
+    }
+    if (pending->wait(5000)) reply.value = pending->reply();
+    return reply;
+}
+
+std::string cp1252(const std::wstring &w) {
+    int n = WideCharToMultiByte(1252, 0, w.c_str(), (int)w.size(), nullptr, 0, nullptr, nullptr);
+    std::string s((std::size_t)n, '\0');
+    WideCharToMultiByte(1252, 0, w.c_str(), (int)w.size(), &s[0], n, nullptr, nullptr);
+    return s;
+}
+
+RECT normalRect(HWND w) {
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    GetWindowPlacement(w, &wp);
+    return wp.rcNormalPosition;
+}
+
+int diagramWindows(const q9drive::Q9 &q9) {
+    int n = 0;
+    for (HWND w : q9.windows())
+        if (q9drive::Q9::className(w) == L"DiagramWindow" && IsWindowVisible(w)) ++n;
+    return n;
+}
+
+bool waitFor(const std::function<bool()> &done, DWORD ms = 5000) {
+    for (DWORD waited = 0; waited < ms; waited += 50) {
+        if (done()) return true;
+        q9drive::pause(50);
+    }
+    return done();
+}
+
+} // namespace
+
+TEST(TextCommands, EachCommandRepliesAndDoesWhatItSays) {
+    e2e::SessionStart how;
+    how.tag = L"copydata";
+    e2e::DiagramSession r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.main && r.diagram);
+    const std::string folder = cp1252(r.folder);
+    q9drive::writeFile(r.folder + L"Reklamation.q9", e2e::exampleDiagram(L"Reklamation.q9"));
+
+    struct Case {
+        std::string line;
+        LRESULT reply;
+    } cases[] = {
+        {"", 0},
+        {"hej du", 2},
+        {std::string(1023, 'x'), 0},
+        {"markera ID=p1", 1},
+        {"markera ID=zz", 0},
+        {"avmarkera ID=p1", 1},
+        {"sätt fält ID=p1 Pågående=JA Ur_funktion=JA", 1},
+        {"sätt fält ID=e1 Utförd=JA", 0},
+        {"sätt attribut a ID=p1 Nytt=\"fyrtio två\"", 1},
+        {"sätt okänd ID=p1", 0},
+        {"logga ID=p1 en rad i loggen", 0},
+        {"zooma 3", 0},
+        {"zooma -3", 0},
+        {"diagram krymp 10 animerat", 0},
+    };
+    for (const Case &c : cases) {
+        const Reply got = send(r, c.line);
+        EXPECT_EQ(got.value, c.reply) << c.line.substr(0, 40);
+        EXPECT_TRUE(got.boxes.empty()) << c.line.substr(0, 40) << ": " << e2e::utf8(got.boxes.front().text);
+    }
+    std::string tokens;
+    for (int i = 0; i < 130; ++i) tokens += "t ";
+    EXPECT_EQ(send(r, tokens).value, 128);
+
+    // The window grows and shrinks by the pixels on every side.
+    const RECT before = normalRect(r.diagram);
+    EXPECT_EQ(send(r, "diagram väx 7").value, 0);
+    const RECT grown = normalRect(r.diagram);
+    EXPECT_EQ(std::vector<LONG>({grown.left, grown.top, grown.right, grown.bottom}),
+              std::vector<LONG>({before.left - 7, before.top - 7, before.right + 7, before.bottom + 7}));
+    EXPECT_EQ(send(r, "diagram krymp 7").value, 0);
+    EXPECT_EQ(normalRect(r.diagram).right, before.right);
+
+    // Centring brings the cursor onto the object, inside the diagram window.
+    SetCursorPos(1, 1);
+    EXPECT_EQ(send(r, "centrera ID=p1").value, 1);
+    POINT cursor;
+    GetCursorPos(&cursor);
+    RECT frame;
+    GetWindowRect(r.diagram, &frame);
+    EXPECT_TRUE(PtInRect(&frame, cursor)) << cursor.x << "," << cursor.y;
+
+    // "sätt artikel" is not a working command: its box, and 0.
+    const Reply article = send(r, "sätt artikel Skruv  Mutter");
+    EXPECT_EQ(article.value, 0);
+    ASSERT_EQ(article.boxes.size(), 1u);
+    EXPECT_EQ(article.boxes[0].title + L" | " + article.boxes[0].text, L"Felaktigt subkommando | Skruv Mutter");
+
+    // Minimise and restore by the beginning of the path.
+    EXPECT_EQ(send(r, "minimera " + folder + "Order").value, 0);
+    EXPECT_TRUE(waitFor([&] { return IsIconic(r.diagram) != 0; }));
+    EXPECT_EQ(send(r, "återställ " + folder).value, 0);
+    EXPECT_TRUE(waitFor([&] { return !IsIconic(r.diagram); }));
+
+    // The fields and the attribute read back through the export.
+    const std::wstring xmlPath = r.folder + L"läst.xml";
+    r.q9->postCommand(r.main, 45094);
+    ASSERT_TRUE(r.q9->fileDialog(L"Q9 - Spara 'Orderflöde' som XML", xmlPath, true));
+    const std::string xml = e2e::waitForFile(xmlPath);
+    const std::size_t p1 = xml.find("\t<process designation=\"Mottagning\">");
+    ASSERT_NE(p1, std::string::npos);
+    const std::string process = xml.substr(p1, xml.find("\t</process>", p1) - p1);
+    EXPECT_NE(process.find("\t\t<non_functional>\r\n\t\t\tJa\r\n"), std::string::npos);
+    EXPECT_NE(process.find("\t\t<running>\r\n\t\t\tJa\r\n"), std::string::npos);
+    EXPECT_NE(process.find("\t\t\t\t<key>\r\n\t\t\t\t\tNytt\r\n\t\t\t\t</key>\r\n\t\t\t\t<value>\r\n\t\t\t\t\tfyrtio två\r\n"),
+              std::string::npos);
+
+    // "öppna" adds ".q9" and opens a second window; "stäng" closes the last one matching.
+    EXPECT_EQ(send(r, "öppna " + folder + "Reklamation").value, 1);
+    EXPECT_TRUE(waitFor([&] { return diagramWindows(*r.q9) == 2; }));
+    EXPECT_EQ(send(r, "öppna " + folder + "Reklamation.Q9").value, 1) << "the type compares case-sensitively";
+    EXPECT_EQ(send(r, "stäng " + folder + "Rek").value, 0);
+    EXPECT_TRUE(waitFor([&] { return diagramWindows(*r.q9) == 1; }));
+    EXPECT_TRUE(IsWindow(r.diagram));
+    e2e::closeProgram(r);
+}
+
+TEST(TextCommands, MessagesShowTheirBoxesAndPostComesBackOnce) {
+    e2e::SessionStart how;
+    how.tag = L"copydata_message";
+    e2e::DiagramSession r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.main);
+    struct Case {
+        std::string line;
+        std::vector<std::wstring> boxes; // title | text
+    } cases[] = {
+        {"meddela Send Titel rad1\\nrad2 \\'citat\\'", {L"Titel | rad1\nrad2 'citat'"}},
+        {"meddela Send Titel", {}},
+        {"meddela Post Rubrik Post och Send", {L"Rubrik | Post och Send"}},
+        {"meddela P\"ost\" Post x", {L"Post | x"}},
+        {"meddela Annat T x", {L"Copydata: meddela | illegal message code in \nmeddela Annat T x"}},
+    };
+    for (const Case &c : cases) {
+        const Reply got = send(r, c.line);
+        EXPECT_EQ(got.value, 0) << c.line;
+        std::vector<std::wstring> boxes;
+        for (const Box &b : got.boxes) boxes.push_back(b.title + L" | " + b.text);
+        EXPECT_EQ(boxes, c.boxes) << c.line;
+    }
+
+    // A command that comes while a box is up runs inside it and answers first.
+    auto outer = r.q9->sendCopyDataAsync(r.main, "meddela Send Yttre ett");
+    Box first;
+    ASSERT_TRUE(r.q9->waitBox(first, 5000));
+    EXPECT_EQ(first.title, L"Yttre");
+    auto inner = r.q9->sendCopyDataAsync(r.main, "hej du där");
+    EXPECT_TRUE(inner->wait(5000));
+    EXPECT_EQ(inner->reply(), 3);
+    EXPECT_FALSE(outer->wait(300)) << "the outer command waits for its box";
+    r.q9->answer(first, IDOK);
+    EXPECT_TRUE(outer->wait(5000));
+    EXPECT_EQ(outer->reply(), 0);
+    e2e::closeProgram(r);
+}

@@ -1,0 +1,88 @@
+// End to end: F1 over a control of the simple property window, of a description editor and of
+// the note dialog opens that control's page and anchor through the program registered for html
+// pages (the test recorder stands in for it; the shipped pages are copied into a program folder
+// of the test's own).
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+#include "html_handler.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using q9drive::Q9;
+
+const UINT kKeyF1 = 0x004D; // as the system posts it for F1
+
+class DialogHelp : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(handler_.install()) << "could not register the html recorder"; }
+    e2e::HtmlHandler handler_;
+};
+
+HWND waitDialog(const e2e::DiagramSession &r, const wchar_t *cls, const std::wstring &titleStart) {
+    for (int i = 0; i < 100; ++i) {
+        for (HWND w : r.q9->windows())
+            if (Q9::className(w) == cls && IsWindowVisible(w) && Q9::title(w).rfind(titleStart, 0) == 0) return w;
+        q9drive::pause(50);
+    }
+    return nullptr;
+}
+
+// F1 with the pointer over the middle of the control; the line the recorder wrote.
+std::wstring helpOver(HWND window, HWND control, const std::wstring &log) {
+    RECT c{};
+    GetWindowRect(control, &c);
+    const POINT p{(c.left + c.right) / 2, (c.top + c.bottom) / 2};
+    for (int i = 0; i < 20; ++i) {
+        SetCursorPos(p.x, p.y);
+        q9drive::pause(50);
+        POINT now;
+        if (GetCursorPos(&now) && now.x == p.x && now.y == p.y && i >= 4) break;
+    }
+    DeleteFileW(log.c_str());
+    PostMessageW(window, kKeyF1, 0, 0);
+    return e2e::lower(e2e::recordedText(log, 6000));
+}
+
+} // namespace
+
+TEST_F(DialogHelp, F1OverAControlOpensItsAnchor) {
+    const std::wstring log = q9drive::makeTempFolder(L"dialoghelp_rec") + L"opened.txt";
+    const std::wstring folder = e2e::makeProgramFolder(L"dialoghelp", {}, {L"language.txt"});
+    CreateDirectoryW((folder + L"help").c_str(), nullptr);
+    for (const wchar_t *page : {L"Q9GuiObjectS.html", L"Q9GuiDialogEditor.html", L"Q9GuiDialogTextNote.html"}) {
+        const std::wstring shipped = q9drive::programFolder() + L"help\\" + page;
+        ASSERT_TRUE(CopyFileW(shipped.c_str(), (folder + L"help\\" + page).c_str(), FALSE)) << e2e::utf8(shipped);
+    }
+    e2e::SessionStart how;
+    how.tag = L"dialoghelp";
+    how.exe = folder + L"q9.exe";
+    how.env = {L"Q9_RECORD_FILE=" + log};
+    e2e::DiagramSession r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    const std::wstring help = e2e::lower(folder + L"help\\");
+
+    ASSERT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 180, 150, L"händelse"));
+    PostMessageW(r.diagram, WM_COMMAND, 42240, 0);
+    HWND d = waitDialog(r, L"#32770", L"Diagram ");
+    ASSERT_TRUE(d);
+    q9drive::pause(300);
+    EXPECT_EQ(helpOver(d, GetDlgItem(d, 42008), log), help + L"q9guiobjects.html#editdesignation\n");
+    EXPECT_EQ(helpOver(d, GetDlgItem(d, 42103), log), help + L"q9guiobjects.html#checkl\n");
+    PostMessageW(d, WM_COMMAND, 42002, 0);
+    for (int i = 0; i < 100 && IsWindow(d); ++i) q9drive::pause(50);
+
+    ASSERT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 1500, 850, L"terminal"));
+    PostMessageW(r.diagram, WM_COMMAND, 43130, 0);
+    HWND e = waitDialog(r, L"EditClass", L"Diagram ");
+    ASSERT_TRUE(e);
+    q9drive::pause(300);
+    EXPECT_EQ(helpOver(e, GetDlgItem(e, 42003), log), help + L"q9guidialogeditor.html#print\n");
+    PostMessageW(e, WM_COMMAND, 42002, 0);
+    for (int i = 0; i < 100 && IsWindow(e); ++i) q9drive::pause(50);
+    e2e::closeProgram(r);
+}

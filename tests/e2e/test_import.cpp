@@ -1,0 +1,195 @@
+// End to end: attribute import by the menu and by the text command "importera": the letters'
+// exact boxes, the question after the third and tenth shown error with Ja, Nej and Avbryt, the
+// summary's counts, marked objects only, the cancel and cannot-open boxes, ".imp" added, long
+// lines in numbered pieces; what was imported read back through the XML export.
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+
+namespace {
+
+using q9drive::Box;
+
+const int kImport = 40180, kExport = 45094;
+
+struct Reply {
+    LRESULT value = -1;
+    std::vector<Box> boxes;
+};
+
+// Sends the command and answers its boxes until the reply comes: each question of the import
+// with the next of the answers, every other box with its first button.
+Reply sendAnswering(e2e::DiagramSession &r, const std::string &line, std::vector<int> answers = {}) {
+    Reply reply;
+    auto pending = r.q9->sendCopyDataAsync(r.main, line);
+    std::size_t next = 0;
+    for (int rounds = 0; rounds < 400 && !pending->wait(0); ++rounds) {
+        Box b;
+        if (!r.q9->waitBox(b, 150)) continue;
+        reply.boxes.push_back(b);
+        const bool question = b.text.rfind(L"Antal importfel", 0) == 0;
+        r.q9->answer(b, question && next < answers.size() ? answers[next++] : b.buttons.front().id);
+    }
+    if (pending->wait(5000)) reply.value = pending->reply();
+    return reply;
+}
+
+// The text commands are Windows-1252.
+std::string cp1252(const std::wstring &w) {
+    if (w.empty()) return std::string();
+    int n = WideCharToMultiByte(1252, 0, w.c_str(), (int)w.size(), nullptr, 0, nullptr, nullptr);
+    std::string s((std::size_t)n, '\0');
+    WideCharToMultiByte(1252, 0, w.c_str(), (int)w.size(), &s[0], n, nullptr, nullptr);
+    return s;
+}
+
+std::wstring lineTag(int number) {
+    wchar_t tag[16];
+    std::swprintf(tag, 16, L"[%3d ]", number);
+    return tag;
+}
+
+std::vector<std::wstring> texts(const std::vector<Box> &boxes) {
+    std::vector<std::wstring> t;
+    for (const Box &b : boxes) t.push_back(b.text);
+    return t;
+}
+
+// The diagram exported into the folder: its bytes.
+std::string exported(e2e::DiagramSession &r, const wchar_t *name) {
+    const std::wstring path = r.folder + name;
+    r.q9->postCommand(r.main, kExport);
+    if (!r.q9->fileDialog(L"Q9 - Spara 'Orderflöde' som XML", path, true)) return std::string();
+    return e2e::waitForFile(path);
+}
+
+std::string value(const char *name, const char *text) {
+    return std::string("\t\t\t\t<key>\r\n\t\t\t\t\t") + name + "\r\n\t\t\t\t</key>\r\n\t\t\t\t<value>\r\n\t\t\t\t\t" + text +
+           "\r\n";
+}
+
+std::wstring question(int errors, int shown) {
+    return L"Antal importfel hitintills är " + std::to_wstring(errors) + L" (varav " + std::to_wstring(shown) +
+           L" är redovisade och " + std::to_wstring(errors - shown) +
+           L" är oredovisade). \n\nVill du se fler felmeddelanden \nTryck \n\nJa     \t om du vill fortsätta importen och "
+           L"se fler felmeddelande \n\nNej    \t om du vill fortsätta importen men inte se fler felmeddelande \t \n\n"
+           L"Avbryt \t om du vill avbryta importen\n\n\n\nFör mer information: Tryck F1 över valet \"Importera\" i menyn "
+           L"\"Verktyg\".";
+}
+
+} // namespace
+
+TEST(ImportRuns, TheMenuImportsWithItsBoxesQuestionsAndSummary) {
+    e2e::SessionStart how;
+    how.tag = L"import_menu";
+    e2e::DiagramSession r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.main && r.diagram);
+    // Three errors of different letters, the question (Ja), seven more, the question (Nej), then
+    // two that are only counted.
+    std::string file = "c Orderflödets priser\r\n\r\ns ID=p1 Antal=20\r\nS ID=p1 Ny=\"två ord\"\r\n"
+                       "U ID=p1 Saknas=1\r\nS ID=p1 Kostnad\r\nx ID=p1 K=2\r\n";
+    for (int i = 1; i <= 8; ++i) file += "A ID=p1 Kostnad=" + std::to_string(i) + "\r\n";
+    file += "d ID=p2 Saknas=\r\n";
+    q9drive::writeFile(r.folder + L"priser.imp", file);
+
+    r.q9->postCommand(r.main, kImport);
+    ASSERT_TRUE(r.q9->fileDialog(L"Öppna", r.folder + L"priser.imp", true));
+    std::vector<Box> boxes;
+    std::vector<int> answers = {IDYES, IDNO};
+    for (std::size_t next = 0; boxes.size() < 20;) {
+        Box b;
+        if (!r.q9->waitBox(b, 4000)) break;
+        boxes.push_back(b);
+        const bool isQuestion = b.text.rfind(L"Antal importfel", 0) == 0;
+        r.q9->answer(b, isQuestion ? answers[next++] : b.buttons.front().id);
+    }
+    std::vector<std::wstring> want = {
+        L"Attributet \"Saknas\" finns ej.\n\n[  5 ]  [U ID=p1 Saknas=1]\n",
+        L"Ogiltig indatasyntax.\n\nIndataelementet\"Kostnad\" saknar likhetstecken (=).\n\n[  6 ]  [S ID=p1 Kostnad]\n",
+        L"Otillåtet kommando \"x\" på raden \n\n[  7 ]  [x ID=p1 K=2]\n",
+        question(3, 3),
+    };
+    for (int i = 1; i <= 7; ++i)
+        want.push_back(L"Attributet \"Kostnad\" finns redan \n\n" + lineTag(7 + i) + L"  [A ID=p1 Kostnad=" +
+                       std::to_wstring(i) + L"]\n");
+    want.push_back(question(10, 10));
+    // The eleventh error is no longer shown, the lower-case one of the last line never: both count.
+    want.push_back(L"Filen \n\n\t" + r.folder + L"priser.imp \n\nhar importerats med totalt 12 fel varav\n\n      10 "
+                   L"redovisade och \n       2 ej redovisade \n\n\nFör mer information om ej redovisade fel: Tryck F1 över "
+                   L"valet \"Importera\" i menyn \"Verktyg\".");
+    EXPECT_EQ(texts(boxes), want);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.front().title, L"Import");
+    EXPECT_EQ(boxes.back().title, L"Import");
+    EXPECT_EQ(boxes[3].buttons.size(), 3u) << "Ja, Nej, Avbryt";
+
+    const std::string xml = exported(r, L"efter.xml");
+    EXPECT_NE(xml.find(value("Antal", "20")), std::string::npos);
+    EXPECT_NE(xml.find(value("Ny", "två ord") + "\t\t\t\t</value>\r\n\t\t\t\t<comment>\r\n\t\t\t\t\timporterat\r\n"),
+              std::string::npos);
+    EXPECT_NE(xml.find(value("Kostnad", "1200")), std::string::npos);
+
+    // A cancelled dialog says so.
+    r.q9->postCommand(r.main, kImport);
+    ASSERT_TRUE(r.q9->fileDialog(L"Öppna", L"", false));
+    Box box;
+    ASSERT_TRUE(r.q9->waitBox(box, 5000));
+    EXPECT_EQ(box.title + L" | " + box.text, L"Import | Importen avbruten av användaren     ");
+    r.q9->answer(box, IDOK);
+    e2e::closeProgram(r);
+}
+
+TEST(ImportRuns, TheTextCommandAnswersWithTheImportsResult) {
+    e2e::SessionStart how;
+    how.tag = L"import_command";
+    e2e::DiagramSession r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.main && r.diagram);
+    const std::string folder = cp1252(r.folder);
+    q9drive::writeFile(r.folder + L"ett.imp", "s ID=p1 Antal=30\n");
+    q9drive::writeFile(r.folder + L"kommentar.imp", "c bara en kommentar\n");
+    std::string errors;
+    for (int i = 0; i < 5; ++i) errors += "A ID=p2 X=1\n";
+    q9drive::writeFile(r.folder + L"fem fel.imp", errors);
+    const std::string head = "A ID=p9 ";
+    q9drive::writeFile(r.folder + L"lång.imp", head + std::string(10239 - head.size(), 'x') + "yyyyyy\n");
+
+    EXPECT_EQ(sendAnswering(r, "importera").value, 0) << "no name";
+    EXPECT_EQ(sendAnswering(r, "importera \"\"").value, 0) << "an empty name";
+    // ".imp" is added to a name without a type; a file that applies something answers 1.
+    Reply ett = sendAnswering(r, "importera \"" + folder + "ett\"");
+    EXPECT_EQ(ett.value, 1);
+    EXPECT_TRUE(ett.boxes.empty());
+    Reply comment = sendAnswering(r, "importera \"" + folder + "kommentar.imp\"");
+    EXPECT_EQ(comment.value, 0);
+    EXPECT_TRUE(comment.boxes.empty());
+    Reply missing = sendAnswering(r, "importera \"" + folder + "saknas.imp\"");
+    EXPECT_EQ(missing.value, 0);
+    EXPECT_EQ(texts(missing.boxes), std::vector<std::wstring>{L"Kan inte öppna importfilen " + r.folder + L"saknas.imp    \n"});
+
+    // Avbryt in the question stops at once: no summary.
+    Reply cancelled = sendAnswering(r, "importera \"" + folder + "fem fel.imp\"", {IDCANCEL});
+    EXPECT_EQ(cancelled.boxes.size(), 4u);
+    EXPECT_EQ(cancelled.value, 1) << "the lines before the question applied their fields";
+
+    // A line longer than a piece: the rest is a line of its own, with its own number.
+    Reply pieces = sendAnswering(r, "importera \"" + folder + "lång.imp\"");
+    ASSERT_EQ(pieces.boxes.size(), 3u);
+    EXPECT_EQ(pieces.boxes[0].text.rfind(L"Kunde inte hitta angivet objekt\np9\n\n[  1 ]  [A ID=p9 xxx", 0), 0u);
+    EXPECT_EQ(pieces.boxes[1].text, L"Ofullständig indatarad\n\n[  2 ]  [yyyyyy]\n");
+
+    // With an object marked only it takes changes.
+    EXPECT_EQ(r.q9->sendCopyData(r.main, "markera ID=p2"), 1);
+    q9drive::writeFile(r.folder + L"märkt.imp", "s ID=p1 Antal=40\ns ID=p2 Märkt=ja\n");
+    Reply marked = sendAnswering(r, "importera \"" + folder + "märkt.imp\"");
+    EXPECT_EQ(marked.value, 1);
+    EXPECT_TRUE(marked.boxes.empty());
+    const std::string xml = exported(r, L"märkt.xml");
+    EXPECT_NE(xml.find(value("Antal", "30")), std::string::npos) << "unmarked p1 keeps its value";
+    EXPECT_NE(xml.find(value("Märkt", "ja")), std::string::npos);
+
+    // No current diagram: nothing, and the reply 0.
+    EXPECT_EQ(sendAnswering(r, "stäng " + folder).value, 0);
+    for (int i = 0; i < 50 && IsWindow(r.diagram); ++i) q9drive::pause(100);
+    EXPECT_EQ(sendAnswering(r, "importera \"" + folder + "ett.imp\"").value, 0);
+    e2e::closeProgram(r);
+}

@@ -1,0 +1,162 @@
+// End to end: "Redigera textnoter" of the diagram's menu opens the note dialog over the
+// example's note with its fields and the prefix's TrueType faces; "OK" redraws the note as
+// changed, repeated edits keep its lines, "Avbryt" changes nothing and "Ta bort" removes it.
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using q9drive::Box;
+using q9drive::Q9;
+using Session = e2e::DiagramSession;
+
+const COLORREF kBackground = RGB(235, 235, 156);
+
+std::wstring textOf(HWND w) {
+    std::vector<wchar_t> buffer(8192, 0);
+    SendMessageTimeoutW(w, WM_GETTEXT, buffer.size(), (LPARAM)buffer.data(), SMTO_ABORTIFHUNG, 3000, nullptr);
+    return buffer.data();
+}
+
+void setText(HWND w, const std::wstring &text) {
+    SendMessageTimeoutW(w, WM_SETTEXT, 0, (LPARAM)text.c_str(), SMTO_ABORTIFHUNG, 3000, nullptr);
+    SendMessageTimeoutW(w, EM_SETMODIFY, TRUE, 0, SMTO_ABORTIFHUNG, 3000, nullptr);
+}
+
+std::vector<std::wstring> comboItems(HWND combo) {
+    std::vector<std::wstring> out;
+    DWORD_PTR n = 0;
+    SendMessageTimeoutW(combo, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 3000, &n);
+    for (int i = 0; i < (int)n; ++i) {
+        wchar_t item[256] = L"";
+        SendMessageTimeoutW(combo, CB_GETLBTEXT, i, (LPARAM)item, SMTO_ABORTIFHUNG, 3000, nullptr);
+        out.push_back(item);
+    }
+    return out;
+}
+
+// The note dialog opened from the diagram menu's first note; NULL when none came.
+HWND openNote(Session &r) {
+    RECT c{};
+    GetClientRect(r.diagram, &c);
+    EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, c.right - 4, 4));
+    r.q9->postMouse(r.diagram, WM_RBUTTONDOWN, c.right - 4, 4, MK_RBUTTON);
+    r.q9->postMouse(r.diagram, WM_RBUTTONUP, c.right - 4, 4);
+    q9drive::pause(500);
+    r.q9->postKey(r.diagram, VK_ESCAPE);
+    r.q9->postKey(r.diagram, VK_ESCAPE);
+    q9drive::pause(300);
+    PostMessageW(r.diagram, WM_COMMAND, 62001, 0);
+    return r.q9->waitWindow(L"#32770", nullptr, 5000) ? [&]() -> HWND {
+        for (int i = 0; i < 100; ++i) {
+            for (HWND w : r.q9->windows())
+                if (Q9::className(w) == L"#32770" && Q9::title(w).rfind(L"Q9 - ", 0) == 0 && GetDlgItem(w, 1002)) {
+                    q9drive::pause(200);
+                    return w;
+                }
+            q9drive::pause(50);
+        }
+        return nullptr;
+    }() : nullptr;
+}
+
+bool waitGone(HWND w) {
+    for (int i = 0; i < 100 && IsWindow(w); ++i) q9drive::pause(50);
+    return !IsWindow(w);
+}
+
+// Pixels of the note's place on the screen that are not the diagram's background.
+int notePixels(const Session &r, const e2e::ViewMap &map) {
+    int w = 0;
+    const std::vector<DWORD> pixels = e2e::clientPixels(r.diagram, &w);
+    const POINT a = map.client(110, 1210), b = map.client(690, 1340);
+    int n = 0;
+    for (int y = std::max(0L, a.y); y < b.y && w && y < (int)(pixels.size() / w); ++y)
+        for (int x = std::max(0L, a.x); x < b.x && x < w; ++x)
+            if (pixels[(size_t)y * w + x] != e2e::rgbValue(kBackground)) ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(NoteDialog, EditingTheExampleNoteKeepsItsLinesAndDeletingRemovesIt) {
+    e2e::SessionStart how;
+    how.tag = L"notedialog";
+    Session r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.diagram && r.bar);
+    // Notes show from zoom 150 in: the quick zoom over the note.
+    e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    ASSERT_TRUE(map.ok);
+    const POINT centre = map.client(400, 1275);
+    EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, centre.x, centre.y));
+    PostMessageW(r.diagram, WM_COMMAND, 42190, 0);
+    q9drive::pause(800);
+    map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    ASSERT_TRUE(map.ok);
+    const int drawn = notePixels(r, map);
+    EXPECT_GT(drawn, 50) << "the note is drawn";
+
+    HWND d = openNote(r);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(Q9::title(d), L"Q9 - Redigera textnot: Anteckning");
+    EXPECT_EQ(textOf(GetDlgItem(d, 1001)), L"Anteckning");
+    EXPECT_EQ(textOf(GetDlgItem(d, 1002)), L"Leveranstid: två arbetsdagar.\r\nKontakta kundtjänst vid avvikelse.");
+    EXPECT_EQ(textOf(GetDlgItem(d, 1003)), L"100");
+    EXPECT_EQ(textOf(GetDlgItem(d, 1004)), L"1200");
+    EXPECT_EQ(textOf(GetDlgItem(d, 1005)), L"600");
+    EXPECT_EQ(textOf(GetDlgItem(d, 1006)), L"150");
+    EXPECT_EQ(textOf(GetDlgItem(d, 1008)), L"10");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, 1017)));
+    EXPECT_EQ(SendMessageW(GetDlgItem(d, 1021), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageW(GetDlgItem(d, 1009), BM_GETCHECK, 0, 0), BST_CHECKED);
+    // The faces are the prefix's TrueType families, sorted, each once, Arial among them.
+    const std::vector<std::wstring> faces = comboItems(GetDlgItem(d, 1007));
+    EXPECT_GT(faces.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(faces.begin(), faces.end()));
+    EXPECT_EQ(std::adjacent_find(faces.begin(), faces.end()), faces.end());
+    EXPECT_NE(std::find(faces.begin(), faces.end(), L"Arial"), faces.end());
+    EXPECT_EQ(textOf(GetDlgItem(d, 1007)), L"Arial");
+    EXPECT_EQ(comboItems(GetDlgItem(d, 1008)).size(), 16u);
+
+    // "Avbryt" changes nothing.
+    setText(GetDlgItem(d, 1001), L"Bortglömd");
+    PostMessageW(d, WM_COMMAND, 1019, 0);
+    ASSERT_TRUE(waitGone(d));
+    d = openNote(r);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(Q9::title(d), L"Q9 - Redigera textnot: Anteckning");
+
+    // "OK" with a new designation, width and text: the note is drawn anew.
+    setText(GetDlgItem(d, 1001), L"Leverans");
+    setText(GetDlgItem(d, 1005), L"300");
+    setText(GetDlgItem(d, 1002), L"Första raden\r\nAndra raden");
+    PostMessageW(d, WM_COMMAND, 1018, 0);
+    ASSERT_TRUE(waitGone(d));
+    q9drive::pause(500);
+    EXPECT_LT(notePixels(r, map), drawn) << "half the width";
+    for (int round = 0; round < 2; ++round) {
+        d = openNote(r);
+        ASSERT_TRUE(d) << round;
+        EXPECT_EQ(Q9::title(d), L"Q9 - Redigera textnot: Leverans");
+        EXPECT_EQ(textOf(GetDlgItem(d, 1005)), L"300");
+        EXPECT_EQ(textOf(GetDlgItem(d, 1002)), L"Första raden\r\nAndra raden") << "no empty line added";
+        // The second time the text is touched and left as it was.
+        if (round == 0) setText(GetDlgItem(d, 1002), textOf(GetDlgItem(d, 1002)));
+        PostMessageW(d, WM_COMMAND, 1018, 0);
+        ASSERT_TRUE(waitGone(d));
+    }
+
+    // "Ta bort": the note is gone from the screen.
+    d = openNote(r);
+    ASSERT_TRUE(d);
+    PostMessageW(d, WM_COMMAND, 1017, 0);
+    ASSERT_TRUE(waitGone(d));
+    q9drive::pause(500);
+    EXPECT_EQ(notePixels(r, map), 0);
+    e2e::closeProgram(r);
+}

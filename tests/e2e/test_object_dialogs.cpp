@@ -1,0 +1,437 @@
+// End to end: the simple property windows of the six kinds (titles, fields, the input lock, the
+// save question, the changed mark), the direct event dialog of a marked event, the limit of 16,
+// description editors from the context menu and Alt+Enter (close codes, the limit of 10,
+// printing without a printer), minimising the main window, and a closing diagram window that
+// takes all of them with it.
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using q9drive::Box;
+using q9drive::Q9;
+using Session = e2e::DiagramSession;
+
+const wchar_t kTitleStart[] = L"Diagram Orderflode.q9, ";
+
+Session start(const wchar_t *tag, const std::wstring &options = L"") {
+    e2e::SessionStart how;
+    how.tag = tag;
+    how.options = options;
+    return e2e::startDiagram(how);
+}
+
+// The visible windows of a class whose title begins with the text.
+std::vector<HWND> windowsOf(const Session &r, const wchar_t *cls, const std::wstring &title = kTitleStart) {
+    std::vector<HWND> out;
+    for (HWND w : r.q9->windows())
+        if (Q9::className(w) == cls && IsWindowVisible(w) && Q9::title(w).rfind(title, 0) == 0 &&
+            !GetDlgItem(w, 0xFFFF)) // not a message box
+            out.push_back(w);
+    return out;
+}
+
+// Waits for a window of the class that is not among those there were; NULL when none came.
+HWND waitNew(const Session &r, const wchar_t *cls, const std::vector<HWND> &before, DWORD ms = 5000) {
+    const DWORD end = GetTickCount() + ms;
+    do {
+        for (HWND w : windowsOf(r, cls, L""))
+            if (std::find(before.begin(), before.end(), w) == before.end()) {
+                q9drive::pause(200);
+                return w;
+            }
+        q9drive::pause(50);
+    } while ((LONG)(GetTickCount() - end) < 0);
+    return nullptr;
+}
+
+bool waitGone(HWND w, DWORD ms = 5000) {
+    const DWORD end = GetTickCount() + ms;
+    while (IsWindow(w) && (LONG)(GetTickCount() - end) < 0) q9drive::pause(50);
+    return !IsWindow(w);
+}
+
+std::wstring textOf(HWND w) {
+    wchar_t buffer[4096] = L"";
+    SendMessageTimeoutW(w, WM_GETTEXT, 4096, (LPARAM)buffer, SMTO_ABORTIFHUNG, 3000, nullptr);
+    return buffer;
+}
+
+bool checked(HWND box) {
+    DWORD_PTR r = 0;
+    SendMessageTimeoutW(box, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 3000, &r);
+    return r == BST_CHECKED;
+}
+
+// Double-clicks the object of the kind at the model point; the property window, or NULL.
+HWND openAt(Session &r, const e2e::ViewMap &map, int mx, int my, const wchar_t *noun) {
+    const std::vector<HWND> before = windowsOf(r, L"#32770", L"");
+    if (!e2e::pointAt(*r.q9, r.diagram, r.bar, map, mx, my, noun)) return nullptr;
+    const POINT p = map.client(mx, my);
+    r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
+    r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x, p.y);
+    return waitNew(r, L"#32770", before);
+}
+
+// Whether the diagram took a change: its title ends with '*', or shows it with the full path
+// while Space is held over the caption.
+bool diagramChanged(Session &r) {
+    if (Q9::title(r.diagram).back() == L'*') return true;
+    RECT c{};
+    GetClientRect(r.diagram, &c);
+    EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, 3, c.bottom - 3)); // the diagram object becomes current
+    RECT w{};
+    GetWindowRect(r.diagram, &w);
+    SetCursorPos((w.left + w.right) / 2, w.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2);
+    q9drive::pause(100);
+    r.q9->postKey(r.diagram, VK_SPACE, true);
+    bool changed = false;
+    for (int i = 0; i < 40 && !changed; ++i) {
+        q9drive::pause(50);
+        changed = Q9::title(r.diagram).back() == L'*';
+    }
+    r.q9->postKey(r.diagram, VK_SPACE, false);
+    q9drive::pause(200);
+    return changed;
+}
+
+void key(WORD vk, bool down) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &in, sizeof in);
+}
+
+// Answers the next box with the button of that id; the box.
+Box answerBox(Session &r, int id) {
+    Box b;
+    EXPECT_TRUE(r.q9->waitBox(b, 5000));
+    if (b.window) r.q9->answer(b, id);
+    return b;
+}
+
+struct KindCase {
+    const wchar_t *noun;
+    int x, y;
+    const wchar_t *title; // after "Diagram Orderflode.q9, "
+    const wchar_t *description;
+    bool picture;
+    int extraButton; // 42006 "Avancerat" of flows, 42010 "Attribut" of links
+};
+const KindCase kKinds[] = {
+    {L"händelse", 180, 150, L"uppgifter för en händelse Kundorder inkommer", L"$: TIDPUNKT=08:00", true, 0},
+    {L"signal", 330, 230, L"uppgifter för en signal Starta", L"", true, 0},
+    {L"terminal", 1500, 850, L"uppgifter för en terminal Kund", L"Kunden får sin leverans.", false, 0},
+    {L"referens", 1800, 740, L"uppgifter för en referens Fakturering", L"", true, 0},
+    {L"länk", 535, 525, L"uppgifter för en länk Bemanning", L"", true, 42010},
+    {L"flöde", 1270, 700, L"uppgifter för ett flöde Lev", L"Levereras med bud.", true, 42006},
+};
+
+} // namespace
+
+TEST(SimpleDialogs, EachKindOpensItsWindowWithItsFieldsAndLocksTheDiagram) {
+    Session r = start(L"simpledialog");
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    ASSERT_TRUE(map.ok);
+    for (const KindCase &k : kKinds) {
+        SCOPED_TRACE(e2e::utf8(k.noun));
+        HWND d = openAt(r, map, k.x, k.y, k.noun);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(Q9::title(d), std::wstring(kTitleStart) + k.title);
+        HWND designation = GetDlgItem(d, 42008);
+        ASSERT_TRUE(designation);
+        EXPECT_FALSE(IsWindowEnabled(designation));
+        EXPECT_NE(std::wstring(k.title).find(textOf(designation)), std::wstring::npos) << e2e::utf8(textOf(designation));
+        EXPECT_EQ(textOf(GetDlgItem(d, 42001)), L"OK");
+        EXPECT_EQ(textOf(GetDlgItem(d, 42002)), L"Avbryt");
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 42009)));
+        EXPECT_TRUE(checked(GetDlgItem(d, 42101))) << "every object of the example is on layer 1";
+        RECT client{}, box{};
+        GetClientRect(d, &client);
+        GetWindowRect(GetDlgItem(d, 42108), &box);
+        MapWindowPoints(nullptr, d, reinterpret_cast<POINT *>(&box), 2);
+        EXPECT_TRUE(box.right <= client.right && box.bottom <= client.bottom) << "all eight boxes show";
+        EXPECT_FALSE(checked(GetDlgItem(d, 42102)));
+        EXPECT_EQ(GetDlgItem(d, 42005) != nullptr, k.picture);
+        EXPECT_EQ(GetDlgItem(d, 42003) != nullptr, k.picture);
+        for (int extra : {42006, 42010}) EXPECT_EQ(GetDlgItem(d, extra) != nullptr, extra == k.extraButton) << extra;
+        HWND editor = e2e::descendant(d, L"EditClass");
+        ASSERT_TRUE(editor);
+        HWND text = GetDlgItem(editor, 42004);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(textOf(text), k.description);
+        EXPECT_TRUE(GetWindowLongW(text, GWL_STYLE) & ES_READONLY);
+        // The diagram takes no input while the window is up.
+        const POINT process = map.client(525, 375);
+        // Disabled, the window takes no move: the point never shows.
+        EXPECT_FALSE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, process.x, process.y, 1500));
+        EXPECT_FALSE(e2e::names(r.q9->statusText(r.bar, 0), L"process")) << e2e::utf8(r.q9->statusText(r.bar, 0));
+        // Nothing changed: "Avbryt" closes it without a question, and the diagram is active again.
+        PostMessageW(d, WM_COMMAND, 42002, 0);
+        EXPECT_TRUE(waitGone(d));
+        q9drive::pause(300);
+        EXPECT_EQ(GetForegroundWindow(), r.diagram) << e2e::utf8(Q9::className(GetForegroundWindow()));
+        EXPECT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 525, 375, L"process")) << "the lock came down";
+    }
+    EXPECT_FALSE(diagramChanged(r));
+    e2e::closeProgram(r);
+}
+
+TEST(SimpleDialogs, TheSaveQuestionKeepsStoresOrForgetsAndTheDiagramTakesTheMark) {
+    Session r = start(L"simplesave");
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    HWND d = openAt(r, map, 1500, 850, L"terminal");
+    ASSERT_TRUE(d);
+    // No layer: neither "OK" nor a close lets it go.
+    SendMessageW(GetDlgItem(d, 42101), BM_SETCHECK, BST_UNCHECKED, 0);
+    PostMessageW(d, WM_COMMAND, 42001, 0);
+    Box b = answerBox(r, IDOK);
+    EXPECT_EQ(b.title, L"Information");
+    EXPECT_EQ(b.text, L"Ett objekt måste tillhöra minst ett skikt.");
+    PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0);
+    b = answerBox(r, IDOK);
+    EXPECT_EQ(b.text, L"Ett objekt måste tillhöra minst ett skikt.");
+    EXPECT_TRUE(IsWindow(d));
+    // Layer 2 alone: the close asks; "Avbryt" keeps the window, "Nej" forgets the change.
+    SendMessageW(GetDlgItem(d, 42102), BM_SETCHECK, BST_CHECKED, 0);
+    PostMessageW(d, WM_COMMAND, 42002, 0);
+    b = answerBox(r, IDCANCEL);
+    EXPECT_EQ(b.title, Q9::title(d));
+    EXPECT_EQ(b.text, L"Vill du spara ändringarna?");
+    EXPECT_EQ(b.buttons.size(), 3u);
+    EXPECT_TRUE(IsWindow(d));
+    PostMessageW(d, WM_COMMAND, 42002, 0);
+    answerBox(r, IDNO);
+    EXPECT_TRUE(waitGone(d));
+    EXPECT_FALSE(diagramChanged(r));
+    // Again, "Ja": the terminal goes to layer 2, which the diagram does not show.
+    d = openAt(r, map, 1500, 850, L"terminal");
+    ASSERT_TRUE(d);
+    SendMessageW(GetDlgItem(d, 42101), BM_SETCHECK, BST_UNCHECKED, 0);
+    SendMessageW(GetDlgItem(d, 42102), BM_SETCHECK, BST_CHECKED, 0);
+    PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0);
+    answerBox(r, IDYES);
+    EXPECT_TRUE(waitGone(d));
+    EXPECT_TRUE(diagramChanged(r));
+    // Off its place and back: entering tests the layers the diagram shows.
+    RECT c{};
+    GetClientRect(r.diagram, &c);
+    EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, 3, c.bottom - 3));
+    EXPECT_FALSE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 1500, 850, L"terminal")) << "hidden on layer 2";
+    e2e::closeProgram(r);
+}
+
+TEST(SimpleDialogs, AMarkedEventOpensItsWindowDirectlyAndItGoesWithTheDiagram) {
+    Session r = start(L"directdialog");
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    // "Markera allt" (real keys: the window reads the keyboard state), then onto the event.
+    for (WORD vk : {(WORD)VK_CONTROL, (WORD)'A'}) key(vk, true);
+    for (WORD vk : {(WORD)'A', (WORD)VK_CONTROL}) key(vk, false);
+    for (int i = 0; i < 30 && r.q9->statusText(r.bar, 0).find(L"-!-markerad") == std::wstring::npos; ++i)
+        q9drive::pause(100);
+    ASSERT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 180, 150, L"händelse"));
+    EXPECT_NE(r.q9->statusText(r.bar, 0).find(L"-!-markerad"), std::wstring::npos) << e2e::utf8(r.q9->statusText(r.bar, 0));
+    const POINT p = map.client(180, 150);
+    const std::vector<HWND> before = windowsOf(r, L"#32770", L"");
+    r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
+    r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x, p.y);
+    HWND d = waitNew(r, L"#32770", before);
+    ASSERT_TRUE(d) << e2e::utf8(r.q9->statusText(r.bar, 0));
+    EXPECT_EQ(Q9::title(d), std::wstring(kTitleStart) + L"uppgifter för en händelse Kundorder inkommer");
+    // Closing the diagram window closes it too, asking nothing of an unchanged object.
+    PostMessageW(r.diagram, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitGone(r.diagram, 10000));
+    EXPECT_FALSE(IsWindow(d));
+    e2e::closeProgram(r);
+}
+
+TEST(SimpleDialogs, SixteenAreOpenAtMostAndAClosingDiagramTakesItsOwnAlong) {
+    e2e::SessionStart how;
+    how.tag = L"dialoglimit";
+    how.folder = q9drive::makeTempFolder(how.tag);
+    q9drive::writeFile(how.folder + L"Reklamation.q9", e2e::exampleDiagram(L"Reklamation.q9"));
+    how.options = L"\"" + how.folder + L"Reklamation.q9\" ";
+    Session r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.diagram && r.bar);
+    HWND other = nullptr;
+    for (HWND w : r.q9->windows())
+        if (Q9::className(w) == L"DiagramWindow") (Q9::title(w).find(L"Orderflode") != std::wstring::npos ? r.diagram : other) = w;
+    ASSERT_TRUE(other && other != r.diagram) << "both diagrams open";
+    SetForegroundWindow(r.diagram);
+    q9drive::pause(300);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    ASSERT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 180, 150, L"händelse"));
+    // "Ändra uppgifter" of the event's menu opens one more each time; the lock keeps the
+    // event current meanwhile.
+    auto openMore = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            const std::vector<HWND> before = windowsOf(r, L"#32770", L"");
+            PostMessageW(r.diagram, WM_COMMAND, 42240, 0);
+            if (!waitNew(r, L"#32770", before)) return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(openMore(10));
+    PostMessageW(r.diagram, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitGone(r.diagram, 15000));
+    EXPECT_TRUE(windowsOf(r, L"#32770").empty()) << "every dialog went with its diagram";
+    // The entries went too: the other diagram opens sixteen, and is refused the seventeenth.
+    r.diagram = other;
+    SetForegroundWindow(other);
+    q9drive::pause(300);
+    const e2e::ViewMap second = e2e::readViewMap(*r.q9, other, r.bar);
+    ASSERT_TRUE(second.ok);
+    bool pointed = false;
+    for (int y = 20; y < 400 && !pointed; y += 25)
+        for (int x = 20; x < 700 && !pointed; x += 25) {
+            if (!e2e::moveMouseUntilShown(*r.q9, other, r.bar, x, y)) continue;
+            pointed = e2e::namesAnObject(r.q9->statusText(r.bar, 0)) && !e2e::names(r.q9->statusText(r.bar, 0), L"process") &&
+                      !e2e::names(r.q9->statusText(r.bar, 0), L"lager") && !e2e::names(r.q9->statusText(r.bar, 0), L"resurs");
+        }
+    ASSERT_TRUE(pointed) << "an object of the simple kinds in the second diagram";
+    auto openMoreIn = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            const std::size_t before = windowsOf(r, L"#32770", L"Diagram Reklamation.q9").size();
+            for (UINT id : {42240u}) PostMessageW(other, WM_COMMAND, id, 0);
+            const DWORD end = GetTickCount() + 5000;
+            while (windowsOf(r, L"#32770", L"Diagram Reklamation.q9").size() <= before && (LONG)(GetTickCount() - end) < 0)
+                q9drive::pause(50);
+            if (windowsOf(r, L"#32770", L"Diagram Reklamation.q9").size() <= before) return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(openMoreIn(16));
+    PostMessageW(other, WM_COMMAND, 42240, 0);
+    Box b = answerBox(r, IDOK);
+    EXPECT_EQ(b.title, L"Q9: begränsning");
+    EXPECT_EQ(b.text, L"Du kan max ha 16 objektsdialoger öppna samtidigt");
+    EXPECT_EQ(windowsOf(r, L"#32770", L"Diagram Reklamation.q9").size(), 16u);
+    e2e::closeProgram(r);
+}
+
+TEST(Editors, TheDescriptionOpensFromTheMenuAndAltEnterAndItsCloseCodesDecide) {
+    Session r = start(L"editors");
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    ASSERT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 525, 375, L"process"));
+    std::vector<HWND> before = windowsOf(r, L"EditClass", L"");
+    PostMessageW(r.diagram, WM_COMMAND, 43130, 0);
+    HWND e = waitNew(r, L"EditClass", before);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(Q9::title(e), L"Diagram Orderflode.q9, beskrivning för en process Mottagning");
+    EXPECT_TRUE(GetWindowLongW(GetDlgItem(e, 42004), GWL_STYLE) & ES_READONLY);
+    for (int id : {42001, 42002, 42003}) EXPECT_TRUE(GetDlgItem(e, id)) << id;
+    // "OK" stores the unchanged copy: no change reaches the diagram.
+    PostMessageW(e, WM_COMMAND, 42001, 0);
+    EXPECT_TRUE(waitGone(e));
+    // Alt+Enter over the terminal; "Avbryt" of an unchanged text asks nothing.
+    ASSERT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 1500, 850, L"terminal"));
+    before = windowsOf(r, L"EditClass", L"");
+    PostMessageW(r.diagram, WM_SYSKEYDOWN, VK_RETURN, 1 << 29);
+    e = waitNew(r, L"EditClass", before);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(Q9::title(e), L"Diagram Orderflode.q9, beskrivning för en terminal Kund");
+    EXPECT_EQ(textOf(GetDlgItem(e, 42004)), L"Kunden får sin leverans.");
+    // Without a printer the print says so.
+    PostMessageW(e, WM_COMMAND, 42003, 0);
+    Box b = answerBox(r, IDOK);
+    EXPECT_EQ(b.title, L"Q9 - fel vid utskrift");
+    EXPECT_EQ(b.text.rfind(L"Hittade inte någon skrivare.", 0), 0u) << e2e::utf8(b.text);
+    PostMessageW(e, WM_COMMAND, 42002, 0);
+    EXPECT_TRUE(waitGone(e));
+    Box none;
+    EXPECT_FALSE(r.q9->waitBox(none, 500));
+    EXPECT_FALSE(diagramChanged(r));
+    // The lock is down again: the cursor finds objects.
+    EXPECT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 525, 375, L"process"));
+    e2e::closeProgram(r);
+}
+
+TEST(Editors, TenAreOpenAtMostTheyHideWithTheMainWindowAndGoWithTheirDiagram) {
+    Session r = start(L"editorlimit");
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    ASSERT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 1500, 850, L"terminal"));
+    for (int i = 0; i < 10; ++i) {
+        const std::vector<HWND> before = windowsOf(r, L"EditClass", L"");
+        PostMessageW(r.diagram, WM_COMMAND, 43130, 0);
+        ASSERT_TRUE(waitNew(r, L"EditClass", before)) << i;
+    }
+    PostMessageW(r.diagram, WM_COMMAND, 43130, 0);
+    Box b = answerBox(r, IDOK);
+    EXPECT_EQ(b.title, L"Q9: resursbrist");
+    EXPECT_EQ(b.text, L"För många öppna editeringsfönster.\nStäng minst ett och försök igen.");
+    HWND dialog = nullptr;
+    {
+        const std::vector<HWND> before = windowsOf(r, L"#32770", L"");
+        PostMessageW(r.diagram, WM_COMMAND, 42610, 0);
+        dialog = waitNew(r, L"#32770", before);
+        ASSERT_TRUE(dialog);
+    }
+    // Minimised, the main window hides them all; restored, it shows them again.
+    PostMessageW(r.main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    for (int i = 0; i < 60 && (!windowsOf(r, L"EditClass").empty() || IsWindowVisible(dialog)); ++i) q9drive::pause(50);
+    EXPECT_TRUE(windowsOf(r, L"EditClass").empty());
+    EXPECT_FALSE(IsWindowVisible(dialog));
+    PostMessageW(r.main, WM_SYSCOMMAND, SC_RESTORE, 0);
+    for (int i = 0; i < 60 && windowsOf(r, L"EditClass").size() < 10; ++i) q9drive::pause(50);
+    EXPECT_EQ(windowsOf(r, L"EditClass").size(), 10u);
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    // The diagram window goes, and every editor and dialog of it with it, asking nothing.
+    PostMessageW(r.diagram, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitGone(r.diagram, 15000));
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_TRUE(windowsOf(r, L"EditClass", L"").empty());
+    Box none;
+    EXPECT_FALSE(r.q9->waitBox(none, 500)) << e2e::utf8(none.title) << ": " << e2e::utf8(none.text);
+    e2e::closeProgram(r);
+}
+
+TEST(SimpleDialogs, AMissingOrRefusedPictureShowsTheProgramsNoPictureImage) {
+    std::string diagram = e2e::exampleDiagram();
+    auto insertAfter = [&](const std::string &line, const std::string &added) {
+        const std::size_t at = diagram.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        diagram.insert(at + line.size(), added);
+    };
+    insertAfter("event_designation Kundorder^inkommer\n", "event_picture saknas.bmp\n");
+    insertAfter("signal_designation Starta\n", "signal_picture \\\\server\\share\\bild.bmp\n");
+    e2e::SessionStart how;
+    how.tag = L"nopicture";
+    how.folder = q9drive::makeTempFolder(how.tag);
+    how.diagram = e2e::signDiagram(diagram.substr(0, diagram.rfind("checksum ")));
+    how.cwd = how.folder; // "ingen bild.bmp" comes from the program folder, by its full path
+    Session r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    struct Case {
+        const wchar_t *noun;
+        int x, y;
+        const wchar_t *name;
+        bool picture;
+    } cases[] = {
+        {L"händelse", 180, 150, L"saknas.bmp", true},
+        {L"signal", 330, 230, L"\\\\server\\share\\bild.bmp", true},
+        {L"länk", 535, 525, L"", false},
+    };
+    for (const Case &c : cases) {
+        HWND d = openAt(r, map, c.x, c.y, c.noun);
+        ASSERT_TRUE(d) << e2e::utf8(c.noun);
+        EXPECT_EQ(textOf(GetDlgItem(d, 42005)), c.name) << "the field shows the object's own name";
+        EXPECT_EQ(GetPropW(d, L"picture") != nullptr, c.picture) << e2e::utf8(c.noun);
+        PostMessageW(d, WM_COMMAND, 42002, 0);
+        EXPECT_TRUE(waitGone(d));
+        q9drive::pause(300);
+    }
+    e2e::closeProgram(r);
+}

@@ -1,0 +1,206 @@
+// End to end: what the diagram windows do by themselves or on a single key or command: the
+// clock colours a past event, a change marks the title once, the Apps key opens the menu of the
+// object under the pointer, a button release missed over the main window ends the hold, each
+// window's caption double click comes back to its own place, a zoom step leaves a hidden window
+// hidden, "Markera allt" draws flows marked, and a language file's noun names an object once.
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using q9drive::Q9;
+using Session = e2e::DiagramSession;
+
+Session start(const wchar_t *tag, const std::wstring &options = L"", const std::wstring &exe = L"") {
+    e2e::SessionStart how;
+    how.tag = tag;
+    how.options = options;
+    how.exe = exe;
+    return e2e::startDiagram(how);
+}
+
+bool waitFor(DWORD ms, const std::function<bool()> &done) {
+    const DWORD end = GetTickCount() + ms;
+    do {
+        if (done()) return true;
+        q9drive::pause(50);
+    } while ((LONG)(GetTickCount() - end) < 0);
+    return done();
+}
+
+int count(const std::wstring &text, const std::wstring &part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+RECT windowRect(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    return r;
+}
+
+bool sameRect(const RECT &a, const RECT &b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// A blue pixel within two of the client point.
+bool blueNear(HWND window, POINT p) {
+    int w = 0;
+    const std::vector<DWORD> pixels = e2e::clientPixels(window, &w);
+    const int h = w ? (int)(pixels.size() / w) : 0;
+    for (int y = p.y - 2; y <= p.y + 2; ++y)
+        for (int x = p.x - 2; x <= p.x + 2; ++x)
+            if (x >= 0 && y >= 0 && x < w && y < h && pixels[(size_t)y * w + x] == e2e::rgbValue(RGB(0, 0, 255)))
+                return true;
+    return false;
+}
+
+} // namespace
+
+// The example's event has the time point 08:00, which reads as the year 8: long passed.
+TEST(WindowBehaviour, TheClockColoursAPastEventAsPassed) {
+    Session r = start(L"clock");
+    ASSERT_TRUE(r.diagram);
+    const COLORREF passed = RGB(254, 194, 194);
+    EXPECT_TRUE(waitFor(4000, [&] { return e2e::pixelsOfColour(r.diagram, passed) > 200; }))
+        << e2e::pixelsOfColour(r.diagram, passed) << " pixels in the passed colour";
+    closeProgram(r);
+}
+
+TEST(WindowBehaviour, EnlargingTheDiagramPutsOneMarkOnItsTitle) {
+    Session r = start(L"enlarge");
+    ASSERT_TRUE(r.diagram);
+    EXPECT_EQ(Q9::title(r.diagram), L"Orderflode.q9");
+    r.q9->sendCommand(r.main, 40205); // Förstora diagrammet 10%
+    r.q9->sendCommand(r.main, 40206); // 20%
+    EXPECT_EQ(Q9::title(r.diagram), L"Orderflode.q9*");
+    closeProgram(r);
+}
+
+TEST(WindowBehaviour, TheAppsKeyOpensTheMenuOfTheObjectUnderThePointer) {
+    Session r = start(L"appskey");
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    ASSERT_TRUE(map.ok);
+    ASSERT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 525, 375, L"process"));
+    r.q9->postKey(r.diagram, VK_APPS);
+    r.q9->postKey(r.diagram, VK_APPS, false);
+    EXPECT_TRUE(waitFor(5000, [&] { return r.q9->statusText(r.bar, 0).find(L"Meny för process") != std::wstring::npos; }))
+        << e2e::utf8(r.q9->statusText(r.bar, 0));
+    r.q9->postKey(r.diagram, VK_ESCAPE);
+    r.q9->postKey(r.diagram, VK_ESCAPE);
+    closeProgram(r);
+}
+
+// With the marking rectangle on, a held button draws the rectangle and shows no positions; a
+// release the diagram window never saw (over the main window) ends the hold.
+TEST(WindowBehaviour, AReleaseMissedOverTheMainWindowEndsTheButtonHold) {
+    Session r = start(L"missed");
+    ASSERT_TRUE(r.diagram && r.bar);
+    ASSERT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, 120, 120));
+    r.q9->sendCommand(r.main, 40280); // Markera: the marking rectangle
+    r.q9->postMouse(r.diagram, WM_LBUTTONDOWN, 120, 120, MK_LBUTTON);
+    r.q9->postMouse(r.diagram, WM_MOUSEMOVE, 150, 150, MK_LBUTTON);
+    q9drive::pause(500);
+    EXPECT_EQ(r.q9->statusText(r.bar, 4), L"X = 120 Y = 120"); // the rectangle is drawn instead
+    r.q9->postMouse(r.main, WM_MOUSEMOVE, 10, 10);
+    q9drive::pause(300);
+    r.q9->postMouse(r.diagram, WM_MOUSEMOVE, 160, 160);
+    EXPECT_TRUE(waitFor(3000, [&] { return r.q9->statusText(r.bar, 4) == L"X = 160 Y = 160"; }))
+        << e2e::utf8(r.q9->statusText(r.bar, 4));
+    closeProgram(r);
+}
+
+TEST(WindowBehaviour, EachCaptionDoubleClickComesBackToItsOwnWindowsPlace) {
+    e2e::SessionStart how;
+    how.tag = L"caption";
+    how.noDiagram = true;
+    const std::wstring folder = q9drive::makeTempFolder(L"caption");
+    q9drive::writeFile(folder + L"a.q9", e2e::exampleDiagram());
+    q9drive::writeFile(folder + L"b.q9", e2e::exampleDiagram(L"Reklamation.q9"));
+    how.options = L"\"" + folder + L"a.q9\" \"" + folder + L"b.q9\"";
+    Session r = e2e::startDiagram(how);
+    HWND a = nullptr, b = nullptr;
+    for (HWND w : r.q9->windows())
+        if (Q9::className(w) == L"DiagramWindow") (Q9::title(w).rfind(L"a.q9", 0) == 0 ? a : b) = w;
+    ASSERT_TRUE(a && b);
+    SetWindowPos(a, nullptr, 20, 30, 420, 330, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(b, nullptr, 250, 200, 600, 450, SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(waitFor(3000, [&] { return windowRect(a).left == 20 && windowRect(b).left == 250; }));
+    const RECT aBefore = windowRect(a), bBefore = windowRect(b);
+    auto doubleClick = [&](HWND w) {
+        const RECT now = windowRect(w);
+        PostMessageW(w, WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM((now.left + now.right) / 2, now.top + 5));
+    };
+    doubleClick(a);
+    ASSERT_TRUE(waitFor(3000, [&] { return !sameRect(windowRect(a), aBefore); }));
+    doubleClick(b);
+    ASSERT_TRUE(waitFor(3000, [&] { return !sameRect(windowRect(b), bBefore); }));
+    doubleClick(a);
+    EXPECT_TRUE(waitFor(3000, [&] { return sameRect(windowRect(a), aBefore); }))
+        << windowRect(a).left << "," << windowRect(a).top << " " << windowRect(a).right << "," << windowRect(a).bottom;
+    doubleClick(b);
+    EXPECT_TRUE(waitFor(3000, [&] { return sameRect(windowRect(b), bBefore); }));
+    closeProgram(r);
+}
+
+// Minimising the main window hides the diagram windows; a zoom step then must not show one.
+TEST(WindowBehaviour, AZoomStepLeavesAHiddenWindowHidden) {
+    Session r = start(L"hiddenzoom");
+    ASSERT_TRUE(r.diagram);
+    PostMessageW(r.main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(waitFor(5000, [&] { return !IsWindowVisible(r.diagram); }));
+    PostMessageW(r.diagram, WM_CHAR, 'z', 1);
+    PostMessageW(r.diagram, WM_CHAR, 'Z', 1);
+    q9drive::pause(800);
+    EXPECT_FALSE(IsWindowVisible(r.diagram));
+    PostMessageW(r.main, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_TRUE(waitFor(5000, [&] { return IsWindowVisible(r.diagram) != FALSE; }));
+    closeProgram(r);
+}
+
+// A marked flow shows its middle segment in the marking colour (the thread pen, blue).
+TEST(WindowBehaviour, MarkAllDrawsTheFlowsMarked) {
+    Session r = start(L"markall");
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    ASSERT_TRUE(map.ok);
+    // Flow f1 runs (251, 260) - (320, 260) - (320, 340) - (400, 340): its middle segment.
+    const POINT middle = map.client(320, 300);
+    EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, 5, 5));
+    q9drive::pause(300);
+    EXPECT_FALSE(blueNear(r.diagram, middle));
+    r.q9->sendCommand(r.main, 40181); // Markera allt
+    EXPECT_TRUE(waitFor(3000, [&] { return blueNear(r.diagram, middle); }));
+    closeProgram(r);
+}
+
+// Under a language file that renames the kind, the object is named once while the pointer is on
+// it, and not at all once it has left.
+TEST(WindowBehaviour, ATranslatedKindNounNamesTheObjectOnce) {
+    const std::wstring dir = e2e::makeProgramFolder(L"nouns", {{L"language.txt", "process:aktivitet\r\n"}});
+    Session r = start(L"nouns", L"", dir + L"q9.exe");
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    ASSERT_TRUE(map.ok);
+    ASSERT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 525, 375, L"aktivitet"));
+    const POINT on = map.client(525, 375);
+    EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, on.x + 3, on.y + 2));
+    q9drive::pause(300);
+    const std::wstring path = r.q9->statusText(r.bar, 0);
+    EXPECT_EQ(count(path, L"Mottagning"), 1) << e2e::utf8(path);
+    EXPECT_EQ(path.find(L"-!-process "), std::wstring::npos) << e2e::utf8(path);
+    const POINT off = map.client(300, 1000);
+    EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, off.x, off.y));
+    EXPECT_TRUE(waitFor(3000, [&] {
+        const std::wstring p = r.q9->statusText(r.bar, 0);
+        return p.find(L"Mottagning") == std::wstring::npos && p.find(L"diagram ") != std::wstring::npos;
+    })) << e2e::utf8(r.q9->statusText(r.bar, 0));
+    closeProgram(r);
+}

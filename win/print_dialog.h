@@ -1,0 +1,23 @@
+// print_dialog.h: the print set-up dialog "IDD_PRINT_DLG_Q9": margins in millimetres, the
+// header's and footer's items and their alternation; its "Skriv ut" stores the choice in the
+// settings block and asks the main window to print.
+#pragma once
+#include <windows.h>
+
+#include "output/printsetup.h"
+
+enum {
+    PRINTDLG_LEFT = 42001, PRINTDLG_TOP = 42002, PRINTDLG_RIGHT = 42003, PRINTDLG_BOTTOM = 42004,
+    PRINTDLG_PRINT = 42105, PRINTDLG_CANCEL = 42106,
+    PRINTDLG_HEADER_FIRST = 42200, PRINTDLG_FOOTER_FIRST = 42210, PRINTDLG_ALTERNATE = 42310,
+};
+
+// Shows the modal dialog over the block, one at a time (a second call while it is open returns
+// at once); always 1.
+int openPrintSetup(HWND owner, HINSTANCE instance, int settings[PRINT_SETTINGS_WORDS]);
+// Fills the block from the dialog: the margins as the default printer's printable rectangle in
+// its device units (0, 0, 0, 0 without a printer), the items as their bits.
+void readPrintSettings(HWND dialog);
+// 1 once after the dialog's "Skriv ut" asked for a print, else 0: the print message is taken
+// only from the dialog.
+int takePrintRequest();
