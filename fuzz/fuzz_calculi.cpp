@@ -9,6 +9,7 @@
 
 #include "analysis/analysis_iface.h"
 #include "analysis/calculi.h"
+#include "analysis/reports.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
 #include "frame/options.h"
@@ -54,6 +55,8 @@ int32_t *lock(Q9Window w) {
 void shown(Q9Window, Q9Instance, Q9List *, strlist *, const char *) {}
 void searched(Q9Window, Q9Instance, Q9List *, const char *) {}
 int alive() { return 1; }
+const char *hint(Q9Window, unsigned) { return "hint"; }
+void redraw(Env *) {}
 void focus(Q9Window) {}
 void article(const char *, int) {}
 unsigned g_seed = 1;
@@ -72,6 +75,11 @@ void install() {
     setFrameHooks(f);
     setListWindowOpeners(ListWindowOpeners{searched, shown, nullptr, nullptr});
     setCalcHooks(CalcHooks{alive, focus, article, draw});
+    ReportWindows windows = reportWindows();
+    windows.openListWindowWithCommands = shown;
+    windows.menuHelpHint = hint;
+    windows.redrawDiagram = redraw;
+    setReportWindows(windows);
     gOptions.debug.current = 0;
 }
 

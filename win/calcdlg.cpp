@@ -81,11 +81,12 @@ void calcSwitchTabPage(HWND window, bool back) {
 
 LRESULT CALLBACK calcTabJumpProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
     Q9List *list = jumpListOf(control);
-    WNDPROC former = tabJumpFormerProc(list, control);
+    const int index = tabJumpIndexOf(list, control);
+    WNDPROC former = tabJumpFormerProc(list, index);
     if (message == WM_KEYDOWN && wParam == VK_TAB) {
         if (GetKeyState(VK_CONTROL) < 0) {
             calcSwitchTabPage(g.window, GetKeyState(VK_SHIFT) < 0);
-        } else if (HWND next = tabJumpNext(list, tabJumpIndex(list, control))) {
+        } else if (HWND next = tabJumpNext(list, index)) {
             SetFocus(next);
         }
         return 0;
@@ -110,7 +111,7 @@ void enter(Q9List *list, HWND control) {
 }
 
 void buildPage(HWND page, int number) {
-    Q9List *list = createlist(16);
+    Q9List *list = createTabJumpList();
     if (!list) return;
     SetPropW(page, kJumpList, list);
     SetPropW(g.window, kJumpList, list);

@@ -54,14 +54,15 @@ void refuse(HWND owner, const char *text) {
 
 LRESULT CALLBACK textSearchJumpProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
     Q9List *list = g.window ? static_cast<Q9List *>(GetPropW(g.window, kJumpList)) : nullptr;
-    WNDPROC former = tabJumpFormerProc(list, control);
+    const int index = tabJumpIndexOf(list, control);
+    WNDPROC former = tabJumpFormerProc(list, index);
     wchar_t cls[16] = L"";
     GetClassNameW(control, cls, 16);
     const bool edit = lstrcmpiW(cls, L"Edit") == 0;
     if (message == WM_KEYDOWN && wParam == VK_TAB) {
         // No pages to switch to: Ctrl+TAB is swallowed.
         if (GetKeyState(VK_CONTROL) >= 0)
-            if (HWND next = tabJumpNext(list, tabJumpIndex(list, control))) SetFocus(next);
+            if (HWND next = tabJumpNext(list, index)) SetFocus(next);
         return 0;
     }
     if (message == WM_CHAR && wParam == VK_TAB) return 0;
@@ -87,7 +88,7 @@ HWND make(HWND window, const wchar_t *cls, const char *text, DWORD style, DWORD 
 
 void onCreate(HWND window) {
     g.window = window;
-    Q9List *list = createlist(32);
+    Q9List *list = createTabJumpList();
     if (list) SetPropW(window, kJumpList, list);
     g.matchAny = 1;
     g.caseDistinguished = 1;

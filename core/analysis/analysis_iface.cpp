@@ -1,5 +1,4 @@
-// analysis_iface.cpp: the latest-error store, the rows of the tool windows, and the openers'
-// table with its loud defaults.
+// analysis_iface.cpp: the latest-error store and the openers' table with its loud defaults.
 #include "analysis/analysis_iface.h"
 
 #include <cstdio>
@@ -10,11 +9,7 @@
 #include "frame/terms.h"
 #include "frame/utility.h"
 #include "list/alloc.h"
-#include "list/compactrows.h"
 #include "list/los.h"
-#include "model/env.h"
-#include "model/objects.h"
-#include "model/rows.h"
 
 namespace {
 char g_message[4096];
@@ -35,27 +30,6 @@ void noListWindow(Q9Window, Q9Instance, Q9List *) { noWindow(); }
 ListWindowOpeners openerDefaults() { return ListWindowOpeners{noSearchTool, noReportWindow, noListWindow, noListWindow}; }
 ListWindowOpeners g_openers = openerDefaults();
 
-// Blocks a row is built in before it is made compact; more than that must be left.
-constexpr int kRowRoom = 1024;
-
-// One compact row of named values per object; an empty row is dropped. 0 when a conversion
-// said so, or when memory would not hold another row.
-int objectRows(Q9List *rows, Q9Obj *const *objects, int32_t count, bool stopAtFailure) {
-    int result = 1;
-    for (int32_t i = 0; i < count; ++i) {
-        Q9Obj *object = objects[i];
-        if (!object || object->id == MARGIN_Q9) continue;
-        if (WMALLOC_LIMIT - wallocCount() < kRowRoom) return 0;
-        Q9List *row = lons_create(50);
-        if (!row) return 0;
-        result = object_row_by_mode(object, ROW_MODE_NAMED, row);
-        Q9List *compact = result ? compactRowCopy(row) : nullptr;
-        lons_freeDeep(row);
-        if (compact && !appendlist(rows, compact)) freeCompactRow(compact);
-        if (!result && stopAtFailure) break;
-    }
-    return result;
-}
 } // namespace
 
 // Only from the program folder, by full path; the library is never unloaded.
@@ -115,38 +89,6 @@ int isCalcDialogOpen() { return g_calcOpen; }
 void setCalcDialogOpen(int open) { g_calcOpen = open ? 1 : 0; }
 int isTextSearchOpen() { return g_textSearchOpen; }
 void setTextSearchOpen(int open) { g_textSearchOpen = open ? 1 : 0; }
-void toolsContactList(Env *) {}
-void toolsRefList(Env *) {}
-void toolsAttributeList(Env *) {}
-void toolsPictureListOne(Env *) {}
-void toolsPictureListTwo(Env *) {}
-void toolsGenerInv(Env *) {}
-void toolsAncestorListOne(Env *) {}
-void toolsAncestorListTwo(Env *) {}
-void toolsGenerCheck(Env *) {}
-int askManyMarked(Q9Window owner) {
-    return messageBoxF(owner, Q9_MB_YESNO | Q9_MB_ICONQUESTION, "Q9", "%s\n\n%s",
-                       translate("Du har inte ett (1) markerat objekt på diagrammet."),
-                       translate("Vill du starta rapporten med många markerade objekt?")) == Q9_IDYES
-               ? Q9_IDYES
-               : Q9_IDNO;
-}
-
-int PrepareLOLONS(Env *env, Q9List *rows, int kind) {
-    if (!env) {
-        messageBoxF(nullptr, Q9_MB_OK, "PrepareLOLONS", "%s", "Systemfel - Hittade inte korrekt Env till hChild.");
-        return 0;
-    }
-    if (!rows) return 0;
-    switch (kind) {
-    case 1:
-        // Every marked object is converted; over the whole table the first refusal ends it.
-        if (env->nextMarked > 0) return objectRows(rows, env->markTab, env->nextMarked, false);
-        return objectRows(rows, env->objTab, env->nextObj, true);
-    default: Q9_PANIC(); return 0;
-    }
-}
-
 const ListWindowOpeners &listWindowOpeners() { return g_openers; }
 ListWindowOpeners defaultListWindowOpeners() { return openerDefaults(); }
 
@@ -170,8 +112,3 @@ void openReportWindow(Q9Window diagram, Q9Instance instance, Q9List *rows, strli
 }
 void openJobListFor(Q9Window diagram, Q9Instance instance, Q9List *rows) { g_openers.openJobListFor(diagram, instance, rows); }
 void openSumsIn(Q9Window diagram, Q9Instance instance, Q9List *rows) { g_openers.openSumsIn(diagram, instance, rows); }
-// The list window with start commands stands in for the job list until that takes commands.
-void openListWindowWithCommands(Q9Window diagram, Q9Instance instance, Q9List *rows, strlist *commands,
-                                const char *title) {
-    g_openers.openReportWindow(diagram, instance, rows, commands, title);
-}

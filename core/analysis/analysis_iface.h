@@ -2,6 +2,8 @@
 // library, the latest-error store, the one list window (its queries are the bookkeeping's,
 // analysis/searchgui.h) and the openers of the list windows, which the front end installs.
 #pragma once
+#include "analysis/ancestors.h"
+#include "analysis/reports.h"
 #include "analysis/searchgui.h"
 #include "q9types.h"
 
@@ -38,21 +40,6 @@ int isCalcDialogOpen();
 void setCalcDialogOpen(int open);
 int isTextSearchOpen();
 void setTextSearchOpen(int open);
-void toolsContactList(Env *env);
-void toolsRefList(Env *env);
-void toolsAttributeList(Env *env);
-void toolsPictureListOne(Env *env);
-void toolsPictureListTwo(Env *env);
-void toolsGenerInv(Env *env);
-void toolsAncestorListOne(Env *env);
-void toolsAncestorListTwo(Env *env);
-void toolsGenerCheck(Env *env);
-int askManyMarked(Q9Window owner); // Q9_IDYES or Q9_IDNO
-// Appends the rows of the report kind; kind 1: one compact row per object (the marked ones,
-// else all but the margin; freed with freeCompactRows), the last conversion's result, 0 also
-// when memory would not hold them.
-int PrepareLOLONS(Env *env, Q9List *rows, int kind);
-
 // The list windows, each run until it closes; the rows stay the caller's. The front end
 // installs the table; until then every opener says that no window could be made.
 struct ListWindowOpeners {
@@ -73,8 +60,4 @@ void openSearchToolTitled(Q9Window diagram, Q9Instance instance, Q9List *rows);
 void openReportWindow(Q9Window diagram, Q9Instance instance, Q9List *rows, strlist *commands,
                       const char *titlePrefix);
 void openJobListFor(Q9Window diagram, Q9Instance instance, Q9List *rows);
-// The job-style list window on the rows, titled, running the start commands first; until it
-// closes. The calculi's update list and the text search's hits.
-void openListWindowWithCommands(Q9Window diagram, Q9Instance instance, Q9List *rows, strlist *commands,
-                                const char *title);
 void openSumsIn(Q9Window diagram, Q9Instance instance, Q9List *rows);

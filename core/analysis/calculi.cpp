@@ -9,7 +9,8 @@
 #include <cstring>
 
 #include "analysis/analysis_iface.h"
-#include "analysis/calc_walk.h"
+#include "analysis/reports.h"
+#include "analysis/ancestors.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
 #include "frame/options.h"
@@ -97,7 +98,7 @@ const char *calculusName(int kind) {
     return translate(names[kindIndex(kind)]);
 }
 
-const char *calcHint() { return menuHelpHintText(translate("Kalkyl..."), translate("Verktyg")); }
+const char *calcHint(Q9Window owner) { return menuHelpHint(owner, 40161); }
 
 void noMemoryBox(Q9Window owner) {
     messageBoxF(owner, Q9_MB_ICONHAND, translate("Q9 - slut på arbetsminne"), "%s.",
@@ -355,8 +356,8 @@ int enforceAttributes(Run &r) {
     r.changedCount = 0;
     r.flowCount = 0;
     int any = 0;
-    for (int v = 0; v < calcVisitedCount(); ++v) {
-        Q9Obj *o = calcVisitedAt(v);
+    for (int v = 0; v < visitedCount(); ++v) {
+        Q9Obj *o = visitedAt(v);
         if (!getQ9ObjAttr(o)) continue;
         int changed = prepareObject(r, o);
         int n = 0;
@@ -381,8 +382,8 @@ int enforceAttributes(Run &r) {
 // A formula the engine could not hold refuses the run, naming the object. 1 when all fit.
 int formulasFit(Run &r) {
     char formula[FORMULA_TEXT_SIZE * 2];
-    for (int v = 0; v < calcVisitedCount(); ++v) {
-        Q9Obj *o = calcVisitedAt(v);
+    for (int v = 0; v < visitedCount(); ++v) {
+        Q9Obj *o = visitedAt(v);
         expectedBFormula(r, o, formula, sizeof formula);
         if (std::strlen(formula) > CALC_FORMULA_MAX) {
             messageBoxF(r.window, Q9_MB_ICONEXCLAMATION, translate("Q9 - Fel vid kalkyl"), "%s %s \"%s\".",
@@ -398,8 +399,8 @@ int formulasFit(Run &r) {
 // row sets and their merge for the profit calculus.
 long blocksNeeded(const Run &r) {
     long attributes = 0, rowEntries = 0, rows = 0;
-    for (int v = 0; v < calcVisitedCount(); ++v) {
-        Q9Obj *o = calcVisitedAt(v);
+    for (int v = 0; v < visitedCount(); ++v) {
+        Q9Obj *o = visitedAt(v);
         Q9List *list = getQ9ObjAttr(o);
         if (!list) continue;
         attributes += 4;
@@ -497,8 +498,8 @@ const char *shortDesignation(Q9Obj *o) {
 
 // Rows of the visited objects, then of the collected flows. 0 when cancelled.
 int prepareRows(Run &r, Q9List *rows, Q9List *update) {
-    for (int v = 0; v < calcVisitedCount(); ++v) {
-        Q9Obj *o = calcVisitedAt(v);
+    for (int v = 0; v < visitedCount(); ++v) {
+        Q9Obj *o = visitedAt(v);
         if (!getQ9ObjAttr(o)) continue;
         Q9List *row = lons_create(20);
         if (!row) return 0;
@@ -513,7 +514,7 @@ int prepareRows(Run &r, Q9List *rows, Q9List *update) {
         addNamed(row, "TYP", object_kind_name(o, 1));
         addNamed(row, "NAMN", o->name);
         addNamed(row, "BETECKNING", shortDesignation(o));
-        addNamed(row, "TOPSORTORDNING", calcPathLabelAt(v));
+        addNamed(row, "TOPSORTORDNING", pathLabelAt(v));
         if (isTerminator(r, o)) addNamed(row, "TERMINATOR", "1");
         appendlist(rows, row);
         if (update && isChanged(r, o)) appendlist(update, row);
@@ -719,24 +720,24 @@ int minmaxCalculus(Env *env, int kind, const char *aspect, const char *op, Q9Lis
 
     int result = 0;
     Q9Window window = env->hwnd;
-    calcBeginWalk();
+    beginAncestorWalk(env);
     invalidateFormulaAttrs(env->objTab, env->nextObj);
     int n = 0;
     for (int i = 0; i < env->nextObj && i < ENV_TABLE_SIZE; ++i) {
         Q9Obj *o = env->objTab[i];
         if (!isFlowNode(o)) continue;
         if (r->startMarkedCount > 0 && !get_marked_object(o)) continue;
-        calcVisit(env, o, (char)('A' + n));
+        visitObject(o, walkLetter(n));
         ++n;
     }
     char title[512];
-    const int visited = calcVisitedCount();
+    const int visited = visitedCount();
     if (visited == 0) {
-        messageBoxF(window, Q9_MB_OK, translate("Q9 - Fel vid kalkyl"), "%s.\n%s", translate("Inga processer markerade"), calcHint());
+        messageBoxF(window, Q9_MB_OK, translate("Q9 - Fel vid kalkyl"), "%s.\n%s", translate("Inga processer markerade"), calcHint(window));
     } else if (visited == 1) {
         cut(title, sizeof title, "%s %s", translate("Min- och maximumkalkyler för"), fileNamePart(env->Filename));
         messageBoxF(window, Q9_MB_OK, title, "%s %s.\n%s", translate("Det finns inte tillräckligt underlag för att skapa en "),
-                    calculusName(kind), calcHint());
+                    calculusName(kind), calcHint(window));
     } else if (!formulasFit(*r)) {
         result = 0;
     } else if (!budgetFits(*r)) {
@@ -746,9 +747,9 @@ int minmaxCalculus(Env *env, int kind, const char *aspect, const char *op, Q9Lis
         result = 1;
     } else if (rows->count == 0) {
         messageBoxF(window, Q9_MB_OK, translate("Q9 - Fel vid kalkyl"), "%s %s.\n%s",
-                    translate("Det finns inget underlag för att skapa en "), calculusName(kind), calcHint());
+                    translate("Det finns inget underlag för att skapa en "), calculusName(kind), calcHint(window));
     }
-    calcEndWalk();
+    endAncestorWalk();
     wfree(r);
     if (debug && liveListsBesides(rows) != listsBefore) Q9_PANIC();
     return result;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "analysis/analysis_iface.h"
+#include "analysis/reports.h"
 #include "analysis/searchgui.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
@@ -45,36 +46,6 @@ bool sameLetters(const char *a, const char *b, std::size_t n) {
     return true;
 }
 
-// CON, PRN, AUX, NUL, COM1..9, LPT1..9, CONIN$, CONOUT$, with or without an extension.
-bool isDeviceName(const char *name) {
-    std::size_t n = std::strcspn(name, ".");
-    while (n > 0 && (name[n - 1] == ' ')) --n;
-    static const char *const plain[] = {"con", "prn", "aux", "nul", "conin$", "conout$"};
-    for (const char *d : plain)
-        if (n == std::strlen(d) && sameLetters(name, d, n)) return true;
-    if (n == 4 && (sameLetters(name, "com", 3) || sameLetters(name, "lpt", 3)) && name[3] >= '1' && name[3] <= '9') return true;
-    return false;
-}
-
-// A local file path: no network or device namespace, no device name in any part.
-bool isLocalFilePath(const char *path) {
-    if (!path || !*path) return false;
-    if ((path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/')) return false;
-    const char *part = path;
-    for (const char *c = path;; ++c) {
-        if (*c == '\\' || *c == '/' || *c == 0) {
-            char piece[TEXTSEARCH_PATH_MAX + 1];
-            std::size_t n = (std::size_t)(c - part);
-            if (n > TEXTSEARCH_PATH_MAX) return false;
-            std::memcpy(piece, part, n);
-            piece[n] = 0;
-            if (n && isDeviceName(piece)) return false;
-            if (*c == 0) break;
-            part = c + 1;
-        }
-    }
-    return true;
-}
 
 // One line of the stream into the buffer (at most size - 1 characters, the rest of a longer line
 // passed over), without its line feed and a carriage return before it. 0 at the end.
@@ -167,7 +138,7 @@ void matchStrlist(Scan &s, Q9Obj *o, const char *element, const strlist *list) {
 
 // The lines of a file matched one at a time.
 void matchFile(Scan &s, Q9Obj *o, const char *element, const char *path, const char *shownPath) {
-    FILE *f = isLocalFilePath(path) ? host().openFile(path, "rb") : nullptr;
+    FILE *f = isLocalPicturePath(path) ? host().openFile(path, "rb") : nullptr;
     if (!f) {
         messageBoxF(nullptr, Q9_MB_OK, translate("Information"), translate("Dokumentreferensen \"%s\" finns ej"), shownPath);
         return;
@@ -330,7 +301,7 @@ unsigned char lowerCp1252(unsigned char c) {
 }
 
 int isTextFile(const char *path) {
-    if (!isLocalFilePath(path)) return -1;
+    if (!isLocalPicturePath(path)) return -1;
     FILE *f = host().openFile(path, "rb");
     if (!f) return -1;
     unsigned char bytes[TEXTSEARCH_TEST_BYTES];

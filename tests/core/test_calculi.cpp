@@ -12,6 +12,7 @@
 
 #include "analysis/analysis_iface.h"
 #include "analysis/calculi.h"
+#include "analysis/reports.h"
 #include "frame/childtable.h"
 #include "frame/options.h"
 #include "frame/strlist.h"
@@ -54,6 +55,7 @@ void recordWindow(Q9Window, Q9Instance, Q9List *rows, strlist *commands, const c
 }
 void recordSearch(Q9Window w, Q9Instance i, Q9List *rows, const char *prefix) { recordWindow(w, i, rows, nullptr, prefix); }
 int alive() { return 1; }
+const char *hint(Q9Window, unsigned) { return "Tryck F1 på menyvalet \"Kalkyl...\" i menyn \"Verktyg\" för mer information."; }
 int gone();
 void focus(Q9Window) {}
 void article(const char *text, int) { g_articleTexts.push_back(text); }
@@ -85,6 +87,10 @@ protected:
         g_shown = &shown;
         previousOpeners = setListWindowOpeners(ListWindowOpeners{recordSearch, recordWindow, nullptr, nullptr});
         previousHooks = setCalcHooks(CalcHooks{alive, focus, article, draw});
+        ReportWindows windows = reportWindows();
+        windows.openListWindowWithCommands = recordWindow;
+        windows.menuHelpHint = hint;
+        previousWindows = setReportWindows(windows);
         gOptions.simulation.current = 0;
     }
     void TearDown() override {
@@ -95,6 +101,7 @@ protected:
         setFrameHooks(previousFrame);
         setListWindowOpeners(previousOpeners);
         setCalcHooks(previousHooks);
+        setReportWindows(previousWindows);
         g_shown = nullptr;
         g_whileOpen = nullptr;
         g_draws.clear();
@@ -147,6 +154,7 @@ protected:
     FrameHooks previousFrame;
     ListWindowOpeners previousOpeners;
     CalcHooks previousHooks;
+    ReportWindows previousWindows;
 };
 
 struct Rows {
