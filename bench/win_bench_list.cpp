@@ -108,42 +108,47 @@ int main() {
             const char *entry = lons_find(columnName(j).c_str(), static_cast<const Q9List *>(currentPage(c)->elements[i]));
             cells[(size_t)i].push_back(toWide(entry ? ns_value(entry) : ""));
         }
-    // All taken in turn, so a load that comes and goes falls on each alike.
-    double refill = 0, sort = 0, plain = 0, plainFitted = 0, byName = 0, widths = 0;
+    // All taken in turn, round after round, so a load that comes and goes falls on each alike;
+    // each figure is its median round.
+    std::vector<double> refill, sort, plain, plainFitted, byName, widths;
     for (int run = 0; run < kRuns; ++run) {
         auto start = bench::Clock::now();
         refillCurrent(c, 0);
-        refill += bench::msSince(start);
+        refill.push_back(bench::msSince(start));
 
         char line[SEARCH_LINE_SIZE];
         toggleSortKey(c, run % 2 ? "KOLUMN1" : "KOLUMN2", 0, 0, line, sizeof line);
         start = bench::Clock::now();
         sortCols_inSearch(line, client, &context);
-        sort += bench::msSince(start);
+        sort.push_back(bench::msSince(start));
 
-        plain += plainFill(list, cells, false);
-        plainFitted += plainFill(list, cells, true);
+        plain.push_back(plainFill(list, cells, false));
+        plainFitted.push_back(plainFill(list, cells, true));
 
         // The refill's parts: the rows by column name, and the widths.
         SendMessageW(list, WM_SETREDRAW, FALSE, 0);
         deleteAllItems(list);
         start = bench::Clock::now();
         fillRowsByColumnName(list, currentPage(c));
-        byName += bench::msSince(start);
+        byName.push_back(bench::msSince(start));
         start = bench::Clock::now();
         autoSizeColumns(list, c->sortTypes);
-        widths += bench::msSince(start);
+        widths.push_back(bench::msSince(start));
         SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     }
-    bench::report("refill of the page (search window)", refill, kRuns);
-    bench::report("  of it: rows by column name", byName, kRuns);
-    bench::report("  of it: widths fitted to the contents", widths, kRuns);
-    bench::report("header sort: keys, sort and refill", sort, kRuns);
-    bench::report("baseline: the same cells by plain list-view calls", plain, kRuns);
-    bench::report("baseline: the same, widths fitted by the system", plainFitted, kRuns);
-    std::printf("ratio refill / baseline %.2f, header sort / baseline %.2f\n", refill / plain, sort / plain);
-    std::printf("ratio refill / fitted baseline %.2f, header sort / fitted baseline %.2f\n", refill / plainFitted,
-                sort / plainFitted);
+    auto row = [](const char *what, const std::vector<double> &v) {
+        std::printf("%-52s %10.1f ms (median of %d rounds)\n", what, bench::median(v), kRuns);
+    };
+    row("refill of the page (search window)", refill);
+    row("  of it: rows by column name", byName);
+    row("  of it: widths fitted to the contents", widths);
+    row("header sort: keys, sort and refill", sort);
+    row("baseline: the same cells by plain list-view calls", plain);
+    row("baseline: the same, widths fitted by the system", plainFitted);
+    const double r = bench::median(refill), h = bench::median(sort), p = bench::median(plain),
+                 f = bench::median(plainFitted);
+    std::printf("ratio refill / baseline %.2f, header sort / baseline %.2f\n", r / p, h / p);
+    std::printf("ratio refill / fitted baseline %.2f, header sort / fitted baseline %.2f\n", r / f, h / f);
     freeMacroClient(client);
     DestroyWindow(window);
     DestroyWindow(diagram);

@@ -133,14 +133,6 @@ void emptyFields(HWND window) {
     EnableWindow(GetDlgItem(window, ATTR_PANEL_DELETE), FALSE);
 }
 
-HWND makeControl(HWND parent, HINSTANCE instance, const wchar_t *cls, const char *text, DWORD style, DWORD ex,
-                 int x, int y, int w, int h, int id) {
-    HWND c = CreateWindowExW(ex, cls, toWide(text).c_str(), WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
-                             (HMENU)(INT_PTR)id, instance, nullptr);
-    if (c) SendMessageW(c, WM_SETFONT, (WPARAM)getAppFont(2), FALSE);
-    return c;
-}
-
 // The question of a pending edit; returns the answer.
 int askMoveEdit(HWND window, unsigned buttons) {
     return messageBoxF(q9(window), buttons | Q9_MB_ICONINFORMATION, "Information",
@@ -188,15 +180,15 @@ void createAttributePanel(HWND window, HINSTANCE instance, const char *title, Q9
         SetPropW(window, kShortProp, (HANDLE)1);
     else
         RemovePropW(window, kShortProp);
-    makeControl(window, instance, L"STATIC", translate(title ? title : ""), 0, 0, 15, 15, 300, 25, ATTR_PANEL_TITLE);
-    HWND up = makeControl(window, instance, L"BUTTON", "", BS_PUSHBUTTON | BS_BITMAP, 0, 419, 31, 22, 22, ATTR_PANEL_UP);
+    makeDialogControl(window, L"STATIC", translate(title ? title : ""), 0, 0, 15, 15, 300, 25, ATTR_PANEL_TITLE);
+    HWND up = makeDialogControl(window, L"BUTTON", "", BS_PUSHBUTTON | BS_BITMAP, 0, 419, 31, 22, 22, ATTR_PANEL_UP);
     HWND down =
-        makeControl(window, instance, L"BUTTON", "", BS_PUSHBUTTON | BS_BITMAP, 0, 443, 31, 22, 22, ATTR_PANEL_DOWN);
+        makeDialogControl(window, L"BUTTON", "", BS_PUSHBUTTON | BS_BITMAP, 0, 443, 31, 22, 22, ATTR_PANEL_DOWN);
     if (HBITMAP b = LoadBitmapW(instance, L"IDB_SWAPUP")) SendMessageW(up, BM_SETIMAGE, IMAGE_BITMAP, (LPARAM)b);
     if (HBITMAP b = LoadBitmapW(instance, L"IDB_SWAPDOWN")) SendMessageW(down, BM_SETIMAGE, IMAGE_BITMAP, (LPARAM)b);
-    HWND list = makeControl(window, instance, WC_LISTVIEWW, "",
-                            LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP | WS_BORDER, WS_EX_CLIENTEDGE,
-                            15, 55, 450, 200, ATTR_PANEL_LIST);
+    HWND list = makeDialogControl(window, WC_LISTVIEWW, "",
+                                  LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP | WS_BORDER,
+                                  WS_EX_CLIENTEDGE, 15, 55, 450, 200, ATTR_PANEL_LIST);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     const char *titles[6] = {"Radnummer", "Kolumn", "Värde", "Sort", "Formel", "Kommentar"};
     if (Q9List *names = los_create(6)) {
@@ -208,17 +200,17 @@ void createAttributePanel(HWND window, HINSTANCE instance, const char *title, Q9
     autoSizeColumnsPlain(list);
 
     const DWORD edit = ES_AUTOHSCROLL | WS_TABSTOP | WS_DISABLED;
-    makeControl(window, instance, L"EDIT", "", edit | WS_BORDER, 0, 15, 285, 150, 20, ATTR_PANEL_NAME);
-    makeControl(window, instance, L"EDIT", "", edit | WS_BORDER, 0, 15, 335, 335, 20, ATTR_PANEL_VALUE);
+    makeDialogControl(window, L"EDIT", "", edit | WS_BORDER, 0, 15, 285, 150, 20, ATTR_PANEL_NAME);
+    makeDialogControl(window, L"EDIT", "", edit | WS_BORDER, 0, 15, 335, 335, 20, ATTR_PANEL_VALUE);
     if (!shortMode) {
-        makeControl(window, instance, L"EDIT", "", edit | WS_BORDER, 0, 365, 335, 100, 20, ATTR_PANEL_SORT);
-        makeControl(window, instance, L"EDIT", "", edit | WS_BORDER, 0, 15, 385, 335, 20, ATTR_PANEL_FORMULA);
-        makeControl(window, instance, L"EDIT", "", edit | WS_BORDER, 0, 15, 435, 335, 20, ATTR_PANEL_COMMENT);
+        makeDialogControl(window, L"EDIT", "", edit | WS_BORDER, 0, 365, 335, 100, 20, ATTR_PANEL_SORT);
+        makeDialogControl(window, L"EDIT", "", edit | WS_BORDER, 0, 15, 385, 335, 20, ATTR_PANEL_FORMULA);
+        makeDialogControl(window, L"EDIT", "", edit | WS_BORDER, 0, 15, 435, 335, 20, ATTR_PANEL_COMMENT);
     }
     const DWORD button = BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED;
-    makeControl(window, instance, L"BUTTON", translate("Verkställ"), button, 0, 365, 364, 100, 25, ATTR_PANEL_APPLY);
-    makeControl(window, instance, L"BUTTON", translate("Rensa"), button, 0, 365, 404, 100, 25, ATTR_PANEL_CLEAR);
-    makeControl(window, instance, L"BUTTON", translate("Ta bort"), button, 0, 365, 434, 100, 25, ATTR_PANEL_DELETE);
+    makeDialogControl(window, L"BUTTON", translate("Verkställ"), button, 0, 365, 364, 100, 25, ATTR_PANEL_APPLY);
+    makeDialogControl(window, L"BUTTON", translate("Rensa"), button, 0, 365, 404, 100, 25, ATTR_PANEL_CLEAR);
+    makeDialogControl(window, L"BUTTON", translate("Ta bort"), button, 0, 365, 434, 100, 25, ATTR_PANEL_DELETE);
     if (subclass)
         for (int id : kFields)
             if (HWND f = GetDlgItem(window, id)) subclassEdit(f);
@@ -503,10 +495,10 @@ INT_PTR CALLBACK AttributeListViewProc(HWND window, UINT message, WPARAM wParam,
         char title[600];
         std::snprintf(title, sizeof title, "%s  %s", g_nameLabel, id);
         createAttributePanel(window, g_instance, title, data ? data->rows : nullptr, 0, data ? data->shortMode : 0);
-        makeControl(window, g_instance, L"BUTTON", translate("OK"), BS_PUSHBUTTON | WS_TABSTOP, 0, 250, 485, 100, 25,
-                    ATTR_PANEL_OK);
-        makeControl(window, g_instance, L"BUTTON", translate("Avbryt"), BS_PUSHBUTTON | WS_TABSTOP, 0, 365, 485, 100,
-                    25, ATTR_PANEL_CANCEL);
+        makeDialogControl(window, L"BUTTON", translate("OK"), BS_PUSHBUTTON | WS_TABSTOP, 0, 250, 485, 100, 25,
+                          ATTR_PANEL_OK);
+        makeDialogControl(window, L"BUTTON", translate("Avbryt"), BS_PUSHBUTTON | WS_TABSTOP, 0, 365, 485, 100, 25,
+                          ATTR_PANEL_CANCEL);
         SetFocus(GetDlgItem(window, ATTR_PANEL_NAME));
         return FALSE;
     }

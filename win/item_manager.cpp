@@ -24,14 +24,6 @@ namespace {
 
 const wchar_t *const kListProp = L"list";
 
-HWND makeControl(HWND parent, const wchar_t *cls, const char *text, DWORD style, DWORD ex, int x, int y, int w, int h,
-                 int id) {
-    HWND c = CreateWindowExW(ex, cls, toWide(text).c_str(), WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
-                             (HMENU)(INT_PTR)id, (HINSTANCE)GetWindowLongPtrW(parent, GWLP_HINSTANCE), nullptr);
-    if (c) SendMessageW(c, WM_SETFONT, (WPARAM)getAppFont(2), FALSE);
-    return c;
-}
-
 HWND listOf(HWND window) { return GetDlgItem(window, ITEM_MANAGER_LIST); }
 
 std::string cell(HWND list, int line, int column, int size) {
@@ -105,8 +97,8 @@ bool makeControls(HWND window) {
     const int W = r.right, H = r.bottom;
     const DWORD edit = ES_AUTOHSCROLL | WS_TABSTOP;
     const DWORD push = BS_PUSHBUTTON | WS_TABSTOP;
-    HWND list = makeControl(window, WC_LISTVIEWW, "", LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP,
-                            WS_EX_CLIENTEDGE, 20, 20, W - 335, H - 40, ITEM_MANAGER_LIST);
+    HWND list = makeDialogControl(window, WC_LISTVIEWW, "", LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP,
+                                  WS_EX_CLIENTEDGE, 20, 20, W - 335, H - 40, ITEM_MANAGER_LIST);
     if (!list) return false;
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     Q9List *titles = los_create(3);
@@ -118,24 +110,31 @@ bool makeControls(HWND window) {
     if (HWND header = (HWND)SendMessageW(list, LVM_GETHEADER, 0, 0))
         SendMessageW(header, WM_SETFONT, (WPARAM)getAppFont(2), FALSE);
     bool ok = true;
-    ok &= makeControl(window, L"BUTTON", "", BS_GROUPBOX, 0, W - 295, 20, 275, 190, ITEM_MANAGER_GROUP) != nullptr;
-    ok &= makeControl(window, L"STATIC", translate("Typ"), 0, 0, W - 275, 55, 35, 25, ITEM_MANAGER_TYPE_LABEL) != nullptr;
-    ok &= makeControl(window, L"EDIT", "", edit, WS_EX_CLIENTEDGE, W - 230, 50, 155, 25, ITEM_MANAGER_TYPE) != nullptr;
-    ok &= makeControl(window, L"STATIC", translate("Källa"), 0, 0, W - 275, 90, 35, 25, ITEM_MANAGER_PATH_LABEL) != nullptr;
-    ok &= makeControl(window, L"EDIT", "", edit, WS_EX_CLIENTEDGE, W - 230, 85, 155, 25, ITEM_MANAGER_PATH) != nullptr;
-    ok &= makeControl(window, L"BUTTON", " ... ", push, 0, W - 65, 85, 25, 25, ITEM_MANAGER_BROWSE) != nullptr;
-    ok &= makeControl(window, L"BUTTON", translate("Aktiv"), BS_AUTORADIOBUTTON, 0, W - 230, 130, 68, 25,
-                      ITEM_MANAGER_ACTIVE) != nullptr;
-    ok &= makeControl(window, L"BUTTON", translate("Urkopplad"), BS_AUTORADIOBUTTON, 0, W - 162, 130, 85, 25,
-                      ITEM_MANAGER_OFF) != nullptr;
-    ok &= makeControl(window, L"BUTTON", translate("Lägg till"), push, 0, W - 280, 165, 75, 25, ITEM_MANAGER_ADD) != nullptr;
-    ok &= makeControl(window, L"BUTTON", translate("Uppdatera"), push, 0, W - 195, 165, 75, 25, ITEM_MANAGER_UPDATE) !=
+    ok &=
+        makeDialogControl(window, L"BUTTON", "", BS_GROUPBOX, 0, W - 295, 20, 275, 190, ITEM_MANAGER_GROUP) != nullptr;
+    ok &= makeDialogControl(window, L"STATIC", translate("Typ"), 0, 0, W - 275, 55, 35, 25, ITEM_MANAGER_TYPE_LABEL) !=
           nullptr;
-    ok &= makeControl(window, L"BUTTON", translate("Ta bort"), push, 0, W - 111, 165, 75, 25, ITEM_MANAGER_DELETE) != nullptr;
-    ok &= makeControl(window, L"BUTTON", translate("OK"), BS_DEFPUSHBUTTON | WS_TABSTOP, 0, W - 180, H - 45, 75, 25,
-                      ITEM_MANAGER_OK) != nullptr;
-    ok &= makeControl(window, L"BUTTON", translate("Avbryt"), push, 0, W - 95, H - 45, 75, 25, ITEM_MANAGER_CANCEL) !=
+    ok &= makeDialogControl(window, L"EDIT", "", edit, WS_EX_CLIENTEDGE, W - 230, 50, 155, 25, ITEM_MANAGER_TYPE) !=
           nullptr;
+    ok &= makeDialogControl(window, L"STATIC", translate("Källa"), 0, 0, W - 275, 90, 35, 25,
+                            ITEM_MANAGER_PATH_LABEL) != nullptr;
+    ok &= makeDialogControl(window, L"EDIT", "", edit, WS_EX_CLIENTEDGE, W - 230, 85, 155, 25, ITEM_MANAGER_PATH) !=
+          nullptr;
+    ok &= makeDialogControl(window, L"BUTTON", " ... ", push, 0, W - 65, 85, 25, 25, ITEM_MANAGER_BROWSE) != nullptr;
+    ok &= makeDialogControl(window, L"BUTTON", translate("Aktiv"), BS_AUTORADIOBUTTON, 0, W - 230, 130, 68, 25,
+                            ITEM_MANAGER_ACTIVE) != nullptr;
+    ok &= makeDialogControl(window, L"BUTTON", translate("Urkopplad"), BS_AUTORADIOBUTTON, 0, W - 162, 130, 85, 25,
+                            ITEM_MANAGER_OFF) != nullptr;
+    ok &= makeDialogControl(window, L"BUTTON", translate("Lägg till"), push, 0, W - 280, 165, 75, 25,
+                            ITEM_MANAGER_ADD) != nullptr;
+    ok &= makeDialogControl(window, L"BUTTON", translate("Uppdatera"), push, 0, W - 195, 165, 75, 25,
+                            ITEM_MANAGER_UPDATE) != nullptr;
+    ok &= makeDialogControl(window, L"BUTTON", translate("Ta bort"), push, 0, W - 111, 165, 75, 25,
+                            ITEM_MANAGER_DELETE) != nullptr;
+    ok &= makeDialogControl(window, L"BUTTON", translate("OK"), BS_DEFPUSHBUTTON | WS_TABSTOP, 0, W - 180, H - 45, 75,
+                            25, ITEM_MANAGER_OK) != nullptr;
+    ok &= makeDialogControl(window, L"BUTTON", translate("Avbryt"), push, 0, W - 95, H - 45, 75, 25,
+                            ITEM_MANAGER_CANCEL) != nullptr;
     return ok;
 }
 

@@ -46,8 +46,10 @@ int insertNamed(HWND list, const Q9List *names, bool images) {
     return 1;
 }
 
-void setCell(HWND list, int item, int column, const char *text) {
-    std::wstring w = wideCut(text, LISTVIEW_TEXT_MAX);
+// A list window's cell is cut at 2,047 characters; plain rows (the attribute panel's values,
+// which have any length) go in whole.
+void setCell(HWND list, int item, int column, const char *text, bool whole = false) {
+    std::wstring w = whole ? toWide(text ? text : "") : wideCut(text, LISTVIEW_TEXT_MAX);
     LVITEMW it{};
     it.iSubItem = column;
     it.pszText = const_cast<wchar_t *>(w.c_str());
@@ -208,7 +210,7 @@ int fillRows(HWND list, const Q9List *rows) {
         const Q9List *row = static_cast<const Q9List *>(rows->elements[i]);
         int item = appendItem(list);
         if (item < 0) return 0;
-        for (uint32_t k = 0; row && k < row->count; ++k) setCell(list, item, (int)k, str(row, k) ? str(row, k) : "");
+        for (uint32_t k = 0; row && k < row->count; ++k) setCell(list, item, (int)k, str(row, k) ? str(row, k) : "", true);
     }
     return 1;
 }

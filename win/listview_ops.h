@@ -34,10 +34,10 @@ int insertColumns(HWND list, const Q9List *names);
 int insertImageColumns(HWND list, const Q9List *names);
 // Right alignment for specs beginning with n or N, else left; only the format is set.
 int setColumnSortTypes(HWND list, const Q9List *specs);
-// Rows of plain strings: text j in column j.
+// Rows of plain strings: text j in column j, each whole, however long.
 int fillRows(HWND list, const Q9List *rows);
 // Rows of named strings: each value in the column whose header is its name (every such column;
-// the later of two entries of a name wins); other names skipped.
+// the later of two entries of a name wins), cut at 2,047 characters; other names skipped.
 int fillRowsByColumnName(HWND list, const Q9List *rows);
 int fillRow(HWND list, const Q9List *row);
 // The stored width of the column's spec, else fitted to its contents and header.

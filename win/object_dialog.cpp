@@ -51,14 +51,6 @@ HWND dialogOfPage(HWND page) { return GetParent(GetParent(page)); }
 
 int pageIndex(HWND page) { return (int)(INT_PTR)GetPropW(page, L"pageIndex") - 1; }
 
-HWND makeControl(HWND parent, const wchar_t *cls, const char *text, DWORD style, DWORD exStyle, int x, int y, int w,
-                 int h, int id) {
-    HWND c = CreateWindowExW(exStyle, cls, toWide(text).c_str(), WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
-                             (HMENU)(INT_PTR)id, g_instance, nullptr);
-    if (c) SendMessageW(c, WM_SETFONT, (WPARAM)getAppFont(2), TRUE);
-    return c;
-}
-
 bool isTabbedKind(const Q9Obj *o) {
     switch (o->id) {
     case PROCESS_Q9:
@@ -106,8 +98,8 @@ void buildContentPage(HWND page, Q9Obj *o) {
     if (o->id != PIPE_Q9) return;
     HWND add = nullptr, remove = nullptr;
     HWND tree = createProductTreeControls(page, g_instance, getPipeArticles(static_cast<Pipe *>(o)), &add, &remove);
-    makeControl(page, L"BUTTON", translate("Skriv ut"), WS_DISABLED | BS_PUSHBUTTON | WS_TABSTOP, 0, 270, 355, 115,
-                30, CONTENT_PRINT);
+    makeDialogControl(page, L"BUTTON", translate("Skriv ut"), WS_DISABLED | BS_PUSHBUTTON | WS_TABSTOP, 0, 270, 355,
+                      115, 30, CONTENT_PRINT);
     // Adding to and removing from products are not offered by this window.
     if (add) EnableWindow(add, FALSE);
     if (remove) EnableWindow(remove, FALSE);
@@ -258,10 +250,10 @@ void createTabs(HWND dialog, Q9Obj *o) {
         item.pszText = &caption[0];
         TabCtrl_InsertItem(tab, i, &item);
     }
-    HWND ok = makeControl(dialog, L"BUTTON", translate("OK"), BS_PUSHBUTTON | WS_TABSTOP, 0, c.right - 140,
-                          c.bottom - 40, 60, 30, IDOK);
-    HWND cancel = makeControl(dialog, L"BUTTON", translate("Avbryt"), BS_PUSHBUTTON | WS_TABSTOP, 0, c.right - 70,
-                              c.bottom - 40, 60, 30, IDCANCEL);
+    HWND ok = makeDialogControl(dialog, L"BUTTON", translate("OK"), BS_PUSHBUTTON | WS_TABSTOP, 0, c.right - 140,
+                                c.bottom - 40, 60, 30, IDOK);
+    HWND cancel = makeDialogControl(dialog, L"BUTTON", translate("Avbryt"), BS_PUSHBUTTON | WS_TABSTOP, 0, c.right - 70,
+                                    c.bottom - 40, 60, 30, IDCANCEL);
     SetPropW(dialog, L"btnok", ok);
     SetPropW(dialog, L"btncancel", cancel);
     createPage(dialog, OBJECT_PAGE_PROPERTY);

@@ -137,14 +137,6 @@ void collectArticleItems(HWND tree, HTREEITEM first, const std::string &entry, s
     }
 }
 
-HWND makeControl(HWND parent, HINSTANCE instance, const wchar_t *cls, const char *text, DWORD style, DWORD ex,
-                 int x, int y, int w, int h, int id) {
-    HWND c = CreateWindowExW(ex, cls, toWide(text).c_str(), WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
-                             (HMENU)(INT_PTR)id, instance, nullptr);
-    if (c) SendMessageW(c, WM_SETFONT, (WPARAM)getAppFont(2), FALSE);
-    return c;
-}
-
 // ---- the dialog ---------------------------------------------------------------------------------
 std::vector<std::string> g_shown, g_full; // the product names offered and their full names
 
@@ -202,13 +194,14 @@ HWND createProductTreeControls(HWND parent, HINSTANCE instance, product_record *
                                HWND *deleteButton) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TREEVIEW_CLASSES};
     InitCommonControlsEx(&icc);
-    HWND tree = makeControl(parent, instance, WC_TREEVIEWW, "",
-                            WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_TABSTOP,
-                            WS_EX_CLIENTEDGE, 20, 75, 240, 240, PRODUCT_TREE_VIEW);
-    HWND add = makeControl(parent, instance, L"BUTTON", translate("Lägg till..."), BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED,
-                           0, 20, 355, 115, 30, PRODUCT_TREE_ADD);
-    HWND del = makeControl(parent, instance, L"BUTTON", translate("Ta bort"), BS_PUSHBUTTON | WS_TABSTOP, 0, 145, 355,
-                           115, 30, PRODUCT_TREE_DELETE);
+    HWND tree =
+        makeDialogControl(parent, WC_TREEVIEWW, "",
+                          WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_TABSTOP,
+                          WS_EX_CLIENTEDGE, 20, 75, 240, 240, PRODUCT_TREE_VIEW);
+    HWND add = makeDialogControl(parent, L"BUTTON", translate("Lägg till..."), BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED,
+                                 0, 20, 355, 115, 30, PRODUCT_TREE_ADD);
+    HWND del = makeDialogControl(parent, L"BUTTON", translate("Ta bort"), BS_PUSHBUTTON | WS_TABSTOP, 0, 145, 355, 115,
+                                 30, PRODUCT_TREE_DELETE);
     if (product)
         buildProductTree(tree, product);
     else
@@ -304,18 +297,17 @@ INT_PTR CALLBACK AddToProductListProc(HWND window, UINT message, WPARAM wParam, 
         std::snprintf(caption, sizeof caption, "%s '%s'", translate("Tillägg i produktlista"),
                       afterBackslash(entryAt(parameter, 0)));
         SetWindowTextW(window, toWide(caption).c_str());
-        HINSTANCE instance = (HINSTANCE)GetWindowLongPtrW(window, GWLP_HINSTANCE);
-        HWND product = makeControl(window, instance, L"BUTTON", translate("Produkt"), BS_AUTORADIOBUTTON | WS_TABSTOP,
-                                   0, 20, 35, 100, 25, ADD_PRODUCT_RADIO_PRODUCT);
-        HWND article = makeControl(window, instance, L"BUTTON", translate("Artikel"), BS_AUTORADIOBUTTON | WS_TABSTOP,
-                                   0, 160, 35, 100, 25, ADD_PRODUCT_RADIO_ARTICLE);
-        HWND combo = makeControl(window, instance, WC_COMBOBOXW, "",
-                                 CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | CBS_AUTOHSCROLL | WS_TABSTOP | WS_DISABLED, 0,
-                                 20, 80, 260, 340, ADD_PRODUCT_COMBO);
-        HWND ok = makeControl(window, instance, L"BUTTON", translate("OK"), BS_PUSHBUTTON | WS_TABSTOP, 0, 300, 160, 40,
-                              25, ADD_PRODUCT_OK);
-        HWND cancel = makeControl(window, instance, L"BUTTON", translate("Avbryt"), BS_PUSHBUTTON | WS_TABSTOP, 0, 380,
-                                  160, 60, 25, ADD_PRODUCT_CANCEL);
+        HWND product = makeDialogControl(window, L"BUTTON", translate("Produkt"), BS_AUTORADIOBUTTON | WS_TABSTOP, 0,
+                                         20, 35, 100, 25, ADD_PRODUCT_RADIO_PRODUCT);
+        HWND article = makeDialogControl(window, L"BUTTON", translate("Artikel"), BS_AUTORADIOBUTTON | WS_TABSTOP, 0,
+                                         160, 35, 100, 25, ADD_PRODUCT_RADIO_ARTICLE);
+        HWND combo = makeDialogControl(
+            window, WC_COMBOBOXW, "", CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | CBS_AUTOHSCROLL | WS_TABSTOP | WS_DISABLED,
+            0, 20, 80, 260, 340, ADD_PRODUCT_COMBO);
+        HWND ok = makeDialogControl(window, L"BUTTON", translate("OK"), BS_PUSHBUTTON | WS_TABSTOP, 0, 300, 160, 40, 25,
+                                    ADD_PRODUCT_OK);
+        HWND cancel = makeDialogControl(window, L"BUTTON", translate("Avbryt"), BS_PUSHBUTTON | WS_TABSTOP, 0, 380, 160,
+                                        60, 25, ADD_PRODUCT_CANCEL);
         HWND controls[] = {article, product, combo, ok, cancel};
         for (int i = 0; i < 5; ++i) SetPropW(window, kProps[i], controls[i]);
         EnableWindow(ok, FALSE);

@@ -42,13 +42,6 @@ Q9Obj *sourceOf(HWND d) { return static_cast<Q9Obj *>(GetPropW(d, L"source")); }
 HWND propWindow(HWND d, const wchar_t *name) { return static_cast<HWND>(GetPropW(d, name)); }
 int kindOf(HWND d) { return (int)(INT_PTR)GetPropW(d, L"id"); }
 
-HWND makeControl(HWND d, const wchar_t *cls, const char *text, DWORD style, DWORD exStyle, int id) {
-    HWND c = CreateWindowExW(exStyle, cls, toWide(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, d,
-                             (HMENU)(INT_PTR)id, g_instance, nullptr);
-    if (c) SendMessageW(c, WM_SETFONT, (WPARAM)getAppFont(2), TRUE);
-    return c;
-}
-
 std::string fieldText(HWND field) {
     if (!field) return std::string();
     const int n = GetWindowTextLengthW(field);
@@ -205,14 +198,20 @@ void onDestroy(HWND d) {
 bool build(HWND d, Q9Obj *o) {
     SetPropW(d, L"id", (HANDLE)(INT_PTR)o->id);
     SendMessageW(d, WM_SETICON, ICON_BIG, (LPARAM)LoadIconW(g_instance, L"Q9ICON"));
-    HWND ok = makeControl(d, L"BUTTON", translate("OK"), BS_PUSHBUTTON, 0, ID_OK);
-    HWND cancel = makeControl(d, L"BUTTON", translate("Avbryt"), BS_PUSHBUTTON, 0, ID_CANCEL);
-    HWND print = makeControl(d, L"BUTTON", translate("Skriv ut"), BS_PUSHBUTTON | WS_DISABLED, 0, ID_PRINT);
-    if (o->id == PIPE_Q9) makeControl(d, L"BUTTON", translate("Avancerat"), BS_CHECKBOX | WS_DISABLED, 0, ID_ADVANCED);
+    HWND ok = makeDialogControl(d, L"BUTTON", translate("OK"), BS_PUSHBUTTON, 0, 0, 0, 10, 10, ID_OK);
+    HWND cancel = makeDialogControl(d, L"BUTTON", translate("Avbryt"), BS_PUSHBUTTON, 0, 0, 0, 10, 10, ID_CANCEL);
+    HWND print =
+        makeDialogControl(d, L"BUTTON", translate("Skriv ut"), BS_PUSHBUTTON | WS_DISABLED, 0, 0, 0, 10, 10, ID_PRINT);
+    if (o->id == PIPE_Q9)
+        makeDialogControl(d, L"BUTTON", translate("Avancerat"), BS_CHECKBOX | WS_DISABLED, 0, 0, 0, 10, 10,
+                          ID_ADVANCED);
     if (o->id == LINK_Q9)
-        SetPropW(d, L"attribute", makeControl(d, L"BUTTON", translate("Attribut"), BS_PUSHBUTTON | WS_DISABLED, 0, ID_ATTRIBUTE));
-    HWND label = makeControl(d, L"STATIC", translate("Beteckning:"), 0, 0, ID_LABEL);
-    HWND designation = makeControl(d, L"EDIT", get_object_label(o), ES_AUTOHSCROLL | WS_DISABLED, WS_EX_CLIENTEDGE, ID_DESIGNATION);
+        SetPropW(d, L"attribute",
+                 makeDialogControl(d, L"BUTTON", translate("Attribut"), BS_PUSHBUTTON | WS_DISABLED, 0, 0, 0, 10, 10,
+                                   ID_ATTRIBUTE));
+    HWND label = makeDialogControl(d, L"STATIC", translate("Beteckning:"), 0, 0, 0, 0, 10, 10, ID_LABEL);
+    HWND designation = makeDialogControl(d, L"EDIT", get_object_label(o), ES_AUTOHSCROLL | WS_DISABLED,
+                                         WS_EX_CLIENTEDGE, 0, 0, 10, 10, ID_DESIGNATION);
     SetPropW(d, L"close", ok);
     SetPropW(d, L"cancel", cancel);
     SetPropW(d, L"print", print);
@@ -243,26 +242,33 @@ bool build(HWND d, Q9Obj *o) {
     SetPropW(d, L"info", role ? (void *)role : (void *)text);
     setObjectWindowTitle(diagram, d, "uppgifter för", copy);
 
-    makeControl(d, L"STATIC", translate(simpleDialogLayerLabel(o->id)), SS_CENTER, 0, ID_LAYER_LABEL);
+    makeDialogControl(d, L"STATIC", translate(simpleDialogLayerLabel(o->id)), SS_CENTER, 0, 0, 0, 10, 10,
+                      ID_LAYER_LABEL);
     MoveWindow(GetDlgItem(d, ID_LAYER_LABEL), 541, 283, 140, 25, FALSE);
     const uint32_t layers = simpleDialogLayers(copy);
     for (int i = 0; i < 8; ++i) {
         const char digit[2] = {(char)('1' + i), 0};
-        HWND box = makeControl(d, L"BUTTON", digit, BS_AUTOCHECKBOX | WS_DISABLED, 0, ID_LAYER_FIRST + i);
+        HWND box =
+            makeDialogControl(d, L"BUTTON", digit, BS_AUTOCHECKBOX | WS_DISABLED, 0, 0, 0, 10, 10, ID_LAYER_FIRST + i);
         MoveWindow(box, i < 4 ? 566 : 626, 308 + 25 * (i % 4), 40, 25, FALSE);
         SendMessageW(box, BM_SETCHECK, (layers >> i) & 1 ? BST_CHECKED : BST_UNCHECKED, 0);
         SetPropW(d, kLayerProps[i], box);
     }
     if (o->id != TERMINAL_Q9) {
         const char *picture = simpleDialogPicture(copy);
-        HWND name = makeControl(d, L"EDIT", picture, ES_AUTOHSCROLL | WS_DISABLED, WS_EX_CLIENTEDGE, ID_PICTURE);
+        HWND name = makeDialogControl(d, L"EDIT", picture, ES_AUTOHSCROLL | WS_DISABLED, WS_EX_CLIENTEDGE, 0, 0, 10, 10,
+                                      ID_PICTURE);
         if (name) {
             subclassEdit(name);
             SendMessageW(name, EM_SETMODIFY, FALSE, 0);
         }
         SetPropW(d, L"pictName", name);
-        SetPropW(d, L"selectButton", makeControl(d, L"BUTTON", translate("Bläddra..."), BS_PUSHBUTTON | WS_DISABLED, 0, ID_BROWSE));
-        SetPropW(d, L"applyButton", makeControl(d, L"BUTTON", translate("Verkställ"), BS_PUSHBUTTON | WS_DISABLED, 0, ID_APPLY));
+        SetPropW(d, L"selectButton",
+                 makeDialogControl(d, L"BUTTON", translate("Bläddra..."), BS_PUSHBUTTON | WS_DISABLED, 0, 0, 0, 10, 10,
+                                   ID_BROWSE));
+        SetPropW(d, L"applyButton",
+                 makeDialogControl(d, L"BUTTON", translate("Verkställ"), BS_PUSHBUTTON | WS_DISABLED, 0, 0, 0, 10, 10,
+                                   ID_APPLY));
         if (HBITMAP bitmap = loadPicture(picture)) SetPropW(d, L"picture", bitmap);
     }
 

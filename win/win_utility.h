@@ -35,6 +35,7 @@ void setObjectWindowTitle(HWND diagramWindow, HWND window, const char *label, co
 // The same with the object's own diagram window.
 void setObjectWindowTitle2(HWND window, const char *label, const Q9Obj *object);
 
-// A visible child control of a dialog made at its initialisation, in the dialog font (2).
+// A visible child control of a dialog or window made at its initialisation, with the parent's
+// instance, in the dialog font (2).
 HWND makeDialogControl(HWND parent, const wchar_t *cls, const char *text, DWORD style, DWORD exStyle, int x, int y,
                        int w, int h, int id);

@@ -272,8 +272,10 @@ void windowMenuEntry(UINT id) {
     if (!target || !IsWindow(target)) return;
     WINDOWPLACEMENT wp{};
     wp.length = sizeof wp;
+    // Not from the keyboard (lParam 0): the diagram window drops such a restore of a minimised
+    // window, which is the one this restore is for.
     if (GetWindowPlacement(target, &wp) && wp.showCmd == SW_SHOWMINIMIZED)
-        SendMessageW(target, WM_SYSCOMMAND, SC_RESTORE, 0);
+        SendMessageW(target, WM_SYSCOMMAND, SC_RESTORE, 1);
     SetActiveWindow(target);
 }
 

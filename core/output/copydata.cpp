@@ -18,6 +18,7 @@
 #include "model/env.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
+#include "model/rows.h"
 #include "output/import.h"
 
 namespace {
@@ -153,7 +154,10 @@ intptr_t import_Q9_item(const Command &c) {
     if (c.count < 2 || !*c.tokens[1]) return 0;
     const Selected s = selected(getCurrentChild());
     if (!s.env) return 0;
-    return importFromFile(s.window, s.env, c.tokens[1]);
+    const int result = importFromFile(s.window, s.env, c.tokens[1]);
+    // As after the menu's import: formulas over the imported values show their new results.
+    if (result) recalc_all_attributes(s.env);
+    return result;
 }
 
 intptr_t set_article_item(const Command &, Selected, int count, char **tokens, const char *) {

@@ -399,8 +399,10 @@ std::vector<std::wstring> comboItems(HWND combo) {
     std::vector<std::wstring> items;
     const int n = (int)sendWait(combo, CB_GETCOUNT, 0, 0);
     for (int i = 0; i < n && i < 10000; ++i) {
+        // The item may change between the two requests and CB_GETLBTEXT knows no limit: room
+        // for any item the program makes (at most a line of 2,048), whatever the length said.
         const int length = (int)sendWait(combo, CB_GETLBTEXTLEN, (WPARAM)i, 0);
-        std::wstring text((std::size_t)(length > 0 ? length : 0) + 1, L'\0');
+        std::wstring text(std::max<std::size_t>((std::size_t)(length > 0 ? length : 0) + 1, 8192), L'\0');
         DWORD_PTR r = 0;
         SendMessageTimeoutW(combo, CB_GETLBTEXT, (WPARAM)i, (LPARAM)&text[0], SMTO_ABORTIFHUNG, 5000, &r);
         text.resize(wcslen(text.c_str()));

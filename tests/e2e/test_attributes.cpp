@@ -144,6 +144,13 @@ HWND showPage(const Session &r, HWND dialog, int index) {
     return tab;
 }
 
+// The control of the shown page, once the page has made it; NULL when it did not come.
+HWND pageControl(HWND dialog, const wchar_t *className, int id) {
+    HWND control = nullptr;
+    e2e::waitFor([&] { return (control = e2e::descendant(dialog, className, id)) != nullptr; });
+    return control;
+}
+
 int tabCount(HWND dialog) {
     HWND tab = e2e::childOfClass(dialog, WC_TABCONTROLW);
     DWORD_PTR n = 0;
@@ -169,7 +176,7 @@ TEST(Attributes, ThePagesOfAProcessShowItsFormulasComputed) {
     r.q9->answer(box, IDOK);
     // The page is done once the program reads on with no box open.
     EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
-    HWND list = e2e::descendant(dialog, WC_LISTVIEWW, 200);
+    HWND list = pageControl(dialog, WC_LISTVIEWW, 200);
     ASSERT_TRUE(list);
     struct Row {
         const wchar_t *column, *value, *comment;
@@ -229,7 +236,7 @@ TEST(Attributes, TheContentPageOfAFlowShowsItsProductsAndArticles) {
     EXPECT_EQ(tabCount(dialog), 7);
     showPage(r, dialog, 6);
     EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
-    HWND tree = e2e::descendant(dialog, WC_TREEVIEWW, 905);
+    HWND tree = pageControl(dialog, WC_TREEVIEWW, 905);
     ASSERT_TRUE(tree);
     // The product, its article before its sub-product, the sub-product's articles sorted.
     EXPECT_EQ(e2e::treeViewLines(*r.q9, tree),
@@ -267,7 +274,7 @@ TEST(Attributes, ALongArticleValueSurvivesTheAttributeWindow) {
     HWND dialog = openDialogAt(r, 320, 300, L"flöde");
     ASSERT_TRUE(dialog) << "no property window for the flow";
     showPage(r, dialog, 6);
-    HWND tree = e2e::descendant(dialog, WC_TREEVIEWW, 905);
+    HWND tree = pageControl(dialog, WC_TREEVIEWW, 905);
     ASSERT_TRUE(tree);
     HTREEITEM skruv = e2e::treeViewFind(*r.q9, tree, L"Skruv");
     ASSERT_TRUE(skruv);
@@ -318,7 +325,9 @@ TEST(Attributes, ADiagramAtTheReadersLimitsOpensAndComputesEveryFormula) {
         HWND dialog = openDialogAt(r, 50, 130, L"process");
         ASSERT_TRUE(dialog) << "no property window for p0, round " << round;
         showPage(r, dialog, 1);
-        HWND list = e2e::descendant(dialog, WC_LISTVIEWW, 200);
+        // The page is built once the program reads on with no box open.
+        EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+        HWND list = pageControl(dialog, WC_LISTVIEWW, 200);
         ASSERT_TRUE(list);
         ASSERT_EQ(e2e::listViewCount(list), (int)bench::FULL_ATTRIBUTES) << "round " << round;
         const std::wstring want[] = {L"Attribut 12", L"1200", L"kr", L"12 * 100",

@@ -218,8 +218,18 @@ TEST(ContextMenu, AnObjectsColourChosenInTheDialogFillsIt) {
         // The pointer leaves for the empty ground below the terminal.
         const POINT away = map.client(1500, 1000);
         ASSERT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, away.x, away.y));
-        e2e::paintNow(r.diagram);
-        const int drawn = pixelsOfColour(r.diagram, chosen);
+        // The fill comes with the program's next paint of the terminal.
+        int drawn = 0;
+        if (confirm)
+            e2e::waitFor([&] {
+                e2e::paintNow(r.diagram);
+                return (drawn = pixelsOfColour(r.diagram, chosen)) > 200;
+            });
+        else {
+            EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+            e2e::paintNow(r.diagram);
+            drawn = pixelsOfColour(r.diagram, chosen);
+        }
         if (confirm)
             EXPECT_GT(drawn, 200) << "the process is not filled with the chosen colour";
         else

@@ -1,7 +1,8 @@
 // End to end: attribute import by the menu and by the text command "importera": the letters'
 // exact boxes, the question after the third and tenth shown error with Ja, Nej and Avbryt, the
 // summary's counts, marked objects only, the cancel and cannot-open boxes, ".imp" added, long
-// lines in numbered pieces; what was imported read back through the XML export.
+// lines in numbered pieces; what was imported read back through the XML export; the changed
+// mark and the formulas computed again after an import.
 #include <gtest/gtest.h>
 
 #include "e2e.h"
@@ -77,7 +78,63 @@ std::wstring question(int errors, int shown) {
            L"\"Verktyg\".";
 }
 
+// What the attribute page of the property window of the object at the model point shows in
+// the column "Värde" of the named row, read when the page is built; the window is closed again.
+std::wstring valueOnPage(e2e::DiagramSession &r, int mx, int my, const wchar_t *noun, const wchar_t *row) {
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    if (!map.ok || !e2e::pointAt(*r.q9, r.diagram, r.bar, map, mx, my, noun)) return L"(not pointed at)";
+    const POINT p = map.client(mx, my);
+    r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
+    r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x, p.y);
+    HWND dialog = r.q9->waitWindow(L"ObjectDialog", nullptr, 20000);
+    HWND tab = dialog ? e2e::childOfClass(dialog, WC_TABCONTROLW) : nullptr;
+    if (!tab) return L"(no property window)";
+    PostMessageW(tab, TCM_SETCURFOCUS, 1, 0);
+    HWND list = nullptr;
+    e2e::waitFor([&] { return (list = e2e::descendant(dialog, WC_LISTVIEWW, 200)) && e2e::listViewCount(list) > 0; });
+    std::wstring value = L"(no row)";
+    for (int i = 0; list && i < e2e::listViewCount(list); ++i)
+        if (e2e::listViewText(*r.q9, list, i, 1) == row) value = e2e::listViewText(*r.q9, list, i, 2);
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(e2e::waitFor([&] { return !IsWindow(dialog); }));
+    return value;
+}
+
+bool titleMarked(HWND w) {
+    const std::wstring t = q9drive::Q9::title(w);
+    return !t.empty() && t.back() == L'*';
+}
+
 } // namespace
+
+// An import changes the diagram: its window's title takes the mark, and a formula over an
+// imported value shows the new result (the page shows what was computed last).
+TEST(ImportRuns, AnImportMarksTheDiagramChangedAndComputesItsFormulasAgain) {
+    for (bool menu : {true, false}) {
+        SCOPED_TRACE(menu ? "Verktyg, Importera" : "importera");
+        e2e::SessionStart how;
+        how.tag = menu ? L"import_mark_menu" : L"import_mark_command";
+        e2e::DiagramSession r = e2e::startDiagram(how);
+        ASSERT_TRUE(r.main && r.diagram && r.bar);
+        // p1: Totalt = $Kostnad * $Antal, 1200 * 15.
+        ASSERT_EQ(valueOnPage(r, 525, 375, L"process", L"Totalt"), L"18000");
+        EXPECT_FALSE(titleMarked(r.diagram)) << e2e::utf8(q9drive::Q9::title(r.diagram));
+        const std::wstring file = r.folder + L"antal.imp";
+        q9drive::writeFile(file, "s ID=p1 Antal=20\r\n");
+        if (menu) {
+            r.q9->postCommand(r.main, kImport);
+            ASSERT_TRUE(r.q9->fileDialog(L"Öppna", file, true));
+            EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+        } else {
+            const Reply reply = sendAnswering(r, "importera \"" + cp1252(file) + "\"");
+            EXPECT_EQ(reply.value, 1);
+            EXPECT_TRUE(reply.boxes.empty());
+        }
+        EXPECT_TRUE(e2e::waitFor([&] { return titleMarked(r.diagram); })) << e2e::utf8(q9drive::Q9::title(r.diagram));
+        EXPECT_EQ(valueOnPage(r, 525, 375, L"process", L"Totalt"), L"24000");
+        e2e::closeProgram(r);
+    }
+}
 
 TEST(ImportRuns, TheMenuImportsWithItsBoxesQuestionsAndSummary) {
     e2e::SessionStart how;

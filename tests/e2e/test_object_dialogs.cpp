@@ -1,7 +1,7 @@
 // End to end: the simple property windows of the six kinds (titles, fields, the input lock, the
 // save question, the changed mark), the direct event dialog of a marked event, the limit of 16,
-// description editors from the context menu and Alt+Enter (close codes, the limit of 10,
-// printing without a printer), minimising the main window, and a closing diagram window that
+// description editors from the context menu and Alt+Enter (close codes, the limit of 10; their
+// printing is among the print tests), minimising the main window, and a closing diagram window that
 // takes all of them with it.
 #include <gtest/gtest.h>
 
@@ -171,8 +171,9 @@ TEST(SimpleDialogs, EachKindOpensItsWindowWithItsFieldsAndLocksTheDiagram) {
         EXPECT_TRUE(GetWindowLongW(text, GWL_STYLE) & ES_READONLY);
         // The diagram takes no input while the window is up.
         const POINT process = map.client(525, 375);
-        // Disabled, the window takes no move: the point never shows.
-        EXPECT_FALSE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, process.x, process.y, 1500));
+        // The window takes the move (the driver posts one when the pointer's does not come), but
+        // the locked state machine does not follow it onto the process.
+        EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, process.x, process.y));
         EXPECT_FALSE(e2e::names(r.q9->statusText(r.bar, 0), L"process")) << e2e::utf8(r.q9->statusText(r.bar, 0));
         // Nothing changed: "Avbryt" closes it without a question, and the diagram is active again.
         PostMessageW(d, WM_COMMAND, 42002, 0);
@@ -342,11 +343,6 @@ TEST(Editors, TheDescriptionOpensFromTheMenuAndAltEnterAndItsCloseCodesDecide) {
     ASSERT_TRUE(e);
     EXPECT_EQ(Q9::title(e), L"Diagram Orderflode.q9, beskrivning för en terminal Kund");
     EXPECT_EQ(textOf(GetDlgItem(e, 42004)), L"Kunden får sin leverans.");
-    // Without a printer the print says so.
-    PostMessageW(e, WM_COMMAND, 42003, 0);
-    Box b = answerBox(r, IDOK);
-    EXPECT_EQ(b.title, L"Q9 - fel vid utskrift");
-    EXPECT_EQ(b.text.rfind(L"Hittade inte någon skrivare.", 0), 0u) << e2e::utf8(b.text);
     PostMessageW(e, WM_COMMAND, 42002, 0);
     EXPECT_TRUE(waitGone(e));
     Box none;

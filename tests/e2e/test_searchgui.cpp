@@ -92,13 +92,11 @@ bool type(const ListWindow &l, const std::wstring &line) {
     HWND edit = l.edit(COMMAND);
     e2e::typeChars(edit, line);
     PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
-    for (int i = 0; i < 200; ++i) {
-        q9drive::pause(50);
+    return e2e::waitFor([&] {
         Strings items = e2e::comboItems(l.item(COMMAND));
         if (items.size() > 4) items.resize(4);
-        if (std::find(items.begin(), items.end(), line) != items.end() && Q9::title(l.item(COMMAND)).empty()) return true;
-    }
-    return false;
+        return std::find(items.begin(), items.end(), line) != items.end() && Q9::title(l.item(COMMAND)).empty();
+    });
 }
 
 Strings headers(const Q9 &q9, const ListWindow &l) {
@@ -117,11 +115,7 @@ Strings column(const Q9 &q9, const ListWindow &l, const std::wstring &name) {
 }
 
 bool waitHeaders(const Q9 &q9, const ListWindow &l, const Strings &want) {
-    for (int i = 0; i < 100; ++i) {
-        if (headers(q9, l) == want) return true;
-        q9drive::pause(50);
-    }
-    return false;
+    return e2e::waitFor([&] { return headers(q9, l) == want; });
 }
 
 e2e::ListColumn columnNamed(const Q9 &q9, const ListWindow &l, const std::wstring &name) {
@@ -331,7 +325,7 @@ TEST(SearchWindow, SokOpensTheListWithTitleControlsRowsAndLayoutWhileTheToolsAre
     // The Window menu's second entry is the list and activates it.
     foreground(r.diagram);
     menuKeys({VK_MENU, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, '2'});
-    for (int i = 0; i < 40 && GetForegroundWindow() != l.window; ++i) q9drive::pause(50);
+    e2e::waitFor([&] { return GetForegroundWindow() == l.window; });
     EXPECT_EQ(GetForegroundWindow(), l.window);
     // Moved, minimised and closed: the next one opens where it was, not minimised.
     SetWindowPos(l.window, nullptr, 140, 120, 640, 420, SWP_NOZORDER);
@@ -339,7 +333,7 @@ TEST(SearchWindow, SokOpensTheListWithTitleControlsRowsAndLayoutWhileTheToolsAre
     RECT placed{};
     GetWindowRect(l.window, &placed);
     PostMessageW(l.window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    for (int i = 0; i < 40 && !IsIconic(l.window); ++i) q9drive::pause(50);
+    e2e::waitFor([&] { return IsIconic(l.window); });
     EXPECT_TRUE(IsIconic(l.window));
     click(l.item(QUIT));
     ASSERT_TRUE(waitGone(*r.q9, l.window));
@@ -369,7 +363,9 @@ TEST(SearchWindow, OneMarkedObjectAsksAndTheAnswerDecidesTheRows) {
     const POINT from = map.client(385, 285), to = map.client(665, 465);
     ASSERT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, from.x, from.y));
     r.q9->postMouse(r.diagram, WM_LBUTTONDOWN, from.x, from.y, MK_LBUTTON);
-    e2e::moveMouse(*r.q9, r.diagram, to.x, to.y, 300);
+    for (int i = 1; i <= 8; ++i)
+        r.q9->postMouse(r.diagram, WM_MOUSEMOVE, from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8,
+                        MK_LBUTTON);
     r.q9->postMouse(r.diagram, WM_LBUTTONUP, to.x, to.y, 0);
     q9drive::pause(300);
     struct {
@@ -421,7 +417,7 @@ TEST(SearchWindow, ASecondSokIsRefusedAsItStandsWithTheDiagramAndTheListInFront)
     foreground(r.main);
     r.q9->postCommand(r.main, kSok);
     expectBox(r, L"Q9: sök/summera/jobblista", L"Du kan bara ha en sök, summera eller jobblista uppe i taget.");
-    for (int i = 0; i < 40 && GetForegroundWindow() != l.window; ++i) q9drive::pause(50);
+    e2e::waitFor([&] { return GetForegroundWindow() == l.window; });
     EXPECT_EQ(GetForegroundWindow(), l.window);
     EXPECT_EQ(findList(*r.q9), l.window);
     noBoxLeft(r);
@@ -468,7 +464,7 @@ TEST(SearchWindow, SearchesStepsAndComplementsMakePagesAndHistory) {
     EXPECT_EQ(e2e::comboItems(l.item(RESULTS)), (Strings{L"sök $NAMN = p1", L"sök $TYP = process", L"<Visa alla rader>"}));
     // "Utför" with an empty field goes back to page 0.
     click(l.item(RUN));
-    for (int i = 0; i < 100 && rowsShown(l) != kExampleObjects; ++i) q9drive::pause(50);
+    e2e::waitFor([&] { return rowsShown(l) == kExampleObjects; });
     EXPECT_EQ(rowsShown(l), kExampleObjects);
     // An empty page is grey.
     ASSERT_TRUE(type(l, L"sök $TYP = ingen"));
@@ -524,13 +520,13 @@ TEST(SearchWindow, ColumnWordsChooseAddRemoveTypeAndShowTheColumns) {
     ASSERT_TRUE(type(l, L"döljtomma"));
     EXPECT_EQ(headers(*r.q9, l).size(), shown);
     click(l.item(SHOW_ALL));
-    for (int i = 0; i < 100 && headers(*r.q9, l).size() != withEmpty; ++i) q9drive::pause(50);
+    e2e::waitFor([&] { return headers(*r.q9, l).size() == withEmpty; });
     EXPECT_EQ(headers(*r.q9, l).size(), withEmpty);
     EXPECT_EQ(e2e::comboItems(l.item(COMMAND)).front(), L"visatomma");
     // "Verkställ" takes the view text.
     SetWindowTextW(l.item(VIEW), L"TYP NAMN");
     click(l.item(APPLY));
-    for (int i = 0; i < 100 && headers(*r.q9, l) != Strings{L"TYP", L"NAMN"}; ++i) q9drive::pause(50);
+    e2e::waitFor([&] { return headers(*r.q9, l) == Strings{L"TYP", L"NAMN"}; });
     EXPECT_EQ(headers(*r.q9, l), (Strings{L"TYP", L"NAMN"}));
     noBoxLeft(r);
     closeProgram(r, e2e::Answer::No, true);
@@ -582,7 +578,7 @@ TEST(SearchWindow, SortLinesFreezeEmphasisHelpUnknownWordsAndStopp) {
     EXPECT_NE(picture(l.item(LIST), POINT{40, 60}, 20), all) << "not painted after visa";
 
     ASSERT_TRUE(type(l, L"hjälp -"));
-    for (int i = 0; i < 100 && recordedLines(log).empty(); ++i) q9drive::pause(100);
+    e2e::waitFor([&] { return !recordedLines(log).empty(); });
     ASSERT_FALSE(recordedLines(log).empty());
     EXPECT_EQ(recordedLines(log).back(), e2e::lower(q9drive::programFolder() + L"help\\Q9GuiDialogSearchCommands.html#Index"));
     // "hjälp" alone runs the help macro, which ends on the same page. (Every level of the engine
@@ -590,7 +586,7 @@ TEST(SearchWindow, SortLinesFreezeEmphasisHelpUnknownWordsAndStopp) {
     // history.)
     e2e::typeChars(l.edit(COMMAND), L"hjälp");
     PostMessageW(l.edit(COMMAND), WM_KEYDOWN, VK_RETURN, 1);
-    for (int i = 0; i < 100 && recordedLines(log).size() < 2; ++i) q9drive::pause(100);
+    e2e::waitFor([&] { return recordedLines(log).size() >= 2; });
     ASSERT_EQ(recordedLines(log).size(), 2u);
     EXPECT_EQ(recordedLines(log).back(), e2e::lower(q9drive::programFolder() + L"help\\Q9GuiDialogSearchCommands.html#Index"));
 
@@ -627,7 +623,7 @@ TEST(SearchWindow, HeaderClicksDraggedWidthsAndDraggedColumns) {
         const int hx = (hr.left + hr.right) / 2, hy = (hr.top + hr.bottom) / 2;
         PostMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON | (ctrl || altGr ? MK_CONTROL : 0), MAKELPARAM(hx, hy));
         PostMessageW(header, WM_LBUTTONUP, ctrl || altGr ? MK_CONTROL : 0, MAKELPARAM(hx, hy));
-        for (int i = 0; i < 60 && e2e::comboItems(l.item(COMMAND)).front() != line; ++i) q9drive::pause(50);
+        e2e::waitFor([&] { return e2e::comboItems(l.item(COMMAND)).front() == line; });
         if (altGr) {
             e2e::keyStroke(VK_RMENU, false);
             e2e::keyStroke(VK_LCONTROL, false);
@@ -635,7 +631,7 @@ TEST(SearchWindow, HeaderClicksDraggedWidthsAndDraggedColumns) {
         if (ctrl) e2e::keyStroke(VK_CONTROL, false);
         wake(l.window);
         q9drive::pause(300);
-        for (int i = 0; i < 60 && e2e::comboItems(l.item(COMMAND)).front() != line; ++i) q9drive::pause(50);
+        e2e::waitFor([&] { return e2e::comboItems(l.item(COMMAND)).front() == line; });
         q9drive::pause(100);
     };
     struct {
@@ -699,7 +695,7 @@ TEST(SearchWindow, TheArticleListOpensShapedByItsStartCommands) {
     ASSERT_TRUE(l.window);
     EXPECT_EQ(titleOf(l.window), L"Artiklar i Orderflode.q9: <Visa alla rader>");
     // The start commands have run once the last is in the history.
-    for (int i = 0; i < 100 && e2e::comboItems(l.item(COMMAND)).size() < 4; ++i) q9drive::pause(50);
+    e2e::waitFor([&] { return e2e::comboItems(l.item(COMMAND)).size() >= 4; });
     Strings names = headers(*r.q9, l);
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names[0], L"NAMN");
@@ -720,7 +716,7 @@ TEST(SearchWindow, ClosingTheDiagramClosesItsListAndAvslutaEndsTheProgram) {
     ASSERT_TRUE(l.window);
     r.q9->postCommand(r.main, kClose);
     ASSERT_TRUE(waitGone(*r.q9, l.window));
-    for (int i = 0; i < 40 && IsWindow(r.diagram); ++i) q9drive::pause(50);
+    e2e::waitFor([&] { return !IsWindow(r.diagram); });
     EXPECT_FALSE(IsWindow(r.diagram));
     noBoxLeft(r);
     closeProgram(r, e2e::Answer::No, true);
@@ -732,7 +728,7 @@ TEST(SearchWindow, ClosingTheDiagramClosesItsListAndAvslutaEndsTheProgram) {
     ListWindow m = openList(s);
     ASSERT_TRUE(m.window);
     ASSERT_TRUE(type(m, L"utför evig"));
-    for (int i = 0; i < 100 && e2e::comboItems(m.item(RESULTS)).size() < 2; ++i) q9drive::pause(50);
+    e2e::waitFor([&] { return e2e::comboItems(m.item(RESULTS)).size() >= 2; });
     EXPECT_GE(e2e::comboItems(m.item(RESULTS)).size(), 2u) << "the macro runs";
     s.q9->postCommand(s.main, kExit);
     ASSERT_TRUE(s.q9->waitExit(20000)) << "the program goes on with a list open";
@@ -746,14 +742,14 @@ TEST(SearchWindow, TabAndShiftTabFollowTheOrderOfTheControls) {
     foreground(l.window);
     const HWND order[] = {l.edit(COMMAND), l.item(RUN),  l.item(PRINT), l.item(QUIT),
                           l.edit(VIEW),    l.item(APPLY), l.item(LIST), l.item(SHOW_ALL)};
-    for (int i = 0; i < 40 && focusOf(l.window) != order[0]; ++i) q9drive::pause(50);
+    e2e::waitFor([&] { return focusOf(l.window) == order[0]; });
     ASSERT_EQ(focusOf(l.window), order[0]);
     const int n = (int)(sizeof order / sizeof order[0]);
     for (int step = 1; step <= n; ++step) {
         e2e::keyStroke(VK_TAB, true);
         e2e::keyStroke(VK_TAB, false);
         HWND want = order[step % n];
-        for (int i = 0; i < 40 && focusOf(l.window) != want; ++i) q9drive::pause(25);
+        e2e::waitFor([&] { return focusOf(l.window) == want; });
         EXPECT_EQ(focusOf(l.window), want) << "TAB " << step;
     }
     for (int step = 1; step <= 2; ++step) {
@@ -762,7 +758,7 @@ TEST(SearchWindow, TabAndShiftTabFollowTheOrderOfTheControls) {
         e2e::keyStroke(VK_TAB, false);
         e2e::keyStroke(VK_SHIFT, false);
         HWND want = order[(n - step) % n];
-        for (int i = 0; i < 40 && focusOf(l.window) != want; ++i) q9drive::pause(25);
+        e2e::waitFor([&] { return focusOf(l.window) == want; });
         EXPECT_EQ(focusOf(l.window), want) << "Shift+TAB " << step;
     }
     noBoxLeft(r);
@@ -805,7 +801,7 @@ TEST(SearchWindow, F1OnEveryControlOpensItsTopic) {
             q9drive::pause(30);
         }
         PostMessageW(l.window, 0x004D /* WM_KEYF1 */, 0, 0);
-        for (int i = 0; i < 100 && recordedLines(log).size() == seen; ++i) q9drive::pause(100);
+        e2e::waitFor([&] { return recordedLines(log).size() != seen; });
         Strings lines = recordedLines(log);
         ASSERT_EQ(lines.size(), seen + 1) << e2e::utf8(c.anchor);
         seen = lines.size();
@@ -847,7 +843,7 @@ TEST(SearchWindow, TheCommandLanguageRunsThroughTheListWindow) {
     EXPECT_EQ(cr.left, lr.right);
     EXPECT_EQ(cr.top, lr.top);
     ASSERT_TRUE(type(l, L"skriv hej från listan"));
-    for (int i = 0; i < 40 && titleOf(console).find(L"hej från listan") == std::wstring::npos; ++i) q9drive::pause(50);
+    e2e::waitFor([&] { return titleOf(console).find(L"hej från listan") != std::wstring::npos; });
     EXPECT_NE(titleOf(console).find(L"hej från listan"), std::wstring::npos);
 
     // An accelerator of the main window works while the reader waits: Ctrl+O asks for a file.
@@ -865,7 +861,7 @@ TEST(SearchWindow, TheCommandLanguageRunsThroughTheListWindow) {
     }
     ASSERT_TRUE(open) << "Ctrl+O did not reach the main window";
     PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
-    for (int i = 0; i < 100 && IsWindow(open); ++i) q9drive::pause(50);
+    e2e::waitFor([&] { return !IsWindow(open); });
     // But Ctrl+C, X and V in the fields copy, cut and paste.
     auto ctrlKey = [](WORD vk) {
         e2e::keyStroke(VK_CONTROL, true);
@@ -885,7 +881,7 @@ TEST(SearchWindow, TheCommandLanguageRunsThroughTheListWindow) {
         return text;
     };
     auto until = [](const std::function<bool()> &done) {
-        for (int i = 0; i < 60 && !done(); ++i) q9drive::pause(50);
+        e2e::waitFor([&] { return done(); });
         return done();
     };
     foreground(l.window);
@@ -903,9 +899,12 @@ TEST(SearchWindow, TheCommandLanguageRunsThroughTheListWindow) {
     EXPECT_TRUE(until([&] { return titleOf(l.item(COMMAND)) == L"klippt"; })) << "Ctrl+V";
     SetWindowTextW(l.item(COMMAND), L"");
     // The view field's too.
-    mouseClick(centre(l.edit(VIEW)));
-    wake(l.window);
-    ASSERT_TRUE(until([&] { return focusOf(l.window) == l.edit(VIEW); })) << "the view field has no focus";
+    // TAB from the command field past the three buttons.
+    for (HWND next : {l.item(RUN), l.item(PRINT), l.item(QUIT), l.edit(VIEW)}) {
+        e2e::keyStroke(VK_TAB, true);
+        e2e::keyStroke(VK_TAB, false);
+        ASSERT_TRUE(until([&] { return focusOf(l.window) == next; })) << "TAB towards the view field";
+    }
     SetWindowTextW(l.item(VIEW), L"");
     ctrlKey('V');
     EXPECT_TRUE(until([&] { return titleOf(l.item(VIEW)) == L"klippt"; })) << "Ctrl+V in the view field";
@@ -927,22 +926,31 @@ TEST(SearchWindow, TheCommandLanguageRunsThroughTheListWindow) {
     // editera opens the editor on a macro file whose name has a blank.
     q9drive::writeFile(cwd + L"mitt makro.mcr", "skriv hej\r\n");
     ASSERT_TRUE(type(l, L"editera mitt makro"));
-    HWND editor = nullptr;
-    for (int i = 0; i < 200 && !editor; ++i) {
-        for (HWND w : r.q9->windows())
-            if (Q9::className(w) == L"Notepad" && titleOf(w).find(L"mitt makro") != std::wstring::npos) editor = w;
-        for (HWND w = FindWindowW(L"Notepad", nullptr); w && !editor; w = FindWindowExW(nullptr, w, L"Notepad", nullptr))
-            if (titleOf(w).find(L"mitt makro") != std::wstring::npos) editor = w;
-        if (!editor) q9drive::pause(50);
-    }
-    ASSERT_TRUE(editor) << "no editor on the file";
-    DWORD editorId = 0;
-    GetWindowThreadProcessId(editor, &editorId);
-    HANDLE editorProcess = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, editorId);
-    PostMessageW(editor, WM_CLOSE, 0, 0);
-    if (editorProcess) {
-        if (WaitForSingleObject(editorProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(editorProcess, 0);
-        CloseHandle(editorProcess);
+    auto findEditor = [] {
+        for (HWND w = FindWindowW(L"Notepad", nullptr); w; w = FindWindowExW(nullptr, w, L"Notepad", nullptr))
+            if (Q9::title(w).find(L"mitt makro") != std::wstring::npos) return w;
+        return (HWND) nullptr;
+    };
+    // The editor is closed however the test ends, so that it holds nothing of the test's.
+    struct EditorGone {
+        std::function<HWND()> find;
+        ~EditorGone() {
+            HWND editor = nullptr;
+            e2e::waitFor([&] { return (editor = find()) != nullptr; }, 20000);
+            if (!editor) return;
+            DWORD id = 0;
+            GetWindowThreadProcessId(editor, &id);
+            HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id);
+            PostMessageW(editor, WM_CLOSE, 0, 0);
+            if (process) {
+                if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 0);
+                CloseHandle(process);
+            }
+        }
+    };
+    {
+        EditorGone gone{findEditor};
+        EXPECT_TRUE(e2e::waitFor([&] { return findEditor() != nullptr; }, 30000)) << "no editor on the file";
     }
 
     // A macro repeating for ever: the program answers meanwhile, Esc ends it and the window
@@ -956,7 +964,7 @@ TEST(SearchWindow, TheCommandLanguageRunsThroughTheListWindow) {
     r.q9->postCommand(r.main, kSok);
     expectBox(r, L"Q9: sök/summera/jobblista", L"Du kan bara ha en sök, summera eller jobblista uppe i taget.");
     grown = consoleLength(console);
-    for (int i = 0; i < 40 && consoleLength(console) == grown; ++i) q9drive::pause(50);
+    e2e::waitFor([&] { return consoleLength(console) != grown; });
     EXPECT_GT(consoleLength(console), grown) << "the macro runs on after the box";
     PostMessageW(l.edit(COMMAND), WM_KEYDOWN, VK_ESCAPE, 1);
     q9drive::pause(500);

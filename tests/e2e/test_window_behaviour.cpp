@@ -165,6 +165,18 @@ TEST(WindowBehaviour, AZoomStepLeavesAHiddenWindowHidden) {
     closeProgram(r);
 }
 
+// The Window menu's entry of a minimised diagram window brings it back: the restore it sends is
+// not taken for the keyboard's, which the window drops while minimised.
+TEST(WindowBehaviour, TheWindowMenuRestoresAMinimisedDiagram) {
+    Session r = start(L"windowmenu");
+    ASSERT_TRUE(r.diagram);
+    PostMessageW(r.diagram, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(waitFor(5000, [&] { return IsIconic(r.diagram) != FALSE; }));
+    r.q9->postCommand(r.main, 40540);
+    EXPECT_TRUE(waitFor(5000, [&] { return !IsIconic(r.diagram); }));
+    closeProgram(r);
+}
+
 // A marked flow shows its middle segment in the marking colour (the thread pen, blue).
 TEST(WindowBehaviour, MarkAllDrawsTheFlowsMarked) {
     Session r = start(L"markall");

@@ -13,6 +13,7 @@
 #include "e2e.h"
 #include "html_handler.h"
 #include "print_jobs.h"
+#include "print_session.h"
 #include "wtext.h"
 
 namespace {
@@ -25,12 +26,6 @@ enum {
     ID_LEFT = 42001, ID_TOP = 42002, ID_RIGHT = 42003, ID_BOTTOM = 42004, ID_PRINT = 42105, ID_CANCEL = 42106,
     ID_HEADER = 42200, ID_FOOTER = 42210, ID_ALTERNATE = 42310,
 };
-
-// A border (2000 x 1500 unless given) with a designation, and what the text adds.
-std::string diagramWith(const std::string &objects, const char *border = "0 0 2000 1500") {
-    return e2e::signDiagram(std::string("diagram\nborder d1 ") + border +
-                            "\nattribut\nborder_info Inköpsplan Inköp 0 0 0 0 0 1 0\n" + objects);
-}
 
 std::wstring text(HWND w) {
     wchar_t t[256] = L"";
@@ -45,25 +40,6 @@ bool checked(HWND dialog, int id) {
     DWORD_PTR state = 0;
     SendMessageTimeoutW(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 5000, &state);
     return state == BST_CHECKED;
-}
-
-bool gone(HWND w, DWORD ms = 10000) {
-    for (DWORD start = GetTickCount(); GetTickCount() - start < ms; q9drive::pause(50))
-        if (!IsWindow(w) || !IsWindowVisible(w)) return true;
-    return false;
-}
-
-// The files left in a folder.
-std::vector<std::wstring> filesIn(const std::wstring &folder) {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((folder + L"*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do
-        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(fd.cFileName);
-    while (FindNextFileW(h, &fd));
-    FindClose(h);
-    return names;
 }
 
 // The client area of a window as the screen shows it.
@@ -95,31 +71,8 @@ std::string hyphens(std::string s) {
     return s;
 }
 
-class DiagramPrint : public PrinterTest {
+class DiagramPrint : public ProgramPrint {
 protected:
-    void SetUp() override {
-        PrinterTest::SetUp();
-        temp_ = q9drive::makeTempFolder(L"print-temp");
-    }
-    void TearDown() override {
-        if (session_.q9) e2e::closeProgram(session_, e2e::Answer::No);
-        EXPECT_EQ(filesIn(temp_), std::vector<std::wstring>()) << "a temporary file is left";
-        PrinterTest::TearDown();
-    }
-    // q9.exe on the diagram (the shipped example when empty), with a temporary folder of its own.
-    void start(const std::string &diagram, const wchar_t *fileName = L"Inköp.q9", std::wstring exe = L"",
-               std::wstring options = L"") {
-        e2e::SessionStart how;
-        how.options = options;
-        how.tag = L"print";
-        how.diagram = diagram;
-        how.fileName = fileName;
-        how.exe = exe;
-        how.env = {L"TMP=" + temp_.substr(0, temp_.size() - 1), L"TEMP=" + temp_.substr(0, temp_.size() - 1)};
-        session_ = e2e::startDiagram(how);
-        ASSERT_TRUE(session_.main);
-        ASSERT_TRUE(session_.diagram);
-    }
     HWND openSetup(const std::wstring &fileName = L"Inköp.q9") {
         PostMessageW(session_.main, WM_COMMAND, ID_PRINT_COMMAND, 0);
         return session_.q9->waitWindow(L"#32770", (L"Skriv ut: " + fileName).c_str(), 10000);
@@ -149,8 +102,6 @@ protected:
         }
         return out;
     }
-    std::wstring temp_;
-    e2e::DiagramSession session_;
 };
 
 // A diagram of its own: the border with a designation, a process with a formula, texts that
@@ -283,15 +234,15 @@ TEST_F(DiagramPrintSetUp, MarginsBelowTheMinimumComeBack) {
 TEST_F(DiagramPrintSetUp, HelpOverEachControlOpensItsAnchor) {
     e2e::HtmlHandler handler;
     ASSERT_TRUE(handler.install());
-    std::wstring folder = e2e::makeProgramFolder(L"print-help", {}, {L"language.txt"});
-    CreateDirectoryW((folder + L"help").c_str(), nullptr);
-    q9drive::writeFile(folder + L"help\\Q9GuiDialogPrint.html", "<html><body>Skriv ut</body></html>\n");
+    // The page the program folder ships, which the program started from there opens.
+    const std::wstring folder = q9drive::programFolder();
+    const std::string page = readAll(folder + L"help\\Q9GuiDialogPrint.html");
+    ASSERT_FALSE(page.empty()) << "no shipped help page for the print set-up";
     std::wstring log = q9drive::makeTempFolder(L"print-help-rec") + L"opened.txt";
     e2e::SessionStart how;
     how.tag = L"print-help";
     how.diagram = diagramWith(kObjects);
     how.fileName = L"Inköp.q9";
-    how.exe = folder + L"q9.exe";
     how.env = {L"Q9_RECORD_FILE=" + log};
     session_ = e2e::startDiagram(how);
     ASSERT_TRUE(session_.main);
@@ -304,6 +255,8 @@ TEST_F(DiagramPrintSetUp, HelpOverEachControlOpensItsAnchor) {
                  {ID_FOOTER + 3, L"F_PAGE"}, {ID_ALTERNATE, L"ALTERNATING"}, {0, L"top"}};
     std::wstring want;
     for (const auto &c : cases) {
+        EXPECT_NE(page.find("id=\"" + e2e::utf8(c.anchor) + "\""), std::string::npos) << "the page has no anchor "
+                                                                                   << e2e::utf8(c.anchor);
         POINT p{560, 250}; // nothing there
         if (c.id) {
             RECT r;

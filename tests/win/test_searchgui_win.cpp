@@ -72,13 +72,13 @@ protected:
         EXPECT_EQ(wallocCount(), blocks);
     }
     std::string cell(int row, int column) {
-        wchar_t text[LISTVIEW_TEXT_MAX + 1] = L"";
+        std::wstring text(8192, L'\0');
         LVITEMW it{};
         it.iSubItem = column;
-        it.pszText = text;
-        it.cchTextMax = LISTVIEW_TEXT_MAX + 1;
+        it.pszText = &text[0];
+        it.cchTextMax = (int)text.size();
         SendMessageW(list, LVM_GETITEMTEXTW, (WPARAM)row, (LPARAM)&it);
-        return fromWide(text);
+        return fromWide(text.c_str());
     }
     int format(int column) {
         LVCOLUMNW c{};
@@ -126,6 +126,24 @@ TEST_F(ListViewOperations, ColumnsByNameRowsByNameAndWidthsFromTheSpecs) {
     lolos_free(read);
     lolons_free(rows);
     los_freeDeep(specs);
+    los_freeDeep(names);
+}
+
+// A list window's cell stops at 2,047 characters; a plain row (the attribute panel's) goes in
+// whole, since its values are read back and kept.
+TEST_F(ListViewOperations, NamedCellsAreCutAndPlainCellsKeptWhole) {
+    const std::string value(3000, 'v');
+    Q9List *names = texts({"A", "B"});
+    ASSERT_EQ(insertColumns(list, names), 1);
+    Q9List *named = rowsOf({{"A=" + value}});
+    ASSERT_EQ(fillRowsByColumnName(list, named), 1);
+    Q9List *plain = createlist(1);
+    appendlist(plain, texts({"x", value}));
+    ASSERT_EQ(fillRows(list, plain), 1);
+    EXPECT_EQ(cell(0, 0), value.substr(0, LISTVIEW_TEXT_MAX));
+    EXPECT_EQ(cell(1, 1), value);
+    lolos_free(plain);
+    lolons_free(named);
     los_freeDeep(names);
 }
 
