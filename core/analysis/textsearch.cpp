@@ -150,6 +150,14 @@ void matchFile(Scan &s, Q9Obj *o, const char *element, const char *path, const c
     std::fclose(f);
 }
 
+// The file's name without its folders: a document path may use either slash.
+const char *documentName(const char *path) {
+    const char *name = path;
+    for (const char *c = path; *c; ++c)
+        if (*c == '\\' || *c == '/' || *c == ':') name = c + 1;
+    return name;
+}
+
 bool endsWithDoc(const char *path) {
     std::size_t n = std::strlen(path);
     return n > 4 && sameLetters(path + n - 4, ".doc", 4);
@@ -161,7 +169,7 @@ int privateCopy(Scan &s, const char *path, char *copy, std::size_t size) {
         s.folder[0] = 0;
         return 0;
     }
-    int n = std::snprintf(copy, size, "%s%c%d-%s", s.folder, PATH_SEPARATOR, ++s.copies, fileNamePart(path));
+    int n = std::snprintf(copy, size, "%s%c%d-%s", s.folder, PATH_SEPARATOR, ++s.copies, documentName(path));
     if (n < 0 || (std::size_t)n >= size) return 0;
     return g_platform.copyFileExclusive(path, copy);
 }
@@ -177,7 +185,7 @@ void scanDocument(Scan &s, Q9Obj *o, const Q9List *reference) {
     int text = isTextFile(path);
     if (text < 0) return;
     if (text == 1) {
-        matchFile(s, o, fileNamePart(path), path, path);
+        matchFile(s, o, documentName(path), path, path);
         return;
     }
     if (!endsWithDoc(path)) return;
@@ -194,7 +202,7 @@ void scanDocument(Scan &s, Q9Obj *o, const Q9List *reference) {
     }
     char converted[sizeof copy + 8];
     std::snprintf(converted, sizeof converted, "%s_txt", copy);
-    matchFile(s, o, fileNamePart(path), converted, path);
+    matchFile(s, o, documentName(path), converted, path);
 }
 
 void scanDocuments(Scan &s, Q9Obj *o, const role_record *p) {

@@ -79,6 +79,13 @@ Strings headers(const Q9 &q9, HWND list) {
     return v;
 }
 
+// The columns of the rows, without the job list's own done mark in front.
+Strings rowColumns(const Q9 &q9, HWND list) {
+    Strings v = headers(q9, list);
+    if (!v.empty() && v[0] == L"Åtgärdad") v.erase(v.begin());
+    return v;
+}
+
 std::vector<std::vector<std::wstring>> rowsOf(const Q9 &q9, HWND list) { return e2e::listViewRows(q9, GetDlgItem(list, 400)); }
 
 std::wstring cell(const Q9 &q9, HWND list, const std::vector<std::wstring> &row, const std::wstring &name) {
@@ -89,7 +96,7 @@ std::wstring cell(const Q9 &q9, HWND list, const std::vector<std::wstring> &row,
 
 bool waitHeaders(const Q9 &q9, HWND list, const Strings &want) {
     for (int i = 0; i < 100; ++i) {
-        if (headers(q9, list) == want) return true;
+        if (rowColumns(q9, list) == want) return true;
         q9drive::pause(50);
     }
     return false;
@@ -240,7 +247,7 @@ TEST(CalcWindow, MaxRunsThroughTheUpdateListToTheTracedReport) {
     ASSERT_TRUE(update);
     EXPECT_TRUE(waitHeaders(*r.q9, update, {L"BETECKNING", L"PROCESS_t", L"TRANSPORT_t", L"TYP", L"TOPSORTORDNING", L"ID",
                                             L"TERMINATOR"}))
-        << e2e::utf8(headers(*r.q9, update).empty() ? L"" : headers(*r.q9, update)[0]);
+        << e2e::utf8(rowColumns(*r.q9, update).empty() ? L"" : rowColumns(*r.q9, update)[0]);
     EXPECT_EQ(rowsOf(*r.q9, update).size(), 3u);
     PostMessageW(update, WM_CLOSE, 0, 0);
     ASSERT_TRUE(waitGone(update));
@@ -249,7 +256,7 @@ TEST(CalcWindow, MaxRunsThroughTheUpdateListToTheTracedReport) {
     ASSERT_TRUE(report);
     auto rows = rowsOf(*r.q9, report);
     ASSERT_EQ(rows.size(), 3u);
-    Strings h = headers(*r.q9, report);
+    Strings h = rowColumns(*r.q9, report);
     ASSERT_FALSE(h.empty());
     EXPECT_EQ(h[0], L"SPÅRAD");
     EXPECT_EQ(h[1], L"TERMINATOR");
