@@ -19,6 +19,7 @@
 #include "list/los.h"
 #include "model/attribute.h"
 #include "model/formula.h"
+#include "reader/reader.h"
 #include "test_model_fixture.h"
 
 namespace {
@@ -601,6 +602,37 @@ TEST_F(CalcTest, TheProfitMergeAddsMissingRowsAndElements) {
     EXPECT_EQ(into.named("P")["VINST"], "1");
     EXPECT_EQ(into.named("P")["KOSTNAD"], "4");
     EXPECT_EQ(into.named("R")["KOSTNAD"], "2");
+}
+
+TEST_F(CalcTest, TheShippedExampleTracesItsLongerRouteAndSumsAndProfitsRun) {
+    destroyDiagramObjects(env);
+    margin = newMargin(window, env, nullptr, 0, 0, 0, 0, env->pens[PEN_BLACK]);
+    border = newBorder(window, env, nullptr, 0, 0, 2000, 1500, env->pens[PEN_RED]);
+    insertObject(margin, env);
+    insertObject(border, env);
+    env->border = border;
+    env->current_object = border;
+    std::string here = __FILE__;
+    here = here.substr(0, here.find_last_of("/\\") + 1);
+    ASSERT_EQ(readDiagramFile(window, env, (here + "../../dist/examples/Kalkyl.q9").c_str()), READ_DONE);
+    host.boxes.clear();
+    calculationsNow(env, CALC_MAX, "tid", "MAX");
+    ASSERT_EQ(shown.size(), 2u) << "the update list, then the report";
+    std::map<std::string, std::string> traced, acc;
+    for (const auto &r : shown[1].rows) {
+        traced[r.at("NAMN")] = r.count("SPÅRAD") ? r.at("SPÅRAD") : "";
+        acc[r.at("NAMN")] = r.count("ACC_MAX_tid") ? r.at("ACC_MAX_tid") : "";
+    }
+    EXPECT_EQ(acc["p4"], "11");
+    for (const char *on : {"f1", "f3", "f5", "p1", "p3", "p4", "s1"}) EXPECT_EQ(traced[on], "1") << on;
+    for (const char *off : {"f2", "f4", "p2"}) EXPECT_EQ(traced[off], "") << off;
+    Rows sum;
+    EXPECT_EQ(sumCalculusCmd(sum.list, "tid", "SUM"), 0);
+    EXPECT_GT(sum.list->count, 0u);
+    Rows profit;
+    EXPECT_EQ(erpCalculus(profit.list, CALC_PROFIT_CHOICE), 0);
+    EXPECT_EQ(profit.named("p4").count("ACC_SUM_VINST"), 1u);
+    EXPECT_TRUE(host.boxes.empty()) << host.boxes[0].text;
 }
 
 TEST_F(CalcTest, ADebugRunLeavesNoListBehind) {
