@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e.h"
+#include "html_handler.h"
 
 #include <commctrl.h>
 
@@ -212,6 +213,72 @@ TEST(CalcWindow, CtrlTabGoesRoundThePages) {
     EXPECT_TRUE(waitPage(calc, 0)) << "Ctrl+TAB on the last page goes to the first";
     press(true);
     EXPECT_TRUE(waitPage(calc, 4)) << "Ctrl+Shift+TAB on the first page goes to the last";
+    PostMessageW(calc, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitGone(calc));
+    e2e::closeProgram(r);
+}
+
+TEST(CalcWindow, F1ReachesTheTopicOfEachPageAndControl) {
+    e2e::HtmlHandler handler;
+    ASSERT_TRUE(handler.install());
+    const std::wstring log = q9drive::makeTempFolder(L"calc-f1-rec") + L"opened.txt";
+    e2e::SessionStart how;
+    how.tag = L"calc-f1";
+    how.diagram = e2e::signDiagram(kChain);
+    how.fileName = L"Kedja.q9";
+    how.env = {L"Q9_RECORD_FILE=" + log};
+    Session r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.q9 && r.diagram);
+    r.q9->postCommand(r.main, kCalc);
+    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    ASSERT_TRUE(calc);
+    HWND tab = FindWindowExW(calc, nullptr, WC_TABCONTROLW, nullptr);
+    struct {
+        int page;
+        int id;        // a control of the page, 1 or 2 for the buttons, 0 an empty spot of the page, -1 outside
+        const wchar_t *anchor;
+    } cases[] = {{0, 0, L"ENTRE"},          {1, 0, L"MAX"},     {1, 30001, L"EDITCALCTYPE"}, {2, 0, L"MIN"},
+                 {3, 0, L"SUM"},            {4, 0, L"ECONOMY"}, {4, 30002, L"COSTSTYPE_EXPENSE"},
+                 {4, 30003, L"COSTSTYPE_INCOME"}, {4, 30004, L"COSTSTYPE_PROFIT"}, {4, 1, L"IDOK"},
+                 {4, 2, L"IDCANCEL"},       {4, -1, L"top"}};
+    std::string want;
+    std::size_t n = 0;
+    for (const auto &c : cases) {
+        selectTab(calc, c.page);
+        ASSERT_TRUE(waitPage(calc, c.page));
+        RECT w{};
+        if (c.id > 2) {
+            GetWindowRect(GetDlgItem(currentPage(calc), c.id), &w);
+        } else if (c.id > 0) {
+            GetWindowRect(GetDlgItem(calc, c.id), &w);
+        } else if (c.id == 0) {
+            GetWindowRect(currentPage(calc), &w);
+            w.left = w.right - 40;
+            w.top = w.bottom - 40;
+        } else {
+            GetWindowRect(tab, &w);
+            w.left += 5;
+            w.right = w.left + 2;
+            w.bottom = w.top - 2;
+            w.top = w.bottom - 10;
+        }
+        POINT p{(w.left + w.right) / 2, (w.top + w.bottom) / 2};
+        BringWindowToTop(calc);
+        SetForegroundWindow(calc);
+        for (int i = 0; i < 10; ++i) {
+            SetCursorPos(p.x, p.y);
+            q9drive::pause(30);
+        }
+        PostMessageW(calc, 0x004D /* WM_KEYF1 */, 0, 0);
+        want += e2e::utf8(e2e::lower(q9drive::programFolder() + L"help\\Q9GuiDialogCalc.html#" + c.anchor)) + "\n";
+        e2e::recordedLines(log, ++n, 10000);
+    }
+    std::string got = e2e::recordedLines(log, n);
+    std::string lowered;
+    for (char ch : got) lowered += (ch >= 'A' && ch <= 'Z') ? (char)(ch - 'A' + 'a') : ch;
+    std::string gotLines;
+    for (char ch : lowered) if (ch != '\r') gotLines += ch;
+    EXPECT_EQ(gotLines, want);
     PostMessageW(calc, WM_CLOSE, 0, 0);
     EXPECT_TRUE(waitGone(calc));
     e2e::closeProgram(r);
