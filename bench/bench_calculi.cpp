@@ -14,6 +14,7 @@
 #include "headless_tables.h"
 #include "list/alloc.h"
 #include "list/los.h"
+#include "model/attribute.h"
 #include "model/diagram.h"
 #include "model/env.h"
 #include "model/object_utility.h"
@@ -145,6 +146,36 @@ void measure(const char *what, Process *(*build)(Env *)) {
     removeChild(kWindow);
 }
 
+// Decision 3's diagram: every object of the lattice with 40 attributes. The blocks held before,
+// after the attributes are generated, and during the report's rows, against the allocator's limit.
+void blocksAtTheLimits() {
+    Env *env = newDiagram();
+    Process *end = lattice(env);
+    for (int i = 0; i < env->nextObj; ++i) {
+        Q9Obj *o = env->objTab[i];
+        Q9List *list = getQ9ObjAttr(o);
+        for (int a = 0; list && list->count < 40; ++a) {
+            char name[16], value[16];
+            std::snprintf(name, sizeof name, "A%d", a);
+            std::snprintf(value, sizeof value, "%d", a);
+            addObjAttr(o, name, value, ATTR_VALUE_ROW, "");
+        }
+    }
+    set_marked_object(end, 1);
+    insertMarked(end, env);
+    const int before = wallocCount();
+    Q9List *rows = createlist(256);
+    minmaxCalculus(env, CALC_MINMAX, "t", "MAX", rows);
+    const int withRows = wallocCount();
+    const int count = (int)rows->count;
+    lolons_free(rows);
+    std::printf("254 objects with 40 attributes: %d blocks before, %d with the generated attributes and %d rows, "
+                "%d after; limit %d (%.0f%% at the most)\n",
+                before, withRows, count, wallocCount(), (int)WMALLOC_LIMIT, 100.0 * withRows / WMALLOC_LIMIT);
+    destroyAllObjects(env);
+    removeChild(kWindow);
+}
+
 } // namespace
 
 int main() {
@@ -161,5 +192,6 @@ int main() {
     bench::printHeader();
     measure("upstream tree", upstreamTree);
     measure("two-wide lattice", lattice);
+    blocksAtTheLimits();
     return wallocCount() == 0 ? 0 : 1;
 }
