@@ -348,6 +348,72 @@ TEST(CalcWindow, MaxRunsThroughTheUpdateListToTheTracedReport) {
     e2e::closeProgram(r);
 }
 
+// Closes every update list that comes and returns the first other list window.
+HWND throughUpdateLists(const Q9 &q9, const std::wstring &want, int *updates) {
+    DWORD end = GetTickCount() + 30000;
+    *updates = 0;
+    while ((LONG)(GetTickCount() - end) < 0) {
+        if (HWND update = waitList(q9, L"Processer att uppdatera", 100)) {
+            ++*updates;
+            PostMessageW(update, WM_CLOSE, 0, 0);
+            waitGone(update);
+            continue;
+        }
+        if (HWND list = waitList(q9, want, 100)) return list;
+    }
+    return nullptr;
+}
+
+TEST(CalcWindow, SummeraAndEkonomiShowTheirRowsInTheSearchWindow) {
+    Session r = start(L"calc-sum", kChain);
+    ASSERT_TRUE(r.q9 && r.diagram);
+    r.q9->postCommand(r.main, kCalc);
+    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    ASSERT_TRUE(calc);
+    selectTab(calc, 3);
+    ASSERT_TRUE(waitPage(calc, 3));
+    e2e::typeChars(GetDlgItem(currentPage(calc), 30001), L"s");
+    for (int i = 0; i < 100 && !IsWindowEnabled(GetDlgItem(calc, IDOK)); ++i) q9drive::pause(50);
+    PostMessageW(calc, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(calc, IDOK));
+    int updates = 0;
+    HWND sum = throughUpdateLists(*r.q9, L"Sök i", &updates);
+    ASSERT_TRUE(sum);
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(Q9::title(sum).rfind(L"Sök i Kedja.q9", 0), 0u) << e2e::utf8(Q9::title(sum));
+    Strings h = headers(*r.q9, sum);
+    EXPECT_NE(std::find(h.begin(), h.end(), L"ACC_SUM_s"), h.end());
+    EXPECT_NE(std::find(h.begin(), h.end(), L"PROCENTANDEL_s"), h.end());
+    PostMessageW(sum, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitGone(sum));
+
+    // Ekonomi's profit: cost, revenue and profit, merged into one set of rows.
+    r.q9->postCommand(r.main, kCalc);
+    calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    ASSERT_TRUE(calc);
+    selectTab(calc, 4);
+    ASSERT_TRUE(waitPage(calc, 4));
+    HWND profit = GetDlgItem(currentPage(calc), 30004);
+    PostMessageW(profit, BM_CLICK, 0, 0);
+    for (int i = 0; i < 100 && !IsWindowEnabled(GetDlgItem(calc, IDOK)); ++i) q9drive::pause(50);
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(calc, IDOK)));
+    PostMessageW(calc, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(calc, IDOK));
+    HWND merged = throughUpdateLists(*r.q9, L"Sök i", &updates);
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(updates, 3);
+    h = headers(*r.q9, merged);
+    for (const wchar_t *c : {L"ACC_SUM_KOSTNAD", L"ACC_SUM_INTÄKT", L"ACC_SUM_VINST", L"PROCESS_VINST"})
+        EXPECT_NE(std::find(h.begin(), h.end(), c), h.end()) << e2e::utf8(c);
+    PostMessageW(merged, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitGone(merged));
+    HWND toolbar = e2e::childOfClass(r.main, TOOLBARCLASSNAMEW);
+    HWND combo = toolbar ? FindWindowExW(toolbar, nullptr, L"ComboBox", nullptr) : nullptr;
+    ASSERT_TRUE(combo);
+    Strings items = e2e::comboItems(combo);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items[0], L"Kalkyl: VINST");
+    e2e::closeProgram(r);
+}
+
 // ---- Textsökning -----------------------------------------------------------------------------
 
 const char kTexts[] = "diagram\n"
