@@ -110,12 +110,6 @@ void markTraced(Env *env, Q9List *rows, Pipe *f, const char *traced) {
     }
 }
 
-void appendWord(char *line, std::size_t size, const char *word) {
-    std::size_t n = std::strlen(line);
-    if (n + 1 + std::strlen(word) + 1 > size) return;
-    line[n] = ' ';
-    std::strcpy(line + n + 1, word);
-}
 
 bool anyRowHas(const Q9List *rows, const char *name) {
     for (uint32_t i = 0; rows && i < rows->count; ++i)
@@ -218,29 +212,29 @@ void calcStartCommands(const Q9List *rows, const char *aspect, const char *n, st
     strlist_append(commands, "dölj");
     std::snprintf(line, sizeof line, "%s", "kolumnlista");
     const char *traced = translate("SPÅRAD"), *terminator = translate("TERMINATOR");
-    if (anyRowHas(rows, traced)) appendWord(line, sizeof line, traced);
-    if (anyRowHas(rows, terminator)) appendWord(line, sizeof line, terminator);
+    if (anyRowHas(rows, traced)) appendCalcWord(line, sizeof line, traced);
+    if (anyRowHas(rows, terminator)) appendCalcWord(line, sizeof line, terminator);
     std::snprintf(word, sizeof word, "ACC_%s", n);
-    appendWord(line, sizeof line, word);
-    appendWord(line, sizeof line, translate("TYP"));
-    appendWord(line, sizeof line, translate("BETECKNING"));
+    appendCalcWord(line, sizeof line, word);
+    appendCalcWord(line, sizeof line, translate("TYP"));
+    appendCalcWord(line, sizeof line, translate("BETECKNING"));
     std::snprintf(word, sizeof word, "B_%s", n);
-    appendWord(line, sizeof line, word);
+    appendCalcWord(line, sizeof line, word);
     if (anyRowOfType(rows, "process")) {
         std::snprintf(word, sizeof word, "%s_%s", translate("PROCESS"), aspect);
-        appendWord(line, sizeof line, word);
+        appendCalcWord(line, sizeof line, word);
     }
     if (anyRowOfType(rows, "lager")) {
         std::snprintf(word, sizeof word, "%s_%s", translate("LAGER"), aspect);
-        appendWord(line, sizeof line, word);
+        appendCalcWord(line, sizeof line, word);
     }
     if (anyRowOfType(rows, "flöde")) {
         std::snprintf(word, sizeof word, "%s_%s", translate("TRANSPORT"), aspect);
-        appendWord(line, sizeof line, word);
-        appendWord(line, sizeof line, translate("FRÅN"));
-        appendWord(line, sizeof line, translate("TILL"));
+        appendCalcWord(line, sizeof line, word);
+        appendCalcWord(line, sizeof line, translate("FRÅN"));
+        appendCalcWord(line, sizeof line, translate("TILL"));
     }
-    appendWord(line, sizeof line, translate("TOPSORTORDNING"));
+    appendCalcWord(line, sizeof line, translate("TOPSORTORDNING"));
     strlist_append(commands, line);
     std::snprintf(line, sizeof line, "%s %s=%s %s=%s ACC_%s=%s", "sorteringslista", traced, "fallande", terminator,
                   "fallande", n, "stigande");

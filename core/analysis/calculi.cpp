@@ -555,17 +555,11 @@ bool rowHas(const Q9List *rows, const char *name) {
     return false;
 }
 
-void appendWord(char *line, std::size_t size, const char *word) {
-    std::size_t n = std::strlen(line);
-    if (n + 1 + std::strlen(word) + 1 > size) return;
-    line[n] = ' ';
-    std::strcpy(line + n + 1, word);
-}
 
 void appendColumn(char *line, std::size_t size, const char *base, const char *aspect) {
     char word[CALC_NAME_SIZE + 64];
     cut(word, sizeof word, "%s_%s", translate(base), aspect);
-    appendWord(line, size, word);
+    appendCalcWord(line, size, word);
 }
 
 strlist *updateCommands(const Run &r, const Q9List *update) {
@@ -574,7 +568,7 @@ strlist *updateCommands(const Run &r, const Q9List *update) {
     char line[2048] = "kolumnlista";
     bool processes = rowHasType(update, "process"), stores = rowHasType(update, "lager"),
          flows = rowHasType(update, "flöde");
-    appendWord(line, sizeof line, translate("BETECKNING"));
+    appendCalcWord(line, sizeof line, translate("BETECKNING"));
     if (processes) appendColumn(line, sizeof line, "PROCESS", r.aspect);
     if (stores) appendColumn(line, sizeof line, "LAGER", r.aspect);
     if (flows) appendColumn(line, sizeof line, "TRANSPORT", r.aspect);
@@ -586,10 +580,10 @@ strlist *updateCommands(const Run &r, const Q9List *update) {
         }
     }
     if (r.kind != CALC_MINMAX && flows) appendColumn(line, sizeof line, "PROCENTANDEL", r.aspect);
-    appendWord(line, sizeof line, translate("TYP"));
-    if (processes || stores) appendWord(line, sizeof line, translate("TOPSORTORDNING"));
-    appendWord(line, sizeof line, "ID");
-    if (rowHas(update, translate("TERMINATOR"))) appendWord(line, sizeof line, translate("TERMINATOR"));
+    appendCalcWord(line, sizeof line, translate("TYP"));
+    if (processes || stores) appendCalcWord(line, sizeof line, translate("TOPSORTORDNING"));
+    appendCalcWord(line, sizeof line, "ID");
+    if (rowHas(update, translate("TERMINATOR"))) appendCalcWord(line, sizeof line, translate("TERMINATOR"));
     strlist_append(commands, line);
     return commands;
 }
@@ -656,6 +650,13 @@ bool marksAgree(const Env *env) {
 int liveListsBesides(const Q9List *rows) { return claCount() - (rows ? (int)rows->count : 0); }
 
 } // namespace
+
+void appendCalcWord(char *line, std::size_t size, const char *word) {
+    std::size_t n = std::strlen(line), length = std::strlen(word);
+    if (n + 1 + length + 1 > size) return;
+    line[n] = ' ';
+    std::memcpy(line + n + 1, word, length + 1);
+}
 
 const CalcHooks &calcHooks() { return g_hooks; }
 CalcHooks defaultCalcHooks() { return hookDefaults(); }

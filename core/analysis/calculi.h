@@ -3,6 +3,7 @@
 // runs make of them: the end points, the traced route, the start commands of the report and
 // the merged rows of the profit calculus.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "list/list.h"
@@ -66,6 +67,8 @@ int calcEndPoints(Env *env, const Q9List *rows, int choice, const char *n, Q9Obj
 // Traces the flows whose condition attribute n holds towards the end points: marks, SPÅRAD on
 // the objects and the rows, the diagram redrawn. 1 done, 0 when an evaluation was cancelled.
 int traceAllFlows(Env *env, Q9List *rows, const char *n, Q9Obj *const *ends, int endCount);
+// The word appended to a column line after a blank; a word that would not fit is left out.
+void appendCalcWord(char *line, std::size_t size, const char *word);
 // The report's start commands for the rows of aspect and n.
 void calcStartCommands(const Q9List *rows, const char *aspect, const char *n, strlist *commands);
 
