@@ -411,6 +411,10 @@ int randomBelow(int n) { return n > 0 ? (int)((GetTickCount() * 2654435761u + (u
 
 HWND calcDialogWindow() { return g.window; }
 
+void closeCalcDialogOf(HWND diagram) {
+    if (g.window && g.diagram == diagram) DestroyWindow(g.window);
+}
+
 void installCalcDialog() {
     ToolWindowOpeners openers = toolWindowOpeners();
     openers.openCalcDialog = openCalcDialogWindow;

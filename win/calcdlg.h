@@ -4,5 +4,7 @@
 
 // The window while it exists, else NULL.
 HWND calcDialogWindow();
+// The window goes with the diagram window it belongs to (even while its run is on).
+void closeCalcDialogOf(HWND diagram);
 // The opener and the calculi's hooks; installed when the program starts.
 void installCalcDialog();

@@ -324,6 +324,10 @@ void removeFolder(const char *path) {
 
 HWND textSearchWindow() { return g.window; }
 
+void closeTextSearchOf(HWND diagram) {
+    if (g.window && g.diagram == diagram) DestroyWindow(g.window);
+}
+
 void installTextSearch() {
     ToolWindowOpeners openers = toolWindowOpeners();
     openers.openTextSearch = openTextSearchWindow;

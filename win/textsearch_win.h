@@ -4,5 +4,7 @@
 
 // The window while it exists, else NULL.
 HWND textSearchWindow();
+// The window goes with the diagram window it belongs to.
+void closeTextSearchOf(HWND diagram);
 // The opener and the documents' private folder; installed when the program starts.
 void installTextSearch();

@@ -284,6 +284,23 @@ TEST(CalcWindow, F1ReachesTheTopicOfEachPageAndControl) {
     e2e::closeProgram(r);
 }
 
+TEST(CalcWindow, BothWindowsGoWithTheirDiagram) {
+    Session r = start(L"calc-close", kChain);
+    ASSERT_TRUE(r.q9 && r.diagram);
+    r.q9->postCommand(r.main, kCalc);
+    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    ASSERT_TRUE(calc);
+    r.q9->postCommand(r.main, kTextSearch);
+    HWND text = waitClass(*r.q9, L"TextSearchDialog");
+    ASSERT_TRUE(text);
+    PostMessageW(r.diagram, WM_CLOSE, 0, 0);
+    Box b;
+    while (r.q9->waitBox(b, 1000)) r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
+    EXPECT_TRUE(waitGone(calc));
+    EXPECT_TRUE(waitGone(text));
+    e2e::closeProgram(r);
+}
+
 void runMax(Session &r, const wchar_t *aspect) {
     r.q9->postCommand(r.main, kCalc);
     HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
