@@ -774,6 +774,8 @@ void runListWindow(Q9Window list, int, const strlist *startCommands) {
     }
     macro_client *client = createMacroClient(nullptr, view().readLine, view().writeLine, list);
     if (client) {
+        // No macro runs yet: one that a closed window left unfinished never said it ended.
+        resetHistoryCounter();
         client->hook = cmdHistoryHook;
         setSearchClient(client);
         for (int32_t i = 0; startCommands && i < startCommands->count; ++i)

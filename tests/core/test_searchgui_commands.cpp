@@ -155,6 +155,18 @@ TEST_F(SearchCommands, ReservedWordsCountAndOnlyOtherLinesAreRecorded) {
     EXPECT_GE(historyCounter(), 1);
 }
 
+// A window closed while its macro runs never hears the macro's end: the next window records
+// its lines all the same.
+TEST_F(SearchCommands, AWindowClosedInsideAMacroLeavesTheNextOneRecording) {
+    ASSERT_TRUE(open(kRows));
+    cmdHistoryHook("_internalCmdHistoryNo_", list);
+    run({"stopp"});
+    ASSERT_FALSE(fake.exists);
+    ASSERT_TRUE(open(kRows));
+    run({"sök $X = 1"});
+    EXPECT_EQ(fake.combos[SEARCH_COMMAND_COMBO], (Strings{"sök $X = 1"}));
+}
+
 TEST_F(SearchCommands, StartCommandsRunInOrderEmptyOnesSkipped) {
     strlist *start = nullptr;
     ASSERT_TRUE(strlist_create(&start, 4));

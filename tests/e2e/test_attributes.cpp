@@ -130,7 +130,15 @@ HWND openDialogAt(const Session &r, int mx, int my, const wchar_t *noun) {
         r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x + dx, p.y);
         r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, p.x + dx, p.y, MK_LBUTTON);
         r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x + dx, p.y);
-        return r.q9->waitWindow(L"ObjectDialog", nullptr, 20000);
+        HWND dialog = r.q9->waitWindow(L"ObjectDialog", nullptr, 20000);
+        // The window is there before its pages: done once its tab control has its tabs.
+        if (dialog)
+            e2e::waitFor([&] {
+                HWND tab = e2e::childOfClass(dialog, WC_TABCONTROLW);
+                DWORD_PTR n = 0;
+                return tab && SendMessageTimeoutW(tab, TCM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &n) && n > 0;
+            });
+        return dialog;
     }
     return nullptr;
 }

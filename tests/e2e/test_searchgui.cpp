@@ -528,6 +528,9 @@ TEST(SearchWindow, ColumnWordsChooseAddRemoveTypeAndShowTheColumns) {
     click(l.item(APPLY));
     e2e::waitFor([&] { return headers(*r.q9, l) == Strings{L"TYP", L"NAMN"}; });
     EXPECT_EQ(headers(*r.q9, l), (Strings{L"TYP", L"NAMN"}));
+    // Printing the table is not made yet: "Skriv ut" says its preparations failed.
+    click(l.item(PRINT));
+    expectBox(r, L"Q9: utskrift", L"Kunde inte slutföra förberedelser\nför utskrift");
     noBoxLeft(r);
     closeProgram(r, e2e::Answer::No, true);
 }
@@ -923,36 +926,6 @@ TEST(SearchWindow, TheCommandLanguageRunsThroughTheListWindow) {
     q9drive::pause(500);
     EXPECT_EQ(e2e::recordedText(record, 0), L"a|b c\nefter\n");
 
-    // editera opens the editor on a macro file whose name has a blank.
-    q9drive::writeFile(cwd + L"mitt makro.mcr", "skriv hej\r\n");
-    ASSERT_TRUE(type(l, L"editera mitt makro"));
-    auto findEditor = [] {
-        for (HWND w = FindWindowW(L"Notepad", nullptr); w; w = FindWindowExW(nullptr, w, L"Notepad", nullptr))
-            if (Q9::title(w).find(L"mitt makro") != std::wstring::npos) return w;
-        return (HWND) nullptr;
-    };
-    // The editor is closed however the test ends, so that it holds nothing of the test's.
-    struct EditorGone {
-        std::function<HWND()> find;
-        ~EditorGone() {
-            HWND editor = nullptr;
-            e2e::waitFor([&] { return (editor = find()) != nullptr; }, 20000);
-            if (!editor) return;
-            DWORD id = 0;
-            GetWindowThreadProcessId(editor, &id);
-            HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id);
-            PostMessageW(editor, WM_CLOSE, 0, 0);
-            if (process) {
-                if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 0);
-                CloseHandle(process);
-            }
-        }
-    };
-    {
-        EditorGone gone{findEditor};
-        EXPECT_TRUE(e2e::waitFor([&] { return findEditor() != nullptr; }, 30000)) << "no editor on the file";
-    }
-
     // A macro repeating for ever: the program answers meanwhile, Esc ends it and the window
     // goes on; closing the window while it repeats ends it too.
     ASSERT_TRUE(type(l, L"utför evig"));
@@ -981,7 +954,39 @@ TEST(SearchWindow, TheCommandLanguageRunsThroughTheListWindow) {
     ASSERT_TRUE(waitGone(*r.q9, l.window)) << "the window closes while the macro repeats";
     EXPECT_FALSE(IsWindow(console));
     ListWindow again = openList(r);
-    EXPECT_TRUE(again.window) << "the program goes on";
+    ASSERT_TRUE(again.window) << "the program goes on";
+
+    // editera opens the editor on a macro file whose name has a blank (last: the editor may be
+    // slow to come on a busy machine).
+    q9drive::writeFile(cwd + L"mitt makro.mcr", "skriv hej\r\n");
+    ASSERT_TRUE(type(again, L"editera mitt makro"));
+    auto findEditor = [] {
+        for (HWND w = FindWindowW(L"Notepad", nullptr); w; w = FindWindowExW(nullptr, w, L"Notepad", nullptr))
+            if (Q9::title(w).find(L"mitt makro") != std::wstring::npos) return w;
+        return (HWND) nullptr;
+    };
+    // The editor is closed however the test ends, so that it holds nothing of the test's.
+    struct EditorGone {
+        std::function<HWND()> find;
+        ~EditorGone() {
+            HWND editor = nullptr;
+            e2e::waitFor([&] { return (editor = find()) != nullptr; }, 20000);
+            if (!editor) return;
+            DWORD id = 0;
+            GetWindowThreadProcessId(editor, &id);
+            HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id);
+            PostMessageW(editor, WM_CLOSE, 0, 0);
+            if (process) {
+                if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 0);
+                CloseHandle(process);
+            }
+        }
+    };
+    {
+        EditorGone gone{findEditor};
+        EXPECT_TRUE(e2e::waitFor([&] { return findEditor() != nullptr; }, 30000)) << "no editor on the file";
+    }
+
     noBoxLeft(r);
     closeProgram(r, e2e::Answer::No, true);
 }
