@@ -17,6 +17,7 @@
 #include "child_window.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
+#include "frame/filesearch.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
 #include "fsm/fsm_iface.h"
@@ -268,7 +269,13 @@ void vRedraw(Env *env) {
 
 const char *vSetting(int which) {
     const char *value = getSetting(which == 0 ? "helpprogram" : "helppage");
-    if (which == 1 && (!value || !*value)) return "Q9GuiDialogSearchCommands.html";
+    if (which == 1 && (!value || !*value)) {
+        static char page[600];
+        char folder[520];
+        std::snprintf(page, sizeof page, "%s\\help\\Q9GuiDialogSearchCommands.html",
+                      getProgramDir(folder, sizeof folder) ? folder : "");
+        return page;
+    }
     return value ? value : "";
 }
 

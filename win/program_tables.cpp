@@ -10,6 +10,7 @@
 #include "frame/childtable.h"
 #include "host_win.h"
 #include "itemhandlers_win.h"
+#include "joblist.h"
 #include "object_dialog.h"
 #include "output_iface.h"
 #include "print_report.h"
@@ -32,6 +33,7 @@ void installProgramTables() {
     installListWindows();
     installCalcDialog();
     installTextSearch();
+    installJobSumWindows();
     installEditManager();
     installOutputServices();
     installReportPrinting();

@@ -21,7 +21,6 @@
 #include "frame/utility.h"
 #include "helper.h"
 #include "itemhandlers_win.h"
-#include "joblist.h"
 #include "list/alloc.h"
 #include "listview_ops.h"
 #include "macro_console.h"
@@ -752,5 +751,4 @@ void installListWindows() {
     openers.openSearchTool = openSearch;
     openers.openReportWindow = openAndRun;
     setListWindowOpeners(openers);
-    installJobSumWindows();
 }

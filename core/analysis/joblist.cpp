@@ -219,6 +219,7 @@ char *doneValue(const Q9List *row) {
 } // namespace
 
 const JobSumView &jobSumView() { return g_view; }
+JobSumView defaultJobSumView() { return defaults(); }
 
 JobSumView setJobSumView(const JobSumView &t) {
     JobSumView previous = g_view, d = defaults();

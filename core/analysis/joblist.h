@@ -41,7 +41,9 @@ struct JobSumView {
     void (*labelSumRow)(ctrls *c);
 };
 const JobSumView &jobSumView();
+// NULL entries keep their defaults. Returns the previous table.
 JobSumView setJobSumView(const JobSumView &table);
+JobSumView defaultJobSumView();
 
 // ---- the job list ---------------------------------------------------------------------------
 extern const command_table jobCommands[];

@@ -154,13 +154,15 @@ double powInt(double x, int64_t n) {
     double r = 1.0;
     if (n <= 0) return r;
     if (std::isnan(x)) return x;
-    if (x == 1.0) return 1.0;
-    if (x == -1.0) return (n % 2) ? -1.0 : 1.0;
     for (int64_t i = 0; i < n; ++i) {
-        r *= x;
-        // Nothing changes a zero again; an infinity only turns its sign with each factor.
-        if (r == 0.0) return r;
-        if (!std::isfinite(r)) return (x < 0 && (n - i - 1) % 2) ? -r : r;
+        double next = r * x;
+        // Once a product is 0, infinite, or as large as the one before (1, -1, or the smallest
+        // number the rounding keeps), each further factor can only turn its sign.
+        if (next == 0.0 || !std::isfinite(next) || std::fabs(next) == std::fabs(r)) {
+            int64_t left = n - i - 1;
+            return (x < 0 && left % 2) ? -next : next;
+        }
+        r = next;
     }
     return r;
 }

@@ -324,6 +324,7 @@ Q9List *buildRows(Env *env, int kind, int *result) {
 
 // ---- the openers ---------------------------------------------------------------------------------
 const ReportWindows &reportWindows() { return g_windows; }
+ReportWindows defaultReportWindows() { return defaults(); }
 
 ReportWindows setReportWindows(const ReportWindows &t) {
     ReportWindows previous = g_windows, d = defaults();

@@ -75,6 +75,7 @@ struct ReportWindows {
 const ReportWindows &reportWindows();
 // NULL entries keep their defaults. Returns the previous table.
 ReportWindows setReportWindows(const ReportWindows &table);
+ReportWindows defaultReportWindows();
 
 void openListWindowWithCommands(Q9Window diagram, Q9Instance instance, Q9List *rows, strlist *commands,
                                 const char *titlePrefix);

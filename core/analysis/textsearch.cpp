@@ -20,6 +20,7 @@
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "model/properties.h"
+#include "dialogs/simple_dialog.h"
 #include "model/rows.h"
 
 namespace {

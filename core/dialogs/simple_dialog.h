@@ -2,7 +2,6 @@
 // terminals, links and references over plain values: what "OK" stores into the working copy,
 // what closing asks, the picture it shows and which picture paths may be opened at all.
 #pragma once
-#include "model/rows.h"
 #include <cstddef>
 #include <cstdint>
 
@@ -39,4 +38,7 @@ uint32_t simpleDialogLayers(const Q9Obj *object);
 // The noun of "Visa ... i skikt" by kind ("flöde", "händelse" ...), "" for other kinds.
 const char *simpleDialogLayerLabel(int kind);
 
-// isLocalPicturePath, the test of a picture's path, is model/rows.h's.
+// 1 when the path may be opened as a local picture file: not empty, no UNC or device
+// namespace ("\\server", "\\?\", "\\.\", either slash), no device name (CON, PRN, AUX, NUL,
+// COM1..9, LPT1..9, CONIN$, CONOUT$, with or without an extension) as any part of it.
+int isLocalPicturePath(const char *path);

@@ -17,6 +17,7 @@
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "model/properties.h"
+#include "dialogs/simple_dialog.h"
 
 namespace {
 
@@ -383,37 +384,6 @@ int add_summary_named_values(Q9Obj *object, Q9List *row) {
     default: Q9_PANIC(); break;
     }
     return (int)row->count;
-}
-
-int isLocalPicturePath(const char *path) {
-    if (!path || !*path) return 0;
-    auto slash = [](char c) { return c == '\\' || c == '/'; };
-    // \\server\share, \\?\ and \\.\ (and their forward-slash forms).
-    if (slash(path[0]) && slash(path[1])) return 0;
-    // A device name as any part of the path, with or without an extension.
-    const char *part = path;
-    for (const char *p = path;; ++p) {
-        if (*p && !slash(*p) && *p != ':') continue;
-        std::size_t n = (std::size_t)(p - part);
-        char name[8];
-        std::size_t k = 0;
-        for (; k < n && k < sizeof name - 1 && part[k] != '.'; ++k) name[k] = lowerSwedish(part[k]);
-        bool whole = k == n || part[k] == '.';
-        // Trailing blanks before the extension make no other name ("prn .bmp").
-        while (k > 0 && name[k - 1] == ' ') --k;
-        name[k] = 0;
-        if (whole) {
-            static const char *const devices[] = {"con", "prn", "aux", "nul", "clock$", "conin$", "conout$"};
-            for (const char *d : devices)
-                if (std::strcmp(name, d) == 0) return 0;
-            if (k == 4 && (std::strncmp(name, "com", 3) == 0 || std::strncmp(name, "lpt", 3) == 0) && name[3] >= '0' &&
-                name[3] <= '9')
-                return 0;
-        }
-        if (!*p) break;
-        part = p + 1;
-    }
-    return 1;
 }
 
 int add_picture_named_values(const char *picture, const char *position, Q9Obj *object, Q9List *row) {

@@ -33,9 +33,6 @@ int object_row_by_mode(Q9Obj *object, int mode, Q9List *row);
 void add_role_named_values(Q9Obj *object, Q9List *row, int role);
 // The following return the row's count.
 int add_summary_named_values(Q9Obj *object, Q9List *row);
-// 1 when a picture path from a diagram may be opened as a local file: no network path (\\server,
-// \\?\, \\.\) and no device name (con, nul, com1, ...) as any part of it.
-int isLocalPicturePath(const char *path);
 // picture: a picture entry "SLOT=file" or a file (NULL or an empty file: an empty slot, BILD
 // "-" and Status "<Ingen bild>"); position: a text of the caller's.
 int add_picture_named_values(const char *picture, const char *position, Q9Obj *object, Q9List *row);

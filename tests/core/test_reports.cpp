@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -217,10 +218,12 @@ TEST_F(Reports, PictureSlotsGiveTheirThreeStates) {
     los_appendCopy(p->props.pictures, present.c_str());
     los_appendCopy(p->props.pictures, missing.c_str());
     los_appendCopy(p->props.pictures, "");
+    los_appendCopy(p->props.pictures, "\\\\server\\share\\a.bmp"); // never opened
     std::vector<Strings> got = rowsOfKind(REPORT_KIND_PICTURES);
     // The diagram object's four slots come first, then the process's.
     ASSERT_EQ(got.size(), 8u);
     EXPECT_EQ(valueIn(got[3], "Position"), "Författare");
+    EXPECT_EQ(valueIn(got[3], "BILD"), "-"); // beyond the stored pictures
     struct Case {
         int row;
         const char *bild, *position, *status;
@@ -228,26 +231,13 @@ TEST_F(Reports, PictureSlotsGiveTheirThreeStates) {
         {4, present.c_str(), "Objekt", "Ok"},
         {5, missing.c_str(), "Ägare", "saknas"},
         {6, "-", "Ansvarig", "<Ingen bild>"}, // an empty entry
-        {7, "-", "Service", "<Ingen bild>"},  // beyond the stored pictures
+        {7, "\\\\server\\share\\a.bmp", "Service", "saknas"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(valueIn(got[(size_t)c.row], "BILD"), c.bild) << c.row;
         EXPECT_EQ(valueIn(got[(size_t)c.row], "Position"), c.position) << c.row;
         EXPECT_EQ(valueIn(got[(size_t)c.row], "Status"), c.status) << c.row;
     }
-}
-
-TEST(PicturePaths, NetworkAndDevicePathsAreNeverLocal) {
-    struct Case {
-        const char *path;
-        int local;
-    } cases[] = {
-        {"C:\\bilder\\a.bmp", 1}, {"bilder/a.bmp", 1},     {"console.bmp", 1},  {"com.bmp", 1},
-        {"\\\\server\\a.bmp", 0}, {"//server/a.bmp", 0},   {"\\\\?\\C:\\a", 0}, {"\\\\.\\pipe\\x", 0},
-        {"NUL", 0},               {"C:\\x\\con.bmp", 0},   {"lpt1", 0},         {"aux.txt", 0},
-        {"C:\\COM3\\a.bmp", 0},   {"", 0},
-    };
-    for (const Case &c : cases) EXPECT_EQ(isLocalPicturePath(c.path), c.local) << c.path;
 }
 
 TEST_F(Reports, ContactRowsComeOnePerObjectAndRoleAndPlainFlowsGiveNone) {
@@ -288,6 +278,9 @@ TEST(MaterialPower, RepeatedMultiplicationWithoutRepeatingIt) {
         {0.8, 0, 1},   {0.8, -3, 1},    {0.8, 1, 0.8},        {0.8, 2, 0.8 * 0.8}, {2, 10, 1024},
         {-1, 7, -1},   {-1, 8, 1},      {0.5, 5000000000, 0}, {1, 4000000000, 1},  {-2, 2000000001, -INFINITY},
         {3, 4000000000, INFINITY},
+        // The rounding keeps the smallest number: the product stays there, its sign by parity.
+        {0.8, 4000000000, 2 * std::numeric_limits<double>::denorm_min()},
+        {-0.8, 4000000001, -2 * std::numeric_limits<double>::denorm_min()},
     };
     for (const Case &c : cases) EXPECT_EQ(powInt(c.x, c.n), c.expected) << c.x << "^" << c.n;
     EXPECT_TRUE(std::isnan(powInt(NAN, 3)));

@@ -11,6 +11,8 @@
 
 #include "analysis/analysis_iface.h"
 #include "analysis/calculi.h"
+#include "analysis/joblist.h"
+#include "analysis/reports.h"
 #include "analysis/searchgui.h"
 #include "analysis/textsearch.h"
 #include "dialogs/dialog_iface.h"
@@ -70,6 +72,8 @@ void resetTables() {
     setReportPrintPlatform(defaultReportPrintPlatform());
     setSearchView(defaultSearchView());
     setListWindowOpeners(defaultListWindowOpeners());
+    setReportWindows(defaultReportWindows());
+    setJobSumView(defaultJobSumView());
     setItemManagerDialog(nullptr);
     setItemTypeEditor(nullptr);
     setToolWindowOpeners(defaultToolWindowOpeners());
@@ -101,9 +105,9 @@ TEST(ProgramTables, EveryEntryIsTheProgramsOwn) {
     expectInstalled("program finder", programServices(), defaultProgramServices());
     expectInstalled("report printing", reportPrintPlatform(), defaultReportPrintPlatform());
     expectInstalled("list window", searchView(), defaultSearchView());
-    // The job list and the sum window are not built yet: their openers still say so.
-    expectInstalled("list window openers", listWindowOpeners(), defaultListWindowOpeners(),
-                    {offsetof(ListWindowOpeners, openJobListFor), offsetof(ListWindowOpeners, openSumsIn)});
+    expectInstalled("list window openers", listWindowOpeners(), defaultListWindowOpeners());
+    expectInstalled("report windows", reportWindows(), defaultReportWindows());
+    expectInstalled("job and sum windows", jobSumView(), defaultJobSumView());
     expectInstalled("calculation and text search windows", toolWindowOpeners(), defaultToolWindowOpeners());
     expectInstalled("calculi", calcHooks(), defaultCalcHooks());
     expectInstalled("text search documents", textSearchPlatform(), defaultTextSearchPlatform());
