@@ -2,6 +2,7 @@
 #include "program_tables.h"
 
 #include "app.h"
+#include "calcdlg.h"
 #include "callnames.h"
 #include "child_services.h"
 #include "dialogs_iface.h"
@@ -14,6 +15,7 @@
 #include "output_iface.h"
 #include "print_report.h"
 #include "searchGUI.h"
+#include "textsearch_win.h"
 #include "win_utility.h"
 
 namespace {
@@ -29,6 +31,8 @@ void installProgramTables() {
     installDiagramWindowServices();
     installObjectDialogs();
     installListWindows();
+    installCalcDialog();
+    installTextSearch();
     installJobSumWindows();
     installEditManager();
     installOutputServices();

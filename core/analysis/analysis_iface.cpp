@@ -3,7 +3,9 @@
 
 #include <cstdio>
 
+#include "analysis/textsearch.h"
 #include "frame/diag.h"
+#include "items/handlers.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
 #include "list/alloc.h"
@@ -30,7 +32,16 @@ ListWindowOpeners g_openers = openerDefaults();
 
 } // namespace
 
-int loadWordSearch() { return 0; }
+// Only from the program folder, by full path; the library is never unloaded.
+int loadWordSearch() {
+    char full[ITEM_PATH_SIZE + 64];
+    if (!resolveItemLibraryPath("WordSearch.dll", full, sizeof full)) return 0;
+    void *module = itemLibraryOps().load(full);
+    void *function = module ? itemLibraryOps().symbol(module, "FindInWordAndConvert") : nullptr;
+    blirt("textsearch", 1, "loadWordSearch", "%s: %s", full, function ? "ok" : module ? "no export" : "not loaded");
+    setWordSearchFunction(reinterpret_cast<FindInWordAndConvertFn>(function));
+    return function ? 1 : 0;
+}
 
 void setLatestError(const char *message) {
     std::snprintf(g_message, sizeof g_message, "%s", message ? message : "");
@@ -58,8 +69,26 @@ void showLatestError(Q9Window owner) {
 int &lastErrorCount() { return g_count; }
 char *lastErrorTime() { return g_time; }
 
-void openCalcDialog(Env *) {}
-void openTextSearch(Env *) {}
+namespace {
+void noToolWindow(Env *) { noWindow(); }
+ToolWindowOpeners g_tools{noToolWindow, noToolWindow};
+int g_calcOpen = 0, g_textSearchOpen = 0;
+} // namespace
+
+void openCalcDialog(Env *env) { g_tools.openCalcDialog(env); }
+void openTextSearch(Env *env) { g_tools.openTextSearch(env); }
+const ToolWindowOpeners &toolWindowOpeners() { return g_tools; }
+ToolWindowOpeners defaultToolWindowOpeners() { return ToolWindowOpeners{noToolWindow, noToolWindow}; }
+ToolWindowOpeners setToolWindowOpeners(const ToolWindowOpeners &t) {
+    ToolWindowOpeners previous = g_tools;
+    g_tools.openCalcDialog = t.openCalcDialog ? t.openCalcDialog : noToolWindow;
+    g_tools.openTextSearch = t.openTextSearch ? t.openTextSearch : noToolWindow;
+    return previous;
+}
+int isCalcDialogOpen() { return g_calcOpen; }
+void setCalcDialogOpen(int open) { g_calcOpen = open ? 1 : 0; }
+int isTextSearchOpen() { return g_textSearchOpen; }
+void setTextSearchOpen(int open) { g_textSearchOpen = open ? 1 : 0; }
 const ListWindowOpeners &listWindowOpeners() { return g_openers; }
 ListWindowOpeners defaultListWindowOpeners() { return openerDefaults(); }
 

@@ -23,8 +23,23 @@ char *lastErrorTime();
 struct Env;
 struct Q9List;
 struct strlist;
+// The calculation dialog and the text search window, each refusing while a list window or
+// another of its kind is open. The front end installs them; until then each says loudly that
+// no window could be made.
 void openCalcDialog(Env *env);
 void openTextSearch(Env *env);
+struct ToolWindowOpeners {
+    void (*openCalcDialog)(Env *env);
+    void (*openTextSearch)(Env *env);
+};
+const ToolWindowOpeners &toolWindowOpeners();
+ToolWindowOpeners defaultToolWindowOpeners();
+ToolWindowOpeners setToolWindowOpeners(const ToolWindowOpeners &table);
+// 1 while the window exists; the windows say so as they come and go.
+int isCalcDialogOpen();
+void setCalcDialogOpen(int open);
+int isTextSearchOpen();
+void setTextSearchOpen(int open);
 // The list windows, each run until it closes; the rows stay the caller's. The front end
 // installs the table; until then every opener says that no window could be made.
 struct ListWindowOpeners {

@@ -19,7 +19,7 @@ std::string examplesFolder() {
     here.resize(cut == std::string::npos ? 0 : cut + 1);
     return here + "../../dist/examples/";
 }
-const char *const kExamples[] = {"Orderflode.q9", "Reklamation.q9", "Verkstad.q9"};
+const char *const kExamples[] = {"Orderflode.q9", "Reklamation.q9", "Verkstad.q9", "Kalkyl.q9"};
 } // namespace
 
 using ShippedExamples = ReaderTest;

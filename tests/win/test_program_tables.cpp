@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "analysis/analysis_iface.h"
+#include "analysis/calculi.h"
 #include "analysis/joblist.h"
 #include "analysis/reports.h"
 #include "analysis/searchgui.h"
+#include "analysis/textsearch.h"
 #include "dialogs/dialog_iface.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
@@ -74,6 +76,9 @@ void resetTables() {
     setJobSumView(defaultJobSumView());
     setItemManagerDialog(nullptr);
     setItemTypeEditor(nullptr);
+    setToolWindowOpeners(defaultToolWindowOpeners());
+    setCalcHooks(defaultCalcHooks());
+    setTextSearchPlatform(defaultTextSearchPlatform());
 }
 
 } // namespace
@@ -103,6 +108,9 @@ TEST(ProgramTables, EveryEntryIsTheProgramsOwn) {
     expectInstalled("list window openers", listWindowOpeners(), defaultListWindowOpeners());
     expectInstalled("report windows", reportWindows(), defaultReportWindows());
     expectInstalled("job and sum windows", jobSumView(), defaultJobSumView());
+    expectInstalled("calculation and text search windows", toolWindowOpeners(), defaultToolWindowOpeners());
+    expectInstalled("calculi", calcHooks(), defaultCalcHooks());
+    expectInstalled("text search documents", textSearchPlatform(), defaultTextSearchPlatform());
     EXPECT_NE(itemManagerDialog(), nullptr);
     EXPECT_NE(itemTypeEditor(), nullptr);
 }
