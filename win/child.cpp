@@ -14,6 +14,8 @@
 #include "detail.h"
 #include "selfcheck_win.h"
 #include "shorttext.h"
+#include "calcdlg.h"
+#include "textsearch_win.h"
 #include "child_services.h"
 #include "child_window.h"
 #include "analysis/analysis_iface.h"
@@ -236,6 +238,8 @@ void wm_destroy_child(HWND window, Env *env) {
     // The list window is owned by the main window: it goes with the diagram it shows.
     if (HWND list = (HWND)getSearchGuiWindow())
         if ((HWND)getSearchGuiDiagram() == window) DestroyWindow(list);
+    closeCalcDialogOf(window);
+    closeTextSearchOf(window);
     if (others > 0)
         arrangeBasketWindows(main, window);
     else

@@ -601,7 +601,8 @@ const Anchor kPrint[] = {{0, 0, "top"},          {42001, 42001, "LMARGIN"}, {420
                          {42201, 42201, "H_DATE"},  {42202, 42202, "H_TIME"},  {42203, 42203, "H_PAGE"},
                          {42210, 42210, "F_NAME"},  {42211, 42211, "F_DATE"},  {42212, 42212, "F_TIME"},
                          {42213, 42213, "F_PAGE"},  {42310, 42310, "ALTERNATING"}};
-const Anchor kCalcTabs[] = {{30001, 30001, "EDITCALCTYPE"}, {30002, 30002, "COSTSTYPE_EXPENSE"},
+const Anchor kCalcTabs[] = {{0, 0, "ENTRE"}, {1, 1, "MAX"}, {2, 2, "MIN"}, {3, 3, "SUM"}, {4, 4, "ECONOMY"},
+                            {30001, 30001, "EDITCALCTYPE"}, {30002, 30002, "COSTSTYPE_EXPENSE"},
                             {30003, 30003, "COSTSTYPE_INCOME"}, {30004, 30004, "COSTSTYPE_PROFIT"}};
 const Anchor kCalcMain[] = {{0, 0, "top"}, {1, 1, "IDOK"}, {2, 2, "IDCANCEL"}};
 const Anchor kTextNote[] = {{0, 0, "top"},         {1001, 1001, "DESIGNATION"}, {1002, 1002, "TEXT"},

@@ -2,6 +2,7 @@
 #include "program_tables.h"
 
 #include "app.h"
+#include "calcdlg.h"
 #include "callnames.h"
 #include "child_services.h"
 #include "dialogs_iface.h"
@@ -9,10 +10,12 @@
 #include "frame/childtable.h"
 #include "host_win.h"
 #include "itemhandlers_win.h"
+#include "joblist.h"
 #include "object_dialog.h"
 #include "output_iface.h"
 #include "print_report.h"
 #include "searchGUI.h"
+#include "textsearch_win.h"
 #include "win_utility.h"
 
 namespace {
@@ -28,6 +31,9 @@ void installProgramTables() {
     installDiagramWindowServices();
     installObjectDialogs();
     installListWindows();
+    installCalcDialog();
+    installTextSearch();
+    installJobSumWindows();
     installEditManager();
     installOutputServices();
     installReportPrinting();

@@ -1,15 +1,44 @@
-// searchprint.cpp: printing a list window. The print of the table itself is not made yet: until
-// it is, "Skriv ut" says that the preparations failed.
+// searchprint.cpp: printing a list window: the table as it is shown, written as print markup
+// to a temporary file that the list printer prints on the default printer as the job "Q9".
 #include "searchprint.h"
 
 #include "analysis/searchgui.h"
 #include "frame/diag.h"
 #include "frame/terms.h"
+#include "list/los.h"
+#include "list_utility.h"
+#include "listview_ops.h"
+#include "output/listtable.h"
+#include "output/pageband.h"
+
+namespace {
+int printTable(HWND listView) {
+    Q9List *headers = los_create(16), *rows = createlist(64);
+    int outcome = SEARCH_PRINT_NO_TABLE;
+    if (headers && rows && readListView(listView, headers, rows)) {
+        // The file is unique, made exclusively and removed however this ends.
+        PrintFile file;
+        if (!file) {
+            outcome = SEARCH_PRINT_NO_FILE;
+        } else if (!writeListTable(file.stream(), headers, rows)) {
+            outcome = SEARCH_PRINT_WRITE_FAILED;
+        } else {
+            ListPrintJob job{"Q9", 0, 1, 0, FOOTER_PAGE};
+            outcome = printThroughListPrinter(file.stream(), job) == LIST_PRINT_DONE ? SEARCH_PRINTED
+                                                                                      : SEARCH_PRINT_NO_PRINTER;
+        }
+    }
+    los_freeDeep(headers);
+    lolos_free(rows);
+    return outcome;
+}
+} // namespace
 
 int printSearchResult(ctrls *c) {
     HWND listView = c ? GetDlgItem((HWND)c->window, SEARCH_LIST_VIEW) : nullptr;
-    reportResult(listView, SEARCH_PRINT_NO_PRINTER);
-    return 0;
+    int outcome = listView ? printTable(listView) : SEARCH_PRINT_NO_TABLE;
+    reportResult(listView, outcome);
+    return outcome == SEARCH_PRINTED;
 }
 
 void reportResult(HWND listView, int code) {

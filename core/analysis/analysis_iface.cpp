@@ -1,18 +1,15 @@
-// analysis_iface.cpp: the latest-error store, the rows of the tool windows, and the openers'
-// table with its loud defaults.
+// analysis_iface.cpp: the latest-error store and the openers' table with its loud defaults.
 #include "analysis/analysis_iface.h"
 
 #include <cstdio>
 
+#include "analysis/textsearch.h"
 #include "frame/diag.h"
+#include "items/handlers.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
 #include "list/alloc.h"
-#include "list/compactrows.h"
 #include "list/los.h"
-#include "model/env.h"
-#include "model/objects.h"
-#include "model/rows.h"
 
 namespace {
 char g_message[4096];
@@ -33,30 +30,18 @@ void noListWindow(Q9Window, Q9Instance, Q9List *) { noWindow(); }
 ListWindowOpeners openerDefaults() { return ListWindowOpeners{noSearchTool, noReportWindow, noListWindow, noListWindow}; }
 ListWindowOpeners g_openers = openerDefaults();
 
-// Blocks a row is built in before it is made compact; more than that must be left.
-constexpr int kRowRoom = 1024;
-
-// One compact row of named values per object; an empty row is dropped. 0 when a conversion
-// said so, or when memory would not hold another row.
-int objectRows(Q9List *rows, Q9Obj *const *objects, int32_t count, bool stopAtFailure) {
-    int result = 1;
-    for (int32_t i = 0; i < count; ++i) {
-        Q9Obj *object = objects[i];
-        if (!object || object->id == MARGIN_Q9) continue;
-        if (WMALLOC_LIMIT - wallocCount() < kRowRoom) return 0;
-        Q9List *row = lons_create(50);
-        if (!row) return 0;
-        result = object_row_by_mode(object, ROW_MODE_NAMED, row);
-        Q9List *compact = result ? compactRowCopy(row) : nullptr;
-        lons_freeDeep(row);
-        if (compact && !appendlist(rows, compact)) freeCompactRow(compact);
-        if (!result && stopAtFailure) break;
-    }
-    return result;
-}
 } // namespace
 
-int loadWordSearch() { return 0; }
+// Only from the program folder, by full path; the library is never unloaded.
+int loadWordSearch() {
+    char full[ITEM_PATH_SIZE + 64];
+    if (!resolveItemLibraryPath("WordSearch.dll", full, sizeof full)) return 0;
+    void *module = itemLibraryOps().load(full);
+    void *function = module ? itemLibraryOps().symbol(module, "FindInWordAndConvert") : nullptr;
+    blirt("textsearch", 1, "loadWordSearch", "%s: %s", full, function ? "ok" : module ? "no export" : "not loaded");
+    setWordSearchFunction(reinterpret_cast<FindInWordAndConvertFn>(function));
+    return function ? 1 : 0;
+}
 
 void setLatestError(const char *message) {
     std::snprintf(g_message, sizeof g_message, "%s", message ? message : "");
@@ -84,40 +69,26 @@ void showLatestError(Q9Window owner) {
 int &lastErrorCount() { return g_count; }
 char *lastErrorTime() { return g_time; }
 
-void openCalcDialog(Env *) {}
-void openTextSearch(Env *) {}
-void toolsContactList(Env *) {}
-void toolsRefList(Env *) {}
-void toolsAttributeList(Env *) {}
-void toolsPictureListOne(Env *) {}
-void toolsPictureListTwo(Env *) {}
-void toolsGenerInv(Env *) {}
-void toolsAncestorListOne(Env *) {}
-void toolsAncestorListTwo(Env *) {}
-void toolsGenerCheck(Env *) {}
-int askManyMarked(Q9Window owner) {
-    return messageBoxF(owner, Q9_MB_YESNO | Q9_MB_ICONQUESTION, "Q9", "%s\n\n%s",
-                       translate("Du har inte ett (1) markerat objekt på diagrammet."),
-                       translate("Vill du starta rapporten med många markerade objekt?")) == Q9_IDYES
-               ? Q9_IDYES
-               : Q9_IDNO;
-}
+namespace {
+void noToolWindow(Env *) { noWindow(); }
+ToolWindowOpeners g_tools{noToolWindow, noToolWindow};
+int g_calcOpen = 0, g_textSearchOpen = 0;
+} // namespace
 
-int PrepareLOLONS(Env *env, Q9List *rows, int kind) {
-    if (!env) {
-        messageBoxF(nullptr, Q9_MB_OK, "PrepareLOLONS", "%s", "Systemfel - Hittade inte korrekt Env till hChild.");
-        return 0;
-    }
-    if (!rows) return 0;
-    switch (kind) {
-    case 1:
-        // Every marked object is converted; over the whole table the first refusal ends it.
-        if (env->nextMarked > 0) return objectRows(rows, env->markTab, env->nextMarked, false);
-        return objectRows(rows, env->objTab, env->nextObj, true);
-    default: Q9_PANIC(); return 0;
-    }
+void openCalcDialog(Env *env) { g_tools.openCalcDialog(env); }
+void openTextSearch(Env *env) { g_tools.openTextSearch(env); }
+const ToolWindowOpeners &toolWindowOpeners() { return g_tools; }
+ToolWindowOpeners defaultToolWindowOpeners() { return ToolWindowOpeners{noToolWindow, noToolWindow}; }
+ToolWindowOpeners setToolWindowOpeners(const ToolWindowOpeners &t) {
+    ToolWindowOpeners previous = g_tools;
+    g_tools.openCalcDialog = t.openCalcDialog ? t.openCalcDialog : noToolWindow;
+    g_tools.openTextSearch = t.openTextSearch ? t.openTextSearch : noToolWindow;
+    return previous;
 }
-
+int isCalcDialogOpen() { return g_calcOpen; }
+void setCalcDialogOpen(int open) { g_calcOpen = open ? 1 : 0; }
+int isTextSearchOpen() { return g_textSearchOpen; }
+void setTextSearchOpen(int open) { g_textSearchOpen = open ? 1 : 0; }
 const ListWindowOpeners &listWindowOpeners() { return g_openers; }
 ListWindowOpeners defaultListWindowOpeners() { return openerDefaults(); }
 

@@ -2,6 +2,8 @@
 // library, the latest-error store, the one list window (its queries are the bookkeeping's,
 // analysis/searchgui.h) and the openers of the list windows, which the front end installs.
 #pragma once
+#include "analysis/ancestors.h"
+#include "analysis/reports.h"
 #include "analysis/searchgui.h"
 #include "q9types.h"
 
@@ -21,23 +23,23 @@ char *lastErrorTime();
 struct Env;
 struct Q9List;
 struct strlist;
+// The calculation dialog and the text search window, each refusing while a list window or
+// another of its kind is open. The front end installs them; until then each says loudly that
+// no window could be made.
 void openCalcDialog(Env *env);
 void openTextSearch(Env *env);
-void toolsContactList(Env *env);
-void toolsRefList(Env *env);
-void toolsAttributeList(Env *env);
-void toolsPictureListOne(Env *env);
-void toolsPictureListTwo(Env *env);
-void toolsGenerInv(Env *env);
-void toolsAncestorListOne(Env *env);
-void toolsAncestorListTwo(Env *env);
-void toolsGenerCheck(Env *env);
-int askManyMarked(Q9Window owner); // Q9_IDYES or Q9_IDNO
-// Appends the rows of the report kind; kind 1: one compact row per object (the marked ones,
-// else all but the margin; freed with freeCompactRows), the last conversion's result, 0 also
-// when memory would not hold them.
-int PrepareLOLONS(Env *env, Q9List *rows, int kind);
-
+struct ToolWindowOpeners {
+    void (*openCalcDialog)(Env *env);
+    void (*openTextSearch)(Env *env);
+};
+const ToolWindowOpeners &toolWindowOpeners();
+ToolWindowOpeners defaultToolWindowOpeners();
+ToolWindowOpeners setToolWindowOpeners(const ToolWindowOpeners &table);
+// 1 while the window exists; the windows say so as they come and go.
+int isCalcDialogOpen();
+void setCalcDialogOpen(int open);
+int isTextSearchOpen();
+void setTextSearchOpen(int open);
 // The list windows, each run until it closes; the rows stay the caller's. The front end
 // installs the table; until then every opener says that no window could be made.
 struct ListWindowOpeners {

@@ -65,6 +65,7 @@ struct State {
     ctrls *record = nullptr;
     macro_client *client = nullptr;
     Q9Color background = q9Rgb(255, 255, 255);
+    const char *extraEntry = nullptr;
 };
 State g;
 
@@ -278,6 +279,7 @@ int takeSearchGuiMarkedCount() {
     return n;
 }
 void setListBkColour(Q9Color colour) { g.background = colour; }
+void setNextRecordEntry(const char *entry) { g.extraEntry = entry; }
 Q9Color listBkColour() { return g.background; }
 
 ctrls *searchRecord(Q9Window list) { return g.record && list && g.record->window == list ? g.record : nullptr; }
@@ -298,6 +300,8 @@ int refuseSecondListWindow() {
 int newSearchRecord(Q9Window list, Q9Window diagram, const Q9List *rows, const char *titlePrefix,
                     const char *diagramTitle, ctrls **result) {
     *result = nullptr;
+    const char *extra = g.extraEntry;
+    g.extraEntry = nullptr;
     if (!rows || !rows->count) return SEARCH_NO_ROWS;
     uint32_t filled = 0;
     for (uint32_t i = 0; rows && i < rows->count; ++i) {
@@ -306,8 +310,8 @@ int newSearchRecord(Q9Window list, Q9Window diagram, const Q9List *rows, const c
         for (uint32_t k = 0; row && k < row->count && !any; ++k) any = row->elements[k] != nullptr;
         if (any) ++filled;
     }
-    // The record, its lists, page 0 and three blocks a row.
-    if ((int64_t)3 * filled + 32 + kReserve > blocksLeft()) return SEARCH_NO_MEMORY;
+    // The record, its lists, page 0 and one block a row.
+    if ((int64_t)filled + 32 + kReserve > blocksLeft()) return SEARCH_NO_MEMORY;
     ctrls *c = static_cast<ctrls *>(wcalloc(1, sizeof(ctrls)));
     c->window = list;
     c->diagram = diagram;
@@ -325,7 +329,7 @@ int newSearchRecord(Q9Window list, Q9Window diagram, const Q9List *rows, const c
     }
     for (uint32_t i = 0; i < rows->count; ++i)
         if (const Q9List *row = static_cast<const Q9List *>(rows->elements[i]))
-            if (Q9List *copy = compactRowCopy(row)) page->elements[page->count++] = copy;
+            if (Q9List *copy = compactRowCopyWith(row, extra)) page->elements[page->count++] = copy;
     if (!fillColumns(c, page)) {
         freeRecord(c);
         return SEARCH_NO_MEMORY;

@@ -119,6 +119,9 @@ int takeSearchGuiMarkedCount();
 void setListBkColour(Q9Color colour);
 Q9Color listBkColour();
 enum : Q9Color { SEARCH_EMPTY_PAGE_COLOUR = 0x00C8C8C8 };
+// A named string the next record appends to every row of its page 0 (the job list's done
+// mark); the text must live until the record is made, which takes (and forgets) it.
+void setNextRecordEntry(const char *entry);
 
 // The record of the open window (NULL when the window is not the open one), its client while
 // the command loop runs.

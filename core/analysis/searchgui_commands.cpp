@@ -762,7 +762,7 @@ int searchCommandStep(Q9Window list, macro_client *client) {
     return client->status;
 }
 
-void runListWindow(Q9Window list, int, const strlist *startCommands) {
+void runListLoop(Q9Window list, const strlist *startCommands, int (*step)(Q9Window, macro_client *)) {
     if (initMacroEngine() != 0) {
         if (view().exists(list)) view().destroy(list);
         return;
@@ -783,7 +783,7 @@ void runListWindow(Q9Window list, int, const strlist *startCommands) {
         view().openConsole(list, client);
         client->running = 1;
         while (view().exists(list)) {
-            searchCommandStep(list, client);
+            step(list, client);
             if (!client->running) break;
         }
         setSearchClient(nullptr);
@@ -791,6 +791,10 @@ void runListWindow(Q9Window list, int, const strlist *startCommands) {
     }
     closeMacroEngine();
     if (view().exists(list)) view().destroy(list);
+}
+
+void runListWindow(Q9Window list, int, const strlist *startCommands) {
+    runListLoop(list, startCommands, searchCommandStep);
 }
 
 // ---- the controls -------------------------------------------------------------------------------

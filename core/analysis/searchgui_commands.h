@@ -56,6 +56,8 @@ void unhiliteRow(ctrls *c, int row);
 // Runs the window's command loop: the engine, the client, the start commands (empty ones
 // skipped), then one step after the other until the window is gone.
 void runListWindow(Q9Window list, int clientId, const strlist *startCommands);
+// The same loop with another window's step (the job list's, the sum window's).
+void runListLoop(Q9Window list, const strlist *startCommands, int (*step)(Q9Window, macro_client *));
 // One line through the engine's levels and the search table; the client's status.
 int searchCommandStep(Q9Window list, macro_client *client);
 // 1 while the shown diagram window is there; else 0 after its box.

@@ -479,6 +479,7 @@ void rememberRunValue(const attribute *a, const Q9Obj *o, std::size_t size, cons
 
 bool debugOn() { return gOptions.debug.current != 0; }
 
+
 bool recordSound(const attribute *a) {
     uint32_t f = a->flags;
     if (f != 0 && f != 1 && f != 128 && f != 129) return false;

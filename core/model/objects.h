@@ -58,6 +58,7 @@ struct Pipe : Q9Obj {
     int32_t alternate;     // drawn a second time dotted, no arrow head
     role_record props;
     int32_t avancerat;
+    int32_t traceState; // of the calculi's route: -1 not yet computed, 0 not traced, 1 traced
     Q9List *attributes;
     product_record *articles;
     Q9List *savedAreas;

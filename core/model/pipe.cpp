@@ -75,6 +75,7 @@ Pipe *newPipe(Q9Window window, Env *env, const char *name, int32_t x1, int32_t y
     p->window = window;
     p->pen = pen;
     p->hitSegment = -1;
+    p->traceState = -1;
     p->flags = initialFlags();
     role_record_init(&p->props);
     p->props.layers = envVisibleLayers(env);

@@ -17,6 +17,7 @@
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "model/properties.h"
+#include "dialogs/simple_dialog.h"
 
 namespace {
 
@@ -387,12 +388,14 @@ int add_summary_named_values(Q9Obj *object, Q9List *row) {
 
 int add_picture_named_values(const char *picture, const char *position, Q9Obj *object, Q9List *row) {
     if (!row) return 0;
-    const char *file = "-";
+    const char *file = "";
     if (picture) {
         const char *value = ns_value(picture);
         file = value ? value : picture;
     }
-    add(row, "BILD", file);
+    // A slot without a file (none, or "Objekt=") is an empty slot, not a missing file.
+    bool empty = !*file;
+    add(row, "BILD", empty ? "-" : file);
     if (object) {
         add(row, "TYP", object_kind_noun(object->id));
         add(row, "BETECKNING", get_object_label(object));
@@ -400,8 +403,9 @@ int add_picture_named_values(const char *picture, const char *position, Q9Obj *o
     add(row, "Position", position);
     if (object) add(row, "NAMN", object->name);
     const char *status = "<Ingen bild>";
-    if (picture) {
-        FILE *f = host().openFile(file, "rb");
+    if (!empty) {
+        // Network and device paths are never opened: they count as missing.
+        FILE *f = isLocalPicturePath(file) ? host().openFile(file, "rb") : nullptr;
         status = f ? "Ok" : "saknas";
         if (f) std::fclose(f);
     }

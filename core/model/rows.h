@@ -33,7 +33,8 @@ int object_row_by_mode(Q9Obj *object, int mode, Q9List *row);
 void add_role_named_values(Q9Obj *object, Q9List *row, int role);
 // The following return the row's count.
 int add_summary_named_values(Q9Obj *object, Q9List *row);
-// picture: a picture entry (NULL for none); position: a text of the caller's.
+// picture: a picture entry "SLOT=file" or a file (NULL or an empty file: an empty slot, BILD
+// "-" and Status "<Ingen bild>"); position: a text of the caller's.
 int add_picture_named_values(const char *picture, const char *position, Q9Obj *object, Q9List *row);
 // reference: {lead text, path, summary lines ...}.
 int add_docref_named_values(const Q9List *reference, Q9Obj *object, Q9List *row);

@@ -254,7 +254,10 @@ bool printText(Work &w) {
         // Several lines, and the next text goes on after the last: the lines above it are
         // drawn now, the last one as a text of its own, which leaves the position at its end.
         int above = m.bottom - lh;
-        size_t cut = lastBlankHead(t, n, [&](size_t b) { return measure(t, b, left, WRAPPED).bottom <= above; });
+        size_t cut = lastBlankHead(t, n, [&](size_t b) {
+            Q9Rect h = measure(t, b, left, WRAPPED);
+            return h.bottom <= above && h.right <= g.right;
+        });
         if (!cut) {
             g.device->draw(t, n, m, WRAPPED);
             g.x = m.right;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "analysis/calculi.h"
+#include "analysis/textsearch.h"
 #include "dialogs/dialog_iface.h"
 #include "dialogs/editmanager.h"
 #include "frame/childtable.h"
@@ -84,6 +86,15 @@ void noWindowDialog(Q9Obj *, int) {}
 
 // ---- dialogs and libraries ----
 void noOpen(Q9Obj *, Q9Window, Q9Instance) {}
+int mainWindowThere() { return 1; }
+void noFocus(Q9Window) {}
+void noArticleText(const char *, int) {}
+int noFolder(char *buffer, std::size_t size) {
+    if (buffer && size) buffer[0] = 0;
+    return 0;
+}
+int noCopy(const char *, const char *) { return 0; }
+void noRemove(const char *) {}
 void noNoteDialog(Q9Instance, Q9Window, int, int) {}
 void *noLoad(const char *) { return nullptr; }
 void *noSymbol(void *, const char *) { return nullptr; }
@@ -147,4 +158,6 @@ void installHeadlessTables() {
     // Taking a closed dialog out is the core registry's own.
     setDialogServices(Q9DialogServices{noOpen, noOpen, unregister_object_dialog, noNoteDialog});
     setItemLibraryOps(Q9LibraryOps{noLoad, noSymbol, noUnload});
+    setCalcHooks(CalcHooks{mainWindowThere, noFocus, noArticleText, nullptr});
+    setTextSearchPlatform(TextSearchPlatform{noFolder, noCopy, noRemove});
 }

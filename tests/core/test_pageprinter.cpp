@@ -139,6 +139,19 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"italic_between_fonts", "COMMAND FONT I\ni\nCOMMAND FONT BODY\nb\n", {{"i", {L, T}}, {"b", {L, T + 40}}}}),
     [](const ::testing::TestParamInfo<PlaceCase> &info) { return std::string(info.param.name); });
 
+// A continued text of several lines draws the lines above its last one first: a head cut
+// before a second blank is one blank wider than the line, and is not taken.
+TEST_F(PagePrinter, TheLinesAboveAContinuedTextsLastStayInsideTheMargin) {
+    const std::string text = std::string(100, 'a') + "  " + std::string(10, 'b');
+    ASSERT_EQ(print(text + "\\\ntail\n"), 1);
+    std::string all;
+    for (const auto &d : drawn()) {
+        EXPECT_LE(d.area.right, R) << d.text;
+        all += d.text + "|";
+    }
+    EXPECT_EQ(all, std::string(100, 'a') + "| " + std::string(10, 'b') + "|tail|");
+}
+
 TEST_F(PagePrinter, WithoutWrapALongWordIsCutAtTheMargin) {
     prSetWordWrap(0);
     ASSERT_EQ(print(std::string(150, 'x') + "\nnext\n"), 1);

@@ -5,7 +5,10 @@
 #include "frame/strlist.h"
 #include "items/article_tree.h"
 #include "list/los.h"
+#include "analysis/reports.h"
+#include "list/compactrows.h"
 #include "model/attribute.h"
+#include "model/object_utility.h"
 #include "model/delete.h"
 #include "test_reader_fixture.h"
 
@@ -16,7 +19,7 @@ std::string examplesFolder() {
     here.resize(cut == std::string::npos ? 0 : cut + 1);
     return here + "../../dist/examples/";
 }
-const char *const kExamples[] = {"Orderflode.q9", "Reklamation.q9"};
+const char *const kExamples[] = {"Orderflode.q9", "Reklamation.q9", "Verkstad.q9", "Kalkyl.q9"};
 } // namespace
 
 using ShippedExamples = ReaderTest;
@@ -89,6 +92,33 @@ TEST_F(ShippedExamples, TheOrderFlowHoldsItsObjectsConnectionsTextsAndProducts) 
     EXPECT_EQ(f2->articles->refCount, 2);
     EXPECT_EQ(countArticles(f1->articles), 3);
     EXPECT_EQ(findItemRecord("Skruv")->refCount, 2);
+}
+
+// The workshop example gives every report rows: material on both resources, checklist lines on
+// both processes, pictures, document references, persons and attributes with formulas.
+TEST_F(ShippedExamples, TheWorkshopGivesEveryReportRows) {
+    const std::string file = examplesFolder() + "Verkstad.q9";
+    ASSERT_EQ(readDiagramFile(window, env, file.c_str()), READ_DONE);
+    setMaterialColumnNames();
+    auto count = [&](int kind) {
+        Q9List *rows = createlist(8);
+        PrepareLOLONS(env, rows, kind);
+        int n = (int)rows->count;
+        freeCompactRows(rows);
+        return n;
+    };
+    EXPECT_EQ(count(REPORT_KIND_MATERIAL), 2);
+    EXPECT_GT(count(REPORT_KIND_ATTRIBUTES), 4);
+    EXPECT_GT(count(REPORT_KIND_DOCREFS), 0);
+    EXPECT_GT(count(REPORT_KIND_PICTURES), 3);
+    EXPECT_GT(count(REPORT_KIND_CONTACTS), 0);
+    Process *p1 = find<Process>(PROCESS_Q9, "p1");
+    ASSERT_TRUE(p1);
+    insertMarked(p1, env);
+    set_marked_object(p1, 1);
+    EXPECT_GE(count(REPORT_KIND_PREDECESSORS), 2); // p1 and the store before it
+    EXPECT_GE(count(REPORT_KIND_SUCCESSORS), 2);
+    EXPECT_EQ(titles(), std::vector<std::string>{});
 }
 
 // The order flow's p2 delivers to r2 through f5, held in the delivery slots of both ends:

@@ -787,6 +787,45 @@ std::wstring firstHelpLine(const wchar_t *name) {
     return wide;
 }
 
+// ---- list windows ----------------------------------------------------------------------
+HWND listWindow(const q9drive::Q9 &q9) {
+    for (HWND w : q9.windows())
+        if (q9drive::Q9::className(w) == L"SearchGUI" && IsWindowVisible(w)) return w;
+    return nullptr;
+}
+
+HWND waitListWindow(const q9drive::Q9 &q9, DWORD ms) {
+    DWORD end = GetTickCount() + ms;
+    do {
+        HWND w = listWindow(q9);
+        if (w && q9drive::Q9::title(w).find(L": ") != std::wstring::npos) return w;
+        q9drive::pause(50);
+    } while ((LONG)(GetTickCount() - end) < 0);
+    return nullptr;
+}
+
+std::vector<std::wstring> listHeaders(const q9drive::Q9 &q9, HWND list) {
+    std::vector<std::wstring> v;
+    for (const ListColumn &c : listViewColumns(q9, GetDlgItem(list, 400))) v.push_back(c.text);
+    return v;
+}
+
+bool typeListCommand(HWND list, const std::wstring &line) {
+    HWND combo = GetDlgItem(list, 600);
+    HWND edit = FindWindowExW(combo, nullptr, L"Edit", nullptr);
+    typeChars(edit, line);
+    PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
+    for (int i = 0; i < 200; ++i) {
+        q9drive::pause(50);
+        std::vector<std::wstring> items = comboItems(combo);
+        if (items.size() > 4) items.resize(4);
+        bool listed = false;
+        for (const std::wstring &item : items) listed = listed || item == line;
+        if (listed && q9drive::Q9::title(combo).empty()) return true;
+    }
+    return false;
+}
+
 std::vector<DWORD> clientPixels(HWND window, int *width) {
     RECT c{};
     GetClientRect(window, &c);

@@ -257,4 +257,15 @@ bool paintsText(HWND top, HWND window, int x, int y, const std::wstring &text, D
 // The pixels of one colour in the client area.
 int pixelsOfColour(HWND window, COLORREF colour);
 
+// ---- list windows ----------------------------------------------------------------------
+// The visible list window ("SearchGUI"), or NULL.
+HWND listWindow(const q9drive::Q9 &q9);
+// The list window once its page is shown (its title has the page's suffix), or NULL.
+HWND waitListWindow(const q9drive::Q9 &q9, DWORD ms = 15000);
+// The header texts of the list window's list view (control 400), in column index order.
+std::vector<std::wstring> listHeaders(const q9drive::Q9 &q9, HWND listWindow);
+// Types the line into the list window's command field (600) and presses Enter; true once the
+// window has taken it (the field is empty and the line is in the command history).
+bool typeListCommand(HWND listWindow, const std::wstring &line);
+
 } // namespace e2e

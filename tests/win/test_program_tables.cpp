@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "analysis/analysis_iface.h"
+#include "analysis/calculi.h"
+#include "analysis/joblist.h"
+#include "analysis/reports.h"
 #include "analysis/searchgui.h"
+#include "analysis/textsearch.h"
 #include "dialogs/dialog_iface.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
@@ -68,8 +72,13 @@ void resetTables() {
     setReportPrintPlatform(defaultReportPrintPlatform());
     setSearchView(defaultSearchView());
     setListWindowOpeners(defaultListWindowOpeners());
+    setReportWindows(defaultReportWindows());
+    setJobSumView(defaultJobSumView());
     setItemManagerDialog(nullptr);
     setItemTypeEditor(nullptr);
+    setToolWindowOpeners(defaultToolWindowOpeners());
+    setCalcHooks(defaultCalcHooks());
+    setTextSearchPlatform(defaultTextSearchPlatform());
 }
 
 } // namespace
@@ -96,9 +105,12 @@ TEST(ProgramTables, EveryEntryIsTheProgramsOwn) {
     expectInstalled("program finder", programServices(), defaultProgramServices());
     expectInstalled("report printing", reportPrintPlatform(), defaultReportPrintPlatform());
     expectInstalled("list window", searchView(), defaultSearchView());
-    // The job list and the sum window are not built yet: their openers still say so.
-    expectInstalled("list window openers", listWindowOpeners(), defaultListWindowOpeners(),
-                    {offsetof(ListWindowOpeners, openJobListFor), offsetof(ListWindowOpeners, openSumsIn)});
+    expectInstalled("list window openers", listWindowOpeners(), defaultListWindowOpeners());
+    expectInstalled("report windows", reportWindows(), defaultReportWindows());
+    expectInstalled("job and sum windows", jobSumView(), defaultJobSumView());
+    expectInstalled("calculation and text search windows", toolWindowOpeners(), defaultToolWindowOpeners());
+    expectInstalled("calculi", calcHooks(), defaultCalcHooks());
+    expectInstalled("text search documents", textSearchPlatform(), defaultTextSearchPlatform());
     EXPECT_NE(itemManagerDialog(), nullptr);
     EXPECT_NE(itemTypeEditor(), nullptr);
 }

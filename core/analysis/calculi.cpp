@@ -1,0 +1,823 @@
+// calculi.cpp: the min/max, sum and profit calculi: generated attributes along the flows, the
+// passes of the update list, the rows of the visited objects and the collected flows.
+#include "analysis/calculi.h"
+
+#include <cstdarg>
+#include <initializer_list>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "analysis/analysis_iface.h"
+#include "analysis/reports.h"
+#include "analysis/ancestors.h"
+#include "frame/childtable.h"
+#include "frame/diag.h"
+#include "frame/options.h"
+#include "frame/strlist.h"
+#include "frame/terms.h"
+#include "frame/utility.h"
+#include "list/alloc.h"
+#include "list/los.h"
+#include "model/attribute.h"
+#include "model/diagram.h"
+#include "model/env.h"
+#include "model/formula.h"
+#include "model/object_utility.h"
+#include "model/objects.h"
+#include "model/rows.h"
+
+namespace {
+
+// ---- the hooks --------------------------------------------------------------------------------
+int noMainWindow() {
+    Q9_PANIC();
+    return 0;
+}
+void noFocus(Q9Window) { Q9_PANIC(); }
+void noArticleText(const char *, int) { Q9_PANIC(); }
+int libraryRandom(int n) { return n > 0 ? std::rand() % n : 0; }
+
+CalcHooks hookDefaults() { return CalcHooks{noMainWindow, noFocus, noArticleText, libraryRandom}; }
+CalcHooks g_hooks = hookDefaults();
+
+// ---- small texts ------------------------------------------------------------------------------
+void cut(char *buffer, std::size_t size, const char *format, ...) Q9_PRINTF(3, 4);
+void cut(char *buffer, std::size_t size, const char *format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    int n = std::vsnprintf(buffer, size, format, ap);
+    va_end(ap);
+    if (n < 0 && size) buffer[0] = 0;
+}
+
+bool isFlowNode(const Q9Obj *o) { return o && (o->id == PROCESS_Q9 || o->id == STORE_Q9); }
+
+const char *idOf(const Q9Obj *o) {
+    const char *id = o ? getObjAttrValue("ID", o) : nullptr;
+    return id && *id ? id : nullptr;
+}
+
+Q9Obj **inFlowsOf(Q9Obj *o, int *count) {
+    *count = 0;
+    if (!o) return nullptr;
+    if (o->id == PROCESS_Q9) {
+        Process *p = static_cast<Process *>(o);
+        *count = p->inFlowCount < 0 ? 0 : (p->inFlowCount > Q9_CONN_MAX ? Q9_CONN_MAX : p->inFlowCount);
+        return p->inFlows;
+    }
+    if (o->id == STORE_Q9) {
+        Store *s = static_cast<Store *>(o);
+        *count = s->inFlowCount < 0 ? 0 : (s->inFlowCount > Q9_CONN_MAX ? Q9_CONN_MAX : s->inFlowCount);
+        return s->inFlows;
+    }
+    return nullptr;
+}
+
+Q9Obj **outFlowsOf(Q9Obj *o, int *count) {
+    *count = 0;
+    if (!o) return nullptr;
+    if (o->id == PROCESS_Q9) {
+        Process *p = static_cast<Process *>(o);
+        *count = p->outFlowCount < 0 ? 0 : (p->outFlowCount > Q9_CONN_MAX ? Q9_CONN_MAX : p->outFlowCount);
+        return p->outFlows;
+    }
+    if (o->id == STORE_Q9) {
+        Store *s = static_cast<Store *>(o);
+        *count = s->outFlowCount < 0 ? 0 : (s->outFlowCount > Q9_CONN_MAX ? Q9_CONN_MAX : s->outFlowCount);
+        return s->outFlows;
+    }
+    return nullptr;
+}
+
+Pipe *asFlow(Q9Obj *o) { return o && o->id == PIPE_Q9 ? static_cast<Pipe *>(o) : nullptr; }
+
+int kindIndex(int kind) { return kind == CALC_SUM ? 1 : kind == CALC_PROFIT ? 2 : 0; }
+const char *calculusName(int kind) {
+    static const char *const names[] = {"min/max-kalkyl", "summerings-kalkyl", "vinst-kalkyl"};
+    return translate(names[kindIndex(kind)]);
+}
+
+const char *calcHint(Q9Window owner) { return menuHelpHint(owner, 40161); }
+
+void noMemoryBox(Q9Window owner) {
+    messageBoxF(owner, Q9_MB_ICONHAND, translate("Q9 - slut på arbetsminne"), "%s.",
+                translate("Slut på arbetsminne, stäng ett eller flera program och försök igent"));
+}
+
+// ---- one run's state --------------------------------------------------------------------------
+enum { FLOWS_MAX = CALC_TABLE_SIZE * Q9_CONN_MAX };
+
+struct Run {
+    Env *env;
+    Q9Window window;
+    Q9Instance instance;
+    int kind;
+    char aspect[CALC_ASPECT_MAX + 1];
+    char op[16];
+    char lowOp[16];
+    int simulation;
+    // The objects marked before the walk: they are end points by choice.
+    Q9Obj *startMarked[CALC_TABLE_SIZE];
+    int startMarkedCount;
+    Q9Obj *changed[CALC_TABLE_SIZE];
+    int changedCount;
+    Q9Obj *flows[FLOWS_MAX];
+    int flowCount;
+};
+
+bool wasMarkedBefore(const Run &r, const Q9Obj *o) {
+    for (int i = 0; i < r.startMarkedCount; ++i)
+        if (r.startMarked[i] == o) return true;
+    return false;
+}
+
+const char *baseOf(const Q9Obj *o) { return translate(o->id == STORE_Q9 ? "LAGER" : "PROCESS"); }
+
+// The draw of -simulation: a negative N draws as its size does.
+int simulatedValue(const Run &r) {
+    int n = r.simulation < 0 ? (r.simulation == INT32_MIN ? INT32_MAX : -r.simulation) : r.simulation;
+    return g_hooks.randomBelow(n);
+}
+
+// ---- expected contents ------------------------------------------------------------------------
+// The formula of B_{OP}_{A} of a process or store: one argument per in-flow with an ID; ""
+// when there is none (the value "0" then).
+void expectedBFormula(const Run &r, Q9Obj *o, char *out, std::size_t size) {
+    out[0] = 0;
+    int n = 0;
+    Q9Obj **in = inFlowsOf(o, &n);
+    std::size_t used = 0;
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+        const char *id = idOf(in[i]);
+        if (!id) continue;
+        int w = any ? std::snprintf(out + used, size - used, " $%s.ACC_%s_%s", id, r.op, r.aspect)
+                    : std::snprintf(out + used, size - used, "#%s $%s.ACC_%s_%s", r.lowOp, id, r.op, r.aspect);
+        if (w < 0 || (std::size_t)w >= size - used) {
+            // Too long for the buffer: marked so that the length check refuses it.
+            std::memset(out, 'x', size - 1);
+            out[size - 1] = 0;
+            return;
+        }
+        used += (std::size_t)w;
+        any = true;
+    }
+}
+
+// ---- ensuring ---------------------------------------------------------------------------------
+attribute *findIn(Q9List *list, const char *name) {
+    int i = findAttribute(name, list);
+    return i >= 0 ? static_cast<attribute *>(list->elements[i]) : nullptr;
+}
+
+// Appends the attribute when absent; 1 when it was appended.
+int ensure(Q9List *list, const char *name, const char *text, int kind) {
+    if (findAttribute(name, list) >= 0) return 0;
+    return addAttribute(list, name, text, kind, generatedByText());
+}
+
+
+bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
+
+// B of a process or store against what is expected. 1 when it changed.
+int compareB(attribute *b, const char *expectedValue, const char *expectedFormula) {
+    if (expectedValue) {
+        if (!b->formula) {
+            if (same(b->value, expectedValue) || same(b->comment, expectedValue)) return 0;
+            b->flags |= ATTR_DEVIATION;
+            setAttributeText(b, ATTR_TEXT_COMMENT, expectedValue);
+            return 1;
+        }
+        setAttributeText(b, ATTR_TEXT_FORMULA, nullptr);
+        setAttributeText(b, ATTR_TEXT_VALUE, expectedValue);
+        b->flags |= ATTR_PRESENT;
+        return 1;
+    }
+    if (same(b->formula, expectedFormula) || same(b->comment, expectedFormula)) return 0;
+    b->flags |= ATTR_DEVIATION;
+    setAttributeText(b, ATTR_TEXT_COMMENT, expectedFormula);
+    return 1;
+}
+
+// The ID attribute follows B's deviation with B's comment, '#' turned into '@'. 1 when changed.
+int followDeviation(attribute *id, const attribute *b) {
+    if (!id || !b || !(b->flags & ATTR_DEVIATION)) return 0;
+    char comment[FORMULA_TEXT_SIZE];
+    cut(comment, sizeof comment, "%s", b->comment ? b->comment : "");
+    if (char *hash = std::strchr(comment, '#')) *hash = '@';
+    if ((id->flags & ATTR_DEVIATION) && same(id->comment, comment)) return 0;
+    id->flags |= ATTR_DEVIATION;
+    setAttributeText(id, ATTR_TEXT_COMMENT, comment);
+    return 1;
+}
+
+// The share of -simulation for a flow out of the source: of what the other out-flows leave.
+int simulatedShare(const Run &r, Q9Obj *source, Q9Obj *flow, const char *name) {
+    int n = 0;
+    Q9Obj **out = outFlowsOf(source, &n);
+    long remainder = 100;
+    bool everyOtherHasOne = true;
+    for (int i = 0; i < n; ++i) {
+        if (!out[i] || out[i] == flow) continue;
+        const char *v = getObjAttrValue(name, out[i]);
+        long share = v ? std::strtol(v, nullptr, 10) : 0;
+        if (share != 0) {
+            if (remainder > -1000000 && remainder < 1000000) remainder -= share;
+        } else {
+            everyOtherHasOne = false;
+        }
+    }
+    // Nothing left to share (the others hold 100 or more): this flow gets none.
+    if (remainder <= 0) return 0;
+    if (everyOtherHasOne) return (int)remainder;
+    return g_hooks.randomBelow((int)remainder) / 3 + 1;
+}
+
+// The attributes of one in-flow; 1 when any was added.
+int prepareAttributes(Run &r, Pipe *f) {
+    Q9List *list = f->attributes;
+    if (!list) return 0;
+    Q9Obj *s = f->source, *t = f->target;
+    const char *sid = idOf(s), *tid = idOf(t);
+    char name[CALC_NAME_SIZE + 16], text[FORMULA_TEXT_SIZE];
+    int added = 0;
+    bool sum = r.kind != CALC_MINMAX;
+
+    cut(name, sizeof name, "TRANSPORT_%s", r.aspect);
+    if (r.simulation) cut(text, sizeof text, "%d", simulatedValue(r));
+    else cut(text, sizeof text, "0");
+    added |= ensure(list, name, text, ATTR_VALUE_ROW);
+
+    if (sum && isFlowNode(s)) {
+        cut(name, sizeof name, "PROCENTANDEL_%s", r.aspect);
+        if (findAttribute(name, list) < 0) {
+            if (r.simulation) cut(text, sizeof text, "%d", simulatedShare(r, s, f, name));
+            else cut(text, sizeof text, "0");
+            added |= ensure(list, name, text, ATTR_VALUE_ROW);
+        }
+    }
+    if (!sum) {
+        cut(name, sizeof name, "ACC_%s_%s", r.op, r.aspect);
+        if (isFlowNode(s) && sid) cut(text, sizeof text, "$TRANSPORT_%s + $%s.ACC_%s_%s", r.aspect, sid, r.op, r.aspect);
+        else cut(text, sizeof text, "$TRANSPORT_%s", r.aspect);
+        added |= ensure(list, name, text, ATTR_FORMULA_ROW);
+    } else {
+        cut(name, sizeof name, "B_%s_%s", r.op, r.aspect);
+        // Only a process or store has the share and the accumulated value the formula reads.
+        if (isFlowNode(s) && sid) {
+            cut(text, sizeof text, "$PROCENTANDEL_%s %% $%s.ACC_%s_%s", r.aspect, sid, r.op, r.aspect);
+            added |= ensure(list, name, text, ATTR_FORMULA_ROW);
+        } else {
+            added |= ensure(list, name, "0", ATTR_VALUE_ROW);
+        }
+        cut(name, sizeof name, "ACC_%s_%s", r.op, r.aspect);
+        cut(text, sizeof text, "$TRANSPORT_%s + $B_%s_%s", r.aspect, r.op, r.aspect);
+        added |= ensure(list, name, text, ATTR_FORMULA_ROW);
+    }
+    if (!sum && tid) {
+        cut(name, sizeof name, "%s_%s", r.op, r.aspect);
+        cut(text, sizeof text, "$ID = $%s.ID_%s_%s", tid, r.op, r.aspect);
+        added |= ensure(list, name, text, ATTR_FORMULA_ROW);
+    }
+    if (added) f->avancerat = 1;
+    return added;
+}
+
+// The attributes of a visited process or store; 1 when any was added or changed.
+int prepareObject(Run &r, Q9Obj *o) {
+    Q9List *list = getQ9ObjAttr(o);
+    if (!list) return 0;
+    char name[CALC_NAME_SIZE + 16], text[FORMULA_TEXT_SIZE], formula[FORMULA_TEXT_SIZE];
+    int changed = 0;
+    const char *base = baseOf(o);
+
+    cut(name, sizeof name, "%s_%s", base, r.aspect);
+    if (r.simulation) cut(text, sizeof text, "%d", simulatedValue(r));
+    else cut(text, sizeof text, "0");
+    changed |= ensure(list, name, text, ATTR_VALUE_ROW);
+
+    expectedBFormula(r, o, formula, sizeof formula);
+    char bName[CALC_NAME_SIZE + 16];
+    cut(bName, sizeof bName, "B_%s_%s", r.op, r.aspect);
+    attribute *b = findIn(list, bName);
+    if (!b) {
+        changed |= formula[0] ? ensure(list, bName, formula, ATTR_FORMULA_ROW) : ensure(list, bName, "0", ATTR_VALUE_ROW);
+        b = findIn(list, bName);
+    } else {
+        changed |= compareB(b, formula[0] ? nullptr : "0", formula);
+    }
+
+    if (r.kind == CALC_MINMAX) {
+        cut(name, sizeof name, "ID_%s_%s", r.op, r.aspect);
+        attribute *id = findIn(list, name);
+        if (!id) {
+            if (b && b->formula) {
+                cut(text, sizeof text, "%s", b->formula);
+                if (char *hash = std::strchr(text, '#')) *hash = '@';
+                changed |= ensure(list, name, text, ATTR_FORMULA_ROW);
+            } else {
+                changed |= ensure(list, name, "", ATTR_VALUE_ROW);
+            }
+            id = findIn(list, name);
+        }
+        b = findIn(list, bName);
+        changed |= followDeviation(id, b);
+    }
+
+    cut(name, sizeof name, "ACC_%s_%s", r.op, r.aspect);
+    cut(text, sizeof text, "$B_%s_%s + $%s_%s", r.op, r.aspect, base, r.aspect);
+    changed |= ensure(list, name, text, ATTR_FORMULA_ROW);
+    return changed;
+}
+
+void addChanged(Run &r, Q9Obj *o) {
+    for (int i = 0; i < r.changedCount; ++i)
+        if (r.changed[i] == o) return;
+    if (r.changedCount < CALC_TABLE_SIZE) r.changed[r.changedCount++] = o;
+}
+
+// VINST of an object or flow becomes revenue less cost.
+void applyProfitFormula(Q9Obj *o) {
+    Q9List *list = getQ9ObjAttr(o);
+    if (!list) return;
+    const char *base = o->id == PIPE_Q9 ? "TRANSPORT" : o->id == STORE_Q9 ? "LAGER" : "PROCESS";
+    char name[64], text[160];
+    cut(name, sizeof name, "%s_%s", translate(base), translate("VINST"));
+    attribute *a = findIn(list, name);
+    if (!a || a->formula) return;
+    cut(text, sizeof text, "$%s_%s - $%s_%s", translate(base), translate("INTÄKT"), translate(base), translate("KOSTNAD"));
+    setAttributeText(a, ATTR_TEXT_FORMULA, text);
+    a->flags &= ~(uint32_t)ATTR_PRESENT;
+}
+
+// Step 1 of a pass. 1 when anything was added or changed.
+int enforceAttributes(Run &r) {
+    r.changedCount = 0;
+    r.flowCount = 0;
+    int any = 0;
+    for (int v = 0; v < visitedCount(); ++v) {
+        Q9Obj *o = visitedAt(v);
+        if (!getQ9ObjAttr(o)) continue;
+        int changed = prepareObject(r, o);
+        int n = 0;
+        Q9Obj **in = inFlowsOf(o, &n);
+        for (int i = 0; i < n; ++i) {
+            Pipe *f = asFlow(in[i]);
+            if (!f) continue;
+            if (r.flowCount < FLOWS_MAX) r.flows[r.flowCount++] = f;
+            changed |= prepareAttributes(r, f);
+        }
+        if (changed) addChanged(r, o);
+        any |= changed;
+    }
+    if (r.kind == CALC_PROFIT) {
+        for (int i = 0; i < r.changedCount; ++i) applyProfitFormula(r.changed[i]);
+        for (int i = 0; i < r.flowCount; ++i) applyProfitFormula(r.flows[i]);
+    }
+    return any;
+}
+
+// ---- limits checked before the first pass -------------------------------------------------------
+// A formula the engine could not hold refuses the run, naming the object. 1 when all fit.
+int formulasFit(Run &r) {
+    char formula[FORMULA_TEXT_SIZE * 2];
+    for (int v = 0; v < visitedCount(); ++v) {
+        Q9Obj *o = visitedAt(v);
+        expectedBFormula(r, o, formula, sizeof formula);
+        if (std::strlen(formula) > CALC_FORMULA_MAX) {
+            messageBoxF(r.window, Q9_MB_ICONEXCLAMATION, translate("Q9 - Fel vid kalkyl"), "%s %s \"%s\".",
+                        translate("För lång formel att generera för"), object_kind_name(o, 2), get_object_label(o));
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// Blocks a run may need at most: the generated attributes (record and three texts), a row per
+// visited object and collected flow with every attribute of it, and the update list; three
+// row sets and their merge for the profit calculus.
+long blocksNeeded(const Run &r) {
+    long attributes = 0, rowEntries = 0, rows = 0;
+    for (int v = 0; v < visitedCount(); ++v) {
+        Q9Obj *o = visitedAt(v);
+        Q9List *list = getQ9ObjAttr(o);
+        if (!list) continue;
+        attributes += 4;
+        rowEntries += (long)list->count + 4 + 8;
+        ++rows;
+        int n = 0;
+        Q9Obj **in = inFlowsOf(o, &n);
+        for (int i = 0; i < n; ++i) {
+            Q9List *fl = getQ9ObjAttr(in[i]);
+            if (!fl) continue;
+            attributes += 5;
+            rowEntries += (long)fl->count + 5 + 8;
+            ++rows;
+        }
+    }
+    long perSet = rowEntries + rows * 2 + 4;
+    long sets = r.kind == CALC_PROFIT ? 4 : 1;
+    // The attributes' list arrays grow; the update list is a list of the same rows.
+    return attributes * 4 + rows * 2 + perSet * sets + (rows + 4) + 256;
+}
+
+int budgetFits(const Run &r) {
+    long free = (long)WMALLOC_LIMIT - (long)wallocCount();
+    // Room stays for what the user does while the update list is open.
+    return blocksNeeded(r) + 2048 < free;
+}
+
+// ---- rows ---------------------------------------------------------------------------------------
+bool endsWithAspect(const char *entry, const char *aspect) {
+    const char *eq = std::strchr(entry, '=');
+    if (!eq) return false;
+    std::size_t nameLength = (std::size_t)(eq - entry), aspectLength = std::strlen(aspect);
+    if (nameLength < aspectLength + 1) return false;
+    return entry[nameLength - aspectLength - 1] == '_' && std::strncmp(entry + nameLength - aspectLength, aspect, aspectLength) == 0;
+}
+
+bool isIdEntry(const char *entry) { return entry && std::strncmp(entry, "ID=", 3) == 0; }
+
+// The object's attributes evaluated, then only ID and the aspect's entries kept. 0 on cancel.
+int evaluatedRow(Q9Obj *o, const char *aspect, Q9List *row) {
+    Q9List *all = lons_create(50);
+    if (!all) return 0;
+    int done = convertAttributes(all, getQ9ObjAttr(o), o);
+    if (done) {
+        bool hasId = false;
+        for (uint32_t i = 0; i < all->count; ++i) {
+            const char *e = static_cast<const char *>(all->elements[i]);
+            if (!e) continue;
+            if (isIdEntry(e)) {
+                if (hasId) continue;
+                hasId = true;
+                lons_appendCopy(row, e);
+            } else if (endsWithAspect(e, aspect)) {
+                lons_appendCopy(row, e);
+            }
+        }
+        if (!hasId) {
+            if (const char *id = idOf(o)) {
+                char entry[ROW_ENTRY_SIZE];
+                make_namedstring(entry, sizeof entry, "ID", id);
+                lons_appendCopy(row, entry);
+            }
+        }
+    }
+    lons_freeDeep(all);
+    return done;
+}
+
+bool isTerminator(const Run &r, Q9Obj *o) {
+    if (wasMarkedBefore(r, o)) return true;
+    int n = 0;
+    Q9Obj **out = outFlowsOf(o, &n);
+    for (int i = 0; i < n; ++i) {
+        Pipe *f = asFlow(out[i]);
+        if (f && isFlowNode(f->target)) return false;
+    }
+    return true;
+}
+
+bool isChanged(const Run &r, const Q9Obj *o) {
+    for (int i = 0; i < r.changedCount; ++i)
+        if (r.changed[i] == o) return true;
+    return false;
+}
+
+void addNamed(Q9List *row, const char *key, const char *value) {
+    char buffer[ROW_ENTRY_SIZE];
+    add_named_value(buffer, sizeof buffer, key, value, row);
+}
+
+const char *shortDesignation(Q9Obj *o) {
+    role_record *p = get_object_properties(o);
+    return p ? p->shortDesignation : get_object_label(o);
+}
+
+// Rows of the visited objects, then of the collected flows. 0 when cancelled.
+int prepareRows(Run &r, Q9List *rows, Q9List *update) {
+    for (int v = 0; v < visitedCount(); ++v) {
+        Q9Obj *o = visitedAt(v);
+        if (!getQ9ObjAttr(o)) continue;
+        Q9List *row = lons_create(20);
+        if (!row) return 0;
+        if (!evaluatedRow(o, r.aspect, row)) {
+            lons_freeDeep(row);
+            return 0;
+        }
+        if (row->count == 0) {
+            lons_freeDeep(row);
+            continue;
+        }
+        addNamed(row, "TYP", object_kind_name(o, 1));
+        addNamed(row, "NAMN", o->name);
+        addNamed(row, "BETECKNING", shortDesignation(o));
+        addNamed(row, "TOPSORTORDNING", pathLabelAt(v));
+        if (isTerminator(r, o)) addNamed(row, "TERMINATOR", "1");
+        appendlist(rows, row);
+        if (update && isChanged(r, o)) appendlist(update, row);
+    }
+    int result = 1;
+    for (int i = 0; i < r.flowCount; ++i) {
+        Pipe *f = static_cast<Pipe *>(r.flows[i]);
+        Q9List *row = lons_create(20);
+        if (!row) return 0;
+        result = evaluatedRow(f, r.aspect, row);
+        if (!result || row->count == 0) {
+            lons_freeDeep(row);
+            continue;
+        }
+        addNamed(row, "TYP", object_kind_name(f, 1));
+        addNamed(row, "NAMN", f->name);
+        addNamed(row, "BETECKNING", f->props.shortDesignation);
+        addNamed(row, "TILL", f->target ? get_object_label(f->target) : "");
+        addNamed(row, "FRÅN", f->source ? get_object_label(f->source) : "");
+        appendlist(rows, row);
+        if (update) appendlist(update, row);
+    }
+    return result;
+}
+
+bool rowHasType(const Q9List *rows, const char *noun) {
+    const char *type = translate("TYP");
+    for (uint32_t i = 0; rows && i < rows->count; ++i) {
+        const char *e = lons_find(type, static_cast<const Q9List *>(rows->elements[i]));
+        if (e && same(ns_value(e), translate(noun))) return true;
+    }
+    return false;
+}
+
+bool rowHas(const Q9List *rows, const char *name) {
+    for (uint32_t i = 0; rows && i < rows->count; ++i)
+        if (lons_find(name, static_cast<const Q9List *>(rows->elements[i]))) return true;
+    return false;
+}
+
+
+void appendColumn(char *line, std::size_t size, const char *base, const char *aspect) {
+    char word[CALC_NAME_SIZE + 64];
+    cut(word, sizeof word, "%s_%s", translate(base), aspect);
+    appendCalcWord(line, size, word);
+}
+
+strlist *updateCommands(const Run &r, const Q9List *update) {
+    strlist *commands = nullptr;
+    if (!strlist_create(&commands, 4) || !commands) return nullptr;
+    char line[2048] = "kolumnlista";
+    bool processes = rowHasType(update, "process"), stores = rowHasType(update, "lager"),
+         flows = rowHasType(update, "flöde");
+    appendCalcWord(line, sizeof line, translate("BETECKNING"));
+    if (processes) appendColumn(line, sizeof line, "PROCESS", r.aspect);
+    if (stores) appendColumn(line, sizeof line, "LAGER", r.aspect);
+    if (flows) appendColumn(line, sizeof line, "TRANSPORT", r.aspect);
+    if (r.kind == CALC_PROFIT) {
+        for (const char *a : {"INTÄKT", "KOSTNAD"}) {
+            if (processes) appendColumn(line, sizeof line, "PROCESS", translate(a));
+            if (stores) appendColumn(line, sizeof line, "LAGER", translate(a));
+            if (flows) appendColumn(line, sizeof line, "TRANSPORT", translate(a));
+        }
+    }
+    if (r.kind != CALC_MINMAX && flows) appendColumn(line, sizeof line, "PROCENTANDEL", r.aspect);
+    appendCalcWord(line, sizeof line, translate("TYP"));
+    if (processes || stores) appendCalcWord(line, sizeof line, translate("TOPSORTORDNING"));
+    appendCalcWord(line, sizeof line, "ID");
+    if (rowHas(update, translate("TERMINATOR"))) appendCalcWord(line, sizeof line, translate("TERMINATOR"));
+    strlist_append(commands, line);
+    return commands;
+}
+
+void emptyRows(Q9List *rows) {
+    while (rows->count > 0) lons_freeDeep(static_cast<Q9List *>(poplist(rows)));
+}
+
+enum PrepareResult { PREPARED = 0, PREPARE_FAILED = 1 };
+
+// The passes. PREPARED with the rows in the set, else PREPARE_FAILED (the window may be gone:
+// nothing of the run's diagram may be touched then).
+int minmaxIterate(Run &r, Q9List *rows) {
+    int rowsSinceEmptied = 0;
+    for (;;) {
+        if (!enforceAttributes(r)) break;
+        Q9List *update = createlist(64);
+        if (!update) return PREPARE_FAILED;
+        uint32_t before = rows->count;
+        if (!prepareRows(r, rows, update)) {
+            listfree(update);
+            return PREPARE_FAILED;
+        }
+        rowsSinceEmptied += (int)(rows->count - before);
+        if (update->count == 0) {
+            listfree(update);
+            continue;
+        }
+        strlist *commands = updateCommands(r, update);
+        int32_t changesBefore = r.env->changeCount;
+        Q9Window window = r.window;
+        openListWindowWithCommands(window, r.instance, update, commands, translate("Processer att uppdatera"));
+        strlist_free(commands);
+        listfree(update);
+        // The diagram may have been closed meanwhile: looked up again before anything is used.
+        if (!isChildWindow(window) || GetChildEnv(window) != r.env || !g_hooks.mainWindowAlive()) return PREPARE_FAILED;
+        invalidateFormulaAttrs(r.env->objTab, r.env->nextObj);
+        if (r.env->changeCount != changesBefore) {
+            int answer = messageBoxF(nullptr, Q9_MB_YESNO | Q9_MB_ICONQUESTION, translate("Kalkyler, kontrollfråga"), "%s",
+                                     translate("Vill du kontrollera ett varv till?"));
+            emptyRows(rows);
+            rowsSinceEmptied = 0;
+            if (!isChildWindow(window) || GetChildEnv(window) != r.env || !g_hooks.mainWindowAlive()) return PREPARE_FAILED;
+            if (answer != Q9_IDYES) break;
+        }
+    }
+    if (rowsSinceEmptied == 0) {
+        if (!prepareRows(r, rows, nullptr)) return PREPARE_FAILED;
+        setChildModified(r.env, 1);
+    }
+    return PREPARED;
+}
+
+// Processes marked by flag agree with the marked table.
+bool marksAgree(const Env *env) {
+    int flagged = 0, listed = 0;
+    for (int i = 0; i < env->nextObj && i < ENV_TABLE_SIZE; ++i)
+        if (env->objTab[i] && env->objTab[i]->id == PROCESS_Q9 && get_marked_object(env->objTab[i])) ++flagged;
+    for (int i = 0; i < env->nextMarked && i < ENV_TABLE_SIZE; ++i)
+        if (env->markTab[i] && env->markTab[i]->id == PROCESS_Q9) ++listed;
+    return flagged == listed;
+}
+
+int liveListsBesides(const Q9List *rows) { return claCount() - (rows ? (int)rows->count : 0); }
+
+} // namespace
+
+void appendCalcWord(char *line, std::size_t size, const char *word) {
+    std::size_t n = std::strlen(line), length = std::strlen(word);
+    if (n + 1 + length + 1 > size) return;
+    line[n] = ' ';
+    std::memcpy(line + n + 1, word, length + 1);
+}
+
+const CalcHooks &calcHooks() { return g_hooks; }
+CalcHooks defaultCalcHooks() { return hookDefaults(); }
+
+CalcHooks setCalcHooks(const CalcHooks &t) {
+    CalcHooks previous = g_hooks, d = hookDefaults();
+    g_hooks.mainWindowAlive = t.mainWindowAlive ? t.mainWindowAlive : d.mainWindowAlive;
+    g_hooks.focusDiagram = t.focusDiagram ? t.focusDiagram : d.focusDiagram;
+    g_hooks.showArticleText = t.showArticleText ? t.showArticleText : d.showArticleText;
+    g_hooks.randomBelow = t.randomBelow ? t.randomBelow : d.randomBelow;
+    return previous;
+}
+
+int checkAspectName(const char *text, Q9Window owner) {
+    if (!text || !*text) {
+        messageBoxF(owner, Q9_MB_ICONEXCLAMATION, translate("Q9: kalkyl"), "%s", translate("Du måste ange en aspekt för kalkylen."));
+        return 0;
+    }
+    if (std::strchr(text, ' ')) {
+        messageBoxF(owner, Q9_MB_OK, translate("Felaktigt format"), "%s", translate("En aspekt får ej innehålla blanka"));
+        return 0;
+    }
+    if (std::strpbrk(text, "+-*/%=")) {
+        messageBoxF(owner, Q9_MB_OK, translate("Felaktigt format"), "%s \"%s\"",
+                    translate("En aspekt får ej innehålla någon av följande specialtecken"), "+-*/%=");
+        return 0;
+    }
+    // The longest generated name, PROCENTANDEL_ and the aspect, must fit a formula's key part.
+    if (std::strlen("PROCENTANDEL_") + std::strlen(text) >= CALC_NAME_SIZE) {
+        messageBoxF(owner, Q9_MB_OK, translate("Felaktigt format"), "%s %d %s",
+                    translate("En aspekt får vara högst"), (int)(CALC_NAME_SIZE - 1 - std::strlen("PROCENTANDEL_")),
+                    translate("tecken lång"));
+        return 0;
+    }
+    return 1;
+}
+
+int minmaxCalculus(Env *env, int kind, const char *aspect, const char *op, Q9List *rows) {
+    if (!env || !rows || !aspect || !op) {
+        Q9_PANIC();
+        return 0;
+    }
+    if (!marksAgree(env)) {
+        Q9_PANIC();
+        return 0;
+    }
+    const bool debug = gOptions.debug.current != 0;
+    const int listsBefore = debug ? liveListsBesides(rows) : 0;
+
+    Run *r = static_cast<Run *>(wcalloc(1, sizeof(Run)));
+    r->env = env;
+    r->window = env->hwnd;
+    r->instance = env->instance;
+    r->kind = kind;
+    cut(r->aspect, sizeof r->aspect, "%s", aspect);
+    cut(r->op, sizeof r->op, "%s", op);
+    cut(r->lowOp, sizeof r->lowOp, "%s", op);
+    for (char *c = r->lowOp; *c; ++c)
+        if (*c >= 'A' && *c <= 'Z') *c = (char)(*c - 'A' + 'a');
+    r->simulation = gOptions.simulation.current;
+    for (int i = 0; i < env->nextMarked && i < ENV_TABLE_SIZE; ++i) r->startMarked[r->startMarkedCount++] = env->markTab[i];
+
+    int result = 0;
+    Q9Window window = env->hwnd;
+    beginAncestorWalk(env);
+    invalidateFormulaAttrs(env->objTab, env->nextObj);
+    int n = 0;
+    for (int i = 0; i < env->nextObj && i < ENV_TABLE_SIZE; ++i) {
+        Q9Obj *o = env->objTab[i];
+        if (!isFlowNode(o)) continue;
+        if (r->startMarkedCount > 0 && !get_marked_object(o)) continue;
+        visitObject(o, walkLetter(n));
+        ++n;
+    }
+    char title[512];
+    const int visited = visitedCount();
+    if (visited == 0) {
+        messageBoxF(window, Q9_MB_OK, translate("Q9 - Fel vid kalkyl"), "%s.\n%s", translate("Inga processer markerade"), calcHint(window));
+    } else if (visited == 1) {
+        cut(title, sizeof title, "%s %s", translate("Min- och maximumkalkyler för"), fileNamePart(env->Filename));
+        messageBoxF(window, Q9_MB_OK, title, "%s %s.\n%s", translate("Det finns inte tillräckligt underlag för att skapa en "),
+                    calculusName(kind), calcHint(window));
+    } else if (!formulasFit(*r)) {
+        result = 0;
+    } else if (!budgetFits(*r)) {
+        noMemoryBox(window);
+        result = 1;
+    } else if (minmaxIterate(*r, rows) != PREPARED) {
+        result = 1;
+    } else if (rows->count == 0) {
+        messageBoxF(window, Q9_MB_OK, translate("Q9 - Fel vid kalkyl"), "%s %s.\n%s",
+                    translate("Det finns inget underlag för att skapa en "), calculusName(kind), calcHint(window));
+    }
+    endAncestorWalk();
+    wfree(r);
+    if (debug && liveListsBesides(rows) != listsBefore) Q9_PANIC();
+    return result;
+}
+
+int anyCalculus(Q9List *rows, int kind, const char *aspect, const char *op) {
+    Q9Window child = getCurrentChild();
+    Env *env = child ? GetChildEnv(child) : nullptr;
+    if (!env) {
+        Q9_PANIC();
+        return 0;
+    }
+    return minmaxCalculus(env, kind, aspect, op, rows);
+}
+
+int minmaxCalculusCmd(Q9List *rows, int, const char *aspect, const char *op) {
+    return anyCalculus(rows, CALC_MINMAX, aspect, op);
+}
+
+int sumCalculusCmd(Q9List *rows, const char *aspect, const char *op) { return anyCalculus(rows, CALC_SUM, aspect, op); }
+
+void mergeProfitRows(Q9List *into, const Q9List *from) {
+    if (!into || !from) return;
+    const char *key = translate("NAMN");
+    char name[ROW_ENTRY_SIZE];
+    for (uint32_t i = 0; i < from->count; ++i) {
+        const Q9List *row = static_cast<const Q9List *>(from->elements[i]);
+        if (!row) continue;
+        const char *named = lons_find(key, row);
+        Q9List *match = nullptr;
+        for (uint32_t j = 0; named && j < into->count && !match; ++j) {
+            Q9List *candidate = static_cast<Q9List *>(into->elements[j]);
+            const char *other = candidate ? lons_find(key, candidate) : nullptr;
+            if (other && std::strcmp(other, named) == 0) match = candidate;
+        }
+        if (!match) {
+            lolons_appendCopy(into, row);
+            continue;
+        }
+        for (uint32_t k = 0; k < row->count; ++k) {
+            const char *e = static_cast<const char *>(row->elements[k]);
+            if (!e || !ns_name(name, sizeof name, e)) continue;
+            if (!lons_find(name, match)) lons_appendCopy(match, e);
+        }
+    }
+}
+
+int erpCalculus(Q9List *rows, int choice) {
+    const char *sum = translate("SUM");
+    switch (choice) {
+    case CALC_COST: return anyCalculus(rows, CALC_SUM, translate("KOSTNAD"), sum);
+    case CALC_REVENUE: return anyCalculus(rows, CALC_SUM, translate("INTÄKT"), sum);
+    case CALC_PROFIT_CHOICE: break;
+    default: Q9_PANIC(); return 0;
+    }
+    Q9List *cost = createlist(64), *revenue = createlist(64);
+    int result = 1;
+    if (cost && revenue) {
+        result = erpCalculus(cost, CALC_COST);
+        if (!result) result = erpCalculus(revenue, CALC_REVENUE);
+        if (!result) result = anyCalculus(rows, CALC_PROFIT, translate("VINST"), sum);
+        if (!result) {
+            mergeProfitRows(rows, cost);
+            mergeProfitRows(rows, revenue);
+        }
+    }
+    if (cost) lolons_free(cost);
+    if (revenue) lolons_free(revenue);
+    return result;
+}

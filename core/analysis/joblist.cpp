@@ -1,0 +1,688 @@
+// joblist.cpp: the job list and the sum window: their tables, handlers, shared levels, loops,
+// the done mark and the sum rows. The sum rows belong to their page alone: they are hidden
+// (the count lowered by 2) while a search-window handler works on the page, freed before
+// their page is, and never twice.
+#include "analysis/joblist.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "frame/childtable.h"
+#include "frame/diag.h"
+#include "frame/strlist.h"
+#include "frame/terms.h"
+#include "frame/utility.h"
+#include "items/article_tree.h"
+#include "list/alloc.h"
+#include "list/compactrows.h"
+#include "list/los.h"
+#include "model/attribute.h"
+#include "model/diagram.h"
+#include "model/env.h"
+#include "model/object_utility.h"
+#include "model/objects.h"
+
+const command_table jobCommands[] = {
+    {nullptr, 0},         {"hjälp", 1},     {"stopp", 2},     {"kolumnlista", 3}, {"döljtomma", 4},
+    {"tabort", 5},        {"procbgred", 6}, {"flowtrace", 7}, {nullptr, 0},
+};
+const command_table jobSharedCommands[] = {
+    {nullptr, 0},   {"hjälp", 1},  {"läggtill", 3}, {"egenskap", 4},   {"stryk", 6},
+    {"framhäv", 8}, {"dölj", 9},   {"nästa", 10},   {"backa", 11},     {"sök", 13},
+    {"visatomma", 14}, {"sorteringslista", 15}, {"visa", 16}, {nullptr, 0},
+};
+const command_table sumCommands[] = {
+    {nullptr, 0},      {"hjälp", 1},  {"stopp", 2},     {"läggtill", 3}, {"egenskap", 4},
+    {"kolumnlista", 5}, {"stryk", 6}, {"döljtomma", 7}, {"nästa", 8},    {"backa", 9},
+    {"tabort", 10},    {"sök", 11},   {"visatomma", 12}, {"sorteringslista", 13}, {nullptr, 0},
+};
+const command_table sumSharedCommands[] = {
+    {nullptr, 0}, {"hjälp", 1}, {"framhäv", 8}, {"dölj", 9}, {"visa", 16}, {nullptr, 0},
+};
+
+namespace {
+
+// ---- the view's defaults ------------------------------------------------------------------------
+Q9Obj *noCenter(Env *, const Q9List *) {
+    Q9_PANIC();
+    return nullptr;
+}
+int noWait(Q9Window, int) {
+    Q9_PANIC();
+    return 0;
+}
+void noToolbar() { Q9_PANIC(); }
+void noRedraw(Env *) { Q9_PANIC(); }
+const char *noSetting(int) {
+    Q9_PANIC();
+    return "";
+}
+void noDelete(ctrls *, int) { Q9_PANIC(); }
+void noAppend(ctrls *, const Q9List *) { Q9_PANIC(); }
+void noLabel(ctrls *) { Q9_PANIC(); }
+
+JobSumView defaults() {
+    return JobSumView{noCenter, noWait, noToolbar, noRedraw, noSetting, noDelete, noAppend, noLabel};
+}
+JobSumView g_view = defaults();
+
+const SearchView &view() { return searchView(); }
+
+constexpr int kRows = 8; // rows of the shared tables counted with their header and end
+enum { kStop = 2 };
+
+const char *str(const Q9List *list, uint32_t i) { return static_cast<const char *>(list->elements[i]); }
+
+Env *shownEnv() {
+    Q9Window diagram = getSearchGuiDiagram();
+    return diagram && isChildWindow(diagram) ? GetChildEnv(diagram) : nullptr;
+}
+
+void argumentsOf(const char *line, const char *word, char *out, int size) {
+    const char *rest = line + std::strlen(word);
+    while (*rest == ' ') ++rest;
+    std::snprintf(out, (std::size_t)size, "%s", rest);
+}
+
+int rowsOfTable(const command_table *table) {
+    int n = 1;
+    while (table[n].keyword) ++n;
+    return n + 1;
+}
+
+// ---- help of the job and sum windows -----------------------------------------------------------
+int helpInWindow(char *line, macro_client *client, SearchContext *context) {
+    char listing[64];
+    std::snprintf(listing, sizeof listing, "%s -", translate("hjälp"));
+    if (std::strncmp(line, listing, std::strlen(listing)) == 0 || !*g_view.helpSetting(0)) {
+        if (context->record) view().openCommandsHelp(context->record);
+        return 0;
+    }
+    // The program named in the settings shows the page; its name and page are arguments of
+    // "exec", which quotes what it starts.
+    appendCommandf(client, "exec %s %s", g_view.helpSetting(0), g_view.helpSetting(1));
+    return 0;
+}
+
+// The shared levels' "hjälp": the words the level knows go to the help macro; the line then
+// goes on to the window's own table.
+void helpForShared(char *line, int size, macro_client *client, const command_table *table) {
+    trimTrailingBlanks(line);
+    if (std::strncmp(line, "hjälp -", 7) == 0)
+        listKeywordsHelp(line, size, client, table, rowsOfTable(table));
+    else
+        runHelpMacro(line, size, client, table);
+    client->running = 0;
+    client->status = 0;
+}
+
+// One shared level: reads lines and carries out the table's words; the first other line is
+// handed back (NULL when the reader gave none).
+char *sharedLevel(char *buffer, int size, macro_client *client, Q9Window list, const command_table *table,
+                  bool sum) {
+    client->running = 1;
+    for (;;) {
+        char *line = editorModuleLoop(buffer, size, client);
+        if (!line) return nullptr;
+        int id = lookupKeyword(line, table);
+        if (!id) return line;
+        if (!checkDiagramAlive()) continue;
+        cmdHistoryHook(line, list);
+        if (id == 1) {
+            helpForShared(line, size, client, table);
+            return line;
+        }
+        SearchContext context{list, searchRecord(list), nullptr, nullptr};
+        if (!context.record) return line;
+        client->running = 1;
+        SearchHandler handler = searchHandler(id);
+        // The sum rows are no rows of the page for the search window's handlers.
+        ctrls *record = context.record;
+        Q9List *page = sum ? currentPage(record) : nullptr;
+        bool hidden = page && carriesSumRows(page);
+        if (hidden) page->count -= 2;
+        if (handler) client->status = handler(line, client, &context);
+        if (hidden && searchRecord(list) == record) page->count += 2;
+        if (sum)
+            if (ctrls *c = searchRecord(list)) g_view.labelSumRow(c);
+        if (!view().exists(list)) return nullptr;
+    }
+}
+
+typedef SearchHandler Handler;
+
+// One step of a job or sum window: the shared level, then the window's own table.
+int windowStep(Q9Window list, macro_client *client, const command_table *shared, const command_table *own,
+               Handler (*handlerOf)(int), const char *unknownTitle, bool sum) {
+    char buffer[MACRO_LINE_SIZE];
+    char *line = sharedLevel(buffer, sizeof buffer, client, list, shared, sum);
+    if (!line) return client->status;
+    int id = lookupKeyword(line, own);
+    cmdHistoryHook(line, list);
+    if (!id) {
+        messageBoxF(view().exists(list) ? list : nullptr, Q9_MB_OK, translate(unknownTitle),
+                    translate("Okänt kommando [%s]"), line);
+        client->running = 1;
+        return client->status;
+    }
+    if (!sum && id != kStop && !checkDiagramAlive()) {
+        client->running = 1;
+        return client->status;
+    }
+    SearchContext context{list, searchRecord(list), nullptr, nullptr};
+    client->running = 1;
+    if (context.record || id == kStop) client->status = handlerOf(id)(line, client, &context);
+    if (ctrls *c = searchRecord(list)) {
+        if (sum) g_view.labelSumRow(c);
+        else view().focusCommand(c, 0);
+    }
+    return client->status;
+}
+
+// ---- the done mark --------------------------------------------------------------------------------
+// The value of the row's last done element, or NULL.
+char *doneValue(const Q9List *row) {
+    const char *column = doneColumn();
+    std::size_t n = std::strlen(column);
+    for (uint32_t i = row ? row->count : 0; i-- > 0;) {
+        char *entry = static_cast<char *>(row->elements[i]);
+        if (entry && std::strncmp(entry, column, n) == 0 && entry[n] == '=') return std::strrchr(entry, '=') + 1;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+const JobSumView &jobSumView() { return g_view; }
+JobSumView defaultJobSumView() { return defaults(); }
+
+JobSumView setJobSumView(const JobSumView &t) {
+    JobSumView previous = g_view, d = defaults();
+    g_view.objectCenter = t.objectCenter ? t.objectCenter : d.objectCenter;
+    g_view.wait = t.wait ? t.wait : d.wait;
+    g_view.traceToolbar = t.traceToolbar ? t.traceToolbar : d.traceToolbar;
+    g_view.redraw = t.redraw ? t.redraw : d.redraw;
+    g_view.helpSetting = t.helpSetting ? t.helpSetting : d.helpSetting;
+    g_view.deleteLastItems = t.deleteLastItems ? t.deleteLastItems : d.deleteLastItems;
+    g_view.appendItem = t.appendItem ? t.appendItem : d.appendItem;
+    g_view.labelSumRow = t.labelSumRow ? t.labelSumRow : d.labelSumRow;
+    return previous;
+}
+
+// ---- the job list -----------------------------------------------------------------------------------
+const char *doneColumn() { return translate("Åtgärdad"); }
+
+const char *doneEntry() {
+    static char entry[SEARCH_HEADER_MAX + 4];
+    std::snprintf(entry, sizeof entry, "%s=  ", doneColumn());
+    return entry;
+}
+
+int rowDone(const Q9List *row) {
+    const char *value = doneValue(row);
+    return value && std::strcmp(value, "JA") == 0;
+}
+
+int setRowDone(Q9List *row, int done) {
+    char *value = doneValue(row);
+    // The mark is two characters either way: it is changed in place.
+    if (!value || std::strlen(value) != 2) return 0;
+    std::memcpy(value, done ? "JA" : "  ", 2);
+    return 1;
+}
+
+void putDoneColumnFirst(ctrls *c) {
+    if (!c || !c->chosenColumns) return;
+    const char *column = doneColumn();
+    for (int at = los_index(column, c->chosenColumns); at >= 0; at = los_index(column, c->chosenColumns)) {
+        los_freeSlot(c->chosenColumns, (uint32_t)at);
+        los_compact(c->chosenColumns);
+    }
+    los_putCopy(c->chosenColumns, column, 0);
+}
+
+char *clearDoneLine(char *buffer, int size) {
+    std::snprintf(buffer, (std::size_t)size, "stryk $%s = 'JA'", doneColumn());
+    return buffer;
+}
+
+int help_inJob(char *line, macro_client *client, SearchContext *context) { return helpInWindow(line, client, context); }
+int exit_inJob(char *line, macro_client *client, SearchContext *context) { return exit_inSearch(line, client, context); }
+int hideEmpty_inJob(char *line, macro_client *client, SearchContext *context) {
+    return hideEmpty_inSearch(line, client, context);
+}
+
+int colChoice_inJob(char *line, macro_client *client, SearchContext *context) {
+    ctrls *c = context->record;
+    char text[SEARCH_LINE_SIZE];
+    argumentsOf(line, "kolumnlista", text, sizeof text);
+    trimTrailingBlanks(text);
+    bool all = !*text || std::strcmp(text, translate("<Visa alla kolumner>")) == 0;
+    if (all) std::snprintf(text, sizeof text, "*");
+    const char *column = doneColumn();
+    std::size_t n = std::strlen(column);
+    char rebuilt[SEARCH_LINE_SIZE + SEARCH_HEADER_MAX + 16];
+    if (std::strncmp(text, column, n) == 0 && (text[n] == ' ' || !text[n]))
+        std::snprintf(rebuilt, sizeof rebuilt, "kolumnlista %s", text);
+    else
+        std::snprintf(rebuilt, sizeof rebuilt, "kolumnlista %s %s", column, text);
+    int r = colChoice_inSearch(rebuilt, client, context);
+    if (all && (c = searchRecord(context->window))) {
+        // The history shows what the user chose, not the expanded list.
+        if (c->viewHistory->count) {
+            los_freeSlot(c->viewHistory, 0);
+            los_compact(c->viewHistory);
+            view().comboDelete(c, SEARCH_VIEW_COMBO, 0);
+        }
+        addViewHistory(c, "");
+    }
+    return r;
+}
+
+int removeCol_inJob(char *line, macro_client *client, SearchContext *context) {
+    ctrls *c = context->record;
+    if (c->chosenColumns->count < 2) {
+        messageBoxF(context->window, Q9_MB_ICONEXCLAMATION, "Q9", "%s", translate("Du kan inte ta bort sista kolumnen"));
+        return 0;
+    }
+    char text[SEARCH_LINE_SIZE];
+    argumentsOf(line, "tabort", text, sizeof text);
+    Q9List *unknown = los_create(8);
+    for (char *p = text; *p;) {
+        while (*p == ' ') ++p;
+        if (!*p) break;
+        char *w = p;
+        while (*p && *p != ' ') ++p;
+        if (*p) *p++ = 0;
+        if (!isColumn(c, w)) {
+            if (unknown) los_append(unknown, w);
+            continue;
+        }
+        int at = los_index(w, c->chosenColumns);
+        if (at >= 0) {
+            los_freeSlot(c->chosenColumns, (uint32_t)at);
+            los_compact(c->chosenColumns);
+        }
+    }
+    if (unknown && unknown->count) reportUnknownColumns(context->window, unknown);
+    los_free(unknown);
+    if (!(c = searchRecord(context->window))) return 0;
+    char joined[SEARCH_LINE_SIZE], rebuilt[SEARCH_LINE_SIZE + 32];
+    los_join(c->chosenColumns, joined, sizeof joined, ' ');
+    std::snprintf(rebuilt, sizeof rebuilt, "kolumnlista %s", joined);
+    return colChoice_inJob(rebuilt, client, context);
+}
+
+int procBgRed(char *, macro_client *, SearchContext *context) {
+    Q9Window list = context->window;
+    for (uint32_t i = 0;; ++i) {
+        // The wait lets anything happen: the window, its page and the diagram are looked up
+        // again for every row.
+        ctrls *c = searchRecord(list);
+        Env *env = shownEnv();
+        if (!c || !env) return 0;
+        const Q9List *page = currentPage(c);
+        if (i >= (uint32_t)rowsWithoutSums(page)) return 0;
+        const Q9List *row = static_cast<const Q9List *>(page->elements[i]);
+        Q9Obj *object = findRowObject(env, row);
+        if (!object || object->id != PROCESS_Q9) continue;
+        if (!g_view.objectCenter(env, row)) continue;
+        if (!(env = shownEnv())) return 0;
+        set_cursor_inside(object, 0);
+        static_cast<Process *>(object)->colour = q9Rgb(255, 0, 0);
+        drawObject(object, env, env->pens[PEN_BLACK], env->windowDC, env->bufferDC);
+        if (!g_view.wait(list, JOB_WAIT_MS)) return 0;
+    }
+}
+
+int flowTrace(char *, macro_client *, SearchContext *context) {
+    ctrls *c = context->record;
+    Env *env = shownEnv();
+    if (!c || !env) return 0;
+    clearFlowArticleMarks(env);
+    const Q9List *page = currentPage(c);
+    for (int i = 0; i < rowsWithoutSums(page); ++i) {
+        Q9Obj *object = findRowObject(env, static_cast<const Q9List *>(page->elements[i]));
+        if (object && object->id == PIPE_Q9) static_cast<Pipe *>(object)->alternate = 1;
+    }
+    g_view.redraw(env);
+    g_view.traceToolbar();
+    return 0;
+}
+
+namespace {
+SearchHandler jobHandler(int id) {
+    switch (id) {
+    case 1: return help_inJob;
+    case 2: return exit_inJob;
+    case 3: return colChoice_inJob;
+    case 4: return hideEmpty_inJob;
+    case 5: return removeCol_inJob;
+    case 6: return procBgRed;
+    case 7: return flowTrace;
+    default: return nullptr;
+    }
+}
+int jobStep(Q9Window list, macro_client *client) {
+    return windowStep(list, client, jobSharedCommands, jobCommands, jobHandler, "Macro i jobb", false);
+}
+} // namespace
+
+void runJobWindow(Q9Window list, int, const strlist *startCommands) { runListLoop(list, startCommands, jobStep); }
+
+// ---- the sum rows ---------------------------------------------------------------------------------
+namespace {
+// The pages that carry sum rows; there is one sum window at a time.
+Q9List *g_sumPages = nullptr;
+
+int sumPageIndex(const Q9List *page) {
+    for (uint32_t i = 0; g_sumPages && i < g_sumPages->count; ++i)
+        if (g_sumPages->elements[i] == page) return (int)i;
+    return -1;
+}
+
+void freeSumRowsOf(Q9List *page) {
+    int at = sumPageIndex(page);
+    if (at < 0) return;
+    if (page->count >= 2) {
+        freeCompactRow(static_cast<Q9List *>(page->elements[page->count - 1]));
+        freeCompactRow(static_cast<Q9List *>(page->elements[page->count - 2]));
+        page->elements[page->count - 1] = page->elements[page->count - 2] = nullptr;
+        page->count -= 2;
+    }
+    g_sumPages->elements[at] = nullptr;
+    compactlist(g_sumPages);
+}
+
+// Lowers the page's count by 2 while a handler works on it; restores on leaving.
+struct Hidden {
+    Q9List *page = nullptr;
+    explicit Hidden(Q9List *p) {
+        if (p && carriesSumRows(p)) {
+            page = p;
+            page->count -= 2;
+        }
+    }
+    ~Hidden() { restore(); }
+    void restore() {
+        if (page) page->count += 2;
+        page = nullptr;
+    }
+};
+
+bool isSpace(char c) { return c == ' ' || c == '\t'; }
+
+void showSumRows(ctrls *c) {
+    Q9List *page = currentPage(c);
+    if (!carriesSumRows(page)) return;
+    g_view.appendItem(c, static_cast<const Q9List *>(page->elements[page->count - 2]));
+    g_view.appendItem(c, static_cast<const Q9List *>(page->elements[page->count - 1]));
+    g_view.labelSumRow(c);
+}
+
+// After a handler that may have made a new page: that page gets its sum rows, shown.
+void sumRowsForNewPage(ctrls *c, int pagesBefore) {
+    if (!c || pageCount(c) <= pagesBefore) return;
+    Q9List *page = currentPage(c);
+    if (!page->count) return;
+    if (addSumRows(c)) showSumRows(c);
+    setRowCountLabel(c, rowsWithoutSums(page));
+}
+
+// The line of a sum window's own word that a search-window handler carries out with the
+// current page's sum rows hidden, then shows them again.
+int hiddenAround(SearchHandler handler, char *line, macro_client *client, SearchContext *context) {
+    ctrls *c = context->record;
+    Hidden hidden(currentPage(c));
+    int r = handler(line, client, context);
+    hidden.restore();
+    if ((c = searchRecord(context->window))) {
+        showSumRows(c);
+        setRowCountLabel(c, rowsWithoutSums(currentPage(c)));
+    }
+    return r;
+}
+} // namespace
+
+int carriesSumRows(const Q9List *page) { return page && sumPageIndex(page) >= 0 && page->count >= 2; }
+
+int rowsWithoutSums(const Q9List *page) {
+    if (!page) return 0;
+    return carriesSumRows(page) ? (int)page->count - 2 : (int)page->count;
+}
+
+void sumColumn(const Q9List *page, uint32_t rows, const char *name, char *out, int size) {
+    double sum = 0;
+    int decimals = 0;
+    bool any = false;
+    for (uint32_t i = 0; i < rows; ++i) {
+        const char *entry = lons_find(name, static_cast<const Q9List *>(page->elements[i]));
+        const char *value = entry ? ns_value(entry) : nullptr;
+        if (!value) continue;
+        while (isSpace(*value)) ++value;
+        std::size_t n = std::strlen(value);
+        while (n && isSpace(value[n - 1])) --n;
+        if (!n) continue;
+        char number[SEARCH_CELL_MAX + 1];
+        if (n > SEARCH_CELL_MAX) n = SEARCH_CELL_MAX;
+        std::memcpy(number, value, n);
+        number[n] = 0;
+        if (std::strspn(number, "0123456789.+-") != n) {
+            std::snprintf(out, (std::size_t)size, "%s=---", name);
+            return;
+        }
+        any = true;
+        sum += std::strtod(number, nullptr);
+        if (const char *point = std::strchr(number, '.')) {
+            int d = (int)std::strlen(point + 1);
+            if (d > decimals) decimals = d;
+        }
+    }
+    if (decimals > SUM_DECIMALS_MAX) decimals = SUM_DECIMALS_MAX;
+    if (!any || !std::isfinite(sum))
+        std::snprintf(out, (std::size_t)size, "%s=---", name);
+    else
+        std::snprintf(out, (std::size_t)size, "%s=%.*f", name, decimals, sum);
+}
+
+void computeSumRow(ctrls *c) {
+    Q9List *page = currentPage(c);
+    if (!carriesSumRows(page)) return;
+    uint32_t rows = page->count - 2;
+    Q9List *row = los_create(c->allColumns->count ? c->allColumns->count : 1);
+    if (!row) return;
+    for (uint32_t k = 0; k < c->allColumns->count; ++k) {
+        const char *name = str(c->allColumns, k);
+        const char *spec = columnSpec(c, name);
+        const char *type = spec ? ns_value(spec) : nullptr;
+        // Sums need room for the name and 309 digits with 15 decimals.
+        char entry[SEARCH_HEADER_MAX + 400];
+        if (type && *type == 'n')
+            sumColumn(page, rows, name, entry, sizeof entry);
+        else
+            std::snprintf(entry, sizeof entry, "%s=---", name);
+        los_appendCopy(row, entry);
+    }
+    Q9List *compact = compactRowCopy(row);
+    los_freeDeep(row);
+    if (!compact) return;
+    freeCompactRow(static_cast<Q9List *>(page->elements[page->count - 1]));
+    page->elements[page->count - 1] = compact;
+}
+
+int addSumRows(ctrls *c) {
+    Q9List *page = currentPage(c);
+    if (!page->count || carriesSumRows(page)) return 0;
+    if (!g_sumPages && !(g_sumPages = createlist(16))) return 0;
+    Q9List *separator = emptyCompactRow(), *sums = emptyCompactRow();
+    if (!separator || !sums || !appendlist(page, separator)) {
+        freeCompactRow(separator);
+        freeCompactRow(sums);
+        return 0;
+    }
+    if (!appendlist(page, sums)) {
+        page->count -= 1;
+        freeCompactRow(separator);
+        freeCompactRow(sums);
+        return 0;
+    }
+    if (!appendlist(g_sumPages, page)) {
+        page->count -= 2;
+        freeCompactRow(separator);
+        freeCompactRow(sums);
+        return 0;
+    }
+    computeSumRow(c);
+    return 1;
+}
+
+void freeSumRowsAfterCurrent(ctrls *c) {
+    for (int p = c->current + 1; p < pageCount(c); ++p) freeSumRowsOf(static_cast<Q9List *>(c->history->elements[p]));
+}
+
+void freeAllSumRows(ctrls *c) {
+    if (c)
+        for (int p = 0; p < pageCount(c); ++p) freeSumRowsOf(static_cast<Q9List *>(c->history->elements[p]));
+    // A page of another record cannot carry them: the list is emptied all the same.
+    listfree(g_sumPages);
+    g_sumPages = nullptr;
+}
+
+void showSumPage(ctrls *c) {
+    Hidden hidden(currentPage(c));
+    refillCurrent(c, 1);
+    hidden.restore();
+    showSumRows(c);
+    setRowCountLabel(c, rowsWithoutSums(currentPage(c)));
+}
+
+int openSumRecord(ctrls *c) {
+    if (!c) return 0;
+    if (!addSumRows(c)) return 0;
+    showSumRows(c);
+    setRowCountLabel(c, rowsWithoutSums(currentPage(c)));
+    return 1;
+}
+
+int help_inSum(char *line, macro_client *client, SearchContext *context) { return helpInWindow(line, client, context); }
+int exit_inSum(char *line, macro_client *client, SearchContext *context) { return exit_inSearch(line, client, context); }
+
+int addCol_inSum(char *line, macro_client *client, SearchContext *context) {
+    return hiddenAround(addCol_inSearch, line, client, context);
+}
+int removeCol_inSum(char *line, macro_client *client, SearchContext *context) {
+    return hiddenAround(removeCol_inSearch, line, client, context);
+}
+int colChoice_inSum(char *line, macro_client *client, SearchContext *context) {
+    return hiddenAround(colChoice_inSearch, line, client, context);
+}
+int sortCols_inSum(char *line, macro_client *client, SearchContext *context) {
+    return hiddenAround(sortCols_inSearch, line, client, context);
+}
+
+int attribute_inSum(char *line, macro_client *client, SearchContext *context) {
+    ctrls *c = context->record;
+    if (!rowsWithoutSums(currentPage(c))) return 0;
+    int r = attribute_inSearch(line, client, context);
+    if (!(c = searchRecord(context->window))) return r;
+    // A column may have become one that is summed.
+    g_view.deleteLastItems(c, 2);
+    computeSumRow(c);
+    showSumRows(c);
+    return r;
+}
+
+int search_inSum(char *line, macro_client *client, SearchContext *context) {
+    ctrls *c = context->record;
+    int before = pageCount(c);
+    freeSumRowsAfterCurrent(c);
+    int r;
+    {
+        Hidden hidden(currentPage(c));
+        r = search_inSearch(line, client, context);
+    }
+    c = searchRecord(context->window);
+    sumRowsForNewPage(c, before);
+    return r;
+}
+
+int drop_inSum(char *line, macro_client *client, SearchContext *context) {
+    ctrls *c = context->record;
+    char text[SEARCH_LINE_SIZE];
+    argumentsOf(line, "stryk", text, sizeof text);
+    trimTrailingBlanks(text);
+    if (!*text && c->current < 2) return 0;
+    int before = pageCount(c);
+    freeSumRowsAfterCurrent(c);
+    int r;
+    {
+        Hidden hidden(currentPage(c));
+        Hidden previous(c->current > 0 ? static_cast<Q9List *>(c->history->elements[c->current - 1]) : nullptr);
+        r = drop_inSearch(line, client, context);
+    }
+    c = searchRecord(context->window);
+    sumRowsForNewPage(c, before);
+    return r;
+}
+
+int hideEmpty_inSum(char *, macro_client *, SearchContext *context) {
+    ctrls *c = context->record;
+    view().setShowAll(c, 0);
+    showSumPage(c);
+    return 0;
+}
+
+int showEmpty_inSum(char *line, macro_client *client, SearchContext *context) {
+    return hiddenAround(showEmpty_inSearch, line, client, context);
+}
+
+namespace {
+int stepThroughHistory(SearchHandler handler, char *line, macro_client *client, SearchContext *context) {
+    int r = handler(line, client, context);
+    ctrls *c = searchRecord(context->window);
+    if (!c) return r;
+    if (!view().showAllTicked(c)) {
+        showSumPage(c);
+    } else {
+        // Every column is shown: the page was shown as it is, sum rows and all.
+        setRowCountLabel(c, rowsWithoutSums(currentPage(c)));
+        g_view.labelSumRow(c);
+    }
+    return r;
+}
+} // namespace
+
+int next_inSum(char *line, macro_client *client, SearchContext *context) {
+    return stepThroughHistory(next_inSearch, line, client, context);
+}
+int prior_inSum(char *line, macro_client *client, SearchContext *context) {
+    return stepThroughHistory(prior_inSearch, line, client, context);
+}
+
+namespace {
+SearchHandler sumHandler(int id) {
+    switch (id) {
+    case 1: return help_inSum;
+    case 2: return exit_inSum;
+    case 3: return addCol_inSum;
+    case 4: return attribute_inSum;
+    case 5: return colChoice_inSum;
+    case 6: return drop_inSum;
+    case 7: return hideEmpty_inSum;
+    case 8: return next_inSum;
+    case 9: return prior_inSum;
+    case 10: return removeCol_inSum;
+    case 11: return search_inSum;
+    case 12: return showEmpty_inSum;
+    case 13: return sortCols_inSum;
+    default: return nullptr;
+    }
+}
+int sumStep(Q9Window list, macro_client *client) {
+    return windowStep(list, client, sumSharedCommands, sumCommands, sumHandler, "Macro i sum", true);
+}
+} // namespace
+
+void runSumCommands(Q9Window list, int, const strlist *startCommands) { runListLoop(list, startCommands, sumStep); }

@@ -1,0 +1,608 @@
+// End to end: "Kalkyl" of the real program on small diagrams: the window with its title, tabs and
+// grey OK, the refusals, Ctrl+TAB round the pages, a Max run through the update list to the
+// report of the traced route; "Textsökning" through its window to the hit list, the no-hit box
+// and the word library's answers from the program folder.
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+#include "html_handler.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using q9drive::Box;
+using q9drive::Q9;
+using Session = e2e::DiagramSession;
+using Strings = std::vector<std::wstring>;
+
+const int kCalc = 40161, kTextSearch = 40176;
+
+// P -> F -> Q, every object with its ID.
+const char kChain[] = "diagram\n"
+                      "border d1 0 0 2000 1500\n"
+                      "process P 100 100 300 200\n"
+                      "outstream F\n"
+                      "attribut\n"
+                      "process_info Inkop P\n"
+                      "process Q 600 100 800 200\n"
+                      "instream F\n"
+                      "attribut\n"
+                      "process_info Leverans Q\n"
+                      "flow F 300 150 450 150 450 150 600 150\n";
+
+Session start(const wchar_t *tag, const std::string &diagram, const std::wstring &exe = L"",
+              const std::wstring &fileName = L"Kedja.q9") {
+    e2e::SessionStart how;
+    how.tag = tag;
+    how.diagram = e2e::signDiagram(diagram);
+    how.fileName = fileName;
+    how.exe = exe;
+    return e2e::startDiagram(how);
+}
+
+HWND waitClass(const Q9 &q9, const wchar_t *cls, DWORD ms = 10000) {
+    DWORD end = GetTickCount() + ms;
+    do {
+        for (HWND w : q9.windows())
+            if (Q9::className(w) == cls && IsWindowVisible(w)) return w;
+        q9drive::pause(50);
+    } while ((LONG)(GetTickCount() - end) < 0);
+    return nullptr;
+}
+
+// A list window whose title holds the text, once its first page shows.
+HWND waitList(const Q9 &q9, const std::wstring &inTitle, DWORD ms = 15000) {
+    DWORD end = GetTickCount() + ms;
+    do {
+        for (HWND w : q9.windows())
+            if (Q9::className(w) == L"SearchGUI" && IsWindowVisible(w) && Q9::title(w).find(inTitle) != std::wstring::npos &&
+                Q9::title(w).find(L": ") != std::wstring::npos)
+                return w;
+        q9drive::pause(50);
+    } while ((LONG)(GetTickCount() - end) < 0);
+    return nullptr;
+}
+
+bool waitGone(HWND w, DWORD ms = 10000) {
+    DWORD end = GetTickCount() + ms;
+    while (IsWindow(w) && (LONG)(GetTickCount() - end) < 0) q9drive::pause(50);
+    return !IsWindow(w);
+}
+
+Strings headers(const Q9 &q9, HWND list) {
+    Strings v;
+    for (const e2e::ListColumn &c : e2e::listViewColumns(q9, GetDlgItem(list, 400))) v.push_back(c.text);
+    return v;
+}
+
+// The columns of the rows, without the job list's own done mark in front.
+Strings rowColumns(const Q9 &q9, HWND list) {
+    Strings v = headers(q9, list);
+    if (!v.empty() && v[0] == L"Åtgärdad") v.erase(v.begin());
+    return v;
+}
+
+std::vector<std::vector<std::wstring>> rowsOf(const Q9 &q9, HWND list) { return e2e::listViewRows(q9, GetDlgItem(list, 400)); }
+
+std::wstring cell(const Q9 &q9, HWND list, const std::vector<std::wstring> &row, const std::wstring &name) {
+    Strings h = headers(q9, list);
+    auto at = std::find(h.begin(), h.end(), name);
+    return at == h.end() ? L"<no column>" : row[(std::size_t)(at - h.begin())];
+}
+
+bool waitHeaders(const Q9 &q9, HWND list, const Strings &want) {
+    for (int i = 0; i < 100; ++i) {
+        if (rowColumns(q9, list) == want) return true;
+        q9drive::pause(50);
+    }
+    return false;
+}
+
+HWND currentPage(HWND calc) {
+    HWND tab = FindWindowExW(calc, nullptr, WC_TABCONTROLW, nullptr);
+    return tab ? FindWindowExW(tab, nullptr, L"#32770", nullptr) : nullptr;
+}
+
+int selectedTab(HWND calc) {
+    HWND tab = FindWindowExW(calc, nullptr, WC_TABCONTROLW, nullptr);
+    return tab ? (int)SendMessageW(tab, TCM_GETCURSEL, 0, 0) : -1;
+}
+
+void selectTab(HWND calc, int index) {
+    HWND tab = FindWindowExW(calc, nullptr, WC_TABCONTROLW, nullptr);
+    SendMessageW(tab, TCM_SETCURFOCUS, (WPARAM)index, 0);
+}
+
+bool waitPage(HWND calc, int index) {
+    for (int i = 0; i < 100; ++i) {
+        if (selectedTab(calc) == index && currentPage(calc)) return true;
+        q9drive::pause(50);
+    }
+    return false;
+}
+
+// Answers the box that should come, expecting its title and text to hold the given parts.
+bool expectBox(const Q9 &q9, const std::wstring &title, const std::wstring &text, int button = 0) {
+    Box b;
+    if (!q9.waitBox(b, 10000)) {
+        ADD_FAILURE() << "no box " << e2e::utf8(title);
+        return false;
+    }
+    EXPECT_EQ(b.title, title) << e2e::utf8(b.text);
+    EXPECT_NE(b.text.find(text), std::wstring::npos) << e2e::utf8(b.text);
+    q9.answer(b, button ? button : (b.buttons.empty() ? IDOK : b.buttons.front().id));
+    return b.title == title;
+}
+
+TEST(CalcWindow, OpensWithItsTitleTabsAndGreyOkAndRefusesASecond) {
+    Session r = start(L"calc-open", kChain);
+    ASSERT_TRUE(r.q9 && r.diagram);
+    r.q9->postCommand(r.main, kCalc);
+    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    ASSERT_TRUE(calc);
+    EXPECT_EQ(Q9::title(calc), L"Kalkyldialog för Kedja.q9");
+    RECT w, d;
+    GetWindowRect(calc, &w);
+    GetWindowRect(r.diagram, &d);
+    EXPECT_EQ(w.right - w.left, 400);
+    EXPECT_EQ(w.bottom - w.top, 380);
+    EXPECT_EQ(w.left, d.left + 100);
+    EXPECT_EQ(w.top, d.top + 100);
+    HWND tab = FindWindowExW(calc, nullptr, WC_TABCONTROLW, nullptr);
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0), 5);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(calc, IDOK)));
+    EXPECT_EQ(Q9::title(GetDlgItem(calc, IDCANCEL)), L"Avbryt");
+
+    // The Max page: OK comes with the first character and stays when it is deleted.
+    selectTab(calc, 1);
+    ASSERT_TRUE(waitPage(calc, 1));
+    HWND edit = GetDlgItem(currentPage(calc), 30001);
+    ASSERT_TRUE(edit);
+    e2e::typeChars(edit, L"t");
+    for (int i = 0; i < 100 && !IsWindowEnabled(GetDlgItem(calc, IDOK)); ++i) q9drive::pause(50);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(calc, IDOK)));
+    SetWindowTextW(edit, L"");
+    q9drive::pause(200);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(calc, IDOK)));
+
+    // The Ekonomi page: its three radio buttons.
+    selectTab(calc, 4);
+    ASSERT_TRUE(waitPage(calc, 4));
+    HWND page = currentPage(calc);
+    EXPECT_EQ(Q9::title(GetDlgItem(page, 30002)), L"Kostnad");
+    EXPECT_EQ(Q9::title(GetDlgItem(page, 30003)), L"Intäkt");
+    EXPECT_EQ(Q9::title(GetDlgItem(page, 30004)), L"Vinst");
+
+    // A second Kalkyl brings the diagram forward with the refusal instead.
+    PostMessageW(r.main, WM_COMMAND, kCalc, 0);
+    // The menu item is grey; the command itself is refused by the opener.
+    expectBox(*r.q9, L"Q9: begränsning", L"Q9 kan max ha en kalkyl igång samtidigt");
+    PostMessageW(calc, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(calc, IDCANCEL));
+    EXPECT_TRUE(waitGone(calc));
+    e2e::closeProgram(r);
+}
+
+TEST(CalcWindow, CtrlTabGoesRoundThePages) {
+    Session r = start(L"calc-tabs", kChain);
+    ASSERT_TRUE(r.q9 && r.diagram);
+    r.q9->postCommand(r.main, kCalc);
+    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    ASSERT_TRUE(calc);
+    selectTab(calc, 4);
+    ASSERT_TRUE(waitPage(calc, 4));
+    auto press = [&](bool shift) {
+        BringWindowToTop(calc);
+        SetForegroundWindow(calc);
+        q9drive::pause(300);
+        e2e::keyStroke(VK_CONTROL, true);
+        if (shift) e2e::keyStroke(VK_SHIFT, true);
+        e2e::keyStroke(VK_TAB, true);
+        e2e::keyStroke(VK_TAB, false);
+        if (shift) e2e::keyStroke(VK_SHIFT, false);
+        e2e::keyStroke(VK_CONTROL, false);
+        // Real input reaches the waiting thread with its next message.
+        PostMessageW(calc, WM_NULL, 0, 0);
+    };
+    press(false);
+    EXPECT_TRUE(waitPage(calc, 0)) << "Ctrl+TAB on the last page goes to the first";
+    press(true);
+    EXPECT_TRUE(waitPage(calc, 4)) << "Ctrl+Shift+TAB on the first page goes to the last";
+    PostMessageW(calc, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitGone(calc));
+    e2e::closeProgram(r);
+}
+
+TEST(CalcWindow, F1ReachesTheTopicOfEachPageAndControl) {
+    e2e::HtmlHandler handler;
+    ASSERT_TRUE(handler.install());
+    const std::wstring log = q9drive::makeTempFolder(L"calc-f1-rec") + L"opened.txt";
+    e2e::SessionStart how;
+    how.tag = L"calc-f1";
+    how.diagram = e2e::signDiagram(kChain);
+    how.fileName = L"Kedja.q9";
+    how.env = {L"Q9_RECORD_FILE=" + log};
+    Session r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.q9 && r.diagram);
+    r.q9->postCommand(r.main, kCalc);
+    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    ASSERT_TRUE(calc);
+    HWND tab = FindWindowExW(calc, nullptr, WC_TABCONTROLW, nullptr);
+    struct {
+        int page;
+        int id;        // a control of the page, 1 or 2 for the buttons, 0 an empty spot of the page, -1 outside
+        const wchar_t *anchor;
+    } cases[] = {{0, 0, L"ENTRE"},          {1, 0, L"MAX"},     {1, 30001, L"EDITCALCTYPE"}, {2, 0, L"MIN"},
+                 {3, 0, L"SUM"},            {4, 0, L"ECONOMY"}, {4, 30002, L"COSTSTYPE_EXPENSE"},
+                 {4, 30003, L"COSTSTYPE_INCOME"}, {4, 30004, L"COSTSTYPE_PROFIT"}, {4, 1, L"IDOK"},
+                 {4, 2, L"IDCANCEL"},       {4, -1, L"top"}};
+    std::string want;
+    std::size_t n = 0;
+    for (const auto &c : cases) {
+        selectTab(calc, c.page);
+        ASSERT_TRUE(waitPage(calc, c.page));
+        RECT w{};
+        if (c.id > 2) {
+            GetWindowRect(GetDlgItem(currentPage(calc), c.id), &w);
+        } else if (c.id > 0) {
+            GetWindowRect(GetDlgItem(calc, c.id), &w);
+        } else if (c.id == 0) {
+            GetWindowRect(currentPage(calc), &w);
+            w.left = w.right - 40;
+            w.top = w.bottom - 40;
+        } else {
+            GetWindowRect(tab, &w);
+            w.left += 5;
+            w.right = w.left + 2;
+            w.bottom = w.top - 2;
+            w.top = w.bottom - 10;
+        }
+        POINT p{(w.left + w.right) / 2, (w.top + w.bottom) / 2};
+        BringWindowToTop(calc);
+        SetForegroundWindow(calc);
+        for (int i = 0; i < 10; ++i) {
+            SetCursorPos(p.x, p.y);
+            q9drive::pause(30);
+        }
+        PostMessageW(calc, 0x004D /* WM_KEYF1 */, 0, 0);
+        want += e2e::utf8(e2e::lower(q9drive::programFolder() + L"help\\Q9GuiDialogCalc.html#" + c.anchor)) + "\n";
+        e2e::recordedLines(log, ++n, 10000);
+    }
+    std::string got = e2e::recordedLines(log, n);
+    std::string lowered;
+    for (char ch : got) lowered += (ch >= 'A' && ch <= 'Z') ? (char)(ch - 'A' + 'a') : ch;
+    std::string gotLines;
+    for (char ch : lowered) if (ch != '\r') gotLines += ch;
+    EXPECT_EQ(gotLines, want);
+    PostMessageW(calc, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitGone(calc));
+    e2e::closeProgram(r);
+}
+
+TEST(CalcWindow, BothWindowsGoWithTheirDiagram) {
+    Session r = start(L"calc-close", kChain);
+    ASSERT_TRUE(r.q9 && r.diagram);
+    r.q9->postCommand(r.main, kCalc);
+    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    ASSERT_TRUE(calc);
+    r.q9->postCommand(r.main, kTextSearch);
+    HWND text = waitClass(*r.q9, L"TextSearchDialog");
+    ASSERT_TRUE(text);
+    PostMessageW(r.diagram, WM_CLOSE, 0, 0);
+    Box b;
+    while (r.q9->waitBox(b, 1000)) r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
+    EXPECT_TRUE(waitGone(calc));
+    EXPECT_TRUE(waitGone(text));
+    e2e::closeProgram(r);
+}
+
+void runMax(Session &r, const wchar_t *aspect) {
+    r.q9->postCommand(r.main, kCalc);
+    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    ASSERT_TRUE(calc);
+    selectTab(calc, 1);
+    ASSERT_TRUE(waitPage(calc, 1));
+    HWND edit = GetDlgItem(currentPage(calc), 30001);
+    e2e::typeChars(edit, aspect);
+    for (int i = 0; i < 100 && !IsWindowEnabled(GetDlgItem(calc, IDOK)); ++i) q9drive::pause(50);
+    PostMessageW(calc, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(calc, IDOK));
+}
+
+TEST(CalcWindow, AnAspectWithABlankIsRefusedAndTheWindowCloses) {
+    Session r = start(L"calc-aspect", kChain);
+    ASSERT_TRUE(r.q9 && r.diagram);
+    runMax(r, L"a b");
+    expectBox(*r.q9, L"Felaktigt format", L"En aspekt får ej innehålla blanka");
+    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass", 300);
+    EXPECT_FALSE(calc);
+    e2e::closeProgram(r);
+}
+
+TEST(CalcWindow, MaxRunsThroughTheUpdateListToTheTracedReport) {
+    Session r = start(L"calc-max", kChain);
+    ASSERT_TRUE(r.q9 && r.diagram);
+    runMax(r, L"t");
+    HWND update = waitList(*r.q9, L"Processer att uppdatera");
+    ASSERT_TRUE(update);
+    EXPECT_TRUE(waitHeaders(*r.q9, update, {L"BETECKNING", L"PROCESS_t", L"TRANSPORT_t", L"TYP", L"TOPSORTORDNING", L"ID",
+                                            L"TERMINATOR"}))
+        << e2e::utf8(rowColumns(*r.q9, update).empty() ? L"" : rowColumns(*r.q9, update)[0]);
+    EXPECT_EQ(rowsOf(*r.q9, update).size(), 3u);
+    PostMessageW(update, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitGone(update));
+
+    HWND report = waitList(*r.q9, L"MAX_t");
+    ASSERT_TRUE(report);
+    auto rows = rowsOf(*r.q9, report);
+    ASSERT_EQ(rows.size(), 3u);
+    Strings h = rowColumns(*r.q9, report);
+    ASSERT_FALSE(h.empty());
+    EXPECT_EQ(h[0], L"SPÅRAD");
+    EXPECT_EQ(h[1], L"TERMINATOR");
+    EXPECT_EQ(h[2], L"ACC_MAX_t");
+    for (const auto &row : rows) EXPECT_EQ(cell(*r.q9, report, row, L"SPÅRAD"), L"1");
+    HWND toolbar = e2e::childOfClass(r.main, TOOLBARCLASSNAMEW);
+    HWND combo = toolbar ? FindWindowExW(toolbar, nullptr, L"ComboBox", nullptr) : nullptr;
+    ASSERT_TRUE(combo);
+    Strings items = e2e::comboItems(combo);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items[0], L"Kalkyl: MAX_t");
+    PostMessageW(report, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitGone(report));
+
+    // A second run adds nothing: no update list, the report at once.
+    runMax(r, L"t");
+    HWND again = waitList(*r.q9, L"MAX_t");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Q9::title(again).find(L"Processer att uppdatera"), std::wstring::npos);
+    PostMessageW(again, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitGone(again));
+    e2e::closeProgram(r);
+}
+
+// Closes every update list that comes and returns the first other list window.
+HWND throughUpdateLists(const Q9 &q9, const std::wstring &want, int *updates) {
+    DWORD end = GetTickCount() + 30000;
+    *updates = 0;
+    while ((LONG)(GetTickCount() - end) < 0) {
+        if (HWND update = waitList(q9, L"Processer att uppdatera", 100)) {
+            ++*updates;
+            PostMessageW(update, WM_CLOSE, 0, 0);
+            waitGone(update);
+            continue;
+        }
+        if (HWND list = waitList(q9, want, 100)) return list;
+    }
+    return nullptr;
+}
+
+TEST(CalcWindow, SummeraAndEkonomiShowTheirRowsInTheSearchWindow) {
+    Session r = start(L"calc-sum", kChain);
+    ASSERT_TRUE(r.q9 && r.diagram);
+    r.q9->postCommand(r.main, kCalc);
+    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    ASSERT_TRUE(calc);
+    selectTab(calc, 3);
+    ASSERT_TRUE(waitPage(calc, 3));
+    e2e::typeChars(GetDlgItem(currentPage(calc), 30001), L"s");
+    for (int i = 0; i < 100 && !IsWindowEnabled(GetDlgItem(calc, IDOK)); ++i) q9drive::pause(50);
+    PostMessageW(calc, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(calc, IDOK));
+    int updates = 0;
+    HWND sum = throughUpdateLists(*r.q9, L"Sök i", &updates);
+    ASSERT_TRUE(sum);
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(Q9::title(sum).rfind(L"Sök i Kedja.q9", 0), 0u) << e2e::utf8(Q9::title(sum));
+    Strings h = headers(*r.q9, sum);
+    EXPECT_NE(std::find(h.begin(), h.end(), L"ACC_SUM_s"), h.end());
+    EXPECT_NE(std::find(h.begin(), h.end(), L"PROCENTANDEL_s"), h.end());
+    PostMessageW(sum, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitGone(sum));
+
+    // Ekonomi's profit: cost, revenue and profit, merged into one set of rows.
+    r.q9->postCommand(r.main, kCalc);
+    calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    ASSERT_TRUE(calc);
+    selectTab(calc, 4);
+    ASSERT_TRUE(waitPage(calc, 4));
+    HWND profit = GetDlgItem(currentPage(calc), 30004);
+    PostMessageW(profit, BM_CLICK, 0, 0);
+    for (int i = 0; i < 100 && !IsWindowEnabled(GetDlgItem(calc, IDOK)); ++i) q9drive::pause(50);
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(calc, IDOK)));
+    PostMessageW(calc, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(calc, IDOK));
+    HWND merged = throughUpdateLists(*r.q9, L"Sök i", &updates);
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(updates, 3);
+    h = headers(*r.q9, merged);
+    for (const wchar_t *c : {L"ACC_SUM_KOSTNAD", L"ACC_SUM_INTÄKT", L"ACC_SUM_VINST", L"PROCESS_VINST"})
+        EXPECT_NE(std::find(h.begin(), h.end(), c), h.end()) << e2e::utf8(c);
+    PostMessageW(merged, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitGone(merged));
+    HWND toolbar = e2e::childOfClass(r.main, TOOLBARCLASSNAMEW);
+    HWND combo = toolbar ? FindWindowExW(toolbar, nullptr, L"ComboBox", nullptr) : nullptr;
+    ASSERT_TRUE(combo);
+    Strings items = e2e::comboItems(combo);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items[0], L"Kalkyl: VINST");
+    e2e::closeProgram(r);
+}
+
+// ---- Textsökning -----------------------------------------------------------------------------
+
+const char kTexts[] = "diagram\n"
+                      "border d1 0 0 2000 1500\n"
+                      "process P 100 100 300 200\n"
+                      "attribut\n"
+                      "process_info Orderhantering Order\n"
+                      "process_fritext 2\n"
+                      "en order och en faktura\n"
+                      "aaa\n";
+
+HWND openTextSearch(Session &r) {
+    r.q9->postCommand(r.main, kTextSearch);
+    return waitClass(*r.q9, L"TextSearchDialog");
+}
+
+void search(HWND window, const std::wstring &words) {
+    HWND edit = GetDlgItem(window, 38);
+    SetWindowTextW(edit, words.c_str());
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(36, BN_CLICKED), (LPARAM)GetDlgItem(window, 36));
+}
+
+TEST(TextSearchWindow, FindsWordsInTheTextsAndListsTheHits) {
+    Session r = start(L"textsearch-hits", kTexts, L"", L"Texter.q9");
+    ASSERT_TRUE(r.q9 && r.diagram);
+    HWND w = openTextSearch(r);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Q9::title(w), L"Textsökning i diagram Texter.q9");
+    RECT rect;
+    GetWindowRect(w, &rect);
+    EXPECT_EQ(rect.right - rect.left, 600);
+    EXPECT_EQ(rect.bottom - rect.top, 300);
+    EXPECT_EQ(Q9::title(GetDlgItem(w, 39)), L";");
+    EXPECT_EQ(SendMessageW(GetDlgItem(w, 31), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageW(GetDlgItem(w, 33), BM_GETCHECK, 0, 0), BST_CHECKED);
+    search(w, L"aa");
+    HWND list = waitList(*r.q9, L"Fritextsökning");
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(waitHeaders(*r.q9, list, {L"TRÄFFORD", L"TRÄFFAR", L"TYP", L"BETECKNING", L"TEXTELEMENT", L"RADNUMMER",
+                                          L"TEXTRAD"}));
+    auto rows = rowsOf(*r.q9, list);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(cell(*r.q9, list, rows[0], L"TRÄFFAR"), L"2");
+    EXPECT_EQ(cell(*r.q9, list, rows[0], L"RADNUMMER"), L"2");
+    EXPECT_EQ(cell(*r.q9, list, rows[0], L"TEXTELEMENT"), L"beskrivning");
+    PostMessageW(list, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitGone(list));
+
+    // Match all: the line must hold every word.
+    w = openTextSearch(r);
+    ASSERT_TRUE(w);
+    PostMessageW(w, WM_COMMAND, MAKEWPARAM(32, BN_CLICKED), (LPARAM)GetDlgItem(w, 32));
+    SendMessageW(GetDlgItem(w, 32), BM_SETCHECK, BST_CHECKED, 0);
+    search(w, L"order faktura");
+    list = waitList(*r.q9, L"Fritextsökning");
+    ASSERT_TRUE(list);
+    rows = rowsOf(*r.q9, list);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(cell(*r.q9, list, rows[0], L"TRÄFFORD"), L"faktura order");
+    PostMessageW(list, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitGone(list));
+    e2e::closeProgram(r);
+}
+
+TEST(TextSearchWindow, SaysWhenNothingIsFoundAndWhenTheInputContradictsItself) {
+    Session r = start(L"textsearch-none", kTexts, L"", L"Texter.q9");
+    ASSERT_TRUE(r.q9 && r.diagram);
+    HWND w = openTextSearch(r);
+    ASSERT_TRUE(w);
+    // On blanks with a blank as the separator: the window stays and suggests others.
+    PostMessageW(w, WM_COMMAND, MAKEWPARAM(35, BN_CLICKED), (LPARAM)GetDlgItem(w, 35));
+    for (int i = 0; i < 100 && SendMessageW(GetDlgItem(w, 35), BM_GETCHECK, 0, 0) != BST_CHECKED; ++i) q9drive::pause(50);
+    SetWindowTextW(GetDlgItem(w, 39), L" ");
+    search(w, L"a,b");
+    expectBox(*r.q9, L"Indatafel", L";   /   !");
+    EXPECT_TRUE(IsWindow(w));
+    PostMessageW(w, WM_COMMAND, MAKEWPARAM(35, BN_CLICKED), (LPARAM)GetDlgItem(w, 35));
+    search(w, L"zebra");
+    expectBox(*r.q9, L"Fritextsökning", L"Inga träffar på \"zebra\"");
+    EXPECT_TRUE(waitGone(w));
+    e2e::closeProgram(r);
+}
+
+std::string docFixture(const char *mode, const char *text) { return std::string("\x01Q9DOC ") + mode + "\n" + text; }
+
+struct LibraryCase {
+    const char *name;
+    const char *mode;       // of the fixture document
+    const wchar_t *library; // the build folder of the library beside q9.exe, "" none
+    bool inCurrentFolderOnly;
+    int rows;               // of the document
+    const wchar_t *box;     // the box that closes the search, "" none
+};
+
+class TextSearchLibrary : public ::testing::TestWithParam<LibraryCase> {};
+
+TEST_P(TextSearchLibrary, EachAnswerOfTheLibraryIsShownAsItSays) {
+    const LibraryCase &c = GetParam();
+    wchar_t cwd[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, cwd);
+    std::vector<std::pair<std::wstring, std::string>> files;
+    std::string dll = *c.library ? q9drive::readFile(std::wstring(cwd) + L"\\" + c.library + L"\\WordSearch.dll") : "";
+    if (*c.library && !c.inCurrentFolderOnly) files.push_back({L"WordSearch.dll", dll});
+    std::wstring program = e2e::makeProgramFolder(L"textsearch-lib", files);
+    std::wstring docs = q9drive::makeTempFolder(L"textsearch-docs");
+    const bool none = std::string(c.mode) == "none";
+    q9drive::writeFile(docs + L"Avtal.DOC", docFixture(none ? "text" : c.mode, none ? "ingen\r\n" : "ingen\r\nen order i avtalet\r\n"));
+    if (c.inCurrentFolderOnly) q9drive::writeFile(docs + L"WordSearch.dll", dll);
+    std::string path = e2e::utf8(docs + L"Avtal.DOC");
+    std::string diagram = std::string(kTexts) + "process_reference\n1\n2\nAvtalet\n" + path + "\n";
+    e2e::SessionStart how;
+    how.tag = L"textsearch-lib";
+    how.diagram = e2e::signDiagram(diagram);
+    how.fileName = L"Texter.q9";
+    how.exe = program + L"q9.exe";
+    how.cwd = docs;
+    Session r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.q9 && r.diagram);
+    HWND w = openTextSearch(r);
+    ASSERT_TRUE(w);
+    search(w, L"order");
+    HWND list = nullptr;
+    bool sawBox = false;
+    DWORD end = GetTickCount() + 15000;
+    while ((LONG)(GetTickCount() - end) < 0 && !list) {
+        Box b;
+        if (r.q9->waitBox(b, 200)) {
+            if (*c.box) EXPECT_NE(b.text.find(c.box), std::wstring::npos) << e2e::utf8(b.text);
+            else ADD_FAILURE() << "box: " << e2e::utf8(b.text);
+            sawBox = true;
+            r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
+        }
+        list = waitList(*r.q9, L"Fritextsökning", 100);
+    }
+    ASSERT_TRUE(list);
+    int documentRows = 0;
+    for (const auto &row : rowsOf(*r.q9, list)) documentRows += cell(*r.q9, list, row, L"TEXTELEMENT") == L"Avtal.DOC";
+    EXPECT_EQ(documentRows, c.rows);
+    PostMessageW(list, WM_CLOSE, 0, 0);
+    waitGone(list);
+    // Closing boxes come after the list.
+    Box b;
+    if (!sawBox && *c.box && r.q9->waitBox(b, 5000)) {
+        EXPECT_NE(b.text.find(c.box), std::wstring::npos) << e2e::utf8(b.text);
+        sawBox = true;
+        r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
+    }
+    EXPECT_EQ(sawBox, *c.box != 0);
+    EXPECT_EQ(GetFileAttributesW((docs + L"Avtal.DOC_txt").c_str()), INVALID_FILE_ATTRIBUTES)
+        << "nothing is written beside the document";
+    std::string log = q9drive::readFile(program + L"WordSearch.log");
+    if (*c.library && !c.inCurrentFolderOnly && std::wstring(c.library) == L"wordsearch") {
+        EXPECT_NE(log.find("Avtal.DOC|1|0|1|1|order"), std::string::npos) << log;
+        EXPECT_EQ(log.find(e2e::utf8(docs)), std::string::npos) << "converted in a private folder: " << log;
+    } else {
+        EXPECT_TRUE(log.empty()) << log;
+    }
+    e2e::closeProgram(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextSearch, TextSearchLibrary,
+    ::testing::Values(LibraryCase{"Converted", "text", L"wordsearch", false, 1, L""},
+                      LibraryCase{"NoWordFound", "none", L"wordsearch", false, 0, L""},
+                      LibraryCase{"Error2", "error 2", L"wordsearch", false, 0, L"Microsoft Word är ej tillgängligt"},
+                      LibraryCase{"ErrorMinus1", "error -1", L"wordsearch", false, 0, L"Microsoft Word är ej tillgängligt"},
+                      LibraryCase{"NothingWritten", "nowrite", L"wordsearch", false, 0, L"finns ej"},
+                      LibraryCase{"WithoutTheLibrary", "text", L"", false, 0, L"Microsoft Word är ej tillgängligt"},
+                      LibraryCase{"WithoutTheExport", "text", L"wordsearch-noexport", false, 0,
+                                  L"Microsoft Word är ej tillgängligt"},
+                      LibraryCase{"OnlyInTheCurrentFolder", "text", L"wordsearch", true, 0,
+                                  L"Microsoft Word är ej tillgängligt"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

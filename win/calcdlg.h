@@ -1,0 +1,10 @@
+// calcdlg.h: the calculation window of the Tools menu's "Kalkyl" and its runs' window services.
+#pragma once
+#include <windows.h>
+
+// The window while it exists, else NULL.
+HWND calcDialogWindow();
+// The window goes with the diagram window it belongs to (even while its run is on).
+void closeCalcDialogOf(HWND diagram);
+// The opener and the calculi's hooks; installed when the program starts.
+void installCalcDialog();
