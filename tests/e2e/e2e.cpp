@@ -226,13 +226,21 @@ bool menuOpen(const q9drive::Q9 &q9) {
     return false;
 }
 
-void pointerAwayFromMenus(HWND main) {
+bool pointerAwayFromMenus(HWND main) {
     RECT c{};
     GetClientRect(main, &c);
     POINT p{c.right - 12, c.bottom - 12};
     ClientToScreen(main, &p);
-    SetCursorPos(p.x, p.y);
+    // A report of an earlier place of the pointer that is read after the move puts the pointer
+    // back there (seen: the place a test before left it, on the title bar, where the menu loop
+    // then says "Titellisten"). Done when the pointer is still here once the reports are read.
     displayReportsRead(main);
+    return waitFor([&] {
+        SetCursorPos(p.x, p.y);
+        displayReportsRead(main);
+        POINT at{};
+        return GetCursorPos(&at) && at.x == p.x && at.y == p.y;
+    });
 }
 
 void paintNow(HWND window) {

@@ -63,8 +63,8 @@ HWND showTabPage(HWND dialog, int index);
 bool menuOpen(const q9drive::Q9 &q9);
 // Puts the pointer at the lower right corner of the main window's client area, where no menu of
 // the program opens, and lets the program take the move: a move that reaches an open menu
-// chooses the item under the pointer.
-void pointerAwayFromMenus(HWND main);
+// chooses the item under the pointer. False when the pointer did not stay there.
+bool pointerAwayFromMenus(HWND main);
 
 // Paints every part of the window that waits to be painted, now (the program paints when its
 // queue is empty, which may be a while on a loaded machine).

@@ -129,7 +129,7 @@ TEST_F(ContextHelp, F1InAMenuOpensTheItemsTopic) {
         ASSERT_TRUE(r.main);
         Q9 &q9 = *r.q9;
         const HWND main = r.main;
-        e2e::pointerAwayFromMenus(main);
+        ASSERT_TRUE(e2e::pointerAwayFromMenus(main));
         UINT scan = MapVirtualKeyW(c.menuKey, 0);
         PostMessageW(main, WM_SYSKEYDOWN, c.menuKey, 0x20000001 | (scan << 16));
         PostMessageW(main, WM_SYSKEYUP, c.menuKey, 0xE0000001 | (scan << 16));

@@ -277,7 +277,7 @@ TEST(ContextMenu, DocumentReferencesOpenThroughTheShellOrSayWhyNot) {
     const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
     ASSERT_TRUE(map.ok);
     auto choose = [&](wchar_t number) {
-        // The program that opened took the foreground.
+        // A program that opened may have taken the foreground.
         ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
         ASSERT_TRUE(pointAt(r, map, 200, 250, L"lager"));
         rightClick(r);

@@ -253,7 +253,7 @@ TEST(Diagram, WindowMenuListsTheDiagramsAndActivatesTheChosenOne) {
     ASSERT_TRUE(windowA && windowB);
     // The later one is active; "Fönster" and its first numbered entry bring the first back.
     EXPECT_EQ(GetForegroundWindow(), windowB);
-    e2e::pointerAwayFromMenus(r.main);
+    ASSERT_TRUE(e2e::pointerAwayFromMenus(r.main));
     PostMessageW(r.main, WM_SYSKEYDOWN, 'F', 0x20000001 | (MapVirtualKeyW('F', 0) << 16));
     PostMessageW(r.main, WM_SYSKEYUP, 'F', 0xE0000001 | (MapVirtualKeyW('F', 0) << 16));
     ASSERT_TRUE(e2e::waitFor([&] { return e2e::menuOpen(*r.q9); })) << "the Window menu did not open";

@@ -108,7 +108,7 @@ TEST(MainWindow, StartUpGreysPrintButNotClose) {
     Session s = start();
     ASSERT_TRUE(s.main);
     HWND bar = childOfClass(s.main, STATUSCLASSNAMEW);
-    e2e::pointerAwayFromMenus(s.main);
+    ASSERT_TRUE(e2e::pointerAwayFromMenus(s.main));
     const std::wstring hint = L", --- för mer information tryck F1";
     struct {
         int downs;
@@ -226,7 +226,7 @@ TEST(MainWindow, StatePathFollowsTheMenus) {
     ASSERT_TRUE(s.main);
     HWND bar = childOfClass(s.main, STATUSCLASSNAMEW);
     ASSERT_TRUE(bar);
-    e2e::pointerAwayFromMenus(s.main);
+    ASSERT_TRUE(e2e::pointerAwayFromMenus(s.main));
     // Alt+A opens Arkiv from the keyboard; its first item is selected, Down moves to Öppna.
     PostMessageW(s.main, WM_SYSKEYDOWN, 'A', 0x20000001 | (MapVirtualKeyW('A', 0) << 16));
     PostMessageW(s.main, WM_SYSKEYUP, 'A', 0xE0000001 | (MapVirtualKeyW('A', 0) << 16));

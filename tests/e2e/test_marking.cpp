@@ -85,21 +85,17 @@ void button(bool down) {
     SendInput(1, &in, sizeof in);
 }
 
-// With Ctrl the click is sent as the keyboard and the mouse send it, all in one queue and in
-// this order (posted, it would come before the key): the pointer stays where it is meanwhile,
-// since a move of it has the display's keyboard state put Ctrl back up. The next move of the
-// pointer comes after them in the same queue.
+// The click is sent as the mouse sends it, with Ctrl as the keyboard sends it, all in one queue
+// and in this order: posted, it would come before input still queued, such as the Ctrl of a
+// Ctrl+A just sent, which the window then reads as held. The pointer stays where it is
+// meanwhile, since a move of it has the display's keyboard state put Ctrl back up. The next move
+// of the pointer comes after them in the same queue.
 void click(Session &r, POINT at, bool ctrl) {
     moveTo(r, at);
-    if (ctrl) {
-        key(VK_CONTROL, true);
-        button(true);
-        button(false);
-        key(VK_CONTROL, false);
-    } else {
-        r.q9->postMouse(r.diagram, WM_LBUTTONDOWN, at.x, at.y, MK_LBUTTON);
-        r.q9->postMouse(r.diagram, WM_LBUTTONUP, at.x, at.y);
-    }
+    if (ctrl) key(VK_CONTROL, true);
+    button(true);
+    button(false);
+    if (ctrl) key(VK_CONTROL, false);
     collectBoxes(r);
 }
 

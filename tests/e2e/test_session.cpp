@@ -93,7 +93,7 @@ TEST(Session, PlacementRecentFoldersAndGroupComeBackAndAreWrittenAgain) {
     // The recent folders, newest first, as the File menu's numbered popup names them.
     HWND bar = FindWindowExW(r.main, nullptr, STATUSCLASSNAMEW, nullptr);
     ASSERT_TRUE(bar);
-    e2e::pointerAwayFromMenus(r.main);
+    ASSERT_TRUE(e2e::pointerAwayFromMenus(r.main));
     PostMessageW(r.main, WM_SYSKEYDOWN, 'A', 0x20000001 | (MapVirtualKeyW('A', 0) << 16));
     PostMessageW(r.main, WM_SYSKEYUP, 'A', 0xE0000001 | (MapVirtualKeyW('A', 0) << 16));
     ASSERT_TRUE(e2e::waitFor([&] { return e2e::menuOpen(*r.q9); })) << "the File menu did not open";
