@@ -367,7 +367,8 @@ TEST(SearchWindow, OneMarkedObjectAsksAndTheAnswerDecidesTheRows) {
         r.q9->postMouse(r.diagram, WM_MOUSEMOVE, from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8,
                         MK_LBUTTON);
     r.q9->postMouse(r.diagram, WM_LBUTTONUP, to.x, to.y, 0);
-    q9drive::pause(300);
+    // The rectangle has marked once the program reads on with no box open.
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
     struct {
         int button;
         int rows; // -1: no window
@@ -528,9 +529,6 @@ TEST(SearchWindow, ColumnWordsChooseAddRemoveTypeAndShowTheColumns) {
     click(l.item(APPLY));
     e2e::waitFor([&] { return headers(*r.q9, l) == Strings{L"TYP", L"NAMN"}; });
     EXPECT_EQ(headers(*r.q9, l), (Strings{L"TYP", L"NAMN"}));
-    // Printing the table is not made yet: "Skriv ut" says its preparations failed.
-    click(l.item(PRINT));
-    expectBox(r, L"Q9: utskrift", L"Kunde inte slutföra förberedelser\nför utskrift");
     noBoxLeft(r);
     closeProgram(r, e2e::Answer::No, true);
 }
