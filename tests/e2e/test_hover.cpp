@@ -128,8 +128,12 @@ TEST(Hover, EveryKindIsNamedAndEmphasisedAndTheHitOrderDecidesWhereTheyMeet) {
         const POINT at = m.client(k.x, k.y);
         ASSERT_TRUE(at.x > 0 && at.y > 0 && at.x < c.right && at.y < c.bottom) << at.x << "," << at.y << " scale " << m.sx << " " << m.sy << " offset " << m.ox << " " << m.oy;
         // The ground of the diagram first, away from every object, to see the picture unemphasised.
-        const POINT ground = m.client(2300, 1500);
+        const POINT ground = m.client(2300, 1500), ground2 = m.client(2250, 1450);
         ASSERT_TRUE(moveTo(r, ground.x, ground.y));
+        // A late report of where the pointer was (on the case before) can still come after the
+        // first move to the ground and put the state machine on that object again: a second move
+        // on the ground comes after any such report.
+        ASSERT_TRUE(moveTo(r, ground2.x, ground2.y));
         ASSERT_EQ(lastNoun(r.q9->statusText(r.bar, 0)), L"") << e2e::utf8(r.q9->statusText(r.bar, 0)) << " | "
                                                             << e2e::utf8(r.q9->statusText(r.bar, 3)) << " " << ground.x << "," << ground.y << " in " << c.right << "x" << c.bottom;
         const unsigned long long before = picture(r.diagram, at);
