@@ -1,7 +1,8 @@
 // End to end: "Kalkyl" of the real program on small diagrams: the window with its title, tabs and
-// grey OK, the refusals, Ctrl+TAB round the pages, a Max run through the update list to the
-// report of the traced route; "Textsökning" through its window to the hit list, the no-hit box
-// and the word library's answers from the program folder.
+// grey OK, its menu item grey while it is open, the refusals, Ctrl+TAB round the pages, a Max run
+// through the update list to the report of the traced route, and the question of another round
+// after a change; "Textsökning" through its window to the hit list, F1 over its controls, the
+// no-hit box and the word library's answers from the program folder.
 #include <gtest/gtest.h>
 
 #include "e2e.h"

@@ -1,7 +1,8 @@
 // End to end: the reports of the Tools menu on the workshop example through the real program:
 // every report opens its kind of list window (colour, buttons) with its title, columns in
 // order, sort and rows, the empty cases give their boxes, the question before many marked
-// objects, the job list's ticks, Rensa and refusals, and the sum window's "Summa" row kept last.
+// objects, the job list's ticks (Space and Shift+Space), double click, Centrera, Rensa and
+// refusals, and the sum window's "Summa" row kept last and its place kept through a header click.
 #include <gtest/gtest.h>
 
 #include "e2e.h"
