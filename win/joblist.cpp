@@ -304,8 +304,42 @@ void vDeleteLast(ctrls *c, int n) {
 
 void vAppend(ctrls *c, const Q9List *row) { fillRow(listViewOf(windowOf(c)), row); }
 
+// The place of the sum window's list before a header click: the sort the click pushes refills
+// the list from the top, and the user expects to stay where he was.
+struct ClickScroll {
+    HWND listView = nullptr;
+    int position = 0, rowHeight = 0;
+};
+ClickScroll g_clickScroll;
+
+void keepScrollOfClick(HWND listView) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_POS;
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    if (!GetScrollInfo(listView, SB_VERT, &info) || !SendMessageW(listView, LVM_GETITEMRECT, 0, (LPARAM)&row)) {
+        g_clickScroll = ClickScroll{};
+        return;
+    }
+    g_clickScroll = ClickScroll{listView, info.nPos, row.bottom - row.top};
+}
+
+// After the line the click pushed: scrolled back down by the rows the refill went up.
+void restoreScrollOfClick(HWND listView) {
+    ClickScroll kept = g_clickScroll;
+    if (kept.listView != listView) return;
+    g_clickScroll = ClickScroll{};
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_POS;
+    if (!GetScrollInfo(listView, SB_VERT, &info) || info.nPos >= kept.position) return;
+    SendMessageW(listView, LVM_SCROLL, 0, (LPARAM)((kept.position - info.nPos) * kept.rowHeight));
+}
+
 void vLabel(ctrls *c) {
     HWND listView = listViewOf(windowOf(c));
+    restoreScrollOfClick(listView);
     int last = listViewItemCount(listView) - 1;
     if (last >= 0 && carriesSumRows(currentPage(c)) && cellText(listView, last, 0) == "---")
         setCell(listView, last, 0, translate("Summa"));
@@ -459,6 +493,7 @@ LRESULT CALLBACK sumWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             int shown = listViewItemCount(listView);
             if (carriesSumRows(currentPage(c)) && change->iItem >= shown - 2) return 0;
         }
+        if (c && n->hwndFrom == listView && n->code == LVN_COLUMNCLICK) keepScrollOfClick(listView);
         break;
     }
     case WM_COMMAND:

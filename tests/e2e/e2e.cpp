@@ -438,6 +438,17 @@ RECT headerItemRect(const q9drive::Q9 &q9, HWND list, int column) {
     return r;
 }
 
+RECT listViewItemRect(const q9drive::Q9 &q9, HWND list, int row) {
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    Remote m(q9.pid(), 1024);
+    RECT got{};
+    if (!m.ok() || !m.write(kRecord, &r, sizeof r) || !sendWait(list, LVM_GETITEMRECT, (WPARAM)row, (LPARAM)m.at(kRecord)))
+        return got;
+    m.read(kRecord, &got, sizeof got);
+    return got;
+}
+
 COLORREF listViewBackground(HWND list) { return (COLORREF)sendWait(list, LVM_GETBKCOLOR, 0, 0); }
 
 std::vector<std::wstring> comboItems(HWND combo) {
@@ -458,6 +469,35 @@ std::vector<std::wstring> comboItems(HWND combo) {
 
 void typeChars(HWND window, const std::wstring &text) {
     for (wchar_t c : text) PostMessageW(window, WM_CHAR, (WPARAM)c, 1);
+}
+
+void foreground(HWND w) {
+    BringWindowToTop(w);
+    SetForegroundWindow(w);
+    q9drive::pause(300);
+}
+
+void wake(HWND w) {
+    PostMessageW(w, WM_NULL, 0, 0);
+    q9drive::pause(100);
+}
+
+void mouseClick(POINT screen) {
+    SetCursorPos(screen.x, screen.y);
+    q9drive::pause(100);
+    INPUT in[2]{};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, in, sizeof in[0]);
+    q9drive::pause(100);
+    // A move after it, as a hand gives: this Wine's header takes a click with the next move.
+    SetCursorPos(screen.x + 1, screen.y);
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    move.mi.dwFlags = MOUSEEVENTF_MOVE;
+    SendInput(1, &move, sizeof move);
+    q9drive::pause(300);
 }
 
 void keyStroke(WORD vk, bool down) {
@@ -921,6 +961,30 @@ int pixelsOfColour(HWND window, COLORREF colour) {
     int w = 0;
     const std::vector<DWORD> pixels = clientPixels(window, &w);
     return (int)std::count(pixels.begin(), pixels.end(), rgbValue(colour));
+}
+
+HWND openFirstNote(DiagramSession &r) {
+    RECT c{};
+    GetClientRect(r.diagram, &c);
+    EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, c.right - 4, 4));
+    r.q9->postMouse(r.diagram, WM_RBUTTONDOWN, c.right - 4, 4, MK_RBUTTON);
+    r.q9->postMouse(r.diagram, WM_RBUTTONUP, c.right - 4, 4);
+    q9drive::pause(500);
+    r.q9->postKey(r.diagram, VK_ESCAPE);
+    r.q9->postKey(r.diagram, VK_ESCAPE);
+    q9drive::pause(300);
+    PostMessageW(r.diagram, WM_COMMAND, 62001, 0);
+    return r.q9->waitWindow(L"#32770", nullptr, 5000) ? [&]() -> HWND {
+        for (int i = 0; i < 100; ++i) {
+            for (HWND w : r.q9->windows())
+                if (q9drive::Q9::className(w) == L"#32770" && q9drive::Q9::title(w).rfind(L"Q9 - ", 0) == 0 && GetDlgItem(w, 1002)) {
+                    q9drive::pause(200);
+                    return w;
+                }
+            q9drive::pause(50);
+        }
+        return nullptr;
+    }() : nullptr;
 }
 
 } // namespace e2e

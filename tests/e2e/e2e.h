@@ -121,6 +121,8 @@ std::vector<std::vector<std::wstring>> listViewRows(const q9drive::Q9 &q9, HWND 
 std::vector<int> listViewOrder(const q9drive::Q9 &q9, HWND list);
 // The rectangle of a column's header item, in the header's client coordinates.
 RECT headerItemRect(const q9drive::Q9 &q9, HWND list, int column);
+// The rectangle of a row (all its cells), in the list view's client coordinates.
+RECT listViewItemRect(const q9drive::Q9 &q9, HWND list, int row);
 COLORREF listViewBackground(HWND list);
 // The items of a combo box, in order.
 std::vector<std::wstring> comboItems(HWND combo);
@@ -128,6 +130,13 @@ std::vector<std::wstring> comboItems(HWND combo);
 void typeChars(HWND window, const std::wstring &text);
 // Real key strokes (the keyboard state changes with them): down, then up.
 void keyStroke(WORD vk, bool down);
+// The window brought to the front and made the foreground window.
+void foreground(HWND w);
+// Real input reaches a waiting thread of this Wine only with its next message: a posted
+// nothing after it makes the thread take it at once.
+void wake(HWND w);
+// A real click of the left button at a screen point.
+void mouseClick(POINT screen);
 // Every item of a tree view, depth first, two blanks before the text for each level.
 std::vector<std::wstring> treeViewLines(const q9drive::Q9 &q9, HWND tree);
 // The first item whose text is the given one, depth first; NULL when none is.
@@ -172,6 +181,10 @@ bool bringForward(const q9drive::Q9 &q9, HWND window);
 
 // How the boxes that come while closing are answered.
 enum class Answer { No, FirstButton };
+// The note dialog opened from the diagram menu's first note (the menu is built by a right
+// click at the client area's upper right corner first); NULL when none came.
+HWND openFirstNote(DiagramSession &r);
+
 // Posts WM_CLOSE to the main window, answers the boxes that come for a while and expects the
 // program to end (with exit code 0 when asked); returns the boxes answered.
 std::vector<q9drive::Box> closeProgram(DiagramSession &r, Answer answer = Answer::No, bool expectExitZero = false);

@@ -1,7 +1,8 @@
 // End to end: "Kalkyl" of the real program on small diagrams: the window with its title, tabs and
-// grey OK, the refusals, Ctrl+TAB round the pages, a Max run through the update list to the
-// report of the traced route; "Textsökning" through its window to the hit list, the no-hit box
-// and the word library's answers from the program folder.
+// grey OK, its menu item grey while it is open, the refusals, Ctrl+TAB round the pages, a Max run
+// through the update list to the report of the traced route, and the question of another round
+// after a change; "Textsökning" through its window to the hit list, F1 over its controls, the
+// no-hit box and the word library's answers from the program folder.
 #include <gtest/gtest.h>
 
 #include "e2e.h"
@@ -188,6 +189,65 @@ TEST(CalcWindow, OpensWithItsTitleTabsAndGreyOkAndRefusesASecond) {
     e2e::closeProgram(r);
 }
 
+// Another process's menus cannot be read under Wine: "Kalkyl" is chosen from the keyboard,
+// as a user does, and a grey item does nothing where an enabled one runs the command.
+void chooseKalkylFromTheMenu(Session &r) {
+    e2e::foreground(r.diagram);
+    e2e::pointerAwayFromMenus(r.main);
+    // Alt, right to "Verktyg" and down into it: "Ta bildkopia", then "Kalkyl" past the separator.
+    for (WORD vk : {VK_MENU, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN}) {
+        e2e::keyStroke(vk, true);
+        e2e::keyStroke(vk, false);
+        e2e::wake(r.main);
+    }
+    ASSERT_TRUE(e2e::waitFor([&] { return e2e::menuOpen(*r.q9); })) << "the Tools menu did not open";
+    const std::wstring before = r.q9->statusText(r.bar, 0);
+    for (int tries = 0; tries < 3 && r.q9->statusText(r.bar, 0).find(L"Kalkyl") == std::wstring::npos; ++tries) {
+        e2e::keyStroke(VK_DOWN, true);
+        e2e::keyStroke(VK_DOWN, false);
+        e2e::wake(r.main);
+        e2e::waitFor([&] { return r.q9->statusText(r.bar, 0) != before; }, 3000);
+    }
+    ASSERT_NE(r.q9->statusText(r.bar, 0).find(L"Kalkyl"), std::wstring::npos) << e2e::utf8(r.q9->statusText(r.bar, 0));
+    e2e::keyStroke(VK_RETURN, true);
+    e2e::keyStroke(VK_RETURN, false);
+    e2e::wake(r.main);
+}
+
+void closeMenus(Session &r) {
+    for (int i = 0; i < 3 && e2e::menuOpen(*r.q9); ++i) {
+        e2e::keyStroke(VK_ESCAPE, true);
+        e2e::keyStroke(VK_ESCAPE, false);
+        e2e::wake(r.main);
+    }
+}
+
+TEST(CalcWindow, KalkylIsGreyInTheMenuWhileItsWindowIsOpen) {
+    Session r = start(L"calc-grey", kChain);
+    ASSERT_TRUE(r.q9 && r.diagram && r.bar);
+    r.q9->postCommand(r.main, kCalc);
+    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    ASSERT_TRUE(calc);
+    // Grey: Enter on it shows no refusal and opens nothing.
+    chooseKalkylFromTheMenu(r);
+    closeMenus(r);
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+    Box b;
+    EXPECT_FALSE(r.q9->waitBox(b, 0)) << e2e::utf8(b.title + L": " + b.text);
+    PostMessageW(calc, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitGone(calc));
+    // With the window gone the same keys open it again.
+    chooseKalkylFromTheMenu(r);
+    HWND again = waitClass(*r.q9, L"CalcualtionDialogClass");
+    EXPECT_TRUE(again) << "the item stayed grey";
+    if (again) {
+        PostMessageW(again, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(waitGone(again));
+    }
+    closeMenus(r);
+    e2e::closeProgram(r);
+}
+
 TEST(CalcWindow, CtrlTabGoesRoundThePages) {
     Session r = start(L"calc-tabs", kChain);
     ASSERT_TRUE(r.q9 && r.diagram);
@@ -216,6 +276,30 @@ TEST(CalcWindow, CtrlTabGoesRoundThePages) {
     PostMessageW(calc, WM_CLOSE, 0, 0);
     EXPECT_TRUE(waitGone(calc));
     e2e::closeProgram(r);
+}
+
+// F1 with the pointer at the screen point, over the window in front.
+void pressF1At(HWND window, POINT p) {
+    BringWindowToTop(window);
+    SetForegroundWindow(window);
+    for (int i = 0; i < 10; ++i) {
+        SetCursorPos(p.x, p.y);
+        q9drive::pause(30);
+    }
+    PostMessageW(window, 0x004D /* WM_KEYF1 */, 0, 0);
+}
+
+// The help page and anchor F1 opens, as the html handler records it.
+std::string helpLine(const wchar_t *page, const wchar_t *anchor) {
+    return e2e::utf8(e2e::lower(q9drive::programFolder() + L"help\\" + page + L"#" + anchor)) + "\n";
+}
+
+// What the html handler recorded once n lines are there, lower case and without CR.
+std::string recordedHelpLines(const std::wstring &log, std::size_t n) {
+    std::string lines;
+    for (char ch : e2e::recordedLines(log, n))
+        if (ch != '\r') lines += (ch >= 'A' && ch <= 'Z') ? (char)(ch - 'A' + 'a') : ch;
+    return lines;
 }
 
 TEST(CalcWindow, F1ReachesTheTopicOfEachPageAndControl) {
@@ -262,23 +346,11 @@ TEST(CalcWindow, F1ReachesTheTopicOfEachPageAndControl) {
             w.bottom = w.top - 2;
             w.top = w.bottom - 10;
         }
-        POINT p{(w.left + w.right) / 2, (w.top + w.bottom) / 2};
-        BringWindowToTop(calc);
-        SetForegroundWindow(calc);
-        for (int i = 0; i < 10; ++i) {
-            SetCursorPos(p.x, p.y);
-            q9drive::pause(30);
-        }
-        PostMessageW(calc, 0x004D /* WM_KEYF1 */, 0, 0);
-        want += e2e::utf8(e2e::lower(q9drive::programFolder() + L"help\\Q9GuiDialogCalc.html#" + c.anchor)) + "\n";
+        pressF1At(calc, POINT{(w.left + w.right) / 2, (w.top + w.bottom) / 2});
+        want += helpLine(L"Q9GuiDialogCalc.html", c.anchor);
         e2e::recordedLines(log, ++n, 10000);
     }
-    std::string got = e2e::recordedLines(log, n);
-    std::string lowered;
-    for (char ch : got) lowered += (ch >= 'A' && ch <= 'Z') ? (char)(ch - 'A' + 'a') : ch;
-    std::string gotLines;
-    for (char ch : lowered) if (ch != '\r') gotLines += ch;
-    EXPECT_EQ(gotLines, want);
+    EXPECT_EQ(recordedHelpLines(log, n), want);
     PostMessageW(calc, WM_CLOSE, 0, 0);
     EXPECT_TRUE(waitGone(calc));
     e2e::closeProgram(r);
@@ -365,6 +437,25 @@ TEST(CalcWindow, MaxRunsThroughTheUpdateListToTheTracedReport) {
     e2e::closeProgram(r);
 }
 
+// The chain with a note beside it.
+std::string chainWithNote() {
+    std::string t = kChain;
+    t.insert(t.find("flow F "), "note n1 100 1200 700 1350\nattribut\nnote_info n1 Anteckning Arial 10 1\nnote_text 1\n"
+                                "Att kontrollera\nnote_layer 1\n");
+    return t;
+}
+
+// A text typed into the note's dialog and stored with "OK": the diagram's change counter moves
+// while the update list is open.
+void typeIntoTheNote(Session &r) {
+    HWND note = e2e::openFirstNote(r);
+    ASSERT_TRUE(note) << "the note's dialog did not open";
+    SendMessageW(GetDlgItem(note, 1002), WM_SETTEXT, 0, (LPARAM)L"Kostnaden kontrollerad");
+    SendMessageW(GetDlgItem(note, 1002), EM_SETMODIFY, TRUE, 0);
+    PostMessageW(note, WM_COMMAND, 1018, 0);
+    ASSERT_TRUE(waitGone(note));
+}
+
 // Closes every update list that comes and returns the first other list window.
 HWND throughUpdateLists(const Q9 &q9, const std::wstring &want, int *updates) {
     DWORD end = GetTickCount() + 30000;
@@ -380,6 +471,39 @@ HWND throughUpdateLists(const Q9 &q9, const std::wstring &want, int *updates) {
     }
     return nullptr;
 }
+
+// A change while "Processer att uppdatera" is open: closing it asks for another round. "Ja"
+// runs the next pass, which finds every attribute in place, "Nej" ends the passes: both go on
+// to the traced report.
+class CalcRound : public ::testing::TestWithParam<int> {};
+
+TEST_P(CalcRound, AChangeWhileTheUpdateListIsOpenAsksForAnotherRound) {
+    Session r = start(GetParam() == IDYES ? L"calc-round-yes" : L"calc-round-no", chainWithNote());
+    ASSERT_TRUE(r.q9 && r.diagram);
+    runMax(r, L"t");
+    HWND update = waitList(*r.q9, L"Processer att uppdatera");
+    ASSERT_TRUE(update);
+    ASSERT_TRUE(waitHeaders(*r.q9, update, {L"BETECKNING", L"PROCESS_t", L"TRANSPORT_t", L"TYP", L"TOPSORTORDNING", L"ID",
+                                            L"TERMINATOR"}));
+    typeIntoTheNote(r);
+    PostMessageW(update, WM_CLOSE, 0, 0);
+    expectBox(*r.q9, L"Kalkyler, kontrollfråga", L"Vill du kontrollera ett varv till?", GetParam());
+    int updates = 0;
+    HWND report = throughUpdateLists(*r.q9, L"MAX_t", &updates);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(updates, 0);
+    auto rows = rowsOf(*r.q9, report);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const auto &row : rows) EXPECT_EQ(cell(*r.q9, report, row, L"SPÅRAD"), L"1");
+    Box b;
+    EXPECT_FALSE(r.q9->waitBox(b, 300)) << e2e::utf8(b.title + L": " + b.text);
+    PostMessageW(report, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitGone(report));
+    e2e::closeProgram(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CalcRound, ::testing::Values(IDYES, IDNO),
+                         [](const auto &info) { return std::string(info.param == IDYES ? "Ja" : "Nej"); });
 
 TEST(CalcWindow, SummeraAndEkonomiShowTheirRowsInTheSearchWindow) {
     Session r = start(L"calc-sum", kChain);
@@ -492,6 +616,46 @@ TEST(TextSearchWindow, FindsWordsInTheTextsAndListsTheHits) {
     EXPECT_EQ(cell(*r.q9, list, rows[0], L"TRÄFFORD"), L"faktura order");
     PostMessageW(list, WM_CLOSE, 0, 0);
     ASSERT_TRUE(waitGone(list));
+    e2e::closeProgram(r);
+}
+
+TEST(TextSearchWindow, F1OverEachControlOpensItsPlaceOnTheHelpPage) {
+    e2e::HtmlHandler handler;
+    ASSERT_TRUE(handler.install());
+    const std::wstring log = q9drive::makeTempFolder(L"textsearch-f1-rec") + L"opened.txt";
+    e2e::SessionStart how;
+    how.tag = L"textsearch-f1";
+    how.diagram = e2e::signDiagram(kTexts);
+    how.fileName = L"Texter.q9";
+    how.env = {L"Q9_RECORD_FILE=" + log};
+    Session r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.q9 && r.diagram);
+    HWND w = openTextSearch(r);
+    ASSERT_TRUE(w);
+    const struct {
+        int id; // 0: a spot of the window without a control
+        const wchar_t *anchor;
+    } cases[] = {{31, L"OR_LOGIC"},      {32, L"AND_LOGIC"},     {33, L"CASE"},          {34, L"NOCASE"},
+                 {38, L"EDIT_STRING1"},  {39, L"EDIT_STRING2"},  {35, L"BLANK"},         {36, L"BUTTON_SEARCH"},
+                 {37, L"BUTTON_CANCEL"}, {0, L"top"}};
+    std::string want;
+    std::size_t n = 0;
+    for (const auto &c : cases) {
+        POINT p{5, 5};
+        if (c.id) {
+            RECT rc{};
+            ASSERT_TRUE(GetWindowRect(GetDlgItem(w, c.id), &rc)) << c.id;
+            p = POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        } else {
+            ClientToScreen(w, &p);
+        }
+        pressF1At(w, p);
+        want += helpLine(L"Q9GuiDialogTextSearch.html", c.anchor);
+        e2e::recordedLines(log, ++n, 10000);
+    }
+    EXPECT_EQ(recordedHelpLines(log, n), want);
+    PostMessageW(w, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitGone(w));
     e2e::closeProgram(r);
 }
 

@@ -40,30 +40,7 @@ std::vector<std::wstring> comboItems(HWND combo) {
     return out;
 }
 
-// The note dialog opened from the diagram menu's first note; NULL when none came.
-HWND openNote(Session &r) {
-    RECT c{};
-    GetClientRect(r.diagram, &c);
-    EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, c.right - 4, 4));
-    r.q9->postMouse(r.diagram, WM_RBUTTONDOWN, c.right - 4, 4, MK_RBUTTON);
-    r.q9->postMouse(r.diagram, WM_RBUTTONUP, c.right - 4, 4);
-    q9drive::pause(500);
-    r.q9->postKey(r.diagram, VK_ESCAPE);
-    r.q9->postKey(r.diagram, VK_ESCAPE);
-    q9drive::pause(300);
-    PostMessageW(r.diagram, WM_COMMAND, 62001, 0);
-    return r.q9->waitWindow(L"#32770", nullptr, 5000) ? [&]() -> HWND {
-        for (int i = 0; i < 100; ++i) {
-            for (HWND w : r.q9->windows())
-                if (Q9::className(w) == L"#32770" && Q9::title(w).rfind(L"Q9 - ", 0) == 0 && GetDlgItem(w, 1002)) {
-                    q9drive::pause(200);
-                    return w;
-                }
-            q9drive::pause(50);
-        }
-        return nullptr;
-    }() : nullptr;
-}
+HWND openNote(Session &r) { return e2e::openFirstNote(r); }
 
 bool waitGone(HWND w) {
     for (int i = 0; i < 100 && IsWindow(w); ++i) q9drive::pause(50);

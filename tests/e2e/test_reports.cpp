@@ -1,7 +1,8 @@
 // End to end: the reports of the Tools menu on the workshop example through the real program:
 // every report opens its kind of list window (colour, buttons) with its title, columns in
 // order, sort and rows, the empty cases give their boxes, the question before many marked
-// objects, the job list's ticks, Rensa and refusals, and the sum window's "Summa" row kept last.
+// objects, the job list's ticks (Space and Shift+Space), double click, Centrera, Rensa and
+// refusals, and the sum window's "Summa" row kept last and its place kept through a header click.
 #include <gtest/gtest.h>
 
 #include "e2e.h"
@@ -229,6 +230,47 @@ TEST(ReportWindows, TheSumRowStaysLastThroughSearchesAndSortsAndIsNotCounted) {
     e2e::closeProgram(r);
 }
 
+TEST(ReportWindows, TheSumWindowKeepsItsScrollPlaceThroughAHeaderClick) {
+    Session r = start(L"sumscroll");
+    r.q9->postCommand(r.main, kSum);
+    HWND list = e2e::waitListWindow(*r.q9);
+    ASSERT_TRUE(list);
+    HWND view = GetDlgItem(list, LIST);
+    // Low enough that the rows scroll.
+    SetWindowPos(list, HWND_TOP, 20, 20, 700, 300, 0);
+    const int n = e2e::listViewCount(view);
+    ASSERT_TRUE(waitCell(r, list, n - 1, L"TYP", L"---"));
+    const int perPage = (int)SendMessageW(view, LVM_GETCOUNTPERPAGE, 0, 0);
+    ASSERT_GT(n, perPage + 2) << "the rows do not scroll";
+    SendMessageW(view, LVM_ENSUREVISIBLE, (WPARAM)(n - 1), FALSE);
+    const int top = (int)SendMessageW(view, LVM_GETTOPINDEX, 0, 0);
+    ASSERT_GT(top, 0);
+    e2e::foreground(list);
+    e2e::wake(list);
+    // The first column's header, which shows whatever the columns are.
+    const Strings names = e2e::listHeaders(*r.q9, list);
+    ASSERT_FALSE(names.empty());
+    HWND header = (HWND)SendMessageW(view, LVM_GETHEADER, 0, 0);
+    RECT hr = e2e::headerItemRect(*r.q9, view, 0);
+    const int hx = (hr.left + hr.right) / 2, hy = (hr.top + hr.bottom) / 2;
+    PostMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(hx, hy));
+    PostMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(hx, hy));
+    ASSERT_TRUE(e2e::waitFor([&] {
+        Strings history = e2e::comboItems(GetDlgItem(list, COMMAND));
+        return !history.empty() && history.front() == L"sorteringslista " + names[0] + L"=stigande";
+    })) << e2e::utf8(names[0]);
+    // Sorted, the sum row last and the list where it stood.
+    ASSERT_TRUE(e2e::waitFor([&] {
+        Strings types = column(r, list, L"TYP");
+        return (int)types.size() == n && types.back() == L"---" && types[types.size() - 2].empty();
+    }));
+    EXPECT_TRUE(e2e::waitFor([&] { return (int)SendMessageW(view, LVM_GETTOPINDEX, 0, 0) == top; }))
+        << "top row " << SendMessageW(view, LVM_GETTOPINDEX, 0, 0) << ", was " << top;
+    noBoxLeft(r);
+    closeList(list);
+    e2e::closeProgram(r);
+}
+
 TEST(ReportWindows, JobListTicksWithSpaceClearsDoneRowsAndKeepsItsFirstColumn) {
     Session r = start(L"joblist");
     r.q9->postCommand(r.main, kJobList);
@@ -362,6 +404,157 @@ TEST(ReportWindows, JobListEnterTicksAndOpensTheDialogAndClosingTheDiagramCloses
     EXPECT_TRUE(waitGone(dialog));
     EXPECT_TRUE(IsWindow(r.main));
     e2e::closeProgram(r, e2e::Answer::FirstButton, true);
+}
+
+int selectedRow(HWND view) { return (int)SendMessageW(view, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED); }
+
+// A client point of the row, in its first column.
+POINT rowPoint(const Session &r, HWND view, int row) {
+    RECT item = e2e::listViewItemRect(*r.q9, view, row);
+    return POINT{item.left + 10, (item.top + item.bottom) / 2};
+}
+
+bool inClientArea(HWND window, POINT screen) {
+    RECT c{};
+    GetClientRect(window, &c);
+    ScreenToClient(window, &screen);
+    return PtInRect(&c, screen) != 0;
+}
+
+TEST(ReportWindows, JobListSpaceKeysMoveTheirWayAndTheDoneColumnCannotBeDragged) {
+    Session r = start(L"jobkeys");
+    r.q9->postCommand(r.main, kJobList);
+    HWND list = e2e::waitListWindow(*r.q9);
+    ASSERT_TRUE(list);
+    HWND view = GetDlgItem(list, LIST);
+    const int last = e2e::listViewCount(view) - 1;
+    ASSERT_GT(last, 3);
+    // On the screen whole, for the real clicks.
+    SetWindowPos(list, HWND_TOP, 20, 20, 900, 600, 0);
+    e2e::foreground(list);
+    // Real keys on the list: the program reads Shift from its own keyboard state.
+    // A click on the row gives the list the focus (given by messages: this Wine places real
+    // clicks on a window just moved by another process wrongly).
+    auto clickRow = [&](int row) {
+        POINT p = rowPoint(r, view, row);
+        PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+        e2e::wake(list);
+        return e2e::waitFor([&] { return selectedRow(view) == row; });
+    };
+    ASSERT_TRUE(clickRow(2));
+    struct {
+        bool shift;
+        int row; // where the key is given
+        const wchar_t *mark;
+        int selected; // after it
+    } keys[] = {
+        {true, 2, L"JA", 1}, {true, 1, L"JA", 0}, {true, 0, L"JA", 0}, // the first row keeps the selection
+        {false, 0, L"  ", 1},                                          // a done row becomes not done
+        {true, 1, L"  ", 0},
+    };
+    for (const auto &k : keys) {
+        ASSERT_EQ(selectedRow(view), k.row);
+        if (k.shift) e2e::keyStroke(VK_SHIFT, true);
+        e2e::keyStroke(VK_SPACE, true);
+        e2e::keyStroke(VK_SPACE, false);
+        if (k.shift) e2e::keyStroke(VK_SHIFT, false);
+        e2e::wake(list);
+        EXPECT_TRUE(waitCell(r, list, k.row, L"Åtgärdad", k.mark)) << k.row << (k.shift ? " shift" : "");
+        EXPECT_TRUE(e2e::waitFor([&] { return selectedRow(view) == k.selected; }))
+            << k.row << (k.shift ? " shift" : "") << " selected " << selectedRow(view);
+    }
+    // Space on the last row ticks it and keeps the selection there.
+    ASSERT_TRUE(clickRow(last));
+    e2e::keyStroke(VK_SPACE, true);
+    e2e::keyStroke(VK_SPACE, false);
+    e2e::wake(list);
+    EXPECT_TRUE(waitCell(r, list, last, L"Åtgärdad", L"JA"));
+    EXPECT_EQ(selectedRow(view), last);
+
+    // "Åtgärdad" dragged away from the first place, or another column dropped there: refused
+    // with the box, the columns keep their places.
+    HWND header = (HWND)SendMessageW(view, LVM_GETHEADER, 0, 0);
+    const std::vector<int> order = e2e::listViewOrder(*r.q9, view);
+    ASSERT_GE(order.size(), 3u);
+    auto drag = [&](int from, int to) {
+        RECT a = e2e::headerItemRect(*r.q9, view, from), b = e2e::headerItemRect(*r.q9, view, to);
+        POINT p{(a.left + a.right) / 2, (a.top + a.bottom) / 2}, q{(b.left + b.right) / 2 + (to > from ? 10 : -10), p.y};
+        if (to == 0) q.x = b.left + 3;
+        PostMessageW(header, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+        PostMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        for (int i = 1; i <= 8; ++i)
+            PostMessageW(header, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x + (q.x - p.x) * i / 8, p.y));
+        PostMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(q.x, q.y));
+    };
+    for (const auto &d : {std::pair<int, int>{0, 2}, std::pair<int, int>{2, 0}}) {
+        drag(d.first, d.second);
+        expectBox(r, L"Q9 - information", L"Första kolumnen \"Åtgärdad\" får ej flyttas från första platsen.");
+        e2e::idleWithoutBox(*r.q9, r.main);
+        EXPECT_EQ(e2e::listViewOrder(*r.q9, view), order) << d.first << " to " << d.second;
+        EXPECT_EQ(e2e::listHeaders(*r.q9, list).front(), L"Åtgärdad");
+    }
+    noBoxLeft(r);
+    closeList(list);
+    e2e::closeProgram(r);
+}
+
+TEST(ReportWindows, JobListDoubleClickAndCentreraFindTheObjectAlsoWithTheDiagramMinimised) {
+    Session r = start(L"jobcentre");
+    r.q9->postCommand(r.main, kJobList);
+    HWND list = e2e::waitListWindow(*r.q9);
+    ASSERT_TRUE(list);
+    HWND view = GetDlgItem(list, LIST);
+    const int row = rowWith(r, list, L"NAMN", L"p2");
+    ASSERT_GE(row, 0);
+    // The pointer away from the diagram: the centring puts it on the object.
+    RECT listRect{};
+    GetWindowRect(list, &listRect);
+    const POINT away{listRect.left + 5, listRect.top + 5};
+    auto doubleClick = [&](int item) {
+        SetCursorPos(away.x, away.y);
+        EXPECT_TRUE(e2e::listViewSelect(*r.q9, view, item));
+        POINT p = rowPoint(r, view, item);
+        PostMessageW(view, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        HWND dialog = r.q9->waitWindow(L"ObjectDialog", nullptr, 20000);
+        EXPECT_TRUE(dialog) << "no dialog of the object";
+        return dialog;
+    };
+    auto closeDialog = [&](HWND dialog) {
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(waitGone(dialog));
+    };
+    auto cursor = [] {
+        POINT p{};
+        GetCursorPos(&p);
+        return p;
+    };
+    // Shown diagram: ticked, centred (the pointer on the object) and the dialog open.
+    HWND dialog = doubleClick(row);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(waitCell(r, list, row, L"Åtgärdad", L"JA"));
+    EXPECT_TRUE(inClientArea(r.diagram, cursor()));
+    closeDialog(dialog);
+    // Minimised diagram: ticked and the dialog open, the diagram left as it is.
+    ShowWindow(r.diagram, SW_MINIMIZE);
+    ASSERT_TRUE(e2e::waitFor([&] { return IsIconic(r.diagram) != 0; }));
+    const int other = row == 0 ? 1 : 0;
+    dialog = doubleClick(other);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(waitCell(r, list, other, L"Åtgärdad", L"JA"));
+    EXPECT_TRUE(IsIconic(r.diagram));
+    POINT now = cursor();
+    EXPECT_TRUE(now.x == away.x && now.y == away.y) << now.x << "," << now.y;
+    closeDialog(dialog);
+    // "Centrera" restores the minimised diagram and centres the selected row's object.
+    ASSERT_TRUE(e2e::listViewSelect(*r.q9, view, row));
+    SetCursorPos(away.x, away.y);
+    PostMessageW(GetDlgItem(list, CENTER), BM_CLICK, 0, 0);
+    EXPECT_TRUE(e2e::waitFor([&] { return !IsIconic(r.diagram); }));
+    EXPECT_TRUE(e2e::waitFor([&] { return inClientArea(r.diagram, cursor()); }));
+    noBoxLeft(r);
+    closeList(list);
+    e2e::closeProgram(r);
 }
 
 TEST(ReportWindows, JobListPaintsItsProcessesRedAndTracesItsFlows) {

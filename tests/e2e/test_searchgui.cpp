@@ -169,37 +169,9 @@ const std::vector<WORD> kToolsSok = {VK_MENU, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_D
 
 void click(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
 
-void foreground(HWND w) {
-    BringWindowToTop(w);
-    SetForegroundWindow(w);
-    q9drive::pause(300);
-}
-
-// Real input reaches a waiting thread of this Wine only with its next message: a posted
-// nothing after it makes the thread take it at once.
-void wake(HWND w) {
-    PostMessageW(w, WM_NULL, 0, 0);
-    q9drive::pause(100);
-}
-
-// A real click of the left button at a screen point.
-void mouseClick(POINT screen) {
-    SetCursorPos(screen.x, screen.y);
-    q9drive::pause(100);
-    INPUT in[2]{};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, in, sizeof in[0]);
-    q9drive::pause(100);
-    // A move after it, as a hand gives: this Wine's header takes a click with the next move.
-    SetCursorPos(screen.x + 1, screen.y);
-    INPUT move{};
-    move.type = INPUT_MOUSE;
-    move.mi.dwFlags = MOUSEEVENTF_MOVE;
-    SendInput(1, &move, sizeof move);
-    q9drive::pause(300);
-}
+using e2e::foreground;
+using e2e::mouseClick;
+using e2e::wake;
 
 POINT centre(HWND w) {
     RECT r{};
