@@ -8,7 +8,7 @@
 
 #include "analysis/calculi.h"
 #include "analysis/reports.h"
-#include "bench_timing.h"
+#include "bench_diagram.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
 #include "headless_tables.h"
@@ -33,17 +33,7 @@ const char *hint(Q9Window, unsigned) { return ""; }
 void redraw(Env *) {}
 
 Env *newDiagram() {
-    Env *env = addChild(kWindow);
-    initEnvDefaults(env, kWindow, nullptr, 1, 0);
-    env->dia_maxX = 20000;
-    env->dia_maxY = 20000;
-    Margin *margin = newMargin(kWindow, env, nullptr, 0, 0, 0, 0, env->pens[PEN_BLACK]);
-    Border *border = newBorder(kWindow, env, nullptr, 0, 0, env->dia_maxX, env->dia_maxY, env->pens[PEN_RED]);
-    insertObject(margin, env);
-    insertObject(border, env);
-    env->border = border;
-    env->current_object = border;
-    env->closed = 0;
+    Env *env = bench::newDiagramWindow(kWindow, 20000, 20000);
     env->active = env->lastActive = 1;
     return env;
 }

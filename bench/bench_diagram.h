@@ -3,6 +3,7 @@
 // chain of processes with their events, resources, flows, signals and links, all well formed.
 #pragma once
 #include "bench_timing.h"
+#include "frame/childtable.h"
 #include "frame/strlist.h"
 #include "model/diagram.h"
 #include "model/env.h"
@@ -18,6 +19,17 @@ inline void addFrameObjects(Env *env, Q9Window window) {
     insertObject(border, env);
     env->border = border;
     env->current_object = border;
+}
+
+// A diagram window's record of the extent given, with its margin and diagram object.
+inline Env *newDiagramWindow(Q9Window window, int32_t maxX = 8000, int32_t maxY = 6000) {
+    Env *env = addChild(window);
+    initEnvDefaults(env, window, nullptr, 1, 0);
+    env->dia_maxX = maxX;
+    env->dia_maxY = maxY;
+    addFrameObjects(env, window);
+    env->closed = 0;
+    return env;
 }
 
 // 40 processes in a diagonal chain joined by 39 flows, each with an event above it (40 signals)

@@ -95,22 +95,12 @@ int lookUpEveryReference(Env *env, Q9List *objects) {
     return found;
 }
 
-void compare(const char *what, double ms, const char *floor, double floorMs, int runs) {
-    bench::report(what, ms, runs);
-    bench::report(floor, floorMs, runs);
-    std::printf("%-52s %10.1f x\n", "ratio", floorMs > 0 ? ms / floorMs : 0.0);
-}
 } // namespace
 
 int main() {
     installHeadlessTables(); // no windows: the stand-ins of the tests
     Q9Window window = reinterpret_cast<Q9Window>(static_cast<uintptr_t>(0x1000));
-    Env *env = addChild(window);
-    initEnvDefaults(env, window, nullptr, 1, 0);
-    env->dia_maxX = 8000;
-    env->dia_maxY = 6000;
-    bench::addFrameObjects(env, window);
-    env->closed = 0;
+    Env *env = bench::newDiagramWindow(window);
     int objects = bench::buildDiagram254(env, window);
     int formulas = addFormulas(env);
     std::printf("%d objects, %d formula attributes\n", objects, formulas);
@@ -122,14 +112,14 @@ int main() {
     start = bench::Clock::now();
     for (int run = 0; run < kRuns; ++run) sum += readEveryValueOnce(env);
     const double floor = bench::msSince(start);
-    compare("recalc_all_attributes (every formula of the diagram)", recalc, "floor: every attribute's value read once", floor,
+    bench::reportAgainst("recalc_all_attributes (every formula of the diagram)", recalc, "floor: every attribute's value read once", floor,
             kRuns);
     std::printf("%lld summed\n", sum / kRuns);
     int references = 0;
     Q9List *found = createlist(ENV_TABLE_SIZE);
     start = bench::Clock::now();
     for (int run = 0; run < kRuns; ++run) references = lookUpEveryReference(env, found);
-    compare("the lookups alone (every reference found)", bench::msSince(start), "floor: every attribute's value read once",
+    bench::reportAgainst("the lookups alone (every reference found)", bench::msSince(start), "floor: every attribute's value read once",
             floor, kRuns);
     std::printf("%d references found\n", references);
     listfree(found);

@@ -45,12 +45,7 @@ std::string writeOnce(Env *env, Q9Window window, FILE *out) {
 
 int main() {
     Q9Window window = reinterpret_cast<Q9Window>(static_cast<uintptr_t>(0x1000));
-    Env *env = addChild(window);
-    initEnvDefaults(env, window, nullptr, 1, 0);
-    env->dia_maxX = 8000;
-    env->dia_maxY = 6000;
-    bench::addFrameObjects(env, window);
-    env->closed = 0;
+    Env *env = bench::newDiagramWindow(window);
     int objects = bench::buildDiagram254(env, window);
     addAttributes(env);
     FILE *out = std::tmpfile();
@@ -75,9 +70,8 @@ int main() {
         std::fflush(out);
     }
     const double baseline = bench::msSince(start);
-    bench::report("the report collected, ordered and written", report, kRuns);
-    bench::report("baseline: the same bytes with fwrite", baseline, kRuns);
-    std::printf("ratio %.2f\n", baseline > 0 ? report / baseline : 0.0);
+    bench::reportAgainst("the report collected, ordered and written", report, "baseline: the same bytes with fwrite",
+                         baseline, kRuns);
     std::fclose(out);
     return 0;
 }

@@ -67,12 +67,7 @@ int main() {
     h.messageBox = quietBox;
     setHost(h);
     Q9Window window = reinterpret_cast<Q9Window>(static_cast<uintptr_t>(0x1000));
-    Env *env = addChild(window);
-    initEnvDefaults(env, window, nullptr, 1, 0);
-    env->dia_maxX = 8000;
-    env->dia_maxY = 6000;
-    bench::addFrameObjects(env, window);
-    env->closed = 0;
+    Env *env = bench::newDiagramWindow(window);
     int objects = bench::buildDiagram254(env, window);
     fill(env);
     setMaterialColumnNames();

@@ -45,14 +45,9 @@ void addAttributes(Q9Obj *o) {
 }
 
 Env *newDiagram(Q9Window window) {
-    Env *env = addChild(window);
-    initEnvDefaults(env, window, nullptr, 1, 0);
-    env->dia_maxX = 8000;
-    env->dia_maxY = 6000;
+    Env *env = bench::newDiagramWindow(window);
     env->screenWidth = 1024;
     env->screenHeight = 768;
-    bench::addFrameObjects(env, window);
-    env->closed = 0;
     return env;
 }
 

@@ -58,12 +58,7 @@ int main() {
     h.messageBox = answerOk;
     setHost(h);
     Q9Window window = reinterpret_cast<Q9Window>(static_cast<uintptr_t>(0x1000));
-    Env *env = addChild(window);
-    initEnvDefaults(env, window, nullptr, 1, 0);
-    env->dia_maxX = 8000;
-    env->dia_maxY = 6000;
-    bench::addFrameObjects(env, window);
-    env->closed = 0;
+    Env *env = bench::newDiagramWindow(window);
     const int objects = bench::buildDiagram254(env, window);
     const int formulas = addAttributes(env);
     std::printf("%d objects, %d attributes each, %d formulas\n", objects, kAttributes, formulas);
@@ -93,9 +88,8 @@ int main() {
     const double plainMs = bench::msSince(start);
 
     std::printf("document: %zu bytes\n", bytes.size());
-    bench::report("xmlWriteFile (evaluated afresh per object)", exportMs, kRuns);
-    bench::report("baseline: fwrite of the same bytes", plainMs, kRuns);
-    std::printf("ratio export / plain write: %.1f\n", plainMs > 0 ? exportMs / plainMs : 0.0);
+    bench::reportAgainst("xmlWriteFile (evaluated afresh per object)", exportMs, "baseline: fwrite of the same bytes",
+                         plainMs, kRuns);
 
     // The allocator at this size, and the rows an import adds before it stops.
     const int blocks = wallocCount();

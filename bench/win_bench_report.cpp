@@ -11,6 +11,7 @@
 #include <string>
 
 #include "child.h"
+#include "diagram_window.h"
 #include "frame/childtable.h"
 #include "frame/session.h"
 #include "list_utility.h"
@@ -71,19 +72,7 @@ std::string diagram() {
 }
 
 std::string writeSigned(const std::string &text) {
-    wchar_t w[MAX_PATH];
-    GetTempPathW(MAX_PATH, w);
-    char folder[MAX_PATH * 2];
-    WideCharToMultiByte(CP_ACP, 0, w, -1, folder, sizeof folder, nullptr, nullptr);
-    const std::string path = std::string(folder) + "q9benchreport.q9";
-    FILE *f = std::fopen(path.c_str(), "w+b");
-    std::fwrite(text.data(), 1, text.size(), f);
-    uint32_t digest = 0;
-    streamDigest(f, &digest);
-    std::fseek(f, 0, SEEK_END);
-    std::fprintf(f, "checksum %d\n", (int)checksumWord(digest));
-    std::fclose(f);
-    return path;
+    return writeSignedDiagram(testTempFolder() + "q9benchreport.q9", text);
 }
 } // namespace
 
@@ -91,26 +80,10 @@ int main() {
     installWin32ModelDraw();
     installReportPrinting();
     createFonts(2, nullptr);
-    WNDCLASSEXW c{};
-    c.cbSize = sizeof c;
-    c.style = CS_DBLCLKS | CS_OWNDC;
-    c.lpfnWndProc = ChildWindowFunc;
-    c.hInstance = GetModuleHandleW(nullptr);
-    c.lpszClassName = L"DiagramWindow";
-    RegisterClassExW(&c);
-    WNDCLASSW m{};
-    m.lpfnWndProc = DefWindowProcW;
-    m.hInstance = GetModuleHandleW(nullptr);
-    m.lpszClassName = L"Q9BenchReportMain";
-    RegisterClassW(&m);
-    HWND main = CreateWindowExW(0, L"Q9BenchReportMain", L"main", WS_OVERLAPPEDWINDOW, 0, 0, 1000, 700, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
+    registerDiagramWindowClasses(L"Q9BenchReportMain");
+    HWND main = makeTestMainWindow(L"Q9BenchReportMain");
     setMainWindow(main);
-    session_window r;
-    initSessionWindow(&r);
-    r.left = 10, r.top = 10, r.right = 810, r.bottom = 610;
-    std::snprintf(r.path, sizeof r.path, "%s", writeSigned(diagram()).c_str());
-    if (openDiagram(main, &r, 0, 0) != 1) {
+    if (openDiagramAt(main, writeSigned(diagram())) != 1) {
         std::printf("the diagram did not open\n");
         return 1;
     }

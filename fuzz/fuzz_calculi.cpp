@@ -2,51 +2,24 @@
 // operation, and the aspect; the rest is a diagram file read with the check bypassed. The
 // calculus runs on it (the update list answered at once), then the end points and the traced
 // route. No input may crash, overrun, leak or end the process.
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
 #include "analysis/analysis_iface.h"
 #include "analysis/calculi.h"
 #include "analysis/reports.h"
-#include "frame/childtable.h"
-#include "frame/diag.h"
-#include "frame/options.h"
-#include "host.h"
-#include "items/items.h"
-#include "list/alloc.h"
+#include "fuzz_diagram.h"
 #include "list/los.h"
-#include "model/diagram.h"
-#include "model/env.h"
-#include "model/objects.h"
-#include "reader/reader.h"
+
+using namespace fuzzdiagram;
 
 namespace {
-constexpr size_t kMaxInput = 64 * 1024;
-const char *const kPath = "fuzz.q9";
-
-const uint8_t *g_data = nullptr;
-size_t g_size = 0;
 const uint8_t *g_answers = nullptr;
 size_t g_answerCount = 0, g_next = 0;
 
-FILE *openInput(const char *path, const char *) {
-    if (std::strcmp(path, kPath) != 0) return nullptr;
-    static const char nothing[1] = {0};
-    return g_size ? fmemopen(const_cast<uint8_t *>(g_data), g_size, "rb") : fmemopen((void *)nothing, 1, "r");
-}
-int answer(Q9Window, unsigned, const char *, const char *) {
+// The boxes' answers in turn, from the input's own list.
+int nextAnswer(Q9Window, unsigned, const char *, const char *) {
     const int answers[3] = {Q9_IDYES, Q9_IDNO, Q9_IDCANCEL};
     if (!g_answerCount) return Q9_IDYES;
     return answers[g_answers[g_next++ % g_answerCount] % 3];
 }
-void noBeep(unsigned, unsigned) {}
-[[noreturn]] void exitCalled(int code) {
-    std::fprintf(stderr, "fuzz_calculi: the process was ended (%d)\n", code);
-    std::abort();
-}
-Q9Window const kWindow = reinterpret_cast<Q9Window>(uintptr_t(0x4711));
 Q9Window current() { return kWindow; }
 int32_t *lock(Q9Window w) {
     Env *e = isChildWindow(w) ? GetChildEnv(w) : nullptr;
@@ -63,11 +36,8 @@ unsigned g_seed = 1;
 int draw(int n) { return n > 0 ? (int)((g_seed = g_seed * 1103515245u + 12345u) >> 8) % n : 0; }
 
 void install() {
-    Q9Host h = defaultHost();
-    h.openFile = openInput;
-    h.messageBox = answer;
-    h.beep = noBeep;
-    h.exitProcess = exitCalled;
+    Q9Host h = inputHost("fuzz_calculi");
+    h.messageBox = nextAnswer;
     setHost(h);
     FrameHooks f = defaultFrameHooks();
     f.currentDiagram = current;
@@ -83,23 +53,9 @@ void install() {
     gOptions.debug.current = 0;
 }
 
-Env *newDiagram() {
-    Env *env = addChild(kWindow);
-    if (!env) std::abort();
-    initEnvDefaults(env, kWindow, nullptr, 1, 0);
-    for (int i = 0; i < ENV_PENS; ++i) env->pens[i] = reinterpret_cast<Q9Gdi>(uintptr_t(0x100 + i));
-    env->length = 1024;
-    env->width = 768;
-    env->height = 100;
-    env->Px = 512;
-    env->Py = 384;
-    Margin *margin = newMargin(kWindow, env, nullptr, 0, 0, 0, 0, env->pens[PEN_BLACK]);
-    Border *border = newBorder(kWindow, env, nullptr, 0, 0, 2000, 1500, env->pens[PEN_RED]);
-    insertObject(margin, env);
-    insertObject(border, env);
-    env->border = border;
-    env->current_object = border;
-    env->closed = 0;
+// The diagram the calculi run on is the active window's, read with no screen size.
+Env *activeDiagram() {
+    Env *env = newDiagram(kWindow, 0, 0);
     env->active = env->lastActive = 1;
     return env;
 }
@@ -131,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     g_seed = choice;
     const int before = wallocCount();
 
-    Env *env = newDiagram();
-    readDiagramFile(kWindow, env, kPath);
+    Env *env = activeDiagram();
+    readDiagramFile(kWindow, env, g_path);
     if (checkAspectName(aspect, kWindow)) {
         static const char *const ops[] = {"MAX", "MIN", "SUM"};
         const int kinds[] = {CALC_MINMAX, CALC_SUM, CALC_PROFIT};
@@ -150,13 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         lolons_free(rows);
     }
-    destroyDiagramObjects(env);
-    removeChild(kWindow);
-    freeProductTable();
-    freeItemTable();
-    if (wallocCount() != before) {
-        std::fprintf(stderr, "fuzz_calculi: %d blocks not freed\n", wallocCount() - before);
-        std::abort();
-    }
+    freeDiagram(env, before);
     return 0;
 }

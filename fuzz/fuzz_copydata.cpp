@@ -2,37 +2,18 @@
 // diagram with the window side stubbed. No line may crash, leak or end the process; an opened
 // name is a diagram name of at most 260 characters; zoom steps, placements and nested sends stay
 // within their bounds; every placement lies within ±32,767 and is never inside out.
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
-#include "frame/childtable.h"
-#include "frame/diag.h"
-#include "frame/options.h"
-#include "host.h"
-#include "list/alloc.h"
+#include "fuzz_diagram.h"
 #include "model/attribute.h"
-#include "model/diagram.h"
-#include "model/env.h"
-#include "model/objects.h"
 #include "output/copydata.h"
-#include "reader/reader.h"
+
+using namespace fuzzdiagram;
 
 namespace {
 Q9Window const kMain = reinterpret_cast<Q9Window>(uintptr_t(0x10));
-Q9Window const kWindow = reinterpret_cast<Q9Window>(uintptr_t(0x4711));
 int g_zoomSteps, g_placements, g_sends;
 
-[[noreturn]] void fail(const char *why) {
-    std::fprintf(stderr, "fuzz_copydata: %s\n", why);
-    std::abort();
-}
-
-int answerOk(Q9Window, unsigned, const char *, const char *) { return Q9_IDOK; }
-void noBeep(unsigned, unsigned) {}
-[[noreturn]] void exitCalled(int) { fail("the process was ended"); }
 FILE *noFile(const char *, const char *) { return nullptr; } // "importera" finds no file
 
 int opened(Q9Window, const char *path) {
@@ -67,10 +48,8 @@ intptr_t sendToSelf(Q9Window main, const char *line) {
 }
 
 void install() {
-    Q9Host h = defaultHost();
-    h.messageBox = answerOk;
-    h.beep = noBeep;
-    h.exitProcess = exitCalled;
+    g_answer = Q9_IDOK;
+    Q9Host h = inputHost("fuzz_copydata");
     h.openFile = noFile;
     setHost(h);
     Q9CommandServices s{opened, windowCommand, zoom, getRect, setRect, arrange, sendToSelf};
@@ -79,30 +58,19 @@ void install() {
 }
 
 Env *smallDiagram() {
-    Env *env = addChild(kWindow);
-    if (!env) fail("no window");
-    initEnvDefaults(env, kWindow, nullptr, 1, 0);
+    Env *env = bareDiagram(kWindow);
     for (int i = 0; i < ENV_PENS; ++i) env->pens[i] = reinterpret_cast<Q9Gdi>(uintptr_t(0x100 + i));
     env->height = 700;
     env->lastActive = 1;
     std::snprintf(env->Filename, sizeof env->Filename, "C:\\d\\x.q9");
-    insertObject(newMargin(kWindow, env, nullptr, 0, 0, 0, 0, nullptr), env);
-    Border *b = newBorder(kWindow, env, nullptr, 0, 0, 2000, 1500, nullptr);
-    insertObject(b, env);
-    env->border = b;
-    env->closed = 0;
-    auto put = [&](Q9Obj *o) {
-        insertObject(o, env);
-        insertKindTable(env, o);
-    };
     Process *p = newProcess(kWindow, env, "P1", 100, 100, 200, 160, nullptr);
-    put(p);
+    putObject(env, p);
     addObjAttr(p, "K", "1", ATTR_VALUE_ROW, nullptr);
-    put(newProcess(kWindow, env, "P2", 300, 100, 400, 160, nullptr));
-    put(newEvent(kWindow, env, "E1", 10, 10, 60, 40, nullptr));
-    put(newResource(kWindow, env, "R1", 300, 300, 400, 340, nullptr));
-    put(newStore(kWindow, env, "S1", 500, 500, nullptr));
-    put(newPipe(kWindow, env, "F1", 200, 130, 300, 130, nullptr));
+    putObject(env, newProcess(kWindow, env, "P2", 300, 100, 400, 160, nullptr));
+    putObject(env, newEvent(kWindow, env, "E1", 10, 10, 60, 40, nullptr));
+    putObject(env, newResource(kWindow, env, "R1", 300, 300, 400, 340, nullptr));
+    putObject(env, newStore(kWindow, env, "S1", 500, 500, nullptr));
+    putObject(env, newPipe(kWindow, env, "F1", 200, 130, 300, 130, nullptr));
     return env;
 }
 } // namespace
@@ -124,8 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (reply < 0 || reply > COPYDATA_TOKENS_MAX) fail("a reply out of range");
         at = end + 1;
     }
-    destroyDiagramObjects(env);
-    removeChild(kWindow);
-    if (wallocCount() != before) fail("blocks not freed");
+    closeDiagram(env);
+    checkFreed(before);
     return 0;
 }

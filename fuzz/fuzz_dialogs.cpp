@@ -3,85 +3,18 @@
 // simple window's OK and close rules with designations and picture paths from the input, and
 // each note's lines and field numbers. No input may crash, overrun, leak or end the process.
 // The first byte answers the boxes, the second picks the fields.
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
 #include "dialogs/child_notice.h"
 #include "dialogs/dialog_text.h"
 #include "dialogs/editmanager.h"
 #include "dialogs/note_dialog.h"
 #include "dialogs/simple_dialog.h"
-#include "frame/childtable.h"
+#include "fuzz_diagram.h"
 #include "frame/strlist.h"
 #include "model/object_utility.h"
-#include "frame/diag.h"
-#include "frame/options.h"
-#include "host.h"
-#include "items/items.h"
-#include "list/alloc.h"
-#include "model/diagram.h"
-#include "model/env.h"
-#include "model/objects.h"
-#include "reader/reader.h"
+
+using namespace fuzzdiagram;
 
 namespace {
-constexpr size_t kMaxInput = 64 * 1024;
-const char *const kPath = "fuzz.q9";
-
-const uint8_t *g_data = nullptr;
-size_t g_size = 0;
-int g_answer = Q9_IDYES;
-
-FILE *openInput(const char *path, const char *) {
-    if (std::strcmp(path, kPath) != 0) return nullptr;
-    // fmemopen refuses a size of 0; an empty file is a file with nothing in it.
-    static const char nothing[1] = {0};
-    return g_size ? fmemopen(const_cast<uint8_t *>(g_data), g_size, "rb") : fmemopen((void *)nothing, 1, "r");
-}
-int answer(Q9Window, unsigned, const char *, const char *) { return g_answer; }
-void noBeep(unsigned, unsigned) {}
-[[noreturn]] void exitCalled(int code) {
-    std::fprintf(stderr, "fuzz_dialogs: the process was ended (%d)\n", code);
-    std::abort();
-}
-
-void installHost() {
-    Q9Host h = defaultHost();
-    h.openFile = openInput;
-    h.messageBox = answer;
-    h.beep = noBeep;
-    h.exitProcess = exitCalled;
-    setHost(h);
-    gOptions.debug.current = 0;
-}
-
-// The diagram window's record, registered in the table of open windows as the program does.
-Q9Window const kWindow = reinterpret_cast<Q9Window>(uintptr_t(0x4711));
-
-Env *newDiagram() {
-    Env *env = addChild(kWindow);
-    if (!env) std::abort();
-    initEnvDefaults(env, kWindow, nullptr, 1, 0);
-    for (int i = 0; i < ENV_PENS; ++i) env->pens[i] = reinterpret_cast<Q9Gdi>(uintptr_t(0x100 + i));
-    env->length = 1024;
-    env->width = 768;
-    env->height = 100;
-    env->Px = 512;
-    env->Py = 384;
-    env->screenWidth = 1024;
-    env->screenHeight = 768;
-    Margin *margin = newMargin(kWindow, env, nullptr, 0, 0, 0, 0, env->pens[PEN_BLACK]);
-    Border *border = newBorder(kWindow, env, nullptr, 0, 0, 2000, 1500, env->pens[PEN_RED]);
-    insertObject(margin, env);
-    insertObject(border, env);
-    env->border = border;
-    env->current_object = border;
-    env->closed = 0;
-    return env;
-}
-
 Q9Window makeEditor(void *, Q9Window, strlist *, int, const char *) { return reinterpret_cast<Q9Window>(uintptr_t(0x5000)); }
 
 // A text of the input, cut at a NUL, from the byte at.
@@ -147,19 +80,16 @@ void noteRules(Env *env, TextNote *note, int pick) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2 || size > kMaxInput) return 0;
-    static bool once = (installHost(), true);
+    static bool once = (installHost("fuzz_dialogs"), true);
     (void)once;
-    const int answers[3] = {Q9_IDYES, Q9_IDNO, Q9_IDCANCEL};
-    g_answer = answers[data[0] % 3];
     const int pick = data[1];
-    g_data = data + 2;
-    g_size = size - 2;
+    takeInput(data, size, 2);
     const int before = wallocCount();
 
     Env *env = newDiagram();
     env->dia_maxX = 2400;
     env->dia_maxY = 1600;
-    readDiagramFile(kWindow, env, kPath);
+    readDiagramFile(kWindow, env, g_path);
     const int32_t count = env->nextObj;
     for (int32_t i = 0; i < count && i < ENV_TABLE_SIZE; ++i) {
         Q9Obj *o = env->objTab[i];
@@ -170,13 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         else if (o->id != MARGIN_Q9 && o->id != 6) editTexts(env, o, each);
     }
     resetEditManager();
-    destroyDiagramObjects(env);
-    removeChild(kWindow);
-    freeProductTable();
-    freeItemTable();
-    if (wallocCount() != before) {
-        std::fprintf(stderr, "fuzz_dialogs: %d blocks not freed\n", wallocCount() - before);
-        std::abort();
-    }
+    freeDiagram(env, before);
     return 0;
 }

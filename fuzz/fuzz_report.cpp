@@ -4,80 +4,16 @@
 // a command or a heading: every heading is one the writer makes, every command one it writes,
 // and there is one form feed per printed section. Everything is freed again. The first byte
 // chooses the answer given to every box (Ja, Nej or Avbryt).
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
-#include "frame/childtable.h"
-#include "frame/diag.h"
-#include "frame/options.h"
-#include "host.h"
-#include "items/items.h"
-#include "list/alloc.h"
-#include "model/diagram.h"
-#include "model/env.h"
+#include "fuzz_diagram.h"
 #include "model/object_utility.h"
-#include "model/objects.h"
 #include "output/markup.h"
 #include "output/printorder.h"
 #include "output/report.h"
-#include "reader/reader.h"
+
+using namespace fuzzdiagram;
 
 namespace {
-constexpr size_t kMaxInput = 64 * 1024;
-const char *const kPath = "fuzz.q9";
-
-const uint8_t *g_data = nullptr;
-size_t g_size = 0;
-int g_answer = Q9_IDYES;
-
-FILE *openInput(const char *path, const char *) {
-    if (std::strcmp(path, kPath) != 0) return nullptr;
-    static const char nothing[1] = {0};
-    return g_size ? fmemopen(const_cast<uint8_t *>(g_data), g_size, "rb") : fmemopen((void *)nothing, 1, "r");
-}
-int answer(Q9Window, unsigned, const char *, const char *) { return g_answer; }
-void noBeep(unsigned, unsigned) {}
-[[noreturn]] void fail(const char *what) {
-    std::fprintf(stderr, "fuzz_report: %s\n", what);
-    std::abort();
-}
-[[noreturn]] void exitCalled(int) { fail("the process was ended"); }
-
-void installHost() {
-    Q9Host h = defaultHost();
-    h.openFile = openInput;
-    h.messageBox = answer;
-    h.beep = noBeep;
-    h.exitProcess = exitCalled;
-    setHost(h);
-    gOptions.debug.current = 0;
-}
-
-Q9Window const kWindow = reinterpret_cast<Q9Window>(uintptr_t(0x4712));
-
-Env *newDiagram() {
-    Env *env = addChild(kWindow);
-    if (!env) std::abort();
-    initEnvDefaults(env, kWindow, nullptr, 1, 0);
-    for (int i = 0; i < ENV_PENS; ++i) env->pens[i] = reinterpret_cast<Q9Gdi>(uintptr_t(0x100 + i));
-    env->length = 1024;
-    env->width = 768;
-    env->height = 100;
-    env->Px = 512;
-    env->Py = 384;
-    env->screenWidth = 1024;
-    env->screenHeight = 768;
-    Margin *margin = newMargin(kWindow, env, nullptr, 0, 0, 0, 0, env->pens[PEN_BLACK]);
-    Border *border = newBorder(kWindow, env, nullptr, 0, 0, 2000, 1500, env->pens[PEN_RED]);
-    insertObject(margin, env);
-    insertObject(border, env);
-    env->border = border;
-    env->current_object = border;
-    env->closed = 0;
-    return env;
-}
+Q9Window const kReportWindow = reinterpret_cast<Q9Window>(uintptr_t(0x4712));
 
 bool startsWith(const char *text, const char *prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
@@ -147,16 +83,13 @@ void checkReport(Q9Obj *const *objects, int count) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1 || size > kMaxInput) return 0;
-    static bool once = (installHost(), true);
+    static bool once = (installHost("fuzz_report"), true);
     (void)once;
-    const int answers[3] = {Q9_IDYES, Q9_IDNO, Q9_IDCANCEL};
-    g_answer = answers[data[0] % 3];
-    g_data = data + 1;
-    g_size = size - 1;
+    takeInput(data, size, 1);
     const int before = wallocCount();
 
-    Env *env = newDiagram();
-    readDiagramFile(kWindow, env, kPath);
+    Env *env = newDiagram(kReportWindow);
+    readDiagramFile(kReportWindow, env, g_path);
     // The marks of the file, or none: both ways of choosing the objects.
     for (int marked = 0; marked < 2; ++marked) {
         if (marked)
@@ -164,17 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 if (env->objTab[i] && env->objTab[i]->id != TEXTNOTE_Q9 && (i + (int)data[0]) % 2) set_marked_object(env->objTab[i], 1);
         Q9Obj *objects[PRINT_OBJECTS_MAX];
         char title[REPORT_TITLE_MAX + 1];
-        int count = collect_print_objects(kWindow, objects, "Dokument", title);
+        int count = collect_print_objects(kReportWindow, objects, "Dokument", title);
         if (count < 0 || count > PRINT_OBJECTS_MAX || std::strlen(title) > REPORT_TITLE_MAX) fail("a bad list");
         checkReport(objects, count);
     }
-    destroyDiagramObjects(env);
-    removeChild(kWindow);
-    freeProductTable();
-    freeItemTable();
-    if (wallocCount() != before) {
-        std::fprintf(stderr, "fuzz_report: %d blocks not freed\n", wallocCount() - before);
-        std::abort();
-    }
+    freeDiagram(env, before, kReportWindow);
     return 0;
 }

@@ -4,83 +4,25 @@
 // to and removed from the copy's article tree, the picture-path check, and then a commit or a
 // cancel. No input may crash, overrun, leak, unbalance a reference count or end the process.
 // The first byte answers the boxes, the second picks what the fields do.
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "dialogs/simple_dialog.h"
 #include "dialogs/tab_content.h"
 #include "dialogs/tab_pages.h"
 #include "dialogs/tabbed_dialog.h"
-#include "frame/childtable.h"
-#include "frame/diag.h"
-#include "frame/options.h"
-#include "host.h"
-#include "items/items.h"
-#include "list/alloc.h"
+#include "fuzz_diagram.h"
 #include "list/los.h"
 #include "model/attribute.h"
-#include "model/diagram.h"
-#include "model/env.h"
 #include "model/object_utility.h"
-#include "model/objects.h"
-#include "reader/reader.h"
+
+using namespace fuzzdiagram;
 
 namespace {
-constexpr size_t kMaxInput = 64 * 1024;
-const char *const kPath = "fuzz.q9";
-
-const uint8_t *g_data = nullptr;
-size_t g_size = 0;
-int g_answer = Q9_IDYES;
-
-FILE *openInput(const char *path, const char *) {
-    if (std::strcmp(path, kPath) != 0) return nullptr;
-    static const char nothing[1] = {0};
-    return g_size ? fmemopen(const_cast<uint8_t *>(g_data), g_size, "rb") : fmemopen((void *)nothing, 1, "r");
-}
-int answer(Q9Window, unsigned, const char *, const char *) { return g_answer; }
-void noBeep(unsigned, unsigned) {}
-[[noreturn]] void exitCalled(int code) {
-    std::fprintf(stderr, "fuzz_tabbed: the process was ended (%d)\n", code);
-    std::abort();
-}
-
-void installHost() {
-    Q9Host h = defaultHost();
-    h.openFile = openInput;
-    h.messageBox = answer;
-    h.beep = noBeep;
-    h.exitProcess = exitCalled;
-    setHost(h);
-    gOptions.debug.current = 0;
-}
-
-Q9Window const kWindow = reinterpret_cast<Q9Window>(uintptr_t(0x4711));
-
-Env *newDiagram() {
-    Env *env = addChild(kWindow);
-    if (!env) std::abort();
-    initEnvDefaults(env, kWindow, nullptr, 1, 0);
-    for (int i = 0; i < ENV_PENS; ++i) env->pens[i] = reinterpret_cast<Q9Gdi>(uintptr_t(0x100 + i));
-    env->length = 1024;
-    env->width = 768;
-    env->height = 100;
-    env->Px = 512;
-    env->Py = 384;
-    env->screenWidth = 1024;
-    env->screenHeight = 768;
+// The dialogs size themselves by the diagram's extent.
+Env *bigDiagram() {
+    Env *env = newDiagram();
     env->dia_maxX = 2400;
     env->dia_maxY = 1600;
-    Margin *margin = newMargin(kWindow, env, nullptr, 0, 0, 0, 0, env->pens[PEN_BLACK]);
-    Border *border = newBorder(kWindow, env, nullptr, 0, 0, 2000, 1500, env->pens[PEN_RED]);
-    insertObject(margin, env);
-    insertObject(border, env);
-    env->border = border;
-    env->current_object = border;
-    env->closed = 0;
     return env;
 }
 
@@ -207,43 +149,33 @@ void window(Env *env, Q9Obj *o, int pick) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2 || size > kMaxInput) return 0;
-    static bool once = (installHost(), true);
+    static bool once = (installHost("fuzz_tabbed"), true);
     (void)once;
-    const int answers[3] = {Q9_IDYES, Q9_IDNO, Q9_IDCANCEL};
-    g_answer = answers[data[0] % 3];
     const int pick = data[1];
-    g_data = data + 2;
-    g_size = size - 2;
+    takeInput(data, size, 2);
     const int before = wallocCount();
 
     // First the diagram alone: a file whose own counts do not come out even (a matter of the
     // reader) leaves something behind, and then the windows' counts cannot be told apart.
-    Env *env = newDiagram();
-    readDiagramFile(kWindow, env, kPath);
-    destroyDiagramObjects(env);
-    removeChild(kWindow);
+    Env *env = bigDiagram();
+    readDiagramFile(kWindow, env, g_path);
+    closeDiagram(env);
     const bool even = getProductCount() == 0 && getItemCount() == 0;
-    freeProductTable();
-    freeItemTable();
+    freeTables();
 
-    env = newDiagram();
-    readDiagramFile(kWindow, env, kPath);
+    env = bigDiagram();
+    readDiagramFile(kWindow, env, g_path);
     const int32_t count = env->nextObj;
     for (int32_t i = 0; i < count && i < ENV_TABLE_SIZE; ++i)
         if (Q9Obj *o = env->objTab[i]) window(env, o, pick * 31 + i * 7);
-    destroyDiagramObjects(env);
-    removeChild(kWindow);
+    closeDiagram(env);
     // With every flow gone every product and article has lost its last reference: a count the
     // windows moved out of balance would keep one alive.
     if (even && (getProductCount() || getItemCount())) {
         std::fprintf(stderr, "fuzz_tabbed: %d products and %d articles left\n", getProductCount(), getItemCount());
         std::abort();
     }
-    freeProductTable();
-    freeItemTable();
-    if (wallocCount() != before) {
-        std::fprintf(stderr, "fuzz_tabbed: %d blocks not freed\n", wallocCount() - before);
-        std::abort();
-    }
+    freeTables();
+    checkFreed(before);
     return 0;
 }

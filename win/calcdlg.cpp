@@ -24,6 +24,7 @@
 #include "resource.h"
 #include "tabjump.h"
 #include "toolbar.h"
+#include "toolwindow.h"
 #include "win_utility.h"
 #include "wm_command.h"
 #include "wtext.h"
@@ -33,17 +34,12 @@ namespace {
 const wchar_t kClass[] = L"CalcualtionDialogClass";
 const wchar_t kTemplate[] = L"CALCMAXMIN";
 const wchar_t kJumpList[] = L"tabJumpList";
+const char kBesideList[] = "Q9 kan ej utföra kalkyler samtidigt som en lista eller rapport visas";
 enum { PAGE_INTRO = 0, PAGE_MAX = 1, PAGE_MIN = 2, PAGE_SUM = 3, PAGE_ECONOMY = 4, PAGES = 5 };
 enum { ASPECT_EDIT = 30001, RADIO_COST = 30002, RADIO_REVENUE = 30003, RADIO_PROFIT = 30004 };
 
-struct CalcState {
-    Env *env = nullptr;
-    HFONT font = nullptr;
-    HINSTANCE instance = nullptr;
-    HWND diagram = nullptr;
-    HWND window = nullptr;
+struct CalcState : ToolWindowState {
     int page = -1;
-    bool registered = false;
 } g;
 
 HWND tabOf(HWND window) { return (HWND)GetPropW(window, L"tabwnd"); }
@@ -52,10 +48,6 @@ HWND button(HWND window, int id) { return (HWND)GetPropW(window, id == IDOK ? L"
 
 void setFont(HWND control) {
     if (control && g.font) SendMessageW(control, WM_SETFONT, (WPARAM)g.font, TRUE);
-}
-
-void refuse(HWND owner, const char *text) {
-    messageBoxF((Q9Window)owner, Q9_MB_ICONEXCLAMATION, translate("Q9: begränsning"), "%s", translate(text));
 }
 
 // ---- tab jumps ---------------------------------------------------------------------------------
@@ -254,12 +246,7 @@ int checkedRadio(HWND window) {
 }
 
 void onOk(HWND window) {
-    if (isSearchGuiOpen()) {
-        HWND list = (HWND)getSearchGuiWindow();
-        if (list) SetForegroundWindow(list);
-        refuse(list, "Q9 kan ej utföra kalkyler samtidigt som en lista eller rapport visas");
-        return;
-    }
+    if (refusedBesideList(kBesideList)) return;
     ShowWindow(window, SW_HIDE);
     Env *env = g.env;
     HWND diagram = g.diagram;
@@ -329,64 +316,18 @@ LRESULT CALLBACK calculationsFunc(HWND window, UINT message, WPARAM wParam, LPAR
     }
 }
 
-std::string markedText(const Env *env) {
-    char text[64] = "";
-    if (env->nextMarked == 1) std::snprintf(text, sizeof text, translate(", %d markerat objekt"), env->nextMarked);
-    else if (env->nextMarked > 1) std::snprintf(text, sizeof text, translate(", %d markerade objekt"), env->nextMarked);
-    return text;
-}
-
 void openCalcDialogWindow(Env *env) {
     if (!env) return;
-    HWND diagram = (HWND)env->hwnd;
-    if (isSearchGuiOpen()) {
-        HWND list = (HWND)getSearchGuiWindow();
-        if (list) SetForegroundWindow(list);
-        refuse(list, "Q9 kan ej utföra kalkyler samtidigt som en lista eller rapport visas");
-        return;
-    }
-    if (g.window) {
-        if (g.diagram) BringWindowToTop(g.diagram);
-        refuse(g.diagram, "Q9 kan max ha en kalkyl igång samtidigt");
-        return;
-    }
-    g.env = env;
-    g.font = (HFONT)env->font;
-    g.instance = getInstance();
-    g.diagram = diagram;
+    if (!toolWindowMayOpen(g, kBesideList, "Q9 kan max ha en kalkyl igång samtidigt")) return;
     if (!g.registered) {
         INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES};
         InitCommonControlsEx(&icc);
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = calculationsFunc;
-        wc.hInstance = g.instance;
-        wc.hIcon = LoadIconW(g.instance, L"Q9ICON");
-        wc.hCursor = arrowCursor();
-        wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
-        wc.lpszClassName = kClass;
-        g.registered = RegisterClassExW(&wc) != 0;
-        if (!g.registered) {
-            show_last_error("rc = RegisterClassEx( &wc )");
-            g.env = nullptr;
-            g.diagram = nullptr;
-            return;
-        }
     }
-    RECT place{};
-    HWND anchor = IsIconic(diagram) && GetParent(diagram) ? GetParent(diagram) : diagram;
-    GetWindowRect(anchor, &place);
+    if (!beginToolWindow(g, env, kClass, calculationsFunc)) return;
     char title[600];
-    std::snprintf(title, sizeof title, translate("Kalkyldialog för %s%s"), fileNamePart(env->Filename), markedText(env).c_str());
-    setCalcDialogOpen(1);
-    HWND window = CreateWindowExW(0, kClass, toWide(title).c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
-                                  place.left + 100, place.top + 100, 400, 380, diagram, nullptr, g.instance, nullptr);
-    if (!window) {
-        setCalcDialogOpen(0);
-        g.env = nullptr;
-        g.diagram = nullptr;
-        return;
-    }
+    std::snprintf(title, sizeof title, translate("Kalkyldialog för %s%s"), fileNamePart(env->Filename),
+                  markedObjectsText(env).c_str());
+    if (!createToolWindow(g, kClass, title, 400, 380, setCalcDialogOpen)) return;
     menu_handler(MENU_GREY, getMainWindow(), nullptr, MENU_TOOLS, ID_SADTTOOLS_CALC);
 }
 

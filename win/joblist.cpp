@@ -205,13 +205,19 @@ LRESULT headerDragEnd(HWND window, const NMHEADERW *header) {
 }
 
 // ---- the openers --------------------------------------------------------------------------------------
-void runJob(HWND diagram, HINSTANCE instance, Q9List *rows, strlist *commands, const char *titlePrefix) {
-    HWND list = createJobGUI(diagram, instance, rows, titlePrefix);
+// The window make opens for the rows, then its start commands through run; a window that did not
+// come leaves the list windows free again.
+void runList(HWND (*make)(HWND, HINSTANCE, const Q9List *, const char *), void (*run)(Q9Window, int, const strlist *),
+             HWND diagram, HINSTANCE instance, Q9List *rows, strlist *commands, const char *titlePrefix) {
+    HWND list = make(diagram, instance, rows, titlePrefix);
     if (!list) {
         setSearchGuiOpen(0);
         return;
     }
-    runJobWindow((Q9Window)list, 0, commands);
+    run((Q9Window)list, 0, commands);
+}
+void runJob(HWND diagram, HINSTANCE instance, Q9List *rows, strlist *commands, const char *titlePrefix) {
+    runList(createJobGUI, runJobWindow, diagram, instance, rows, commands, titlePrefix);
 }
 
 void openJobListWith(Q9Window diagram, Q9Instance instance, Q9List *rows, strlist *commands, const char *titlePrefix) {
@@ -225,12 +231,7 @@ void jobListFor(Q9Window diagram, Q9Instance instance, Q9List *rows) {
 }
 
 void runSum(HWND diagram, HINSTANCE instance, Q9List *rows, strlist *commands, const char *titlePrefix) {
-    HWND list = openSumWindow(diagram, instance, rows, titlePrefix);
-    if (!list) {
-        setSearchGuiOpen(0);
-        return;
-    }
-    runSumCommands((Q9Window)list, 0, commands);
+    runList(openSumWindow, runSumCommands, diagram, instance, rows, commands, titlePrefix);
 }
 void openSumWith(Q9Window diagram, Q9Instance instance, Q9List *rows, strlist *commands, const char *titlePrefix) {
     runSum((HWND)diagram, (HINSTANCE)instance, rows, commands, titlePrefix);

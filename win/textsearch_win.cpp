@@ -21,12 +21,14 @@
 #include "model/env.h"
 #include "resource.h"
 #include "tabjump.h"
+#include "toolwindow.h"
 #include "wtext.h"
 
 namespace {
 
 const wchar_t kClass[] = L"TextSearchDialog";
 const wchar_t kJumpList[] = L"tabJumpList";
+const char kBesideList[] = "Q9 kan ej utföra textsökning samtidigt som en lista eller rapport visas";
 enum {
     ANY = 31, ALL = 32, CASE = 33, NOCASE = 34, BLANKS = 35, SEARCH = 36, CANCEL = 37, WORDS = 38, SEPARATOR = 39,
 };
@@ -36,21 +38,11 @@ struct Label {
     const char *text;
 };
 
-struct TextSearchState {
-    Env *env = nullptr;
-    HFONT font = nullptr;
-    HINSTANCE instance = nullptr;
-    HWND diagram = nullptr;
-    HWND window = nullptr;
-    bool registered = false;
+struct TextSearchState : ToolWindowState {
     int matchAny = 1, caseDistinguished = 1, onBlanks = 0;
     Label labels[10];
     int labelCount = 0;
 } g;
-
-void refuse(HWND owner, const char *text) {
-    messageBoxF((Q9Window)owner, Q9_MB_ICONEXCLAMATION, translate("Q9: begränsning"), "%s", translate(text));
-}
 
 LRESULT CALLBACK textSearchJumpProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
     Q9List *list = g.window ? static_cast<Q9List *>(GetPropW(g.window, kJumpList)) : nullptr;
@@ -151,12 +143,7 @@ std::string textOf(HWND control, int max) {
 }
 
 void onSearch(HWND window) {
-    if (isSearchGuiOpen()) {
-        HWND list = (HWND)getSearchGuiWindow();
-        if (list) SetForegroundWindow(list);
-        refuse(list, "Q9 kan ej utföra textsökning samtidigt som en lista eller rapport visas");
-        return;
-    }
+    if (refusedBesideList(kBesideList)) return;
     std::string words = textOf(GetDlgItem(window, WORDS), TEXTSEARCH_WORDS_MAX);
     std::string separatorText = textOf(GetDlgItem(window, SEPARATOR), 32);
     char separator = separatorText.empty() ? 0 : separatorText[0];
@@ -226,56 +213,12 @@ LRESULT CALLBACK textSearchProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 void openTextSearchWindow(Env *env) {
     if (!env) return;
-    HWND diagram = (HWND)env->hwnd;
-    if (isSearchGuiOpen()) {
-        HWND list = (HWND)getSearchGuiWindow();
-        if (list) SetForegroundWindow(list);
-        refuse(list, "Q9 kan ej utföra textsökning samtidigt som en lista eller rapport visas");
-        return;
-    }
-    if (g.window) {
-        if (g.diagram) BringWindowToTop(g.diagram);
-        refuse(g.diagram, "Q9 kan max ha en textsökning igång samtidigt");
-        return;
-    }
-    g.env = env;
-    g.font = (HFONT)env->font;
-    g.instance = getInstance();
-    g.diagram = diagram;
-    if (!g.registered) {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = textSearchProc;
-        wc.hInstance = g.instance;
-        wc.hIcon = LoadIconW(g.instance, L"Q9ICON");
-        wc.hCursor = arrowCursor();
-        wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
-        wc.lpszClassName = kClass;
-        g.registered = RegisterClassExW(&wc) != 0;
-        if (!g.registered) {
-            show_last_error("rc = RegisterClassEx( &wc )");
-            g.env = nullptr;
-            g.diagram = nullptr;
-            return;
-        }
-    }
-    RECT place{};
-    HWND anchor = IsIconic(diagram) && GetParent(diagram) ? GetParent(diagram) : diagram;
-    GetWindowRect(anchor, &place);
-    char marked[64] = "";
-    if (env->nextMarked == 1) std::snprintf(marked, sizeof marked, translate(", %d markerat objekt"), env->nextMarked);
-    else if (env->nextMarked > 1) std::snprintf(marked, sizeof marked, translate(", %d markerade objekt"), env->nextMarked);
+    if (!toolWindowMayOpen(g, kBesideList, "Q9 kan max ha en textsökning igång samtidigt")) return;
+    if (!beginToolWindow(g, env, kClass, textSearchProc)) return;
     char title[600];
-    std::snprintf(title, sizeof title, translate("Textsökning i diagram %s%s"), fileNamePart(env->Filename), marked);
-    setTextSearchOpen(1);
-    HWND window = CreateWindowExW(0, kClass, toWide(title).c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
-                                  place.left + 100, place.top + 100, 600, 300, diagram, nullptr, g.instance, nullptr);
-    if (!window) {
-        setTextSearchOpen(0);
-        g.env = nullptr;
-        g.diagram = nullptr;
-        return;
-    }
+    std::snprintf(title, sizeof title, translate("Textsökning i diagram %s%s"), fileNamePart(env->Filename),
+                  markedObjectsText(env).c_str());
+    if (!createToolWindow(g, kClass, title, 600, 300, setTextSearchOpen)) return;
     menu_handler(MENU_GREY, getMainWindow(), nullptr, MENU_TOOLS, ID_SADTTOOLS_TEXTSEARCH);
 }
 

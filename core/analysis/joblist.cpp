@@ -290,12 +290,7 @@ int removeCol_inJob(char *line, macro_client *client, SearchContext *context) {
     char text[SEARCH_LINE_SIZE];
     argumentsOf(line, "tabort", text, sizeof text);
     Q9List *unknown = los_create(8);
-    for (char *p = text; *p;) {
-        while (*p == ' ') ++p;
-        if (!*p) break;
-        char *w = p;
-        while (*p && *p != ' ') ++p;
-        if (*p) *p++ = 0;
+    for (char *p = text; char *w = nextBlankWord(&p);) {
         if (!isColumn(c, w)) {
             if (unknown) los_append(unknown, w);
             continue;

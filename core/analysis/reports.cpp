@@ -307,6 +307,25 @@ void addColumnLine(strlist *commands, std::initializer_list<const char *> names,
 Q9Window windowOf(Env *env) { return env->hwnd; }
 Q9Instance instanceOf(Env *env) { return env->instance; }
 
+// "sorteringslista" with each translated column ascending.
+void addAscendingSort(strlist *commands, std::initializer_list<const char *> columns) {
+    char sort[256] = "sorteringslista";
+    for (const char *column : columns) {
+        const size_t used = std::strlen(sort);
+        std::snprintf(sort + used, sizeof sort - used, " %s=stigande", translate(column));
+    }
+    addCommand(commands, sort);
+}
+
+typedef void (*ListOpener)(Q9Window, Q9Instance, Q9List *, strlist *, const char *);
+
+// The rows in the window the opener makes for the diagram; the rows and commands are freed after.
+void showRows(ListOpener open, Env *env, Q9List *rows, strlist *commands, const char *titlePrefix) {
+    open(windowOf(env), instanceOf(env), rows, commands, titlePrefix);
+    strlist_free(commands);
+    freeCompactRows(rows);
+}
+
 void information(Env *env, const char *text) {
     messageBoxF(windowOf(env), Q9_MB_OK, translate("Information"), "%s", translate(text));
 }
@@ -416,13 +435,8 @@ void toolsAttributeList(Env *env) {
     if (!rows) return;
     strlist *commands = newCommands();
     addColumnLine(commands, {"OBJEKT", "RADNUMMER", "KOLUMN", "VÄRDE", "SORT", "FORMEL", "KOMMENTAR"});
-    char sort[256];
-    std::snprintf(sort, sizeof sort, "sorteringslista %s=stigande %s=stigande", translate("OBJEKT"),
-                  translate("RADNUMMER"));
-    addCommand(commands, sort);
-    openReportWindow(windowOf(env), instanceOf(env), rows, commands, "Attributlista");
-    strlist_free(commands);
-    freeCompactRows(rows);
+    addAscendingSort(commands, {"OBJEKT", "RADNUMMER"});
+    showRows(openReportWindow, env, rows, commands, "Attributlista");
 }
 
 void toolsRefList(Env *env) {
@@ -438,12 +452,8 @@ void toolsRefList(Env *env) {
     strlist *commands = newCommands();
     addColumnLine(commands, {"LEDTEXT", "SÖKVÄG", "SAMMANFATTNING", "TYP", "BETECKNING"}, rows, "SAMMANFATTNING");
     addCommand(commands, "döljtomma");
-    char sort[256];
-    std::snprintf(sort, sizeof sort, "sorteringslista %s=stigande", translate("LEDTEXT"));
-    addCommand(commands, sort);
-    openReportWindow(windowOf(env), instanceOf(env), rows, commands, "Referenslista för");
-    strlist_free(commands);
-    freeCompactRows(rows);
+    addAscendingSort(commands, {"LEDTEXT"});
+    showRows(openReportWindow, env, rows, commands, "Referenslista för");
 }
 
 void toolsContactList(Env *env) {
@@ -454,9 +464,7 @@ void toolsContactList(Env *env) {
     strlist *commands = newCommands();
     addColumnLine(commands, {"Namn", "Roll", "Telefonnr", "Mobilnr", "Epost", "Faxnr", "Avdelning", "Anställningsnr",
                              "Adress", "Postnr", "Postort", "NAMN"});
-    openListWindowWithCommands(windowOf(env), instanceOf(env), rows, commands, "Kontaktlista för");
-    strlist_free(commands);
-    freeCompactRows(rows);
+    showRows(openListWindowWithCommands, env, rows, commands, "Kontaktlista för");
 }
 
 namespace {
@@ -482,9 +490,7 @@ void pictureList(Env *env, bool second) {
         std::snprintf(search, sizeof search, "sök $%s = %s | $%s = %s", status, translate("Ok"), status,
                       translate("saknas"));
     addCommand(commands, search);
-    openListWindowWithCommands(windowOf(env), instanceOf(env), rows, commands, second ? "Bildlista II" : "Bildlista I");
-    strlist_free(commands);
-    freeCompactRows(rows);
+    showRows(openListWindowWithCommands, env, rows, commands, second ? "Bildlista II" : "Bildlista I");
 }
 
 void ancestorList(Env *env, bool successors) {
@@ -504,10 +510,7 @@ void ancestorList(Env *env, bool successors) {
     strlist *commands = newCommands();
     addColumnLine(commands, {"BETECKNING", "TYP", "SAMMANFATTNING"}, rows, "SAMMANFATTNING");
     g_windows.redrawDiagram(env);
-    openListWindowWithCommands(windowOf(env), instanceOf(env), rows, commands,
-                               successors ? "Sambandslista II" : "Sambandslista I");
-    strlist_free(commands);
-    freeCompactRows(rows);
+    showRows(openListWindowWithCommands, env, rows, commands, successors ? "Sambandslista II" : "Sambandslista I");
 }
 
 void checklistBox(Env *env, const char *text) {

@@ -68,19 +68,27 @@ void argumentsOf(const char *line, const char *word, char *out) {
 // Splits in place at blanks (runs count as one) into the list, which takes pointers into the
 // text. 0 when the list could not hold them.
 bool words(char *text, Q9List *out) {
-    for (char *p = text; *p;) {
-        while (*p == ' ') ++p;
-        if (!*p) break;
-        char *w = p;
-        while (*p && *p != ' ') ++p;
-        if (*p) *p++ = 0;
+    for (char *p = text; char *w = nextBlankWord(&p);)
         if (!appendlist(out, w)) return false;
-    }
     return true;
 }
 
 void cannotDoIt(Q9Window window) {
     messageBoxF(window, Q9_MB_ICONEXCLAMATION, translate("Q9: internt fel"), "%s", translate("Kan inte utföra kommandot"));
+}
+
+// The column names after the word, split in text (which they point into), and an empty list for
+// the unknown ones; false, after the refusal, when the lists cannot be had.
+bool columnArguments(const char *line, const char *word, char *text, SearchContext *context, Q9List **names,
+                     Q9List **unknown) {
+    argumentsOf(line, word, text);
+    *names = createlist(16);
+    *unknown = createlist(4);
+    if (*names && *unknown && words(text, *names)) return true;
+    listfree(*names);
+    listfree(*unknown);
+    cannotDoIt(context->window);
+    return false;
 }
 
 void systemBox(Q9Window window, const char *title, const char *text) {
@@ -298,14 +306,8 @@ int exit_inSearch(char *, macro_client *client, SearchContext *context) {
 int addCol_inSearch(char *line, macro_client *, SearchContext *context) {
     ctrls *c = context->record;
     char text[SEARCH_LINE_SIZE];
-    argumentsOf(line, "läggtill", text);
-    Q9List *names = createlist(16), *unknown = createlist(4);
-    if (!names || !unknown || !words(text, names)) {
-        listfree(names);
-        listfree(unknown);
-        cannotDoIt(context->window);
-        return 1;
-    }
+    Q9List *names, *unknown;
+    if (!columnArguments(line, "läggtill", text, context, &names, &unknown)) return 1;
     bool grew = false, full = false;
     for (uint32_t i = 0; i < names->count; ++i) {
         const char *name = str(names, i);
@@ -329,14 +331,8 @@ int addCol_inSearch(char *line, macro_client *, SearchContext *context) {
 int removeCol_inSearch(char *line, macro_client *, SearchContext *context) {
     ctrls *c = context->record;
     char text[SEARCH_LINE_SIZE];
-    argumentsOf(line, "tabort", text);
-    Q9List *names = createlist(16), *unknown = createlist(4);
-    if (!names || !unknown || !words(text, names)) {
-        listfree(names);
-        listfree(unknown);
-        cannotDoIt(context->window);
-        return 1;
-    }
+    Q9List *names, *unknown;
+    if (!columnArguments(line, "tabort", text, context, &names, &unknown)) return 1;
     bool shrank = false;
     for (uint32_t i = 0; i < names->count; ++i) {
         int at = los_index(str(names, i), c->chosenColumns);

@@ -236,6 +236,20 @@ const char *skipWhiteSpace(const char *text) {
     return text;
 }
 
+char *nextBlankWord(char **cursor) {
+    char *p = *cursor;
+    while (*p == ' ') ++p;
+    if (!*p) {
+        *cursor = p;
+        return nullptr;
+    }
+    char *w = p;
+    while (*p && *p != ' ') ++p;
+    if (*p) *p++ = 0;
+    *cursor = p;
+    return w;
+}
+
 char *unescapeBackslashes(char *text) {
     if (!text) return text;
     char *w = text;

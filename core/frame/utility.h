@@ -67,6 +67,9 @@ const char *listValueOrEmpty(const char *text);
 char *composeWithUnderscore(char *buffer, std::size_t size, const char *a, const char *b);
 // The first character that is not blank, tab, line feed, form feed or carriage return.
 const char *skipWhiteSpace(const char *text);
+// The next word of the text at *cursor, split off in place at blanks (runs count as one), with
+// *cursor moved past it; NULL when no word is left.
+char *nextBlankWord(char **cursor);
 // In place: \" \' \\ \a \b \f \n \r \t \v become their characters; any other escaped character
 // goes with its backslash, and so does a backslash at the end.
 char *unescapeBackslashes(char *text);

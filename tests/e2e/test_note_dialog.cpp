@@ -42,11 +42,6 @@ std::vector<std::wstring> comboItems(HWND combo) {
 
 HWND openNote(Session &r) { return e2e::openFirstNote(r); }
 
-bool waitGone(HWND w) {
-    for (int i = 0; i < 100 && IsWindow(w); ++i) q9drive::pause(50);
-    return !IsWindow(w);
-}
-
 // Pixels of the note's place on the screen that are not the diagram's background.
 int notePixels(const Session &r, const e2e::ViewMap &map) {
     int w = 0;
@@ -103,7 +98,7 @@ TEST(NoteDialog, EditingTheExampleNoteKeepsItsLinesAndDeletingRemovesIt) {
     // "Avbryt" changes nothing.
     setText(GetDlgItem(d, 1001), L"Bortglömd");
     PostMessageW(d, WM_COMMAND, 1019, 0);
-    ASSERT_TRUE(waitGone(d));
+    ASSERT_TRUE(e2e::waitGone(d));
     d = openNote(r);
     ASSERT_TRUE(d);
     EXPECT_EQ(Q9::title(d), L"Q9 - Redigera textnot: Anteckning");
@@ -113,7 +108,7 @@ TEST(NoteDialog, EditingTheExampleNoteKeepsItsLinesAndDeletingRemovesIt) {
     setText(GetDlgItem(d, 1005), L"300");
     setText(GetDlgItem(d, 1002), L"Första raden\r\nAndra raden");
     PostMessageW(d, WM_COMMAND, 1018, 0);
-    ASSERT_TRUE(waitGone(d));
+    ASSERT_TRUE(e2e::waitGone(d));
     q9drive::pause(500);
     EXPECT_LT(notePixels(r, map), drawn) << "half the width";
     for (int round = 0; round < 2; ++round) {
@@ -125,14 +120,14 @@ TEST(NoteDialog, EditingTheExampleNoteKeepsItsLinesAndDeletingRemovesIt) {
         // The second time the text is touched and left as it was.
         if (round == 0) setText(GetDlgItem(d, 1002), textOf(GetDlgItem(d, 1002)));
         PostMessageW(d, WM_COMMAND, 1018, 0);
-        ASSERT_TRUE(waitGone(d));
+        ASSERT_TRUE(e2e::waitGone(d));
     }
 
     // "Ta bort": the note is gone from the screen.
     d = openNote(r);
     ASSERT_TRUE(d);
     PostMessageW(d, WM_COMMAND, 1017, 0);
-    ASSERT_TRUE(waitGone(d));
+    ASSERT_TRUE(e2e::waitGone(d));
     q9drive::pause(500);
     EXPECT_EQ(notePixels(r, map), 0);
     e2e::closeProgram(r);

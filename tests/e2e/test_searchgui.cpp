@@ -49,23 +49,8 @@ Session start(const wchar_t *tag, const std::wstring &options = L"", const std::
 
 std::wstring titleOf(HWND w) { return Q9::title(w); }
 
-HWND findList(const Q9 &q9) {
-    for (HWND w : q9.windows())
-        if (Q9::className(w) == L"SearchGUI" && IsWindowVisible(w)) return w;
-    return nullptr;
-}
-
 // The list window once its first page is shown (its title has the page's suffix).
-ListWindow waitList(const Q9 &q9, DWORD ms = 15000) {
-    ListWindow l;
-    DWORD end = GetTickCount() + ms;
-    do {
-        l.window = findList(q9);
-        if (l.window && titleOf(l.window).find(L": ") != std::wstring::npos) return l;
-        q9drive::pause(50);
-    } while ((LONG)(GetTickCount() - end) < 0);
-    return ListWindow{};
-}
+ListWindow waitList(const Q9 &q9, DWORD ms = 15000) { return ListWindow{e2e::waitListWindow(q9, ms)}; }
 
 ListWindow openList(Session &r, int command = kSok) {
     r.q9->postCommand(r.main, command);
@@ -80,30 +65,10 @@ ListWindow openList(Session &r, int command = kSok) {
     return l;
 }
 
-bool waitGone(const Q9 &q9, HWND w, DWORD ms = 10000) {
-    DWORD end = GetTickCount() + ms;
-    while (IsWindow(w) && (LONG)(GetTickCount() - end) < 0) q9drive::pause(50);
-    return !IsWindow(w);
-}
+// Types the line into the command field and presses Enter; true once the window has taken it.
+bool type(const ListWindow &l, const std::wstring &line) { return e2e::typeListCommand(l.window, line); }
 
-// Types the line into the command field and presses Enter; true once the window has taken it
-// (the line heads the command history and the field is empty).
-bool type(const ListWindow &l, const std::wstring &line) {
-    HWND edit = l.edit(COMMAND);
-    e2e::typeChars(edit, line);
-    PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
-    return e2e::waitFor([&] {
-        Strings items = e2e::comboItems(l.item(COMMAND));
-        if (items.size() > 4) items.resize(4);
-        return std::find(items.begin(), items.end(), line) != items.end() && Q9::title(l.item(COMMAND)).empty();
-    });
-}
-
-Strings headers(const Q9 &q9, const ListWindow &l) {
-    Strings v;
-    for (const e2e::ListColumn &c : e2e::listViewColumns(q9, l.item(LIST))) v.push_back(c.text);
-    return v;
-}
+Strings headers(const Q9 &q9, const ListWindow &l) { return e2e::listHeaders(q9, l.window); }
 
 // The cells of the column with that header, top to bottom.
 Strings column(const Q9 &q9, const ListWindow &l, const std::wstring &name) {
@@ -293,7 +258,7 @@ TEST(SearchWindow, SokOpensTheListWithTitleControlsRowsAndLayoutWhileTheToolsAre
     menuKeys(kToolsSok);
     menuKeys({VK_ESCAPE, VK_ESCAPE, VK_ESCAPE});
     noBoxLeft(r);
-    EXPECT_EQ(findList(*r.q9), l.window);
+    EXPECT_EQ(e2e::listWindow(*r.q9), l.window);
     // The Window menu's second entry is the list and activates it.
     foreground(r.diagram);
     menuKeys({VK_MENU, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, '2'});
@@ -308,7 +273,7 @@ TEST(SearchWindow, SokOpensTheListWithTitleControlsRowsAndLayoutWhileTheToolsAre
     e2e::waitFor([&] { return IsIconic(l.window); });
     EXPECT_TRUE(IsIconic(l.window));
     click(l.item(QUIT));
-    ASSERT_TRUE(waitGone(*r.q9, l.window));
+    ASSERT_TRUE(e2e::waitGone(l.window));
     // "Sök" is there again for the keyboard.
     foreground(r.diagram);
     menuKeys(kToolsSok);
@@ -360,7 +325,7 @@ TEST(SearchWindow, OneMarkedObjectAsksAndTheAnswerDecidesTheRows) {
         ASSERT_TRUE(r.q9->answer(b, a.button));
         if (a.rows < 0) {
             q9drive::pause(800);
-            EXPECT_FALSE(findList(*r.q9));
+            EXPECT_FALSE(e2e::listWindow(*r.q9));
             continue;
         }
         ListWindow l = waitList(*r.q9);
@@ -371,7 +336,7 @@ TEST(SearchWindow, OneMarkedObjectAsksAndTheAnswerDecidesTheRows) {
             EXPECT_EQ(column(*r.q9, l, L"NAMN"), Strings{L"p1"});
         }
         click(l.item(QUIT));
-        ASSERT_TRUE(waitGone(*r.q9, l.window));
+        ASSERT_TRUE(e2e::waitGone(l.window));
     }
     noBoxLeft(r);
     closeProgram(r, e2e::Answer::No, true);
@@ -392,7 +357,7 @@ TEST(SearchWindow, ASecondSokIsRefusedAsItStandsWithTheDiagramAndTheListInFront)
     expectBox(r, L"Q9: sök/summera/jobblista", L"Du kan bara ha en sök, summera eller jobblista uppe i taget.");
     e2e::waitFor([&] { return GetForegroundWindow() == l.window; });
     EXPECT_EQ(GetForegroundWindow(), l.window);
-    EXPECT_EQ(findList(*r.q9), l.window);
+    EXPECT_EQ(e2e::listWindow(*r.q9), l.window);
     noBoxLeft(r);
     closeProgram(r, e2e::Answer::No, true);
 }
@@ -567,7 +532,7 @@ TEST(SearchWindow, SortLinesFreezeEmphasisHelpUnknownWordsAndStopp) {
     expectBox(r, L"Macro i sök", L"Okänt kommando [ingetord alls]");
     e2e::typeChars(l.edit(COMMAND), L"stopp");
     PostMessageW(l.edit(COMMAND), WM_KEYDOWN, VK_RETURN, 1);
-    ASSERT_TRUE(waitGone(*r.q9, l.window));
+    ASSERT_TRUE(e2e::waitGone(l.window));
     // The command returned: the tools are there again.
     ListWindow again = openList(r);
     EXPECT_TRUE(again.window);
@@ -688,7 +653,7 @@ TEST(SearchWindow, ClosingTheDiagramClosesItsListAndAvslutaEndsTheProgram) {
     ListWindow l = openList(r);
     ASSERT_TRUE(l.window);
     r.q9->postCommand(r.main, kClose);
-    ASSERT_TRUE(waitGone(*r.q9, l.window));
+    ASSERT_TRUE(e2e::waitGone(l.window));
     e2e::waitFor([&] { return !IsWindow(r.diagram); });
     EXPECT_FALSE(IsWindow(r.diagram));
     noBoxLeft(r);
@@ -857,7 +822,7 @@ TEST(SearchWindow, TheCommandLanguageRunsThroughTheListWindow) {
     ASSERT_TRUE(type(l, L"utför evig"));
     q9drive::pause(300);
     click(l.item(QUIT));
-    ASSERT_TRUE(waitGone(*r.q9, l.window)) << "the window closes while the macro repeats";
+    ASSERT_TRUE(e2e::waitGone(l.window)) << "the window closes while the macro repeats";
     EXPECT_FALSE(IsWindow(console));
     ListWindow again = openList(r);
     ASSERT_TRUE(again.window) << "the program goes on";

@@ -27,6 +27,7 @@
 #include "model/env.h"
 #include "model/line.h"
 #include "model/objects.h"
+#include "diagram_window.h"
 #include "open_diagram.h"
 #include "reader/checksum.h"
 #include "reader/integrity.h"
@@ -46,47 +47,17 @@ int recordBox(Q9Window, unsigned, const char *title, const char *text) {
 }
 void noBeep(unsigned, unsigned) {}
 
-std::string tempFolder() {
-    wchar_t w[MAX_PATH];
-    GetTempPathW(MAX_PATH, w);
-    char a[MAX_PATH * 2];
-    WideCharToMultiByte(CP_ACP, 0, w, -1, a, sizeof a, nullptr, nullptr);
-    std::string folder = std::string(a) + "q9childtest\\";
-    CreateDirectoryA(folder.c_str(), nullptr);
-    return folder;
-}
+std::string tempFolder() { return testTempFolder("q9childtest"); }
 
 // Writes the text and its "checksum" line, as the signing tool does.
 std::string writeSigned(const std::string &name, const std::string &text) {
-    const std::string path = tempFolder() + name;
-    FILE *f = std::fopen(path.c_str(), "wb");
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-    f = std::fopen(path.c_str(), "rb");
-    uint32_t digest = 0;
-    streamDigest(f, &digest);
-    std::fclose(f);
-    f = std::fopen(path.c_str(), "ab");
-    std::fprintf(f, "checksum %d\n", (int)checksumWord(digest));
-    std::fclose(f);
-    return path;
+    return writeSignedDiagram(tempFolder() + name, text);
 }
 
 class ChildWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        WNDCLASSEXW c{};
-        c.cbSize = sizeof c;
-        c.style = CS_DBLCLKS | CS_OWNDC;
-        c.lpfnWndProc = ChildWindowFunc;
-        c.hInstance = GetModuleHandleW(nullptr);
-        c.lpszClassName = L"DiagramWindow";
-        RegisterClassExW(&c);
-        WNDCLASSW m{};
-        m.lpfnWndProc = DefWindowProcW;
-        m.hInstance = GetModuleHandleW(nullptr);
-        m.lpszClassName = L"Q9ChildTestMain";
-        RegisterClassW(&m);
+        registerDiagramWindowClasses(L"Q9ChildTestMain");
     }
     void SetUp() override {
         g_boxes.clear();
@@ -98,8 +69,7 @@ protected:
         previousDraw = modelDraw();
         installDiagramWindowServices(); // the window side under test, as the program installs it
         createFonts(2, nullptr);
-        main = CreateWindowExW(0, L"Q9ChildTestMain", L"main", WS_OVERLAPPEDWINDOW, 0, 0, 1000, 700, nullptr,
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
+        main = makeTestMainWindow(L"Q9ChildTestMain");
         setMainWindow(main);
         sm_clear();
         clear_window_menu_entries();
@@ -116,11 +86,7 @@ protected:
         setHost(previousHost);
     }
     int open(const std::string &path, int newFlag = 0) {
-        session_window r;
-        initSessionWindow(&r);
-        r.left = 10, r.top = 10, r.right = 810, r.bottom = 610;
-        std::snprintf(r.path, sizeof r.path, "%s", path.c_str());
-        return openDiagram(main, &r, newFlag, 0);
+        return openDiagramAt(main, path, newFlag);
     }
     bool boxTitled(const char *title) const {
         for (const RecordedBox &b : g_boxes)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "child.h"
+#include "diagram_window.h"
 #include "drawQ9Object.h"
 #include "frame/childtable.h"
 #include "frame/session.h"
@@ -40,19 +41,7 @@ LRESULT CALLBACK countingProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 int quietBox(Q9Window, unsigned, const char *, const char *) { return Q9_IDOK; }
 
 std::string writeSigned(const std::string &text) {
-    wchar_t w[MAX_PATH];
-    GetTempPathW(MAX_PATH, w);
-    char folder[MAX_PATH * 2];
-    WideCharToMultiByte(CP_ACP, 0, w, -1, folder, sizeof folder, nullptr, nullptr);
-    const std::string path = std::string(folder) + "q9covertest.q9";
-    FILE *f = std::fopen(path.c_str(), "w+b");
-    std::fwrite(text.data(), 1, text.size(), f);
-    uint32_t digest = 0;
-    streamDigest(f, &digest);
-    std::fseek(f, 0, SEEK_END);
-    std::fprintf(f, "checksum %d\n", (int)checksumWord(digest));
-    std::fclose(f);
-    return path;
+    return writeSignedDiagram(testTempFolder() + "q9covertest.q9", text);
 }
 
 // A white page of its own in place of the printer's.
@@ -130,18 +119,7 @@ Snapshot snapshot(HWND window, Env *env) {
 class PrintCover : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        WNDCLASSEXW c{};
-        c.cbSize = sizeof c;
-        c.style = CS_DBLCLKS | CS_OWNDC;
-        c.lpfnWndProc = ChildWindowFunc;
-        c.hInstance = GetModuleHandleW(nullptr);
-        c.lpszClassName = L"DiagramWindow";
-        RegisterClassExW(&c);
-        WNDCLASSW m{};
-        m.lpfnWndProc = DefWindowProcW;
-        m.hInstance = GetModuleHandleW(nullptr);
-        m.lpszClassName = L"Q9CoverTestMain";
-        RegisterClassW(&m);
+        registerDiagramWindowClasses(L"Q9CoverTestMain");
     }
     void SetUp() override {
         Q9Host h{};
@@ -150,8 +128,7 @@ protected:
         previousDraw_ = modelDraw();
         installWin32ModelDraw();
         createFonts(2, nullptr);
-        main_ = CreateWindowExW(0, L"Q9CoverTestMain", L"main", WS_OVERLAPPEDWINDOW, 0, 0, 1000, 700, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
+        main_ = makeTestMainWindow(L"Q9CoverTestMain");
         setMainWindow(main_);
         sm_clear();
     }
@@ -164,11 +141,7 @@ protected:
         setHost(previousHost_);
     }
     HWND open(const std::string &text) {
-        session_window r;
-        initSessionWindow(&r);
-        r.left = 10, r.top = 10, r.right = 810, r.bottom = 610;
-        std::snprintf(r.path, sizeof r.path, "%s", writeSigned(text).c_str());
-        if (openDiagram(main_, &r, 0, 0) != 1) return nullptr;
+        if (openDiagramAt(main_, writeSigned(text)) != 1) return nullptr;
         HWND w = (HWND)childByIndex(0);
         ShowWindow(w, SW_SHOW);
         UpdateWindow(w);

@@ -12,6 +12,7 @@
 
 #include "child.h"
 #include "dialogs/editmanager.h"
+#include "diagram_window.h"
 #include "dialogs_iface.h"
 #include "drawQ9Object.h"
 #include "frame/childtable.h"
@@ -44,24 +45,7 @@ int recordBox(Q9Window, unsigned, const char *title, const char *) {
 void noBeep(unsigned, unsigned) {}
 
 std::string writeSigned(const std::string &name, const std::string &text) {
-    wchar_t w[MAX_PATH];
-    GetTempPathW(MAX_PATH, w);
-    char a[MAX_PATH * 2];
-    WideCharToMultiByte(CP_ACP, 0, w, -1, a, sizeof a, nullptr, nullptr);
-    const std::string folder = std::string(a) + "q9tabbedtest\\";
-    CreateDirectoryA(folder.c_str(), nullptr);
-    const std::string path = folder + name;
-    FILE *f = std::fopen(path.c_str(), "wb");
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-    f = std::fopen(path.c_str(), "rb");
-    uint32_t digest = 0;
-    streamDigest(f, &digest);
-    std::fclose(f);
-    f = std::fopen(path.c_str(), "ab");
-    std::fprintf(f, "checksum %d\n", (int)checksumWord(digest));
-    std::fclose(f);
-    return path;
+    return writeSignedDiagram(testTempFolder("q9tabbedtest") + name, text);
 }
 
 const char kDiagram[] = "diagram\n"
@@ -73,18 +57,7 @@ const char kDiagram[] = "diagram\n"
 class TabbedWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        WNDCLASSEXW c{};
-        c.cbSize = sizeof c;
-        c.style = CS_DBLCLKS | CS_OWNDC;
-        c.lpfnWndProc = ChildWindowFunc;
-        c.hInstance = GetModuleHandleW(nullptr);
-        c.lpszClassName = L"DiagramWindow";
-        RegisterClassExW(&c);
-        WNDCLASSW m{};
-        m.lpfnWndProc = DefWindowProcW;
-        m.hInstance = GetModuleHandleW(nullptr);
-        m.lpszClassName = L"Q9TabbedTestMain";
-        RegisterClassW(&m);
+        registerDiagramWindowClasses(L"Q9TabbedTestMain");
     }
     void SetUp() override {
         g_boxes.clear();
@@ -96,8 +69,7 @@ protected:
         installWin32ModelDraw();
         installEditManager();
         createFonts(2, nullptr);
-        main = CreateWindowExW(0, L"Q9TabbedTestMain", L"main", WS_OVERLAPPEDWINDOW, 0, 0, 1000, 700, nullptr, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
+        main = makeTestMainWindow(L"Q9TabbedTestMain");
         setMainWindow(main);
         sm_clear();
         clear_window_menu_entries();
@@ -115,11 +87,7 @@ protected:
         setHost(previousHost);
     }
     Env *openDiagramWindow() {
-        session_window r;
-        initSessionWindow(&r);
-        r.left = 10, r.top = 10, r.right = 810, r.bottom = 610;
-        std::snprintf(r.path, sizeof r.path, "%s", writeSigned("tabbed.q9", kDiagram).c_str());
-        if (openDiagram(main, &r, 0, 0) != 1) return nullptr;
+        if (openDiagramAt(main, writeSigned("tabbed.q9", kDiagram)) != 1) return nullptr;
         diagram = (HWND)childByIndex(0);
         return GetChildEnv((Q9Window)diagram);
     }
