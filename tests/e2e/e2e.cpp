@@ -987,4 +987,33 @@ HWND openFirstNote(DiagramSession &r) {
     }() : nullptr;
 }
 
+q9drive::Box answerBox(q9drive::Q9 &q9, int id, DWORD ms) {
+    q9drive::Box b;
+    EXPECT_TRUE(q9.waitBox(b, ms));
+    if (b.window) q9.answer(b, id);
+    return b;
+}
+
+bool noBoxFor(q9drive::Q9 &q9, DWORD ms) {
+    q9drive::Box b;
+    if (!q9.waitBox(b, ms)) return true;
+    ADD_FAILURE() << "unexpected box: " << utf8(b.title) << " / " << utf8(b.text);
+    q9.answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
+    return false;
+}
+
+unsigned long long screenSquare(HWND window, POINT at, int half) {
+    HDC screen = GetDC(nullptr);
+    unsigned long long sum = 0;
+    for (int dy = -half; dy <= half; ++dy)
+        for (int dx = -half; dx <= half; ++dx) {
+            POINT p{at.x + dx, at.y + dy};
+            ClientToScreen(window, &p);
+            const COLORREF v = GetPixel(screen, p.x, p.y);
+            sum = sum * 31 + (v == CLR_INVALID ? 0 : v);
+        }
+    ReleaseDC(nullptr, screen);
+    return sum;
+}
+
 } // namespace e2e

@@ -77,6 +77,14 @@ void answerStartupBoxes(q9drive::Q9 &q9, HWND main, std::vector<q9drive::Box> *s
 
 std::string utf8(const std::wstring &w);
 
+// Answers the next box (waiting up to ms) with the button of that id and returns it; a failure
+// and an empty box when none came.
+q9drive::Box answerBox(q9drive::Q9 &q9, int id, DWORD ms = 6000);
+// True when no box comes within ms; one that does is a failure, answered with its first button.
+bool noBoxFor(q9drive::Q9 &q9, DWORD ms);
+// The screen under a square of the window's client area around the point, as one number.
+unsigned long long screenSquare(HWND window, POINT at, int half);
+
 // The first direct child window of the class, or NULL.
 HWND childOfClass(HWND parent, const wchar_t *className);
 

@@ -74,19 +74,7 @@ std::wstring lastNoun(const std::wstring &path) {
 }
 
 // A sum of the colours in a small square around a client point, as the screen shows it.
-unsigned long long picture(HWND window, POINT at, int half = 6) {
-    HDC screen = GetDC(nullptr);
-    unsigned long long sum = 0;
-    for (int dy = -half; dy <= half; ++dy)
-        for (int dx = -half; dx <= half; ++dx) {
-            POINT p{at.x + dx, at.y + dy};
-            ClientToScreen(window, &p);
-            const COLORREF v = GetPixel(screen, p.x, p.y);
-            sum = sum * 31 + (v == CLR_INVALID ? 0 : v);
-        }
-    ReleaseDC(nullptr, screen);
-    return sum;
-}
+unsigned long long picture(HWND window, POINT at, int half = 6) { return e2e::screenSquare(window, at, half); }
 
 } // namespace
 

@@ -87,13 +87,7 @@ void key(WORD vk, bool down) {
     SendInput(1, &in, sizeof in);
 }
 
-// Answers the next box with the button of that id; the box.
-Box answerBox(Session &r, int id) {
-    Box b;
-    EXPECT_TRUE(r.q9->waitBox(b, 5000));
-    if (b.window) r.q9->answer(b, id);
-    return b;
-}
+Box answerBox(Session &r, int id) { return e2e::answerBox(*r.q9, id, 5000); }
 
 struct KindCase {
     const wchar_t *noun;

@@ -156,19 +156,7 @@ HWND focusOf(HWND w) {
 }
 
 // The screen under a square of the diagram window's client area, as one number.
-unsigned long long picture(HWND window, POINT at, int half = 8) {
-    HDC screen = GetDC(nullptr);
-    unsigned long long sum = 0;
-    for (int dy = -half; dy <= half; ++dy)
-        for (int dx = -half; dx <= half; ++dx) {
-            POINT p{at.x + dx, at.y + dy};
-            ClientToScreen(window, &p);
-            const COLORREF v = GetPixel(screen, p.x, p.y);
-            sum = sum * 31 + (v == CLR_INVALID ? 0 : v);
-        }
-    ReleaseDC(nullptr, screen);
-    return sum;
-}
+unsigned long long picture(HWND window, POINT at, int half = 8) { return e2e::screenSquare(window, at, half); }
 
 // The length of a window's text: a console a macro fills is not read whole across processes.
 LRESULT consoleLength(HWND console) {

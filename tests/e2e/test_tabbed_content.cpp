@@ -76,12 +76,7 @@ std::vector<std::wstring> comboTexts(HWND combo) {
 
 void press(HWND window, int id) { PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(window, id)); }
 
-Box answerBox(Session &r, int id) {
-    Box b;
-    EXPECT_TRUE(r.q9->waitBox(b, 6000));
-    if (b.window) r.q9->answer(b, id);
-    return b;
-}
+Box answerBox(Session &r, int id) { return e2e::answerBox(*r.q9, id, 6000); }
 
 // Types the text over the whole edit field of the combo box, as keys do.
 void typeInto(HWND combo, const wchar_t *text) {
@@ -110,13 +105,7 @@ bool showsCounts(HWND dialog, HWND page, int total, int products, int articles) 
     return true;
 }
 
-bool noBoxFor(Session &r, DWORD ms) {
-    Box b;
-    if (!r.q9->waitBox(b, ms)) return true;
-    ADD_FAILURE() << "unexpected box: " << e2e::utf8(b.title) << " / " << e2e::utf8(b.text);
-    r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
-    return false;
-}
+bool noBoxFor(Session &r, DWORD ms) { return e2e::noBoxFor(*r.q9, ms); }
 
 } // namespace
 

@@ -118,20 +118,9 @@ bool checked(HWND box) {
     return v == BST_CHECKED;
 }
 
-Box answerBox(Session &r, int id) {
-    Box b;
-    EXPECT_TRUE(r.q9->waitBox(b, 6000));
-    if (b.window) r.q9->answer(b, id);
-    return b;
-}
+Box answerBox(Session &r, int id) { return e2e::answerBox(*r.q9, id, 6000); }
 
-bool noBoxFor(Session &r, DWORD ms) {
-    Box b;
-    if (!r.q9->waitBox(b, ms)) return true;
-    ADD_FAILURE() << "unexpected box: " << e2e::utf8(b.title) << " / " << e2e::utf8(b.text);
-    r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
-    return false;
-}
+bool noBoxFor(Session &r, DWORD ms) { return e2e::noBoxFor(*r.q9, ms); }
 
 void cancel(Session &r, HWND d) {
     PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
