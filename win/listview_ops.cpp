@@ -95,13 +95,13 @@ void fillNamed(HWND list, const Q9List *row, const std::map<std::string, std::ve
     }
 }
 
-const char *specOf(const Q9List *specs, const std::string &name) {
-    return specs ? lons_find(name.c_str(), specs) : nullptr;
+const char *settingOf(const Q9List *settings, const std::string &name) {
+    return settings ? lons_find(name.c_str(), settings) : nullptr;
 }
 
-// A stored width: 'b' and digits anywhere in the spec (after the name), saturating.
-int storedWidth(const char *spec) {
-    const char *eq = spec ? std::strchr(spec, '=') : nullptr;
+// A stored width: 'b' and digits anywhere in the setting (after the name), saturating.
+int storedWidth(const char *setting) {
+    const char *eq = setting ? std::strchr(setting, '=') : nullptr;
     for (const char *p = eq ? std::strchr(eq, 'b') : nullptr; p; p = std::strchr(p + 1, 'b')) {
         if (p[1] < '0' || p[1] > '9') continue;
         long long width = 0;
@@ -189,12 +189,12 @@ int clearListView(HWND list) {
 int insertColumns(HWND list, const Q9List *names) { return insertNamed(list, names, false); }
 int insertImageColumns(HWND list, const Q9List *names) { return insertNamed(list, names, true); }
 
-int setColumnSortTypes(HWND list, const Q9List *specs) {
+int setColumnSortTypes(HWND list, const Q9List *settings) {
     if (!isList(list)) return 0;
     int n = columnCount(list);
     for (int j = 0; j < n; ++j) {
-        const char *spec = specOf(specs, headerText(list, j));
-        const char *value = spec ? std::strchr(spec, '=') : nullptr;
+        const char *setting = settingOf(settings, headerText(list, j));
+        const char *value = setting ? std::strchr(setting, '=') : nullptr;
         if (!value) continue;
         LVCOLUMNW c{};
         c.mask = LVCF_FMT;
@@ -228,18 +228,18 @@ int fillRow(HWND list, const Q9List *row) {
     return 1;
 }
 
-int setColumnWidth(HWND list, int column, const Q9List *specs) {
+int setColumnWidth(HWND list, int column, const Q9List *settings) {
     if (!isList(list)) return 0;
-    int width = storedWidth(specOf(specs, headerText(list, column)));
+    int width = storedWidth(settingOf(settings, headerText(list, column)));
     return SendMessageW(list, LVM_SETCOLUMNWIDTH, (WPARAM)column, width >= 0 ? width : LVSCW_AUTOSIZE_USEHEADER) ? 1
                                                                                                                  : 0;
 }
 
-int autoSizeColumns(HWND list, const Q9List *specs) {
+int autoSizeColumns(HWND list, const Q9List *settings) {
     if (!isList(list)) return 0;
     int n = columnCount(list);
     if (n == 0) return 1;
-    int width = storedWidth(specOf(specs, headerText(list, 0)));
+    int width = storedWidth(settingOf(settings, headerText(list, 0)));
     HIMAGELIST images = (HIMAGELIST)SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0);
     if (width < 0 && images) {
         // The sort image sits in the first column's header: its width is counted in.
@@ -262,7 +262,7 @@ int autoSizeColumns(HWND list, const Q9List *specs) {
         SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, width);
     else
         SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE_USEHEADER);
-    for (int j = 1; j < n; ++j) setColumnWidth(list, j, specs);
+    for (int j = 1; j < n; ++j) setColumnWidth(list, j, settings);
     return 1;
 }
 

@@ -1,5 +1,5 @@
 // listview_ops.h: the program's operations on a report-style list view: columns by name, rows
-// from lists of strings or of named strings, widths from stored specs or from the contents,
+// from lists of strings or of named strings, widths from stored settings or from the contents,
 // alignment by sort type, the table read back as text, and the scroll position kept across a
 // refill. Each does nothing (result 0) when the handle is not a window.
 #pragma once
@@ -32,19 +32,19 @@ int clearListView(HWND list);
 int insertColumns(HWND list, const Q9List *names);
 // The same with header images right of the text, none set yet.
 int insertImageColumns(HWND list, const Q9List *names);
-// Right alignment for specs beginning with n or N, else left; only the format is set.
-int setColumnSortTypes(HWND list, const Q9List *specs);
+// Right alignment for settings beginning with n or N, else left; only the format is set.
+int setColumnSortTypes(HWND list, const Q9List *settings);
 // Rows of plain strings: text j in column j, each whole, however long.
 int fillRows(HWND list, const Q9List *rows);
 // Rows of named strings: each value in the column whose header is its name (every such column;
 // the later of two entries of a name wins), cut at 2,047 characters; other names skipped.
 int fillRowsByColumnName(HWND list, const Q9List *rows);
 int fillRow(HWND list, const Q9List *row);
-// The stored width of the column's spec, else fitted to its contents and header.
-int setColumnWidth(HWND list, int column, const Q9List *specs);
+// The stored width of the column's setting, else fitted to its contents and header.
+int setColumnWidth(HWND list, int column, const Q9List *settings);
 // Every column: the first by its stored width or, with a small image list, computed from its
 // texts plus three icon widths; the others by setColumnWidth.
-int autoSizeColumns(HWND list, const Q9List *specs);
+int autoSizeColumns(HWND list, const Q9List *settings);
 int autoSizeColumnsPlain(HWND list);
 // The header texts and, per item, the list of its column texts, all copies.
 int readListView(HWND list, Q9List *headers, Q9List *rows);

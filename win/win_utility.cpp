@@ -20,20 +20,20 @@ LRESULT g_lastResult = 0;
 } // namespace
 
 HFONT createFonts(int number, HDC dc) {
-    struct FontSpec {
+    struct FontChoice {
         int points, weight;
         BOOL italic;
         BYTE family;
         const wchar_t *face;
     };
-    static const FontSpec fontSpecs[5] = {{0, 0, FALSE, 0, nullptr},
+    static const FontChoice fontChoices[5] = {{0, 0, FALSE, 0, nullptr},
                                   {100, FW_HEAVY, FALSE, FF_ROMAN, nullptr},
                                   {10, FW_NORMAL, FALSE, FF_MODERN, L"Arial"},
                                   {12, FW_NORMAL, FALSE, FF_MODERN, nullptr},
                                   {48, FW_HEAVY, TRUE, FF_ROMAN, nullptr}};
     int dpi = GetDeviceCaps(dc, LOGPIXELSY);
     if (number < 1 || number > 4) return (HFONT)(INT_PTR)dpi;
-    const FontSpec &s = fontSpecs[number];
+    const FontChoice &s = fontChoices[number];
     if (g_fonts[number]) DeleteObject(g_fonts[number]);
     g_fonts[number] = CreateFontW(-MulDiv(s.points, dpi, 72), 0, 0, 0, s.weight, s.italic, FALSE, FALSE,
                                   DEFAULT_CHARSET, OUT_OUTLINE_PRECIS, CLIP_EMBEDDED, DEFAULT_QUALITY,

@@ -490,8 +490,8 @@ void computeSumRow(ctrls *c) {
     if (!row) return;
     for (uint32_t k = 0; k < c->allColumns->count; ++k) {
         const char *name = str(c->allColumns, k);
-        const char *spec = columnSpec(c, name);
-        const char *type = spec ? ns_value(spec) : nullptr;
+        const char *setting = columnSetting(c, name);
+        const char *type = setting ? ns_value(setting) : nullptr;
         // Sums need room for the name and 309 digits with 15 decimals.
         char entry[SEARCH_HEADER_MAX + 400];
         if (type && *type == 'n')

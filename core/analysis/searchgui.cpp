@@ -180,9 +180,9 @@ bool fillColumns(ctrls *c, const Q9List *page) {
         std::memcpy(name, first, n);
         name[n] = 0;
         los_append(c->allColumns, name);
-        char *spec = static_cast<char *>(wmalloc2(n + 3));
-        std::snprintf(spec, n + 3, "%s=%c", name, text ? 'a' : 'n');
-        los_append(c->sortTypes, spec);
+        char *setting = static_cast<char *>(wmalloc2(n + 3));
+        std::snprintf(setting, n + 3, "%s=%c", name, text ? 'a' : 'n');
+        los_append(c->sortTypes, setting);
         if (c->chosenColumns->count < SEARCH_COLUMNS_MAX) los_appendCopy(c->chosenColumns, name);
         i = j;
     }
@@ -522,11 +522,11 @@ int isColumn(const ctrls *c, const char *name) {
     return name && columnIndex(c, name, std::strlen(name)) >= 0;
 }
 
-const char *columnSpec(const ctrls *c, const char *name) { return lons_find(name, c->sortTypes); }
+const char *columnSetting(const ctrls *c, const char *name) { return lons_find(name, c->sortTypes); }
 
 char columnType(const ctrls *c, const char *name) {
-    const char *spec = columnSpec(c, name);
-    const char *value = spec ? ns_value(spec) : nullptr;
+    const char *setting = columnSetting(c, name);
+    const char *value = setting ? ns_value(setting) : nullptr;
     return value && *value ? *value : 'a';
 }
 
@@ -551,8 +551,8 @@ int columnDragged(ctrls *c, const char *dragged, const char *target, int oldPosi
     return 1;
 }
 
-int specWidth(const char *spec) {
-    for (const char *p = spec ? std::strchr(spec, 'b') : nullptr; p; p = std::strchr(p + 1, 'b')) {
+int settingWidth(const char *setting) {
+    for (const char *p = setting ? std::strchr(setting, 'b') : nullptr; p; p = std::strchr(p + 1, 'b')) {
         if (p[1] < '0' || p[1] > '9') continue;
         int64_t width = 0;
         for (const char *d = p + 1; *d >= '0' && *d <= '9'; ++d)

@@ -47,7 +47,7 @@ struct ctrls {
     Q9List *history;
     int32_t current;
     Q9List *allColumns;    // names of page 0, each once, byte order
-    Q9List *sortTypes;     // NAME=spec, one entry per name, the newest first
+    Q9List *sortTypes;     // NAME=setting, one entry per name, the newest first
     Q9List *chosenColumns; // display order, at most 1,024
     Q9List *sortKeys;      // NAME=dt
     int32_t sortInsertPos; // 0..2
@@ -186,16 +186,16 @@ int addChosenColumn(ctrls *c, const char *viewText, const char *name, char *out,
 // 1 when the name is one of page 0's columns.
 int isColumn(const ctrls *c, const char *name);
 // The first sortTypes entry of the name, or NULL.
-const char *columnSpec(const ctrls *c, const char *name);
-// The type letter of the column's spec, 'a' without one.
+const char *columnSetting(const ctrls *c, const char *name);
+// The type letter of the column's setting, 'a' without one.
 char columnType(const ctrls *c, const char *name);
 // A header drag: the dragged name takes the place of the name at its new position.
 int columnDragged(ctrls *c, const char *dragged, const char *target, int oldPosition, int newPosition);
-// A header edge drag: the width goes into the name's spec.
+// A header edge drag: the width goes into the name's setting.
 void storeColumnWidth(ctrls *c, const char *name, int width);
-// The stored width of a spec ('b' and digits anywhere), -1 without one; saturating, at most
+// The stored width of a setting ('b' and digits anywhere), -1 without one; saturating, at most
 // 32,767.
-int specWidth(const char *spec);
+int settingWidth(const char *setting);
 
 // ---- sort keys ------------------------------------------------------------------------------
 // A header click: the keys changed as the modifier keys say, and the "sorteringslista" line

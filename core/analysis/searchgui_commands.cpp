@@ -375,8 +375,8 @@ int attribute_inSearch(char *line, macro_client *client, SearchContext *context)
         const char *word = str(list, i);
         const char *eq = std::strchr(word, '=');
         if (!eq) {
-            const char *spec = columnSpec(c, word);
-            appendCommandf(client, "skriv %s", spec ? spec : translate("finns ej"));
+            const char *setting = columnSetting(c, word);
+            appendCommandf(client, "skriv %s", setting ? setting : translate("finns ej"));
             continue;
         }
         // The new entry rules alone: older ones of the name go, so a repeated line never grows

@@ -224,18 +224,18 @@ TEST_F(SearchRecord, AnEdgeDragStoresTheWidthBesideTheType) {
     ASSERT_TRUE(open(kRows));
     ctrls *c = searchRecord(list);
     storeColumnWidth(c, "ANTAL", 80);
-    EXPECT_STREQ(columnSpec(c, "ANTAL"), "ANTAL=ab80");
+    EXPECT_STREQ(columnSetting(c, "ANTAL"), "ANTAL=ab80");
     storeColumnWidth(c, "ANTAL", 120);
-    EXPECT_STREQ(columnSpec(c, "ANTAL"), "ANTAL=ab120");
+    EXPECT_STREQ(columnSetting(c, "ANTAL"), "ANTAL=ab120");
     storeColumnWidth(c, "NY", 40);
-    EXPECT_STREQ(columnSpec(c, "NY"), "NY=b40");
+    EXPECT_STREQ(columnSetting(c, "NY"), "NY=b40");
     storeColumnWidth(c, "BELOPP", 1 << 30);
-    EXPECT_STREQ(columnSpec(c, "BELOPP"), "BELOPP=nb32767");
+    EXPECT_STREQ(columnSetting(c, "BELOPP"), "BELOPP=nb32767");
     struct {
-        const char *spec;
+        const char *setting;
         int width;
     } widths[] = {{"X=nb120", 120}, {"X=a", -1}, {"X=b", -1}, {"X=nb99999999999999999999", SEARCH_WIDTH_MAX}, {"X=abcb7", 7}};
-    for (const auto &w : widths) EXPECT_EQ(specWidth(w.spec), w.width) << w.spec;
+    for (const auto &w : widths) EXPECT_EQ(settingWidth(w.setting), w.width) << w.setting;
 }
 
 TEST_F(SearchRecord, HeaderClicksMakeTheKeysTheModifiersAsk) {

@@ -98,7 +98,7 @@ class TabJumps : public Win32Fixture {};
 
 } // namespace
 
-TEST_F(ListViewOperations, ColumnsByNameRowsByNameAndWidthsFromTheSpecs) {
+TEST_F(ListViewOperations, ColumnsByNameRowsByNameAndWidthsFromTheSettings) {
     Q9List *names = texts({"NAMN", "BELOPP", "TEXT", "NAMN"});
     ASSERT_EQ(insertColumns(list, names), 1);
     EXPECT_EQ(columnCount(list), 4);
@@ -110,9 +110,9 @@ TEST_F(ListViewOperations, ColumnsByNameRowsByNameAndWidthsFromTheSpecs) {
         const char *text;
     } cells[] = {{0, 0, "a"}, {0, 3, "a"}, {0, 1, "12"}, {0, 2, ""}, {1, 0, ""}, {1, 1, "2"}, {2, 1, ""}};
     for (const auto &c : cells) EXPECT_EQ(cell(c.row, c.column), c.text) << c.row << "," << c.column;
-    Q9List *specs = texts({"BELOPP=nb120", "TEXT=a", "NAMN=a"});
-    setColumnSortTypes(list, specs);
-    autoSizeColumns(list, specs);
+    Q9List *settings = texts({"BELOPP=nb120", "TEXT=a", "NAMN=a"});
+    setColumnSortTypes(list, settings);
+    autoSizeColumns(list, settings);
     EXPECT_EQ(format(1), LVCFMT_RIGHT);
     EXPECT_EQ(width(1), 120);
     EXPECT_EQ(format(2), LVCFMT_LEFT);
@@ -125,7 +125,7 @@ TEST_F(ListViewOperations, ColumnsByNameRowsByNameAndWidthsFromTheSpecs) {
     los_freeDeep(headers);
     lolos_free(read);
     lolons_free(rows);
-    los_freeDeep(specs);
+    los_freeDeep(settings);
     los_freeDeep(names);
 }
 
