@@ -2,6 +2,7 @@
 // the order-flow example holds what its file says.
 #include <string>
 
+#include "frame/diag.h"
 #include "frame/strlist.h"
 #include "items/article_tree.h"
 #include "list/los.h"
@@ -32,6 +33,30 @@ TEST_F(ShippedExamples, PassTheCheckAndReadWithoutABox) {
         EXPECT_EQ(readDiagramFile(window, env, file.c_str()), READ_DONE) << name;
         EXPECT_EQ(titles(), std::vector<std::string>{}) << name;
         EXPECT_TRUE(auditDiagramAll(env)) << name;
+    }
+}
+
+// Each attribute of the examples has its value flag or a formula, as the program writes them: a
+// row with neither is an impossible state, and listing the objects of the example would panic.
+TEST_F(ShippedExamples, EveryAttributeHasItsValueOrAFormula) {
+    for (const char *name : kExamples) {
+        const std::string file = examplesFolder() + name;
+        resetDiagram();
+        ASSERT_EQ(readDiagramFile(window, env, file.c_str()), READ_DONE) << name;
+        for (int i = 0; i < env->nextObj; ++i) {
+            const Q9List *list = env->objTab[i] ? getQ9ObjAttr(env->objTab[i]) : nullptr;
+            for (uint32_t k = 0; list && k < list->count; ++k) {
+                const attribute *a = static_cast<const attribute *>(list->elements[k]);
+                EXPECT_TRUE(!a || (a->flags & ATTR_PRESENT) || a->formula)
+                    << name << ": " << get_object_label(env->objTab[i]) << " " << (a->column ? a->column : "");
+            }
+        }
+        const int panics = panicCount();
+        Q9List *rows = createlist(8);
+        PrepareLOLONS(env, rows, REPORT_KIND_OBJECTS);
+        EXPECT_GT(rows->count, 0u) << name;
+        freeCompactRows(rows);
+        EXPECT_EQ(panicCount(), panics) << name;
     }
 }
 
@@ -162,3 +187,4 @@ TEST_F(ShippedExamples, DeletingAroundTheDeliveryFlowEmptiesBothSlots) {
         EXPECT_TRUE(auditDiagramAll(env)) << c.marked;
     }
 }
+

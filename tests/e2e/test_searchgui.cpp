@@ -749,13 +749,6 @@ TEST(SearchWindow, TheCommandLanguageRunsThroughTheListWindow) {
     e2e::SessionStart how;
     how.tag = L"sg_macro";
     how.options = L"-debug ";
-    // With -debug an attribute without a value flag is a fault of the diagram: the example's
-    // "Version" is given its flag.
-    std::string diagram = e2e::exampleDiagram();
-    const std::size_t at = diagram.find("\n0\n2\nVersion\n");
-    ASSERT_NE(at, std::string::npos);
-    diagram[at + 1] = '1';
-    how.diagram = e2e::signDiagram(diagram);
     how.cwd = cwd;
     how.env = {L"Q9_RECORD_FILE=" + record};
     Session r = e2e::startDiagram(how);
