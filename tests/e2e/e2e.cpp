@@ -849,6 +849,14 @@ HWND waitListWindow(const q9drive::Q9 &q9, DWORD ms) {
         if (w && q9drive::Q9::title(w).find(L": ") != std::wstring::npos) return w;
         q9drive::pause(50);
     } while ((LONG)(GetTickCount() - end) < 0);
+    // What the program shows instead says why the list did not come.
+    for (HWND w : q9.windows()) {
+        DWORD_PTR r = 0;
+        const bool answers = SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &r) != 0;
+        std::fprintf(stderr, "no list window; the program shows %s \"%s\"%s%s\n", utf8(q9drive::Q9::className(w)).c_str(),
+                     utf8(q9drive::Q9::title(w)).c_str(), IsWindowVisible(w) ? "" : " (hidden)",
+                     answers ? "" : " (not answering)");
+    }
     return nullptr;
 }
 
