@@ -12,6 +12,7 @@
 #include "frame/diag.h"
 #include "frame/strlist.h"
 #include "frame/terms.h"
+#include "frame/textline.h"
 #include "frame/utility.h"
 #include "host.h"
 #include "list/alloc.h"
@@ -45,24 +46,6 @@ bool sameLetters(const char *a, const char *b, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
         if (lowerCp1252((unsigned char)a[i]) != lowerCp1252((unsigned char)b[i])) return false;
     return true;
-}
-
-
-// One line of the stream into the buffer (at most size - 1 characters, the rest of a longer line
-// passed over), without its line feed and a carriage return before it. 0 at the end.
-int readLine(FILE *f, char *buffer, std::size_t size) {
-    std::size_t n = 0;
-    int c = 0;
-    bool any = false;
-    while ((c = std::fgetc(f)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        if (n + 1 < size) buffer[n++] = (char)c;
-    }
-    if (!any) return 0;
-    if (n && buffer[n - 1] == '\r') --n;
-    buffer[n] = 0;
-    return 1;
 }
 
 // ---- matching ---------------------------------------------------------------------------------
@@ -147,7 +130,8 @@ void matchFile(Scan &s, Q9Obj *o, const char *element, const char *path, const c
     char line[TEXTSEARCH_LINE_MAX + 1];
     const char *lines[1] = {line};
     int number = 0;
-    while (readLine(f, line, sizeof line)) matchLines(s, o, element, lines, 1, ++number);
+    // A line longer than the buffer is matched by its beginning.
+    while (readTextLine(f, line, sizeof line) != TEXTLINE_END) matchLines(s, o, element, lines, 1, ++number);
     std::fclose(f);
 }
 
