@@ -65,6 +65,19 @@ int compareWords(const void *a, const void *b) {
     return std::strcmp(*static_cast<char *const *>(a), *static_cast<char *const *>(b));
 }
 
+// The words joined by the separator; the words that would not fit are left out.
+void joinWords(const char *const *words, int count, char separator, char *out, std::size_t size) {
+    std::size_t used = 0;
+    out[0] = 0;
+    for (int w = 0; w < count; ++w) {
+        std::size_t len = std::strlen(words[w]);
+        if (used + len + 2 >= size) break;
+        if (w) out[used++] = separator;
+        std::memcpy(out + used, words[w], len + 1);
+        used += len;
+    }
+}
+
 void addEntry(Q9List *row, const char *key, const char *value) {
     char buffer[ROW_ATTRIBUTE_SIZE];
     add_named_value(buffer, sizeof buffer, key, value, row);
@@ -84,15 +97,7 @@ void matchLines(Scan &s, Q9Obj *o, const char *element, const char *const *lines
             if (found[w]) chosen[n++] = s.words[w];
         std::qsort(chosen, (std::size_t)n, sizeof chosen[0], compareWords);
         char joined[TEXTSEARCH_WORDS_MAX * 2 + 2];
-        std::size_t used = 0;
-        joined[0] = 0;
-        for (int w = 0; w < n; ++w) {
-            std::size_t len = std::strlen(chosen[w]);
-            if (used + len + 2 >= sizeof joined) break;
-            if (w) joined[used++] = s.separator;
-            std::memcpy(joined + used, chosen[w], len + 1);
-            used += len;
-        }
+        joinWords(chosen, n, s.separator, joined, sizeof joined);
         Q9List *row = lons_create(10);
         if (!row) return;
         char number[16];
@@ -431,15 +436,7 @@ void runTextSearch(const char *wordText, char separator, int matchAny, int caseD
         }
     } else {
         char joined[TEXTSEARCH_WORDS_MAX * 2 + 2];
-        std::size_t used = 0;
-        joined[0] = 0;
-        for (int i = 0; i < count; ++i) {
-            std::size_t len = std::strlen(words[i]);
-            if (used + len + 2 >= sizeof joined) break;
-            if (i) joined[used++] = ' ';
-            std::memcpy(joined + used, words[i], len + 1);
-            used += len;
-        }
+        joinWords(words, count, ' ', joined, sizeof joined);
         messageBoxF(nullptr, Q9_MB_ICONEXCLAMATION, translate("Fritextsökning"), translate("Inga träffar på \"%s\""), joined);
     }
     if (outcome.documentsUnsearched)
