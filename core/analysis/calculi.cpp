@@ -58,36 +58,15 @@ const char *idOf(const Q9Obj *o) {
     return id && *id ? id : nullptr;
 }
 
+// The flows into (or out of) a process or store; none for another object.
 Q9Obj **inFlowsOf(Q9Obj *o, int *count) {
     *count = 0;
-    if (!o) return nullptr;
-    if (o->id == PROCESS_Q9) {
-        Process *p = static_cast<Process *>(o);
-        *count = p->inFlowCount < 0 ? 0 : (p->inFlowCount > Q9_CONN_MAX ? Q9_CONN_MAX : p->inFlowCount);
-        return p->inFlows;
-    }
-    if (o->id == STORE_Q9) {
-        Store *s = static_cast<Store *>(o);
-        *count = s->inFlowCount < 0 ? 0 : (s->inFlowCount > Q9_CONN_MAX ? Q9_CONN_MAX : s->inFlowCount);
-        return s->inFlows;
-    }
-    return nullptr;
+    return isFlowNode(o) ? object_flows(o, 0, count) : nullptr;
 }
 
 Q9Obj **outFlowsOf(Q9Obj *o, int *count) {
     *count = 0;
-    if (!o) return nullptr;
-    if (o->id == PROCESS_Q9) {
-        Process *p = static_cast<Process *>(o);
-        *count = p->outFlowCount < 0 ? 0 : (p->outFlowCount > Q9_CONN_MAX ? Q9_CONN_MAX : p->outFlowCount);
-        return p->outFlows;
-    }
-    if (o->id == STORE_Q9) {
-        Store *s = static_cast<Store *>(o);
-        *count = s->outFlowCount < 0 ? 0 : (s->outFlowCount > Q9_CONN_MAX ? Q9_CONN_MAX : s->outFlowCount);
-        return s->outFlows;
-    }
-    return nullptr;
+    return isFlowNode(o) ? object_flows(o, 1, count) : nullptr;
 }
 
 Pipe *asFlow(Q9Obj *o) { return o && o->id == PIPE_Q9 ? static_cast<Pipe *>(o) : nullptr; }
