@@ -111,21 +111,6 @@ void markTraced(Env *env, Q9List *rows, Pipe *f, const char *traced) {
 }
 
 
-bool anyRowHas(const Q9List *rows, const char *name) {
-    for (uint32_t i = 0; rows && i < rows->count; ++i)
-        if (lons_find(name, static_cast<const Q9List *>(rows->elements[i]))) return true;
-    return false;
-}
-
-bool anyRowOfType(const Q9List *rows, const char *noun) {
-    const char *key = translate("TYP");
-    for (uint32_t i = 0; rows && i < rows->count; ++i) {
-        const char *v = value(static_cast<const Q9List *>(rows->elements[i]), key);
-        if (v && std::strcmp(v, translate(noun)) == 0) return true;
-    }
-    return false;
-}
-
 // Marks off, trace marks cleared, all drawn anew and the focus back, when the window is there.
 void abandonedView(Q9Window window, bool clearTrace) {
     if (!isChildWindow(window)) return;
@@ -220,15 +205,15 @@ void calcStartCommands(const Q9List *rows, const char *aspect, const char *n, st
     appendCalcWord(line, sizeof line, translate("BETECKNING"));
     std::snprintf(word, sizeof word, "B_%s", n);
     appendCalcWord(line, sizeof line, word);
-    if (anyRowOfType(rows, "process")) {
+    if (calcRowsOfType(rows, "process")) {
         std::snprintf(word, sizeof word, "%s_%s", translate("PROCESS"), aspect);
         appendCalcWord(line, sizeof line, word);
     }
-    if (anyRowOfType(rows, "lager")) {
+    if (calcRowsOfType(rows, "lager")) {
         std::snprintf(word, sizeof word, "%s_%s", translate("LAGER"), aspect);
         appendCalcWord(line, sizeof line, word);
     }
-    if (anyRowOfType(rows, "flöde")) {
+    if (calcRowsOfType(rows, "flöde")) {
         std::snprintf(word, sizeof word, "%s_%s", translate("TRANSPORT"), aspect);
         appendCalcWord(line, sizeof line, word);
         appendCalcWord(line, sizeof line, translate("FRÅN"));

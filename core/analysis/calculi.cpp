@@ -519,21 +519,6 @@ int prepareRows(Run &r, Q9List *rows, Q9List *update) {
     return result;
 }
 
-bool rowHasType(const Q9List *rows, const char *noun) {
-    const char *type = translate("TYP");
-    for (uint32_t i = 0; rows && i < rows->count; ++i) {
-        const char *e = lons_find(type, static_cast<const Q9List *>(rows->elements[i]));
-        if (e && same(ns_value(e), translate(noun))) return true;
-    }
-    return false;
-}
-
-bool rowHas(const Q9List *rows, const char *name) {
-    for (uint32_t i = 0; rows && i < rows->count; ++i)
-        if (lons_find(name, static_cast<const Q9List *>(rows->elements[i]))) return true;
-    return false;
-}
-
 
 void appendColumn(char *line, std::size_t size, const char *base, const char *aspect) {
     char word[CALC_NAME_SIZE + 64];
@@ -545,8 +530,8 @@ strlist *updateCommands(const Run &r, const Q9List *update) {
     strlist *commands = nullptr;
     if (!strlist_create(&commands, 4) || !commands) return nullptr;
     char line[2048] = "kolumnlista";
-    bool processes = rowHasType(update, "process"), stores = rowHasType(update, "lager"),
-         flows = rowHasType(update, "flöde");
+    bool processes = calcRowsOfType(update, "process"), stores = calcRowsOfType(update, "lager"),
+         flows = calcRowsOfType(update, "flöde");
     appendCalcWord(line, sizeof line, translate("BETECKNING"));
     if (processes) appendColumn(line, sizeof line, "PROCESS", r.aspect);
     if (stores) appendColumn(line, sizeof line, "LAGER", r.aspect);
@@ -562,7 +547,7 @@ strlist *updateCommands(const Run &r, const Q9List *update) {
     appendCalcWord(line, sizeof line, translate("TYP"));
     if (processes || stores) appendCalcWord(line, sizeof line, translate("TOPSORTORDNING"));
     appendCalcWord(line, sizeof line, "ID");
-    if (rowHas(update, translate("TERMINATOR"))) appendCalcWord(line, sizeof line, translate("TERMINATOR"));
+    if (anyRowHas(update, translate("TERMINATOR"))) appendCalcWord(line, sizeof line, translate("TERMINATOR"));
     strlist_append(commands, line);
     return commands;
 }
@@ -629,6 +614,10 @@ bool marksAgree(const Env *env) {
 int liveListsBesides(const Q9List *rows) { return claCount() - (rows ? (int)rows->count : 0); }
 
 } // namespace
+
+int calcRowsOfType(const Q9List *rows, const char *noun) {
+    return lolons_contains(rows, translate("TYP"), translate(noun));
+}
 
 void appendCalcWord(char *line, std::size_t size, const char *word) {
     std::size_t n = std::strlen(line), length = std::strlen(word);

@@ -285,12 +285,6 @@ void addCommand(strlist *commands, const char *line) {
     if (commands) strlist_append(commands, line);
 }
 
-bool anyRowHas(const Q9List *rows, const char *name) {
-    for (uint32_t i = 0; rows && i < rows->count; ++i)
-        if (lons_find(name, static_cast<const Q9List *>(rows->elements[i]))) return true;
-    return false;
-}
-
 // The translated names as a column line.
 void addColumnLine(strlist *commands, std::initializer_list<const char *> names, const Q9List *rows = nullptr,
                    const char *onlyWhenPresent = nullptr) {
@@ -371,6 +365,12 @@ void openSumWindowWithColumns(Q9Window diagram, Q9Instance instance, Q9List *row
 const char *menuHelpHint(Q9Window owner, unsigned command) { return g_windows.menuHelpHint(owner, command); }
 
 // ---- rows ------------------------------------------------------------------------------------------
+int anyRowHas(const Q9List *rows, const char *name) {
+    for (uint32_t i = 0; rows && i < rows->count; ++i)
+        if (lons_find(name, static_cast<const Q9List *>(rows->elements[i]))) return 1;
+    return 0;
+}
+
 int reportRowsFit(int64_t rows) {
     if (rows < 0) rows = 0;
     // The report's rows, the window's copy and their lists.
