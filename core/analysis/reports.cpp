@@ -195,14 +195,21 @@ void appendEmptyColumn(Q9List *row, const char *name) {
     if (!lons_find(translate(name), row)) los_appendCopy(row, entry);
 }
 
-int attributeRows(Env *env, Q9List *rows) {
+// The rows of the attribute list: one per attribute of the objects, at least one.
+int64_t attributeRowCount(Env *env) {
     int32_t n = 0;
     Q9Obj *const *objects = objectsOf(env, true, &n);
     int64_t total = 1;
     for (int32_t i = 0; i < n; ++i)
         if (objects[i])
             if (const Q9List *a = getQ9ObjAttr(objects[i])) total += a->count;
-    if (reportRowsFit(total)) return 0;
+    return total;
+}
+
+int attributeRows(Env *env, Q9List *rows) {
+    if (reportRowsFit(attributeRowCount(env))) return 0;
+    int32_t n = 0;
+    Q9Obj *const *objects = objectsOf(env, true, &n);
     uint32_t first = rows->count;
     for (int32_t i = 0; i < n; ++i) {
         Q9Obj *object = objects[i];
@@ -420,13 +427,7 @@ int PrepareLOLONS(Env *env, Q9List *rows, int kind) {
 void toolsAttributeList(Env *env) {
     if (!env) return;
     invalidateFormulaAttrs(env->objTab, env->nextObj);
-    int32_t n = 0;
-    Q9Obj *const *objects = objectsOf(env, true, &n);
-    int64_t total = 1;
-    for (int32_t i = 0; i < n; ++i)
-        if (objects[i])
-            if (const Q9List *a = getQ9ObjAttr(objects[i])) total += a->count;
-    if (reportRowsFit(total)) {
+    if (reportRowsFit(attributeRowCount(env))) {
         reportNoReportMemory(windowOf(env));
         return;
     }
