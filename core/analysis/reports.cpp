@@ -195,6 +195,9 @@ void appendEmptyColumn(Q9List *row, const char *name) {
     if (!lons_find(translate(name), row)) los_appendCopy(row, entry);
 }
 
+// The columns the first row of the attribute list carries, empty where it has no value.
+const char *const kAttributeColumns[] = {"RADNUMMER", "KOLUMN", "VÄRDE", "SORT", "FORMEL", "KOMMENTAR"};
+
 // The rows of the attribute list: one per attribute of the objects, at least one.
 int64_t attributeRowCount(Env *env) {
     int32_t n = 0;
@@ -229,8 +232,7 @@ int attributeRows(Env *env, Q9List *rows) {
             if (!row) return 1;
             attributeToReportRow(a, row, extra);
             if (rows->count == first) {
-                for (const char *name : {"RADNUMMER", "KOLUMN", "VÄRDE", "SORT", "FORMEL", "KOMMENTAR"})
-                    appendEmptyColumn(row, name);
+                for (const char *name : kAttributeColumns) appendEmptyColumn(row, name);
             }
             bool kept = keepRow(rows, row);
             lons_freeDeep(row);
@@ -240,8 +242,7 @@ int attributeRows(Env *env, Q9List *rows) {
     if (rows->count == first) {
         // The window learns every column from the one row there is.
         Q9List *row = lons_create(6);
-        for (const char *name : {"RADNUMMER", "KOLUMN", "VÄRDE", "SORT", "FORMEL", "KOMMENTAR"})
-            appendEmptyColumn(row, name);
+        for (const char *name : kAttributeColumns) appendEmptyColumn(row, name);
         keepRow(rows, row);
         lons_freeDeep(row);
     }
