@@ -122,11 +122,6 @@ void abandonedView(Q9Window window, bool clearTrace) {
     calcHooks().focusDiagram(window);
 }
 
-void noMemory(Q9Window owner) {
-    messageBoxF(owner, Q9_MB_ICONHAND, translate("Q9 - slut på arbetsminne"), "%s.",
-                translate("Slut på arbetsminne, stäng ett eller flera program och försök igent"));
-}
-
 } // namespace
 
 int calcEndPoints(Env *env, const Q9List *rows, int choice, const char *n, Q9Obj **out, int max) {
@@ -234,7 +229,7 @@ void calculationsNow(Env *env, int choice, const char *aspect, const char *op) {
     Q9List *rows = createlist(64);
     strlist *commands = nullptr;
     if (!rows || !strlist_create(&commands, 8) || !commands) {
-        noMemory(window);
+        calcNoMemoryBox(window);
         if (rows) lolons_free(rows);
         return;
     }
@@ -271,7 +266,7 @@ void sumNow(Env *env, const char *aspect, const char *op) {
     Q9Instance instance = env->instance;
     Q9List *rows = createlist(64);
     if (!rows) {
-        noMemory(window);
+        calcNoMemoryBox(window);
         return;
     }
     if (sumCalculusCmd(rows, aspect, op)) abandonedView(window, false);
@@ -293,7 +288,7 @@ void erpNow(Env *env, int radioId) {
     Q9Instance instance = env->instance;
     Q9List *rows = createlist(64);
     if (!rows) {
-        noMemory(window);
+        calcNoMemoryBox(window);
         return;
     }
     if (erpCalculus(rows, choice)) {

@@ -79,11 +79,6 @@ const char *calculusName(int kind) {
 
 const char *calcHint(Q9Window owner) { return menuHelpHint(owner, 40161); }
 
-void noMemoryBox(Q9Window owner) {
-    messageBoxF(owner, Q9_MB_ICONHAND, translate("Q9 - slut på arbetsminne"), "%s.",
-                translate("Slut på arbetsminne, stäng ett eller flera program och försök igent"));
-}
-
 // ---- one run's state --------------------------------------------------------------------------
 enum { FLOWS_MAX = CALC_TABLE_SIZE * Q9_CONN_MAX };
 
@@ -615,6 +610,11 @@ int liveListsBesides(const Q9List *rows) { return claCount() - (rows ? (int)rows
 
 } // namespace
 
+void calcNoMemoryBox(Q9Window owner) {
+    messageBoxF(owner, Q9_MB_ICONHAND, translate("Q9 - slut på arbetsminne"), "%s.",
+                translate("Slut på arbetsminne, stäng ett eller flera program och försök igent"));
+}
+
 int calcRowsOfType(const Q9List *rows, const char *noun) {
     return lolons_contains(rows, translate("TYP"), translate(noun));
 }
@@ -710,7 +710,7 @@ int minmaxCalculus(Env *env, int kind, const char *aspect, const char *op, Q9Lis
     } else if (!formulasFit(*r)) {
         result = 0;
     } else if (!budgetFits(*r)) {
-        noMemoryBox(window);
+        calcNoMemoryBox(window);
         result = 1;
     } else if (minmaxIterate(*r, rows) != PREPARED) {
         result = 1;
