@@ -38,25 +38,13 @@ bool walked(const Q9Obj *object) {
 // The flows of the object in the walk's direction, with their count; NULL for none.
 Q9Obj *const *flowsOf(Q9Obj *object, bool successors, int *count) {
     *count = 0;
-    switch (object->id) {
-    case PROCESS_Q9: {
-        Process *p = static_cast<Process *>(object);
-        *count = successors ? p->outFlowCount : p->inFlowCount;
-        return successors ? p->outFlows : p->inFlows;
-    }
-    case STORE_Q9: {
-        Store *s = static_cast<Store *>(object);
-        *count = successors ? s->outFlowCount : s->inFlowCount;
-        return successors ? s->outFlows : s->inFlows;
-    }
-    case RESOURCE_Q9: {
-        Resource *r = static_cast<Resource *>(object);
-        if (successors || !r->deliveryFlow) return nullptr;
-        *count = 1;
-        return &r->deliveryFlow;
-    }
-    default: return nullptr;
-    }
+    if (object->id == PROCESS_Q9 || object->id == STORE_Q9) return object_flows(object, successors ? 1 : 0, count);
+    // A resource is walked back along its delivery flow alone; no other object is walked on.
+    if (object->id != RESOURCE_Q9) return nullptr;
+    Resource *r = static_cast<Resource *>(object);
+    if (successors || !r->deliveryFlow) return nullptr;
+    *count = 1;
+    return &r->deliveryFlow;
 }
 
 void markVisited(Q9Obj *object) {
@@ -82,7 +70,6 @@ int visit(Q9Obj *object, char letter, bool successors) {
     }
     int n = 0;
     Q9Obj *const *flows = flowsOf(object, successors, &n);
-    if (n > Q9_CONN_MAX) n = Q9_CONN_MAX;
     for (int j = 0; flows && j < n; ++j) {
         const Pipe *flow = static_cast<const Pipe *>(flows[j]);
         if (!flow || flow->id != PIPE_Q9) continue;

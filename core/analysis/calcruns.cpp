@@ -111,21 +111,6 @@ void markTraced(Env *env, Q9List *rows, Pipe *f, const char *traced) {
 }
 
 
-bool anyRowHas(const Q9List *rows, const char *name) {
-    for (uint32_t i = 0; rows && i < rows->count; ++i)
-        if (lons_find(name, static_cast<const Q9List *>(rows->elements[i]))) return true;
-    return false;
-}
-
-bool anyRowOfType(const Q9List *rows, const char *noun) {
-    const char *key = translate("TYP");
-    for (uint32_t i = 0; rows && i < rows->count; ++i) {
-        const char *v = value(static_cast<const Q9List *>(rows->elements[i]), key);
-        if (v && std::strcmp(v, translate(noun)) == 0) return true;
-    }
-    return false;
-}
-
 // Marks off, trace marks cleared, all drawn anew and the focus back, when the window is there.
 void abandonedView(Q9Window window, bool clearTrace) {
     if (!isChildWindow(window)) return;
@@ -135,11 +120,6 @@ void abandonedView(Q9Window window, bool clearTrace) {
     if (clearTrace) clearFlowArticleMarks(env);
     redraw_all_objects(env);
     calcHooks().focusDiagram(window);
-}
-
-void noMemory(Q9Window owner) {
-    messageBoxF(owner, Q9_MB_ICONHAND, translate("Q9 - slut på arbetsminne"), "%s.",
-                translate("Slut på arbetsminne, stäng ett eller flera program och försök igent"));
 }
 
 } // namespace
@@ -220,15 +200,15 @@ void calcStartCommands(const Q9List *rows, const char *aspect, const char *n, st
     appendCalcWord(line, sizeof line, translate("BETECKNING"));
     std::snprintf(word, sizeof word, "B_%s", n);
     appendCalcWord(line, sizeof line, word);
-    if (anyRowOfType(rows, "process")) {
+    if (calcRowsOfType(rows, "process")) {
         std::snprintf(word, sizeof word, "%s_%s", translate("PROCESS"), aspect);
         appendCalcWord(line, sizeof line, word);
     }
-    if (anyRowOfType(rows, "lager")) {
+    if (calcRowsOfType(rows, "lager")) {
         std::snprintf(word, sizeof word, "%s_%s", translate("LAGER"), aspect);
         appendCalcWord(line, sizeof line, word);
     }
-    if (anyRowOfType(rows, "flöde")) {
+    if (calcRowsOfType(rows, "flöde")) {
         std::snprintf(word, sizeof word, "%s_%s", translate("TRANSPORT"), aspect);
         appendCalcWord(line, sizeof line, word);
         appendCalcWord(line, sizeof line, translate("FRÅN"));
@@ -249,7 +229,7 @@ void calculationsNow(Env *env, int choice, const char *aspect, const char *op) {
     Q9List *rows = createlist(64);
     strlist *commands = nullptr;
     if (!rows || !strlist_create(&commands, 8) || !commands) {
-        noMemory(window);
+        calcNoMemoryBox(window);
         if (rows) lolons_free(rows);
         return;
     }
@@ -286,7 +266,7 @@ void sumNow(Env *env, const char *aspect, const char *op) {
     Q9Instance instance = env->instance;
     Q9List *rows = createlist(64);
     if (!rows) {
-        noMemory(window);
+        calcNoMemoryBox(window);
         return;
     }
     if (sumCalculusCmd(rows, aspect, op)) abandonedView(window, false);
@@ -308,7 +288,7 @@ void erpNow(Env *env, int radioId) {
     Q9Instance instance = env->instance;
     Q9List *rows = createlist(64);
     if (!rows) {
-        noMemory(window);
+        calcNoMemoryBox(window);
         return;
     }
     if (erpCalculus(rows, choice)) {

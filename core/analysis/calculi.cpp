@@ -58,36 +58,15 @@ const char *idOf(const Q9Obj *o) {
     return id && *id ? id : nullptr;
 }
 
+// The flows into (or out of) a process or store; none for another object.
 Q9Obj **inFlowsOf(Q9Obj *o, int *count) {
     *count = 0;
-    if (!o) return nullptr;
-    if (o->id == PROCESS_Q9) {
-        Process *p = static_cast<Process *>(o);
-        *count = p->inFlowCount < 0 ? 0 : (p->inFlowCount > Q9_CONN_MAX ? Q9_CONN_MAX : p->inFlowCount);
-        return p->inFlows;
-    }
-    if (o->id == STORE_Q9) {
-        Store *s = static_cast<Store *>(o);
-        *count = s->inFlowCount < 0 ? 0 : (s->inFlowCount > Q9_CONN_MAX ? Q9_CONN_MAX : s->inFlowCount);
-        return s->inFlows;
-    }
-    return nullptr;
+    return isFlowNode(o) ? object_flows(o, 0, count) : nullptr;
 }
 
 Q9Obj **outFlowsOf(Q9Obj *o, int *count) {
     *count = 0;
-    if (!o) return nullptr;
-    if (o->id == PROCESS_Q9) {
-        Process *p = static_cast<Process *>(o);
-        *count = p->outFlowCount < 0 ? 0 : (p->outFlowCount > Q9_CONN_MAX ? Q9_CONN_MAX : p->outFlowCount);
-        return p->outFlows;
-    }
-    if (o->id == STORE_Q9) {
-        Store *s = static_cast<Store *>(o);
-        *count = s->outFlowCount < 0 ? 0 : (s->outFlowCount > Q9_CONN_MAX ? Q9_CONN_MAX : s->outFlowCount);
-        return s->outFlows;
-    }
-    return nullptr;
+    return isFlowNode(o) ? object_flows(o, 1, count) : nullptr;
 }
 
 Pipe *asFlow(Q9Obj *o) { return o && o->id == PIPE_Q9 ? static_cast<Pipe *>(o) : nullptr; }
@@ -99,11 +78,6 @@ const char *calculusName(int kind) {
 }
 
 const char *calcHint(Q9Window owner) { return menuHelpHint(owner, 40161); }
-
-void noMemoryBox(Q9Window owner) {
-    messageBoxF(owner, Q9_MB_ICONHAND, translate("Q9 - slut på arbetsminne"), "%s.",
-                translate("Slut på arbetsminne, stäng ett eller flera program och försök igent"));
-}
 
 // ---- one run's state --------------------------------------------------------------------------
 enum { FLOWS_MAX = CALC_TABLE_SIZE * Q9_CONN_MAX };
@@ -540,21 +514,6 @@ int prepareRows(Run &r, Q9List *rows, Q9List *update) {
     return result;
 }
 
-bool rowHasType(const Q9List *rows, const char *noun) {
-    const char *type = translate("TYP");
-    for (uint32_t i = 0; rows && i < rows->count; ++i) {
-        const char *e = lons_find(type, static_cast<const Q9List *>(rows->elements[i]));
-        if (e && same(ns_value(e), translate(noun))) return true;
-    }
-    return false;
-}
-
-bool rowHas(const Q9List *rows, const char *name) {
-    for (uint32_t i = 0; rows && i < rows->count; ++i)
-        if (lons_find(name, static_cast<const Q9List *>(rows->elements[i]))) return true;
-    return false;
-}
-
 
 void appendColumn(char *line, std::size_t size, const char *base, const char *aspect) {
     char word[CALC_NAME_SIZE + 64];
@@ -566,8 +525,8 @@ strlist *updateCommands(const Run &r, const Q9List *update) {
     strlist *commands = nullptr;
     if (!strlist_create(&commands, 4) || !commands) return nullptr;
     char line[2048] = "kolumnlista";
-    bool processes = rowHasType(update, "process"), stores = rowHasType(update, "lager"),
-         flows = rowHasType(update, "flöde");
+    bool processes = calcRowsOfType(update, "process"), stores = calcRowsOfType(update, "lager"),
+         flows = calcRowsOfType(update, "flöde");
     appendCalcWord(line, sizeof line, translate("BETECKNING"));
     if (processes) appendColumn(line, sizeof line, "PROCESS", r.aspect);
     if (stores) appendColumn(line, sizeof line, "LAGER", r.aspect);
@@ -583,7 +542,7 @@ strlist *updateCommands(const Run &r, const Q9List *update) {
     appendCalcWord(line, sizeof line, translate("TYP"));
     if (processes || stores) appendCalcWord(line, sizeof line, translate("TOPSORTORDNING"));
     appendCalcWord(line, sizeof line, "ID");
-    if (rowHas(update, translate("TERMINATOR"))) appendCalcWord(line, sizeof line, translate("TERMINATOR"));
+    if (anyRowHas(update, translate("TERMINATOR"))) appendCalcWord(line, sizeof line, translate("TERMINATOR"));
     strlist_append(commands, line);
     return commands;
 }
@@ -650,6 +609,15 @@ bool marksAgree(const Env *env) {
 int liveListsBesides(const Q9List *rows) { return claCount() - (rows ? (int)rows->count : 0); }
 
 } // namespace
+
+void calcNoMemoryBox(Q9Window owner) {
+    messageBoxF(owner, Q9_MB_ICONHAND, translate("Q9 - slut på arbetsminne"), "%s.",
+                translate("Slut på arbetsminne, stäng ett eller flera program och försök igent"));
+}
+
+int calcRowsOfType(const Q9List *rows, const char *noun) {
+    return lolons_contains(rows, translate("TYP"), translate(noun));
+}
 
 void appendCalcWord(char *line, std::size_t size, const char *word) {
     std::size_t n = std::strlen(line), length = std::strlen(word);
@@ -742,7 +710,7 @@ int minmaxCalculus(Env *env, int kind, const char *aspect, const char *op, Q9Lis
     } else if (!formulasFit(*r)) {
         result = 0;
     } else if (!budgetFits(*r)) {
-        noMemoryBox(window);
+        calcNoMemoryBox(window);
         result = 1;
     } else if (minmaxIterate(*r, rows) != PREPARED) {
         result = 1;

@@ -67,6 +67,10 @@ int calcEndPoints(Env *env, const Q9List *rows, int choice, const char *n, Q9Obj
 // Traces the flows whose condition attribute n holds towards the end points: marks, SPÅRAD on
 // the objects and the rows, the diagram redrawn. 1 done, 0 when an evaluation was cancelled.
 int traceAllFlows(Env *env, Q9List *rows, const char *n, Q9Obj *const *ends, int endCount);
+// The box of a run that memory refused, owned by owner.
+void calcNoMemoryBox(Q9Window owner);
+// 1 when some row's TYP is the kind noun ("process", "lager", "flöde"), both translated.
+int calcRowsOfType(const Q9List *rows, const char *noun);
 // The word appended to a column line after a blank; a word that would not fit is left out.
 void appendCalcWord(char *line, std::size_t size, const char *word);
 // The report's start commands for the rows of aspect and n.

@@ -118,6 +118,38 @@ void helpForShared(char *line, int size, macro_client *client, const command_tab
     client->status = 0;
 }
 
+// Lowers the page's count by 2 while a handler works on it; restores on leaving. A box in the
+// handler lets the window go meanwhile: its sum rows are then freed with the page shown whole
+// again (unhide), and leaving touches the freed page no more.
+struct Hidden {
+    Q9List *page = nullptr;
+    Hidden *outer = nullptr;
+    static Hidden *innermost;
+    explicit Hidden(Q9List *p) : outer(innermost) {
+        innermost = this;
+        if (p && carriesSumRows(p)) {
+            page = p;
+            page->count -= 2;
+        }
+    }
+    ~Hidden() {
+        restore();
+        innermost = outer;
+    }
+    Hidden(const Hidden &) = delete;
+    Hidden &operator=(const Hidden &) = delete;
+    void restore() {
+        if (page) page->count += 2;
+        page = nullptr;
+    }
+    // Every hiding of the page undone, before its sum rows are freed.
+    static void unhide(Q9List *page) {
+        for (Hidden *h = innermost; h; h = h->outer)
+            if (h->page == page) h->restore();
+    }
+};
+Hidden *Hidden::innermost = nullptr;
+
 // One shared level: reads lines and carries out the table's words; the first other line is
 // handed back (NULL when the reader gave none).
 char *sharedLevel(char *buffer, int size, macro_client *client, Q9Window list, const command_table *table,
@@ -139,12 +171,10 @@ char *sharedLevel(char *buffer, int size, macro_client *client, Q9Window list, c
         client->running = 1;
         SearchHandler handler = searchHandler(id);
         // The sum rows are no rows of the page for the search window's handlers.
-        ctrls *record = context.record;
-        Q9List *page = sum ? currentPage(record) : nullptr;
-        bool hidden = page && carriesSumRows(page);
-        if (hidden) page->count -= 2;
-        if (handler) client->status = handler(line, client, &context);
-        if (hidden && searchRecord(list) == record) page->count += 2;
+        if (handler) {
+            Hidden hidden(sum ? currentPage(context.record) : nullptr);
+            client->status = handler(line, client, &context);
+        }
         if (sum)
             if (ctrls *c = searchRecord(list)) g_view.labelSumRow(c);
         if (!view().exists(list)) return nullptr;
@@ -381,6 +411,7 @@ int sumPageIndex(const Q9List *page) {
 void freeSumRowsOf(Q9List *page) {
     int at = sumPageIndex(page);
     if (at < 0) return;
+    Hidden::unhide(page);
     if (page->count >= 2) {
         freeCompactRow(static_cast<Q9List *>(page->elements[page->count - 1]));
         freeCompactRow(static_cast<Q9List *>(page->elements[page->count - 2]));
@@ -390,22 +421,6 @@ void freeSumRowsOf(Q9List *page) {
     g_sumPages->elements[at] = nullptr;
     compactlist(g_sumPages);
 }
-
-// Lowers the page's count by 2 while a handler works on it; restores on leaving.
-struct Hidden {
-    Q9List *page = nullptr;
-    explicit Hidden(Q9List *p) {
-        if (p && carriesSumRows(p)) {
-            page = p;
-            page->count -= 2;
-        }
-    }
-    ~Hidden() { restore(); }
-    void restore() {
-        if (page) page->count += 2;
-        page = nullptr;
-    }
-};
 
 bool isSpace(char c) { return c == ' ' || c == '\t'; }
 

@@ -130,11 +130,11 @@ void metColumns(const Q9List *rows, Q9List *met) {
     }
 }
 
-void hintBox(Env *env, const char *title, const char *format, const char *argument) {
+// The format's one %s is the menu help hint.
+void hintBox(Env *env, const char *title, const char *format) {
     char text[2048];
     std::snprintf(text, sizeof text, translate(format), menuHelpHint(env->hwnd, 45098));
     messageBoxF(env->hwnd, Q9_MB_OK, title, "%s", text);
-    (void)argument;
 }
 
 int g_year = 0;
@@ -291,7 +291,7 @@ int prepareMaterialRows(Env *env, Q9List *rows) {
     takeResources(env, *found);
     if (!found->count) {
         wfree(found);
-        hintBox(env, "Q9 - Matriellista - ", "Det finns inga resurser att skapa en matriellista från. %s", nullptr);
+        hintBox(env, "Q9 - Matriellista - ", "Det finns inga resurser att skapa en matriellista från. %s");
         return 0;
     }
     int year = g_year;
@@ -320,7 +320,7 @@ int prepareMaterialRows(Env *env, Q9List *rows) {
     if (rows->count == first) {
         char title[512];
         std::snprintf(title, sizeof title, "Q9 - Matriellista - %s", fileNamePart(env->Filename));
-        hintBox(env, title, "Ingen resurs innehöll något underlag för att skapa en matriellista från. %s", nullptr);
+        hintBox(env, title, "Ingen resurs innehöll något underlag för att skapa en matriellista från. %s");
         return 0;
     }
     return 1;

@@ -195,14 +195,24 @@ void appendEmptyColumn(Q9List *row, const char *name) {
     if (!lons_find(translate(name), row)) los_appendCopy(row, entry);
 }
 
-int attributeRows(Env *env, Q9List *rows) {
+// The columns the first row of the attribute list carries, empty where it has no value.
+const char *const kAttributeColumns[] = {"RADNUMMER", "KOLUMN", "VÄRDE", "SORT", "FORMEL", "KOMMENTAR"};
+
+// The rows of the attribute list: one per attribute of the objects, at least one.
+int64_t attributeRowCount(Env *env) {
     int32_t n = 0;
     Q9Obj *const *objects = objectsOf(env, true, &n);
     int64_t total = 1;
     for (int32_t i = 0; i < n; ++i)
         if (objects[i])
             if (const Q9List *a = getQ9ObjAttr(objects[i])) total += a->count;
-    if (reportRowsFit(total)) return 0;
+    return total;
+}
+
+int attributeRows(Env *env, Q9List *rows) {
+    if (reportRowsFit(attributeRowCount(env))) return 0;
+    int32_t n = 0;
+    Q9Obj *const *objects = objectsOf(env, true, &n);
     uint32_t first = rows->count;
     for (int32_t i = 0; i < n; ++i) {
         Q9Obj *object = objects[i];
@@ -222,8 +232,7 @@ int attributeRows(Env *env, Q9List *rows) {
             if (!row) return 1;
             attributeToReportRow(a, row, extra);
             if (rows->count == first) {
-                for (const char *name : {"RADNUMMER", "KOLUMN", "VÄRDE", "SORT", "FORMEL", "KOMMENTAR"})
-                    appendEmptyColumn(row, name);
+                for (const char *name : kAttributeColumns) appendEmptyColumn(row, name);
             }
             bool kept = keepRow(rows, row);
             lons_freeDeep(row);
@@ -233,8 +242,7 @@ int attributeRows(Env *env, Q9List *rows) {
     if (rows->count == first) {
         // The window learns every column from the one row there is.
         Q9List *row = lons_create(6);
-        for (const char *name : {"RADNUMMER", "KOLUMN", "VÄRDE", "SORT", "FORMEL", "KOMMENTAR"})
-            appendEmptyColumn(row, name);
+        for (const char *name : kAttributeColumns) appendEmptyColumn(row, name);
         keepRow(rows, row);
         lons_freeDeep(row);
     }
@@ -283,12 +291,6 @@ strlist *newCommands() {
 
 void addCommand(strlist *commands, const char *line) {
     if (commands) strlist_append(commands, line);
-}
-
-bool anyRowHas(const Q9List *rows, const char *name) {
-    for (uint32_t i = 0; rows && i < rows->count; ++i)
-        if (lons_find(name, static_cast<const Q9List *>(rows->elements[i]))) return true;
-    return false;
 }
 
 // The translated names as a column line.
@@ -371,6 +373,12 @@ void openSumWindowWithColumns(Q9Window diagram, Q9Instance instance, Q9List *row
 const char *menuHelpHint(Q9Window owner, unsigned command) { return g_windows.menuHelpHint(owner, command); }
 
 // ---- rows ------------------------------------------------------------------------------------------
+int anyRowHas(const Q9List *rows, const char *name) {
+    for (uint32_t i = 0; rows && i < rows->count; ++i)
+        if (lons_find(name, static_cast<const Q9List *>(rows->elements[i]))) return 1;
+    return 0;
+}
+
 int reportRowsFit(int64_t rows) {
     if (rows < 0) rows = 0;
     // The report's rows, the window's copy and their lists.
@@ -420,13 +428,7 @@ int PrepareLOLONS(Env *env, Q9List *rows, int kind) {
 void toolsAttributeList(Env *env) {
     if (!env) return;
     invalidateFormulaAttrs(env->objTab, env->nextObj);
-    int32_t n = 0;
-    Q9Obj *const *objects = objectsOf(env, true, &n);
-    int64_t total = 1;
-    for (int32_t i = 0; i < n; ++i)
-        if (objects[i])
-            if (const Q9List *a = getQ9ObjAttr(objects[i])) total += a->count;
-    if (reportRowsFit(total)) {
+    if (reportRowsFit(attributeRowCount(env))) {
         reportNoReportMemory(windowOf(env));
         return;
     }

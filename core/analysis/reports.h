@@ -38,6 +38,9 @@ int PrepareLOLONS(Env *env, Q9List *rows, int kind);
 // they fit (the report then builds), else the report is refused with the memory box.
 int reportRowsFit(int64_t rows);
 
+// 1 when some row of the set has an element of the name.
+int anyRowHas(const Q9List *rows, const char *name);
+
 // "kolumnlista" and the names joined by blanks, at most 1,023 characters: a name that would go
 // past ends the line at the last whole name before it.
 char *columnLine(char *buffer, int size, const char *const *names, int count);

@@ -453,14 +453,6 @@ void setRowCountLabel(ctrls *c, int count) {
     g_view.setRowLabel(c, text);
 }
 
-int columnHasValues(const Q9List *page, const char *name) {
-    for (uint32_t i = 0; page && i < page->count; ++i) {
-        const char *entry = lons_find(name, static_cast<const Q9List *>(page->elements[i]));
-        if (entry && ns_value(entry) && *ns_value(entry)) return 1;
-    }
-    return 0;
-}
-
 Q9List *filterEmptyColumns(const ctrls *c, const Q9List *columns, int showAll, const Q9List *page) {
     Q9List *kept = los_create(columns->count ? columns->count : 1);
     if (!kept) return nullptr;

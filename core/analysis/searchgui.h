@@ -172,8 +172,6 @@ char *buildSearchTitle(const ctrls *c, char *buffer, int size, const char *suffi
 void setRowCountLabel(ctrls *c, int count);
 // The columns of the list, without those no row of the page holds a value for (unless showAll).
 Q9List *filterEmptyColumns(const ctrls *c, const Q9List *columns, int showAll, const Q9List *page);
-// 1 when some row of the page has a non-empty value for the column.
-int columnHasValues(const Q9List *page, const char *name);
 
 // ---- histories ------------------------------------------------------------------------------
 void addViewHistory(ctrls *c, const char *text);

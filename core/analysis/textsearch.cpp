@@ -12,6 +12,7 @@
 #include "frame/diag.h"
 #include "frame/strlist.h"
 #include "frame/terms.h"
+#include "frame/textline.h"
 #include "frame/utility.h"
 #include "host.h"
 #include "list/alloc.h"
@@ -47,24 +48,6 @@ bool sameLetters(const char *a, const char *b, std::size_t n) {
     return true;
 }
 
-
-// One line of the stream into the buffer (at most size - 1 characters, the rest of a longer line
-// passed over), without its line feed and a carriage return before it. 0 at the end.
-int readLine(FILE *f, char *buffer, std::size_t size) {
-    std::size_t n = 0;
-    int c = 0;
-    bool any = false;
-    while ((c = std::fgetc(f)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        if (n + 1 < size) buffer[n++] = (char)c;
-    }
-    if (!any) return 0;
-    if (n && buffer[n - 1] == '\r') --n;
-    buffer[n] = 0;
-    return 1;
-}
-
 // ---- matching ---------------------------------------------------------------------------------
 struct Scan {
     Env *env;
@@ -80,6 +63,19 @@ struct Scan {
 
 int compareWords(const void *a, const void *b) {
     return std::strcmp(*static_cast<char *const *>(a), *static_cast<char *const *>(b));
+}
+
+// The words joined by the separator; the words that would not fit are left out.
+void joinWords(const char *const *words, int count, char separator, char *out, std::size_t size) {
+    std::size_t used = 0;
+    out[0] = 0;
+    for (int w = 0; w < count; ++w) {
+        std::size_t len = std::strlen(words[w]);
+        if (used + len + 2 >= size) break;
+        if (w) out[used++] = separator;
+        std::memcpy(out + used, words[w], len + 1);
+        used += len;
+    }
 }
 
 void addEntry(Q9List *row, const char *key, const char *value) {
@@ -101,15 +97,7 @@ void matchLines(Scan &s, Q9Obj *o, const char *element, const char *const *lines
             if (found[w]) chosen[n++] = s.words[w];
         std::qsort(chosen, (std::size_t)n, sizeof chosen[0], compareWords);
         char joined[TEXTSEARCH_WORDS_MAX * 2 + 2];
-        std::size_t used = 0;
-        joined[0] = 0;
-        for (int w = 0; w < n; ++w) {
-            std::size_t len = std::strlen(chosen[w]);
-            if (used + len + 2 >= sizeof joined) break;
-            if (w) joined[used++] = s.separator;
-            std::memcpy(joined + used, chosen[w], len + 1);
-            used += len;
-        }
+        joinWords(chosen, n, s.separator, joined, sizeof joined);
         Q9List *row = lons_create(10);
         if (!row) return;
         char number[16];
@@ -147,7 +135,8 @@ void matchFile(Scan &s, Q9Obj *o, const char *element, const char *path, const c
     char line[TEXTSEARCH_LINE_MAX + 1];
     const char *lines[1] = {line};
     int number = 0;
-    while (readLine(f, line, sizeof line)) matchLines(s, o, element, lines, 1, ++number);
+    // A line longer than the buffer is matched by its beginning.
+    while (readTextLine(f, line, sizeof line) != TEXTLINE_END) matchLines(s, o, element, lines, 1, ++number);
     std::fclose(f);
 }
 
@@ -447,15 +436,7 @@ void runTextSearch(const char *wordText, char separator, int matchAny, int caseD
         }
     } else {
         char joined[TEXTSEARCH_WORDS_MAX * 2 + 2];
-        std::size_t used = 0;
-        joined[0] = 0;
-        for (int i = 0; i < count; ++i) {
-            std::size_t len = std::strlen(words[i]);
-            if (used + len + 2 >= sizeof joined) break;
-            if (i) joined[used++] = ' ';
-            std::memcpy(joined + used, words[i], len + 1);
-            used += len;
-        }
+        joinWords(words, count, ' ', joined, sizeof joined);
         messageBoxF(nullptr, Q9_MB_ICONEXCLAMATION, translate("Fritextsökning"), translate("Inga träffar på \"%s\""), joined);
     }
     if (outcome.documentsUnsearched)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/joblist.h"
+#include "host.h"
 #include "list/los.h"
 #include "test_searchgui_fixture.h"
 
@@ -118,6 +119,38 @@ TEST_F(SumWindow, TheSumsOfAPageFollowItsRows) {
     EXPECT_EQ(column("X").back(), "2.25");
     // Z is text by page 0's "12 st": its numbers here are not summed.
     EXPECT_EQ(column("Z").back(), "---");
+}
+
+// A box during a handler lets the program's messages run: closing the diagram then ends the
+// window while the sum rows are hidden from the handler.
+Q9Window g_closeOnBox = nullptr;
+Q9Host g_recordingHost{};
+int closingBox(Q9Window owner, unsigned flags, const char *title, const char *text) {
+    if (Q9Window list = g_closeOnBox) {
+        g_closeOnBox = nullptr;
+        searchView().destroy(list);
+    }
+    return g_recordingHost.messageBox(owner, flags, title, text);
+}
+
+TEST_F(SumWindow, AWindowEndedDuringAHandlersBoxFreesEveryRowOnce) {
+    for (const char *line : {"tabort Q", "läggtill Q", "kolumnlista Q"}) {
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(open(kRows));
+        ASSERT_TRUE(openSumRecord(searchRecord(list)));
+        g_recordingHost = ::host();
+        Q9Host closing = g_recordingHost;
+        closing.messageBox = closingBox;
+        setHost(closing);
+        g_closeOnBox = list;
+        fake.typed.assign({line}); // an unknown column: the box comes while the handler runs
+        runSumCommands(list, 0, nullptr);
+        setHost(g_recordingHost);
+        EXPECT_FALSE(fake.exists) << line;
+        EXPECT_EQ(boxTitles(), (Strings{"Q9: okänt kolumnnamn"})) << line;
+        // The fixture's end counts the blocks: the rows and the sum rows each freed once.
+    }
 }
 
 } // namespace
