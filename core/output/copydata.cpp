@@ -456,17 +456,9 @@ uint32_t parseHexNumber(const char *text) {
 }
 
 int32_t parseDecimal(const char *text) {
-    if (!text) return 0;
-    bool negative;
-    const char *p = afterSign(text, &negative);
-    int64_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + (*p - '0');
-        if (value > (int64_t)INT32_MAX + 1) value = (int64_t)INT32_MAX + 1;
-    }
-    if (negative) value = -value;
-    if (value > INT32_MAX) value = INT32_MAX;
-    return (int32_t)value;
+    int32_t value = 0;
+    scanInt32(text, &value);
+    return value;
 }
 
 Q9Window copydataFindChild(const char *beginning) {
