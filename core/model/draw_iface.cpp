@@ -10,62 +10,60 @@
 namespace {
 // Entries never installed are impossible states: each panics, then draws nothing and
 // answers as an empty window would.
-#define Q9_MISSING() panic(fileNamePart(__FILE__), __LINE__)
-void noPipe(Pipe *, Env *, Q9Gdi, Q9Dc, Q9Dc) { Q9_MISSING(); }
-void noSignal(Signal *, Env *, Q9Gdi, Q9Dc, Q9Dc) { Q9_MISSING(); }
-void noLink(Link *, Env *, Q9Gdi, Q9Dc, Q9Dc) { Q9_MISSING(); }
-void noArea(Q9Obj *, Env *, Q9Gdi) { Q9_MISSING(); }
-void noBorder(Border *, Env *, Q9Gdi, Q9Dc, Q9Dc) { Q9_MISSING(); }
-void noMargin(Margin *, Env *, int, Q9Dc, Q9Dc) { Q9_MISSING(); }
+void noPipe(Pipe *, Env *, Q9Gdi, Q9Dc, Q9Dc) { Q9_PANIC(); }
+void noSignal(Signal *, Env *, Q9Gdi, Q9Dc, Q9Dc) { Q9_PANIC(); }
+void noLink(Link *, Env *, Q9Gdi, Q9Dc, Q9Dc) { Q9_PANIC(); }
+void noArea(Q9Obj *, Env *, Q9Gdi) { Q9_PANIC(); }
+void noBorder(Border *, Env *, Q9Gdi, Q9Dc, Q9Dc) { Q9_PANIC(); }
+void noMargin(Margin *, Env *, int, Q9Dc, Q9Dc) { Q9_PANIC(); }
 int noNote(TextNote *, Env *, Q9Gdi, Q9Dc, Q9Dc) {
-    Q9_MISSING();
+    Q9_PANIC();
     return 0;
 }
-void noLine(Q9Dc, Q9Gdi, int32_t, int32_t, int32_t, int32_t) { Q9_MISSING(); }
-void noRect(Q9Dc, Q9Gdi, Q9Gdi, const Q9Rect &) { Q9_MISSING(); }
-void noSelect(Q9Dc, Q9Gdi) { Q9_MISSING(); }
+void noLine(Q9Dc, Q9Gdi, int32_t, int32_t, int32_t, int32_t) { Q9_PANIC(); }
+void noRect(Q9Dc, Q9Gdi, Q9Gdi, const Q9Rect &) { Q9_PANIC(); }
+void noSelect(Q9Dc, Q9Gdi) { Q9_PANIC(); }
 Q9DcState noState(Q9Dc) {
-    Q9_MISSING();
+    Q9_PANIC();
     return Q9DcState{0, 0, 0};
 }
-void noSetState(Q9Dc, const Q9DcState &) { Q9_MISSING(); }
+void noSetState(Q9Dc, const Q9DcState &) { Q9_PANIC(); }
 // A region is then only a token that tells "made".
 Q9Gdi placeholderRegion() { return reinterpret_cast<Q9Gdi>(static_cast<uintptr_t>(1)); }
 Q9Gdi placeEllipse(const Q9Rect &) {
-    Q9_MISSING();
+    Q9_PANIC();
     return placeholderRegion();
 }
 Q9Gdi placePolygon(const Q9Point *, int) {
-    Q9_MISSING();
+    Q9_PANIC();
     return placeholderRegion();
 }
-void noDeleteRegion(Q9Gdi) { Q9_MISSING(); }
+void noDeleteRegion(Q9Gdi) { Q9_PANIC(); }
 int notInRegion(Q9Gdi, int32_t, int32_t) {
-    Q9_MISSING();
+    Q9_PANIC();
     return 0;
 }
-void noFreeArea(void *) { Q9_MISSING(); }
+void noFreeArea(void *) { Q9_PANIC(); }
 void *noCloneArea(const void *) {
-    Q9_MISSING();
+    Q9_PANIC();
     return nullptr;
 }
 void noRestore(Env *, Q9List *areas) {
-    Q9_MISSING();
+    Q9_PANIC();
     if (areas) areas->count = 0;
 }
 void originRect(Q9Window, Q9Rect *rect) {
-    Q9_MISSING();
+    Q9_PANIC();
     *rect = Q9Rect{0, 0, 0, 0};
 }
 int notMinimised(Q9Window) {
-    Q9_MISSING();
+    Q9_PANIC();
     return 0;
 }
-#undef Q9_MISSING
 
 Q9ModelDraw g_draw = defaultModelDraw();
 
-template <class F> void keep(F &slot, F given, F) {
+template <class F> void keep(F &slot, F given) {
     if (given) slot = given;
 }
 } // namespace
@@ -99,28 +97,28 @@ Q9ModelDraw defaultModelDraw() {
 const Q9ModelDraw &modelDraw() { return g_draw; }
 
 Q9ModelDraw setModelDraw(const Q9ModelDraw &t) {
-    Q9ModelDraw previous = g_draw, d = defaultModelDraw();
-    keep(g_draw.drawPipe, t.drawPipe, d.drawPipe);
-    keep(g_draw.drawSignal, t.drawSignal, d.drawSignal);
-    keep(g_draw.drawLink, t.drawLink, d.drawLink);
-    keep(g_draw.drawAreaObject, t.drawAreaObject, d.drawAreaObject);
-    keep(g_draw.drawBorder, t.drawBorder, d.drawBorder);
-    keep(g_draw.drawMargin, t.drawMargin, d.drawMargin);
-    keep(g_draw.drawTextNote, t.drawTextNote, d.drawTextNote);
-    keep(g_draw.drawLine, t.drawLine, d.drawLine);
-    keep(g_draw.drawRect, t.drawRect, d.drawRect);
-    keep(g_draw.selectObject, t.selectObject, d.selectObject);
-    keep(g_draw.getDcState, t.getDcState, d.getDcState);
-    keep(g_draw.setDcState, t.setDcState, d.setDcState);
-    keep(g_draw.createEllipticRegion, t.createEllipticRegion, d.createEllipticRegion);
-    keep(g_draw.createPolygonRegion, t.createPolygonRegion, d.createPolygonRegion);
-    keep(g_draw.deleteRegion, t.deleteRegion, d.deleteRegion);
-    keep(g_draw.pointInRegion, t.pointInRegion, d.pointInRegion);
-    keep(g_draw.freeScreenArea, t.freeScreenArea, d.freeScreenArea);
-    keep(g_draw.cloneScreenArea, t.cloneScreenArea, d.cloneScreenArea);
-    keep(g_draw.restoreHoverAreas, t.restoreHoverAreas, d.restoreHoverAreas);
-    keep(g_draw.windowRect, t.windowRect, d.windowRect);
-    keep(g_draw.isMinimised, t.isMinimised, d.isMinimised);
+    Q9ModelDraw previous = g_draw;
+    keep(g_draw.drawPipe, t.drawPipe);
+    keep(g_draw.drawSignal, t.drawSignal);
+    keep(g_draw.drawLink, t.drawLink);
+    keep(g_draw.drawAreaObject, t.drawAreaObject);
+    keep(g_draw.drawBorder, t.drawBorder);
+    keep(g_draw.drawMargin, t.drawMargin);
+    keep(g_draw.drawTextNote, t.drawTextNote);
+    keep(g_draw.drawLine, t.drawLine);
+    keep(g_draw.drawRect, t.drawRect);
+    keep(g_draw.selectObject, t.selectObject);
+    keep(g_draw.getDcState, t.getDcState);
+    keep(g_draw.setDcState, t.setDcState);
+    keep(g_draw.createEllipticRegion, t.createEllipticRegion);
+    keep(g_draw.createPolygonRegion, t.createPolygonRegion);
+    keep(g_draw.deleteRegion, t.deleteRegion);
+    keep(g_draw.pointInRegion, t.pointInRegion);
+    keep(g_draw.freeScreenArea, t.freeScreenArea);
+    keep(g_draw.cloneScreenArea, t.cloneScreenArea);
+    keep(g_draw.restoreHoverAreas, t.restoreHoverAreas);
+    keep(g_draw.windowRect, t.windowRect);
+    keep(g_draw.isMinimised, t.isMinimised);
     return previous;
 }
 

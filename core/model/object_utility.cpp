@@ -198,6 +198,8 @@ role_record *get_object_properties(Q9Obj *o) {
     }
 }
 
+role_record *get_object_role_record(Q9Obj *o) { return o ? const_cast<role_record *>(roleOf(o)) : nullptr; }
+
 text_record *get_object_text_record(Q9Obj *o) {
     return o ? const_cast<text_record *>(textOf(o)) : nullptr;
 }

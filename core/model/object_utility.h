@@ -35,6 +35,8 @@ void pop_object_path_entries(const Q9Obj *object);
 const char *get_object_label(const Q9Obj *object);
 Q9Window get_object_window(const Q9Obj *object);
 role_record *get_object_properties(Q9Obj *object);
+// The role record of a flow, process, diagram object, store or resource; NULL for other kinds.
+role_record *get_object_role_record(Q9Obj *object);
 struct text_record;
 // The text record of an event, signal, terminal, link or reference; NULL for other kinds.
 text_record *get_object_text_record(Q9Obj *object);

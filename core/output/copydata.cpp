@@ -100,20 +100,9 @@ Q9Obj *objectFromTokens(Env *env, int count, char **tokens) {
     return o;
 }
 
-role_record *loggedRole(Q9Obj *o) {
-    switch (o->id) {
-    case PIPE_Q9: return &static_cast<Pipe *>(o)->props;
-    case PROCESS_Q9: return &static_cast<Process *>(o)->props;
-    case STORE_Q9: return &static_cast<Store *>(o)->props;
-    case RESOURCE_Q9: return &static_cast<Resource *>(o)->props;
-    default: return nullptr;
-    }
-}
-
-role_record *roleOf(Q9Obj *o) {
-    if (o->id == BORDER_Q9) return &static_cast<Border *>(o)->props;
-    return o->id == PIPE_Q9 ? nullptr : loggedRole(o);
-}
+// "logga" writes to flows, processes, stores and resources; the field operations reach all but flows.
+role_record *loggedRole(Q9Obj *o) { return o->id == BORDER_Q9 ? nullptr : get_object_role_record(o); }
+role_record *roleOf(Q9Obj *o) { return o->id == PIPE_Q9 ? nullptr : get_object_role_record(o); }
 
 int setFlag(int32_t *word, int value) {
     *word = value;
@@ -467,17 +456,9 @@ uint32_t parseHexNumber(const char *text) {
 }
 
 int32_t parseDecimal(const char *text) {
-    if (!text) return 0;
-    bool negative;
-    const char *p = afterSign(text, &negative);
-    int64_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + (*p - '0');
-        if (value > (int64_t)INT32_MAX + 1) value = (int64_t)INT32_MAX + 1;
-    }
-    if (negative) value = -value;
-    if (value > INT32_MAX) value = INT32_MAX;
-    return (int32_t)value;
+    int32_t value = 0;
+    scanInt32(text, &value);
+    return value;
 }
 
 Q9Window copydataFindChild(const char *beginning) {

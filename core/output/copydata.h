@@ -65,7 +65,8 @@ int isYesWord(const char *text); // exactly "1", "JA" or "PÅ"
 // Unsigned hexadecimal: blanks, a sign and "0x" may lead; stops at the first other character;
 // saturates at 0xFFFFFFFF; no digits give 0.
 uint32_t parseHexNumber(const char *text);
-// Decimal with blanks and a sign before the digits, saturating at the limits of int32_t.
+// Decimal with white space and a sign before the digits, saturating at the limits of int32_t
+// (scanInt32).
 int32_t parseDecimal(const char *text);
 // The last diagram window whose path begins with the text (case-sensitive); NULL when none.
 Q9Window copydataFindChild(const char *pathBeginning);

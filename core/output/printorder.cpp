@@ -79,7 +79,9 @@ struct Keyed {
     uint64_t key;
 };
 
-// For each place from the first, every later place in turn: equal keys never change places.
+// For each place from the first, every later place in turn: two equal keys are never exchanged
+// with each other, yet the sort is not stable (an exchange with a third entry can pass one over
+// the other).
 void exchangeSort(Keyed *entries, int count) {
     for (int i = 0; i < count; ++i)
         for (int j = i + 1; j < count; ++j)

@@ -139,17 +139,6 @@ private:
 // ---- what the writers read ------------------------------------------------------------------
 const char *label(const Q9Obj *o) { return o ? get_object_label(o) : ""; }
 
-role_record *roleOf(Q9Obj *o) {
-    switch (o->id) {
-    case PIPE_Q9:
-    case PROCESS_Q9:
-    case BORDER_Q9:
-    case STORE_Q9:
-    case RESOURCE_Q9: return get_object_properties(o);
-    default: return nullptr;
-    }
-}
-
 // The text list of an event, signal, terminal or reference; a flow's description.
 const strlist *textList(Q9Obj *o) {
     switch (o->id) {
@@ -387,7 +376,7 @@ void writeStatusLines(Writer &w, const Q9Obj *o, const role_record &r) {
 const char *levelPrefix(int level) { return level == 1 ? H1 : H2; }
 
 void writeProperties(Writer &w, Q9Obj *o, int level) {
-    role_record *r = roleOf(o);
+    role_record *r = get_object_role_record(o);
     if (!r) return;
     w.heading(levelPrefix(level), "%sEgenskaper för '%s'", o->id == BORDER_Q9 ? w.doc() : label(o));
     if (shown(r->shortDesignation)) w.labelValue("Beteckning", r->shortDesignation, false);
@@ -432,7 +421,7 @@ void writeAttributes(Writer &w, Q9Obj *o, int level) {
 }
 
 void writePersons(Writer &w, Q9Obj *o, int level) {
-    role_record *r = roleOf(o);
+    role_record *r = get_object_role_record(o);
     if (!r) return;
     static const struct {
         const char *term;
@@ -623,7 +612,7 @@ void writeContentsEntry(Writer &w, Q9Obj *o) {
     case STORE_Q9:
     case RESOURCE_Q9:
     case BORDER_Q9: {
-        role_record *r = roleOf(o);
+        role_record *r = get_object_role_record(o);
         const char *designation = r ? r->shortDesignation : "";
         if (o->id == BORDER_Q9)
             std::snprintf(entry, sizeof entry, *designation ? "%s - '%s'" : "%s", w.doc(), designation);

@@ -41,28 +41,6 @@ const char *elementName(int kind) {
 
 bool nothingWritten(int kind) { return kind == MARGIN_Q9 || kind == 6; }
 
-role_record *roleOf(Q9Obj *o) {
-    switch (o->id) {
-    case PIPE_Q9: return &static_cast<Pipe *>(o)->props;
-    case PROCESS_Q9: return &static_cast<Process *>(o)->props;
-    case BORDER_Q9: return &static_cast<Border *>(o)->props;
-    case STORE_Q9: return &static_cast<Store *>(o)->props;
-    case RESOURCE_Q9: return &static_cast<Resource *>(o)->props;
-    default: return nullptr;
-    }
-}
-
-text_record *textOf(Q9Obj *o) {
-    switch (o->id) {
-    case EVENT_Q9: return &static_cast<Event *>(o)->props;
-    case SIGNAL_Q9: return &static_cast<Signal *>(o)->props;
-    case TERMINAL_Q9: return &static_cast<Terminal *>(o)->props;
-    case LINK_Q9: return &static_cast<Link *>(o)->props;
-    case REFERENCE_Q9: return &static_cast<Reference *>(o)->props;
-    default: return nullptr;
-    }
-}
-
 const char *textAt(const Q9List *list, uint32_t i) {
     return list && i < list->count && list->elements[i] ? static_cast<const char *>(list->elements[i]) : "";
 }
@@ -157,7 +135,7 @@ void writeKindFlags(Q9Obj *o, const role_record &r, XmlSink *sink) {
 }
 
 void xmlWriteProperties(Q9Obj *o, XmlSink *sink) {
-    const role_record &r = *roleOf(o);
+    const role_record &r = *get_object_role_record(o);
     xmlWriteDate(sink, r.lastChange);
     xmlSimple(sink, 2, "designation", r.shortDesignation);
     writeDocRefs(r, sink);
@@ -171,7 +149,7 @@ void xmlWriteProperties(Q9Obj *o, XmlSink *sink) {
 }
 
 void xmlWriteTextProperties(Q9Obj *o, XmlSink *sink) {
-    const text_record &t = *textOf(o);
+    const text_record &t = *get_object_text_record(o);
     xmlWriteDate(sink, t.lastChange);
     xmlSimple(sink, 2, "designation", t.designation);
     xmlWriteText(t.lines, "text", sink);
@@ -451,8 +429,8 @@ void xmlWriteObjectStart(Q9Obj *o, XmlSink *sink) {
 
 void xmlWriteObjectBody(Env *env, Q9Obj *o, XmlSink *sink) {
     if (nothingWritten(o->id)) return;
-    if (roleOf(o)) xmlWriteProperties(o, sink);
-    else if (textOf(o)) xmlWriteTextProperties(o, sink);
+    if (get_object_role_record(o)) xmlWriteProperties(o, sink);
+    else if (get_object_text_record(o)) xmlWriteTextProperties(o, sink);
     xmlWriteCoordinates(o, sink);
     xmlWriteConnections(o, sink);
     evaluateAfresh(env, o);
