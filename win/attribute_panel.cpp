@@ -266,8 +266,12 @@ int attributeRowChanged(HWND window, Q9List *rows) {
     if (row < 0) return 1;
     HWND list = listOf(window);
     int fields = isShort(window) ? 2 : 5;
-    for (int j = 0; j < fields; ++j)
-        if (cut(field(window, kFields[j])) != cut(cell(list, row, j + 1))) return 1;
+    // The fields hold the whole texts (the name its first 127 characters): an edit anywhere in
+    // a long value is pending.
+    for (int j = 0; j < fields; ++j) {
+        const std::string shown = cell(list, row, j + 1);
+        if (field(window, kFields[j]) != (j == 0 ? cut(shown) : shown)) return 1;
+    }
     return 0;
 }
 

@@ -261,14 +261,12 @@ void wm_destroy_child(HWND window, Env *env) {
     }
     deleteEnvPensAndBrushes(env);
     if (HBITMAP back = (HBITMAP)RemovePropW(window, kBackBuffer)) {
-        // A bitmap still selected cannot be deleted: when the 1 x 1 one cannot take its place,
-        // the back buffer goes after the context that holds it.
+        // The 1 x 1 bitmap takes the back buffer's place; the back buffer goes after the
+        // contexts, so it is never deleted while one still holds it.
         GdiBitmap one(CreateBitmap(1, 1, 1, 1, nullptr));
-        const bool swapped = b && one && SelectObject(b, one.get());
-        if (!swapped) awBeep(440, 10, "child", __LINE__);
-        if (swapped) DeleteObject(back);
+        if (!b || !one || !SelectObject(b, one.get())) awBeep(440, 10, "child", __LINE__);
         releaseEnvDCs(env);
-        if (!swapped) DeleteObject(back);
+        DeleteObject(back);
     } else {
         releaseEnvDCs(env);
     }

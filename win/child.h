@@ -19,11 +19,6 @@ extern int rubberBandMarkMode;
 void setScrollCtrlFlag(int on);
 int scrollCtrlFlag();
 
-// The window's redraw switch: off (true when it was switched off: only a visible window is),
-// and on again after an off that returned true.
-bool redrawOff(HWND window);
-void redrawOn(HWND window, bool wasOff);
-
 // The whole diagram drawn again into both contexts and the buffer copied to the window.
 void childFullRedraw(HWND window, Env *env);
 

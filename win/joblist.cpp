@@ -241,8 +241,6 @@ void sumsIn(Q9Window diagram, Q9Instance instance, Q9List *rows) {
 }
 
 // ---- the views --------------------------------------------------------------------------------------
-Q9Obj *vCenter(Env *env, const Q9List *row) { return ObjectCenter(env, row); }
-
 int vWait(Q9Window list, int ms) {
     DWORD end = GetTickCount() + (DWORD)ms;
     for (;;) {
@@ -346,7 +344,6 @@ void vLabel(ctrls *c) {
         setCell(listView, last, 0, translate("Summa"));
 }
 
-void vRedrawDiagram(Env *env) { vRedraw(env); }
 const char *vHint(Q9Window owner, unsigned command) { return menuHelpHintFor((HWND)owner, command); }
 
 std::string menuText(HMENU menu, UINT item, UINT flag) {
@@ -530,6 +527,6 @@ void installJobSumWindows() {
     openers.openJobListFor = jobListFor;
     openers.openSumsIn = sumsIn;
     setListWindowOpeners(openers);
-    setReportWindows(ReportWindows{openJobListWith, openJobListPlain, openSumWith, vHint, vRedrawDiagram});
-    setJobSumView(JobSumView{vCenter, vWait, vTraceToolbar, vRedraw, vSetting, vDeleteLast, vAppend, vLabel});
+    setReportWindows(ReportWindows{openJobListWith, openJobListPlain, openSumWith, vHint, vRedraw});
+    setJobSumView(JobSumView{ObjectCenter, vWait, vTraceToolbar, vRedraw, vSetting, vDeleteLast, vAppend, vLabel});
 }

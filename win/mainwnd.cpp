@@ -713,15 +713,17 @@ void printFromSettings(const int *block) {
 
 LRESULT wm_app(HWND window, WPARAM subcommand, LPARAM lParam) {
     switch (subcommand) {
-    case APP_STARTUP:
+    case APP_STARTUP: {
         // Start-up runs once, from WinMain_Q9: a start-up message from anywhere else is ignored.
-        if (!handedOut(lParam, HANDOUT_STARTUP_FILES)) break;
+        const char *files = static_cast<const char *>(handedOut(lParam, HANDOUT_STARTUP_FILES));
+        if (!files) break;
         g_startingUp = 1;
-        subcommand_x(window, 1, static_cast<const char *>(handedOut(lParam, HANDOUT_STARTUP_FILES)));
+        subcommand_x(window, 1, files);
         g_startingUp = 0;
         arrangeBasketWindows(window, nullptr);
         InvalidateRect(window, nullptr, TRUE);
         break;
+    }
     case APP_TIPS:
         if (tipCount() == 0) loadTips();
         showTips();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "child.h"
+#include "child_services.h"
 #include "drawQ9Object.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"

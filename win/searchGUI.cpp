@@ -556,9 +556,12 @@ void greyToolMenus() {
 }
 
 void updateToolMenus() {
-    // The text search and the calculation dialog have no windows of their own yet: nothing
-    // keeps their items grey.
-    for (UINT id : kToolItems) menu_handler(MENU_ENABLE, getMainWindow(), nullptr, MENU_TOOLS, id);
+    // The text search and the calculation window keep their items grey while they are open.
+    for (UINT id : kToolItems) {
+        if (id == ID_SADTTOOLS_TEXTSEARCH && isTextSearchOpen()) continue;
+        if (id == ID_SADTTOOLS_CALC && isCalcDialogOpen()) continue;
+        menu_handler(MENU_ENABLE, getMainWindow(), nullptr, MENU_TOOLS, id);
+    }
 }
 
 void layoutSearchGUI(HWND window) {

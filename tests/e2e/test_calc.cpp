@@ -21,7 +21,7 @@ using q9drive::Q9;
 using Session = e2e::DiagramSession;
 using Strings = std::vector<std::wstring>;
 
-const int kCalc = 40161, kTextSearch = 40176;
+const int kCalc = 40161, kTextSearch = 40176, kSok = 45092;
 
 // P -> F -> Q, every object with its ID.
 const char kChain[] = "diagram\n"
@@ -245,6 +245,30 @@ TEST(CalcWindow, KalkylIsGreyInTheMenuWhileItsWindowIsOpen) {
         EXPECT_TRUE(waitGone(again));
     }
     closeMenus(r);
+    e2e::closeProgram(r);
+}
+
+// A list window that opens and closes beside the calculation window gives the tools back, but
+// not "Kalkyl" while its window stands.
+TEST(CalcWindow, KalkylStaysGreyWhenAListWindowClosesBesideIt) {
+    Session r = start(L"calc-grey-list", kChain);
+    ASSERT_TRUE(r.q9 && r.diagram && r.bar);
+    r.q9->postCommand(r.main, kCalc);
+    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    ASSERT_TRUE(calc);
+    r.q9->postCommand(r.main, kSok);
+    HWND list = e2e::waitListWindow(*r.q9);
+    ASSERT_TRUE(list);
+    PostMessageW(list, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitGone(list));
+    // Grey: Enter on it shows no refusal.
+    chooseKalkylFromTheMenu(r);
+    closeMenus(r);
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+    Box b;
+    EXPECT_FALSE(r.q9->waitBox(b, 0)) << e2e::utf8(b.title + L": " + b.text);
+    PostMessageW(calc, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitGone(calc));
     e2e::closeProgram(r);
 }
 

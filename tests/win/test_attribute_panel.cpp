@@ -172,6 +172,22 @@ TEST_F(AttributePanel, ApplyAppendsRefusesAndMarksFormulas) {
     EXPECT_EQ(rowText(0, 4), "");
 }
 
+// The fields hold a long value whole: an edit past its first 127 characters is still an edit
+// not applied, which a move to another line asks about.
+TEST_F(AttributePanel, AnEditFarIntoALongValueIsPending) {
+    const std::string value(300, 'v');
+    clearAttributeFields(window);
+    type(ATTR_PANEL_NAME, "LÅNG");
+    type(ATTR_PANEL_VALUE, value.c_str());
+    ASSERT_EQ(applyAttribute(window, rows), 1);
+    showAttributeRow(window, lines() - 1);
+    EXPECT_EQ(attributeRowChanged(window, rows), 0);
+    std::string edited = value;
+    edited[200] = 'x';
+    type(ATTR_PANEL_VALUE, edited.c_str());
+    EXPECT_EQ(attributeRowChanged(window, rows), 1);
+}
+
 TEST_F(AttributePanel, KeyMovesAtTheEndsAndDeleting) {
     select(3);
     showAttributeRow(window, 3);
