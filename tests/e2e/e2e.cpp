@@ -125,6 +125,14 @@ std::string utf8(const std::wstring &w) {
     return s;
 }
 
+std::string cp1252(const std::wstring &w) {
+    if (w.empty()) return std::string();
+    int n = WideCharToMultiByte(1252, 0, w.c_str(), (int)w.size(), nullptr, 0, nullptr, nullptr);
+    std::string s((std::size_t)n, '\0');
+    WideCharToMultiByte(1252, 0, w.c_str(), (int)w.size(), &s[0], n, nullptr, nullptr);
+    return s;
+}
+
 std::wstring makeProgramFolder(const wchar_t *tag, const std::vector<std::pair<std::wstring, std::string>> &files,
                                const std::vector<std::wstring> &keep) {
     std::wstring dir = q9drive::makeTempFolder(tag);
@@ -231,15 +239,19 @@ bool pointerAwayFromMenus(HWND main) {
     GetClientRect(main, &c);
     POINT p{c.right - 12, c.bottom - 12};
     ClientToScreen(main, &p);
+    return pointerAt(main, p);
+}
+
+bool pointerAt(HWND window, POINT screen) {
     // A report of an earlier place of the pointer that is read after the move puts the pointer
     // back there (seen: the place a test before left it, on the title bar, where the menu loop
     // then says "Titellisten"). Done when the pointer is still here once the reports are read.
-    displayReportsRead(main);
+    displayReportsRead(window);
     return waitFor([&] {
-        SetCursorPos(p.x, p.y);
-        displayReportsRead(main);
+        SetCursorPos(screen.x, screen.y);
+        displayReportsRead(window);
         POINT at{};
-        return GetCursorPos(&at) && at.x == p.x && at.y == p.y;
+        return GetCursorPos(&at) && at.x == screen.x && at.y == screen.y;
     });
 }
 
@@ -472,9 +484,15 @@ void typeChars(HWND window, const std::wstring &text) {
 }
 
 void foreground(HWND w) {
-    BringWindowToTop(w);
-    SetForegroundWindow(w);
-    q9drive::pause(300);
+    // As bringForward, whichever of its controls has the focus.
+    const DWORD end = GetTickCount() + 20000;
+    while ((LONG)(GetTickCount() - end) < 0) {
+        BringWindowToTop(w);
+        SetForegroundWindow(w);
+        if (!waitFor([&] { return GetForegroundWindow() == w; }, 2000)) continue;
+        displayReportsRead(w);
+        if (GetForegroundWindow() == w) return;
+    }
 }
 
 void wake(HWND w) {
@@ -609,6 +627,22 @@ std::vector<q9drive::Box> closeProgram(DiagramSession &r, Answer answer, bool ex
     return boxes;
 }
 
+CommandReply sendAnswering(DiagramSession &r, const std::string &line,
+                           const std::function<int(const q9drive::Box &)> &answer) {
+    CommandReply reply;
+    auto pending = r.q9->sendCopyDataAsync(r.main, line);
+    const DWORD end = GetTickCount() + 60000;
+    while (!pending->wait(0) && (LONG)(GetTickCount() - end) < 0) {
+        q9drive::Box b;
+        if (!r.q9->waitBox(b, 100)) continue;
+        reply.boxes.push_back(b);
+        const int chosen = answer ? answer(b) : 0;
+        r.q9->answer(b, chosen ? chosen : b.buttons.empty() ? IDOK : b.buttons.front().id);
+    }
+    if (pending->wait(5000)) reply.value = pending->reply();
+    return reply;
+}
+
 void closeExpectingNoBox(DiagramSession &r) {
     ASSERT_TRUE(r.main);
     PostMessageW(r.main, WM_CLOSE, 0, 0);
@@ -617,23 +651,24 @@ void closeExpectingNoBox(DiagramSession &r) {
 }
 
 bool diagramChanged(DiagramSession &r) {
-    if (q9drive::Q9::title(r.diagram).back() == L'*') return true;
+    const std::wstring before = q9drive::Q9::title(r.diagram);
+    if (before.back() == L'*') return true;
     RECT c{};
     GetClientRect(r.diagram, &c);
     EXPECT_TRUE(moveMouseUntilShown(*r.q9, r.diagram, r.bar, 3, c.bottom - 3)); // the diagram object becomes current
     RECT w{};
     GetWindowRect(r.diagram, &w);
-    SetCursorPos((w.left + w.right) / 2, w.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2);
-    q9drive::pause(100);
+    // The program asks where the pointer is when Space goes down.
+    EXPECT_TRUE(pointerAt(r.diagram, POINT{(w.left + w.right) / 2, w.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2}))
+        << "the pointer did not stay on the caption";
+    // Space held over the caption shows the full path, with the mark of a change.
     r.q9->postKey(r.diagram, VK_SPACE, true);
-    bool changed = false;
-    for (int i = 0; i < 40 && !changed; ++i) {
-        q9drive::pause(50);
-        changed = q9drive::Q9::title(r.diagram).back() == L'*';
-    }
+    std::wstring shown;
+    const bool full = waitFor([&] { return (shown = q9drive::Q9::title(r.diagram)) != before; });
+    EXPECT_TRUE(full) << "Space over the caption did not show the full path";
     r.q9->postKey(r.diagram, VK_SPACE, false);
-    q9drive::pause(200);
-    return changed;
+    waitFor([&] { return q9drive::Q9::title(r.diagram).size() <= before.size() + 1; });
+    return full && shown.back() == L'*';
 }
 
 HWND focusOf(const q9drive::Q9 &, HWND window) {
@@ -810,15 +845,10 @@ std::wstring helpText(const q9drive::Q9 &q9, DWORD ms) {
 }
 
 std::wstring helpAt(HWND window, POINT p, const std::wstring &log) {
-    for (int i = 0; i < 20; ++i) {
-        SetCursorPos(p.x, p.y);
-        q9drive::pause(50);
-        POINT now;
-        if (GetCursorPos(&now) && now.x == p.x && now.y == p.y && i >= 4) break;
-    }
+    pointerAt(window, p);
     DeleteFileW(log.c_str());
     PostMessageW(window, 0x004D, 0, 0); // WM_KEYF1, as the system posts it for F1
-    return lower(recordedText(log, 6000));
+    return lower(recordedText(log));
 }
 
 std::wstring helpOver(HWND window, HWND control, const std::wstring &log) {
@@ -977,22 +1007,25 @@ HWND openFirstNote(DiagramSession &r) {
     EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, c.right - 4, 4));
     r.q9->postMouse(r.diagram, WM_RBUTTONDOWN, c.right - 4, 4, MK_RBUTTON);
     r.q9->postMouse(r.diagram, WM_RBUTTONUP, c.right - 4, 4);
-    q9drive::pause(500);
-    r.q9->postKey(r.diagram, VK_ESCAPE);
-    r.q9->postKey(r.diagram, VK_ESCAPE);
-    q9drive::pause(300);
+    // The menu builds the note entries as it opens; it is closed with nothing chosen.
+    EXPECT_TRUE(waitFor([&] { return menuOpen(*r.q9); })) << "the diagram menu did not open";
+    for (int i = 0; i < 3 && menuOpen(*r.q9); ++i) {
+        r.q9->postKey(r.diagram, VK_ESCAPE);
+        r.q9->postKey(r.diagram, VK_ESCAPE);
+        waitFor([&] { return !menuOpen(*r.q9); }, 10000);
+    }
+    EXPECT_TRUE(idleWithoutBox(*r.q9, r.main));
     PostMessageW(r.diagram, WM_COMMAND, 62001, 0);
-    return r.q9->waitWindow(L"#32770", nullptr, 5000) ? [&]() -> HWND {
-        for (int i = 0; i < 100; ++i) {
-            for (HWND w : r.q9->windows())
-                if (q9drive::Q9::className(w) == L"#32770" && q9drive::Q9::title(w).rfind(L"Q9 - ", 0) == 0 && GetDlgItem(w, 1002)) {
-                    q9drive::pause(200);
-                    return w;
-                }
-            q9drive::pause(50);
-        }
-        return nullptr;
-    }() : nullptr;
+    HWND note = nullptr;
+    waitFor([&] {
+        for (HWND w : r.q9->windows())
+            if (q9drive::Q9::className(w) == L"#32770" && IsWindowVisible(w) &&
+                q9drive::Q9::title(w).rfind(L"Q9 - ", 0) == 0 && GetDlgItem(w, 1002))
+                note = w;
+        return note != nullptr;
+    });
+    // Filled once its thread reads messages again.
+    return note && answered(note) ? note : nullptr;
 }
 
 q9drive::Box answerBox(q9drive::Q9 &q9, int id, DWORD ms) {
@@ -1004,7 +1037,18 @@ q9drive::Box answerBox(q9drive::Q9 &q9, int id, DWORD ms) {
 
 bool noBoxFor(q9drive::Q9 &q9, DWORD ms) {
     q9drive::Box b;
-    if (!q9.waitBox(b, ms)) return true;
+    if (!q9.waitBox(b, ms)) {
+        // None so far: none comes once the program has done what it was given and reads its
+        // messages with none open.
+        HWND main = nullptr;
+        for (HWND w : q9.windows())
+            if (q9drive::Q9::className(w) == L"Q9") main = w;
+        if (idleWithoutBox(q9, main)) return true;
+        if (!q9.waitBox(b, 5000)) {
+            ADD_FAILURE() << "the program did not come to read its messages";
+            return false;
+        }
+    }
     ADD_FAILURE() << "unexpected box: " << utf8(b.title) << " / " << utf8(b.text);
     q9.answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
     return false;

@@ -1,5 +1,6 @@
 // e2e.h: shared pieces of the end-to-end tests.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,19 @@ template <class Condition> bool waitFor(Condition condition, DWORD ms = 20000) {
 // a command or start-up shows synchronously has shown by then.
 bool idleWithoutBox(const q9drive::Q9 &q9, HWND main, DWORD ms = 30000);
 
+// A reading of the program (such as of the screen, which the display takes in its own time)
+// once it is the same before and after a round of the program's messages (idleWithoutBox).
+template <class Read> auto settled(const q9drive::Q9 &q9, HWND main, Read read) -> decltype(read()) {
+    auto seen = read();
+    for (int i = 0; i < 50; ++i) {
+        idleWithoutBox(q9, main);
+        auto now = read();
+        if (now == seen) break;
+        seen = now;
+    }
+    return seen;
+}
+
 // Whether the thread of the window answered a message sent to it within the time: it has done
 // what it was doing and reads messages again (in its loop, or in the loop of a box it shows).
 bool answered(HWND window, DWORD ms = 20000);
@@ -65,6 +79,9 @@ bool menuOpen(const q9drive::Q9 &q9);
 // the program opens, and lets the program take the move: a move that reaches an open menu
 // chooses the item under the pointer. False when the pointer did not stay there.
 bool pointerAwayFromMenus(HWND main);
+// Puts the pointer at the screen point and waits until it stays there once the display's
+// reports (to the window's program and the desktop) have been read; false when it did not.
+bool pointerAt(HWND window, POINT screen);
 
 // Paints every part of the window that waits to be painted, now (the program paints when its
 // queue is empty, which may be a while on a loaded machine).
@@ -76,11 +93,14 @@ void paintNow(HWND window);
 void answerStartupBoxes(q9drive::Q9 &q9, HWND main, std::vector<q9drive::Box> *seen = nullptr);
 
 std::string utf8(const std::wstring &w);
+// Windows-1252 bytes, as the text commands are written.
+std::string cp1252(const std::wstring &w);
 
 // Answers the next box (waiting up to ms) with the button of that id and returns it; a failure
 // and an empty box when none came.
-q9drive::Box answerBox(q9drive::Q9 &q9, int id, DWORD ms = 6000);
-// True when no box comes within ms; one that does is a failure, answered with its first button.
+q9drive::Box answerBox(q9drive::Q9 &q9, int id, DWORD ms = 20000);
+// True when no box comes within ms and none is open once the program has then come to read its
+// messages (idleWithoutBox); a box that does come is a failure, answered with its first button.
 bool noBoxFor(q9drive::Q9 &q9, DWORD ms);
 // The screen under a square of the window's client area around the point, as one number.
 unsigned long long screenSquare(HWND window, POINT at, int half);
@@ -196,6 +216,16 @@ HWND openFirstNote(DiagramSession &r);
 // Posts WM_CLOSE to the main window, answers the boxes that come for a while and expects the
 // program to end (with exit code 0 when asked); returns the boxes answered.
 std::vector<q9drive::Box> closeProgram(DiagramSession &r, Answer answer = Answer::No, bool expectExitZero = false);
+// A text command's reply (-1 when none came) and the boxes it showed meanwhile.
+struct CommandReply {
+    LRESULT value = -1;
+    std::vector<q9drive::Box> boxes;
+};
+// Sends the text command to the main window and answers each box it shows until the reply
+// comes: with the button `answer` gives for it, the first button when that gives 0 or is empty.
+CommandReply sendAnswering(DiagramSession &r, const std::string &line,
+                           const std::function<int(const q9drive::Box &)> &answer = {});
+
 // Closes the main window and expects the program to end by itself, answering nothing, with
 // exit code 0.
 void closeExpectingNoBox(DiagramSession &r);
@@ -211,7 +241,7 @@ HWND focusOf(const q9drive::Q9 &q9, HWND anyWindowOfIt);
 DiagramSession startProgram(const q9drive::Q9::Options &options);
 
 // Waits until status part 0 shows the text; returns what it showed last.
-std::wstring waitStatus(const q9drive::Q9 &q9, HWND bar, const std::wstring &want, DWORD ms = 5000);
+std::wstring waitStatus(const q9drive::Q9 &q9, HWND bar, const std::wstring &want, DWORD ms = 20000);
 
 // The UTF-8 text a recorder writes to the file, once it ends a line (or what stands there
 // when the time is up).
@@ -274,7 +304,7 @@ DWORD rgbValue(COLORREF c);
 bool showsText(HWND window, int x, int y, const std::wstring &text);
 // The same once `top` (the window's top-level window), put above the others and painted anew,
 // shows it; false when it did not within the time.
-bool paintsText(HWND top, HWND window, int x, int y, const std::wstring &text, DWORD ms = 5000);
+bool paintsText(HWND top, HWND window, int x, int y, const std::wstring &text, DWORD ms = 20000);
 // The pixels of one colour in the client area.
 int pixelsOfColour(HWND window, COLORREF colour);
 

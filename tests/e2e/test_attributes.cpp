@@ -227,7 +227,7 @@ TEST(Attributes, ThePagesOfAProcessShowItsFormulasComputed) {
     ASSERT_TRUE(r.q9->waitBox(box, 5000));
     EXPECT_EQ(box.title, L"Q9 - formelfel, division med 0");
     r.q9->answer(box, IDOK);
-    for (int i = 0; i < 50 && IsWindow(dialog); ++i) q9drive::pause(100);
+    e2e::waitGone(dialog);
     EXPECT_FALSE(IsWindow(dialog));
     // The diagram takes input again once the window is gone.
     moveTo(r, 5, 5);

@@ -46,40 +46,32 @@ Session start(const wchar_t *tag, const std::string &diagram, const std::wstring
     return e2e::startDiagram(how);
 }
 
-HWND waitClass(const Q9 &q9, const wchar_t *cls, DWORD ms = 10000) {
-    DWORD end = GetTickCount() + ms;
-    do {
+HWND waitClass(const Q9 &q9, const wchar_t *cls, DWORD ms = 20000) {
+    HWND found = nullptr;
+    e2e::waitFor([&] {
         for (HWND w : q9.windows())
-            if (Q9::className(w) == cls && IsWindowVisible(w)) return w;
-        q9drive::pause(50);
-    } while ((LONG)(GetTickCount() - end) < 0);
-    return nullptr;
+            if (Q9::className(w) == cls && IsWindowVisible(w)) found = w;
+        return found != nullptr;
+    }, ms);
+    return found;
 }
 
 // A list window whose title holds the text, once its first page shows.
-HWND waitList(const Q9 &q9, const std::wstring &inTitle, DWORD ms = 15000) {
-    DWORD end = GetTickCount() + ms;
-    do {
+HWND waitList(const Q9 &q9, const std::wstring &inTitle, DWORD ms = 20000) {
+    HWND found = nullptr;
+    e2e::waitFor([&] {
         for (HWND w : q9.windows())
             if (Q9::className(w) == L"SearchGUI" && IsWindowVisible(w) && Q9::title(w).find(inTitle) != std::wstring::npos &&
                 Q9::title(w).find(L": ") != std::wstring::npos)
-                return w;
-        q9drive::pause(50);
-    } while ((LONG)(GetTickCount() - end) < 0);
-    return nullptr;
+                found = w;
+        return found != nullptr;
+    }, ms);
+    return found;
 }
 
-bool waitGone(HWND w, DWORD ms = 10000) {
-    DWORD end = GetTickCount() + ms;
-    while (IsWindow(w) && (LONG)(GetTickCount() - end) < 0) q9drive::pause(50);
-    return !IsWindow(w);
-}
+using e2e::waitGone;
 
-Strings headers(const Q9 &q9, HWND list) {
-    Strings v;
-    for (const e2e::ListColumn &c : e2e::listViewColumns(q9, GetDlgItem(list, 400))) v.push_back(c.text);
-    return v;
-}
+Strings headers(const Q9 &q9, HWND list) { return e2e::listHeaders(q9, list); }
 
 // The columns of the rows, without the job list's own done mark in front.
 Strings rowColumns(const Q9 &q9, HWND list) {
@@ -97,11 +89,7 @@ std::wstring cell(const Q9 &q9, HWND list, const std::vector<std::wstring> &row,
 }
 
 bool waitHeaders(const Q9 &q9, HWND list, const Strings &want) {
-    for (int i = 0; i < 100; ++i) {
-        if (rowColumns(q9, list) == want) return true;
-        q9drive::pause(50);
-    }
-    return false;
+    return e2e::waitFor([&] { return rowColumns(q9, list) == want; });
 }
 
 HWND currentPage(HWND calc) {
@@ -120,11 +108,7 @@ void selectTab(HWND calc, int index) {
 }
 
 bool waitPage(HWND calc, int index) {
-    for (int i = 0; i < 100; ++i) {
-        if (selectedTab(calc) == index && currentPage(calc)) return true;
-        q9drive::pause(50);
-    }
-    return false;
+    return e2e::waitFor([&] { return selectedTab(calc) == index && currentPage(calc); });
 }
 
 // Answers the box that should come, expecting its title and text to hold the given parts.
@@ -166,10 +150,10 @@ TEST(CalcWindow, OpensWithItsTitleTabsAndGreyOkAndRefusesASecond) {
     HWND edit = GetDlgItem(currentPage(calc), 30001);
     ASSERT_TRUE(edit);
     e2e::typeChars(edit, L"t");
-    for (int i = 0; i < 100 && !IsWindowEnabled(GetDlgItem(calc, IDOK)); ++i) q9drive::pause(50);
+    e2e::waitFor([&] { return IsWindowEnabled(GetDlgItem(calc, IDOK)) != FALSE; });
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(calc, IDOK)));
     SetWindowTextW(edit, L"");
-    q9drive::pause(200);
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(calc, IDOK)));
 
     // The Ekonomi page: its three radio buttons.
@@ -281,9 +265,7 @@ TEST(CalcWindow, CtrlTabGoesRoundThePages) {
     selectTab(calc, 4);
     ASSERT_TRUE(waitPage(calc, 4));
     auto press = [&](bool shift) {
-        BringWindowToTop(calc);
-        SetForegroundWindow(calc);
-        q9drive::pause(300);
+        e2e::foreground(calc);
         e2e::keyStroke(VK_CONTROL, true);
         if (shift) e2e::keyStroke(VK_SHIFT, true);
         e2e::keyStroke(VK_TAB, true);
@@ -304,12 +286,8 @@ TEST(CalcWindow, CtrlTabGoesRoundThePages) {
 
 // F1 with the pointer at the screen point, over the window in front.
 void pressF1At(HWND window, POINT p) {
-    BringWindowToTop(window);
-    SetForegroundWindow(window);
-    for (int i = 0; i < 10; ++i) {
-        SetCursorPos(p.x, p.y);
-        q9drive::pause(30);
-    }
+    e2e::foreground(window);
+    e2e::pointerAt(window, p);
     PostMessageW(window, 0x004D /* WM_KEYF1 */, 0, 0);
 }
 
@@ -372,7 +350,7 @@ TEST(CalcWindow, F1ReachesTheTopicOfEachPageAndControl) {
         }
         pressF1At(calc, POINT{(w.left + w.right) / 2, (w.top + w.bottom) / 2});
         want += helpLine(L"Q9GuiDialogCalc.html", c.anchor);
-        e2e::recordedLines(log, ++n, 10000);
+        e2e::recordedLines(log, ++n);
     }
     EXPECT_EQ(recordedHelpLines(log, n), want);
     PostMessageW(calc, WM_CLOSE, 0, 0);
@@ -405,7 +383,7 @@ void runMax(Session &r, const wchar_t *aspect) {
     ASSERT_TRUE(waitPage(calc, 1));
     HWND edit = GetDlgItem(currentPage(calc), 30001);
     e2e::typeChars(edit, aspect);
-    for (int i = 0; i < 100 && !IsWindowEnabled(GetDlgItem(calc, IDOK)); ++i) q9drive::pause(50);
+    e2e::waitFor([&] { return IsWindowEnabled(GetDlgItem(calc, IDOK)) != FALSE; });
     PostMessageW(calc, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(calc, IDOK));
 }
 
@@ -414,7 +392,8 @@ TEST(CalcWindow, AnAspectWithABlankIsRefusedAndTheWindowCloses) {
     ASSERT_TRUE(r.q9 && r.diagram);
     runMax(r, L"a b");
     expectBox(*r.q9, L"Felaktigt format", L"En aspekt får ej innehålla blanka");
-    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass", 300);
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass", 0);
     EXPECT_FALSE(calc);
     e2e::closeProgram(r);
 }
@@ -519,8 +498,7 @@ TEST_P(CalcRound, AChangeWhileTheUpdateListIsOpenAsksForAnotherRound) {
     auto rows = rowsOf(*r.q9, report);
     ASSERT_EQ(rows.size(), 3u);
     for (const auto &row : rows) EXPECT_EQ(cell(*r.q9, report, row, L"SPÅRAD"), L"1");
-    Box b;
-    EXPECT_FALSE(r.q9->waitBox(b, 300)) << e2e::utf8(b.title + L": " + b.text);
+    EXPECT_TRUE(e2e::noBoxFor(*r.q9, 300));
     PostMessageW(report, WM_CLOSE, 0, 0);
     ASSERT_TRUE(waitGone(report));
     e2e::closeProgram(r);
@@ -538,7 +516,7 @@ TEST(CalcWindow, SummeraAndEkonomiShowTheirRowsInTheSearchWindow) {
     selectTab(calc, 3);
     ASSERT_TRUE(waitPage(calc, 3));
     e2e::typeChars(GetDlgItem(currentPage(calc), 30001), L"s");
-    for (int i = 0; i < 100 && !IsWindowEnabled(GetDlgItem(calc, IDOK)); ++i) q9drive::pause(50);
+    e2e::waitFor([&] { return IsWindowEnabled(GetDlgItem(calc, IDOK)) != FALSE; });
     PostMessageW(calc, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(calc, IDOK));
     int updates = 0;
     HWND sum = throughUpdateLists(*r.q9, L"Sök i", &updates);
@@ -559,7 +537,7 @@ TEST(CalcWindow, SummeraAndEkonomiShowTheirRowsInTheSearchWindow) {
     ASSERT_TRUE(waitPage(calc, 4));
     HWND profit = GetDlgItem(currentPage(calc), 30004);
     PostMessageW(profit, BM_CLICK, 0, 0);
-    for (int i = 0; i < 100 && !IsWindowEnabled(GetDlgItem(calc, IDOK)); ++i) q9drive::pause(50);
+    e2e::waitFor([&] { return IsWindowEnabled(GetDlgItem(calc, IDOK)) != FALSE; });
     ASSERT_TRUE(IsWindowEnabled(GetDlgItem(calc, IDOK)));
     PostMessageW(calc, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(calc, IDOK));
     HWND merged = throughUpdateLists(*r.q9, L"Sök i", &updates);
@@ -675,7 +653,7 @@ TEST(TextSearchWindow, F1OverEachControlOpensItsPlaceOnTheHelpPage) {
         }
         pressF1At(w, p);
         want += helpLine(L"Q9GuiDialogTextSearch.html", c.anchor);
-        e2e::recordedLines(log, ++n, 10000);
+        e2e::recordedLines(log, ++n);
     }
     EXPECT_EQ(recordedHelpLines(log, n), want);
     PostMessageW(w, WM_CLOSE, 0, 0);
@@ -690,7 +668,7 @@ TEST(TextSearchWindow, SaysWhenNothingIsFoundAndWhenTheInputContradictsItself) {
     ASSERT_TRUE(w);
     // On blanks with a blank as the separator: the window stays and suggests others.
     PostMessageW(w, WM_COMMAND, MAKEWPARAM(35, BN_CLICKED), (LPARAM)GetDlgItem(w, 35));
-    for (int i = 0; i < 100 && SendMessageW(GetDlgItem(w, 35), BM_GETCHECK, 0, 0) != BST_CHECKED; ++i) q9drive::pause(50);
+    e2e::waitFor([&] { return SendMessageW(GetDlgItem(w, 35), BM_GETCHECK, 0, 0) == BST_CHECKED; });
     SetWindowTextW(GetDlgItem(w, 39), L" ");
     search(w, L"a,b");
     expectBox(*r.q9, L"Indatafel", L";   /   !");

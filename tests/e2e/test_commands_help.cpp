@@ -101,12 +101,7 @@ TEST_F(ContextHelp, F1OverTheMainWindowOpensTheTopicUnderThePointer) {
         }
         }
         // The pointer must have arrived where the program reads it before F1 comes.
-        for (int i = 0; i < 20; ++i) {
-            SetCursorPos(p.x, p.y);
-            q9drive::pause(50);
-            POINT now;
-            if (GetCursorPos(&now) && now.x == p.x && now.y == p.y && i >= 4) break;
-        }
+        e2e::pointerAt(main, p);
         PostMessageW(main, kKeyF1, 0, 0);
         std::wstring want = lower(q9drive::programFolder() + L"help\\" + c.page) + L"\n";
         EXPECT_EQ(recorded(log), want) << c.where;
@@ -162,12 +157,7 @@ TEST_F(ContextHelp, F1OverEachBoardSymbolOpensItsOwnPage) {
         const BoardSymbol &s = boardSymbols()[kind];
         POINT p{(s.left + s.right) / 2, (s.top + s.bottom) / 2 + 4};
         ClientToScreen(r.main, &p);
-        for (int i = 0; i < 20; ++i) {
-            SetCursorPos(p.x, p.y);
-            q9drive::pause(50);
-            POINT now;
-            if (GetCursorPos(&now) && now.x == p.x && now.y == p.y && i >= 4) break;
-        }
+        e2e::pointerAt(r.main, p);
         DeleteFileW(log.c_str());
         PostMessageW(r.main, kKeyF1, 0, 0);
         const std::wstring want = lower(q9drive::programFolder() + L"html\\" + toWideAscii(s.helpKey) + L".html\n");
@@ -190,11 +180,11 @@ TEST_F(ContextHelp, F1InTheHelpTextWindowOpensItsOwnTopic) {
     ASSERT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 525, 375, L"process"));
     PostMessageW(r.diagram, WM_CHAR, 'h', 1);
     HWND text = nullptr;
-    for (int i = 0; i < 60 && !text; ++i) {
+    e2e::waitFor([&] {
         for (HWND w : r.q9->windows())
             if (Q9::title(w) == L"Hjälptext" && IsWindowVisible(w)) text = w;
-        if (!text) q9drive::pause(100);
-    }
+        return text != nullptr;
+    });
     ASSERT_TRUE(text) << "no help text window";
     HWND edit = GetWindow(text, GW_CHILD);
     ASSERT_TRUE(edit);

@@ -6,37 +6,17 @@
 
 #include "e2e.h"
 
-#include <functional>
 
 namespace {
 
 using q9drive::Box;
 
-struct Reply {
-    LRESULT value = -1;
-    std::vector<Box> boxes;
-};
+using Reply = e2e::CommandReply;
 
 // Sends the line and answers every box it shows with its first button until the reply comes.
-Reply send(e2e::DiagramSession &r, const std::string &line) {
-    Reply reply;
-    auto pending = r.q9->sendCopyDataAsync(r.main, line);
-    for (int rounds = 0; rounds < 200 && !pending->wait(0); ++rounds) {
-        Box b;
-        if (!r.q9->waitBox(b, 100)) continue;
-        reply.boxes.push_back(b);
-        r.q9->answer(b, b.buttons.front().id);
-    }
-    if (pending->wait(5000)) reply.value = pending->reply();
-    return reply;
-}
+Reply send(e2e::DiagramSession &r, const std::string &line) { return e2e::sendAnswering(r, line); }
 
-std::string cp1252(const std::wstring &w) {
-    int n = WideCharToMultiByte(1252, 0, w.c_str(), (int)w.size(), nullptr, 0, nullptr, nullptr);
-    std::string s((std::size_t)n, '\0');
-    WideCharToMultiByte(1252, 0, w.c_str(), (int)w.size(), &s[0], n, nullptr, nullptr);
-    return s;
-}
+using e2e::cp1252;
 
 RECT normalRect(HWND w) {
     WINDOWPLACEMENT wp{};
@@ -52,13 +32,7 @@ int diagramWindows(const q9drive::Q9 &q9) {
     return n;
 }
 
-bool waitFor(const std::function<bool()> &done, DWORD ms = 5000) {
-    for (DWORD waited = 0; waited < ms; waited += 50) {
-        if (done()) return true;
-        q9drive::pause(50);
-    }
-    return done();
-}
+using e2e::waitFor;
 
 } // namespace
 

@@ -20,13 +20,15 @@ protected:
     e2e::HtmlHandler handler_;
 };
 
+// The dialog once its thread has done building it and reads messages again.
 HWND waitDialog(const e2e::DiagramSession &r, const wchar_t *cls, const std::wstring &titleStart) {
-    for (int i = 0; i < 100; ++i) {
+    HWND found = nullptr;
+    e2e::waitFor([&] {
         for (HWND w : r.q9->windows())
-            if (Q9::className(w) == cls && IsWindowVisible(w) && Q9::title(w).rfind(titleStart, 0) == 0) return w;
-        q9drive::pause(50);
-    }
-    return nullptr;
+            if (Q9::className(w) == cls && IsWindowVisible(w) && Q9::title(w).rfind(titleStart, 0) == 0) found = w;
+        return found != nullptr;
+    });
+    return found && e2e::answered(found) ? found : nullptr;
 }
 
 } // namespace
@@ -52,19 +54,17 @@ TEST_F(DialogHelp, F1OverAControlOpensItsAnchor) {
     PostMessageW(r.diagram, WM_COMMAND, 42240, 0);
     HWND d = waitDialog(r, L"#32770", L"Diagram ");
     ASSERT_TRUE(d);
-    q9drive::pause(300);
     EXPECT_EQ(e2e::helpOver(d, GetDlgItem(d, 42008), log), help + L"q9guiobjects.html#editdesignation\n");
     EXPECT_EQ(e2e::helpOver(d, GetDlgItem(d, 42103), log), help + L"q9guiobjects.html#checkl\n");
     PostMessageW(d, WM_COMMAND, 42002, 0);
-    for (int i = 0; i < 100 && IsWindow(d); ++i) q9drive::pause(50);
+    e2e::waitGone(d);
 
     ASSERT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 1500, 850, L"terminal"));
     PostMessageW(r.diagram, WM_COMMAND, 43130, 0);
     HWND e = waitDialog(r, L"EditClass", L"Diagram ");
     ASSERT_TRUE(e);
-    q9drive::pause(300);
     EXPECT_EQ(e2e::helpOver(e, GetDlgItem(e, 42003), log), help + L"q9guidialogeditor.html#print\n");
     PostMessageW(e, WM_COMMAND, 42002, 0);
-    for (int i = 0; i < 100 && IsWindow(e); ++i) q9drive::pause(50);
+    e2e::waitGone(e);
     e2e::closeProgram(r);
 }

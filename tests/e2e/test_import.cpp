@@ -13,36 +13,19 @@ using q9drive::Box;
 
 const int kImport = 40180, kExport = 45094;
 
-struct Reply {
-    LRESULT value = -1;
-    std::vector<Box> boxes;
-};
+using Reply = e2e::CommandReply;
 
 // Sends the command and answers its boxes until the reply comes: each question of the import
 // with the next of the answers, every other box with its first button.
 Reply sendAnswering(e2e::DiagramSession &r, const std::string &line, std::vector<int> answers = {}) {
-    Reply reply;
-    auto pending = r.q9->sendCopyDataAsync(r.main, line);
     std::size_t next = 0;
-    for (int rounds = 0; rounds < 400 && !pending->wait(0); ++rounds) {
-        Box b;
-        if (!r.q9->waitBox(b, 150)) continue;
-        reply.boxes.push_back(b);
+    return e2e::sendAnswering(r, line, [&](const Box &b) {
         const bool question = b.text.rfind(L"Antal importfel", 0) == 0;
-        r.q9->answer(b, question && next < answers.size() ? answers[next++] : b.buttons.front().id);
-    }
-    if (pending->wait(5000)) reply.value = pending->reply();
-    return reply;
+        return question && next < answers.size() ? answers[next++] : 0;
+    });
 }
 
-// The text commands are Windows-1252.
-std::string cp1252(const std::wstring &w) {
-    if (w.empty()) return std::string();
-    int n = WideCharToMultiByte(1252, 0, w.c_str(), (int)w.size(), nullptr, 0, nullptr, nullptr);
-    std::string s((std::size_t)n, '\0');
-    WideCharToMultiByte(1252, 0, w.c_str(), (int)w.size(), &s[0], n, nullptr, nullptr);
-    return s;
-}
+using e2e::cp1252;
 
 std::wstring lineTag(int number) {
     wchar_t tag[16];
@@ -155,9 +138,13 @@ TEST(ImportRuns, TheMenuImportsWithItsBoxesQuestionsAndSummary) {
     ASSERT_TRUE(r.q9->fileDialog(L"Öppna", r.folder + L"priser.imp", true));
     std::vector<Box> boxes;
     std::vector<int> answers = {IDYES, IDNO};
+    // Each box comes in its turn up to the summary; after it none is left once the program reads
+    // its messages with none open.
+    auto summaryShown = [&] { return !boxes.empty() && boxes.back().text.rfind(L"Filen ", 0) == 0; };
     for (std::size_t next = 0; boxes.size() < 20;) {
+        if (summaryShown() && e2e::idleWithoutBox(*r.q9, r.main)) break;
         Box b;
-        if (!r.q9->waitBox(b, 4000)) break;
+        if (!r.q9->waitBox(b, 20000)) break;
         boxes.push_back(b);
         const bool isQuestion = b.text.rfind(L"Antal importfel", 0) == 0;
         r.q9->answer(b, isQuestion ? answers[next++] : b.buttons.front().id);

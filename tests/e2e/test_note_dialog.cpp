@@ -17,12 +17,6 @@ using Session = e2e::DiagramSession;
 
 const COLORREF kBackground = RGB(235, 235, 156);
 
-std::wstring textOf(HWND w) {
-    std::vector<wchar_t> buffer(8192, 0);
-    SendMessageTimeoutW(w, WM_GETTEXT, buffer.size(), (LPARAM)buffer.data(), SMTO_ABORTIFHUNG, 3000, nullptr);
-    return buffer.data();
-}
-
 void setText(HWND w, const std::wstring &text) {
     SendMessageTimeoutW(w, WM_SETTEXT, 0, (LPARAM)text.c_str(), SMTO_ABORTIFHUNG, 3000, nullptr);
     SendMessageTimeoutW(w, EM_SETMODIFY, TRUE, 0, SMTO_ABORTIFHUNG, 3000, nullptr);
@@ -67,22 +61,23 @@ TEST(NoteDialog, EditingTheExampleNoteKeepsItsLinesAndDeletingRemovesIt) {
     const POINT centre = map.client(400, 1275);
     EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, centre.x, centre.y));
     PostMessageW(r.diagram, WM_COMMAND, 42190, 0);
-    q9drive::pause(800);
+    ASSERT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
     map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
     ASSERT_TRUE(map.ok);
-    const int drawn = notePixels(r, map);
+    e2e::waitFor([&] { return notePixels(r, map) > 50; });
+    const int drawn = e2e::settled(*r.q9, r.main, [&] { return notePixels(r, map); });
     EXPECT_GT(drawn, 50) << "the note is drawn";
 
     HWND d = openNote(r);
     ASSERT_TRUE(d);
     EXPECT_EQ(Q9::title(d), L"Q9 - Redigera textnot: Anteckning");
-    EXPECT_EQ(textOf(GetDlgItem(d, 1001)), L"Anteckning");
-    EXPECT_EQ(textOf(GetDlgItem(d, 1002)), L"Leveranstid: två arbetsdagar.\r\nKontakta kundtjänst vid avvikelse.");
-    EXPECT_EQ(textOf(GetDlgItem(d, 1003)), L"100");
-    EXPECT_EQ(textOf(GetDlgItem(d, 1004)), L"1200");
-    EXPECT_EQ(textOf(GetDlgItem(d, 1005)), L"600");
-    EXPECT_EQ(textOf(GetDlgItem(d, 1006)), L"150");
-    EXPECT_EQ(textOf(GetDlgItem(d, 1008)), L"10");
+    EXPECT_EQ(Q9::title(GetDlgItem(d, 1001)), L"Anteckning");
+    EXPECT_EQ(Q9::title(GetDlgItem(d, 1002)), L"Leveranstid: två arbetsdagar.\r\nKontakta kundtjänst vid avvikelse.");
+    EXPECT_EQ(Q9::title(GetDlgItem(d, 1003)), L"100");
+    EXPECT_EQ(Q9::title(GetDlgItem(d, 1004)), L"1200");
+    EXPECT_EQ(Q9::title(GetDlgItem(d, 1005)), L"600");
+    EXPECT_EQ(Q9::title(GetDlgItem(d, 1006)), L"150");
+    EXPECT_EQ(Q9::title(GetDlgItem(d, 1008)), L"10");
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, 1017)));
     EXPECT_EQ(SendMessageW(GetDlgItem(d, 1021), BM_GETCHECK, 0, 0), BST_CHECKED);
     EXPECT_EQ(SendMessageW(GetDlgItem(d, 1009), BM_GETCHECK, 0, 0), BST_CHECKED);
@@ -92,7 +87,7 @@ TEST(NoteDialog, EditingTheExampleNoteKeepsItsLinesAndDeletingRemovesIt) {
     EXPECT_TRUE(std::is_sorted(faces.begin(), faces.end()));
     EXPECT_EQ(std::adjacent_find(faces.begin(), faces.end()), faces.end());
     EXPECT_NE(std::find(faces.begin(), faces.end(), L"Arial"), faces.end());
-    EXPECT_EQ(textOf(GetDlgItem(d, 1007)), L"Arial");
+    EXPECT_EQ(Q9::title(GetDlgItem(d, 1007)), L"Arial");
     EXPECT_EQ(comboItems(GetDlgItem(d, 1008)).size(), 16u);
 
     // "Avbryt" changes nothing.
@@ -109,16 +104,16 @@ TEST(NoteDialog, EditingTheExampleNoteKeepsItsLinesAndDeletingRemovesIt) {
     setText(GetDlgItem(d, 1002), L"Första raden\r\nAndra raden");
     PostMessageW(d, WM_COMMAND, 1018, 0);
     ASSERT_TRUE(e2e::waitGone(d));
-    q9drive::pause(500);
+    e2e::waitFor([&] { return notePixels(r, map) < drawn; });
     EXPECT_LT(notePixels(r, map), drawn) << "half the width";
     for (int round = 0; round < 2; ++round) {
         d = openNote(r);
         ASSERT_TRUE(d) << round;
         EXPECT_EQ(Q9::title(d), L"Q9 - Redigera textnot: Leverans");
-        EXPECT_EQ(textOf(GetDlgItem(d, 1005)), L"300");
-        EXPECT_EQ(textOf(GetDlgItem(d, 1002)), L"Första raden\r\nAndra raden") << "no empty line added";
+        EXPECT_EQ(Q9::title(GetDlgItem(d, 1005)), L"300");
+        EXPECT_EQ(Q9::title(GetDlgItem(d, 1002)), L"Första raden\r\nAndra raden") << "no empty line added";
         // The second time the text is touched and left as it was.
-        if (round == 0) setText(GetDlgItem(d, 1002), textOf(GetDlgItem(d, 1002)));
+        if (round == 0) setText(GetDlgItem(d, 1002), Q9::title(GetDlgItem(d, 1002)));
         PostMessageW(d, WM_COMMAND, 1018, 0);
         ASSERT_TRUE(e2e::waitGone(d));
     }
@@ -128,7 +123,7 @@ TEST(NoteDialog, EditingTheExampleNoteKeepsItsLinesAndDeletingRemovesIt) {
     ASSERT_TRUE(d);
     PostMessageW(d, WM_COMMAND, 1017, 0);
     ASSERT_TRUE(e2e::waitGone(d));
-    q9drive::pause(500);
+    e2e::waitFor([&] { return notePixels(r, map) == 0; });
     EXPECT_EQ(notePixels(r, map), 0);
     e2e::closeProgram(r);
 }

@@ -37,31 +37,12 @@ std::vector<HWND> windowsOf(const Session &r, const wchar_t *cls, const std::wst
     return out;
 }
 
-// Waits for a window of the class that is not among those there were; NULL when none came.
-HWND waitNew(const Session &r, const wchar_t *cls, const std::vector<HWND> &before, DWORD ms = 5000) {
-    const DWORD end = GetTickCount() + ms;
-    do {
-        for (HWND w : windowsOf(r, cls, L""))
-            if (std::find(before.begin(), before.end(), w) == before.end()) {
-                q9drive::pause(200);
-                return w;
-            }
-        q9drive::pause(50);
-    } while ((LONG)(GetTickCount() - end) < 0);
-    return nullptr;
+// A window of the class that is not among those there were, once built; NULL when none came.
+HWND waitNew(const Session &r, const wchar_t *cls, const std::vector<HWND> &before) {
+    return e2e::waitNewWindow(*r.q9, cls, before);
 }
 
-bool waitGone(HWND w, DWORD ms = 5000) {
-    const DWORD end = GetTickCount() + ms;
-    while (IsWindow(w) && (LONG)(GetTickCount() - end) < 0) q9drive::pause(50);
-    return !IsWindow(w);
-}
-
-std::wstring textOf(HWND w) {
-    wchar_t buffer[4096] = L"";
-    SendMessageTimeoutW(w, WM_GETTEXT, 4096, (LPARAM)buffer, SMTO_ABORTIFHUNG, 3000, nullptr);
-    return buffer;
-}
+using e2e::waitGone;
 
 bool checked(HWND box) {
     DWORD_PTR r = 0;
@@ -87,7 +68,7 @@ void key(WORD vk, bool down) {
     SendInput(1, &in, sizeof in);
 }
 
-Box answerBox(Session &r, int id) { return e2e::answerBox(*r.q9, id, 5000); }
+Box answerBox(Session &r, int id) { return e2e::answerBox(*r.q9, id); }
 
 struct KindCase {
     const wchar_t *noun;
@@ -121,9 +102,9 @@ TEST(SimpleDialogs, EachKindOpensItsWindowWithItsFieldsAndLocksTheDiagram) {
         HWND designation = GetDlgItem(d, 42008);
         ASSERT_TRUE(designation);
         EXPECT_FALSE(IsWindowEnabled(designation));
-        EXPECT_NE(std::wstring(k.title).find(textOf(designation)), std::wstring::npos) << e2e::utf8(textOf(designation));
-        EXPECT_EQ(textOf(GetDlgItem(d, 42001)), L"OK");
-        EXPECT_EQ(textOf(GetDlgItem(d, 42002)), L"Avbryt");
+        EXPECT_NE(std::wstring(k.title).find(Q9::title(designation)), std::wstring::npos) << e2e::utf8(Q9::title(designation));
+        EXPECT_EQ(Q9::title(GetDlgItem(d, 42001)), L"OK");
+        EXPECT_EQ(Q9::title(GetDlgItem(d, 42002)), L"Avbryt");
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 42009)));
         EXPECT_TRUE(checked(GetDlgItem(d, 42101))) << "every object of the example is on layer 1";
         RECT client{}, box{};
@@ -139,7 +120,7 @@ TEST(SimpleDialogs, EachKindOpensItsWindowWithItsFieldsAndLocksTheDiagram) {
         ASSERT_TRUE(editor);
         HWND text = GetDlgItem(editor, 42004);
         ASSERT_TRUE(text);
-        EXPECT_EQ(textOf(text), k.description);
+        EXPECT_EQ(Q9::title(text), k.description);
         EXPECT_TRUE(GetWindowLongW(text, GWL_STYLE) & ES_READONLY);
         // The diagram takes no input while the window is up.
         const POINT process = map.client(525, 375);
@@ -150,7 +131,7 @@ TEST(SimpleDialogs, EachKindOpensItsWindowWithItsFieldsAndLocksTheDiagram) {
         // Nothing changed: "Avbryt" closes it without a question, and the diagram is active again.
         PostMessageW(d, WM_COMMAND, 42002, 0);
         EXPECT_TRUE(waitGone(d));
-        q9drive::pause(300);
+        e2e::waitFor([&] { return GetForegroundWindow() == r.diagram; });
         EXPECT_EQ(GetForegroundWindow(), r.diagram) << e2e::utf8(Q9::className(GetForegroundWindow()));
         EXPECT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 525, 375, L"process")) << "the lock came down";
     }
@@ -210,8 +191,7 @@ TEST(SimpleDialogs, AMarkedEventOpensItsWindowDirectlyAndItGoesWithTheDiagram) {
     // "Markera allt" (real keys: the window reads the keyboard state), then onto the event.
     for (WORD vk : {(WORD)VK_CONTROL, (WORD)'A'}) key(vk, true);
     for (WORD vk : {(WORD)'A', (WORD)VK_CONTROL}) key(vk, false);
-    for (int i = 0; i < 30 && r.q9->statusText(r.bar, 0).find(L"-!-markerad") == std::wstring::npos; ++i)
-        q9drive::pause(100);
+    e2e::waitFor([&] { return r.q9->statusText(r.bar, 0).find(L"-!-markerad") != std::wstring::npos; });
     ASSERT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 180, 150, L"händelse"));
     EXPECT_NE(r.q9->statusText(r.bar, 0).find(L"-!-markerad"), std::wstring::npos) << e2e::utf8(r.q9->statusText(r.bar, 0));
     const POINT p = map.client(180, 150);
@@ -223,7 +203,7 @@ TEST(SimpleDialogs, AMarkedEventOpensItsWindowDirectlyAndItGoesWithTheDiagram) {
     EXPECT_EQ(Q9::title(d), std::wstring(kTitleStart) + L"uppgifter för en händelse Kundorder inkommer");
     // Closing the diagram window closes it too, asking nothing of an unchanged object.
     PostMessageW(r.diagram, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(waitGone(r.diagram, 10000));
+    EXPECT_TRUE(waitGone(r.diagram));
     EXPECT_FALSE(IsWindow(d));
     e2e::closeProgram(r);
 }
@@ -240,8 +220,7 @@ TEST(SimpleDialogs, SixteenAreOpenAtMostAndAClosingDiagramTakesItsOwnAlong) {
     for (HWND w : r.q9->windows())
         if (Q9::className(w) == L"DiagramWindow") (Q9::title(w).find(L"Orderflode") != std::wstring::npos ? r.diagram : other) = w;
     ASSERT_TRUE(other && other != r.diagram) << "both diagrams open";
-    SetForegroundWindow(r.diagram);
-    q9drive::pause(300);
+    e2e::bringForward(*r.q9, r.diagram);
     const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
     ASSERT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 180, 150, L"händelse"));
     // "Ändra uppgifter" of the event's menu opens one more each time; the lock keeps the
@@ -256,12 +235,11 @@ TEST(SimpleDialogs, SixteenAreOpenAtMostAndAClosingDiagramTakesItsOwnAlong) {
     };
     ASSERT_TRUE(openMore(10));
     PostMessageW(r.diagram, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(waitGone(r.diagram, 15000));
+    ASSERT_TRUE(waitGone(r.diagram));
     EXPECT_TRUE(windowsOf(r, L"#32770").empty()) << "every dialog went with its diagram";
     // The entries went too: the other diagram opens sixteen, and is refused the seventeenth.
     r.diagram = other;
-    SetForegroundWindow(other);
-    q9drive::pause(300);
+    e2e::bringForward(*r.q9, other);
     const e2e::ViewMap second = e2e::readViewMap(*r.q9, other, r.bar);
     ASSERT_TRUE(second.ok);
     bool pointed = false;
@@ -276,10 +254,8 @@ TEST(SimpleDialogs, SixteenAreOpenAtMostAndAClosingDiagramTakesItsOwnAlong) {
         for (int i = 0; i < n; ++i) {
             const std::size_t before = windowsOf(r, L"#32770", L"Diagram Reklamation.q9").size();
             for (UINT id : {42240u}) PostMessageW(other, WM_COMMAND, id, 0);
-            const DWORD end = GetTickCount() + 5000;
-            while (windowsOf(r, L"#32770", L"Diagram Reklamation.q9").size() <= before && (LONG)(GetTickCount() - end) < 0)
-                q9drive::pause(50);
-            if (windowsOf(r, L"#32770", L"Diagram Reklamation.q9").size() <= before) return false;
+            if (!e2e::waitFor([&] { return windowsOf(r, L"#32770", L"Diagram Reklamation.q9").size() > before; }))
+                return false;
         }
         return true;
     };
@@ -314,11 +290,10 @@ TEST(Editors, TheDescriptionOpensFromTheMenuAndAltEnterAndItsCloseCodesDecide) {
     e = waitNew(r, L"EditClass", before);
     ASSERT_TRUE(e);
     EXPECT_EQ(Q9::title(e), L"Diagram Orderflode.q9, beskrivning för en terminal Kund");
-    EXPECT_EQ(textOf(GetDlgItem(e, 42004)), L"Kunden får sin leverans.");
+    EXPECT_EQ(Q9::title(GetDlgItem(e, 42004)), L"Kunden får sin leverans.");
     PostMessageW(e, WM_COMMAND, 42002, 0);
     EXPECT_TRUE(waitGone(e));
-    Box none;
-    EXPECT_FALSE(r.q9->waitBox(none, 500));
+    EXPECT_TRUE(e2e::noBoxFor(*r.q9, 500));
     EXPECT_FALSE(e2e::diagramChanged(r));
     // The lock is down again: the cursor finds objects.
     EXPECT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 525, 375, L"process"));
@@ -348,20 +323,19 @@ TEST(Editors, TenAreOpenAtMostTheyHideWithTheMainWindowAndGoWithTheirDiagram) {
     }
     // Minimised, the main window hides them all; restored, it shows them again.
     PostMessageW(r.main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    for (int i = 0; i < 60 && (!windowsOf(r, L"EditClass").empty() || IsWindowVisible(dialog)); ++i) q9drive::pause(50);
+    e2e::waitFor([&] { return windowsOf(r, L"EditClass").empty() && !IsWindowVisible(dialog); });
     EXPECT_TRUE(windowsOf(r, L"EditClass").empty());
     EXPECT_FALSE(IsWindowVisible(dialog));
     PostMessageW(r.main, WM_SYSCOMMAND, SC_RESTORE, 0);
-    for (int i = 0; i < 60 && windowsOf(r, L"EditClass").size() < 10; ++i) q9drive::pause(50);
+    e2e::waitFor([&] { return windowsOf(r, L"EditClass").size() >= 10; });
     EXPECT_EQ(windowsOf(r, L"EditClass").size(), 10u);
     EXPECT_TRUE(IsWindowVisible(dialog));
     // The diagram window goes, and every editor and dialog of it with it, asking nothing.
     PostMessageW(r.diagram, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(waitGone(r.diagram, 15000));
+    EXPECT_TRUE(waitGone(r.diagram));
     EXPECT_FALSE(IsWindow(dialog));
     EXPECT_TRUE(windowsOf(r, L"EditClass", L"").empty());
-    Box none;
-    EXPECT_FALSE(r.q9->waitBox(none, 500)) << e2e::utf8(none.title) << ": " << e2e::utf8(none.text);
+    EXPECT_TRUE(e2e::noBoxFor(*r.q9, 500));
     e2e::closeProgram(r);
 }
 
@@ -395,11 +369,11 @@ TEST(SimpleDialogs, AMissingOrRefusedPictureShowsTheProgramsNoPictureImage) {
     for (const Case &c : cases) {
         HWND d = openAt(r, map, c.x, c.y, c.noun);
         ASSERT_TRUE(d) << e2e::utf8(c.noun);
-        EXPECT_EQ(textOf(GetDlgItem(d, 42005)), c.name) << "the field shows the object's own name";
+        EXPECT_EQ(Q9::title(GetDlgItem(d, 42005)), c.name) << "the field shows the object's own name";
         EXPECT_EQ(GetPropW(d, L"picture") != nullptr, c.picture) << e2e::utf8(c.noun);
         PostMessageW(d, WM_COMMAND, 42002, 0);
         EXPECT_TRUE(waitGone(d));
-        q9drive::pause(300);
+        EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
     }
     e2e::closeProgram(r);
 }

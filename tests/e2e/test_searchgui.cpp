@@ -112,11 +112,10 @@ bool expectBox(Session &r, const std::wstring &title, const std::wstring &text, 
     return r.q9->answer(b, button);
 }
 
+// Each box that comes is a failure (and answered) until the program reads its messages with
+// none open.
 void noBoxLeft(Session &r) {
-    Box b;
-    while (r.q9->waitBox(b, 300)) {
-        ADD_FAILURE() << "box " << e2e::utf8(b.title + L": " + b.text);
-        r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
+    for (int i = 0; i < 20 && !e2e::noBoxFor(*r.q9, 300); ++i) {
     }
 }
 
@@ -147,12 +146,6 @@ POINT centre(HWND w) {
 int indexOf(const Strings &v, const std::wstring &s) {
     auto at = std::find(v.begin(), v.end(), s);
     return at == v.end() ? -1 : (int)(at - v.begin());
-}
-
-HWND focusOf(HWND w) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    return GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &info) ? info.hwndFocus : nullptr;
 }
 
 // The screen under a square of the diagram window's client area, as one number.
@@ -428,7 +421,7 @@ TEST(SearchWindow, ColumnWordsChooseAddRemoveTypeAndShowTheColumns) {
     EXPECT_TRUE(waitHeaders(*r.q9, l, Strings{L"NAMN"}));
     ASSERT_TRUE(type(l, L"kolumnlista OKÄND"));
     expectBox(r, L"Q9: okänt kolumnnamn", L"");
-    q9drive::pause(300);
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
     EXPECT_EQ(headers(*r.q9, l), Strings{L"NAMN"}) << "unchanged";
     ASSERT_TRUE(type(l, L"läggtill TYP NAMN"));
     EXPECT_EQ(headers(*r.q9, l), (Strings{L"NAMN", L"TYP", L"NAMN"}));
@@ -491,20 +484,20 @@ TEST(SearchWindow, SortLinesFreezeEmphasisHelpUnknownWordsAndStopp) {
     ASSERT_EQ(rowsShown(l), 1);
     const unsigned long long before = picture(r.diagram, p1);
     ASSERT_TRUE(type(l, L"framhäv 0"));
-    q9drive::pause(300);
+    e2e::waitFor([&] { return picture(r.diagram, p1) != before; });
     EXPECT_NE(picture(r.diagram, p1), before) << "the process is drawn emphasised";
 
     // Frozen, the list is not painted anew until "visa".
     ASSERT_TRUE(type(l, L"backa"));
     foreground(l.window);
-    q9drive::pause(300);
-    const unsigned long long all = picture(l.item(LIST), POINT{40, 60}, 20);
+    // What the list shows once the program has painted it.
+    auto shownList = [&] { return e2e::settled(*r.q9, r.main, [&] { return picture(l.item(LIST), POINT{40, 60}, 20); }); };
+    const unsigned long long all = shownList();
     ASSERT_TRUE(type(l, L"dölj"));
     ASSERT_TRUE(type(l, L"sök $TYP = process"));
-    q9drive::pause(300);
-    EXPECT_EQ(picture(l.item(LIST), POINT{40, 60}, 20), all) << "painted while frozen";
+    EXPECT_EQ(shownList(), all) << "painted while frozen";
     ASSERT_TRUE(type(l, L"visa"));
-    q9drive::pause(300);
+    e2e::waitFor([&] { return picture(l.item(LIST), POINT{40, 60}, 20) != all; });
     EXPECT_NE(picture(l.item(LIST), POINT{40, 60}, 20), all) << "not painted after visa";
 
     ASSERT_TRUE(type(l, L"hjälp -"));
@@ -598,12 +591,12 @@ TEST(SearchWindow, HeaderClicksDraggedWidthsAndDraggedColumns) {
             PostMessageW(header, WM_MOUSEMOVE, MK_LBUTTON,
                          MAKELPARAM(from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8));
         PostMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
-        q9drive::pause(500);
     };
     const RECT typ = e2e::headerItemRect(*r.q9, l.item(LIST), 1);
     const int before = columnNamed(*r.q9, l, L"TYP").width;
     drag(POINT{typ.right, (typ.top + typ.bottom) / 2}, POINT{typ.right + 60, (typ.top + typ.bottom) / 2});
-    const int dragged = columnNamed(*r.q9, l, L"TYP").width;
+    e2e::waitFor([&] { return columnNamed(*r.q9, l, L"TYP").width > before + 30; });
+    const int dragged = e2e::settled(*r.q9, r.main, [&] { return columnNamed(*r.q9, l, L"TYP").width; });
     EXPECT_GT(dragged, before + 30);
     ASSERT_TRUE(type(l, L"sök $TYP = process"));
     EXPECT_EQ(columnNamed(*r.q9, l, L"TYP").width, dragged);
@@ -612,6 +605,7 @@ TEST(SearchWindow, HeaderClicksDraggedWidthsAndDraggedColumns) {
     const RECT first = e2e::headerItemRect(*r.q9, l.item(LIST), 0), third = e2e::headerItemRect(*r.q9, l.item(LIST), 2);
     drag(POINT{(first.left + first.right) / 2, (first.top + first.bottom) / 2},
          POINT{(third.left + third.right) / 2 + 10, (third.top + third.bottom) / 2});
+    e2e::waitFor([&] { return e2e::listViewOrder(*r.q9, l.item(LIST)) == std::vector<int>{1, 2, 0}; });
     EXPECT_EQ(e2e::listViewOrder(*r.q9, l.item(LIST)), (std::vector<int>{1, 2, 0}));
     ASSERT_TRUE(type(l, L"backa"));
     EXPECT_EQ(headers(*r.q9, l), (Strings{L"TYP", L"BETECKNING", L"NAMN"}));
@@ -672,15 +666,15 @@ TEST(SearchWindow, TabAndShiftTabFollowTheOrderOfTheControls) {
     foreground(l.window);
     const HWND order[] = {l.edit(COMMAND), l.item(RUN),  l.item(PRINT), l.item(QUIT),
                           l.edit(VIEW),    l.item(APPLY), l.item(LIST), l.item(SHOW_ALL)};
-    e2e::waitFor([&] { return focusOf(l.window) == order[0]; });
-    ASSERT_EQ(focusOf(l.window), order[0]);
+    e2e::waitFor([&] { return e2e::focusOf(*r.q9, l.window) == order[0]; });
+    ASSERT_EQ(e2e::focusOf(*r.q9, l.window), order[0]);
     const int n = (int)(sizeof order / sizeof order[0]);
     for (int step = 1; step <= n; ++step) {
         e2e::keyStroke(VK_TAB, true);
         e2e::keyStroke(VK_TAB, false);
         HWND want = order[step % n];
-        e2e::waitFor([&] { return focusOf(l.window) == want; });
-        EXPECT_EQ(focusOf(l.window), want) << "TAB " << step;
+        e2e::waitFor([&] { return e2e::focusOf(*r.q9, l.window) == want; });
+        EXPECT_EQ(e2e::focusOf(*r.q9, l.window), want) << "TAB " << step;
     }
     for (int step = 1; step <= 2; ++step) {
         e2e::keyStroke(VK_SHIFT, true);
@@ -688,8 +682,8 @@ TEST(SearchWindow, TabAndShiftTabFollowTheOrderOfTheControls) {
         e2e::keyStroke(VK_TAB, false);
         e2e::keyStroke(VK_SHIFT, false);
         HWND want = order[(n - step) % n];
-        e2e::waitFor([&] { return focusOf(l.window) == want; });
-        EXPECT_EQ(focusOf(l.window), want) << "Shift+TAB " << step;
+        e2e::waitFor([&] { return e2e::focusOf(*r.q9, l.window) == want; });
+        EXPECT_EQ(e2e::focusOf(*r.q9, l.window), want) << "Shift+TAB " << step;
     }
     noBoxLeft(r);
     closeProgram(r, e2e::Answer::No, true);
@@ -776,18 +770,19 @@ TEST(SearchWindow, TheCommandLanguageRunsThroughTheListWindow) {
     ASSERT_TRUE(CopyFileW(e2e::HtmlHandler::recorderPath().c_str(), (cwd + L"q9planted.exe").c_str(), FALSE));
     ASSERT_TRUE(type(l, L"exec q9planted hemma"));
     ASSERT_TRUE(type(l, L"exec \"" + e2e::HtmlHandler::recorderPath() + L"\" efter"));
-    std::wstring recorded;
-    for (int i = 0; i < 160 && (recorded = e2e::recordedText(record, 0)).find(L"efter") == std::wstring::npos; ++i)
-        q9drive::pause(50);
-    q9drive::pause(500);
+    // The planted program would have been started before the last one: once that has written
+    // and no program of either name runs, nothing more comes.
+    e2e::waitFor([&] {
+        return e2e::recordedText(record, 0).find(L"efter") != std::wstring::npos && !e2e::recorderRunning() &&
+               !q9drive::programRunning(L"q9planted.exe");
+    }, 30000);
     EXPECT_EQ(e2e::recordedText(record, 0), L"a|b c\nefter\n");
 
     // A macro repeating for ever: the program answers meanwhile, Esc ends it and the window
     // goes on; closing the window while it repeats ends it too.
     ASSERT_TRUE(type(l, L"utför evig"));
-    q9drive::pause(500);
     LRESULT grown = consoleLength(console);
-    q9drive::pause(500);
+    e2e::waitFor([&] { return consoleLength(console) > grown; });
     EXPECT_GT(consoleLength(console), grown) << "the macro runs";
     // The main window's commands run meanwhile: a posted "Sök" is refused with its box.
     r.q9->postCommand(r.main, kSok);
@@ -796,16 +791,19 @@ TEST(SearchWindow, TheCommandLanguageRunsThroughTheListWindow) {
     e2e::waitFor([&] { return consoleLength(console) != grown; });
     EXPECT_GT(consoleLength(console), grown) << "the macro runs on after the box";
     PostMessageW(l.edit(COMMAND), WM_KEYDOWN, VK_ESCAPE, 1);
-    q9drive::pause(500);
+    // Taken once the program reads its messages again; a macro still running would write on
+    // between the steps while it answers.
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
     grown = consoleLength(console);
-    q9drive::pause(600);
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
     EXPECT_EQ(consoleLength(console), grown) << "Esc ended it";
     // Emptied, so that its text is read whole again.
     SendMessageTimeoutW(console, WM_SETTEXT, 0, (LPARAM)L"", SMTO_ABORTIFHUNG, 5000, nullptr);
     ASSERT_TRUE(type(l, L"skriv efter esc"));
     EXPECT_NE(titleOf(console).find(L"efter esc"), std::wstring::npos);
     ASSERT_TRUE(type(l, L"utför evig"));
-    q9drive::pause(300);
+    grown = consoleLength(console);
+    e2e::waitFor([&] { return consoleLength(console) > grown; });
     click(l.item(QUIT));
     ASSERT_TRUE(e2e::waitGone(l.window)) << "the window closes while the macro repeats";
     EXPECT_FALSE(IsWindow(console));
@@ -904,7 +902,7 @@ TEST(SearchWindow, TheCommandLanguageRunsThroughTheListWindow) {
         e2e::keyStroke(VK_TAB, true);
         e2e::keyStroke(VK_TAB, false);
         wake(again.window);
-        ASSERT_TRUE(until([&] { return focusOf(again.window) == next; })) << "TAB towards the view field";
+        ASSERT_TRUE(until([&] { return e2e::focusOf(*r.q9, again.window) == next; })) << "TAB towards the view field";
     }
     SetWindowTextW(again.item(VIEW), L"");
     ctrlKey('V');

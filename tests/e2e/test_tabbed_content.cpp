@@ -76,7 +76,7 @@ std::vector<std::wstring> comboTexts(HWND combo) {
 
 void press(HWND window, int id) { PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(window, id)); }
 
-Box answerBox(Session &r, int id) { return e2e::answerBox(*r.q9, id, 6000); }
+Box answerBox(Session &r, int id) { return e2e::answerBox(*r.q9, id); }
 
 // Types the text over the whole edit field of the combo box, as keys do.
 void typeInto(HWND combo, const wchar_t *text) {

@@ -63,12 +63,6 @@ HWND openAt(Session &r, const e2e::ViewMap &map, int mx, int my, const wchar_t *
     return e2e::waitNewWindow(*r.q9, L"ObjectDialog", before);
 }
 
-std::wstring textOf(HWND w) {
-    wchar_t buffer[4096] = L"";
-    SendMessageTimeoutW(w, WM_GETTEXT, 4096, (LPARAM)buffer, SMTO_ABORTIFHUNG, 3000, nullptr);
-    return buffer;
-}
-
 void setText(HWND w, const wchar_t *text) {
     SendMessageTimeoutW(w, WM_SETTEXT, 0, (LPARAM)text, SMTO_ABORTIFHUNG, 3000, nullptr);
 }
@@ -86,7 +80,7 @@ int tabCount(HWND dialog) {
     return (int)n;
 }
 
-Box answerBox(Session &r, int id) { return e2e::answerBox(*r.q9, id, 6000); }
+Box answerBox(Session &r, int id) { return e2e::answerBox(*r.q9, id); }
 
 bool noBoxFor(Session &r, DWORD ms) { return e2e::noBoxFor(*r.q9, ms); }
 

@@ -106,19 +106,13 @@ HWND openDiagramObject(Session &r) {
     return e2e::waitNewWindow(*r.q9, L"ObjectDialog", before);
 }
 
-std::wstring textOf(HWND w) {
-    wchar_t buffer[4096] = L"";
-    SendMessageTimeoutW(w, WM_GETTEXT, 4096, (LPARAM)buffer, SMTO_ABORTIFHUNG, 3000, nullptr);
-    return buffer;
-}
-
 bool checked(HWND box) {
     DWORD_PTR v = 0;
     SendMessageTimeoutW(box, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 3000, &v);
     return v == BST_CHECKED;
 }
 
-Box answerBox(Session &r, int id) { return e2e::answerBox(*r.q9, id, 6000); }
+Box answerBox(Session &r, int id) { return e2e::answerBox(*r.q9, id); }
 
 bool noBoxFor(Session &r, DWORD ms) { return e2e::noBoxFor(*r.q9, ms); }
 
@@ -127,21 +121,24 @@ void cancel(Session &r, HWND d) {
     EXPECT_TRUE(e2e::waitGone(d));
 }
 
-// The client area of the window on screen, once it has been brought forward and painted.
+// The client area of the window on screen, once it has been brought forward and painted and
+// shows what `ready` looks for (the display takes the drawing in its own time).
 struct Shot {
     std::vector<DWORD> pixels;
     int width = 0, height = 0;
     DWORD at(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height ? pixels[(size_t)y * width + x] : 0xFFFFFFFF; }
 };
-Shot shoot(HWND top, HWND window) {
+Shot shoot(HWND top, HWND window, const std::function<bool(const Shot &)> &ready) {
     // Above every other window for the copy (another process may not take the foreground).
     SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     e2e::answered(top);
-    q9drive::pause(600); // the display takes the drawing in its own time
     Shot s;
-    s.pixels = e2e::clientPixels(window, &s.width);
-    s.height = s.width ? (int)(s.pixels.size() / s.width) : 0;
+    e2e::waitFor([&] {
+        s.pixels = e2e::clientPixels(window, &s.width);
+        s.height = s.width ? (int)(s.pixels.size() / s.width) : 0;
+        return ready(s);
+    }, 10000);
     SetWindowPos(top, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (getenv("Q9_SHOT")) {
         static int n = 0;
@@ -187,8 +184,8 @@ TEST(TabbedPages, PicturesAreCentredClippedOrReplacedByTheBuiltInOne) {
     HWND d = openAt(r, map, 525, 375, L"process");
     ASSERT_TRUE(d);
     RECT fr = frameOf(d);
-    Shot s = shoot(d, d);
     const int x0 = fr.left + (fr.right - fr.left - 40) / 2, y0 = fr.top + (fr.bottom - fr.top - 30) / 2;
+    Shot s = shoot(d, d, [&](const Shot &shot) { return shot.at(x0, y0) == kRed; });
     // The sunken edge lies around (x - 2, y - 2) to (x + width, y + height): its right and
     // bottom lines cover the picture's last two columns and rows.
     EXPECT_EQ(s.at(x0, y0), kRed);
@@ -198,7 +195,7 @@ TEST(TabbedPages, PicturesAreCentredClippedOrReplacedByTheBuiltInOne) {
     EXPECT_NE(s.at(x0 + 42, y0 + 10), kRed);
     // The owner's picture of 200 x 300 shows its top left 70 x 95 pixels at (355, 175).
     HWND page = e2e::showTabPage(d, 2);
-    s = shoot(d, page);
+    s = shoot(d, page, [](const Shot &shot) { return shot.at(355, 175) == kMagenta; });
     EXPECT_EQ(s.at(355, 175), kMagenta);
     EXPECT_EQ(s.at(422, 267), kMagenta);
     EXPECT_NE(s.at(427, 200), kCyan) << "clipped at 70";
@@ -209,7 +206,7 @@ TEST(TabbedPages, PicturesAreCentredClippedOrReplacedByTheBuiltInOne) {
     d = openAt(r, map, 1025, 575, L"process");
     ASSERT_TRUE(d);
     fr = frameOf(d);
-    s = shoot(d, d);
+    s = shoot(d, d, [&](const Shot &shot) { return shot.at(fr.left, fr.top) == kGreen; });
     EXPECT_EQ(s.at(fr.left, fr.top), kGreen);
     EXPECT_EQ(s.at(fr.right - 3, fr.bottom - 3), kGreen) << "the blue corner lies beyond the frame";
     EXPECT_NE(s.at(fr.right + 2, fr.top + 20), kGreen);
@@ -243,11 +240,15 @@ TEST(TabbedPages, PicturesAreCentredClippedOrReplacedByTheBuiltInOne) {
         }
         ASSERT_TRUE(d);
         fr = frameOf(d);
-        s = shoot(d, d);
         const int px = fr.left + (fr.right - fr.left - 160) / 2, py = fr.top + (fr.bottom - fr.top - 120) / 2;
-        int same = 0;
-        for (int y = 0; y < 118; y += 7)
-            for (int x = 0; x < 158; x += 9) same += s.at(px + x, py + y) == bitmapPixel(nopic, x, y);
+        auto sameAsBuiltIn = [&](const Shot &s) {
+            int same = 0;
+            for (int y = 0; y < 118; y += 7)
+                for (int x = 0; x < 158; x += 9) same += s.at(px + x, py + y) == bitmapPixel(nopic, x, y);
+            return same;
+        };
+        s = shoot(d, d, [&](const Shot &shot) { return sameAsBuiltIn(shot) == 17 * 18; });
+        const int same = sameAsBuiltIn(s);
         EXPECT_EQ(same, 17 * 18) << "the built-in picture, centred";
         cancel(r, d);
     }
@@ -294,7 +295,7 @@ TEST(TabbedPages, TheTextButtonsFollowTheDevelopmentModeAndTheLogStartsANewLine)
             HWND log = e2e::waitNewWindow(*r.q9, L"EditClass", before);
             ASSERT_TRUE(log);
             EXPECT_EQ(Q9::title(log), L"Diagram Orderflode.q9, logg för en process Mottagning");
-            const std::wstring text = textOf(GetDlgItem(log, 42004));
+            const std::wstring text = Q9::title(GetDlgItem(log, 42004));
             const std::wstring head = L"2024-06-10 Rutinen infördes.\r\n";
             ASSERT_EQ(text.compare(0, head.size(), head), 0) << e2e::utf8(text);
             const std::wstring stamp = text.substr(head.size());
@@ -353,7 +354,7 @@ TEST(TabbedPages, ReferencesOpenThroughTheShellAndShowTheirSummary) {
     DWORD_PTR items = 0;
     SendMessageTimeoutW(combo, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 3000, &items);
     EXPECT_EQ(items, 1u) << "a reference without a caption gets no item";
-    EXPECT_EQ(textOf(combo), L"Rutin");
+    EXPECT_EQ(Q9::title(combo), L"Rutin");
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 504)));
     // The summary lines of the chosen reference in a popup while the list is down.
     SendMessageTimeoutW(combo, CB_SHOWDROPDOWN, TRUE, 0, SMTO_ABORTIFHUNG, 3000, nullptr);
@@ -362,11 +363,11 @@ TEST(TabbedPages, ReferencesOpenThroughTheShellAndShowTheirSummary) {
         [&] {
             for (HWND w : r.q9->windows())
                 if (Q9::className(w) == L"Edit" && IsWindowVisible(w)) popup = w;
-            return popup && textOf(popup) == L"Gäller från juni.\r\n";
+            return popup && Q9::title(popup) == L"Gäller från juni.\r\n";
         },
         5000));
     ASSERT_TRUE(popup);
-    EXPECT_EQ(textOf(popup), L"Gäller från juni.\r\n");
+    EXPECT_EQ(Q9::title(popup), L"Gäller från juni.\r\n");
     SendMessageTimeoutW(combo, CB_SHOWDROPDOWN, FALSE, 0, SMTO_ABORTIFHUNG, 3000, nullptr);
     EXPECT_TRUE(e2e::waitGone(popup));
     // "Öppna referens" opens the chosen item's own reference, not the one before it that has
@@ -396,9 +397,9 @@ TEST(TabbedPages, PersonsPathsAndStatusWordsShowAsTheyStandAndOkChangesNothing) 
     HWND d = openDiagramObject(r);
     ASSERT_TRUE(d);
     HWND page = e2e::showTabPage(d, 2);
-    EXPECT_EQ(textOf(GetDlgItem(page, 100)), L"Anna Berg");
-    EXPECT_EQ(textOf(GetDlgItem(page, 150)), L"Logistik");
-    EXPECT_EQ(textOf(GetDlgItem(page, 110)), L"");
+    EXPECT_EQ(Q9::title(GetDlgItem(page, 100)), L"Anna Berg");
+    EXPECT_EQ(Q9::title(GetDlgItem(page, 150)), L"Logistik");
+    EXPECT_EQ(Q9::title(GetDlgItem(page, 110)), L"");
     for (int id : {100, 110, 150, 120, 130, 140, 160, 170, 180, 190, 800}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, id))) << id;
     PostMessageW(d, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(e2e::waitGone(d));
@@ -407,17 +408,17 @@ TEST(TabbedPages, PersonsPathsAndStatusWordsShowAsTheyStandAndOkChangesNothing) 
     d = openAt(r, map, 525, 375, L"process");
     ASSERT_TRUE(d);
     page = e2e::showTabPage(d, 3);
-    EXPECT_EQ(textOf(GetDlgItem(page, 150)), std::wstring(department.begin(), department.end()));
-    EXPECT_EQ(textOf(GetDlgItem(page, 100)), L"Erik Lund");
+    EXPECT_EQ(Q9::title(GetDlgItem(page, 150)), std::wstring(department.begin(), department.end()));
+    EXPECT_EQ(Q9::title(GetDlgItem(page, 100)), L"Erik Lund");
     page = e2e::showTabPage(d, 5);
     const wchar_t *paths[4] = {L"a.bmp", L"b.bmp", L"", L""};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(textOf(GetDlgItem(page, 600 + 10 * i)), paths[i]) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Q9::title(GetDlgItem(page, 600 + 10 * i)), paths[i]) << i;
     for (int n = 1; n <= 8; ++n) {
         EXPECT_EQ(checked(GetDlgItem(page, 310 + n)), n == 1 || n == 5) << n;
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 310 + n))) << n;
     }
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 310))) << "the caption is not closed";
-    EXPECT_EQ(textOf(GetDlgItem(page, 310)), L"Visa process i skikt");
+    EXPECT_EQ(Q9::title(GetDlgItem(page, 310)), L"Visa process i skikt");
     PostMessageW(d, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(e2e::waitGone(d));
 
@@ -426,7 +427,7 @@ TEST(TabbedPages, PersonsPathsAndStatusWordsShowAsTheyStandAndOkChangesNothing) 
     ASSERT_TRUE(d);
     page = e2e::shownPage(d);
     EXPECT_TRUE(checked(GetDlgItem(page, 305)));
-    EXPECT_EQ(textOf(GetDlgItem(page, 1100)), L"Senast ändrad: ");
+    EXPECT_EQ(Q9::title(GetDlgItem(page, 1100)), L"Senast ändrad: ");
     PostMessageW(d, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(e2e::waitGone(d));
     EXPECT_TRUE(noBoxFor(r, 300));

@@ -7,7 +7,6 @@
 
 #include "e2e.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,14 +23,7 @@ Session start(const wchar_t *tag, const std::wstring &options = L"", const std::
     return e2e::startDiagram(how);
 }
 
-bool waitFor(DWORD ms, const std::function<bool()> &done) {
-    const DWORD end = GetTickCount() + ms;
-    do {
-        if (done()) return true;
-        q9drive::pause(50);
-    } while ((LONG)(GetTickCount() - end) < 0);
-    return done();
-}
+using e2e::waitFor;
 
 int count(const std::wstring &text, const std::wstring &part) {
     int n = 0;
@@ -68,7 +60,7 @@ TEST(WindowBehaviour, TheClockColoursAPastEventAsPassed) {
     Session r = start(L"clock");
     ASSERT_TRUE(r.diagram);
     const COLORREF passed = RGB(254, 194, 194);
-    EXPECT_TRUE(waitFor(4000, [&] { return e2e::pixelsOfColour(r.diagram, passed) > 200; }))
+    EXPECT_TRUE(waitFor([&] { return e2e::pixelsOfColour(r.diagram, passed) > 200; }))
         << e2e::pixelsOfColour(r.diagram, passed) << " pixels in the passed colour";
     closeProgram(r);
 }
@@ -91,7 +83,7 @@ TEST(WindowBehaviour, TheAppsKeyOpensTheMenuOfTheObjectUnderThePointer) {
     ASSERT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 525, 375, L"process"));
     r.q9->postKey(r.diagram, VK_APPS);
     r.q9->postKey(r.diagram, VK_APPS, false);
-    EXPECT_TRUE(waitFor(5000, [&] { return r.q9->statusText(r.bar, 0).find(L"Meny för process") != std::wstring::npos; }))
+    EXPECT_TRUE(waitFor([&] { return r.q9->statusText(r.bar, 0).find(L"Meny för process") != std::wstring::npos; }))
         << e2e::utf8(r.q9->statusText(r.bar, 0));
     r.q9->postKey(r.diagram, VK_ESCAPE);
     r.q9->postKey(r.diagram, VK_ESCAPE);
@@ -107,12 +99,12 @@ TEST(WindowBehaviour, AReleaseMissedOverTheMainWindowEndsTheButtonHold) {
     r.q9->sendCommand(r.main, 40280); // Markera: the marking rectangle
     r.q9->postMouse(r.diagram, WM_LBUTTONDOWN, 120, 120, MK_LBUTTON);
     r.q9->postMouse(r.diagram, WM_MOUSEMOVE, 150, 150, MK_LBUTTON);
-    q9drive::pause(500);
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
     EXPECT_EQ(r.q9->statusText(r.bar, 4), L"X = 120 Y = 120"); // the rectangle is drawn instead
     r.q9->postMouse(r.main, WM_MOUSEMOVE, 10, 10);
-    q9drive::pause(300);
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
     r.q9->postMouse(r.diagram, WM_MOUSEMOVE, 160, 160);
-    EXPECT_TRUE(waitFor(3000, [&] { return r.q9->statusText(r.bar, 4) == L"X = 160 Y = 160"; }))
+    EXPECT_TRUE(waitFor([&] { return r.q9->statusText(r.bar, 4) == L"X = 160 Y = 160"; }))
         << e2e::utf8(r.q9->statusText(r.bar, 4));
     closeProgram(r);
 }
@@ -132,21 +124,21 @@ TEST(WindowBehaviour, EachCaptionDoubleClickComesBackToItsOwnWindowsPlace) {
     ASSERT_TRUE(a && b);
     SetWindowPos(a, nullptr, 20, 30, 420, 330, SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowPos(b, nullptr, 250, 200, 600, 450, SWP_NOZORDER | SWP_NOACTIVATE);
-    ASSERT_TRUE(waitFor(3000, [&] { return windowRect(a).left == 20 && windowRect(b).left == 250; }));
+    ASSERT_TRUE(waitFor([&] { return windowRect(a).left == 20 && windowRect(b).left == 250; }));
     const RECT aBefore = windowRect(a), bBefore = windowRect(b);
     auto doubleClick = [&](HWND w) {
         const RECT now = windowRect(w);
         PostMessageW(w, WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM((now.left + now.right) / 2, now.top + 5));
     };
     doubleClick(a);
-    ASSERT_TRUE(waitFor(3000, [&] { return !sameRect(windowRect(a), aBefore); }));
+    ASSERT_TRUE(waitFor([&] { return !sameRect(windowRect(a), aBefore); }));
     doubleClick(b);
-    ASSERT_TRUE(waitFor(3000, [&] { return !sameRect(windowRect(b), bBefore); }));
+    ASSERT_TRUE(waitFor([&] { return !sameRect(windowRect(b), bBefore); }));
     doubleClick(a);
-    EXPECT_TRUE(waitFor(3000, [&] { return sameRect(windowRect(a), aBefore); }))
+    EXPECT_TRUE(waitFor([&] { return sameRect(windowRect(a), aBefore); }))
         << windowRect(a).left << "," << windowRect(a).top << " " << windowRect(a).right << "," << windowRect(a).bottom;
     doubleClick(b);
-    EXPECT_TRUE(waitFor(3000, [&] { return sameRect(windowRect(b), bBefore); }));
+    EXPECT_TRUE(waitFor([&] { return sameRect(windowRect(b), bBefore); }));
     closeProgram(r);
 }
 
@@ -155,13 +147,13 @@ TEST(WindowBehaviour, AZoomStepLeavesAHiddenWindowHidden) {
     Session r = start(L"hiddenzoom");
     ASSERT_TRUE(r.diagram);
     PostMessageW(r.main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    ASSERT_TRUE(waitFor(5000, [&] { return !IsWindowVisible(r.diagram); }));
+    ASSERT_TRUE(waitFor([&] { return !IsWindowVisible(r.diagram); }));
     PostMessageW(r.diagram, WM_CHAR, 'z', 1);
     PostMessageW(r.diagram, WM_CHAR, 'Z', 1);
-    q9drive::pause(800);
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
     EXPECT_FALSE(IsWindowVisible(r.diagram));
     PostMessageW(r.main, WM_SYSCOMMAND, SC_RESTORE, 0);
-    EXPECT_TRUE(waitFor(5000, [&] { return IsWindowVisible(r.diagram) != FALSE; }));
+    EXPECT_TRUE(waitFor([&] { return IsWindowVisible(r.diagram) != FALSE; }));
     closeProgram(r);
 }
 
@@ -171,9 +163,9 @@ TEST(WindowBehaviour, TheWindowMenuRestoresAMinimisedDiagram) {
     Session r = start(L"windowmenu");
     ASSERT_TRUE(r.diagram);
     PostMessageW(r.diagram, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    ASSERT_TRUE(waitFor(5000, [&] { return IsIconic(r.diagram) != FALSE; }));
+    ASSERT_TRUE(waitFor([&] { return IsIconic(r.diagram) != FALSE; }));
     r.q9->postCommand(r.main, 40540);
-    EXPECT_TRUE(waitFor(5000, [&] { return !IsIconic(r.diagram); }));
+    EXPECT_TRUE(waitFor([&] { return !IsIconic(r.diagram); }));
     closeProgram(r);
 }
 
@@ -186,10 +178,9 @@ TEST(WindowBehaviour, MarkAllDrawsTheFlowsMarked) {
     // Flow f1 runs (251, 260) - (320, 260) - (320, 340) - (400, 340): its middle segment.
     const POINT middle = map.client(320, 300);
     EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, 5, 5));
-    q9drive::pause(300);
-    EXPECT_FALSE(blueNear(r.diagram, middle));
+    EXPECT_FALSE(e2e::settled(*r.q9, r.main, [&] { return blueNear(r.diagram, middle); }));
     r.q9->sendCommand(r.main, 40181); // Markera allt
-    EXPECT_TRUE(waitFor(3000, [&] { return blueNear(r.diagram, middle); }));
+    EXPECT_TRUE(waitFor([&] { return blueNear(r.diagram, middle); }));
     closeProgram(r);
 }
 
@@ -204,13 +195,13 @@ TEST(WindowBehaviour, ATranslatedKindNounNamesTheObjectOnce) {
     ASSERT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 525, 375, L"aktivitet"));
     const POINT on = map.client(525, 375);
     EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, on.x + 3, on.y + 2));
-    q9drive::pause(300);
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
     const std::wstring path = r.q9->statusText(r.bar, 0);
     EXPECT_EQ(count(path, L"Mottagning"), 1) << e2e::utf8(path);
     EXPECT_EQ(path.find(L"-!-process "), std::wstring::npos) << e2e::utf8(path);
     const POINT off = map.client(300, 1000);
     EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, off.x, off.y));
-    EXPECT_TRUE(waitFor(3000, [&] {
+    EXPECT_TRUE(waitFor([&] {
         const std::wstring p = r.q9->statusText(r.bar, 0);
         return p.find(L"Mottagning") == std::wstring::npos && p.find(L"diagram ") != std::wstring::npos;
     })) << e2e::utf8(r.q9->statusText(r.bar, 0));

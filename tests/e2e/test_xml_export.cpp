@@ -76,8 +76,7 @@ TEST(XmlExportMenu, TheMenuWritesAFileXmllintReadsBack) {
     const std::wstring other = r.folder + L"annan.xml";
     r.q9->postCommand(r.main, kExport);
     ASSERT_TRUE(r.q9->fileDialog(kTitle, other, false));
-    Box box;
-    EXPECT_FALSE(r.q9->waitBox(box, 1000));
+    EXPECT_TRUE(e2e::noBoxFor(*r.q9, 1000));
     EXPECT_EQ(GetFileAttributesW(other.c_str()), INVALID_FILE_ATTRIBUTES);
     e2e::closeProgram(r);
 }
@@ -98,7 +97,7 @@ TEST(XmlExportMenu, AFileThatCannotBeWrittenSaysSoTwice) {
     std::vector<std::wstring> texts;
     for (int i = 0; i < 3; ++i) {
         Box box;
-        if (!r.q9->waitBox(box, 5000)) break;
+        if (!r.q9->waitBox(box, 20000)) break;
         // The dialog's own question whether to replace the file comes first.
         if (box.text.find(L"Kunde inte") == std::wstring::npos) {
             r.q9->answer(box, IDYES);

@@ -26,6 +26,13 @@ bool gone(HWND w, DWORD ms) {
     return false;
 }
 
+bool ProgramPrint::nothingPrinted(DWORD ms) {
+    if (session_.q9) {
+        EXPECT_TRUE(e2e::idleWithoutBox(*session_.q9, session_.main));
+    }
+    return PrinterTest::nothingPrinted(ms);
+}
+
 void ProgramPrint::SetUp() {
     PrinterTest::SetUp();
     temp_ = q9drive::makeTempFolder(L"print-temp");

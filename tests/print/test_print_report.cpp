@@ -152,8 +152,7 @@ void withCtrl(WORD vk) {
 void clickAt(HWND w, int x, int y) {
     POINT p{x, y};
     ClientToScreen(w, &p);
-    SetCursorPos(p.x, p.y);
-    q9drive::pause(100);
+    e2e::pointerAt(w, p);
     INPUT in[2]{};
     in[0].type = in[1].type = INPUT_MOUSE;
     in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
@@ -161,7 +160,7 @@ void clickAt(HWND w, int x, int y) {
     SendInput(2, in, sizeof in[0]);
 }
 // Waits until the control shows the text; what it showed last.
-std::wstring waitText(HWND w, const std::wstring &want, DWORD ms = 5000) {
+std::wstring waitText(HWND w, const std::wstring &want, DWORD ms = 20000) {
     std::wstring now;
     for (DWORD start = GetTickCount(); GetTickCount() - start < ms; q9drive::pause(50))
         if ((now = text(w)) == want) break;
@@ -176,8 +175,7 @@ TEST_F(DiagramPrintSetUp, OpensFromTheMenuAndCtrlPWithItsStartValues) {
         SCOPED_TRACE(keys ? "Ctrl+P" : "Arkiv Skriv ut");
         HWND dialog = nullptr;
         if (keys) {
-            SetForegroundWindow(session_.diagram);
-            q9drive::pause(300);
+            e2e::bringForward(*session_.q9, session_.diagram);
             withCtrl('P');
             dialog = session_.q9->waitWindow(L"#32770", L"Skriv ut: Inköp.q9", 10000);
         } else {
@@ -203,8 +201,7 @@ TEST_F(DiagramPrintSetUp, MarginsBelowTheMinimumComeBack) {
     start(diagramWith(kObjects));
     HWND dialog = openSetup();
     ASSERT_TRUE(dialog);
-    SetForegroundWindow(dialog);
-    q9drive::pause(300);
+    e2e::foreground(dialog);
     HWND left = GetDlgItem(dialog, ID_LEFT), top = GetDlgItem(dialog, ID_TOP), right = GetDlgItem(dialog, ID_RIGHT);
     // From "Skriv ut" on to the first edit, which selects its text; typed over, then a click on
     // the dialog elsewhere.
@@ -225,7 +222,8 @@ TEST_F(DiagramPrintSetUp, MarginsBelowTheMinimumComeBack) {
     stroke('0');
     ASSERT_EQ(waitText(right, L"40"), L"40");
     stroke(VK_TAB);
-    q9drive::pause(500);
+    e2e::wake(dialog);
+    EXPECT_TRUE(e2e::idleWithoutBox(*session_.q9, session_.main));
     EXPECT_EQ(text(right), L"40");
     press(dialog, ID_CANCEL);
     EXPECT_TRUE(gone(dialog));
@@ -265,12 +263,11 @@ TEST_F(DiagramPrintSetUp, HelpOverEachControlOpensItsAnchor) {
         } else {
             ClientToScreen(dialog, &p);
         }
-        SetCursorPos(p.x, p.y);
-        q9drive::pause(150);
+        e2e::pointerAt(dialog, p);
         PostMessageW(dialog, 0x004D /* WM_KEYF1 */, 0, 0);
         want += e2e::lower(folder + L"help\\Q9GuiDialogPrint.html#" + c.anchor) + L"\n";
         std::wstring got;
-        for (DWORD t = GetTickCount(); GetTickCount() - t < 8000; q9drive::pause(100))
+        for (DWORD t = GetTickCount(); GetTickCount() - t < 30000; q9drive::pause(100))
             if ((got = e2e::lower(e2e::recordedText(log, 100))) == want) break;
         EXPECT_EQ(got, want) << e2e::utf8(c.anchor);
     }
@@ -309,8 +306,7 @@ TEST_F(DiagramPrintJob, CoverContentsAndSectionsWithHeaderAndFooter) {
     // diagram windows when a dialog of it closes; the diagram is brought forward again.)
     BringWindowToTop(session_.diagram);
     std::vector<COLORREF> now;
-    for (DWORD t = GetTickCount(); GetTickCount() - t < 5000 && (now = pixels(session_.diagram)) != view;)
-        q9drive::pause(200);
+    e2e::waitFor([&] { return (now = pixels(session_.diagram)) == view; });
     EXPECT_TRUE(now == view) << "the diagram window shows another view";
     // Its objects are where the window shows them: the pointer over the process finds it.
     EXPECT_TRUE(e2e::pointAt(*session_.q9, session_.diagram, session_.bar, map, 620, 370, L"process"));
@@ -322,7 +318,7 @@ TEST_F(DiagramPrintJob, AlternatingHeaderChangesSides) {
     ASSERT_TRUE(dialog);
     // Only the page number in the header, alternating.
     for (int id : {(int)ID_HEADER, ID_FOOTER + 3, ID_HEADER + 3, (int)ID_ALTERNATE}) press(dialog, id);
-    q9drive::pause(300);
+    e2e::waitFor([&] { return checked(dialog, ID_HEADER + 3) && checked(dialog, ID_ALTERNATE) && !checked(dialog, ID_HEADER); });
     ASSERT_TRUE(checked(dialog, ID_HEADER + 3) && checked(dialog, ID_ALTERNATE) && !checked(dialog, ID_HEADER));
     before_ = pdfs();
     press(dialog, ID_PRINT);
@@ -345,14 +341,13 @@ TEST_F(DiagramPrintJob, UnderDebugEveryEntryOfThePrintIsInstalled) {
     HWND dialog = openSetup();
     ASSERT_TRUE(dialog);
     for (int id : {ID_HEADER + 1, ID_HEADER + 2}) press(dialog, id);
-    q9drive::pause(300);
+    e2e::waitFor([&] { return checked(dialog, ID_HEADER + 1) && checked(dialog, ID_HEADER + 2); });
     ASSERT_TRUE(checked(dialog, ID_HEADER + 1) && checked(dialog, ID_HEADER + 2));
     before_ = pdfs();
     press(dialog, ID_PRINT);
     std::string pdf = waitForPdf();
     ASSERT_FALSE(pdf.empty());
-    q9drive::Box box;
-    EXPECT_FALSE(session_.q9->waitBox(box, 1000)) << e2e::utf8(box.title) << ": " << e2e::utf8(box.text);
+    EXPECT_TRUE(e2e::noBoxFor(*session_.q9, 1000));
     std::vector<std::string> contents = printedLines(pdf, 2);
     ASSERT_FALSE(contents.empty());
     EXPECT_TRUE(std::regex_match(contents[0], std::regex("Inköp - Inköp [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}")))
@@ -441,10 +436,12 @@ TEST_F(DiagramPrintJob, OneMarkedProcessGivesOneEntryAndItsSection) {
                       "flow f1 300 150 400 150 400 380 500 380 0\n"
                       "attribut\n"));
     // Ctrl+A marks the process and the terminal on its flow, which prints in its section.
-    SetForegroundWindow(session_.diagram);
-    q9drive::pause(300);
+    e2e::bringForward(*session_.q9, session_.diagram);
     withCtrl('A');
-    q9drive::pause(1000);
+    // Real keys: taken once the program has read its messages on past them.
+    e2e::wake(session_.diagram);
+    EXPECT_TRUE(e2e::idleWithoutBox(*session_.q9, session_.main));
+    EXPECT_TRUE(e2e::idleWithoutBox(*session_.q9, session_.main));
     std::string pdf = printed();
     ASSERT_FALSE(pdf.empty());
     ASSERT_EQ(pages(pdf), 3);
@@ -457,8 +454,7 @@ TEST_F(DiagramPrintJob, APrintMessageNoDialogAskedForPrintsNothing) {
     before_ = pdfs();
     PostMessageW(session_.main, WM_APP, 3, 0);
     EXPECT_TRUE(nothingPrinted(4000));
-    q9drive::Box box;
-    EXPECT_FALSE(session_.q9->waitBox(box, 500)) << e2e::utf8(box.text);
+    EXPECT_TRUE(e2e::noBoxFor(*session_.q9, 500));
 }
 
 class NoPrinterReport : public DiagramPrint {};

@@ -15,6 +15,7 @@
 #include "frame/options.h"
 #include "frame/progstart.h"
 #include "host.h"
+#include "q9drive.h"
 #include "host_win.h"
 #include "list/alloc.h"
 #include "list/los.h"
@@ -414,7 +415,8 @@ TEST_F(MacroWindow, ExecAnswersWhyAProgramDidNotStart) {
     std::snprintf(buffer, sizeof buffer, "exec \"%s\"", fromWide(locked.c_str()).c_str());
     EXPECT_EQ(execDispatch(2, buffer, sizeof buffer, s.client), 5);
     CloseHandle(hold);
-    Sleep(500);
+    // A program that did start would have written by the time it ended.
+    for (int i = 0; i < 600 && q9drive::programRunning(L"låst.exe"); ++i) Sleep(50);
     EXPECT_EQ(GetFileAttributesW(record.c_str()), INVALID_FILE_ATTRIBUTES) << "a refused program ran";
     SetEnvironmentVariableW(L"Q9_RECORD_FILE", nullptr);
 }

@@ -234,7 +234,9 @@ bool Q9::waitBox(Box &box, DWORD ms) const {
     do {
         for (HWND w : windows())
             if (isMessageBox(w)) {
-                pause(50); // let it finish laying out its text and buttons
+                // Laid out with its text and buttons once its loop answers.
+                DWORD_PTR r = 0;
+                SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &r);
                 box = readBox(w);
                 return true;
             }
@@ -332,7 +334,9 @@ std::unique_ptr<PendingReply> Q9::sendCopyDataAsync(HWND w, const std::string &t
 bool Q9::fileDialog(const std::wstring &title, const std::wstring &path, bool confirm, DWORD ms) const {
     HWND dialog = waitWindow(L"#32770", title.c_str(), ms);
     if (!dialog) return false;
-    pause(100); // let it fill its lists before the name is typed
+    // Its lists are filled once its loop answers, before the name is typed.
+    DWORD_PTR r = 0;
+    SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, ms, &r);
     HWND name = GetDlgItem(dialog, 1148); // the file-name combo box
     if (!name) name = GetDlgItem(dialog, 1152);
     if (!name) return false;
