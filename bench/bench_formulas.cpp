@@ -1,7 +1,8 @@
 // bench_formulas: recomputing every formula of a 254-object diagram whose objects carry 40
 // attributes each, in chains of references within an object and across objects, beside the
-// floor of that work: one pass that reads every attribute's value once. Then every object
-// turned into its row (formulas computed on the way).
+// floor of that work: one pass that reads every attribute's value once; then the engine's lookups
+// alone, and every object turned into its row (formulas computed on the way), beside the same
+// floor. Work and floor are timed in alternating rounds.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +18,7 @@
 #include "headless_tables.h"
 
 namespace {
-constexpr int kRuns = 50;
+constexpr int kRounds = 9, kRuns = 5;
 constexpr int kAttributes = 40;
 
 // A0 a value; then chains: A(i) = A(i-1) + i, a "#sum" every tenth, and A20 reaching into the
@@ -105,39 +106,34 @@ int main() {
     int formulas = addFormulas(env);
     std::printf("%d objects, %d formula attributes\n", objects, formulas);
 
-    auto start = bench::Clock::now();
-    for (int run = 0; run < kRuns; ++run) recalc_all_attributes(env);
-    const double recalc = bench::msSince(start);
-    long long sum = 0;
-    start = bench::Clock::now();
-    for (int run = 0; run < kRuns; ++run) sum += readEveryValueOnce(env);
-    const double floor = bench::msSince(start);
-    bench::reportAgainst("recalc_all_attributes (every formula of the diagram)", recalc, "floor: every attribute's value read once", floor,
-            kRuns);
-    std::printf("%lld summed\n", sum / kRuns);
+    volatile long long sink = 0; // the floor's sums, kept
+    auto floor = [&](int) { sink = sink + readEveryValueOnce(env); };
+    const bench::Timing recalc = bench::timeAgainst(kRounds, kRuns, [&](int) { recalc_all_attributes(env); }, floor);
     int references = 0;
     Q9List *found = createlist(ENV_TABLE_SIZE);
-    start = bench::Clock::now();
-    for (int run = 0; run < kRuns; ++run) references = lookUpEveryReference(env, found);
-    bench::reportAgainst("the lookups alone (every reference found)", bench::msSince(start), "floor: every attribute's value read once",
-            floor, kRuns);
-    std::printf("%d references found\n", references);
+    const bench::Timing lookups =
+        bench::timeAgainst(kRounds, kRuns, [&](int) { references = lookUpEveryReference(env, found); }, floor);
     listfree(found);
-
     int entries = 0;
-    start = bench::Clock::now();
-    for (int run = 0; run < kRuns; ++run) {
-        invalidateFormulaAttrs(env->objTab, env->nextObj);
-        entries = 0;
-        for (int i = 0; i < env->nextObj; ++i) {
-            Q9List *row = lons_create(64);
-            object_to_named_values(env->objTab[i], row);
-            entries += (int)row->count;
-            lons_freeDeep(row);
-        }
-    }
-    bench::report("object rows of every object, formulas computed", bench::msSince(start), kRuns);
-    std::printf("%d row entries per run\n", entries);
+    const bench::Timing rows = bench::timeAgainst(
+        kRounds, kRuns,
+        [&](int) {
+            invalidateFormulaAttrs(env->objTab, env->nextObj);
+            entries = 0;
+            for (int i = 0; i < env->nextObj; ++i) {
+                Q9List *row = lons_create(64);
+                object_to_named_values(env->objTab[i], row);
+                entries += (int)row->count;
+                lons_freeDeep(row);
+            }
+        },
+        floor);
+    bench::printHeader();
+    bench::printRow("recalc_all_attributes (every formula)", recalc, "every attribute's value read once");
+    bench::printRow("the lookups alone (every reference found)", lookups, "the same");
+    bench::printRow("object rows of every object, formulas computed", rows, "the same");
+    std::printf("%lld summed per pass, %d references found, %d row entries per run\n", readEveryValueOnce(env),
+                references, entries);
 
     destroyAllObjects(env);
     removeChild(window);

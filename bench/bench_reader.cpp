@@ -84,7 +84,11 @@ void printBlocks(const char *what, int blocks) {
 // and freed object by object and summed: held all at once they could end the process.
 void printRowBlocks(Q9Window window, const char *path) {
     Env *env = newEnv(window);
-    if (readDiagramFile(window, env, path) != READ_DONE) return;
+    if (readDiagramFile(window, env, path) != READ_DONE) {
+        destroyDiagramObjects(env);
+        delete env;
+        return;
+    }
     int before = wallocCount();
     Q9List *rows = createlist(ENV_TABLE_SIZE);
     for (int i = 2; i < env->nextObj; ++i) {

@@ -13,7 +13,7 @@
 #include "output/report.h"
 
 namespace {
-constexpr int kRuns = 50;
+constexpr int kRounds = 9, kRuns = 5;
 constexpr int kAttributes = 40;
 
 void addAttributes(Env *env) {
@@ -27,14 +27,19 @@ void addAttributes(Env *env) {
     }
 }
 
-std::string writeOnce(Env *env, Q9Window window, FILE *out) {
+// The report collected, ordered and written from the start of the file.
+void writeReport(Q9Window window, FILE *out) {
     Q9Obj *objects[PRINT_OBJECTS_MAX];
     char title[REPORT_TITLE_MAX + 1];
     int n = collect_print_objects(window, objects, "Orderflöde", title);
-    (void)env;
     std::rewind(out);
     write_report(out, objects, n, 0, REPORT_OWN_PAGES, "Orderflöde");
     std::fflush(out);
+}
+
+// The bytes of the report written once.
+std::string writeOnce(Q9Window window, FILE *out) {
+    writeReport(window, out);
     long size = std::ftell(out);
     std::string bytes((size_t)(size > 0 ? size : 0), '\0');
     std::rewind(out);
@@ -50,28 +55,18 @@ int main() {
     addAttributes(env);
     FILE *out = std::tmpfile();
     if (!out) return 1;
-    const std::string bytes = writeOnce(env, window, out);
+    const std::string bytes = writeOnce(window, out);
     std::printf("%d objects, %d attributes each; the report is %zu bytes\n", objects, kAttributes, bytes.size());
 
-    auto start = bench::Clock::now();
-    for (int run = 0; run < kRuns; ++run) {
-        Q9Obj *list[PRINT_OBJECTS_MAX];
-        char title[REPORT_TITLE_MAX + 1];
-        std::rewind(out);
-        int n = collect_print_objects(window, list, "Orderflöde", title);
-        write_report(out, list, n, 0, REPORT_OWN_PAGES, "Orderflöde");
-        std::fflush(out);
-    }
-    const double report = bench::msSince(start);
-    start = bench::Clock::now();
-    for (int run = 0; run < kRuns; ++run) {
-        std::rewind(out);
-        std::fwrite(bytes.data(), 1, bytes.size(), out);
-        std::fflush(out);
-    }
-    const double baseline = bench::msSince(start);
-    bench::reportAgainst("the report collected, ordered and written", report, "baseline: the same bytes with fwrite",
-                         baseline, kRuns);
+    const bench::Timing t = bench::timeAgainst(
+        kRounds, kRuns, [&](int) { writeReport(window, out); },
+        [&](int) {
+            std::rewind(out);
+            std::fwrite(bytes.data(), 1, bytes.size(), out);
+            std::fflush(out);
+        });
+    bench::printHeader();
+    bench::printRow("the report collected, ordered and written", t, "the same bytes with fwrite");
     std::fclose(out);
     return 0;
 }

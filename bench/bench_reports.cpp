@@ -46,14 +46,12 @@ void fill(Env *env) {
 }
 
 // A plain copy of every text of the rows into strings: the baseline.
-double plainCopy(const Q9List *rows, std::vector<std::string> &out) {
-    auto start = bench::Clock::now();
+void plainCopy(const Q9List *rows, std::vector<std::string> &out) {
     out.clear();
     for (uint32_t i = 0; i < rows->count; ++i) {
         const Q9List *row = static_cast<const Q9List *>(rows->elements[i]);
         for (uint32_t k = 0; k < row->count; ++k) out.emplace_back(static_cast<const char *>(row->elements[k]));
     }
-    return bench::msSince(start);
 }
 
 struct Kind {

@@ -21,17 +21,6 @@ inline double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-inline void report(const char *what, double ms, int runs) {
-    std::printf("%-52s %10.2f ms %10.3f ms/run (%d runs)\n", what, ms, ms / runs, runs);
-}
-
-// The figure's line, its baseline's line and the ratio of the two.
-inline void reportAgainst(const char *what, double ms, const char *baselineWhat, double baselineMs, int runs) {
-    report(what, ms, runs);
-    report(baselineWhat, baselineMs, runs);
-    std::printf("%-52s %10.2f x\n", "ratio", baselineMs > 0 ? ms / baselineMs : 0.0);
-}
-
 // Milliseconds on the clock the rounds are timed with.
 inline double roundClockMs() {
 #if defined(_WIN32)

@@ -18,7 +18,7 @@
 #include "output/xml.h"
 
 namespace {
-constexpr int kRuns = 5;
+constexpr int kRounds = 5, kRuns = 1;
 constexpr int kAttributes = 40;
 constexpr int kImportLines = 40000; // more rows than the allocator has room for
 
@@ -67,11 +67,7 @@ int main() {
     const std::string folder = std::string(tmp ? tmp : "/tmp") + "/";
     const std::string exported = folder + "q9_bench_xml_export.xml", plain = folder + "q9_bench_xml_plain.xml";
 
-    auto start = bench::Clock::now();
-    for (int run = 0; run < kRuns; ++run)
-        if (xmlWriteFile(env, exported.c_str()) != XML_WRITTEN) return 1;
-    const double exportMs = bench::msSince(start);
-
+    if (xmlWriteFile(env, exported.c_str()) != XML_WRITTEN) return 1;
     std::string bytes;
     if (FILE *f = std::fopen(exported.c_str(), "rb")) {
         char buffer[1 << 16];
@@ -79,17 +75,19 @@ int main() {
         while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
         std::fclose(f);
     }
-    start = bench::Clock::now();
-    for (int run = 0; run < kRuns; ++run) {
-        FILE *f = std::fopen(plain.c_str(), "wb");
-        if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) return 1;
-        std::fclose(f);
-    }
-    const double plainMs = bench::msSince(start);
+    bool written = true;
+    const bench::Timing t = bench::timeAgainst(
+        kRounds, kRuns, [&](int) { written = xmlWriteFile(env, exported.c_str()) == XML_WRITTEN && written; },
+        [&](int) {
+            FILE *f = std::fopen(plain.c_str(), "wb");
+            written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && written;
+            if (f) std::fclose(f);
+        });
+    if (!written) return 1;
 
     std::printf("document: %zu bytes\n", bytes.size());
-    bench::reportAgainst("xmlWriteFile (evaluated afresh per object)", exportMs, "baseline: fwrite of the same bytes",
-                         plainMs, kRuns);
+    bench::printHeader();
+    bench::printRow("xmlWriteFile (evaluated afresh per object)", t, "fwrite of the same bytes to a new file");
 
     // The allocator at this size, and the rows an import adds before it stops.
     const int blocks = wallocCount();

@@ -6,10 +6,10 @@
 // up (scripts/printer-env.sh) or on Windows; prints the figure, the baseline and the ratio.
 #include <windows.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "bench_timing.h"
 #include "child.h"
 #include "diagram_window.h"
 #include "frame/childtable.h"
@@ -30,9 +30,6 @@
 #include "win_utility.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
-
 constexpr int kRuns = 3;
 
 std::string attributes(const char *kind) {
@@ -92,33 +89,24 @@ int main() {
     Env *env = GetChildEnv((Q9Window)window);
     std::printf("%d objects in the diagram window\n", env ? env->nextObj - 2 : -1);
 
-    double report = 0, list = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        auto start = Clock::now();
-        if (!print_diagram_report((Q9Window)window, REPORT_OWN_PAGES)) {
-            std::printf("the report was not printed (is the test printer up?)\n");
-            return 1;
-        }
-        report += msSince(start);
-
-        PrintFile file;
-        Q9Obj *objects[PRINT_OBJECTS_MAX];
-        char title[REPORT_TITLE_MAX + 1];
-        int n = collect_print_objects((Q9Window)window, objects, "q9benchreport", title);
-        write_report(file.stream(), objects, n, 0, REPORT_OWN_PAGES, "q9benchreport");
-        std::fflush(file.stream());
-        ListPrintJob job{"q9benchreport", 1, 0, HEADER_NAME, FOOTER_PAGE};
-        start = Clock::now();
-        if (printThroughListPrinter(file.stream(), job) != LIST_PRINT_DONE) {
-            std::printf("the list print failed\n");
-            return 1;
-        }
-        list += msSince(start);
+    // The baseline's markup, written once: the list printer reads it from the start each time.
+    PrintFile file;
+    Q9Obj *objects[PRINT_OBJECTS_MAX];
+    char title[REPORT_TITLE_MAX + 1];
+    int n = collect_print_objects((Q9Window)window, objects, "q9benchreport", title);
+    write_report(file.stream(), objects, n, 0, REPORT_OWN_PAGES, "q9benchreport");
+    std::fflush(file.stream());
+    const ListPrintJob job{"q9benchreport", 1, 0, HEADER_NAME, FOOTER_PAGE};
+    bool printed = true, listed = true;
+    const bench::Timing t = bench::timeAgainst(
+        kRuns, 1, [&](int) { printed = print_diagram_report((Q9Window)window, REPORT_OWN_PAGES) && printed; },
+        [&](int) { listed = printThroughListPrinter(file.stream(), job) == LIST_PRINT_DONE && listed; });
+    if (!printed || !listed) {
+        std::printf(!printed ? "the report was not printed (is the test printer up?)\n" : "the list print failed\n");
+        return 1;
     }
-    std::printf("%-60s %10.1f ms/run (%d runs)\n", "the whole report print (write, cover, pages, spool)", report / kRuns,
-                kRuns);
-    std::printf("%-60s %10.1f ms/run (%d runs)\n", "baseline: its markup through the list printer", list / kRuns, kRuns);
-    std::printf("ratio %.2f\n", list > 0 ? report / list : 0.0);
+    bench::printHeader();
+    bench::printRow("the whole report print (write, cover, pages, spool)", t, "its markup through the list printer");
     DestroyWindow(window);
     DestroyWindow(main);
     return 0;

@@ -2,11 +2,13 @@
 # wine-run.sh PROGRAM.exe [ARGUMENTS...]: the emulator CTest runs every Windows test through. It
 # runs the program in the Wine slot CTest gave the test (CTEST_RESOURCE_GROUP_0_WINE, "id:s3,..."),
 # or in slot s0 when none was given (test discovery), with the slot's prefix and display from
-# $Q9_WINE_DIR/<slot>.env (written by scripts/wine-env.sh). When the program ends with another
-# code than 0 it says so with the slot and the time taken, so a run that never reached the test
-# (Wine did not start, or the slot was gone) cannot pass for a silent test failure.
+# $Q9_WINE_DIR/<slot>.env and Wine set up as scripts/wine-env.sh sets it. When the program ends
+# with another code than 0 it says so with the slot and the time taken, so a run that never
+# reached the test (Wine did not start, or the slot was gone) cannot pass for a silent test
+# failure.
 set -u
-dir=${Q9_WINE_DIR:-$(cd "$(dirname "$0")/.." && pwd)/build/wine}
+source "$(dirname "$0")/wine-env.sh"
+dir=${Q9_WINE_DIR:-$q9_wine_top/build/wine}
 slot=s0
 if [ -n "${CTEST_RESOURCE_GROUP_COUNT:-}" ]; then
   grant=${CTEST_RESOURCE_GROUP_0_WINE:-}
@@ -27,12 +29,12 @@ if [[ "$DISPLAY" =~ ^:[0-9]+$ ]] && [ ! -S "/tmp/.X11-unix/X${DISPLAY#:}" ]; the
   echo "wine-run: the display $DISPLAY of slot $slot is gone" >&2
   exit 125
 fi
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+q9_find_wine
+q9_wine_vars "$WINEPREFIX"
 # Wine's own errors stay on: they say why a program did not start.
-export WINEPREFIX DISPLAY WINEDEBUG=${Q9_WINEDEBUG:-fixme-all} WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+export DISPLAY WINEDEBUG=${Q9_WINEDEBUG:-fixme-all}
 start=$(date +%s%N)
-# No address randomisation: see q9_wine in scripts/wine-env.sh.
-setarch "$(uname -m)" -R "$wine" "$@"
+q9_wine "$@"
 code=$?
 if [ "$code" -ne 0 ]; then
   ms=$((($(date +%s%N) - start) / 1000000))
