@@ -17,7 +17,7 @@ using Reply = e2e::CommandReply;
 
 // Sends the command and answers its boxes until the reply comes: each question of the import
 // with the next of the answers, every other box with its first button.
-Reply sendAnswering(e2e::DiagramSession &r, const std::string &line, std::vector<int> answers = {}) {
+Reply importAnswering(e2e::DiagramSession &r, const std::string &line, std::vector<int> answers = {}) {
     std::size_t next = 0;
     return e2e::sendAnswering(r, line, [&](const Box &b) {
         const bool question = b.text.rfind(L"Antal importfel", 0) == 0;
@@ -111,7 +111,7 @@ TEST(ImportRuns, AnImportMarksTheDiagramChangedAndComputesItsFormulasAgain) {
             ASSERT_TRUE(r.q9->fileDialog(L"Öppna", file, true));
             EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
         } else {
-            const Reply reply = sendAnswering(r, "importera \"" + cp1252(file) + "\"");
+            const Reply reply = importAnswering(r, "importera \"" + cp1252(file) + "\"");
             EXPECT_EQ(reply.value, 1);
             EXPECT_TRUE(reply.boxes.empty());
         }
@@ -199,26 +199,26 @@ TEST(ImportRuns, TheTextCommandAnswersWithTheImportsResult) {
     const std::string head = "A ID=p9 ";
     q9drive::writeFile(r.folder + L"lång.imp", head + std::string(10239 - head.size(), 'x') + "yyyyyy\n");
 
-    EXPECT_EQ(sendAnswering(r, "importera").value, 0) << "no name";
-    EXPECT_EQ(sendAnswering(r, "importera \"\"").value, 0) << "an empty name";
+    EXPECT_EQ(importAnswering(r, "importera").value, 0) << "no name";
+    EXPECT_EQ(importAnswering(r, "importera \"\"").value, 0) << "an empty name";
     // ".imp" is added to a name without a type; a file that applies something answers 1.
-    Reply ett = sendAnswering(r, "importera \"" + folder + "ett\"");
+    Reply ett = importAnswering(r, "importera \"" + folder + "ett\"");
     EXPECT_EQ(ett.value, 1);
     EXPECT_TRUE(ett.boxes.empty());
-    Reply comment = sendAnswering(r, "importera \"" + folder + "kommentar.imp\"");
+    Reply comment = importAnswering(r, "importera \"" + folder + "kommentar.imp\"");
     EXPECT_EQ(comment.value, 0);
     EXPECT_TRUE(comment.boxes.empty());
-    Reply missing = sendAnswering(r, "importera \"" + folder + "saknas.imp\"");
+    Reply missing = importAnswering(r, "importera \"" + folder + "saknas.imp\"");
     EXPECT_EQ(missing.value, 0);
     EXPECT_EQ(texts(missing.boxes), std::vector<std::wstring>{L"Kan inte öppna importfilen " + r.folder + L"saknas.imp    \n"});
 
     // Avbryt in the question stops at once: no summary.
-    Reply cancelled = sendAnswering(r, "importera \"" + folder + "fem fel.imp\"", {IDCANCEL});
+    Reply cancelled = importAnswering(r, "importera \"" + folder + "fem fel.imp\"", {IDCANCEL});
     EXPECT_EQ(cancelled.boxes.size(), 4u);
     EXPECT_EQ(cancelled.value, 1) << "the lines before the question applied their fields";
 
     // A line longer than a piece: the rest is a line of its own, with its own number.
-    Reply pieces = sendAnswering(r, "importera \"" + folder + "lång.imp\"");
+    Reply pieces = importAnswering(r, "importera \"" + folder + "lång.imp\"");
     ASSERT_EQ(pieces.boxes.size(), 3u);
     EXPECT_EQ(pieces.boxes[0].text.rfind(L"Kunde inte hitta angivet objekt\np9\n\n[  1 ]  [A ID=p9 xxx", 0), 0u);
     EXPECT_EQ(pieces.boxes[1].text, L"Ofullständig indatarad\n\n[  2 ]  [yyyyyy]\n");
@@ -226,7 +226,7 @@ TEST(ImportRuns, TheTextCommandAnswersWithTheImportsResult) {
     // With an object marked only it takes changes.
     EXPECT_EQ(r.q9->sendCopyData(r.main, "markera ID=p2"), 1);
     q9drive::writeFile(r.folder + L"märkt.imp", "s ID=p1 Antal=40\ns ID=p2 Märkt=ja\n");
-    Reply marked = sendAnswering(r, "importera \"" + folder + "märkt.imp\"");
+    Reply marked = importAnswering(r, "importera \"" + folder + "märkt.imp\"");
     EXPECT_EQ(marked.value, 1);
     EXPECT_TRUE(marked.boxes.empty());
     const std::string xml = exported(r, L"märkt.xml");
@@ -234,8 +234,8 @@ TEST(ImportRuns, TheTextCommandAnswersWithTheImportsResult) {
     EXPECT_NE(xml.find(value("Märkt", "ja")), std::string::npos);
 
     // No current diagram: nothing, and the reply 0.
-    EXPECT_EQ(sendAnswering(r, "stäng " + folder).value, 0);
+    EXPECT_EQ(importAnswering(r, "stäng " + folder).value, 0);
     for (int i = 0; i < 50 && IsWindow(r.diagram); ++i) q9drive::pause(100);
-    EXPECT_EQ(sendAnswering(r, "importera \"" + folder + "ett.imp\"").value, 0);
+    EXPECT_EQ(importAnswering(r, "importera \"" + folder + "ett.imp\"").value, 0);
     e2e::closeProgram(r);
 }
