@@ -118,14 +118,14 @@ int docrefRows(Env *env, Q9List *rows) {
     int64_t total = 0;
     for (int32_t i = 0; i < n; ++i)
         if (objects[i] && objects[i]->id != MARGIN_Q9)
-            if (const role_record *r = get_object_properties(objects[i]))
+            if (const role_record *r = get_object_role_record(objects[i]))
                 if (r->documentReferences) total += r->documentReferences->count;
     if (reportRowsFit(total)) return 0;
     int made = 0;
     for (int32_t i = 0; i < n; ++i) {
         Q9Obj *object = objects[i];
         if (!object || object->id == MARGIN_Q9) continue;
-        const role_record *r = get_object_properties(object);
+        const role_record *r = get_object_role_record(object);
         const Q9List *refs = r ? r->documentReferences : nullptr;
         for (uint32_t k = 0; refs && k < refs->count; ++k) {
             Q9List *row = lons_create(50);
@@ -173,7 +173,7 @@ int pictureRows(Env *env, Q9List *rows) {
     for (int32_t i = 0; i < n; ++i) {
         Q9Obj *object = objects[i];
         if (!object || object->id == MARGIN_Q9) continue;
-        if (const role_record *r = get_object_properties(object)) {
+        if (const role_record *r = get_object_role_record(object)) {
             for (uint32_t s = 0; s < 4; ++s) {
                 const char *file = r->pictures && s < r->pictures->count
                                        ? static_cast<const char *>(r->pictures->elements[s])

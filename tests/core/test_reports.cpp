@@ -12,6 +12,7 @@
 #include "analysis/ancestors.h"
 #include "analysis/joblist.h"
 #include "analysis/reports.h"
+#include "frame/diag.h"
 #include "frame/strlist.h"
 #include "list/compactrows.h"
 #include "list/los.h"
@@ -383,6 +384,19 @@ TEST_F(Reports, MaterialRowsComeOncePerResourceOfTheMarkedProcessesLinks) {
     std::vector<Strings> got = rowsOfKind(REPORT_KIND_MATERIAL);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0], (Strings{"INKÖPSVÄRDE=1000", "BETECKNING=Svarv", "ANTAL=1"}));
+}
+
+// A text note has no role record: each report over the whole diagram passes it by, without an
+// impossible state.
+TEST_F(Reports, ATextNoteIsPassedByWithoutAPanic) {
+    proc("A");
+    add(newTextNote(window, env, "n", "d", 0, 0, 10, 10, 0, 0, 10, 10, "Arial", 10, 0));
+    for (int kind : {REPORT_KIND_OBJECTS, REPORT_KIND_CONTACTS, REPORT_KIND_DOCREFS, REPORT_KIND_PICTURES,
+                     REPORT_KIND_ATTRIBUTES}) {
+        const int panics = panicCount();
+        rowsOfKind(kind);
+        EXPECT_EQ(panicCount(), panics) << kind;
+    }
 }
 
 TEST_F(Reports, MaterialBoxesWithoutResourcesOrLines) {
