@@ -40,6 +40,7 @@ MacroEngine g_engine;
 }
 
 MacroEngine &macroEngine() { return g_engine; }
+int macroEngineLive() { return g_engine.files != nullptr; }
 int &macroStartMark() { return g_engine.startMark; }
 
 int initMacroEngine() {

@@ -80,6 +80,8 @@ struct macro_client {
 // ---- engine and client ----------------------------------------------------------------------
 int initMacroEngine();  // 0 on success
 int closeMacroEngine(); // the number of clients that were still registered
+// 1 from initMacroEngine until closeMacroEngine: a list window's command loop has not ended.
+int macroEngineLive();
 // A second client is refused with the "Fel i MacroEnginge" box. With a start file that loads,
 // the client's first lines come from it.
 macro_client *createMacroClient(const char *startFile, MacroReaderCtx reader, MacroWriterCtx writer,

@@ -287,9 +287,11 @@ macro_client *searchClient(Q9Window list) { return list && list == g.list ? g.cl
 void setSearchClient(macro_client *client) { g.client = client; }
 
 int refuseSecondListWindow() {
-    if (!g.open) return 0;
-    g_view.bringForward(g.diagram);
-    g_view.bringForward(g.list);
+    // A loop whose window is gone may still be ending; a new one opened from the messages it reads
+    // meanwhile would start the engine again under its client.
+    if (!g.open && !macroEngineLive()) return 0;
+    if (g.diagram) g_view.bringForward(g.diagram);
+    if (g.list) g_view.bringForward(g.list);
     // Both texts as they stand: the refusal is the same under every language.
     messageBoxF(g.list, Q9_MB_ICONEXCLAMATION, "Q9: sök/summera/jobblista", "%s",
                 "Du kan bara ha en sök, summera eller jobblista uppe i taget.");

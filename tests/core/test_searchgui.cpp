@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/macro.h"
 #include "list/alloc.h"
 #include "list/los.h"
 #include "test_searchgui_fixture.h"
@@ -73,6 +74,18 @@ TEST_F(SearchRecord, ARowSetWithoutRowsIsRefusedWithItsBox) {
     EXPECT_EQ(newSearchRecord(list, window, none, nullptr, "d.q9", &c), SEARCH_NO_ROWS);
     EXPECT_EQ(c, nullptr);
     listfree(none);
+}
+
+// A loop whose window is gone is still ending while its engine lives: a list opened from the
+// messages it reads meanwhile is refused, and none is once the engine is closed.
+TEST_F(SearchRecord, ASecondListIsRefusedUntilTheLoopBeforeItHasEnded) {
+    ASSERT_EQ(initMacroEngine(), 0);
+    EXPECT_EQ(refuseSecondListWindow(), 1);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].title, "Q9: sök/summera/jobblista");
+    EXPECT_EQ(closeMacroEngine(), 0);
+    EXPECT_EQ(refuseSecondListWindow(), 0);
+    EXPECT_EQ(host.boxes.size(), 1u);
 }
 
 TEST_F(SearchRecord, TheCopyOfTheRowsIsBudgetedAndRefusedNearTheAllocatorsLimit) {
