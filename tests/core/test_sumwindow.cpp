@@ -144,11 +144,13 @@ TEST_F(SumWindow, AWindowEndedDuringAHandlersBoxFreesEveryRowOnce) {
         closing.messageBox = closingBox;
         setHost(closing);
         g_closeOnBox = list;
+        const std::size_t before = boxTitles().size();
         fake.typed.assign({line}); // an unknown column: the box comes while the handler runs
         runSumCommands(list, 0, nullptr);
         setHost(g_recordingHost);
         EXPECT_FALSE(fake.exists) << line;
-        EXPECT_EQ(boxTitles(), (Strings{"Q9: okänt kolumnnamn"})) << line;
+        const Strings titles = boxTitles();
+        EXPECT_EQ(Strings(titles.begin() + (long)before, titles.end()), (Strings{"Q9: okänt kolumnnamn"})) << line;
         // The fixture's end counts the blocks: the rows and the sum rows each freed once.
     }
 }
