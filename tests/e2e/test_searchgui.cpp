@@ -270,11 +270,7 @@ TEST(SearchWindow, SokOpensTheListWithTitleControlsRowsAndLayoutWhileTheToolsAre
     closeProgram(r, e2e::Answer::No, true);
 }
 
-// Off for now: under a full parallel run the marking rectangle drawn with posted messages now
-// and then leaves the diagram's mark count other than one, and "Sök" opens without the
-// question; alone it passes. The question and its three answers need a marking that holds
-// under load before this runs again.
-TEST(SearchWindow, DISABLED_OneMarkedObjectAsksAndTheAnswerDecidesTheRows) {
+TEST(SearchWindow, OneMarkedObjectAsksAndTheAnswerDecidesTheRows) {
     Session r = start(L"sg_mark");
     ASSERT_TRUE(r.diagram);
     e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
@@ -283,7 +279,9 @@ TEST(SearchWindow, DISABLED_OneMarkedObjectAsksAndTheAnswerDecidesTheRows) {
     foreground(r.diagram);
     r.q9->postCommand(r.main, 40280);
     const POINT from = map.client(385, 285), to = map.client(665, 465);
-    ASSERT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, from.x, from.y));
+    // The pointer itself waits at the rectangle's end: a move of it that the display reports
+    // late, among the posted ones, then ends the rectangle where they do.
+    ASSERT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, to.x, to.y));
     r.q9->postMouse(r.diagram, WM_LBUTTONDOWN, from.x, from.y, MK_LBUTTON);
     for (int i = 1; i <= 8; ++i)
         r.q9->postMouse(r.diagram, WM_MOUSEMOVE, from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8,
