@@ -215,6 +215,7 @@ void runList(HWND (*make)(HWND, HINSTANCE, const Q9List *, const char *), void (
         return;
     }
     run((Q9Window)list, 0, commands);
+    runDeferredListCommand();
 }
 void runJob(HWND diagram, HINSTANCE instance, Q9List *rows, strlist *commands, const char *titlePrefix) {
     runList(createJobGUI, runJobWindow, diagram, instance, rows, commands, titlePrefix);

@@ -324,6 +324,8 @@ int vWrite(const char *text, Q9Window list) { return writeListOutput(text, (HWND
 void vConsole(Q9Window list, macro_client *client) { openMacroOutConsole((HWND)list, client, &g_console); }
 
 // ---- the openers --------------------------------------------------------------------------------
+UINT g_deferredList = 0;
+
 void openAndRun(Q9Window diagram, Q9Instance instance, Q9List *rows, strlist *commands, const char *titlePrefix) {
     if (refuseSecondListWindow()) return;
     setListBkColour(q9Rgb(255, 255, 255));
@@ -334,6 +336,7 @@ void openAndRun(Q9Window diagram, Q9Instance instance, Q9List *rows, strlist *co
     }
     setSearchGuiOpen(1);
     runListWindow((Q9Window)list, 0, commands);
+    runDeferredListCommand();
 }
 
 void openSearch(Q9Window diagram, Q9Instance instance, Q9List *rows, const char *titlePrefix) {
@@ -547,6 +550,20 @@ LRESULT onNotify(HWND window, LPARAM lParam) {
 }
 
 } // namespace
+
+bool deferWhileAListEnds(unsigned id) {
+    if (!macroEngineLive() || isSearchGuiOpen()) return false;
+    g_deferredList = id;
+    return true;
+}
+
+void runDeferredListCommand() {
+    if (macroEngineLive() || !g_deferredList) return;
+    const UINT id = g_deferredList;
+    g_deferredList = 0;
+    PostMessageW(getMainWindow(), WM_COMMAND, id, 0);
+}
+
 
 // ---- the window ---------------------------------------------------------------------------------
 void setListFont(HFONT font) { g_font = font; }

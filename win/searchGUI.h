@@ -17,6 +17,12 @@ HWND createSearchGUI(HWND diagram, HINSTANCE instance, const Q9List *rows, const
 LRESULT CALLBACK searchWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void layoutSearchGUI(HWND window);
 // The tool items greyed while a list window lives, enabled again after it.
+// A list asked for while the loop of one just closed is still ending (its window gone, its
+// engine not yet closed) is kept: opened then, it would run inside that loop and take over its
+// engine and marks. True when the command id was kept; the loop runners post it once they end.
+bool deferWhileAListEnds(unsigned id);
+void runDeferredListCommand();
+
 void greyToolMenus();
 void updateToolMenus();
 

@@ -46,6 +46,7 @@
 #include "print_iface.h"
 #include "resource.h"
 #include "toolbar.h"
+#include "searchGUI.h"
 #include "win_utility.h"
 #include "window/window_iface.h"
 #include "wtext.h"
@@ -296,6 +297,7 @@ void xmlExport(HWND window, HWND child) {
 }
 
 void toolWindow(UINT id, HWND child, Env *env) {
+    if (deferWhileAListEnds(id)) return;
     int saved = env->nextMarked;
     if (saved == 1) {
         int answer = askOneMarked(child);
@@ -416,6 +418,7 @@ void id_sadtfile_open(HWND owner, WPARAM, const char *folder) {
 
 // ---- reports and tool windows ---------------------------------------------------------------
 void listCommand(HWND window, UINT id) {
+    if (deferWhileAListEnds(id)) return;
     HWND child = (HWND)getCurrentChild();
     if (!child) {
         showNoActiveDiagram((Q9Window)window);

@@ -805,19 +805,8 @@ TEST(SearchWindow, TheCommandLanguageRunsThroughTheListWindow) {
     click(l.item(QUIT));
     ASSERT_TRUE(e2e::waitGone(l.window)) << "the window closes while the macro repeats";
     EXPECT_FALSE(IsWindow(console));
-    // The loop of the window gone may still be ending: until it has, a new list is refused.
-    ListWindow again;
-    for (int tries = 0; tries < 10 && !again.window; ++tries) {
-        r.q9->postCommand(r.main, kSok);
-        Box b;
-        e2e::waitFor([&] { return waitList(*r.q9, 0).window || r.q9->waitBox(b, 0); });
-        if (r.q9->waitBox(b, 0)) {
-            EXPECT_EQ(b.title, L"Q9: sök/summera/jobblista");
-            r.q9->answer(b, IDOK);
-            continue;
-        }
-        again = waitList(*r.q9);
-    }
+    // Asked for while the loop of the closed window may still be ending: it opens once that has.
+    ListWindow again = openList(r);
     ASSERT_TRUE(again.window) << "the program goes on";
 
     // editera opens the editor on a macro file whose name has a blank (last: the editor may be
