@@ -206,18 +206,22 @@ void closeMenus(Session &r) {
     }
 }
 
+// Grey: Enter on "Kalkyl" in the menu shows no refusal and opens nothing.
+void expectKalkylGrey(Session &r) {
+    chooseKalkylFromTheMenu(r);
+    closeMenus(r);
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+    Box b;
+    EXPECT_FALSE(r.q9->waitBox(b, 0)) << e2e::utf8(b.title + L": " + b.text);
+}
+
 TEST(CalcWindow, KalkylIsGreyInTheMenuWhileItsWindowIsOpen) {
     Session r = start(L"calc-grey", kChain);
     ASSERT_TRUE(r.q9 && r.diagram && r.bar);
     r.q9->postCommand(r.main, kCalc);
     HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
     ASSERT_TRUE(calc);
-    // Grey: Enter on it shows no refusal and opens nothing.
-    chooseKalkylFromTheMenu(r);
-    closeMenus(r);
-    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
-    Box b;
-    EXPECT_FALSE(r.q9->waitBox(b, 0)) << e2e::utf8(b.title + L": " + b.text);
+    expectKalkylGrey(r);
     PostMessageW(calc, WM_CLOSE, 0, 0);
     ASSERT_TRUE(waitGone(calc));
     // With the window gone the same keys open it again.
@@ -245,12 +249,7 @@ TEST(CalcWindow, KalkylStaysGreyWhenAListWindowClosesBesideIt) {
     ASSERT_TRUE(list);
     PostMessageW(list, WM_CLOSE, 0, 0);
     ASSERT_TRUE(waitGone(list));
-    // Grey: Enter on it shows no refusal.
-    chooseKalkylFromTheMenu(r);
-    closeMenus(r);
-    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
-    Box b;
-    EXPECT_FALSE(r.q9->waitBox(b, 0)) << e2e::utf8(b.title + L": " + b.text);
+    expectKalkylGrey(r);
     PostMessageW(calc, WM_CLOSE, 0, 0);
     EXPECT_TRUE(waitGone(calc));
     e2e::closeProgram(r);
