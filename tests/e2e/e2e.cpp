@@ -117,6 +117,12 @@ ViewMap readViewMap(const q9drive::Q9 &q9, HWND diagram, HWND statusBar) {
     return map;
 }
 
+void replaceOnce(std::string &text, const std::string &from, const std::string &to) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+}
+
 std::string utf8(const std::wstring &w) {
     if (w.empty()) return std::string();
     int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), (int)w.size(), nullptr, 0, nullptr, nullptr);
@@ -912,6 +918,19 @@ bool typeListCommand(HWND list, const std::wstring &line) {
     return false;
 }
 
+namespace {
+// A 32-bit top-down bitmap header of w x h.
+BITMAPINFO topDown32(int w, int h) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    return info;
+}
+} // namespace
+
 std::vector<DWORD> clientPixels(HWND window, int *width) {
     RECT c{};
     GetClientRect(window, &c);
@@ -920,12 +939,7 @@ std::vector<DWORD> clientPixels(HWND window, int *width) {
     const int w = c.right, h = c.bottom;
     *width = w;
     if (w <= 0 || h <= 0) return {};
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    BITMAPINFO info = topDown32(w, h);
     void *bits = nullptr;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
@@ -951,12 +965,7 @@ bool showsText(HWND window, int x, int y, const std::wstring &text) {
     if (!w || !h || text.empty()) return false;
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    BITMAPINFO info = topDown32(w, h);
     void *bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ oldBitmap = SelectObject(dc, bitmap);

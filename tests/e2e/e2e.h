@@ -92,6 +92,8 @@ void paintNow(HWND window);
 // loop.
 void answerStartupBoxes(q9drive::Q9 &q9, HWND main, std::vector<q9drive::Box> *seen = nullptr);
 
+// The first place of from in the text becomes to; a failure when there is none.
+void replaceOnce(std::string &text, const std::string &from, const std::string &to);
 std::string utf8(const std::wstring &w);
 // Windows-1252 bytes, as the text commands are written.
 std::string cp1252(const std::wstring &w);

@@ -18,6 +18,7 @@
 
 namespace {
 
+using e2e::replaceOnce;
 using q9drive::Box;
 using q9drive::Q9;
 
@@ -40,12 +41,6 @@ const char kP2Attributes[] =
     "1\n1\nID\np2\n\n\n\n"
     "1\n2\nTid\n30\n\n\n\n"
     "1\n3\nKostnad\n1500\n\n\n\n";
-
-void replaceOnce(std::string &text, const std::string &from, const std::string &to) {
-    const std::size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
-}
 
 // The shipped example with the attributes above and its flow f1 made "Avancerat", signed anew;
 // the article Skruv's length given.

@@ -46,7 +46,9 @@ void expectBox(Session &r, const std::wstring &title, const std::wstring &text, 
     Box b;
     ASSERT_TRUE(r.q9->waitBox(b, 15000)) << "no box " << e2e::utf8(title);
     EXPECT_EQ(b.title, title);
-    if (!text.empty()) EXPECT_EQ(b.text, text);
+    if (!text.empty()) {
+        EXPECT_EQ(b.text, text);
+    }
     r.q9->answer(b, button);
 }
 
@@ -157,8 +159,12 @@ TEST(ReportWindows, PictureListsSplitTheSlotsByTheirFiles) {
     Strings files = column(r, list, L"BILD"), status = column(r, list, L"Status");
     ASSERT_EQ(files.size(), status.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (files[i] == L"verkstad.bmp") EXPECT_EQ(status[i], L"Ok");
-        if (files[i] == L"mottagning.bmp") EXPECT_EQ(status[i], L"saknas");
+        if (files[i] == L"verkstad.bmp") {
+            EXPECT_EQ(status[i], L"Ok");
+        }
+        if (files[i] == L"mottagning.bmp") {
+            EXPECT_EQ(status[i], L"saknas");
+        }
     }
     std::wstring all;
     for (std::size_t i = 0; i < files.size(); ++i) all += files[i] + L":" + status[i] + L" ";

@@ -20,15 +20,10 @@
 
 namespace {
 
+using e2e::replaceOnce;
 using q9drive::Box;
 using q9drive::Q9;
 using Session = e2e::DiagramSession;
-
-void replaceOnce(std::string &text, const std::string &from, const std::string &to) {
-    const std::size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
-}
 
 std::string narrow(const std::wstring &w) {
     std::string s;

@@ -48,16 +48,22 @@ Q9List *rowsOf(const std::vector<Strings> &rows) {
     return set;
 }
 
+// The program's own host with every box recorded instead of shown; returns the host before.
+Q9Host recordBoxesOnWin32Host() {
+    const Q9Host before = host();
+    installWin32Host();
+    Q9Host h = host();
+    h.messageBox = recordBox;
+    setHost(h);
+    g_boxes.clear();
+    return before;
+}
+
 class Win32Fixture : public ::testing::Test {
 protected:
     void SetUp() override {
         blocks = wallocCount();
-        previous = host();
-        installWin32Host();
-        Q9Host h = host();
-        h.messageBox = recordBox;
-        setHost(h);
-        g_boxes.clear();
+        previous = recordBoxesOnWin32Host();
         INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
         InitCommonControlsEx(&icc);
         parent = CreateWindowW(L"STATIC", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr,
@@ -270,12 +276,7 @@ class ListWindowWin32 : public ::testing::Test {
 protected:
     void SetUp() override {
         blocks = wallocCount();
-        previous = host();
-        installWin32Host();
-        Q9Host h = host();
-        h.messageBox = recordBox;
-        setHost(h);
-        g_boxes.clear();
+        previous = recordBoxesOnWin32Host();
         resetNumberedItemCounts();
         clear_window_menu_entries();
         windowMenuItemCount = 0;
