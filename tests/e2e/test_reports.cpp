@@ -92,7 +92,8 @@ HWND openReport(Session &r, int command, int startCommands) {
     if (!list) return nullptr;
     for (int i = 0; i < 200 && (int)e2e::comboItems(GetDlgItem(list, COMMAND)).size() < startCommands; ++i)
         q9drive::pause(50);
-    q9drive::pause(200);
+    // The start commands have run once the program reads on.
+    e2e::idleWithoutBox(*r.q9, r.main);
     return list;
 }
 
@@ -216,7 +217,7 @@ TEST(ReportWindows, TheSumRowStaysLastThroughSearchesAndSortsAndIsNotCounted) {
     for (const wchar_t *line : {L"sök $TYP = process", L"sorteringslista NAMN=fallande", L"tabort NAMN",
                                 L"läggtill NAMN"}) {
         ASSERT_TRUE(e2e::typeListCommand(list, line)) << e2e::utf8(line);
-        q9drive::pause(300);
+        EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main)) << e2e::utf8(line);
         int n = e2e::listViewCount(GetDlgItem(list, LIST));
         ASSERT_GE(n, 2) << e2e::utf8(line);
         EXPECT_TRUE(waitCell(r, list, n - 1, L"TYP", L"---")) << e2e::utf8(line);
@@ -228,7 +229,7 @@ TEST(ReportWindows, TheSumRowStaysLastThroughSearchesAndSortsAndIsNotCounted) {
     // Clicking the sum row emphasises nothing and sends no "framhäv".
     int n = e2e::listViewCount(GetDlgItem(list, LIST));
     EXPECT_TRUE(e2e::listViewSelect(*r.q9, GetDlgItem(list, LIST), n - 1));
-    q9drive::pause(500);
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
     Strings history = e2e::comboItems(GetDlgItem(list, COMMAND));
     EXPECT_TRUE(history.empty() || history.front().rfind(L"framhäv", 0) != 0);
     noBoxLeft(r);
@@ -313,7 +314,7 @@ TEST(ReportWindows, JobListTicksWithSpaceClearsDoneRowsAndKeepsItsFirstColumn) {
     EXPECT_EQ(Q9::title(list), L"Jobblista för Verkstad.q9: stryk $Åtgärdad = 'JA'");
     // "tabort Åtgärdad" leaves the column first.
     ASSERT_TRUE(e2e::typeListCommand(list, L"tabort Åtgärdad"));
-    q9drive::pause(300);
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
     EXPECT_EQ(e2e::listHeaders(*r.q9, list).front(), L"Åtgärdad");
     // Delete takes the row from the view only.
     ASSERT_TRUE(e2e::listViewSelect(*r.q9, view, 0));
@@ -349,7 +350,7 @@ TEST(ReportWindows, EmptyCasesAndTheQuestionBeforeManyMarkedObjects) {
 TEST(ReportWindows, ConnectionListsAndChecklistOverEveryMarkedObject) {
     Session r = start(L"marked");
     r.q9->postCommand(r.main, kMarkAll);
-    q9drive::pause(500);
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
     struct Case {
         int command;
         const wchar_t *title;

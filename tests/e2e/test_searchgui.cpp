@@ -307,7 +307,8 @@ TEST(SearchWindow, OneMarkedObjectAsksAndTheAnswerDecidesTheRows) {
         ASSERT_EQ(b.buttons.size(), 3u);
         ASSERT_TRUE(r.q9->answer(b, a.button));
         if (a.rows < 0) {
-            q9drive::pause(800);
+            // None comes once the program reads on with no box open.
+            EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
             EXPECT_FALSE(e2e::listWindow(*r.q9));
             continue;
         }
