@@ -63,26 +63,6 @@ void setField(HWND window, int id, const char *text) {
     SendDlgItemMessageW(window, id, EM_SETMODIFY, FALSE, 0);
 }
 
-// The whole text of a cell, however long.
-std::string cell(HWND list, int line, int column) {
-    for (std::size_t room = 256;; room *= 2) {
-        std::wstring text(room, L'\0');
-        LVITEMW item{};
-        item.iSubItem = column;
-        item.pszText = &text[0];
-        item.cchTextMax = (int)room;
-        const std::size_t n = (std::size_t)SendMessageW(list, LVM_GETITEMTEXTW, line, (LPARAM)&item);
-        if (n + 1 < room || room >= ((std::size_t)1 << 24)) return fromWide(text.c_str());
-    }
-}
-
-void setCell(HWND list, int line, int column, const char *text) {
-    std::wstring w = toWide(text ? text : "");
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = const_cast<wchar_t *>(w.c_str());
-    SendMessageW(list, LVM_SETITEMTEXTW, line, (LPARAM)&item);
-}
 
 int lineCount(HWND list) { return listViewItemCount(list); }
 int selectedLine(HWND list) { return (int)SendMessageW(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED); }
@@ -110,7 +90,7 @@ int insertLine(HWND list, int at, const Q9List *row) {
     item.pszText = const_cast<wchar_t *>(first.c_str());
     int line = (int)SendMessageW(list, LVM_INSERTITEMW, 0, (LPARAM)&item);
     for (uint32_t j = 1; row && line >= 0 && j < row->count; ++j)
-        setCell(list, line, (int)j, static_cast<const char *>(row->elements[j]));
+        setListViewCellText(list, line, (int)j, static_cast<const char *>(row->elements[j]));
     return line;
 }
 
@@ -253,7 +233,7 @@ void forgetAttributePanel(HWND window) {
 void showAttributeRow(HWND window, int index) {
     HWND list = listOf(window);
     for (int j = 0; j < 5; ++j) {
-        std::string text = index >= 0 ? cell(list, index, j + 1) : "";
+        std::string text = index >= 0 ? listViewCellText(list, index, j + 1) : "";
         setField(window, kFields[j], (j == 0 ? cut(text) : text).c_str());
     }
     EnableWindow(GetDlgItem(window, ATTR_PANEL_DELETE), index != -1);
@@ -269,7 +249,7 @@ int attributeRowChanged(HWND window, Q9List *rows) {
     // The fields hold the whole texts (the name its first 127 characters): an edit anywhere in
     // a long value is pending.
     for (int j = 0; j < fields; ++j) {
-        const std::string shown = cell(list, row, j + 1);
+        const std::string shown = listViewCellText(list, row, j + 1);
         if (field(window, kFields[j]) != (j == 0 ? cut(shown) : shown)) return 1;
     }
     return 0;
@@ -427,7 +407,7 @@ int applyAttribute(HWND window, Q9List *rows) {
     if (append || target >= lineCount(list))
         std::snprintf(number, sizeof number, "%d", lineCount(list) + 1);
     else
-        copyBounded(number, sizeof number, cell(list, target, 0).c_str());
+        copyBounded(number, sizeof number, listViewCellText(list, target, 0).c_str());
     Q9List *row = los_create(6);
     const std::string texts[6] = {number, name, value, sort, formula, comment};
     for (int j = 0; j < (shortMode ? 3 : 6); ++j) los_appendCopy(row, texts[j].c_str());
@@ -444,7 +424,7 @@ int applyAttribute(HWND window, Q9List *rows) {
         target = insertLine(list, lineCount(list), line);
     }
     const std::string cells[6] = {number, name, shown, sort, formula, comment};
-    for (int j = 0; j < (shortMode ? 3 : 6); ++j) setCell(list, target, j, cells[j].c_str());
+    for (int j = 0; j < (shortMode ? 3 : 6); ++j) setListViewCellText(list, target, j, cells[j].c_str());
     emptyFields(window);
     setLineState(list, target, 0, LVIS_SELECTED | LVIS_FOCUSED);
     return 1;
@@ -482,7 +462,7 @@ int deleteAttribute(HWND window, Q9List *rows) {
         for (int i = selected; i < lineCount(list); ++i) {
             char number[16];
             std::snprintf(number, sizeof number, "%d", i + 1);
-            setCell(list, i, 0, number);
+            setListViewCellText(list, i, 0, number);
             if (rows && (uint32_t)i < rows->count && rows->elements[i]) {
                 Q9List *row = static_cast<Q9List *>(rows->elements[i]);
                 if (row->count) wfree(los_replaceCopy(row, number, 0));
@@ -586,7 +566,7 @@ INT_PTR CALLBACK AttributeListViewProc(HWND window, UINT message, WPARAM wParam,
             for (int i = 0; data->rows && i < lineCount(list) && (uint32_t)i < data->rows->count; ++i) {
                 Q9List *row = static_cast<Q9List *>(data->rows->elements[i]);
                 for (int j = 0; row && j < columns; ++j) {
-                    std::string text = cell(list, i, j);
+                    std::string text = listViewCellText(list, i, j);
                     if ((uint32_t)j < row->count)
                         wfree(los_replaceCopy(row, text.c_str(), (uint32_t)j));
                     else

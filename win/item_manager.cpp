@@ -36,14 +36,6 @@ std::string cell(HWND list, int line, int column, int size) {
     return fromWide(text.c_str());
 }
 
-void setCell(HWND list, int line, int column, const char *text) {
-    std::wstring w = toWide(text ? text : "");
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = const_cast<wchar_t *>(w.c_str());
-    SendMessageW(list, LVM_SETITEMTEXTW, line, (LPARAM)&item);
-}
-
 std::string field(HWND window, int id) {
     wchar_t text[1024] = L"";
     GetDlgItemTextW(window, id, text, 1024);
@@ -196,13 +188,13 @@ void updateRow(HWND window) {
     int line = selectedLine(list);
     if (line < 0) return;
     std::string type = field(window, ITEM_MANAGER_TYPE), path = field(window, ITEM_MANAGER_PATH);
-    if (!type.empty()) setCell(list, line, 0, type.c_str());
-    setCell(list, line, 1, path.c_str());
+    if (!type.empty()) setListViewCellText(list, line, 0, type.c_str());
+    setListViewCellText(list, line, 1, path.c_str());
     if (readable(path)) {
-        setCell(list, line, 2, itemHandlerStateText(activeChosen(window) ? ITEM_STATE_ACTIVE : ITEM_STATE_OFF));
+        setListViewCellText(list, line, 2, itemHandlerStateText(activeChosen(window) ? ITEM_STATE_ACTIVE : ITEM_STATE_OFF));
         clearFields(window);
     } else {
-        setCell(list, line, 2, itemHandlerStateText(ITEM_STATE_MISSING));
+        setListViewCellText(list, line, 2, itemHandlerStateText(ITEM_STATE_MISSING));
     }
 }
 
@@ -245,8 +237,8 @@ void addItemHandlerRow(HWND listView, const char *type, const char *path, const 
     item.pszText = const_cast<wchar_t *>(t.c_str());
     int line = (int)SendMessageW(listView, LVM_INSERTITEMW, 0, (LPARAM)&item);
     if (line < 0) return;
-    setCell(listView, line, 1, path);
-    setCell(listView, line, 2, stateText);
+    setListViewCellText(listView, line, 1, path);
+    setListViewCellText(listView, line, 2, stateText);
 }
 
 INT_PTR CALLBACK itemManagerDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

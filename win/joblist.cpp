@@ -53,23 +53,6 @@ HWND windowOf(const ctrls *c) { return (HWND)c->window; }
 
 int selectedItem(HWND listView) { return (int)SendMessageW(listView, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED); }
 
-std::string cellText(HWND listView, int item, int column) {
-    wchar_t text[SEARCH_CELL_MAX + 1] = L"";
-    LVITEMW it{};
-    it.iSubItem = column;
-    it.pszText = text;
-    it.cchTextMax = SEARCH_CELL_MAX + 1;
-    SendMessageW(listView, LVM_GETITEMTEXTW, (WPARAM)item, (LPARAM)&it);
-    return fromWide(text);
-}
-
-void setCell(HWND listView, int item, int column, const char *text) {
-    std::wstring w = toWide(text);
-    LVITEMW it{};
-    it.iSubItem = column;
-    it.pszText = &w[0];
-    SendMessageW(listView, LVM_SETITEMTEXTW, (WPARAM)item, (LPARAM)&it);
-}
 
 // The row of the current page shown at the list view's item (the view shows the page in order).
 Q9List *rowAt(ctrls *c, int item) {
@@ -87,7 +70,7 @@ void markItem(HWND window, ctrls *c, int item, int done) {
     int n = columnCount(listView);
     const char *column = doneColumn();
     for (int j = 0; j < n; ++j)
-        if (headerText(listView, j) == column) setCell(listView, item, j, done ? translate("JA") : "  ");
+        if (headerText(listView, j) == column) setListViewCellText(listView, item, j, done ? translate("JA") : "  ");
     if (Q9List *row = rowAt(c, item)) setRowDone(row, done);
 }
 
@@ -102,7 +85,7 @@ void spaceToggle(HWND window, ctrls *c) {
     int item = selectedItem(listView);
     if (item < 0) return;
     int column = columnOfName(listView, doneColumn());
-    bool done = column >= 0 && cellText(listView, item, column) == translate("JA");
+    bool done = column >= 0 && listViewCellText(listView, item, column) == translate("JA");
     markItem(window, c, item, done ? 0 : 1);
     int count = listViewItemCount(listView);
     int next = GetKeyState(VK_SHIFT) < 0 ? item - 1 : item + 1;
@@ -341,8 +324,8 @@ void vLabel(ctrls *c) {
     HWND listView = listViewOf(windowOf(c));
     restoreScrollOfClick(listView);
     int last = listViewItemCount(listView) - 1;
-    if (last >= 0 && carriesSumRows(currentPage(c)) && cellText(listView, last, 0) == "---")
-        setCell(listView, last, 0, translate("Summa"));
+    if (last >= 0 && carriesSumRows(currentPage(c)) && listViewCellText(listView, last, 0) == "---")
+        setListViewCellText(listView, last, 0, translate("Summa"));
 }
 
 const char *vHint(Q9Window owner, unsigned command) { return menuHelpHintFor((HWND)owner, command); }

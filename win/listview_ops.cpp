@@ -125,6 +125,26 @@ int scaled(int position, int savedMaximum, int maximum) {
 
 } // namespace
 
+std::string listViewCellText(HWND list, int item, int column) {
+    for (std::size_t room = 256;; room *= 2) {
+        std::wstring text(room, L'\0');
+        LVITEMW it{};
+        it.iSubItem = column;
+        it.pszText = &text[0];
+        it.cchTextMax = (int)room;
+        const std::size_t n = (std::size_t)SendMessageW(list, LVM_GETITEMTEXTW, (WPARAM)item, (LPARAM)&it);
+        if (n + 1 < room || room >= ((std::size_t)1 << 24)) return fromWide(text.c_str());
+    }
+}
+
+void setListViewCellText(HWND list, int item, int column, const char *text) {
+    std::wstring w = toWide(text ? text : "");
+    LVITEMW it{};
+    it.iSubItem = column;
+    it.pszText = const_cast<wchar_t *>(w.c_str());
+    SendMessageW(list, LVM_SETITEMTEXTW, (WPARAM)item, (LPARAM)&it);
+}
+
 std::string headerText(HWND list, int column) {
     wchar_t text[LISTVIEW_TEXT_MAX + 1] = L"";
     LVCOLUMNW c{};

@@ -56,3 +56,7 @@ void setScrollState(HWND list, const ScrollState &horizontal, const ScrollState 
 int columnOfName(HWND list, const char *name);
 // The header text of the column (cut to 1,023 characters), "" when it cannot be read.
 std::string headerText(HWND list, int column);
+// The whole text of a cell, however long; "" when it cannot be read.
+std::string listViewCellText(HWND list, int item, int column);
+// The cell's text, whole (NULL for the empty text).
+void setListViewCellText(HWND list, int item, int column, const char *text);
