@@ -151,8 +151,9 @@ int askPendingRow(HWND d) {
     return answer;
 }
 
-// OK; true when the window went.
-bool runOk(HWND d) {
+// OK; true when the window went. Avbryt, which has asked about the unapplied row already,
+// commits without asking again.
+bool runOk(HWND d, bool askRow = true) {
     Q9Obj *source = tabbedSource(d), *copy = tabbedCopy(d);
     HWND diagram = source ? (HWND)get_object_window(source) : nullptr;
     if (!diagram) return false;
@@ -170,7 +171,7 @@ bool runOk(HWND d) {
     }
     // No editor outlives the copy it edits: their texts come into the copy first.
     if (!closeEditors(d)) return false;
-    if (askPendingRow(d) == Q9_IDCANCEL) return false;
+    if (askRow && askPendingRow(d) == Q9_IDCANCEL) return false;
     role_record *record = recordOf(d);
     storeTabPage(page, record);
     if (!tabbedCommitAllowed(record)) {
@@ -205,7 +206,7 @@ void runCancel(HWND d) {
         const int answer = pending == Q9_IDYES ? Q9_IDYES : askTabs(d, false);
         if (answer == Q9_IDCANCEL) return;
         if (answer == Q9_IDYES) {
-            if (runOk(d) || !IsWindow(d)) return;
+            if (runOk(d, false) || !IsWindow(d)) return;
             forgetPage(d);
         } else if (answer == Q9_IDNO) {
             forgetPage(d);

@@ -251,6 +251,18 @@ TEST(TabbedDialog, AvbrytAndTheCloseBoxAskOnlyAfterAChange) {
     PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(e2e::waitGone(d));
     EXPECT_TRUE(noBoxFor(r, 300));
+    // With a change on another page as well, "Ja" commits it: the row is asked about once.
+    d = openAt(r, map, 525, 375, L"process");
+    ASSERT_TRUE(d);
+    setText(GetDlgItem(e2e::shownPage(d), 210), L"Mottagen");
+    page = e2e::showTabPage(d, 1);
+    setText(GetDlgItem(page, 211), L"Ny rad");
+    PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    b = answerBox(r, IDYES);
+    EXPECT_EQ(b.text, L"Ett attribut är under uppdatering. Vill du spara ändringarna?");
+    EXPECT_TRUE(e2e::waitGone(d));
+    EXPECT_TRUE(noBoxFor(r, 300)) << "asked again";
+    EXPECT_EQ(processLabelAt(r, map, 525, 375), L"-!-process Mottagen");
 
     // The close box asks the same; "Ja" commits.
     d = openAt(r, map, 525, 375, L"process");
