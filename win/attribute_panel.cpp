@@ -32,6 +32,8 @@ char g_nameLabel[261] = "";
 int g_pendingRow = -1;
 
 const wchar_t *const kShortProp = L"AttributePanelShort";
+// A host that only shows the rows: its fields and "Ta bort" stay closed whatever row is shown.
+const wchar_t *const kClosedProp = L"AttributePanelClosed";
 const wchar_t *const kDataProp = L"AttributeListViewData";
 // How far a panel fitted into a smaller window moved its right column and its lower part.
 const wchar_t *const kShiftX = L"AttributePanelShiftX";
@@ -42,20 +44,15 @@ const int kFields[5] = {ATTR_PANEL_NAME, ATTR_PANEL_VALUE, ATTR_PANEL_SORT, ATTR
 Q9Window q9(HWND w) { return reinterpret_cast<Q9Window>(w); }
 HWND listOf(HWND window) { return GetDlgItem(window, ATTR_PANEL_LIST); }
 int isShort(HWND window) { return GetPropW(window, kShortProp) != nullptr; }
+bool isClosed(HWND window) { return GetPropW(window, kClosedProp) != nullptr; }
 
-std::string cut(std::string s) {
-    if (s.size() > ATTR_FIELD_MAX) s.resize(ATTR_FIELD_MAX);
-    return s;
-}
-
-// A field's whole text: a value, sort, formula or comment of any length the record holds
-// survives the panel. Only the name is held to 127 characters.
+// A field's whole text: every text of a row, the name too, holds what the record holds (a
+// name cut short would be a row no line has, an edit nobody made).
 std::string field(HWND window, int id) {
     HWND edit = GetDlgItem(window, id);
     std::wstring text((std::size_t)GetWindowTextLengthW(edit) + 1, L'\0');
     text.resize((std::size_t)GetWindowTextW(edit, &text[0], (int)text.size()));
-    std::string s = fromWide(text.c_str());
-    return id == ATTR_PANEL_NAME ? cut(s) : s;
+    return fromWide(text.c_str());
 }
 
 void setField(HWND window, int id, const char *text) {
@@ -114,7 +111,7 @@ int findRowWithText(const Q9List *rows, const char *text) {
 
 void emptyFields(HWND window) {
     for (int id : kFields) setField(window, id, "");
-    EnableWindow(GetDlgItem(window, ATTR_PANEL_VALUE), TRUE);
+    if (!isClosed(window)) EnableWindow(GetDlgItem(window, ATTR_PANEL_VALUE), TRUE);
     EnableWindow(GetDlgItem(window, ATTR_PANEL_DELETE), FALSE);
 }
 
@@ -226,17 +223,17 @@ void fitAttributePanel(HWND window, int width, int height) {
     }
 }
 
+void closeAttributePanel(HWND window) { SetPropW(window, kClosedProp, (HANDLE)1); }
+
 void forgetAttributePanel(HWND window) {
-    for (const wchar_t *name : {kShortProp, kShiftX, kShiftY}) RemovePropW(window, name);
+    for (const wchar_t *name : {kShortProp, kClosedProp, kShiftX, kShiftY}) RemovePropW(window, name);
 }
 
 void showAttributeRow(HWND window, int index) {
     HWND list = listOf(window);
-    for (int j = 0; j < 5; ++j) {
-        std::string text = index >= 0 ? listViewCellText(list, index, j + 1) : "";
-        setField(window, kFields[j], (j == 0 ? cut(text) : text).c_str());
-    }
-    EnableWindow(GetDlgItem(window, ATTR_PANEL_DELETE), index != -1);
+    for (int j = 0; j < 5; ++j)
+        setField(window, kFields[j], index >= 0 ? listViewCellText(list, index, j + 1).c_str() : "");
+    EnableWindow(GetDlgItem(window, ATTR_PANEL_DELETE), index != -1 && !isClosed(window));
 }
 
 int attributeRowChanged(HWND window, Q9List *rows) {
@@ -246,12 +243,9 @@ int attributeRowChanged(HWND window, Q9List *rows) {
     if (row < 0) return 1;
     HWND list = listOf(window);
     int fields = isShort(window) ? 2 : 5;
-    // The fields hold the whole texts (the name its first 127 characters): an edit anywhere in
-    // a long value is pending.
-    for (int j = 0; j < fields; ++j) {
-        const std::string shown = listViewCellText(list, row, j + 1);
-        if (field(window, kFields[j]) != (j == 0 ? cut(shown) : shown)) return 1;
-    }
+    // The fields hold the whole texts: an edit anywhere in a long one is pending.
+    for (int j = 0; j < fields; ++j)
+        if (field(window, kFields[j]) != listViewCellText(list, row, j + 1)) return 1;
     return 0;
 }
 
@@ -602,7 +596,8 @@ INT_PTR CALLBACK AttributeListViewProc(HWND window, UINT message, WPARAM wParam,
     case WM_CLOSE: EndDialog(window, 0); return TRUE;
     case WM_HELP: attributedlg_q9Helper(reinterpret_cast<HELPINFO *>(lParam), window); return TRUE;
     case WM_DESTROY:
-        for (const wchar_t *name : {kDataProp, kShortProp, kShiftX, kShiftY}) RemovePropW(window, name);
+        RemovePropW(window, kDataProp);
+        forgetAttributePanel(window);
         return FALSE;
     default: return FALSE;
     }

@@ -28,7 +28,6 @@ enum {
     ATTR_PANEL_DELETE = 280,
     ATTR_PANEL_CLEAR = 290,
     ATTR_WINDOW_TEMPLATE = 1001,
-    ATTR_FIELD_MAX = 127,
 };
 
 // The data of the attribute window: the rows and the short-mode flag.
@@ -42,6 +41,9 @@ void createAttributePanel(HWND window, HINSTANCE instance, const char *title, Q9
 // Moves the panel's right column left and its lower part up so that it lies inside a window of
 // width x height smaller than the panel; the list becomes that much smaller.
 void fitAttributePanel(HWND window, int width, int height);
+// Keeps the panel's fields and "Ta bort" closed from now on, whatever row it shows: for a host
+// that only shows the rows.
+void closeAttributePanel(HWND window);
 // Takes the panel's own properties off a window that goes.
 void forgetAttributePanel(HWND window);
 void showAttributeRow(HWND window, int index);

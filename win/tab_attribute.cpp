@@ -45,6 +45,7 @@ BOOL onInit(HWND page, role_record *record) {
         char title[400];
         std::snprintf(title, sizeof title, "%s %s", translate("Attributlista för: "), get_object_label(copy));
         createAttributePanel(page, instance, title, rows, 1, 0);
+        closeAttributePanel(page);
         fitAttributePanel(page, size.cx, size.cy);
     }
     const int ids[] = {ATTR_PANEL_LIST,  ATTR_PANEL_NAME,  ATTR_PANEL_VALUE,  ATTR_PANEL_SORT, ATTR_PANEL_FORMULA,

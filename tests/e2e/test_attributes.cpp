@@ -42,16 +42,16 @@ const char kP2Attributes[] =
     "1\n2\nTid\n30\n\n\n\n"
     "1\n3\nKostnad\n1500\n\n\n\n";
 
-// The shipped example with the attributes above and its flow f1 made "Avancerat", signed anew;
+// The shipped example with p1's attributes given and its flow f1 made "Avancerat", signed anew;
 // the article Skruv's length given.
-void writeFixture(const std::wstring &path, const std::string &length = "40 mm") {
+void writeFixture(const std::wstring &path, const std::string &length, const std::string &p1Attributes) {
     std::string t = q9drive::readFile(q9drive::programFolder() + L"examples\\Orderflode.q9");
     ASSERT_FALSE(t.empty());
     t.erase(t.rfind("checksum "));
     replaceOnce(t, "flow f1 251 260 320 260 320 340 400 340 0\n", "flow f1 251 260 320 260 320 340 400 340 1\n");
     const std::size_t from = t.find("process_attributes\n"), to = t.find("process p2 ");
     ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to);
-    t.replace(from, to - from, kP1Attributes);
+    t.replace(from, to - from, p1Attributes);
     replaceOnce(t, "resource r1 ", std::string(kP2Attributes) + "resource r1 ");
     const std::string oldLength = "Längd=40 mm\n", newLength = "Längd=" + length + "\n";
     for (std::size_t at = 0; (at = t.find(oldLength, at)) != std::string::npos; at += newLength.size())
@@ -61,11 +61,11 @@ void writeFixture(const std::wstring &path, const std::string &length = "40 mm")
 
 using Session = e2e::DiagramSession;
 
-Session start(const std::string &length = "40 mm") {
+Session start(const std::string &length = "40 mm", const std::string &p1Attributes = kP1Attributes) {
     e2e::SessionStart how;
     how.tag = L"attributes";
     how.path = q9drive::makeTempFolder(how.tag) + L"Formler.q9";
-    writeFixture(how.path, length);
+    writeFixture(how.path, length, p1Attributes);
     return e2e::startDiagram(how);
 }
 
@@ -311,6 +311,90 @@ TEST(Attributes, ALongArticleValueSurvivesTheAttributeWindow) {
         SendMessageTimeoutW(tree, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answered);
         for (HWND w : r.q9->windows())
             EXPECT_NE(Q9::title(w), L"Artikeltyp Standard") << "a second attribute window, round " << round;
+    }
+    closeExpectingExitZero(r);
+}
+
+namespace {
+// The text repeated up to n characters.
+std::wstring repeated(const std::wstring &unit, std::size_t n) {
+    std::wstring s;
+    while (s.size() < n) s += unit;
+    s.resize(n);
+    return s;
+}
+
+// Names longer than the 127 characters the fields once held: one a formula names, and one as
+// long as the reader takes a line (its 1,024-character buffer less the line feed and the end),
+// its value, sort and comment as long.
+const std::size_t kLongest = 1022;
+const std::wstring kNamed = repeated(L"LeveranstidFörOrder", 200);
+const std::wstring kLongName = repeated(L"Längsta namnet i raden ", kLongest - 1) + L"x";
+const std::wstring kLongTexts[3] = {repeated(L"värde ", kLongest), repeated(L"sort ", kLongest),
+                                    repeated(L"kommentar ", kLongest)};
+
+std::string longNameAttributes() {
+    const auto b = [](const std::wstring &w) { return e2e::cp1252(w); };
+    return "process_attributes\n5\n"
+           "1\n1\nID\np1\n\n\nGenererad av Q9\n"
+           "1\n2\n" + b(kNamed) + "\n5\n\n\n\n"
+           "0\n3\nSumma\n\n\n$" + b(kNamed) + " + 1\n\n"
+           "1\n4\n" + b(kLongName) + "\n" + b(kLongTexts[0]) + "\n" + b(kLongTexts[1]) + "\n\n" + b(kLongTexts[2]) + "\n"
+           "1\n5\nSist\nx\n\n\n\n";
+}
+
+std::wstring fieldText(HWND page, int id) {
+    std::wstring text(4096, L'\0');
+    DWORD_PTR n = 0;
+    SendMessageTimeoutW(GetDlgItem(page, id), WM_GETTEXT, text.size(), (LPARAM)&text[0], SMTO_ABORTIFHUNG, 5000, &n);
+    text.resize((std::size_t)n);
+    return text;
+}
+} // namespace
+
+// A row whose name is longer than 127 characters is shown whole, every field of it: moving on
+// from it is no edit and asks nothing, "Ta bort" stays closed on the page, OK leaves the diagram
+// unchanged and the formula that names the attribute still computes.
+TEST(Attributes, LongNamesAreShownWholeAndMovingOnAsksNothing) {
+    Session r = start("40 mm", longNameAttributes());
+    ASSERT_TRUE(r.diagram && r.bar);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round ? "opened again" : "first opened");
+        HWND dialog = openDialogAt(r, 525, 375, L"process");
+        ASSERT_TRUE(dialog);
+        showPage(r, dialog, 1);
+        EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+        HWND list = pageControl(dialog, WC_LISTVIEWW, 200);
+        ASSERT_TRUE(list);
+        ASSERT_EQ(e2e::listViewCount(list), 5);
+        EXPECT_EQ(e2e::listViewText(*r.q9, list, 1, 1), kNamed);
+        EXPECT_EQ(e2e::listViewText(*r.q9, list, 2, 2), L"6") << "the formula naming it computes";
+        EXPECT_EQ(e2e::listViewText(*r.q9, list, 3, 1), kLongName) << "the reader takes the longest name";
+        HWND page = GetParent(list);
+        // Down from the first line to the last and back up: each row is shown whole, and no
+        // move finds an edit to ask about.
+        ASSERT_TRUE(e2e::listViewSelect(*r.q9, list, 0));
+        const int path[] = {1, 2, 3, 4, 3, 2, 1, 0};
+        int at = 0;
+        for (int line : path) {
+            const WORD key = line > at ? VK_DOWN : VK_UP;
+            PostMessageW(list, WM_KEYDOWN, key, 0);
+            PostMessageW(list, WM_KEYUP, key, 0);
+            const std::wstring name = e2e::listViewText(*r.q9, list, line, 1);
+            EXPECT_TRUE(e2e::waitFor([&] { return fieldText(page, 211) == name; }, 5000))
+                << "line " << line << ": " << e2e::utf8(fieldText(page, 211));
+            EXPECT_TRUE(e2e::noBoxFor(*r.q9, 200)) << "moving to line " << line;
+            at = line;
+            if (line == 3) {
+                const int fields[3] = {221, 231, 251};
+                for (int i = 0; i < 3; ++i) EXPECT_EQ(fieldText(page, fields[i]), kLongTexts[i]) << fields[i];
+            }
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 280))) << "Ta bort, line " << line;
+        }
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(e2e::waitGone(dialog));
+        EXPECT_TRUE(e2e::noBoxFor(*r.q9, 300)) << "committing computes every formula";
+        EXPECT_FALSE(e2e::diagramChanged(r));
     }
     closeExpectingExitZero(r);
 }

@@ -188,6 +188,44 @@ TEST_F(AttributePanel, AnEditFarIntoALongValueIsPending) {
     EXPECT_EQ(attributeRowChanged(window, rows), 1);
 }
 
+// Every field, the name too, holds as much as the reader takes into that text of a row (a line
+// of its buffer less the line feed and the end): a row shown is no edit, "Verkställ" keeps the
+// name whole, and an edit at the very end of any field is pending.
+TEST_F(AttributePanel, EveryFieldHoldsTheLongestTextTheReaderTakes) {
+    const std::size_t longest = ATTR_LINE_SIZE - 2;
+    const std::string k(longest, 'k'), s(longest, 's');
+    const std::string rowsOfTexts[2][5] = {
+        {std::string(longest - 1, 'n') + "1", std::string(longest, 'v'), s, "", k},
+        {std::string(longest - 1, 'n') + "2", "", s, "$" + std::string(longest - 1, 'f'), k},
+    };
+    auto whole = [&](int id) {
+        std::wstring text(4096, L'\0');
+        text.resize((std::size_t)GetDlgItemTextW(window, id, &text[0], (int)text.size()));
+        return fromWide(text.c_str());
+    };
+    const int ids[5] = {ATTR_PANEL_NAME, ATTR_PANEL_VALUE, ATTR_PANEL_SORT, ATTR_PANEL_FORMULA, ATTR_PANEL_COMMENT};
+    for (const auto &texts : rowsOfTexts) {
+        SCOPED_TRACE(texts[0].substr(longest - 1));
+        clearAttributeFields(window);
+        for (int j = 0; j < 5; ++j) type(ids[j], texts[j].c_str());
+        ASSERT_EQ(applyAttribute(window, rows), 1);
+        const int at = lines() - 1;
+        for (int j = 0; j < 5; ++j) EXPECT_EQ(rowText((uint32_t)at, (uint32_t)j + 1), texts[j]) << ids[j];
+        showAttributeRow(window, at);
+        for (int j = 0; j < 5; ++j) EXPECT_EQ(whole(ids[j]), texts[j]) << ids[j];
+        EXPECT_EQ(attributeRowChanged(window, rows), 0);
+        for (int j = 0; j < 5; ++j) {
+            std::string edited = texts[j].empty() ? "x" : texts[j];
+            edited.back() = 'x';
+            type(ids[j], edited.c_str());
+            EXPECT_EQ(attributeRowChanged(window, rows), 1) << ids[j];
+            type(ids[j], texts[j].c_str());
+        }
+        EXPECT_EQ(attributeRowChanged(window, rows), 0);
+    }
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+}
+
 TEST_F(AttributePanel, KeyMovesAtTheEndsAndDeleting) {
     select(3);
     showAttributeRow(window, 3);
