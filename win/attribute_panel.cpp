@@ -46,8 +46,8 @@ HWND listOf(HWND window) { return GetDlgItem(window, ATTR_PANEL_LIST); }
 int isShort(HWND window) { return GetPropW(window, kShortProp) != nullptr; }
 bool isClosed(HWND window) { return GetPropW(window, kClosedProp) != nullptr; }
 
-// A field's whole text: every text of a row, the name too, holds what the record holds (a
-// name cut short would be a row no line has, an edit nobody made).
+// A field's whole text: each field, the name too, holds what the record holds (a name cut
+// short would name no row: an edit nobody made).
 std::string field(HWND window, int id) {
     HWND edit = GetDlgItem(window, id);
     std::wstring text((std::size_t)GetWindowTextLengthW(edit) + 1, L'\0');

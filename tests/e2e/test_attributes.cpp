@@ -1,7 +1,8 @@
 // End to end: an object's property window opened by a double click. The attribute page lists
 // the rows of a process whose attributes are formulas, computed as the window opens (own and other
 // objects' attributes, the "#" and "@" functions, a division by zero with its box, a
-// non-numeric result with its comment); the content page of a flow shows its products and
+// non-numeric result with its comment); names as long as the reader takes are shown whole and
+// moving on from them asks nothing; the content page of a flow shows its products and
 // articles, and an article opens in its item handler's attribute window. A diagram as full as
 // the reader takes opens and computes its formulas within the allocator's limit.
 #include <gtest/gtest.h>
