@@ -2,7 +2,8 @@
 // every report opens its kind of list window (colour, buttons) with its title, columns in
 // order, sort and rows, the empty cases give their boxes, the question before many marked
 // objects, the job list's ticks (Space and Shift+Space), double click, Centrera, Rensa and
-// refusals, and the sum window's "Summa" row kept last and its place kept through a header click.
+// refusals, each on the row its item shows after a Delete, and the sum window's "Summa" row
+// kept last and its place kept through a header click.
 #include <gtest/gtest.h>
 
 #include "e2e.h"
@@ -559,6 +560,58 @@ TEST(ReportWindows, JobListDoubleClickAndCentreraFindTheObjectAlsoWithTheDiagram
     PostMessageW(GetDlgItem(list, CENTER), BM_CLICK, 0, 0);
     EXPECT_TRUE(e2e::waitFor([&] { return !IsIconic(r.diagram); }));
     EXPECT_TRUE(e2e::waitFor([&] { return inClientArea(r.diagram, cursor()); }));
+    noBoxLeft(r);
+    closeList(list);
+    e2e::closeProgram(r);
+}
+
+// Delete takes an item from the view only: after it every action is on the row each item shows,
+// not on the row at the item's place in the page.
+TEST(ReportWindows, JobListActsOnTheRowEachItemShowsAfterADelete) {
+    Session r = start(L"jobdelete");
+    r.q9->postCommand(r.main, kJobList);
+    HWND list = e2e::waitListWindow(*r.q9);
+    ASSERT_TRUE(list);
+    HWND view = GetDlgItem(list, LIST);
+    const Strings names = column(r, list, L"NAMN");
+    ASSERT_GT(names.size(), 3u);
+    const int all = (int)names.size();
+    ASSERT_TRUE(e2e::listViewSelect(*r.q9, view, 0));
+    PostMessageW(view, WM_KEYDOWN, VK_DELETE, 0);
+    ASSERT_TRUE(e2e::waitFor([&] { return e2e::listViewCount(view) == all - 1; }));
+    ASSERT_EQ(column(r, list, L"NAMN").front(), names[1]);
+    // The first item now shows the page's second row: its selection emphasises that row's object.
+    ASSERT_TRUE(e2e::listViewSelect(*r.q9, view, 0));
+    EXPECT_TRUE(e2e::waitFor([&] {
+        Strings history = e2e::comboItems(GetDlgItem(list, COMMAND));
+        return !history.empty() && history[0] == L"framhäv 1";
+    })) << e2e::utf8(e2e::comboItems(GetDlgItem(list, COMMAND)).empty() ? L"" : e2e::comboItems(GetDlgItem(list, COMMAND))[0]);
+    // Enter ticks it and opens the dialog of its object.
+    const std::wstring designation = column(r, list, L"BETECKNING").front();
+    ASSERT_FALSE(designation.empty());
+    PostMessageW(view, WM_KEYDOWN, VK_RETURN, 0);
+    HWND dialog = r.q9->waitWindow(L"ObjectDialog", nullptr, 20000);
+    ASSERT_TRUE(dialog);
+    const std::wstring title = Q9::title(dialog);
+    EXPECT_TRUE(title.size() > designation.size() && title.compare(title.size() - designation.size(), designation.size(), designation) == 0)
+        << e2e::utf8(title) << " is not of " << e2e::utf8(designation);
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitGone(dialog));
+    EXPECT_TRUE(waitCell(r, list, 0, L"Åtgärdad", L"JA"));
+    // Space on the second item ticks the page's third row.
+    ASSERT_TRUE(e2e::listViewSelect(*r.q9, view, 1));
+    PostMessageW(view, WM_KEYDOWN, VK_SPACE, 0);
+    EXPECT_TRUE(waitCell(r, list, 1, L"Åtgärdad", L"JA"));
+    // "Rensa": the two ticked rows go; the deleted one, never ticked, comes back.
+    PostMessageW(GetDlgItem(list, CLEAR), BM_CLICK, 0, 0);
+    EXPECT_TRUE(e2e::waitFor([&] { return Q9::title(list).find(L"stryk") != std::wstring::npos; }));
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+    const Strings left = column(r, list, L"NAMN");
+    EXPECT_EQ((int)left.size(), all - 2);
+    auto has = [&](const std::wstring &name) { return std::find(left.begin(), left.end(), name) != left.end(); };
+    EXPECT_TRUE(has(names[0])) << e2e::utf8(names[0]);
+    EXPECT_FALSE(has(names[1])) << e2e::utf8(names[1]);
+    EXPECT_FALSE(has(names[2])) << e2e::utf8(names[2]);
     noBoxLeft(r);
     closeList(list);
     e2e::closeProgram(r);
