@@ -439,6 +439,16 @@ TEST(CalcWindow, MaxRunsThroughTheUpdateListToTheTracedReport) {
     e2e::closeProgram(r);
 }
 
+// The traced report of the chain: its three rows all on the route, no box; closed after.
+void expectTracedChainAndClose(const Session &r, HWND report) {
+    auto rows = rowsOf(*r.q9, report);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const auto &row : rows) EXPECT_EQ(cell(*r.q9, report, row, L"SPÅRAD"), L"1");
+    EXPECT_TRUE(e2e::noBoxFor(*r.q9, 300));
+    PostMessageW(report, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitGone(report));
+}
+
 // Two diagrams: "Kalkyl" opened on the first, the second clicked before OK. The run is the
 // first's: its update list and report show the first diagram's objects under its name.
 TEST(CalcWindow, OkRunsOnTheWindowsDiagramAfterAnotherWasClicked) {
@@ -491,12 +501,7 @@ TEST(CalcWindow, OkRunsOnTheWindowsDiagramAfterAnotherWasClicked) {
     HWND report = waitList(*r.q9, L"MAX_t");
     ASSERT_TRUE(report);
     EXPECT_NE(Q9::title(report).find(L"Kedja.q9"), std::wstring::npos) << e2e::utf8(Q9::title(report));
-    auto rows = rowsOf(*r.q9, report);
-    ASSERT_EQ(rows.size(), 3u);
-    for (const auto &row : rows) EXPECT_EQ(cell(*r.q9, report, row, L"SPÅRAD"), L"1");
-    EXPECT_TRUE(e2e::noBoxFor(*r.q9, 300));
-    PostMessageW(report, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(waitGone(report));
+    expectTracedChainAndClose(r, report);
     e2e::closeProgram(r);
 }
 
@@ -555,12 +560,7 @@ TEST_P(CalcRound, AChangeWhileTheUpdateListIsOpenAsksForAnotherRound) {
     HWND report = throughUpdateLists(*r.q9, L"MAX_t", &updates);
     ASSERT_TRUE(report);
     EXPECT_EQ(updates, 0);
-    auto rows = rowsOf(*r.q9, report);
-    ASSERT_EQ(rows.size(), 3u);
-    for (const auto &row : rows) EXPECT_EQ(cell(*r.q9, report, row, L"SPÅRAD"), L"1");
-    EXPECT_TRUE(e2e::noBoxFor(*r.q9, 300));
-    PostMessageW(report, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(waitGone(report));
+    expectTracedChainAndClose(r, report);
     e2e::closeProgram(r);
 }
 

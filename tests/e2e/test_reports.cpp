@@ -569,8 +569,7 @@ TEST(ReportWindows, JobListDoubleClickAndCentreraFindTheObjectAlsoWithTheDiagram
 // not on the row at the item's place in the page.
 TEST(ReportWindows, JobListActsOnTheRowEachItemShowsAfterADelete) {
     Session r = start(L"jobdelete");
-    r.q9->postCommand(r.main, kJobList);
-    HWND list = e2e::waitListWindow(*r.q9);
+    HWND list = openReport(r, kJobList, 0);
     ASSERT_TRUE(list);
     HWND view = GetDlgItem(list, LIST);
     const Strings names = column(r, list, L"NAMN"), kinds = column(r, list, L"TYP");
