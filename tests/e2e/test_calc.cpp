@@ -1,7 +1,7 @@
 // End to end: "Kalkyl" of the real program on small diagrams: the window with its title, tabs and
 // grey OK, its menu item grey while it is open, the refusals, Ctrl+TAB round the pages, a Max run
-// through the update list to the report of the traced route, and the question of another round
-// after a change; "Textsökning" through its window to the hit list, F1 over its controls, the
+// through the update list to the report of the traced route, on the window's own diagram when
+// another was clicked, and the question of another round after a change; "Textsökning" through its window to the hit list, F1 over its controls, the
 // no-hit box and the word library's answers from the program folder.
 #include <gtest/gtest.h>
 
@@ -439,6 +439,72 @@ TEST(CalcWindow, MaxRunsThroughTheUpdateListToTheTracedReport) {
     e2e::closeProgram(r);
 }
 
+// The traced report of the chain: its three rows all on the route, no box; closed after.
+void expectTracedChainAndClose(const Session &r, HWND report) {
+    auto rows = rowsOf(*r.q9, report);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const auto &row : rows) EXPECT_EQ(cell(*r.q9, report, row, L"SPÅRAD"), L"1");
+    EXPECT_TRUE(e2e::noBoxFor(*r.q9, 300));
+    PostMessageW(report, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitGone(report));
+}
+
+// Two diagrams: "Kalkyl" opened on the first, the second clicked before OK. The run is the
+// first's: its update list and report show the first diagram's objects under its name.
+TEST(CalcWindow, OkRunsOnTheWindowsDiagramAfterAnotherWasClicked) {
+    Session r = start(L"calc-two", kChain);
+    ASSERT_TRUE(r.q9 && r.diagram);
+    const char kOther[] = "diagram\n"
+                          "border d2 0 0 2000 1500\n"
+                          "process X 100 100 300 200\n"
+                          "outstream G\n"
+                          "attribut\n"
+                          "process_info Lager X\n"
+                          "process Y 600 100 800 200\n"
+                          "instream G\n"
+                          "attribut\n"
+                          "process_info Kund Y\n"
+                          "flow G 300 150 450 150 450 150 600 150\n";
+    q9drive::writeFile(r.folder + L"Andra.q9", e2e::signDiagram(kOther));
+    EXPECT_EQ(e2e::sendAnswering(r, "öppna " + e2e::cp1252(r.folder) + "Andra.q9").value, 1);
+    HWND other = nullptr;
+    ASSERT_TRUE(e2e::waitFor([&] {
+        for (HWND w : r.q9->windows())
+            if (Q9::className(w) == L"DiagramWindow" && w != r.diagram && IsWindowVisible(w)) other = w;
+        return other != nullptr;
+    }));
+    ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
+    r.q9->postCommand(r.main, kCalc);
+    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    ASSERT_TRUE(calc);
+    EXPECT_EQ(Q9::title(calc), L"Kalkyldialog för Kedja.q9");
+    selectTab(calc, 1);
+    ASSERT_TRUE(waitPage(calc, 1));
+    e2e::typeChars(GetDlgItem(currentPage(calc), 30001), L"t");
+    ASSERT_TRUE(e2e::waitFor([&] { return IsWindowEnabled(GetDlgItem(calc, IDOK)) != FALSE; }));
+    ASSERT_TRUE(e2e::bringForward(*r.q9, other));
+    PostMessageW(calc, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(calc, IDOK));
+    auto ids = [&](HWND list) {
+        Strings v;
+        for (const auto &row : rowsOf(*r.q9, list)) v.push_back(cell(*r.q9, list, row, L"ID"));
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    HWND update = waitList(*r.q9, L"Processer att uppdatera");
+    ASSERT_TRUE(update);
+    EXPECT_NE(Q9::title(update).find(L"Kedja.q9"), std::wstring::npos) << e2e::utf8(Q9::title(update));
+    ASSERT_TRUE(waitHeaders(*r.q9, update, {L"BETECKNING", L"PROCESS_t", L"TRANSPORT_t", L"TYP", L"TOPSORTORDNING", L"ID",
+                                            L"TERMINATOR"}));
+    EXPECT_EQ(ids(update), (Strings{L"F", L"P", L"Q"}));
+    PostMessageW(update, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitGone(update));
+    HWND report = waitList(*r.q9, L"MAX_t");
+    ASSERT_TRUE(report);
+    EXPECT_NE(Q9::title(report).find(L"Kedja.q9"), std::wstring::npos) << e2e::utf8(Q9::title(report));
+    expectTracedChainAndClose(r, report);
+    e2e::closeProgram(r);
+}
+
 // The chain with a note beside it.
 std::string chainWithNote() {
     std::string t = kChain;
@@ -494,12 +560,7 @@ TEST_P(CalcRound, AChangeWhileTheUpdateListIsOpenAsksForAnotherRound) {
     HWND report = throughUpdateLists(*r.q9, L"MAX_t", &updates);
     ASSERT_TRUE(report);
     EXPECT_EQ(updates, 0);
-    auto rows = rowsOf(*r.q9, report);
-    ASSERT_EQ(rows.size(), 3u);
-    for (const auto &row : rows) EXPECT_EQ(cell(*r.q9, report, row, L"SPÅRAD"), L"1");
-    EXPECT_TRUE(e2e::noBoxFor(*r.q9, 300));
-    PostMessageW(report, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(waitGone(report));
+    expectTracedChainAndClose(r, report);
     e2e::closeProgram(r);
 }
 
