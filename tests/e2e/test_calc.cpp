@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e.h"
+#include "../../bench/bench_file.h" // the diagram at the reader's limits
 #include "html_handler.h"
 
 #include <commctrl.h>
@@ -679,6 +680,39 @@ TEST(TextSearchWindow, SaysWhenNothingIsFoundAndWhenTheInputContradictsItself) {
     e2e::closeProgram(r);
 }
 
+// 254 objects with every text each can hold: "rad" is in some 11,000 of their lines. A hit line
+// once cost ten blocks and the search ended the program at the allocator's limit.
+TEST(TextSearchWindow, ADiagramAtTheReadersLimitsSearchedForRadKeepsTheProgramRunning) {
+    e2e::SessionStart how;
+    how.tag = L"textsearch-full";
+    how.diagram = bench::diagramText(true);
+    how.fileName = L"Fullt.q9";
+    Session r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.q9 && r.diagram);
+    HWND w = openTextSearch(r);
+    ASSERT_TRUE(w);
+    search(w, L"rad");
+    HWND list = nullptr;
+    auto running = [&] { return !r.q9->waitExit(0); };
+    DWORD end = GetTickCount() + 90000;
+    while ((LONG)(GetTickCount() - end) < 0 && !list && running()) {
+        Box b;
+        if (r.q9->waitBox(b, 200)) {
+            // Only the budget may speak, and before the list.
+            EXPECT_EQ(b.title, L"Fritextsökning") << e2e::utf8(b.title + L": " + b.text);
+            EXPECT_EQ(b.text.find(L"Sökningen stoppades efter "), 0u) << e2e::utf8(b.title + L": " + b.text);
+            r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
+        }
+        list = waitList(*r.q9, L"Fritextsökning", 100);
+    }
+    ASSERT_TRUE(list) << "no list; the program " << (running() ? "runs" : "has ended with " + std::to_string(r.q9->exitCode()));
+    EXPECT_GT(e2e::listViewCount(GetDlgItem(list, 400)), 10000);
+    PostMessageW(list, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitGone(list));
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+    e2e::closeProgram(r, e2e::Answer::No, true);
+}
+
 std::string docFixture(const char *mode, const char *text) { return std::string("\x01Q9DOC ") + mode + "\n" + text; }
 
 struct LibraryCase {
@@ -725,6 +759,8 @@ TEST_P(TextSearchLibrary, EachAnswerOfTheLibraryIsShownAsItSays) {
         if (r.q9->waitBox(b, 200)) {
             if (*c.box) EXPECT_NE(b.text.find(c.box), std::wstring::npos) << e2e::utf8(b.text);
             else ADD_FAILURE() << "box: " << e2e::utf8(b.text);
+            // Every box about the search comes while no list stands: the list waits for them.
+            EXPECT_FALSE(waitList(*r.q9, L"Fritextsökning", 0)) << "box behind the list: " << e2e::utf8(b.text);
             sawBox = true;
             r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
         }
@@ -736,13 +772,8 @@ TEST_P(TextSearchLibrary, EachAnswerOfTheLibraryIsShownAsItSays) {
     EXPECT_EQ(documentRows, c.rows);
     PostMessageW(list, WM_CLOSE, 0, 0);
     waitGone(list);
-    // Closing boxes come after the list.
-    Box b;
-    if (!sawBox && *c.box && r.q9->waitBox(b, 5000)) {
-        EXPECT_NE(b.text.find(c.box), std::wstring::npos) << e2e::utf8(b.text);
-        sawBox = true;
-        r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
-    }
+    // Nothing is left to say once the list has closed.
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main, 5000));
     EXPECT_EQ(sawBox, *c.box != 0);
     EXPECT_EQ(GetFileAttributesW((docs + L"Avtal.DOC_txt").c_str()), INVALID_FILE_ATTRIBUTES)
         << "nothing is written beside the document";
