@@ -206,8 +206,6 @@ TEST_F(TextSearchRun, TheDiagramAtTheReadersLimitsSearchedForRadStaysBelowTheLim
                                               " träffrader: fler ryms inte i arbetsminnet.")
                 << c.what;
         }
-        std::printf("[ %s: %d blocks for the diagram, %zu rows, peak %d with the window's copy ]\n", c.what,
-                    diagramBlocks, s.names.size(), s.peak);
     }
 }
 
