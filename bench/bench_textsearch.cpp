@@ -40,23 +40,6 @@ bool writeText(const std::string &path, const std::string &text) {
     return std::fclose(f) == 0;
 }
 
-// Every reference path of the file names the one text file; the file signed again.
-std::string withTextReferences(std::string text, const std::string &file) {
-    const std::string from = "C:\\Dokument\\";
-    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos;) {
-        std::size_t end = text.find(".doc\n", at);
-        text.replace(at, end + 4 - at, file);
-        at += file.size();
-    }
-    text.erase(text.rfind("checksum "));
-    FILE *f = std::tmpfile();
-    std::fwrite(text.data(), 1, text.size(), f);
-    uint32_t digest = 0;
-    streamDigest(f, &digest);
-    std::fclose(f);
-    return text + "checksum " + std::to_string(checksumWord(digest)) + "\n";
-}
-
 // Every line of text the objects hold and every document path, for the baseline.
 void collectLines(Env *env, std::vector<std::string> &out, std::vector<std::string> &paths) {
     auto add = [&](const strlist *l) {
@@ -120,7 +103,7 @@ int main() {
         const char *what;
         std::string text;
     } cases[] = {{"as the file has it", bench::diagramText(true)},
-                 {"every reference a text file of 20 lines", withTextReferences(bench::diagramText(true), reference)}};
+                 {"every reference a text file of 20 lines", bench::withReferencesTo(bench::diagramText(true), reference)}};
     TextSearchOptions o{1, 1, 0};
     char buffer[TEXTSEARCH_WORDS_MAX + 1];
     char *words[TEXTSEARCH_WORD_ARRAY];

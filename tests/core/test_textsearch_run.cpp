@@ -80,17 +80,6 @@ void removeFolder(const char *path) {
     std::filesystem::remove_all(path, ignored);
 }
 
-// Every reference path of the file (C:\Dokument\<id>_<k>.doc) names the one text file.
-std::string withTextReferences(std::string text, const std::string &file) {
-    const std::string from = "C:\\Dokument\\";
-    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos;) {
-        std::size_t end = text.find(".doc\n", at);
-        text.replace(at, end + 4 - at, file);
-        at += file.size();
-    }
-    return signText(text.erase(text.rfind("checksum ")));
-}
-
 std::string lines(int n, const char *what) {
     std::string t;
     for (int i = 1; i <= n; ++i) t += std::string(what) + " " + std::to_string(i) + "\r\n";
@@ -109,11 +98,7 @@ class TextSearchRun : public ReaderTest {
 protected:
     void SetUp() override {
         ReaderTest::SetUp();
-        Env *child = addChild(window);
-        std::memcpy(static_cast<void *>(child), static_cast<void *>(env), sizeof(Env));
-        delete env;
-        env = child;
-        resetDiagram();
+        openDiagram();
         g_shown = &shown;
         ReportWindows windows = reportWindows();
         windows.openListWindowWithCommands = recordList;
@@ -137,6 +122,14 @@ protected:
         if (other) closeDiagram(other, otherEnv);
         if (isChildWindow(window)) closeDiagram(window, env);
         ReaderTest::TearDown();
+    }
+    // The fixture's Env moved into the table of diagram windows, as a window's own record.
+    void openDiagram() {
+        Env *child = addChild(window);
+        std::memcpy(static_cast<void *>(child), static_cast<void *>(env), sizeof(Env));
+        delete env;
+        env = child;
+        resetDiagram();
     }
     // As the window's end does: its objects, then its record; the fixture keeps an empty Env.
     void closeDiagram(Q9Window w, Env *&e) {
@@ -186,7 +179,7 @@ TEST_F(TextSearchRun, TheDiagramAtTheReadersLimitsSearchedForRadStaysBelowTheLim
         std::string text;
         bool stops;
     } cases[] = {{"as generated", bench::diagramText(true), false},
-                 {"every reference a text file", withTextReferences(bench::diagramText(true), file), true}};
+                 {"every reference a text file", bench::withReferencesTo(bench::diagramText(true), file), true}};
     for (const auto &c : cases) {
         resetDiagram();
         shown.clear();
@@ -279,13 +272,7 @@ TEST_F(TextSearchRun, ADiagramClosedWhileABoxStandsEndsTheSearch) {
     for (const auto &c : cases) {
         shown.clear();
         host.boxes.clear();
-        if (!isChildWindow(window)) {
-            Env *fresh = addChild(window);
-            std::memcpy(static_cast<void *>(fresh), static_cast<void *>(env), sizeof(Env));
-            delete env;
-            env = fresh;
-            resetDiagram();
-        }
+        if (!isChildWindow(window)) openDiagram();
         setWordSearchFunction(convertWritingNothing);
         g_convertAnswer = c.convertAnswer;
         writeFile(folder + "avtal.doc", std::string("\xD0\xCF\x11\xE0", 4));

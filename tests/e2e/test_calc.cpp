@@ -12,6 +12,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -680,6 +681,24 @@ TEST(TextSearchWindow, SaysWhenNothingIsFoundAndWhenTheInputContradictsItself) {
     e2e::closeProgram(r);
 }
 
+// The list "Fritextsökning" once it shows, each box before it given to check and answered; a
+// box that comes while the list stands is a failure (the list waits for what the search says).
+// NULL when no list came in time or the program ended.
+HWND listAfterBoxes(Session &r, DWORD ms, const std::function<void(const Box &)> &check) {
+    HWND list = nullptr;
+    DWORD end = GetTickCount() + ms;
+    while ((LONG)(GetTickCount() - end) < 0 && !list && !r.q9->waitExit(0)) {
+        Box b;
+        if (r.q9->waitBox(b, 200)) {
+            check(b);
+            EXPECT_FALSE(waitList(*r.q9, L"Fritextsökning", 0)) << "box behind the list: " << e2e::utf8(b.text);
+            r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
+        }
+        list = waitList(*r.q9, L"Fritextsökning", 100);
+    }
+    return list;
+}
+
 // 254 objects with every text each can hold: "rad" is in some 11,000 of their lines. A hit line
 // once cost ten blocks and the search ended the program at the allocator's limit.
 TEST(TextSearchWindow, ADiagramAtTheReadersLimitsSearchedForRadKeepsTheProgramRunning) {
@@ -692,20 +711,13 @@ TEST(TextSearchWindow, ADiagramAtTheReadersLimitsSearchedForRadKeepsTheProgramRu
     HWND w = openTextSearch(r);
     ASSERT_TRUE(w);
     search(w, L"rad");
-    HWND list = nullptr;
-    auto running = [&] { return !r.q9->waitExit(0); };
-    DWORD end = GetTickCount() + 90000;
-    while ((LONG)(GetTickCount() - end) < 0 && !list && running()) {
-        Box b;
-        if (r.q9->waitBox(b, 200)) {
-            // Only the budget may speak, and before the list.
-            EXPECT_EQ(b.title, L"Fritextsökning") << e2e::utf8(b.title + L": " + b.text);
-            EXPECT_EQ(b.text.find(L"Sökningen stoppades efter "), 0u) << e2e::utf8(b.title + L": " + b.text);
-            r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
-        }
-        list = waitList(*r.q9, L"Fritextsökning", 100);
-    }
-    ASSERT_TRUE(list) << "no list; the program " << (running() ? "runs" : "has ended with " + std::to_string(r.q9->exitCode()));
+    HWND list = listAfterBoxes(r, 90000, [](const Box &b) {
+        // Only the budget may speak.
+        EXPECT_EQ(b.title, L"Fritextsökning") << e2e::utf8(b.title + L": " + b.text);
+        EXPECT_EQ(b.text.find(L"Sökningen stoppades efter "), 0u) << e2e::utf8(b.title + L": " + b.text);
+    });
+    ASSERT_TRUE(list) << "no list; the program "
+                      << (!r.q9->waitExit(0) ? "runs" : "has ended with " + std::to_string(r.q9->exitCode()));
     EXPECT_GT(e2e::listViewCount(GetDlgItem(list, 400)), 10000);
     PostMessageW(list, WM_CLOSE, 0, 0);
     ASSERT_TRUE(waitGone(list));
@@ -751,21 +763,12 @@ TEST_P(TextSearchLibrary, EachAnswerOfTheLibraryIsShownAsItSays) {
     HWND w = openTextSearch(r);
     ASSERT_TRUE(w);
     search(w, L"order");
-    HWND list = nullptr;
     bool sawBox = false;
-    DWORD end = GetTickCount() + 15000;
-    while ((LONG)(GetTickCount() - end) < 0 && !list) {
-        Box b;
-        if (r.q9->waitBox(b, 200)) {
-            if (*c.box) EXPECT_NE(b.text.find(c.box), std::wstring::npos) << e2e::utf8(b.text);
-            else ADD_FAILURE() << "box: " << e2e::utf8(b.text);
-            // Every box about the search comes while no list stands: the list waits for them.
-            EXPECT_FALSE(waitList(*r.q9, L"Fritextsökning", 0)) << "box behind the list: " << e2e::utf8(b.text);
-            sawBox = true;
-            r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
-        }
-        list = waitList(*r.q9, L"Fritextsökning", 100);
-    }
+    HWND list = listAfterBoxes(r, 15000, [&](const Box &b) {
+        if (*c.box) EXPECT_NE(b.text.find(c.box), std::wstring::npos) << e2e::utf8(b.text);
+        else ADD_FAILURE() << "box: " << e2e::utf8(b.text);
+        sawBox = true;
+    });
     ASSERT_TRUE(list);
     int documentRows = 0;
     for (const auto &row : rowsOf(*r.q9, list)) documentRows += cell(*r.q9, list, row, L"TEXTELEMENT") == L"Avtal.DOC";
