@@ -700,30 +700,57 @@ HWND listAfterBoxes(Session &r, DWORD ms, const std::function<void(const Box &)>
 }
 
 // 254 objects with every text each can hold: "rad" is in some 11,000 of their lines. A hit line
-// once cost ten blocks and the search ended the program at the allocator's limit.
-TEST(TextSearchWindow, ADiagramAtTheReadersLimitsSearchedForRadKeepsTheProgramRunning) {
+// once cost ten blocks and the search ended the program at the allocator's limit. With every
+// document reference naming a text file of 20 such lines the hits pass what memory allows: the
+// search stops there, says how many it kept before the list shows them, and the program goes on.
+struct FullCase {
+    const char *name;
+    bool textReferences;
+};
+class TextSearchFull : public ::testing::TestWithParam<FullCase> {};
+
+TEST_P(TextSearchFull, TheDiagramAtTheReadersLimitsSearchedForRadKeepsTheProgramRunning) {
+    const FullCase &c = GetParam();
     e2e::SessionStart how;
     how.tag = L"textsearch-full";
     how.diagram = bench::diagramText(true);
+    if (c.textReferences) {
+        std::wstring file = q9drive::makeTempFolder(L"textsearch-full-docs") + L"referens.txt";
+        std::string lines;
+        for (int i = 1; i <= 20; ++i) lines += "rad " + std::to_string(i) + " i referensen\r\n";
+        q9drive::writeFile(file, lines);
+        how.diagram = bench::withReferencesTo(how.diagram, e2e::utf8(file));
+    }
     how.fileName = L"Fullt.q9";
     Session r = e2e::startDiagram(how);
     ASSERT_TRUE(r.q9 && r.diagram);
     HWND w = openTextSearch(r);
     ASSERT_TRUE(w);
     search(w, L"rad");
-    HWND list = listAfterBoxes(r, 90000, [](const Box &b) {
+    std::wstring stopped;
+    HWND list = listAfterBoxes(r, 90000, [&](const Box &b) {
         // Only the budget may speak.
         EXPECT_EQ(b.title, L"Fritextsökning") << e2e::utf8(b.title + L": " + b.text);
         EXPECT_EQ(b.text.find(L"Sökningen stoppades efter "), 0u) << e2e::utf8(b.title + L": " + b.text);
+        stopped = b.text;
     });
     ASSERT_TRUE(list) << "no list; the program "
                       << (!r.q9->waitExit(0) ? "runs" : "has ended with " + std::to_string(r.q9->exitCode()));
-    EXPECT_GT(e2e::listViewCount(GetDlgItem(list, 400)), 10000);
+    const int shown = e2e::listViewCount(GetDlgItem(list, 400));
+    EXPECT_GT(shown, 10000);
+    if (c.textReferences) {
+        EXPECT_EQ(stopped, L"Sökningen stoppades efter " + std::to_wstring(shown) +
+                               L" träffrader: fler ryms inte i arbetsminnet.");
+    }
     PostMessageW(list, WM_CLOSE, 0, 0);
     ASSERT_TRUE(waitGone(list));
     EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
     e2e::closeProgram(r, e2e::Answer::No, true);
 }
+
+INSTANTIATE_TEST_SUITE_P(TextSearch, TextSearchFull,
+                         ::testing::Values(FullCase{"AsGenerated", false}, FullCase{"EveryReferenceATextFile", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 std::string docFixture(const char *mode, const char *text) { return std::string("\x01Q9DOC ") + mode + "\n" + text; }
 
