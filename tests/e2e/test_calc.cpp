@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "e2e.h"
+#include "../../bench/bench_file.h" // the diagram at the reader's limits
 #include "html_handler.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -740,6 +742,77 @@ TEST(TextSearchWindow, SaysWhenNothingIsFoundAndWhenTheInputContradictsItself) {
     e2e::closeProgram(r);
 }
 
+// The list "Fritextsökning" once it shows, each box before it given to check and answered; a
+// box that comes while the list stands is a failure (the list waits for what the search says).
+// NULL when no list came in time or the program ended.
+HWND listAfterBoxes(Session &r, DWORD ms, const std::function<void(const Box &)> &check) {
+    HWND list = nullptr;
+    DWORD end = GetTickCount() + ms;
+    while ((LONG)(GetTickCount() - end) < 0 && !list && !r.q9->waitExit(0)) {
+        Box b;
+        if (r.q9->waitBox(b, 200)) {
+            check(b);
+            EXPECT_FALSE(waitList(*r.q9, L"Fritextsökning", 0)) << "box behind the list: " << e2e::utf8(b.text);
+            r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
+        }
+        list = waitList(*r.q9, L"Fritextsökning", 100);
+    }
+    return list;
+}
+
+// 254 objects with every text each can hold: "rad" is in some 11,000 of their lines. A hit line
+// once cost ten blocks and the search ended the program at the allocator's limit. With every
+// document reference naming a text file of 20 such lines the hits pass what memory allows: the
+// search stops there, says how many it kept before the list shows them, and the program goes on.
+struct FullCase {
+    const char *name;
+    bool textReferences;
+};
+class TextSearchFull : public ::testing::TestWithParam<FullCase> {};
+
+TEST_P(TextSearchFull, TheDiagramAtTheReadersLimitsSearchedForRadKeepsTheProgramRunning) {
+    const FullCase &c = GetParam();
+    e2e::SessionStart how;
+    how.tag = L"textsearch-full";
+    how.diagram = bench::diagramText(true);
+    if (c.textReferences) {
+        std::wstring file = q9drive::makeTempFolder(L"textsearch-full-docs") + L"referens.txt";
+        std::string lines;
+        for (int i = 1; i <= 20; ++i) lines += "rad " + std::to_string(i) + " i referensen\r\n";
+        q9drive::writeFile(file, lines);
+        how.diagram = bench::withReferencesTo(how.diagram, e2e::utf8(file));
+    }
+    how.fileName = L"Fullt.q9";
+    Session r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.q9 && r.diagram);
+    HWND w = openTextSearch(r);
+    ASSERT_TRUE(w);
+    search(w, L"rad");
+    std::wstring stopped;
+    HWND list = listAfterBoxes(r, 90000, [&](const Box &b) {
+        // Only the budget may speak.
+        EXPECT_EQ(b.title, L"Fritextsökning") << e2e::utf8(b.title + L": " + b.text);
+        EXPECT_EQ(b.text.find(L"Sökningen stoppades efter "), 0u) << e2e::utf8(b.title + L": " + b.text);
+        stopped = b.text;
+    });
+    ASSERT_TRUE(list) << "no list; the program "
+                      << (!r.q9->waitExit(0) ? "runs" : "has ended with " + std::to_string(r.q9->exitCode()));
+    const int shown = e2e::listViewCount(GetDlgItem(list, 400));
+    EXPECT_GT(shown, 10000);
+    if (c.textReferences) {
+        EXPECT_EQ(stopped, L"Sökningen stoppades efter " + std::to_wstring(shown) +
+                               L" träffrader: fler ryms inte i arbetsminnet.");
+    }
+    PostMessageW(list, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitGone(list));
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+    e2e::closeProgram(r, e2e::Answer::No, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextSearch, TextSearchFull,
+                         ::testing::Values(FullCase{"AsGenerated", false}, FullCase{"EveryReferenceATextFile", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 std::string docFixture(const char *mode, const char *text) { return std::string("\x01Q9DOC ") + mode + "\n" + text; }
 
 struct LibraryCase {
@@ -778,32 +851,20 @@ TEST_P(TextSearchLibrary, EachAnswerOfTheLibraryIsShownAsItSays) {
     HWND w = openTextSearch(r);
     ASSERT_TRUE(w);
     search(w, L"order");
-    HWND list = nullptr;
     bool sawBox = false;
-    DWORD end = GetTickCount() + 15000;
-    while ((LONG)(GetTickCount() - end) < 0 && !list) {
-        Box b;
-        if (r.q9->waitBox(b, 200)) {
-            if (*c.box) EXPECT_NE(b.text.find(c.box), std::wstring::npos) << e2e::utf8(b.text);
-            else ADD_FAILURE() << "box: " << e2e::utf8(b.text);
-            sawBox = true;
-            r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
-        }
-        list = waitList(*r.q9, L"Fritextsökning", 100);
-    }
+    HWND list = listAfterBoxes(r, 15000, [&](const Box &b) {
+        if (*c.box) EXPECT_NE(b.text.find(c.box), std::wstring::npos) << e2e::utf8(b.text);
+        else ADD_FAILURE() << "box: " << e2e::utf8(b.text);
+        sawBox = true;
+    });
     ASSERT_TRUE(list);
     int documentRows = 0;
     for (const auto &row : rowsOf(*r.q9, list)) documentRows += cell(*r.q9, list, row, L"TEXTELEMENT") == L"Avtal.DOC";
     EXPECT_EQ(documentRows, c.rows);
     PostMessageW(list, WM_CLOSE, 0, 0);
     waitGone(list);
-    // Closing boxes come after the list.
-    Box b;
-    if (!sawBox && *c.box && r.q9->waitBox(b, 5000)) {
-        EXPECT_NE(b.text.find(c.box), std::wstring::npos) << e2e::utf8(b.text);
-        sawBox = true;
-        r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
-    }
+    // Nothing is left to say once the list has closed.
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main, 5000));
     EXPECT_EQ(sawBox, *c.box != 0);
     EXPECT_EQ(GetFileAttributesW((docs + L"Avtal.DOC_txt").c_str()), INVALID_FILE_ATTRIBUTES)
         << "nothing is written beside the document";
