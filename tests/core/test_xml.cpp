@@ -337,6 +337,23 @@ TEST_F(XmlExport, AFormulaOverAnotherObjectIsEvaluatedAfreshBeforeItsObject) {
               0);
 }
 
+// A formula's box lets the user close the diagram window: the export ends there, the rest of
+// the object and the objects after it untouched, and no file is left behind.
+TEST_F(XmlExport, ClosingTheWindowUnderAFormulasBoxAbandonsTheExport) {
+    Process *a = process("a1");
+    row(a, "Z", "0");
+    row(a, "V", "=100 / $Z");
+    row(a, "W", "=$V + 1");
+    row(process("b1", 400, 100, 500, 160), "U", "=$a1.V * 2");
+    const std::string path = folder + "gone.xml";
+    closeWhileBoxUp(1);
+    EXPECT_EQ(xmlWriteFile(env, path.c_str()), XML_WRITE_FAILED);
+    EXPECT_EQ(env, nullptr) << "the window was closed";
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].title, "Q9 - formelfel, division med 0");
+    EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr);
+}
+
 TEST_F(XmlExport, TheFileIsWrittenOrLeftBehindNowhere) {
     char proposal[300];
     struct {
