@@ -11,7 +11,7 @@ namespace {
 
 using q9drive::Box;
 
-const int kImport = 40180, kExport = 45094;
+const int kImport = 40180, kExport = 45094, kFileClose = 40060;
 
 using Reply = e2e::CommandReply;
 
@@ -183,6 +183,32 @@ TEST(ImportRuns, TheMenuImportsWithItsBoxesQuestionsAndSummary) {
     EXPECT_EQ(box.title + L" | " + box.text, L"Import | Importen avbruten av användaren     ");
     r.q9->answer(box, IDOK);
     e2e::closeProgram(r);
+}
+
+// Arkiv, Stäng in the main window while the import's question is up closes the diagram window:
+// the import ends there (with -debug no panic), no box is left, and the program ends as usual.
+TEST(ImportRuns, ClosingTheDiagramWhileTheQuestionIsUpEndsTheImport) {
+    e2e::SessionStart how;
+    how.tag = L"import_close";
+    how.options = L"-debug ";
+    e2e::DiagramSession r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.main && r.diagram);
+    std::string file;
+    for (int i = 1; i <= 6; ++i) file += "A ID=p1 Kostnad=" + std::to_string(i) + "\r\ns ID=p1 Antal=" + std::to_string(i) + "\r\n";
+    q9drive::writeFile(r.folder + L"stäng.imp", file);
+    r.q9->postCommand(r.main, kImport);
+    ASSERT_TRUE(r.q9->fileDialog(L"Öppna", r.folder + L"stäng.imp", true));
+    for (int i = 0; i < 3; ++i) {
+        const Box error = e2e::answerBox(*r.q9, IDOK);
+        EXPECT_EQ(error.text.rfind(L"Attributet \"Kostnad\" finns redan", 0), 0u) << e2e::utf8(error.text);
+    }
+    Box asked;
+    ASSERT_TRUE(r.q9->waitBox(asked, 20000));
+    ASSERT_EQ(asked.text, question(3, 3));
+    r.q9->postCommand(r.main, kFileClose);
+    EXPECT_TRUE(e2e::waitGone(r.diagram));
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main)) << "a box is left";
+    e2e::closeExpectingNoBox(r);
 }
 
 TEST(ImportRuns, TheTextCommandAnswersWithTheImportsResult) {
