@@ -318,7 +318,8 @@ TEST_P(ImportClosing, TheImportEndsUnderTheBox) {
 
 INSTANTIATE_TEST_SUITE_P(
     Import, ImportClosing,
-    ::testing::Values(ClosingCase{"AnErrorBoxBeforeTheLinesNextField", "s ID=p1 L=1\nA ID=p1 K=2 M=3\ns ID=p1 N=1\n", 1},
-                      ClosingCase{"TheQuestion", "A ID=p1 K=2\nA ID=p1 K=3\nA ID=p1 K=4\ns ID=p1 L=1\nA ID=p1 K=5\n", 4},
-                      ClosingCase{"TheSummary", "s ID=p1 L=1\nA ID=p1 K=2\n", 2}),
+    ::testing::Values(
+        ClosingCase{"AnErrorBoxBeforeTheLinesNextField", "s ID=p1 L=1\nA ID=p1 K=2 M=3\ns ID=p1 N=1\n", 1},
+        ClosingCase{"TheQuestion", "A ID=p1 K=2\nA ID=p1 K=3\nA ID=p1 K=4\ns ID=p1 L=1\nA ID=p1 K=5\n", 4},
+        ClosingCase{"TheSummary", "s ID=p1 L=1\nA ID=p1 K=2\n", 2}),
     [](const auto &info) { return std::string(info.param.name); });

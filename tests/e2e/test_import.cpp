@@ -194,7 +194,8 @@ TEST(ImportRuns, ClosingTheDiagramWhileTheQuestionIsUpEndsTheImport) {
     e2e::DiagramSession r = e2e::startDiagram(how);
     ASSERT_TRUE(r.main && r.diagram);
     std::string file;
-    for (int i = 1; i <= 6; ++i) file += "A ID=p1 Kostnad=" + std::to_string(i) + "\r\ns ID=p1 Antal=" + std::to_string(i) + "\r\n";
+    for (int i = 1; i <= 6; ++i)
+        file += "A ID=p1 Kostnad=" + std::to_string(i) + "\r\ns ID=p1 Antal=" + std::to_string(i) + "\r\n";
     q9drive::writeFile(r.folder + L"stäng.imp", file);
     r.q9->postCommand(r.main, kImport);
     ASSERT_TRUE(r.q9->fileDialog(L"Öppna", r.folder + L"stäng.imp", true));
