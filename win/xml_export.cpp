@@ -40,11 +40,13 @@ int importFile(HWND diagramWindow, const char *fileName) {
     if (!env) return 0;
     if (fileName && *fileName) return importFromFile((Q9Window)diagramWindow, env, fileName);
     char name[IMPORT_PATH_MAX + 1] = "";
-    if (!openImportDialog(diagramWindow, name, IMPORT_PATH_MAX)) {
+    const int chosen = openImportDialog(diagramWindow, name, IMPORT_PATH_MAX);
+    // The dialog lets the program run: the window may have been closed meanwhile.
+    if (!diagramStillOpen((Q9Window)diagramWindow, env)) return 0;
+    if (!chosen) {
         messageBoxF((Q9Window)diagramWindow, Q9_MB_ICONEXCLAMATION, translate("Import"), "%s",
                     translate("Importen avbruten av användaren     "));
         return 1;
     }
-    if (!diagramStillOpen((Q9Window)diagramWindow, env)) return 0;
     return importFromFile((Q9Window)diagramWindow, env, name);
 }

@@ -212,6 +212,23 @@ TEST(ImportRuns, ClosingTheDiagramWhileTheQuestionIsUpEndsTheImport) {
     e2e::closeExpectingNoBox(r);
 }
 
+// The same while the import's file dialog is up: the dialog goes with the window, and neither
+// the cancel box nor the computing after an import follows.
+TEST(ImportRuns, ClosingTheDiagramWhileTheFileDialogIsUpEndsTheImport) {
+    e2e::SessionStart how;
+    how.tag = L"import_close_dialog";
+    how.options = L"-debug ";
+    e2e::DiagramSession r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.main && r.diagram);
+    r.q9->postCommand(r.main, kImport);
+    ASSERT_TRUE(r.q9->waitWindow(L"#32770", L"Öppna", 20000));
+    r.q9->postCommand(r.main, kFileClose);
+    EXPECT_TRUE(e2e::waitGone(r.diagram));
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main)) << "a box is left";
+    EXPECT_FALSE(r.q9->waitWindow(L"#32770", L"Öppna", 0)) << "the dialog is left";
+    e2e::closeExpectingNoBox(r);
+}
+
 TEST(ImportRuns, TheTextCommandAnswersWithTheImportsResult) {
     e2e::SessionStart how;
     how.tag = L"import_command";
