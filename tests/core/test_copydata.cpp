@@ -1,6 +1,7 @@
 // Text commands by window message: the line limits and tokens, each command's reply and effect,
 // the diagram selectors, fields by prefix, the log line, the message boxes and their nesting,
-// and the bounded loops of "zooma" and "diagram"; the window side recorded.
+// the bounded loops of "zooma" and "diagram", and "importera" under a box that lets the window
+// go; the window side recorded.
 #include <gtest/gtest.h>
 
 #include <cstring>

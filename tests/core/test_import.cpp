@@ -1,6 +1,7 @@
 // Attribute import: the letters and their errors, the boxes and the question after the third,
 // tenth and twentieth shown error, the summary, marked objects, long lines in numbered pieces,
-// file names, and the stop when the allocator has no room for more rows.
+// file names, the stop when the allocator has no room for more rows, and the end of an import
+// whose window is closed under one of its boxes.
 #include <gtest/gtest.h>
 
 #include <cstring>

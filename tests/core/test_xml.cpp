@@ -1,6 +1,7 @@
 // XML export: the border-only document byte for byte, the shapes of every element kind, the
 // escaping that keeps the document well formed, names made valid, values evaluated afresh,
-// the file written or removed, and the fixtures and examples read back by xmllint.
+// the file written or removed, the export abandoned when a formula's box lets the window go,
+// and the fixtures and examples read back by xmllint.
 #include <gtest/gtest.h>
 
 #include <cstdio>

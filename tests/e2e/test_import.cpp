@@ -2,7 +2,8 @@
 // exact boxes, the question after the third and tenth shown error with Ja, Nej and Avbryt, the
 // summary's counts, marked objects only, the cancel and cannot-open boxes, ".imp" added, long
 // lines in numbered pieces; what was imported read back through the XML export; the changed
-// mark and the formulas computed again after an import.
+// mark and the formulas computed again after an import; the diagram closed under the question
+// or the file dialog (with -debug: no panic).
 #include <gtest/gtest.h>
 
 #include "e2e.h"

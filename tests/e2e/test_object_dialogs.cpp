@@ -1,8 +1,8 @@
-// End to end: the simple property windows of the six kinds (titles, fields, the input lock, the
-// save question, the changed mark), the direct event dialog of a marked event, the limit of 16,
-// description editors from the context menu and Alt+Enter (close codes, the limit of 10; their
-// printing is among the print tests), minimising the main window, and a closing diagram window that
-// takes all of them with it.
+// End to end: the simple property windows of the six kinds (titles, fields, the input lock, no
+// context menu under one, the save question, the changed mark), the direct event dialog of a
+// marked event, the limit of 16, description editors from the context menu and Alt+Enter (close
+// codes, the limit of 10; their printing is among the print tests), minimising the main window,
+// and a closing diagram window that takes all of them with it.
 #include <gtest/gtest.h>
 
 #include "e2e.h"

@@ -1,6 +1,7 @@
 // The cover page's picture drawn from a diagram window of this process onto a stand-in for the
 // printer's page: the objects at their scaled places, the window not repainted meanwhile, its
-// view, objects, back buffer and record as they were, and nothing kept or lost.
+// view, objects, back buffer and record as they were, nothing kept or lost, and a window closed
+// under the failure box left alone.
 #include <gtest/gtest.h>
 #include <windows.h>
 
