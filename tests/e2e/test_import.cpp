@@ -6,6 +6,8 @@
 // or the file dialog (with -debug: no panic).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "e2e.h"
 
 namespace {
@@ -186,48 +188,48 @@ TEST(ImportRuns, TheMenuImportsWithItsBoxesQuestionsAndSummary) {
     e2e::closeProgram(r);
 }
 
-// Arkiv, Stäng in the main window while the import's question is up closes the diagram window:
-// the import ends there (with -debug no panic), no box is left, and the program ends as usual.
-TEST(ImportRuns, ClosingTheDiagramWhileTheQuestionIsUpEndsTheImport) {
-    e2e::SessionStart how;
-    how.tag = L"import_close";
-    how.options = L"-debug ";
-    e2e::DiagramSession r = e2e::startDiagram(how);
-    ASSERT_TRUE(r.main && r.diagram);
-    std::string file;
-    for (int i = 1; i <= 6; ++i)
-        file += "A ID=p1 Kostnad=" + std::to_string(i) + "\r\ns ID=p1 Antal=" + std::to_string(i) + "\r\n";
-    q9drive::writeFile(r.folder + L"stäng.imp", file);
-    r.q9->postCommand(r.main, kImport);
-    ASSERT_TRUE(r.q9->fileDialog(L"Öppna", r.folder + L"stäng.imp", true));
-    for (int i = 0; i < 3; ++i) {
-        const Box error = e2e::answerBox(*r.q9, IDOK);
-        EXPECT_EQ(error.text.rfind(L"Attributet \"Kostnad\" finns redan", 0), 0u) << e2e::utf8(error.text);
+// Arkiv, Stäng in the main window while the import's question or its file dialog is up closes
+// the diagram window: the import ends there (with -debug no panic), neither the cancel box nor
+// the computing after an import follows, no box or dialog is left, and the program ends as usual.
+TEST(ImportRuns, ClosingTheDiagramWhileTheQuestionOrTheFileDialogIsUpEndsTheImport) {
+    struct Case {
+        const wchar_t *tag;
+        std::function<void(e2e::DiagramSession &)> upTo; // after the command, until it is up
+    } cases[] = {
+        {L"import_close_question",
+         [](e2e::DiagramSession &r) {
+             std::string file;
+             for (int i = 1; i <= 6; ++i)
+                 file += "A ID=p1 Kostnad=" + std::to_string(i) + "\r\ns ID=p1 Antal=" + std::to_string(i) + "\r\n";
+             q9drive::writeFile(r.folder + L"stäng.imp", file);
+             ASSERT_TRUE(r.q9->fileDialog(L"Öppna", r.folder + L"stäng.imp", true));
+             for (int i = 0; i < 3; ++i) {
+                 const Box error = e2e::answerBox(*r.q9, IDOK);
+                 EXPECT_EQ(error.text.rfind(L"Attributet \"Kostnad\" finns redan", 0), 0u) << e2e::utf8(error.text);
+             }
+             Box asked;
+             ASSERT_TRUE(r.q9->waitBox(asked, 20000));
+             ASSERT_EQ(asked.text, question(3, 3));
+         }},
+        {L"import_close_dialog",
+         [](e2e::DiagramSession &r) { ASSERT_TRUE(r.q9->waitWindow(L"#32770", L"Öppna", 20000)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(e2e::utf8(c.tag));
+        e2e::SessionStart how;
+        how.tag = c.tag;
+        how.options = L"-debug ";
+        e2e::DiagramSession r = e2e::startDiagram(how);
+        ASSERT_TRUE(r.main && r.diagram);
+        r.q9->postCommand(r.main, kImport);
+        c.upTo(r);
+        if (::testing::Test::HasFatalFailure()) return;
+        r.q9->postCommand(r.main, kFileClose);
+        EXPECT_TRUE(e2e::waitGone(r.diagram));
+        EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main)) << "a box is left";
+        EXPECT_FALSE(r.q9->waitWindow(L"#32770", L"Öppna", 0)) << "the file dialog is left";
+        e2e::closeExpectingNoBox(r);
     }
-    Box asked;
-    ASSERT_TRUE(r.q9->waitBox(asked, 20000));
-    ASSERT_EQ(asked.text, question(3, 3));
-    r.q9->postCommand(r.main, kFileClose);
-    EXPECT_TRUE(e2e::waitGone(r.diagram));
-    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main)) << "a box is left";
-    e2e::closeExpectingNoBox(r);
-}
-
-// The same while the import's file dialog is up: the dialog goes with the window, and neither
-// the cancel box nor the computing after an import follows.
-TEST(ImportRuns, ClosingTheDiagramWhileTheFileDialogIsUpEndsTheImport) {
-    e2e::SessionStart how;
-    how.tag = L"import_close_dialog";
-    how.options = L"-debug ";
-    e2e::DiagramSession r = e2e::startDiagram(how);
-    ASSERT_TRUE(r.main && r.diagram);
-    r.q9->postCommand(r.main, kImport);
-    ASSERT_TRUE(r.q9->waitWindow(L"#32770", L"Öppna", 20000));
-    r.q9->postCommand(r.main, kFileClose);
-    EXPECT_TRUE(e2e::waitGone(r.diagram));
-    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main)) << "a box is left";
-    EXPECT_FALSE(r.q9->waitWindow(L"#32770", L"Öppna", 0)) << "the dialog is left";
-    e2e::closeExpectingNoBox(r);
 }
 
 TEST(ImportRuns, TheTextCommandAnswersWithTheImportsResult) {
