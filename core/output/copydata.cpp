@@ -144,8 +144,9 @@ intptr_t import_Q9_item(const Command &c) {
     const Selected s = selected(getCurrentChild());
     if (!s.env) return 0;
     const int result = importFromFile(s.window, s.env, c.tokens[1]);
-    // As after the menu's import: formulas over the imported values show their new results.
-    if (result) recalc_all_attributes(s.env);
+    // As after the menu's import: formulas over the imported values show their new results,
+    // unless the window was closed while one of the import's boxes was up.
+    if (result && diagramStillOpen(s.window, s.env)) recalc_all_attributes(s.env);
     return result;
 }
 

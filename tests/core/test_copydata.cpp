@@ -1,6 +1,7 @@
 // Text commands by window message: the line limits and tokens, each command's reply and effect,
 // the diagram selectors, fields by prefix, the log line, the message boxes and their nesting,
-// and the bounded loops of "zooma" and "diagram"; the window side recorded.
+// the bounded loops of "zooma" and "diagram", and "importera" under a box that lets the window
+// go; the window side recorded.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -314,6 +315,35 @@ TEST_F(CopydataCommands, ImportRunsWithItsMessagesAndAnswersWithItsResult) {
     EXPECT_EQ(send("importera \"\""), 0);
     env->lastActive = 0; // no current diagram
     EXPECT_EQ(send("importera " + folder + "a"), 0);
+}
+
+// The window closed while a box of the import, or of the formulas computed after it, is up:
+// the reply is still the import's result, and nothing of the diagram is touched again.
+TEST_F(CopydataCommands, ImportAnswersItsResultWhenTheWindowGoesUnderABox) {
+    struct Case {
+        const char *file;
+        const char *formula; // a row of P1 computed after the import, or NULL
+        std::size_t boxes;   // the last one is the one it goes under
+    } cases[] = {
+        {"s ID=P1 K=5\nA ID=P1 K=6\n", nullptr, 2},  // the summary, after the error box
+        {"s ID=P1 K=0\n", "100 / $K", 1},            // division by 0 while computing again
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        if (!env) {
+            EXPECT_EQ(wallocCount(), blocksBefore) << "blocks leaked";
+            OutputTest::SetUp();
+            p1 = process("P1");
+        }
+        host.boxes.clear();
+        if (c.formula) addObjAttr(p1, "Q", c.formula, ATTR_FORMULA_ROW, nullptr);
+        writeFile(folder + "a.imp", c.file);
+        closeWhileBoxUp(c.boxes);
+        EXPECT_EQ(send("importera " + folder + "a"), 1);
+        EXPECT_EQ(env, nullptr) << "the window was closed";
+        EXPECT_EQ(host.boxes.size(), c.boxes);
+        host.whileUp = nullptr;
+    }
 }
 
 TEST_F(CopydataCommands, LogLinesGoToTheFourKindsThatKeepALog) {
