@@ -273,3 +273,34 @@ TEST(MainWindow, AboutBoxShowsTheVersionTextAndTheSettingsContactLines) {
         closeExpectingNoBox(s);
     }
 }
+
+// F3, the key "Ta bildkopia" shows, pressed as the keyboard gives it, runs the item's command:
+// without a diagram the no-diagram box, on a diagram the picture's file dialog.
+TEST(MainWindow, F3TakesThePictureTheToolsMenuPromises) {
+    for (bool diagram : {false, true}) {
+        Session s;
+        if (diagram) {
+            e2e::SessionStart how;
+            how.tag = L"mw_f3";
+            s = e2e::startDiagram(how);
+            ASSERT_TRUE(s.diagram);
+        } else {
+            s = start();
+            ASSERT_TRUE(s.main);
+            e2e::foreground(s.main);
+        }
+        e2e::keyStroke(VK_F3, true);
+        e2e::keyStroke(VK_F3, false);
+        if (diagram) {
+            EXPECT_TRUE(s.q9->fileDialog(L"Q9 - Spara 'Orderflöde' som bildfil", L"", false));
+        } else {
+            Box box;
+            ASSERT_TRUE(s.q9->waitBox(box));
+            EXPECT_EQ(box.title, L"Q9 - Vilket diagram avses");
+            EXPECT_EQ(box.text, kNoDiagramText);
+            ASSERT_TRUE(s.q9->answer(box, IDOK));
+        }
+        ASSERT_TRUE(e2e::idleWithoutBox(*s.q9, s.main));
+        closeExpectingNoBox(s);
+    }
+}
