@@ -30,19 +30,20 @@ enum { LIST = 400, PRINT = 900, SETUP_PRINT = 42105, CALC_ASPECT = 30001, CALC_P
 
 const wchar_t kFixture[] = L"Fullt.q9";
 
-class PrintFullDiagram : public ProgramPrint {
+class FullDiagram : public ProgramPrint {
 protected:
-    // The fixture with its documents and the workshop example in a folder of their own, the
-    // example opened first: the fixture's window is the current one.
-    void startBoth() {
+    // The fixture with its documents in a folder of its own, and with a second diagram the
+    // workshop example beside it, opened first: the fixture's window is the current one.
+    void startFixture(bool second) {
         const std::wstring folder = q9drive::makeTempFolder(L"full-diagram");
         const std::wstring fixture = e2e::writeFullDiagram(folder, kFixture);
-        const std::wstring second = folder + L"Verkstad.q9";
-        q9drive::writeFile(second, e2e::exampleDiagram(L"Verkstad.q9"));
         e2e::SessionStart how;
+        if (second) {
+            q9drive::writeFile(folder + L"Verkstad.q9", e2e::exampleDiagram(L"Verkstad.q9"));
+            how.options = L"\"" + folder + L"Verkstad.q9\" ";
+        }
         how.tag = L"full-diagram";
         how.path = fixture;
-        how.options = L"\"" + second + L"\" ";
         how.cwd = folder;
         how.keepBoxes = true;
         how.bringForward = false;
@@ -57,7 +58,7 @@ protected:
                 ++diagrams;
                 if (Q9::title(w).find(kFixture) != std::wstring::npos) session_.diagram = w;
             }
-        EXPECT_EQ(diagrams, 2);
+        EXPECT_EQ(diagrams, second ? 2 : 1);
         ASSERT_TRUE(session_.diagram) << "the fixture's window did not open";
         ASSERT_TRUE(e2e::bringForward(*session_.q9, session_.diagram));
     }
@@ -151,6 +152,20 @@ protected:
 
     void command(int id) { session_.q9->postCommand(session_.main, id); }
 
+    // "Skriv ut" of the list window: the box that tells how it went (none when the program
+    // ended first), answered.
+    Box printList(HWND list) {
+        before_ = pdfs();
+        PostMessageW(GetDlgItem(list, PRINT), BM_CLICK, 0, 0);
+        Box b;
+        for (DWORD end = GetTickCount() + 120000; alive() && (LONG)(GetTickCount() - end) < 0;)
+            if (session_.q9->waitBox(b, 100)) {
+                answer(b);
+                break;
+            }
+        return b;
+    }
+
     HWND waitClass(const wchar_t *cls) {
         HWND found = nullptr;
         e2e::waitFor([&] {
@@ -185,8 +200,10 @@ protected:
     std::vector<Box> boxes_;
 };
 
+class PrintFullDiagram : public FullDiagram {};
+
 TEST_F(PrintFullDiagram, EveryToolPrintAndExportRunsOneAfterAnotherAndTheProgramEndsWithZero) {
-    startBoth();
+    startFixture(true);
     const struct {
         const char *name;
         int command;
@@ -197,14 +214,8 @@ TEST_F(PrintFullDiagram, EveryToolPrintAndExportRunsOneAfterAnotherAndTheProgram
 
     // "Skriv ut" of the attribute list: a row per attribute row of the diagram.
     listStep("Skriv ut i Attributlista", [&] { command(kAttributes); }, [&](HWND list) {
-        before_ = pdfs();
-        PostMessageW(GetDlgItem(list, PRINT), BM_CLICK, 0, 0);
-        Box b;
-        for (DWORD end = GetTickCount() + 120000; alive() && (LONG)(GetTickCount() - end) < 0;)
-            if (session_.q9->waitBox(b, 100)) break;
-        if (!b.window) return;
-        EXPECT_EQ(b.text, L"\n          Utskrift klar          \n\n");
-        answer(b);
+        const Box b = printList(list);
+        ASSERT_EQ(b.text, L"\n          Utskrift klar          \n\n") << e2e::utf8(b.title);
         const std::string pdf = waitForPdf();
         std::fprintf(stderr, "[%s] %d pages\n", step_.c_str(), pdf.empty() ? -1 : pages(pdf));
     });
@@ -233,6 +244,7 @@ TEST_F(PrintFullDiagram, EveryToolPrintAndExportRunsOneAfterAnotherAndTheProgram
             before_ = pdfs();
             PostMessageW(GetDlgItem(setup, SETUP_PRINT), BM_CLICK, 0, 0);
             settle();
+            ASSERT_TRUE(alive());
             const std::string pdf = waitForPdf();
             std::fprintf(stderr, "[%s] %d pages, %lu ms\n", step_.c_str(), pdf.empty() ? -1 : pages(pdf),
                          (unsigned long)(GetTickCount() - start));
@@ -267,6 +279,21 @@ TEST_F(PrintFullDiagram, EveryToolPrintAndExportRunsOneAfterAnotherAndTheProgram
         PostMessageW(w, WM_COMMAND, MAKEWPARAM(36, BN_CLICKED), (LPARAM)GetDlgItem(w, 36));
     });
 
+    step_ = "Avsluta";
+    if (alive()) e2e::closeProgram(session_, e2e::Answer::No, true);
+}
+
+class NoPrinterFullDiagram : public FullDiagram {};
+
+// Without a printer the table is written all the same before the printer is asked for.
+TEST_F(NoPrinterFullDiagram, SkrivUtOfTheAttributeListSaysThePreparationsFailedAndTheProgramGoesOn) {
+    startFixture(false);
+    listStep("Skriv ut i Attributlista", [&] { command(kAttributes); }, [&](HWND list) {
+        const Box b = printList(list);
+        EXPECT_EQ(b.title, L"Q9: utskrift");
+        EXPECT_EQ(b.text, L"Kunde inte slutföra förberedelser\nför utskrift");
+    });
+    EXPECT_TRUE(nothingPrinted(2000));
     step_ = "Avsluta";
     if (alive()) e2e::closeProgram(session_, e2e::Answer::No, true);
 }
