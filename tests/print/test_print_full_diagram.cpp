@@ -26,7 +26,8 @@ enum Command {
     kAttributes = 40162, kPicturesOne = 40174, kPicturesTwo = 40175, kBackward = 40199, kForward = 40201,
     kMarkAll = 40181, kCalc = 40161, kTextSearch = 40176, kXml = 45094, kPrintReport = 40120,
 };
-enum { LIST = 400, PRINT = 900, SETUP_PRINT = 42105, CALC_ASPECT = 30001, CALC_PROFIT = 30004 };
+enum { LIST = 400, PRINT = 900, SETUP_PRINT = 42105, CALC_ASPECT = 30001, CALC_COST = 30002, CALC_REVENUE = 30003,
+       CALC_PROFIT = 30004 };
 
 const wchar_t kFixture[] = L"Fullt.q9";
 
@@ -47,9 +48,8 @@ protected:
         how.cwd = folder;
         how.keepBoxes = true;
         how.bringForward = false;
-        how.env = {L"TMP=" + temp_.substr(0, temp_.size() - 1), L"TEMP=" + temp_.substr(0, temp_.size() - 1)};
-        session_ = e2e::startDiagram(how);
-        ASSERT_TRUE(session_.main);
+        startSession(how);
+        if (HasFatalFailure()) return;
         for (const Box &b : session_.boxes) ADD_FAILURE() << "at start: " << e2e::utf8(b.title + L": " + b.text);
         int diagrams = 0;
         session_.diagram = nullptr;
@@ -130,8 +130,10 @@ protected:
         EXPECT_FALSE(IsWindow(list)) << step_;
     }
 
-    // One step: what starts it, then its list window, which `withList` may use before it closes.
-    void listStep(const char *name, const std::function<void()> &begin, const std::function<void(HWND)> &withList = {}) {
+    // One step: what starts it, then its list window, which `withList` may use before it closes;
+    // a step that may refuse (with a box of its own) may end without one.
+    void listStep(const char *name, const std::function<void()> &begin, const std::function<void(HWND)> &withList = {},
+                  bool mayRefuse = false) {
         step_ = name;
         boxes_.clear();
         if (!alive()) return;
@@ -144,6 +146,7 @@ protected:
             if (withList) withList(list);
             closeList(list);
         } else {
+            EXPECT_TRUE(mayRefuse) << name << ": no list";
             EXPECT_FALSE(boxes_.empty()) << name << ": neither a list nor a box";
         }
         settle();
@@ -176,8 +179,9 @@ protected:
         return found;
     }
 
-    // "Kalkyl" on the page (1 Max, 2 Min, 3 Summera with the aspect; 4 Ekonomi's profit).
-    void calculus(int page, const wchar_t *aspect) {
+    // "Kalkyl" on the page: 1 Max, 2 Min and 3 Summera with the aspect, 4 Ekonomi with the
+    // choice's radio button.
+    void calculus(int page, const wchar_t *aspect, int choice = 0) {
         command(kCalc);
         HWND calc = waitClass(L"CalcualtionDialogClass");
         ASSERT_TRUE(calc) << step_;
@@ -191,7 +195,7 @@ protected:
         if (aspect)
             e2e::typeChars(GetDlgItem(shown, CALC_ASPECT), aspect);
         else
-            PostMessageW(GetDlgItem(shown, CALC_PROFIT), BM_CLICK, 0, 0);
+            PostMessageW(GetDlgItem(shown, choice), BM_CLICK, 0, 0);
         ASSERT_TRUE(e2e::waitFor([&] { return IsWindowEnabled(GetDlgItem(calc, IDOK)) != FALSE; })) << step_;
         PostMessageW(calc, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(calc, IDOK));
     }
@@ -203,7 +207,7 @@ protected:
 class PrintFullDiagram : public FullDiagram {};
 
 TEST_F(PrintFullDiagram, EveryToolPrintAndExportRunsOneAfterAnotherAndTheProgramEndsWithZero) {
-    startFixture(true);
+    ASSERT_NO_FATAL_FAILURE(startFixture(true));
     const struct {
         const char *name;
         int command;
@@ -231,7 +235,10 @@ TEST_F(PrintFullDiagram, EveryToolPrintAndExportRunsOneAfterAnotherAndTheProgram
     listStep("Kalkyl Max", [&] { calculus(1, L"t"); });
     listStep("Kalkyl Min", [&] { calculus(2, L"u"); });
     listStep("Kalkyl Summera", [&] { calculus(3, L"s"); });
-    listStep("Kalkyl Ekonomi", [&] { calculus(4, nullptr); });
+    listStep("Kalkyl Ekonomi Kostnad", [&] { calculus(4, nullptr, CALC_COST); });
+    listStep("Kalkyl Ekonomi Intäkt", [&] { calculus(4, nullptr, CALC_REVENUE); });
+    // The profit's sets of cost, revenue and profit beside the diagram may not fit.
+    listStep("Kalkyl Ekonomi Vinst", [&] { calculus(4, nullptr, CALC_PROFIT); }, {}, true);
 
     // The diagram report through its set-up dialog.
     step_ = "Utskrift av rapporten";
@@ -277,7 +284,7 @@ TEST_F(PrintFullDiagram, EveryToolPrintAndExportRunsOneAfterAnotherAndTheProgram
         ASSERT_TRUE(w) << step_;
         SetWindowTextW(GetDlgItem(w, 38), L"rad");
         PostMessageW(w, WM_COMMAND, MAKEWPARAM(36, BN_CLICKED), (LPARAM)GetDlgItem(w, 36));
-    });
+    }, {}, true);
 
     step_ = "Avsluta";
     if (alive()) e2e::closeProgram(session_, e2e::Answer::No, true);
@@ -287,7 +294,7 @@ class NoPrinterFullDiagram : public FullDiagram {};
 
 // Without a printer the table is written all the same before the printer is asked for.
 TEST_F(NoPrinterFullDiagram, SkrivUtOfTheAttributeListSaysThePreparationsFailedAndTheProgramGoesOn) {
-    startFixture(false);
+    ASSERT_NO_FATAL_FAILURE(startFixture(false));
     listStep("Skriv ut i Attributlista", [&] { command(kAttributes); }, [&](HWND list) {
         const Box b = printList(list);
         EXPECT_EQ(b.title, L"Q9: utskrift");
