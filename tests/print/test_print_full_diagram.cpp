@@ -216,8 +216,10 @@ TEST_F(PrintFullDiagram, EveryToolPrintAndExportRunsOneAfterAnotherAndTheProgram
                    {"Jobblista", kJobList},        {"Summera", kSum}};
     for (const auto &r : reports) listStep(r.name, [&] { command(r.command); });
 
-    // "Skriv ut" of the attribute list: a row per attribute row of the diagram.
+    // "Skriv ut" of the attribute list: a row per attribute row of the diagram, 40 on every
+    // object but the five notes.
     listStep("Skriv ut i Attributlista", [&] { command(kAttributes); }, [&](HWND list) {
+        EXPECT_EQ(e2e::listViewCount(GetDlgItem(list, LIST)), 250 * 40);
         const Box b = printList(list);
         ASSERT_EQ(b.text, L"\n          Utskrift klar          \n\n") << e2e::utf8(b.title);
         const std::string pdf = waitForPdf();
