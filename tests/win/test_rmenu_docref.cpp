@@ -117,6 +117,29 @@ TEST_F(DocRefShell, TheOpenCommandOfAFileTypeIsReadFromTheRegistry) {
     EXPECT_STREQ(kept, "unchanged");
 }
 
+// Leaves stack that a later call's buffers take over full of letters. (Wine's registry ends a
+// value that has room for it with a NUL of its own, so there the class name reads right even
+// unbounded; Windows does not.)
+__attribute__((noinline)) void dirtyTheStack() {
+    volatile wchar_t junk[4096];
+    for (int i = 0; i < 4096; ++i) junk[i] = L'X';
+}
+
+TEST_F(DocRefShell, AClassNameStoredWithoutItsEndIsReadToItsLength) {
+    HKEY k;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, L".q9testnul", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    const std::wstring name = kClass;
+    RegSetValueExW(k, nullptr, 0, REG_SZ, (const BYTE *)name.data(), (DWORD)(name.size() * 2));
+    RegCloseKey(k);
+    char command[512] = "";
+    dirtyTheStack();
+    const int result = GetCmdFromReg(".q9testnul", command, sizeof command);
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, L".q9testnul");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(std::string(command), fromWide(command_.c_str()));
+}
+
 TEST_F(DocRefShell, EmptyOverLongAndDeclinedProgramsNeverReachTheShell) {
     EXPECT_EQ(OpenReference(""), 1);
     EXPECT_EQ(OpenReference(std::string(261, 'a').c_str()), 7);
