@@ -123,6 +123,7 @@ TEST_F(DocRefShell, TheOpenCommandOfAFileTypeIsReadFromTheRegistry) {
 __attribute__((noinline)) void dirtyTheStack() {
     volatile wchar_t junk[4096];
     for (int i = 0; i < 4096; ++i) junk[i] = L'X';
+    (void)junk[0];
 }
 
 TEST_F(DocRefShell, AClassNameStoredWithoutItsEndIsReadToItsLength) {
