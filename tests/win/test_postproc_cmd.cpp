@@ -3,7 +3,6 @@
 // cmd runs nothing else and expands no variable in it.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <string>
@@ -11,27 +10,10 @@
 
 #include "helper.h"
 #include "output/postproc.h"
+#include "q9drive.h"
 #include "wtext.h"
 
 namespace {
-
-std::wstring folderOfTests() {
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring p(path, n);
-    return p.substr(0, p.find_last_of(L"\\/") + 1);
-}
-
-bool running(const wchar_t *exe) {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    bool found = false;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more && !found; more = Process32NextW(snapshot, &entry))
-        found = _wcsicmp(entry.szExeFile, exe) == 0;
-    CloseHandle(snapshot);
-    return found;
-}
 
 class PostprocessorsThroughCmd : public ::testing::Test {
 protected:
@@ -44,7 +26,7 @@ protected:
         wchar_t system[MAX_PATH];
         GetSystemDirectoryW(system, MAX_PATH);
         cmd_ = fromWide((std::wstring(system) + L"\\cmd.exe").c_str());
-        recorder_ = fromWide((folderOfTests() + L"q9_recorder.exe").c_str());
+        recorder_ = fromWide((q9drive::testsFolder() + L"q9_recorder.exe").c_str());
     }
     void TearDown() override {
         DeleteFileW(record_.c_str());
@@ -61,16 +43,11 @@ protected:
         commandTextFree(&line);
         if (started) return {"<not started>"};
         for (int i = 0; i < 600 && GetFileAttributesW(record_.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(50);
-        for (int i = 0; i < 600 && (running(L"cmd.exe") || running(L"q9_recorder.exe")); ++i) Sleep(50);
+        for (int i = 0; i < 600 && (q9drive::programRunning(L"cmd.exe") || q9drive::programRunning(L"q9_recorder.exe"));
+             ++i)
+            Sleep(50);
         std::vector<std::string> lines;
-        HANDLE f = CreateFileW(record_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
-        if (f == INVALID_HANDLE_VALUE) return lines;
-        char buffer[8192];
-        DWORD n = 0;
-        ReadFile(f, buffer, sizeof buffer, &n, nullptr);
-        CloseHandle(f);
-        std::string text(buffer, n);
+        const std::string text = q9drive::readFile(record_);
         for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
             lines.push_back(text.substr(at, end - at));
         return lines;

@@ -17,13 +17,6 @@ namespace {
 const wchar_t kType[] = L".q9testdoc";
 const wchar_t kClass[] = L"Q9TestDoc";
 
-std::wstring folderOfTests() {
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring p(path, n);
-    return p.substr(0, p.find_last_of(L"\\/") + 1);
-}
-
 void setDefault(HKEY root, const std::wstring &key, const std::wstring &value) {
     HKEY k;
     if (RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr) != ERROR_SUCCESS) return;
@@ -49,7 +42,7 @@ protected:
         Q9Host h{};
         h.messageBox = recordBox;
         previous_ = setHost(h);
-        command_ = L"\"" + folderOfTests() + L"q9_recorder.exe\" \"%1\" %*";
+        command_ = L"\"" + q9drive::testsFolder() + L"q9_recorder.exe\" \"%1\" %*";
         // A verb before "open" in the enumeration is passed over; "Open" matches case-blind.
         for (HKEY root : {HKEY_CLASSES_ROOT}) {
             setDefault(root, kType, kClass);
