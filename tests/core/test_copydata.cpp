@@ -19,6 +19,7 @@ namespace {
 
 struct Calls {
     std::vector<std::string> opened;
+    int openResult = 1; // what opening a diagram answers
     std::vector<std::pair<Q9Window, int>> windowCommands;
     std::vector<int> zoomSteps;
     std::vector<Q9Rect> placements;
@@ -49,7 +50,7 @@ protected:
         Q9CommandServices s{};
         s.openDiagram = [](Q9Window, const char *path) {
             g_calls->opened.push_back(path);
-            return 1;
+            return g_calls->openResult;
         };
         s.windowCommand = [](Q9Window w, int c) { g_calls->windowCommands.push_back({w, c}); };
         s.zoomStep = [](Env *e, int direction) {
@@ -130,8 +131,8 @@ TEST_F(CopydataCommands, TheLineAndItsTokens) {
         {tokens(130), 128},
         {"\xc3\xb6ppna x.q9", 2}, // UTF-8 is no keyword: the line is Windows-1252
         {"ÖPPNA x.q9", 2},
-        {"öppna " + std::string(COPYDATA_LINE_MAX - 6 - 3, 'n') + ".q9", 1},
-        {"öppna " + std::string(COPYDATA_LINE_MAX - 6 - 3 + 1, 'n') + ".q9", 0},
+        {"hej " + std::string(COPYDATA_LINE_MAX - 4, 'n'), 2},
+        {"hej " + std::string(COPYDATA_LINE_MAX - 4 + 1, 'n'), 0},
     };
     for (const Case &c : cases) EXPECT_EQ(send(c.line), c.reply) << c.line.size() << " " << c.line.substr(0, 20);
     // The bytes end at the first NUL, and never beyond the message's count.
@@ -141,22 +142,28 @@ TEST_F(CopydataCommands, TheLineAndItsTokens) {
     EXPECT_STREQ(lastCopydataLine(), "hej");
 }
 
+// The reply says whether the diagram is open: 0 for a name that is no diagram's and for a file
+// that opening refused.
 TEST_F(CopydataCommands, OpenTakesDiagramNamesOnly) {
     struct Case {
         std::string line;
         std::vector<std::string> opened;
+        int openResult;
+        intptr_t reply;
     } cases[] = {
-        {"öppna C:\\d\\x", {"C:\\d\\x.q9"}},
-        {"öppna \"C:\\a b\\x.q9~\"", {"C:\\a b\\x.q9~"}},
-        {"öppna C:\\d.v\\x", {}},
-        {"öppna x.Q9", {}},
-        {"öppna", {}},
-        {"öppna C:\\" + std::string(254, 'n'), {"C:\\" + std::string(254, 'n') + ".q9"}},
-        {"öppna C:\\" + std::string(255, 'n'), {}}, // over 260 with its ".q9": refused, never cut
+        {"öppna C:\\d\\x", {"C:\\d\\x.q9"}, 1, 1},
+        {"öppna \"C:\\a b\\x.q9~\"", {"C:\\a b\\x.q9~"}, 1, 1},
+        {"öppna C:\\d\\trasig.q9", {"C:\\d\\trasig.q9"}, 0, 0},
+        {"öppna C:\\d.v\\x", {}, 1, 0},
+        {"öppna x.Q9", {}, 1, 0},
+        {"öppna", {}, 1, 0},
+        {"öppna C:\\" + std::string(254, 'n'), {"C:\\" + std::string(254, 'n') + ".q9"}, 1, 1},
+        {"öppna C:\\" + std::string(255, 'n'), {}, 1, 0}, // over 260 with its ".q9": refused, never cut
     };
     for (const Case &c : cases) {
         calls.opened.clear();
-        EXPECT_EQ(send(c.line), 1) << c.line;
+        calls.openResult = c.openResult;
+        EXPECT_EQ(send(c.line), c.reply) << c.line;
         EXPECT_EQ(calls.opened, c.opened) << c.line;
     }
 }
