@@ -63,8 +63,9 @@ public:
     }
     Q9Rect measure(const char *text, size_t length, const Q9Rect &area, unsigned how) override {
         ++measures;
-        const std::string copy(text, length);
-        return layout(copy.data(), copy.size(), area, how, font().points, nullptr);
+        // The copy is where the sanitizers check the caller's text; one buffer serves every measure.
+        scratch_.assign(text, length);
+        return layout(scratch_.data(), scratch_.size(), area, how, font().points, nullptr);
     }
     bool draw(const char *text, size_t length, const Q9Rect &area, unsigned how) override {
         if (record) {
@@ -201,6 +202,7 @@ private:
         return Q9Rect{left, area.top, left + widest, area.top + lines * h};
     }
 
+    std::string scratch_;
     std::map<PageFont, Font> fonts_;
     PageFont next_ = 1;
     PageFont selected_ = kOwnFont;
