@@ -17,6 +17,16 @@ inline std::string dec(int v) { return std::to_string(v); }
 
 enum { FULL_ATTRIBUTES = 40 };
 
+// A diagram text with its integrity record, as the program's files are signed.
+inline std::string signedText(const std::string &t) {
+    FILE *f = std::tmpfile();
+    std::fwrite(t.data(), 1, t.size(), f);
+    uint32_t digest = 0;
+    streamDigest(f, &digest);
+    std::fclose(f);
+    return t + "checksum " + dec(checksumWord(digest)) + "\n";
+}
+
 // Every field an object of the kind takes, each list as long as its record holds it (short
 // text 10 lines, a note's text 10, the other texts 20, pictures 4, document references 5), the
 // three persons' ten contact fields, and FULL_ATTRIBUTES attribute rows with all five texts,
@@ -138,12 +148,7 @@ inline std::string diagramText(bool full = false) {
         t += "link l" + dec(i) + " " + dec(x + 50) + " " + dec(y + 100) + " " + dec(x + 50) + " " + dec(y + 60) + "\n";
         texts("link", "l" + dec(i));
     }
-    FILE *f = std::tmpfile();
-    std::fwrite(t.data(), 1, t.size(), f);
-    uint32_t digest = 0;
-    streamDigest(f, &digest);
-    std::fclose(f);
-    return t + "checksum " + dec(checksumWord(digest)) + "\n";
+    return signedText(t);
 }
 
 } // namespace bench

@@ -15,6 +15,7 @@
 namespace {
 
 using bench::dec;
+using bench::signedText;
 
 std::string g_folder;
 
@@ -43,16 +44,6 @@ std::string repeat(const std::string &piece, size_t times) {
 
 // ---- the diagram reader ---------------------------------------------------------------------
 constexpr size_t kReaderInput = 64 * 1024; // fuzz_diagram.h: kMaxInput
-
-// A diagram text signed as the program's files are.
-std::string signedText(const std::string &t) {
-    FILE *f = std::tmpfile();
-    std::fwrite(t.data(), 1, t.size(), f);
-    uint32_t digest = 0;
-    streamDigest(f, &digest);
-    std::fclose(f);
-    return t + "checksum " + dec(checksumWord(digest)) + "\n";
-}
 
 // The benchmark's 254 objects without their free-text blocks ("X_fritext 2" and its two lines),
 // so the whole diagram with its attribute rows and formulas fits the target, signed again.
