@@ -114,10 +114,12 @@ std::string overfull() {
 }
 
 void readerSeeds() {
-    // The first byte answers every box: 0 is Ja, go on reading.
-    const std::string ja(1, '\0');
-    put("fuzz_reader", "diagram_254_objects", ja + diagram254(), kReaderInput);
-    put("fuzz_reader", "full_texts", ja + fullTexts(), kReaderInput);
+    // The first byte answers every box: 0 is Ja (go on reading), 1 Nej (go on without showing
+    // format errors), 2 Avbryt (stop at the first). The whole diagrams stop where a mutation
+    // first breaks them: every line after a format error is one too, and each is audited.
+    const std::string ja(1, '\0'), avbryt(1, '\2');
+    put("fuzz_reader", "diagram_254_objects", avbryt + diagram254(), kReaderInput);
+    put("fuzz_reader", "full_texts", avbryt + fullTexts(), kReaderInput);
     put("fuzz_reader", "long_lines", ja + longLines(), kReaderInput);
     put("fuzz_reader", "overfull_tables", ja + overfull(), kReaderInput);
     // The benchmark's file cut to the target's size: its check fails and the read stops mid-record.
