@@ -17,7 +17,7 @@ inline std::string dec(int v) { return std::to_string(v); }
 
 enum { FULL_ATTRIBUTES = 40 };
 
-// The text with its "checksum" line, as the signing tool makes it.
+// A diagram text with its integrity record ("checksum" line), as the program's files are signed.
 inline std::string signedText(const std::string &t) {
     FILE *f = std::tmpfile();
     std::fwrite(t.data(), 1, t.size(), f);
