@@ -120,6 +120,43 @@ int stringWidth(HWND list, const std::string &text) {
     return (int)SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, (LPARAM)w.c_str());
 }
 
+// The width the header needs to draw the column's text uncut: the text in the header's own font
+// (the system font when it has none), its margin on either side, and room for an image with its
+// margins when the column's format has one. The system's fit counts less than the header then
+// draws with, so a fitted column ended its header text in "...".
+int headerFitWidth(HWND list, int column) {
+    HWND header = (HWND)SendMessageW(list, LVM_GETHEADER, 0, 0);
+    if (!header) return 0;
+    HDITEMW item{};
+    item.mask = HDI_FORMAT;
+    if (!SendMessageW(header, HDM_GETITEMW, (WPARAM)column, (LPARAM)&item)) return 0;
+    const std::wstring text = toWide(headerText(list, column).c_str());
+    int width = 0;
+    if (HDC dc = GetDC(header)) {
+        HFONT font = (HFONT)SendMessageW(header, WM_GETFONT, 0, 0);
+        HGDIOBJ old = SelectObject(dc, font ? (HGDIOBJ)font : GetStockObject(SYSTEM_FONT));
+        SIZE size{};
+        if (GetTextExtentPoint32W(dc, text.c_str(), (int)text.size(), &size)) width = size.cx;
+        SelectObject(dc, old);
+        ReleaseDC(header, dc);
+    }
+    const int margin = (int)SendMessageW(header, HDM_GETBITMAPMARGIN, 0, 0);
+    width += 2 * margin;
+    HIMAGELIST images = (HIMAGELIST)SendMessageW(header, HDM_GETIMAGELIST, 0, 0);
+    int icon = 0, iconHeight = 0;
+    if ((item.fmt & HDF_IMAGE) && images && ImageList_GetIconSize(images, &icon, &iconHeight)) width += icon + 2 * margin;
+    return width;
+}
+
+// A column fitted by the system, widened where its header would be cut.
+int fitColumn(HWND list, int column) {
+    if (!SendMessageW(list, LVM_SETCOLUMNWIDTH, (WPARAM)column, LVSCW_AUTOSIZE_USEHEADER)) return 0;
+    const int least = headerFitWidth(list, column);
+    if ((int)SendMessageW(list, LVM_GETCOLUMNWIDTH, (WPARAM)column, 0) < least)
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, (WPARAM)column, least);
+    return 1;
+}
+
 int scaled(int position, int savedMaximum, int maximum) {
     if (maximum == savedMaximum) return position;
     if (savedMaximum == 0) return 0;
@@ -263,9 +300,10 @@ int rowOfItem(HWND list, int item) {
 
 int setColumnWidth(HWND list, int column, const Q9List *settings) {
     if (!isList(list)) return 0;
+    // A width the user dragged stands as it is, also narrower than the header.
     int width = storedWidth(settingOf(settings, headerText(list, column)));
-    return SendMessageW(list, LVM_SETCOLUMNWIDTH, (WPARAM)column, width >= 0 ? width : LVSCW_AUTOSIZE_USEHEADER) ? 1
-                                                                                                                 : 0;
+    if (width >= 0) return SendMessageW(list, LVM_SETCOLUMNWIDTH, (WPARAM)column, width) ? 1 : 0;
+    return fitColumn(list, column);
 }
 
 int autoSizeColumns(HWND list, const Q9List *settings) {
@@ -290,11 +328,13 @@ int autoSizeColumns(HWND list, const Q9List *settings) {
         else
             ImageList_GetIconSize(images, &icon, &iconHeight);
         width += 3 * icon;
+        const int least = headerFitWidth(list, 0);
+        if (width < least) width = least;
     }
     if (width >= 0)
         SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, width);
     else
-        SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE_USEHEADER);
+        fitColumn(list, 0);
     for (int j = 1; j < n; ++j) setColumnWidth(list, j, settings);
     return 1;
 }
@@ -302,7 +342,7 @@ int autoSizeColumns(HWND list, const Q9List *settings) {
 int autoSizeColumnsPlain(HWND list) {
     if (!isList(list)) return 0;
     int n = columnCount(list);
-    for (int j = 0; j < n; ++j) SendMessageW(list, LVM_SETCOLUMNWIDTH, (WPARAM)j, LVSCW_AUTOSIZE_USEHEADER);
+    for (int j = 0; j < n; ++j) fitColumn(list, j);
     return 1;
 }
 

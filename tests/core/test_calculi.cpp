@@ -626,12 +626,26 @@ TEST_F(CalcTest, TheShippedExampleTracesItsLongerRouteAndSumsAndProfitsRun) {
     EXPECT_EQ(acc["p4"], "11");
     for (const char *on : {"f1", "f3", "f5", "p1", "p3", "p4", "s1"}) EXPECT_EQ(traced[on], "1") << on;
     for (const char *off : {"f2", "f4", "p2"}) EXPECT_EQ(traced[off], "") << off;
+    // The shares the example ships (half each way from the reception, all of it on to the
+    // delivery) carry the hours, the costs and the revenue to the delivery.
     Rows sum;
     EXPECT_EQ(sumCalculusCmd(env, sum.list, "tid", "SUM"), 0);
-    EXPECT_GT(sum.list->count, 0u);
-    Rows profit;
-    EXPECT_EQ(erpCalculus(env, profit.list, CALC_PROFIT_CHOICE), 0);
-    EXPECT_EQ(profit.named("p4").count("ACC_SUM_VINST"), 1u);
+    EXPECT_EQ(sum.named("p4")["ACC_SUM_tid"], "14");
+    EXPECT_EQ(sum.named("f2")["ACC_SUM_tid"], "1");
+    struct {
+        int choice;
+        const char *column, *p1, *p4;
+    } economy[] = {
+        {CALC_COST, "ACC_SUM_KOSTNAD", "100", "950"},
+        {CALC_REVENUE, "ACC_SUM_INTÄKT", "0", "1500"},
+        {CALC_PROFIT_CHOICE, "ACC_SUM_VINST", "-100", "550"},
+    };
+    for (const auto &e : economy) {
+        Rows rows;
+        EXPECT_EQ(erpCalculus(env, rows.list, e.choice), 0) << e.column;
+        EXPECT_EQ(rows.named("p1")[e.column], e.p1) << e.column;
+        EXPECT_EQ(rows.named("p4")[e.column], e.p4) << e.column;
+    }
     EXPECT_TRUE(host.boxes.empty()) << host.boxes[0].text;
 }
 

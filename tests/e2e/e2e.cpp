@@ -457,6 +457,55 @@ RECT headerItemRect(const q9drive::Q9 &q9, HWND list, int column) {
     return r;
 }
 
+int headerTextRoom(const q9drive::Q9 &q9, HWND list, int column) {
+    HWND header = (HWND)sendWait(list, LVM_GETHEADER, 0, 0);
+    std::vector<ListColumn> columns = listViewColumns(q9, list);
+    if (!header || column < 0 || column >= (int)columns.size()) return -1;
+    // A header given no font of its own, or the list view's, draws in the list view's font, which
+    // the list view measures; another font is measured here from its description.
+    const std::wstring &text = columns[(std::size_t)column].text;
+    HFONT given = (HFONT)sendWait(header, WM_GETFONT, 0, 0);
+    SIZE size{};
+    if (!given || given == (HFONT)sendWait(list, WM_GETFONT, 0, 0)) {
+        Remote m(q9.pid(), kText + (kTextChars + 1) * sizeof(wchar_t));
+        if (!m.ok() || text.size() > kTextChars || !m.write(kText, text.c_str(), (text.size() + 1) * sizeof(wchar_t)))
+            return -1;
+        size.cx = (LONG)sendWait(list, LVM_GETSTRINGWIDTHW, 0, (LPARAM)m.at(kText));
+    } else {
+        LOGFONTW lf{};
+        if (!GetObjectW(given, sizeof lf, &lf)) return -1;
+        HFONT font = CreateFontIndirectW(&lf);
+        HDC dc = GetDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, font);
+        GetTextExtentPoint32W(dc, text.c_str(), (int)text.size(), &size);
+        SelectObject(dc, old);
+        ReleaseDC(nullptr, dc);
+        DeleteObject(font);
+    }
+    const int margin = (int)sendWait(header, HDM_GETBITMAPMARGIN, 0, 0);
+    int room = size.cx + 2 * margin;
+    // An item the header draws with an image keeps room beside the text for a sort image (15
+    // pixels wide) with its margins.
+    const int kSortImageWidth = 15;
+    HDITEMW item{};
+    item.mask = HDI_FORMAT;
+    Remote m(q9.pid(), 1024);
+    if (!m.ok() || !m.write(kRecord, &item, sizeof item) || !sendWait(header, HDM_GETITEMW, (WPARAM)column, (LPARAM)m.at(kRecord)))
+        return -1;
+    m.read(kRecord, &item, sizeof item);
+    if ((item.fmt & HDF_IMAGE) && sendWait(header, HDM_GETIMAGELIST, 0, 0)) room += kSortImageWidth + 2 * margin;
+    return room;
+}
+
+void dragInHeader(HWND header, POINT from, POINT to) {
+    PostMessageW(header, WM_MOUSEMOVE, 0, MAKELPARAM(from.x, from.y));
+    PostMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    for (int i = 1; i <= 8; ++i)
+        PostMessageW(header, WM_MOUSEMOVE, MK_LBUTTON,
+                     MAKELPARAM(from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8));
+    PostMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+}
+
 RECT listViewItemRect(const q9drive::Q9 &q9, HWND list, int row) {
     RECT r{};
     r.left = LVIR_BOUNDS;

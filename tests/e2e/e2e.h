@@ -151,6 +151,13 @@ std::vector<std::vector<std::wstring>> listViewRows(const q9drive::Q9 &q9, HWND 
 std::vector<int> listViewOrder(const q9drive::Q9 &q9, HWND list);
 // The rectangle of a column's header item, in the header's client coordinates.
 RECT headerItemRect(const q9drive::Q9 &q9, HWND list, int column);
+// The width a column's header item needs to draw its text uncut: the text measured in the
+// header's font, the header's margin on either side, and room for an image when the column's
+// format has one; -1 when it cannot be read.
+int headerTextRoom(const q9drive::Q9 &q9, HWND list, int column);
+// A drag with the left button in the header, by messages (this Wine's header takes real clicks
+// only with the next one), in the header's client coordinates.
+void dragInHeader(HWND header, POINT from, POINT to);
 // The rectangle of a row (all its cells), in the list view's client coordinates.
 RECT listViewItemRect(const q9drive::Q9 &q9, HWND list, int row);
 COLORREF listViewBackground(HWND list);

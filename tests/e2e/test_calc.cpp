@@ -1,7 +1,8 @@
 // End to end: "Kalkyl" of the real program on small diagrams: the window with its title, tabs and
 // grey OK, its menu item grey while it is open, the refusals, Ctrl+TAB round the pages, a Max run
 // through the update list to the report of the traced route, on the window's own diagram when
-// another was clicked, and the question of another round after a change; "Textsökning" through its window to the hit list, F1 over its controls, the
+// another was clicked, the question of another round after a change, and the shipped example run
+// as its note says; "Textsökning" through its window to the hit list, F1 over its controls, the
 // no-hit box and the word library's answers from the program folder.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <functional>
 #include <string>
 #include <vector>
@@ -616,6 +618,81 @@ TEST(CalcWindow, SummeraAndEkonomiShowTheirRowsInTheSearchWindow) {
     Strings items = e2e::comboItems(combo);
     ASSERT_FALSE(items.empty());
     EXPECT_EQ(items[0], L"Kalkyl: VINST");
+    e2e::closeProgram(r);
+}
+
+// The number in the row's cell, 0 for an empty or missing one.
+long number(const Q9 &q9, HWND list, const std::vector<std::wstring> &row, const std::wstring &name) {
+    return std::wcstol(cell(q9, list, row, name).c_str(), nullptr, 10);
+}
+
+// Every row's figure in the column, and that no column name repeats its base ("PROCESS_PROCESS_").
+void expectFigures(const Q9 &q9, HWND list, const std::wstring &column, long atLeast) {
+    Strings h = headers(q9, list);
+    ASSERT_NE(std::find(h.begin(), h.end(), column), h.end()) << e2e::utf8(column);
+    for (const std::wstring &name : h)
+        for (const wchar_t *base : {L"PROCESS_PROCESS", L"LAGER_LAGER", L"TRANSPORT_TRANSPORT", L"_PROCESS_"})
+            EXPECT_EQ(name.find(base), std::wstring::npos) << e2e::utf8(name);
+    long largest = 0;
+    for (const auto &row : rowsOf(q9, list)) largest = std::max(largest, number(q9, list, row, column));
+    EXPECT_GE(largest, atLeast) << e2e::utf8(column);
+}
+
+// The shipped calculation example, signed as it ships, run the way its note says: the aspect
+// "tid" under Max, Min and Summera, Vinst under Ekonomi. Every run gives figures, not zeros, in
+// columns named after the aspect.
+TEST(CalcWindow, TheShippedExampleGivesFiguresWhenItsNoteIsFollowed) {
+    e2e::SessionStart how;
+    how.tag = L"calc-example";
+    how.diagram = e2e::exampleDiagram(L"Kalkyl.q9");
+    how.fileName = L"Kalkyl.q9";
+    ASSERT_FALSE(how.diagram.empty());
+    Session r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.q9 && r.diagram);
+    HWND note = e2e::openFirstNote(r);
+    ASSERT_TRUE(note);
+    const std::wstring says = Q9::title(GetDlgItem(note, 1002));
+    for (const wchar_t *part : {L"Max, Min, Summera: skriv aspekten tid", L"Ekonomi: välj Kostnad, Intäkt eller Vinst",
+                                L"Processer att uppdatera"})
+        EXPECT_NE(says.find(part), std::wstring::npos) << e2e::utf8(says);
+    PostMessageW(note, WM_COMMAND, 1019, 0);
+    ASSERT_TRUE(waitGone(note));
+
+    struct Run {
+        int tab;
+        const wchar_t *aspect; // typed, or the radio button's id under Ekonomi
+        int radio;
+        const wchar_t *list, *column;
+        long atLeast;
+    } runs[] = {
+        {1, L"tid", 0, L"MAX_tid", L"ACC_MAX_tid", 11},
+        {2, L"tid", 0, L"MIN_tid", L"ACC_MIN_tid", 6},
+        {3, L"tid", 0, L"Sök i", L"ACC_SUM_tid", 14},
+        {4, nullptr, 30004, L"Sök i", L"ACC_SUM_VINST", 550},
+    };
+    for (const Run &k : runs) {
+        SCOPED_TRACE(e2e::utf8(k.column));
+        ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
+        r.q9->postCommand(r.main, kCalc);
+        HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+        ASSERT_TRUE(calc);
+        selectTab(calc, k.tab);
+        ASSERT_TRUE(waitPage(calc, k.tab));
+        if (k.aspect)
+            e2e::typeChars(GetDlgItem(currentPage(calc), 30001), k.aspect);
+        else
+            PostMessageW(GetDlgItem(currentPage(calc), k.radio), BM_CLICK, 0, 0);
+        ASSERT_TRUE(e2e::waitFor([&] { return IsWindowEnabled(GetDlgItem(calc, IDOK)) != FALSE; }));
+        PostMessageW(calc, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(calc, IDOK));
+        int updates = 0;
+        HWND list = throughUpdateLists(*r.q9, k.list, &updates);
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(e2e::waitFor([&] { return !rowsOf(*r.q9, list).empty(); }));
+        expectFigures(*r.q9, list, k.column, k.atLeast);
+        EXPECT_TRUE(e2e::noBoxFor(*r.q9, 300));
+        PostMessageW(list, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(waitGone(list));
+    }
     e2e::closeProgram(r);
 }
 

@@ -1,6 +1,7 @@
 // End to end: the reports of the Tools menu on the workshop example through the real program:
 // every report opens its kind of list window (colour, buttons) with its title, columns in
-// order, sort and rows, the empty cases give their boxes, the question before many marked
+// order, sort and rows, the attribute list's headers whole with room and a dragged width kept,
+// the empty cases give their boxes, the question before many marked
 // objects, the job list's ticks (Space and Shift+Space), double click, Centrera, Rensa and
 // refusals, each on the row its item shows after a Delete, and the sum window's "Summa" row
 // kept last and its place kept through a header click.
@@ -153,6 +154,51 @@ INSTANTIATE_TEST_SUITE_P(
                    {L"Åtgärdad", L"BETECKNING", L"TYP", L"Position", L"BILD", L"Status"}},
         ReportCase{"job list", kJobList, true, 0, L"Jobblista för Verkstad.q9: <Visa alla rader>", {L"Åtgärdad"}},
         ReportCase{"sums", kSum, false, 0, L"Summor i Verkstad.q9: <Visa alla rader>", {}}));
+
+// The attribute list in a window with room: every header shows its text whole, also the sorted
+// columns with their images and after a refill; a column edge the user dragged, even narrower
+// than its header, holds through a refill.
+TEST(ReportWindows, AttributeListHeadersAreWholeAndADraggedWidthHolds) {
+    Session r = start(L"headers");
+    HWND list = openReport(r, kAttributes, 2);
+    ASSERT_TRUE(list);
+    SetWindowPos(list, HWND_TOP, 0, 0, 1000, 700, 0);
+    HWND view = GetDlgItem(list, LIST);
+    auto expectWhole = [&](const char *when) {
+        const std::vector<e2e::ListColumn> columns = e2e::listViewColumns(*r.q9, view);
+        ASSERT_GE(columns.size(), 4u) << when;
+        int total = 0;
+        for (int j = 0; j < (int)columns.size(); ++j) {
+            const RECT item = e2e::headerItemRect(*r.q9, view, j);
+            const int room = e2e::headerTextRoom(*r.q9, view, j);
+            ASSERT_GT(room, 0) << when;
+            EXPECT_GE(item.right - item.left, room) << when << ": " << e2e::utf8(columns[(std::size_t)j].text);
+            total += room;
+        }
+        RECT client{};
+        GetClientRect(view, &client);
+        EXPECT_LT(total, client.right) << "the window has room for every header";
+    };
+    expectWhole("opened");
+    ASSERT_TRUE(e2e::typeListCommand(list, L"sorteringslista KOLUMN=stigande VÄRDE=fallande"));
+    expectWhole("sorted");
+
+    HWND header = (HWND)SendMessageW(view, LVM_GETHEADER, 0, 0);
+    const int kolumn = 2;
+    ASSERT_EQ(e2e::listViewColumns(*r.q9, view)[kolumn].text, L"KOLUMN");
+    const RECT edge = e2e::headerItemRect(*r.q9, view, kolumn);
+    const int y = (edge.top + edge.bottom) / 2, narrow = e2e::headerTextRoom(*r.q9, view, kolumn) / 2;
+    e2e::dragInHeader(header, POINT{edge.right, y}, POINT{edge.left + narrow, y});
+    auto width = [&] { return (int)SendMessageW(view, LVM_GETCOLUMNWIDTH, kolumn, 0); };
+    ASSERT_TRUE(e2e::waitFor([&] { return width() < narrow + 5; })) << width();
+    const int dragged = e2e::settled(*r.q9, r.main, width);
+    ASSERT_TRUE(e2e::typeListCommand(list, L"sök $RADNUMMER = 1"));
+    EXPECT_EQ(e2e::listViewColumns(*r.q9, view)[kolumn].text, L"KOLUMN");
+    EXPECT_EQ(width(), dragged);
+    noBoxLeft(r);
+    closeList(list);
+    e2e::closeProgram(r);
+}
 
 TEST(ReportWindows, PictureListsSplitTheSlotsByTheirFiles) {
     Session r = start(L"pictures");
@@ -660,3 +706,4 @@ TEST(ReportWindows, JobListPaintsItsProcessesRedAndTracesItsFlows) {
 }
 
 } // namespace
+

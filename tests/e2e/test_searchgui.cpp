@@ -583,14 +583,7 @@ TEST(SearchWindow, HeaderClicksDraggedWidthsAndDraggedColumns) {
     // A dragged edge: the width holds through a refill. (The header is given the mouse by
     // messages: this Wine's header takes real clicks only with the next one.)
     HWND header = (HWND)SendMessageW(l.item(LIST), LVM_GETHEADER, 0, 0);
-    auto drag = [&](POINT from, POINT to) {
-        PostMessageW(header, WM_MOUSEMOVE, 0, MAKELPARAM(from.x, from.y));
-        PostMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
-        for (int i = 1; i <= 8; ++i)
-            PostMessageW(header, WM_MOUSEMOVE, MK_LBUTTON,
-                         MAKELPARAM(from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8));
-        PostMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
-    };
+    auto drag = [&](POINT from, POINT to) { e2e::dragInHeader(header, from, to); };
     const RECT typ = e2e::headerItemRect(*r.q9, l.item(LIST), 1);
     const int before = columnNamed(*r.q9, l, L"TYP").width;
     drag(POINT{typ.right, (typ.top + typ.bottom) / 2}, POINT{typ.right + 60, (typ.top + typ.bottom) / 2});
