@@ -19,6 +19,7 @@ TestHost *g_current = nullptr;
 int recBox(Q9Window owner, unsigned flags, const char *title, const char *text) {
     TestHost *t = g_current;
     t->boxes.push_back({owner, flags, title ? title : "", text ? text : ""});
+    if (t->whileBoxIsUp) t->whileBoxIsUp();
     if (t->answers.empty()) return Q9_IDOK;
     int a = t->answers.front();
     t->answers.pop_front();

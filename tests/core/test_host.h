@@ -2,6 +2,7 @@
 // script, ends of the process become a thrown HostExit, folders and the clock are settable.
 #pragma once
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ public:
     Q9LocalTime now{2024, 1, 5, 5, 9, 3, 7}; // what localTime answers: Fri Jan  5 09:03:07 2024
     std::vector<std::string> started;       // every command line given to startProgram
     int startAnswer = PROGRAM_STARTED;      // what startProgram answers
+    std::function<void()> whileBoxIsUp;     // runs inside each box, as a user or a peer may
 
     static TestHost *current();
 
