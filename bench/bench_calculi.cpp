@@ -1,10 +1,13 @@
-// bench_calculi: the max calculus over diagrams of 254 objects, beside the floor of that work: one
-// pass over the same flow graph that reads every flow's two ends. Two shapes: an upstream tree
+// bench_calculi: the max calculus over diagrams of 254 objects, beside the floor of that work: a
+// plain longest-path pass over the same flow graph in topological order (each process's largest
+// accumulated value over its in-flows and the flow that gives it). Two shapes: an upstream tree
 // (each process fed by two before it) with the root marked, and a two-wide lattice whose
 // marked last process is reached along every one of 2^n routes. The attributes are generated
 // by a first run; the figure is a run that finds them in place and computes the rows.
 #include <cstdio>
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "analysis/calculi.h"
 #include "analysis/reports.h"
@@ -97,16 +100,41 @@ Process *lattice(Env *env) {
     return end;
 }
 
-// The floor: every flow of the diagram with its source and target read once.
-long long walkFlowsOnce(Env *env) {
-    long long sum = 0;
+// The floor: the longest path to every process and store, in topological order (Kahn), with
+// the in-flow that gives it: what the calculus works out, without its attributes and rows.
+long long longestPaths(Env *env) {
+    std::unordered_map<const Q9Obj *, int> index;
+    std::vector<const Pipe *> flows;
     for (int i = 0; i < env->nextObj; ++i) {
-        Q9Obj *o = env->objTab[i];
-        if (o && o->id == PIPE_Q9) {
-            const Pipe *f = static_cast<const Pipe *>(o);
-            sum += (f->source ? f->source->id : 0) + (f->target ? f->target->id : 0);
+        const Q9Obj *o = env->objTab[i];
+        if (o && (o->id == PROCESS_Q9 || o->id == STORE_Q9)) index.emplace(o, (int)index.size());
+    }
+    for (int i = 0; i < env->nextObj; ++i) {
+        const Q9Obj *o = env->objTab[i];
+        if (o && o->id == PIPE_Q9) flows.push_back(static_cast<const Pipe *>(o));
+    }
+    const int n = (int)index.size();
+    std::vector<std::vector<std::pair<int, int>>> out(n); // (target, flow)
+    std::vector<int> in(n, 0), order;
+    std::vector<long long> acc(n, 0);
+    std::vector<int> via(n, -1);
+    for (int k = 0; k < (int)flows.size(); ++k) {
+        auto s = index.find(flows[k]->source), t = index.find(flows[k]->target);
+        if (s == index.end() || t == index.end()) continue;
+        out[s->second].push_back({t->second, k});
+        ++in[t->second];
+    }
+    for (int v = 0; v < n; ++v)
+        if (!in[v]) order.push_back(v);
+    for (size_t q = 0; q < order.size(); ++q) {
+        const int v = order[q];
+        for (auto [t, k] : out[v]) {
+            if (via[t] < 0 || acc[v] + 1 > acc[t]) acc[t] = acc[v] + 1, via[t] = k;
+            if (--in[t] == 0) order.push_back(t);
         }
     }
+    long long sum = 0;
+    for (int v = 0; v < n; ++v) sum += acc[v] + via[v];
     return sum;
 }
 
@@ -127,10 +155,10 @@ void measure(const char *what, Process *(*build)(Env *)) {
     int rows = 0;
     long long sum = 0;
     bench::Timing t = bench::timeAgainst(
-        5, 3, [&](int) { rows = runMax(env); }, [&](int) { sum += walkFlowsOnce(env); });
+        5, 3, [&](int) { rows = runMax(env); }, [&](int) { sum += longestPaths(env); });
     char line[96];
     std::snprintf(line, sizeof line, "max calculus, %s (%d objects)", what, env->nextObj - 2);
-    bench::printRow(line, t, "every flow's source and target read once");
+    bench::printRow(line, t, "a plain longest-path pass over the same graph in topological order", 5.0);
     std::printf("    %d rows, %lld\n", rows, sum);
     destroyAllObjects(env);
     removeChild(kWindow);

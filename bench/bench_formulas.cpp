@@ -96,10 +96,40 @@ int lookUpEveryReference(Env *env, Q9List *objects) {
     return found;
 }
 
+// recalc_all_attributes over a diagram of n processes with the attributes above, beside the
+// same floor: two sizes, so that the growth with the objects shows.
+void recalcOfSize(int n) {
+    Q9Window window = reinterpret_cast<Q9Window>(static_cast<uintptr_t>(0x2000));
+    Env *env = bench::newDiagramWindow(window);
+    for (int i = 0; i < n; ++i) {
+        Process *p = newProcess(window, env, nullptr, 150 * (i % 40), 90 * (i / 40) + 100, 150 * (i % 40) + 100,
+                                90 * (i / 40) + 160, env->pens[PEN_BLACK]);
+        if (!insertObject(p, env)) {
+            destroyObject(p);
+            break;
+        }
+        insertKindTable(env, p);
+    }
+    const int formulas = addFormulas(env);
+    volatile long long sink = 0;
+    const bench::Timing t = bench::timeAgainst(
+        kRounds, kRuns, [&](int) { recalc_all_attributes(env); }, [&](int) { sink = sink + readEveryValueOnce(env); });
+    char what[96];
+    std::snprintf(what, sizeof what, "recalc_all_attributes, %d objects (%d formulas)", env->nextObj - 2, formulas);
+    bench::printRow(what, t, "every attribute's value read once", 5.0);
+    destroyAllObjects(env);
+    removeChild(window);
+}
+
 } // namespace
 
 int main() {
     installHeadlessTables(); // no windows: the stand-ins of the tests
+    std::printf("processes with %d attributes, chains within each and one reference to the process before\n", kAttributes);
+    bench::printHeader();
+    recalcOfSize(127);
+    recalcOfSize(254);
+    std::printf("\n");
     Q9Window window = reinterpret_cast<Q9Window>(static_cast<uintptr_t>(0x1000));
     Env *env = bench::newDiagramWindow(window);
     int objects = bench::buildDiagram254(env, window);

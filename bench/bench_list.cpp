@@ -196,7 +196,7 @@ int main() {
                             listfree(s);
                         },
                         [&](int) { plainKeySort(rows); }),
-                    keySort);
+                    keySort, 3.0);
     std::printf("    %lld compares for 100,000 rows\n", g_compares);
     bench::printRow("sortRecords: the same rows again, in order",
                     bench::timeAgainst(

@@ -40,21 +40,30 @@ Env *newEnv(Q9Window window) {
     return env;
 }
 
+// The plain scan: fgets, the line end dropped, and the check's arithmetic written out in the
+// loop over the bytes (no call per line or per byte).
 uint32_t plainScan(const char *path) {
     FILE *f = std::fopen(path, "rb");
     if (!f) return 0;
     char line[DIAGRAM_LINE_SIZE];
-    ChecksumState s = checksumStart();
+    uint32_t digest = CHECKSUM_START;
+    uint16_t counter = 0;
     while (std::fgets(line, sizeof line, f)) {
         size_t n = std::strlen(line);
         if (n && line[n - 1] == '\n') line[--n] = 0;
         if (n && line[n - 1] == '\r') line[--n] = 0;
-        checksumFoldLine(&s, line);
+        for (const unsigned char *p = reinterpret_cast<const unsigned char *>(line); *p; ++p) {
+            const uint32_t v = ((uint32_t)*p * CHECKSUM_CHAR_FACTOR + CHECKSUM_CHAR_OFFSET) | 1u;
+            if ((((uint32_t)(counter % 13) + *p + (digest >> 29)) & 3u) == 0)
+                digest *= v;
+            else
+                digest += v;
+            ++counter;
+        }
     }
     std::fclose(f);
-    return s.digest;
+    return digest;
 }
-
 
 const char *writeFile(const char *path, const std::string &text) {
     FILE *out = std::fopen(path, "wb");
@@ -163,7 +172,7 @@ int main() {
         rounds, runs, [&](int) { readAndFree(fullPath); }, [&](int) { sink = sink + plainScan(fullPath); });
     if (!passed) return 1;
     bench::printHeader();
-    bench::printRow("integrity check", check, "fgets (4096 bytes) and the check's arithmetic over the bytes", 1.2);
+    bench::printRow("integrity check", check, "fgets (4096 bytes) and the check's arithmetic written out in the loop over the bytes", 1.2);
     bench::printRow("check, read into a diagram and free it", read, "the same plain scan", 3.0);
     bench::printRow("the same with every text", readFull, "the same plain scan of that file");
 

@@ -472,6 +472,7 @@ const char *shortDesignation(Q9Obj *o) {
 
 // Rows of the visited objects, then of the collected flows. 0 when cancelled.
 int prepareRows(Run &r, Q9List *rows, Q9List *update) {
+    FormulaLookupScope lookups; // the rows' references to other objects cost no scan of the table
     for (int v = 0; v < visitedCount(); ++v) {
         Q9Obj *o = visitedAt(v);
         if (!getQ9ObjAttr(o)) continue;

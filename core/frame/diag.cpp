@@ -29,18 +29,29 @@ int g_openMessageBoxes = 0;
 int g_logLevel = 100;
 const char *g_logTags = "START,STOP,COMMAND,IMPORT,COPYDATA,RUNTIME_ERROR,Q9_ERROR,WARNING,LOG_ERROR,PANIC";
 
+uint32_t g_boxesShown = 0;
+
+// Every box runs a message loop in which anything may change: the count moves on before and
+// after it, so that what was worked out before a box is known to be stale after it.
+int hostBox(Q9Window owner, unsigned flags, const char *title, const char *text) {
+    ++g_boxesShown;
+    const int answer = host().messageBox(owner, flags, title, text);
+    ++g_boxesShown;
+    return answer;
+}
+
 // Shows the finished text for an owner: with a current diagram window its lock is held while
 // the box is up. Returns -1 when the window has no Env (the box is not shown).
 int showLocked(Q9Window owner, unsigned flags, const char *title, const char *text) {
     Q9Window diagram = owner ? g_hooks.currentDiagram() : nullptr;
-    if (!diagram) return host().messageBox(owner, flags, title, text);
+    if (!diagram) return hostBox(owner, flags, title, text);
     int32_t *lock = g_hooks.diagramLock(diagram);
     if (!lock) {
         panic(fileNamePart(__FILE__), __LINE__);
         return -1;
     }
     fsmSemaphore(lock, FSM_LOCK);
-    int answer = host().messageBox(owner, flags, title, text);
+    int answer = hostBox(owner, flags, title, text);
     // The box ran its own message loop: the window may have been destroyed meanwhile, and its
     // Env with it. Lower the count only of a window that is still there.
     lock = g_hooks.diagramLock(diagram);
@@ -141,10 +152,12 @@ int plainMessageBox(Q9Window owner, unsigned flags, const char *title, const cha
     va_start(ap, format);
     formatInto(text, sizeof text, format, ap);
     va_end(ap);
-    return host().messageBox(owner, flags, title, text);
+    return hostBox(owner, flags, title, text);
 }
 
 int openMessageBoxes() { return g_openMessageBoxes; }
+
+uint32_t messageBoxesShown() { return g_boxesShown; }
 
 // ---- signals --------------------------------------------------------------------------------
 

@@ -62,6 +62,9 @@ int plainMessageBox(Q9Window owner, unsigned flags, const char *title, const cha
     Q9_PRINTF(4, 5);
 // Boxes of messageBoxF now open; the main window refuses to close while it is above 0.
 int openMessageBoxes();
+// Moves on when any box of this module opens and when it closes (its message loop may change
+// anything): what was worked out under one count is stale under another.
+uint32_t messageBoxesShown();
 
 // ---- signals --------------------------------------------------------------------------------
 void awBeep(unsigned frequency, unsigned milliseconds, const char *file, int line);

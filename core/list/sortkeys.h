@@ -1,9 +1,10 @@
-// sortkeys.h: in-place exchange sort with a caller's comparator, plain text order for string
+// sortkeys.h: in-place merge sort with a caller's comparator, plain text order for string
 // lists, and the multi-key row comparator the list windows order row sets with.
 #pragma once
 #include "list/list.h"
 
-// Sorts slots 0 .. count-1; compare(x, y) > 0 means x belongs after y. Not stable.
+// Sorts slots 0 .. count-1; compare(x, y) > 0 means x belongs after y. Stable: elements that
+// compare equal keep their order.
 void sortlist(Q9List *list, ListCompare compare);
 
 // Ascending byte-wise text order; the elements must not be NULL.
@@ -18,5 +19,5 @@ inline void lons_sort(Q9List *row) { los_sort(row); }
 void setSortKeys(const Q9List *keys, const Q9List *types);
 // 1 when row a belongs after row b by the keys, else 0.
 int compareRecords(const void *a, const void *b);
-// sortlist(rows, compareRecords).
+// The order sortlist(rows, compareRecords) gives, each row's keys read once.
 void sortRecords(Q9List *rows);

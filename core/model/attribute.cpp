@@ -101,8 +101,19 @@ attribute *makeAttribute(uint32_t flags, int32_t row, const char *const texts[5]
     return r;
 }
 
+uint32_t g_keyChanges = 0;
+
+bool isIdColumn(const char *column) { return column && std::strcmp(column, "ID") == 0; }
+
+// Lookups by name and by "ID" (formula.cpp) hold while no column and no "ID" value changes.
+void noteKeys(const attribute *r, const char *const texts[5]) {
+    if (isIdColumn(r->column) || isIdColumn(texts[ATTR_TEXT_COLUMN]) || !textsEqual(r->column, texts[ATTR_TEXT_COLUMN]))
+        ++g_keyChanges;
+}
+
 // The texts may be the record's own: they are copied before the old block goes.
 void replaceTexts(attribute *r, const char *const texts[5]) {
+    noteKeys(r, texts);
     char *old = textBlock(r);
     const std::size_t n = textBytes(texts);
     char *block = n ? static_cast<char *>(wmalloc2(n)) : nullptr;
@@ -110,6 +121,8 @@ void replaceTexts(attribute *r, const char *const texts[5]) {
     wfree(old);
 }
 } // namespace
+
+uint32_t attributeKeyChanges() { return g_keyChanges; }
 
 attribute *newAttribute() { return static_cast<attribute *>(wcalloc(1, sizeof(attribute))); }
 
@@ -119,6 +132,7 @@ void setAttributeText(attribute *r, AttributeText which, const char *text) {
     if (char *field = r->*kTexts[which]; text && field) {
         const std::size_t n = std::strlen(text) + 1;
         if (n <= roomOf(r, which)) {
+            if (which == ATTR_TEXT_COLUMN || (which == ATTR_TEXT_VALUE && isIdColumn(r->column))) ++g_keyChanges;
             std::memmove(field, text, n);
             return;
         }
@@ -137,6 +151,7 @@ void setAttributeTexts(attribute *r, const char *column, const char *value, cons
 
 void setAttributeFields(attribute *r, uint32_t flags, int32_t row, char *column, char *value, char *sort,
                         char *formula, char *comment) {
+    ++g_keyChanges;
     r->flags = flags;
     r->row = row;
     r->column = column;
@@ -154,6 +169,7 @@ attribute *cloneAttribute(const attribute *r) {
 
 void freeAttributeFields(attribute *r) {
     if (!r) return;
+    ++g_keyChanges;
     wfree(textBlock(r));
     r->column = r->value = r->sort = r->formula = r->comment = nullptr;
 }

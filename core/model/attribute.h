@@ -47,6 +47,9 @@ void setAttributeTexts(attribute *record, const char *column, const char *value,
                        const char *formula, const char *comment);
 attribute *cloneAttribute(const attribute *record);
 void freeAttributeFields(attribute *record);
+// Moves on whenever a record's column changes, or the value of a row whose column is "ID":
+// what was found by name or by "ID" under one count may be stale under another.
+uint32_t attributeKeyChanges();
 void freeAttribute(attribute *record);
 int equalAttribute(const attribute *a, const attribute *b);
 int equalAttributeList(const Q9List *a, const Q9List *b);

@@ -502,6 +502,87 @@ void rememberRunValue(const attribute *a, const Q9Obj *o, std::size_t size, cons
     v->textUsed += length;
 }
 
+// ---- lookups in a batch of runs ----------------------------------------------------------------
+// Inside a FormulaLookupScope an object is found by "ID" through a table of the objects' "ID"
+// values made once, instead of a scan of the object table at every reference. The table holds
+// while no column and no "ID" value changes and no box has run its message loop (anything may
+// change there); otherwise it is made again, so it always answers what the scan answers.
+enum { ID_BUCKETS = 2 * ENV_TABLE_SIZE };
+struct Lookups {
+    uint32_t boxes, keys;
+    const Env *env; // whose objects the "ID" table holds; NULL: not made
+    int32_t count;
+    Q9Obj *objects[ENV_TABLE_SIZE];
+    const char *ids[ENV_TABLE_SIZE];
+    int16_t next[ENV_TABLE_SIZE];   // the next object with the same "ID", in table order
+    int16_t bucket[ID_BUCKETS];     // the first object of an "ID", -1 for none
+};
+Lookups *g_lookups = nullptr;
+int g_lookupScopes = 0;
+
+uint32_t textHash(const char *text, uint32_t seed) {
+    uint32_t h = 2166136261u ^ seed;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) h = (h ^ *p) * 16777619u;
+    return h;
+}
+
+// The table, dropped when what it was made from may have changed.
+Lookups *currentLookups() {
+    Lookups *l = g_lookups;
+    if (!l) return nullptr;
+    if (l->boxes != messageBoxesShown() || l->keys != attributeKeyChanges()) {
+        l->env = nullptr;
+        l->boxes = messageBoxesShown();
+        l->keys = attributeKeyChanges();
+    }
+    return l;
+}
+
+int16_t *idBucket(Lookups *l, const char *id) {
+    for (uint32_t i = textHash(id, 0) & (ID_BUCKETS - 1);; i = (i + 1) & (ID_BUCKETS - 1)) {
+        int16_t &b = l->bucket[i];
+        if (b < 0 || std::strcmp(l->ids[b], id) == 0) return &b;
+    }
+}
+
+// The objects of the table whose "ID" value is the text, as findObjectById finds them: the
+// first in table order, and how many there are (counted to 2).
+Q9Obj *objectById(Lookups *l, const Env *env, int32_t count, const char *id, int *matches) {
+    // The table changes only where the tables are made again anyway; the slots used are checked.
+    if (l->env == env && l->count == count)
+        for (int16_t i = *idBucket(l, id); i >= 0; i = l->next[i])
+            if (l->objects[i] != env->objTab[i]) {
+                l->env = nullptr;
+                break;
+            }
+    if (l->env != env || l->count != count) {
+        l->env = env;
+        l->count = count;
+        for (int16_t &b : l->bucket) b = -1;
+        int16_t last[ENV_TABLE_SIZE];
+        for (int32_t i = 0; i < count; ++i) {
+            Q9Obj *o = env->objTab[i];
+            l->objects[i] = o;
+            l->ids[i] = nullptr;
+            l->next[i] = -1;
+            if (!o || !objectAttributeSlot(o)) continue;
+            const attribute *a = findObjAttr("ID", o);
+            if (!a || !a->value) continue;
+            l->ids[i] = a->value;
+            int16_t *b = idBucket(l, a->value);
+            if (*b < 0)
+                *b = (int16_t)i;
+            else
+                l->next[last[*b]] = (int16_t)i;
+            last[*b] = (int16_t)i;
+        }
+    }
+    const int16_t first = *idBucket(l, id);
+    *matches = 0;
+    for (int16_t i = first; i >= 0 && *matches < 2; i = l->next[i]) ++*matches;
+    return first < 0 ? nullptr : l->objects[first];
+}
+
 bool debugOn() { return gOptions.debug.current != 0; }
 
 
@@ -654,14 +735,22 @@ char *evaluatenA(char *result, const char *reference, std::size_t size, int dept
         }
     }
 
-    Q9List *found = createlist(ATTR_LIST_CAPACITY);
-    int foundId = pushCleanup(found, freeListOnly);
-    if (objectTaken && found) {
-        if (Env *env = diagramOf(object)) {
-            int count = env->nextObj < 0 ? 0 : (env->nextObj > ENV_TABLE_SIZE ? ENV_TABLE_SIZE : env->nextObj);
-            findObjectById(found, parts->object, env->objTab, count);
+    Env *env = objectTaken ? diagramOf(object) : nullptr;
+    const int32_t count = env ? (env->nextObj < 0 ? 0 : (env->nextObj > ENV_TABLE_SIZE ? ENV_TABLE_SIZE : env->nextObj)) : 0;
+    if (Lookups *l = env && keyTaken ? currentLookups() : nullptr) {
+        int matches = 0;
+        Q9Obj *target = objectById(l, env, count, parts->object, &matches);
+        const int row = matches == 1 ? findAttribute(parts->key, getQ9ObjAttr(target)) : -1;
+        if (row >= 0) {
+            refTraceStep next{step, target, row, nullptr, reference};
+            return evaluateAttribute(result, size, depth, target, parts->key, firstObject, &next,
+                                     attributeAt(target, row));
         }
     }
+
+    Q9List *found = createlist(ATTR_LIST_CAPACITY);
+    int foundId = pushCleanup(found, freeListOnly);
+    if (objectTaken && found && env) findObjectById(found, parts->object, env->objTab, count);
     const uint32_t matches = found ? found->count : 0;
     Q9Obj *target = matches == 1 ? static_cast<Q9Obj *>(found->elements[0]) : nullptr;
     int row = target && keyTaken ? findAttribute(parts->key, getQ9ObjAttr(target)) : -1;
@@ -905,3 +994,21 @@ int popCleanup(int id) {
 }
 
 int cleanupCount() { return g_stack ? g_stack->count : -1; }
+
+FormulaLookupScope::FormulaLookupScope() {
+    if (g_lookupScopes++ > 0) return;
+    Lookups *l = static_cast<Lookups *>(wmalloc2(sizeof(Lookups)));
+    l->boxes = messageBoxesShown();
+    l->keys = attributeKeyChanges();
+    l->env = nullptr;
+    l->count = 0;
+    g_lookups = l;
+}
+
+FormulaLookupScope::~FormulaLookupScope() {
+    if (--g_lookupScopes > 0) return;
+    Lookups *l = g_lookups;
+    g_lookups = nullptr;
+    if (!l) return;
+    wfree(l);
+}

@@ -66,6 +66,19 @@ int isBinaryFormula(const char *formula);
 // 1 for 0, -0, +000, + and the like, white space around allowed.
 int isSignedZeroNumber(const char *text);
 
+// While one lives (around a batch of runs, such as recalculating a diagram), references find
+// other objects by "ID" through a table made once instead of a scan of the object table at
+// every reference, with the same answers: the table is made again whenever a column or an "ID"
+// value changes, a box has been shown, or the table's objects moved. Scopes nest; the
+// outermost one frees the table.
+class FormulaLookupScope {
+public:
+    FormulaLookupScope();
+    ~FormulaLookupScope();
+    FormulaLookupScope(const FormulaLookupScope &) = delete;
+    FormulaLookupScope &operator=(const FormulaLookupScope &) = delete;
+};
+
 // ---- runs and the cleanup stack ---------------------------------------------------------------
 typedef void (*CleanupFree)(void *pointer);
 struct cleanupEntry {

@@ -333,11 +333,32 @@ const char *namePattern(int kind) {
     }
 }
 
-bool nameTaken(Q9Obj *const *table, int32_t count, const char *name) {
+// The first number from 1 to last whose name (the pattern's prefix and the number in three
+// digits) no object of the table has; 0 when all are taken. One pass over the table marks the
+// numbers taken, so naming costs one scan and not one per number tried.
+int firstFreeNumber(Q9Obj *const *table, int32_t count, const char *pattern, int last) {
+    const std::size_t prefix = std::strlen(pattern) - std::strlen("%03d");
+    bool taken[1000] = {};
     if (count > ENV_TABLE_SIZE) count = ENV_TABLE_SIZE;
-    for (int32_t i = 0; i < count; ++i)
-        if (table[i] && std::strcmp(table[i]->name, name) == 0) return true;
-    return false;
+    for (int32_t i = 0; i < count; ++i) {
+        const char *name = table[i] ? table[i]->name : nullptr;
+        if (!name || std::strncmp(name, pattern, prefix) != 0) continue;
+        const char *d = name + prefix;
+        if (d[0] < '0' || d[0] > '9' || d[1] < '0' || d[1] > '9' || d[2] < '0' || d[2] > '9' || d[3]) continue;
+        const int n = (d[0] - '0') * 100 + (d[1] - '0') * 10 + (d[2] - '0');
+        if (n >= 1 && n <= last) taken[n] = true;
+    }
+    for (int n = 1; n <= last; ++n)
+        if (!taken[n]) return n;
+    return 0;
+}
+
+// The name of number n (or of last when none is free) into the buffer; NULL when none is free.
+char *nameNumber(const char *pattern, int n, int last, char *buffer, std::size_t size) {
+    char name[Q9_NAME_SIZE];
+    std::snprintf(name, sizeof name, pattern, n ? n : last);
+    copyBounded(buffer, size, name);
+    return n ? buffer : nullptr;
 }
 } // namespace
 
@@ -346,24 +367,15 @@ char *find_unique_object_name(int kind, const Env *env, char *buffer, std::size_
     buffer[0] = 0;
     const char *pattern = namePattern(kind);
     if (!pattern) return nullptr;
-    char name[Q9_NAME_SIZE];
-    for (int n = 1; n <= 255; ++n) {
-        std::snprintf(name, sizeof name, pattern, n);
-        copyBounded(buffer, size, name);
-        if (!env || !nameTaken(env->objTab, env->nextObj, name)) return buffer;
-    }
-    return nullptr;
+    const int n = env ? firstFreeNumber(env->objTab, env->nextObj, pattern, 255) : 1;
+    return nameNumber(pattern, n, 255, buffer, size);
 }
 
 char *find_unique_process_name(const Env *env, char *buffer, std::size_t size) {
     if (!buffer || size == 0) return nullptr;
-    char name[Q9_NAME_SIZE];
-    for (int n = 1; n <= 999; ++n) {
-        std::snprintf(name, sizeof name, "process_%03d", n);
-        copyBounded(buffer, size, name);
-        if (!env || !nameTaken(env->rectTab, env->nextRect, name)) return buffer;
-    }
-    return nullptr;
+    const char *pattern = "process_%03d";
+    const int n = env ? firstFreeNumber(env->rectTab, env->nextRect, pattern, 999) : 1;
+    return nameNumber(pattern, n, 999, buffer, size);
 }
 
 Q9Obj *find_named_object(int kind, const char *name, const Env *env) {

@@ -526,6 +526,7 @@ int recalc_object_attributes(Q9Obj *object) {
 void recalc_all_attributes(Env *env) {
     if (!env) return;
     const DiagramWatch diagram = watchDiagram(env->hwnd);
+    FormulaLookupScope lookups; // a reference to another object costs no scan of the table
     invalidateFormulaAttrs(env->objTab, env->nextObj);
     for (int32_t i = 0; i < env->nextObj; ++i) {
         recalc_object_attributes(env->objTab[i]);

@@ -1,6 +1,8 @@
 // Object records and kinds: the kind table, what every constructor sets, names, the family
 // of copies and the ownership of what records hold.
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "frame/strlist.h"
 #include "items/product_iface.h"
@@ -90,6 +92,35 @@ TEST_F(ModelRecords, UniqueNamesAreComparedAcrossKinds) {
     EXPECT_STREQ(find_unique_object_name(PROCESS_Q9, env, small, sizeof small), "proc");
     EXPECT_EQ(find_unique_object_name(BORDER_Q9, env, buffer, sizeof buffer), nullptr);
     EXPECT_STREQ(buffer, "");
+}
+
+// Naming marks the numbers taken in one pass; it must pick what trying every number against
+// every name picks: random tables of near names (other kinds' prefixes, two or four digits,
+// 000, numbers past 255, trailing text) and a small buffer.
+TEST_F(ModelRecords, UniqueNamesAreTheFirstNumberNoNameHas) {
+    const char *forms[] = {"process_%03d", "link_%03d", "link_%02d", "link_%04d", "link_%03dx", "linkx%03d", "link_%d"};
+    std::srand(11);
+    for (int round = 0; round < 60; ++round) {
+        for (int i = env->nextObj - 1; i >= 2; --i) setObjectName(env->objTab[i], "x");
+        const int n = 2 + std::rand() % 200;
+        while (env->nextObj < n + 2) ASSERT_TRUE(insert(newLink(window, env, "x", 0, 0, 0, 0), env));
+        for (int i = 2; i < env->nextObj; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, forms[std::rand() % 7], std::rand() % 30 == 0 ? std::rand() % 1200 : 1 + std::rand() % (n / 2 + 1));
+            setObjectName(env->objTab[i], name);
+        }
+        std::string expected;
+        for (int k = 1; k <= 255 && expected.empty(); ++k) {
+            char name[32];
+            std::snprintf(name, sizeof name, "link_%03d", k);
+            bool taken = false;
+            for (int i = 0; i < env->nextObj; ++i) taken = taken || std::strcmp(env->objTab[i]->name, name) == 0;
+            if (!taken) expected = name;
+        }
+        char buffer[64], small[7];
+        ASSERT_STREQ(find_unique_object_name(LINK_Q9, env, buffer, sizeof buffer), expected.c_str()) << round;
+        ASSERT_STREQ(find_unique_object_name(LINK_Q9, env, small, sizeof small), expected.substr(0, 6).c_str());
+    }
 }
 
 TEST_F(ModelRecords, NamesRunOutAt255ButProcessNamesGoOnTo999) {

@@ -400,3 +400,61 @@ TEST_F(RowFormulas, OneObjectsFormulasWithoutValueAreComputed) {
 }
 
 } // namespace
+
+// A recalculation finds other objects by "ID" through a table made once; it must answer what a
+// scan of the object table answers, also when IDs repeat, when an "ID" is itself a formula that
+// the recalculation changes, and when a box's loop changes an ID or adds an object.
+TEST_F(RowFormulas, ReferencesByIdAnswerAsTheTableScanDoes) {
+    Process *a = process("a");
+    Process *b = process("b");
+    row(a, "K", "1");
+    row(b, "K", "2");
+    Process *reader = process("reader");
+    row(reader, "X", "=$a.K + 0");
+    row(reader, "Y", "=$b.K + 0");
+    row(reader, "Z", "=$c.K + 0");
+    recalc_all_attributes(env);
+    EXPECT_STREQ(findObjAttr("X", reader)->value, "1");
+    EXPECT_STREQ(findObjAttr("Y", reader)->value, "2");
+    ASSERT_EQ(t.boxes.size(), 1u) << "no object c";
+    EXPECT_NE(t.boxes[0].text.find("kan inte lösas upp"), std::string::npos);
+
+    // b takes the ID a while the box about c is up: W, after it, sees both.
+    t.boxes.clear();
+    row(reader, "W", "=$a.K + 0");
+    t.whileUp = [&](const HostBox &) { setObjAttr(b, "ID", "a"); };
+    recalc_all_attributes(env);
+    t.whileUp = nullptr;
+    EXPECT_STREQ(findObjAttr("Y", reader)->value, "2") << "before the box";
+    ASSERT_EQ(t.boxes.size(), 2u);
+    EXPECT_NE(t.boxes[1].text.find("mångtydighet"), std::string::npos) << t.boxes[1].text;
+
+    // An "ID" that is a formula: a's L finds b by its old ID, then the recalculation gives b the
+    // ID e, and reader finds b only under that.
+    t.boxes.clear();
+    setObjAttr(b, "ID", "b");
+    row(a, "L", "=$b.K + 0");
+    attribute *id = findObjAttr("ID", b);
+    setAttributeText(id, ATTR_TEXT_FORMULA, "e");
+    id->flags = 0;
+    row(reader, "U", "=$e.K + 0");
+    recalc_all_attributes(env);
+    EXPECT_STREQ(findObjAttr("L", a)->value, "2");
+    EXPECT_STREQ(id->value, "e");
+    EXPECT_STREQ(findObjAttr("U", reader)->value, "2") << "b found under its new ID";
+    EXPECT_STREQ(findObjAttr("W", reader)->value, "1");
+    ASSERT_EQ(t.boxes.size(), 2u) << "no b for Y, no c for Z";
+
+    // An object added while a box is up is found by the references after it.
+    t.boxes.clear();
+    Process *late = nullptr;
+    t.whileUp = [&](const HostBox &) {
+        if (late) return;
+        late = process("d");
+        row(late, "K", "4");
+    };
+    row(reader, "V", "=$d.K + 0");
+    recalc_all_attributes(env);
+    t.whileUp = nullptr;
+    EXPECT_STREQ(findObjAttr("V", reader)->value, "4");
+}

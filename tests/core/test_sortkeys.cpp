@@ -181,3 +181,45 @@ TEST_F(Sorting, CompareRecordsAnswersOneOrZero) {
     los_freeDeep(types);
     lolons_free(set);
 }
+
+// sortRecords reads each row's keys once; its order must be the comparator's own, equal rows
+// included: random row sets with ties, rows lacking keys, empty rows and a NULL row, against
+// sortlist with compareRecords, for every kind of code.
+TEST_F(Sorting, KeyedSortKeepsTheComparatorsOrder) {
+    const char *codes[][2] = {{"an", "aa"}, {"dn", "da"}, {"aa", "dn"}, {"d", nullptr}, {"", "n"}};
+    std::srand(7);
+    for (int n : {2, 3, 24, 25, 26, 100, 700}) {
+        for (auto &code : codes) {
+            Texts rows;
+            for (int i = 0; i < n; ++i) {
+                std::string r;
+                if (std::rand() % 5) r += "K=" + std::to_string(std::rand() % 7 - 3) + (std::rand() % 4 ? "" : "x");
+                if (std::rand() % 4) r += std::string(r.empty() ? "" : ",") + "L=" + std::string(1, char('a' + std::rand() % 3));
+                r += std::string(r.empty() ? "" : ",") + "I=" + std::to_string(i);
+                rows.push_back(std::rand() % 9 ? r : "");
+            }
+            Q9List *keys = textList({"K", "L"});
+            Q9List *types = los_create(2);
+            for (const char *t : code) appendlist(types, t ? wstrdup(t) : nullptr);
+            setSortKeys(keys, types);
+            Q9List *keyed = rowSet(rows), *plain = rowSet(rows);
+            for (Q9List *set : {keyed, plain}) {
+                lons_freeDeep(static_cast<Q9List *>(set->elements[n / 2]));
+                set->elements[n / 2] = nullptr;
+            }
+            sortRecords(keyed);
+            sortlist(plain, compareRecords);
+            for (uint32_t i = 0; i < (uint32_t)n; ++i) {
+                const Q9List *a = static_cast<const Q9List *>(keyed->elements[i]);
+                const Q9List *b = static_cast<const Q9List *>(plain->elements[i]);
+                ASSERT_EQ(a == nullptr, b == nullptr) << n << " rows, at " << i;
+                if (a) ASSERT_EQ(contents(a), contents(b)) << n << " rows, at " << i;
+            }
+            setSortKeys(nullptr, nullptr);
+            lolons_free(keyed);
+            lolons_free(plain);
+            los_freeDeep(keys);
+            los_freeDeep(types);
+        }
+    }
+}
