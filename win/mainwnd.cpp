@@ -835,6 +835,7 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE: wm_size(window, wParam); return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) showSymbolUnderCursor(nullptr, 1);
+        else PostMessageW(window, restackMessage(), 0, 0);
         break;
     case WM_PAINT: paintDrawingBoard(window, wParam, lParam); return 0;
     case WM_CLOSE: wm_close(window, wParam, lParam); return 0;
@@ -881,7 +882,10 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         menuSelectStatus(window, WM_MENUSELECT, LOWORD(wParam), HIWORD(wParam), lParam);
         return 0;
     case WM_ENTERMENULOOP: menuSelectStatus(window, WM_ENTERMENULOOP, -2, -2, wParam); return 0;
-    case WM_EXITMENULOOP: menuSelectStatus(window, WM_EXITMENULOOP, -3, -3, 0); return 0;
+    case WM_EXITMENULOOP:
+        menuSelectStatus(window, WM_EXITMENULOOP, -3, -3, 0);
+        PostMessageW(window, restackMessage(), 0, 0);
+        return 0;
     case WM_MOUSEMOVE:
         showSymbolUnderCursor(window, 0);
         missedRelease();
@@ -899,7 +903,12 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_EXITSIZEMOVE: placeBasket(window); return 0;
     case WM_DROPFILES: onDropFiles(window, (HDROP)wParam); return 0;
     case WM_APP: wm_app(window, wParam, lParam); return 0;
-    default: break;
+    default:
+        if (message == restackMessage()) {
+            keepOwnedWindowsAbove(window);
+            return 0;
+        }
+        break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }

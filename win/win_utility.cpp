@@ -13,6 +13,9 @@
 #include "model/env.h"
 #include "model/object_utility.h"
 #include "wtext.h"
+#include "drawboard.h"
+#include "mainwnd.h"
+#include "toolbar.h"
 
 namespace {
 HFONT g_fonts[5];
@@ -176,4 +179,82 @@ HWND makeDialogControl(HWND parent, const wchar_t *cls, const char *text, DWORD 
                              parent, (HMENU)(INT_PTR)id, (HINSTANCE)GetWindowLongPtrW(parent, GWLP_HINSTANCE), nullptr);
     if (c) SendMessageW(c, WM_SETFONT, (WPARAM)getAppFont(2), FALSE);
     return c;
+}
+
+// ---- placing the program's own windows ------------------------------------------------------
+RECT workAreaAt(POINT p) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), &info)) return info.rcWork;
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
+
+RECT mainFreeArea() {
+    HWND main = getMainWindow();
+    RECT client{};
+    if (!main || !IsWindow(main) || IsIconic(main) || !GetClientRect(main, &client)) return workAreaAt(POINT{0, 0});
+    MapWindowPoints(main, nullptr, reinterpret_cast<POINT *>(&client), 2);
+    RECT tool{}, status{};
+    if (HWND t = getToolbar(); t && IsWindowVisible(t) && GetWindowRect(t, &tool) && tool.bottom > client.top)
+        client.top = tool.bottom;
+    if (HWND s = getStatusBar(); s && IsWindowVisible(s) && GetWindowRect(s, &status) && status.top < client.bottom)
+        client.bottom = status.top;
+    if (client.bottom <= client.top || client.right <= client.left) return workAreaAt(POINT{client.left, client.top});
+    return client;
+}
+
+RECT fitIntoWorkArea(RECT r) {
+    const RECT area = workAreaAt(POINT{r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2});
+    LONG width = std::min<LONG>(r.right - r.left, area.right - area.left);
+    LONG height = std::min<LONG>(r.bottom - r.top, area.bottom - area.top);
+    width = std::max<LONG>(width, 0);
+    height = std::max<LONG>(height, 0);
+    LONG left = std::max<LONG>(std::min<LONG>(r.left, area.right - width), area.left);
+    LONG top = std::max<LONG>(std::min<LONG>(r.top, area.bottom - height), area.top);
+    return RECT{left, top, left + width, top + height};
+}
+
+RECT cascadedRect(int index, int width, int height) {
+    enum { PLACES = 8 };
+    const RECT free = mainFreeArea();
+    const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYSIZEFRAME);
+    const LONG freeW = free.right - free.left, freeH = free.bottom - free.top;
+    // The last place of the cascade still lies wholly in the free area.
+    const LONG fitW = std::max<LONG>(freeW - (PLACES - 1) * step - 2, freeW / 2);
+    const LONG fitH = std::max<LONG>(freeH - (PLACES - 1) * step - 2, freeH / 2);
+    if (width <= 0) width = (int)fitW;
+    if (height <= 0) height = (int)fitH;
+    const int place = index < 0 ? 0 : index % PLACES;
+    LONG left = free.left + 1 + place * step, top = free.top + 1 + place * step;
+    // A window too large for its place moves back towards the corner, then is cut to the area.
+    if (left + width > free.right) left = std::max<LONG>(free.left, free.right - width);
+    if (top + height > free.bottom) top = std::max<LONG>(free.top, free.bottom - height);
+    return fitIntoWorkArea(RECT{left, top, left + width, top + height});
+}
+
+UINT restackMessage() {
+    static const UINT message = RegisterWindowMessageW(L"Q9.KeepOwnedWindowsAbove");
+    return message;
+}
+
+void keepOwnedWindowsAbove(HWND owner) {
+    static bool restacking = false;
+    if (restacking || !owner) return;
+    HWND below[64];
+    int n = 0;
+    for (HWND w = GetWindow(owner, GW_HWNDNEXT); w && n < 64; w = GetWindow(w, GW_HWNDNEXT))
+        if (GetWindow(w, GW_OWNER) == owner && IsWindowVisible(w)) below[n++] = w;
+    if (!n) return;
+    restacking = true;
+    // Highest first, each put just above the owner: the order among them stays.
+    for (int i = 0; i < n; ++i) {
+        HWND above = GetWindow(owner, GW_HWNDPREV);
+        // After a topmost window (an open menu) the window would turn topmost itself.
+        if (above && (GetWindowLongW(above, GWL_EXSTYLE) & WS_EX_TOPMOST)) above = nullptr;
+        SetWindowPos(below[i], above ? above : HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    }
+    restacking = false;
 }

@@ -207,3 +207,95 @@ TEST(WindowBehaviour, ATranslatedKindNounNamesTheObjectOnce) {
     })) << e2e::utf8(r.q9->statusText(r.bar, 0));
     closeProgram(r);
 }
+
+namespace {
+
+// The main window's client area between its toolbar and status bar, in screen coordinates.
+RECT freeArea(HWND main) {
+    RECT client{};
+    GetClientRect(main, &client);
+    MapWindowPoints(main, nullptr, reinterpret_cast<POINT *>(&client), 2);
+    RECT part{};
+    if (HWND t = FindWindowExW(main, nullptr, L"ToolbarWindow32", nullptr); t && GetWindowRect(t, &part))
+        client.top = part.bottom;
+    if (HWND s = FindWindowExW(main, nullptr, L"msctls_statusbar32", nullptr); s && GetWindowRect(s, &part))
+        client.bottom = part.top;
+    return client;
+}
+
+bool inside(const RECT &inner, const RECT &outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+std::string text(const RECT &r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+// The top-level window at the screen point.
+HWND topAt(POINT p) { return GetAncestor(WindowFromPoint(p), GA_ROOT); }
+
+} // namespace
+
+// With no remembered placement the diagrams open inside the main window below its toolbar, each
+// a step down and to the right of the one before, so the menu and toolbar stay free; a click on
+// the toolbar leaves them in front of the main window.
+TEST(WindowBehaviour, DiagramsOpenCascadedBelowTheToolbarAndStayInFront) {
+    e2e::SessionStart how;
+    how.tag = L"cascade";
+    how.noDiagram = true;
+    const std::wstring folder = q9drive::makeTempFolder(L"cascade");
+    std::wstring options;
+    for (const wchar_t *name : {L"a.q9", L"b.q9", L"c.q9"}) {
+        q9drive::writeFile(folder + name, e2e::exampleDiagram());
+        options += L"\"" + folder + name + L"\" ";
+    }
+    how.options = options;
+    Session r = e2e::startDiagram(how);
+    std::vector<HWND> diagrams;
+    for (HWND w : r.q9->windows())
+        if (Q9::className(w) == L"DiagramWindow" && IsWindowVisible(w)) diagrams.push_back(w);
+    ASSERT_EQ(diagrams.size(), 3u);
+    const RECT free = freeArea(r.main);
+    std::vector<RECT> places;
+    for (HWND w : diagrams) {
+        const RECT at = windowRect(w);
+        EXPECT_TRUE(inside(at, free)) << text(at) << " outside " << text(free);
+        for (const RECT &other : places) EXPECT_FALSE(at.left == other.left && at.top == other.top) << text(at);
+        places.push_back(at);
+    }
+    // The menu bar and the toolbar answer to the main window, not to a diagram over them.
+    RECT client{};
+    GetClientRect(r.main, &client);
+    MapWindowPoints(r.main, nullptr, reinterpret_cast<POINT *>(&client), 2);
+    const POINT verktyg{client.left + 200, client.top - GetSystemMetrics(SM_CYMENU) / 2};
+    EXPECT_EQ(topAt(verktyg), r.main) << "the menu bar";
+    EXPECT_EQ(topAt(POINT{free.right - 20, free.top - 5}), r.main) << "the toolbar";
+
+    // Clicks on the toolbar's empty end and on the menu bar activate the main window; its diagrams
+    // stay in front of it all the while, as owned windows do.
+    auto diagramsAboveMain = [&] {
+        int above = 0;
+        for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+            if (w == r.main) return above == (int)diagrams.size();
+            for (HWND d : diagrams) above += w == d;
+        }
+        return false;
+    };
+    EXPECT_TRUE(diagramsAboveMain());
+    e2e::mouseClick(POINT{free.right - 20, free.top - 5});
+    e2e::answered(r.main);
+    EXPECT_TRUE(waitFor(diagramsAboveMain, 5000)) << "after a click on the toolbar";
+    e2e::mouseClick(verktyg);
+    ASSERT_TRUE(waitFor([&] { return e2e::menuOpen(*r.q9); }, 10000));
+    EXPECT_TRUE(waitFor(diagramsAboveMain, 5000)) << "with the menu open";
+    for (int i = 0; i < 2; ++i) {
+        e2e::keyStroke(VK_ESCAPE, true);
+        e2e::keyStroke(VK_ESCAPE, false);
+    }
+    EXPECT_TRUE(waitFor([&] { return !e2e::menuOpen(*r.q9); }));
+    e2e::answered(r.main);
+    EXPECT_TRUE(waitFor(diagramsAboveMain, 5000)) << "after the menu";
+    closeProgram(r);
+}
