@@ -234,11 +234,6 @@ RECT cascadedRect(int index, int width, int height) {
     return fitIntoWorkArea(RECT{left, top, left + width, top + height});
 }
 
-UINT restackMessage() {
-    static const UINT message = RegisterWindowMessageW(L"Q9.KeepOwnedWindowsAbove");
-    return message;
-}
-
 void keepOwnedWindowsAbove(HWND owner) {
     static bool restacking = false;
     if (restacking || !owner) return;
@@ -257,4 +252,40 @@ void keepOwnedWindowsAbove(HWND owner) {
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
     }
     restacking = false;
+}
+
+void stayBelowOwnedWindows(HWND owner, WINDOWPOS *pos) {
+    if (!pos || (pos->flags & SWP_NOZORDER) || pos->hwndInsertAfter != HWND_TOP) return;
+    HWND lowest = nullptr;
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (w != owner && GetWindow(w, GW_OWNER) == owner && IsWindowVisible(w) &&
+            !(GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST))
+            lowest = w;
+    if (lowest) pos->hwndInsertAfter = lowest;
+}
+
+void fitDialogToControls(HWND dialog) {
+    RECT client{};
+    if (!dialog || !GetClientRect(dialog, &client)) return;
+    LONG right = 0, bottom = 0;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!(GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE)) continue;
+        RECT r{};
+        GetWindowRect(c, &r);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT *>(&r), 2);
+        right = std::max(right, r.right);
+        bottom = std::max(bottom, r.bottom);
+    }
+    const LONG width = std::max<LONG>(client.right, right + DIALOG_MARGIN);
+    const LONG height = std::max<LONG>(client.bottom, bottom + DIALOG_MARGIN);
+    if (width == client.right && height == client.bottom) return;
+    RECT outer{0, 0, width, height};
+    AdjustWindowRectEx(&outer, (DWORD)GetWindowLongW(dialog, GWL_STYLE), GetMenu(dialog) != nullptr,
+                       (DWORD)GetWindowLongW(dialog, GWL_EXSTYLE));
+    RECT now{};
+    GetWindowRect(dialog, &now);
+    const RECT placed = fitIntoWorkArea(RECT{now.left, now.top, now.left + outer.right - outer.left,
+                                             now.top + outer.bottom - outer.top});
+    SetWindowPos(dialog, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
