@@ -513,6 +513,7 @@ INT_PTR CALLBACK AttributeListViewProc(HWND window, UINT message, WPARAM wParam,
         makeDialogControl(window, L"BUTTON", translate("Avbryt"), BS_PUSHBUTTON | WS_TABSTOP, 0, 365, 485, 100, 25,
                           ATTR_PANEL_CANCEL);
         SetFocus(GetDlgItem(window, ATTR_PANEL_NAME));
+        fitDialogToControls(window);
         return FALSE;
     }
     case WM_PAINT: {

@@ -18,6 +18,7 @@
 #include "textsearch_win.h"
 #include "child_services.h"
 #include "child_window.h"
+#include "win_utility.h"
 #include "analysis/analysis_iface.h"
 #include "dialogs/child_notice.h"
 #include "dialogs_iface.h"
@@ -352,15 +353,9 @@ void captionDoubleClick(HWND window, Env *env) {
         from->placement.length = sizeof from->placement;
         GetWindowPlacement(window, &from->placement);
         if (IsZoomed(window)) GetWindowRect(window, &from->maximised);
-        HWND main = mainWindowOf(window);
-        RECT client{}, tool{}, status{};
-        GetClientRect(main, &client);
-        MapWindowPoints(main, nullptr, reinterpret_cast<POINT *>(&client), 2);
-        LONG top = client.top, bottom = client.bottom;
-        if (HWND t = getToolbar(); t && GetWindowRect(t, &tool)) top = tool.bottom;
-        if (HWND s = getStatusBar(); s && GetWindowRect(s, &status)) bottom = status.top;
+        const RECT free = mainFreeArea();
         ShowWindow(window, SW_RESTORE);
-        MoveWindow(window, client.left + 1, top + 1, client.right - client.left - 2, bottom - top - 2, TRUE);
+        MoveWindow(window, free.left + 1, free.top + 1, free.right - free.left - 2, free.bottom - free.top - 2, TRUE);
     } else {
         env->captionEnlarged = 0;
         const bool wasMaximised = from->placement.showCmd == SW_SHOWMAXIMIZED;

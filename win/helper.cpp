@@ -17,6 +17,7 @@
 #include "output_iface.h"
 #include "frame/tips.h"
 #include "frame/upview.h"
+#include "win_utility.h"
 #include "wtext.h"
 
 namespace {
@@ -175,7 +176,10 @@ int showTextFile(HWND owner, int, const char *path) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     registerEditClass(owner, instance);
     // The window owns the lines from now on; they go when it goes.
-    if (!editorCreate(lines, EDITOR_INFORMATION | EDITOR_ESC_CLOSES, "Hjälptext", 0, 0, width, height))
+    // In the main window's free area, and never larger than the screen.
+    const RECT place = cascadedRect(0, width, height);
+    if (!editorCreate(lines, EDITOR_INFORMATION | EDITOR_ESC_CLOSES, "Hjälptext", place.left, place.top,
+                      place.right - place.left, place.bottom - place.top))
         strlist_free(lines);
     return 0;
 }

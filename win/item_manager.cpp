@@ -262,6 +262,7 @@ INT_PTR CALLBACK itemManagerDlgProc(HWND window, UINT message, WPARAM wParam, LP
         SetWindowTextW(window, toWide(translate("In- och urkoppling av artikelhanterare")).c_str());
         SetPropW(window, kListProp, rows);
         SetFocus(GetDlgItem(window, ITEM_MANAGER_OK));
+        fitDialogToControls(window);
         return FALSE;
     }
     case WM_HELP: itemManager_dlg_q9Helper(reinterpret_cast<HELPINFO *>(lParam), window); return TRUE;

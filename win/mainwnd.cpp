@@ -213,7 +213,25 @@ void wm_size(HWND, WPARAM kind) {
 }
 
 // ---- timer, mouse, drops ----------------------------------------------------------------------
-void onTimer(WPARAM id) {
+// Owned windows stay above this one (see keepOwnedWindowsAbove): put back at once on activation
+// and a few times more while the activation settles, since this Wine may raise the window again
+// after its activation messages.
+enum { RESTACK_TIMER_ID = MAIN_TIMER_ID + 1, RESTACK_TICKS = 10, RESTACK_MS = 50 };
+int g_restackTicks = 0;
+
+void settleOwnedWindows(HWND window) {
+    keepOwnedWindowsAbove(window);
+    g_restackTicks = RESTACK_TICKS;
+    SetTimer(window, RESTACK_TIMER_ID, RESTACK_MS, nullptr);
+}
+
+void restackTick(HWND window) {
+    keepOwnedWindowsAbove(window);
+    if (--g_restackTicks <= 0) KillTimer(window, RESTACK_TIMER_ID);
+}
+
+void onTimer(HWND window, WPARAM id) {
+    if (id == RESTACK_TIMER_ID) restackTick(window);
     if (id != MAIN_TIMER_ID) return;
     HWND child = (HWND)getCurrentChild();
     if (!child || IsIconic(child)) return;
@@ -836,6 +854,7 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE: wm_size(window, wParam); return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) showSymbolUnderCursor(nullptr, 1);
+        else settleOwnedWindows(window);
         break;
     case WM_PAINT: paintDrawingBoard(window, wParam, lParam); return 0;
     case WM_CLOSE: wm_close(window, wParam, lParam); return 0;
@@ -845,6 +864,7 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         info->ptMinTrackSize.y = 550;
         return 0;
     }
+    case WM_WINDOWPOSCHANGING: stayBelowOwnedWindows(window, reinterpret_cast<WINDOWPOS *>(lParam)); break;
     case WM_WINDOWPOSCHANGED:
         if (HWND tb = getToolbar()) SendMessageW(tb, WM_SIZE, wParam, lParam);
         if (HWND bar = getStatusBar()) SendMessageW(bar, WM_SIZE, wParam, lParam);
@@ -877,12 +897,15 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         default: break;
         }
         break;
-    case WM_TIMER: onTimer(wParam); return 0;
+    case WM_TIMER: onTimer(window, wParam); return 0;
     case WM_MENUSELECT:
         menuSelectStatus(window, WM_MENUSELECT, LOWORD(wParam), HIWORD(wParam), lParam);
         return 0;
     case WM_ENTERMENULOOP: menuSelectStatus(window, WM_ENTERMENULOOP, -2, -2, wParam); return 0;
-    case WM_EXITMENULOOP: menuSelectStatus(window, WM_EXITMENULOOP, -3, -3, 0); return 0;
+    case WM_EXITMENULOOP:
+        menuSelectStatus(window, WM_EXITMENULOOP, -3, -3, 0);
+        settleOwnedWindows(window);
+        return 0;
     case WM_MOUSEMOVE:
         showSymbolUnderCursor(window, 0);
         missedRelease();

@@ -210,6 +210,7 @@ INT_PTR CALLBACK TextNoteDlgProc(HWND d, UINT m, WPARAM wp, LPARAM lp) {
     case WM_INITDIALOG:
         g_copy = reinterpret_cast<TextNote *>(lp);
         initDialog(d);
+        fitDialogToControls(d);
         return TRUE;
     case WM_COMMAND: onCommand(d, wp); return TRUE;
     case WM_CLOSE: SendMessageW(d, WM_COMMAND, ID_CANCEL, 0); return TRUE;

@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -401,17 +402,14 @@ LRESULT CALLBACK TabbedObjectDialogProc(HWND d, UINT message, WPARAM wParam, LPA
     }
 }
 
-// The work area of the monitor the window stands on.
-RECT workAreaOf(HWND w) {
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    if (GetMonitorInfoW(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &info)) area = info.rcWork;
-    else SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    return area;
-}
-
 } // namespace
+
+int tabbedDialogMinimumWidth() {
+    // The tab control is two thirds of the width less 30, and its border and the page's edge
+    // take about 20 more.
+    enum { TAB_CONTROL_FRAME = 24 };
+    return (contentPageWidthNeeded() + TAB_CONTROL_FRAME + 30) * 3 / 2 + 1;
+}
 
 // ---- the window ----------------------------------------------------------------------------------
 ATOM registerObjectDialog(HWND owner, HINSTANCE instance) {
@@ -454,17 +452,23 @@ HWND createTabbedObjectDialog(Q9Obj *o) {
     }
     HWND diagram = (HWND)get_object_window(o);
     Env *env = diagram && isChildWindow((Q9Window)diagram) ? GetChildEnv((Q9Window)diagram) : nullptr;
-    const TabSize size = tabbedDialogSize(env);
+    TabSize size = tabbedDialogSize(env);
+    // The work area still cuts a larger window below.
+    size.width = std::max<int32_t>(size.width, tabbedDialogMinimumWidth());
     g_handObject = o;
     g_handCopy = copy;
-    HWND d = CreateWindowExW(0, kClass, L"", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT,
-                             size.width, size.height, g_owner, nullptr, g_instance, nullptr);
+    // Centred in the main window's free area rather than over its menu; fitted below.
+    const RECT free = mainFreeArea();
+    const int x = (int)(free.left + (free.right - free.left - size.width) / 2);
+    const int y = (int)(free.top + (free.bottom - free.top - size.height) / 2);
+    HWND d = CreateWindowExW(0, kClass, L"", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, x, y, size.width, size.height,
+                             g_owner, nullptr, g_instance, nullptr);
     if (g_handCopy) freeHandedCopy(g_handCopy, g_handObject); // the window never took it
     g_handObject = g_handCopy = nullptr;
     if (!d) return nullptr;
     RECT w{};
     GetWindowRect(d, &w);
-    const RECT area = workAreaOf(d);
+    const RECT area = workAreaAt(POINT{(w.left + w.right) / 2, (w.top + w.bottom) / 2});
     const Q9Rect fitted = fitWindowInto(Q9Rect{w.left, w.top, w.right, w.bottom},
                                         Q9Rect{area.left, area.top, area.right, area.bottom});
     if (fitted.left != w.left || fitted.top != w.top || fitted.right != w.right || fitted.bottom != w.bottom)

@@ -29,6 +29,7 @@
 #include "resource.h"
 #include "toolbar.h"
 #include "wm_command.h"
+#include "win_utility.h"
 #include "drawQ9Object.h"
 #include "wtext.h"
 
@@ -178,7 +179,10 @@ HWND createDiagramWindow(HWND owner, session_window *record, int newFlag, int mo
     if (!record->path[0]) newDiagramName(record->path, sizeof record->path);
     int x = record->left, y = record->top, w, h;
     if (asksSystemPlacement(record)) {
-        x = y = w = h = CW_USEDEFAULT;
+        // Inside the main window below its toolbar, cascaded: the system's place would lie over
+        // the main window's menu and on the windows before it.
+        const RECT r = cascadedRect(getNumberOfChildren(), 0, 0);
+        x = r.left, y = r.top, w = r.right - r.left, h = r.bottom - r.top;
     } else {
         // A damaged record must not make a negative or overflowing size.
         w = saturate32((int64_t)record->right - record->left);

@@ -215,7 +215,11 @@ void onCommand(HWND d, int id, int code) {
 
 INT_PTR CALLBACK printDlgProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG: return onInit(d);
+    case WM_INITDIALOG: {
+        const INT_PTR focus = onInit(d);
+        fitDialogToControls(d);
+        return focus;
+    }
     case WM_PAINT: onPaint(d); return TRUE;
     case WM_COMMAND: onCommand(d, LOWORD(wParam), HIWORD(wParam)); return TRUE;
     case WM_LBUTTONUP:

@@ -313,6 +313,7 @@ INT_PTR CALLBACK AddToProductListProc(HWND window, UINT message, WPARAM wParam, 
         EnableWindow(ok, FALSE);
         SendMessageW(product, BM_CLICK, 0, 0);
         SetFocus(combo);
+        fitDialogToControls(window);
         return FALSE;
     }
     case WM_PAINT: {

@@ -34,6 +34,7 @@
 #include "search_tabjump.h"
 #include "tabjump.h"
 #include "win_utility.h"
+#include "frame/childtable.h"
 #include "wtext.h"
 
 namespace {
@@ -627,9 +628,12 @@ HWND createSearchGUI(HWND diagram, HINSTANCE instance, const Q9List *rows, const
         }
     }
     setListFont(getAppFont(2));
+    // The first list takes the cascade place after the diagrams; later ones open where the last was.
+    const RECT place = cascadedRect(getNumberOfChildren(), 0, 0);
     HWND window = CreateWindowExW(0, kClass, toWide(translate("Sök i")).c_str(),
-                                  WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, getMainWindow(), nullptr, instance, nullptr);
+                                  WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, place.left, place.top,
+                                  place.right - place.left, place.bottom - place.top, getMainWindow(), nullptr,
+                                  instance, nullptr);
     if (!window) return nullptr;
     setSearchGuiWindows((Q9Window)diagram, (Q9Window)window);
     greyToolMenus();

@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -40,6 +41,11 @@ const char kFile[] = "tab_content.cpp";
 HWND treeOf(HWND page) { return static_cast<HWND>(GetPropW(page, L"tree_product")); }
 role_record *infoOf(HWND page) { return static_cast<role_record *>(GetPropW(page, L"info")); }
 HWND windowOf(HWND page) { return tabbedWindowOfPage(page); }
+
+// The article counts and their places on the page.
+const char *const kCountFormats[3] = {"%s\t\t\t%4d", "\t%s\t\t%4d", "\t%s\t\t%4d"};
+const char *const kCountTerms[3] = {"Antal varor:", "var av produkter:", "var av artiklar:"};
+enum { COUNT_X = 265, PAGE_MARGIN = 15 };
 
 const char *itemParam(HWND tree, HTREEITEM item) {
     TVITEMW t{};
@@ -344,12 +350,12 @@ void onPaint(HWND page) {
         paintText(dc, 65, 55, line);
         if (product_record *tree = getPipeArticles(flow)) {
             const ContentCounts c = contentCounts(tree);
-            std::snprintf(line, sizeof line, "%s\t\t\t%4d", translate("Antal varor:"), c.total);
-            paintText(dc, 265, 155, line);
-            std::snprintf(line, sizeof line, "\t%s\t\t%4d", translate("var av produkter:"), c.subProducts);
-            paintText(dc, 265, 175, line);
-            std::snprintf(line, sizeof line, "\t%s\t\t%4d", translate("var av artiklar:"), c.articles);
-            paintText(dc, 265, 195, line);
+            std::snprintf(line, sizeof line, kCountFormats[0], translate("Antal varor:"), c.total);
+            paintText(dc, COUNT_X, 155, line);
+            std::snprintf(line, sizeof line, kCountFormats[1], translate("var av produkter:"), c.subProducts);
+            paintText(dc, COUNT_X, 175, line);
+            std::snprintf(line, sizeof line, kCountFormats[2], translate("var av artiklar:"), c.articles);
+            paintText(dc, COUNT_X, 195, line);
         }
     }
     EndPaint(page, &ps);
@@ -367,6 +373,22 @@ void onDestroy(HWND page) {
         RemovePropW(page, name);
 }
 } // namespace
+
+int contentPageWidthNeeded() {
+    HDC dc = GetDC(nullptr);
+    if (!dc) return 0;
+    HGDIOBJ old = SelectObject(dc, getAppFont(2));
+    int widest = 0;
+    for (int i = 0; i < 3; ++i) {
+        char line[256];
+        std::snprintf(line, sizeof line, kCountFormats[i], translate(kCountTerms[i]), 9999);
+        const std::wstring w = toWide(line);
+        widest = std::max(widest, (int)LOWORD(GetTabbedTextExtentW(dc, w.c_str(), (int)w.size(), 0, nullptr)));
+    }
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return COUNT_X + widest + PAGE_MARGIN;
+}
 
 void storeContentControls(HWND page, role_record *record) {
     HWND d = tabbedWindowOfPage(page);

@@ -50,6 +50,12 @@ int isDiagramInPPP(HWND diagram, int mode);
 // The property page's text button of the kind (1, 2 or 4) made usable by the rule, when it exists.
 void enableTextButton(HWND page, int kind, HWND diagram, int32_t descriptionLines, int32_t noteLines);
 
+// The page width the content page's painted article counts need with the dialog font: they
+// stand at the system's tab stops from x 265, past the page template's width.
+int contentPageWidthNeeded();
+// The narrowest tabbed window whose tab control holds every page, the content page's counts too.
+int tabbedDialogMinimumWidth();
+
 // ---- shared by the pages ---------------------------------------------------------------------
 HWND tabbedWindowOfPage(HWND page);
 Q9Obj *tabbedCopy(HWND window);

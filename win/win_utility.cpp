@@ -13,6 +13,9 @@
 #include "model/env.h"
 #include "model/object_utility.h"
 #include "wtext.h"
+#include "drawboard.h"
+#include "mainwnd.h"
+#include "toolbar.h"
 
 namespace {
 HFONT g_fonts[5];
@@ -176,4 +179,113 @@ HWND makeDialogControl(HWND parent, const wchar_t *cls, const char *text, DWORD 
                              parent, (HMENU)(INT_PTR)id, (HINSTANCE)GetWindowLongPtrW(parent, GWLP_HINSTANCE), nullptr);
     if (c) SendMessageW(c, WM_SETFONT, (WPARAM)getAppFont(2), FALSE);
     return c;
+}
+
+// ---- placing the program's own windows ------------------------------------------------------
+RECT workAreaAt(POINT p) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), &info)) return info.rcWork;
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
+
+RECT mainFreeArea() {
+    HWND main = getMainWindow();
+    RECT client{};
+    if (!main || !IsWindow(main) || IsIconic(main) || !GetClientRect(main, &client)) return workAreaAt(POINT{0, 0});
+    MapWindowPoints(main, nullptr, reinterpret_cast<POINT *>(&client), 2);
+    RECT tool{}, status{};
+    if (HWND t = getToolbar(); t && IsWindowVisible(t) && GetWindowRect(t, &tool) && tool.bottom > client.top)
+        client.top = tool.bottom;
+    if (HWND s = getStatusBar(); s && IsWindowVisible(s) && GetWindowRect(s, &status) && status.top < client.bottom)
+        client.bottom = status.top;
+    if (client.bottom <= client.top || client.right <= client.left) return workAreaAt(POINT{client.left, client.top});
+    return client;
+}
+
+RECT fitIntoWorkArea(RECT r) {
+    const RECT area = workAreaAt(POINT{r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2});
+    LONG width = std::min<LONG>(r.right - r.left, area.right - area.left);
+    LONG height = std::min<LONG>(r.bottom - r.top, area.bottom - area.top);
+    width = std::max<LONG>(width, 0);
+    height = std::max<LONG>(height, 0);
+    LONG left = std::max<LONG>(std::min<LONG>(r.left, area.right - width), area.left);
+    LONG top = std::max<LONG>(std::min<LONG>(r.top, area.bottom - height), area.top);
+    return RECT{left, top, left + width, top + height};
+}
+
+RECT cascadedRect(int index, int width, int height) {
+    enum { PLACES = 8 };
+    const RECT free = mainFreeArea();
+    const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYSIZEFRAME);
+    const LONG freeW = free.right - free.left, freeH = free.bottom - free.top;
+    // The last place of the cascade still lies wholly in the free area.
+    const LONG fitW = std::max<LONG>(freeW - (PLACES - 1) * step - 2, freeW / 2);
+    const LONG fitH = std::max<LONG>(freeH - (PLACES - 1) * step - 2, freeH / 2);
+    if (width <= 0) width = (int)fitW;
+    if (height <= 0) height = (int)fitH;
+    const int place = index < 0 ? 0 : index % PLACES;
+    LONG left = free.left + 1 + place * step, top = free.top + 1 + place * step;
+    // A window too large for its place moves back towards the corner, then is cut to the area.
+    if (left + width > free.right) left = std::max<LONG>(free.left, free.right - width);
+    if (top + height > free.bottom) top = std::max<LONG>(free.top, free.bottom - height);
+    return fitIntoWorkArea(RECT{left, top, left + width, top + height});
+}
+
+void keepOwnedWindowsAbove(HWND owner) {
+    static bool restacking = false;
+    if (restacking || !owner) return;
+    HWND below[64];
+    int n = 0;
+    for (HWND w = GetWindow(owner, GW_HWNDNEXT); w && n < 64; w = GetWindow(w, GW_HWNDNEXT))
+        if (GetWindow(w, GW_OWNER) == owner && IsWindowVisible(w)) below[n++] = w;
+    if (!n) return;
+    restacking = true;
+    // Highest first, each put just above the owner: the order among them stays.
+    for (int i = 0; i < n; ++i) {
+        HWND above = GetWindow(owner, GW_HWNDPREV);
+        // After a topmost window (an open menu) the window would turn topmost itself.
+        if (above && (GetWindowLongW(above, GWL_EXSTYLE) & WS_EX_TOPMOST)) above = nullptr;
+        SetWindowPos(below[i], above ? above : HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    }
+    restacking = false;
+}
+
+void stayBelowOwnedWindows(HWND owner, WINDOWPOS *pos) {
+    if (!pos || (pos->flags & SWP_NOZORDER) || pos->hwndInsertAfter != HWND_TOP) return;
+    HWND lowest = nullptr;
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (w != owner && GetWindow(w, GW_OWNER) == owner && IsWindowVisible(w) &&
+            !(GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST))
+            lowest = w;
+    if (lowest) pos->hwndInsertAfter = lowest;
+}
+
+void fitDialogToControls(HWND dialog) {
+    RECT client{};
+    if (!dialog || !GetClientRect(dialog, &client)) return;
+    LONG right = 0, bottom = 0;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!(GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE)) continue;
+        RECT r{};
+        GetWindowRect(c, &r);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT *>(&r), 2);
+        right = std::max(right, r.right);
+        bottom = std::max(bottom, r.bottom);
+    }
+    const LONG width = std::max<LONG>(client.right, right + DIALOG_MARGIN);
+    const LONG height = std::max<LONG>(client.bottom, bottom + DIALOG_MARGIN);
+    if (width == client.right && height == client.bottom) return;
+    RECT outer{0, 0, width, height};
+    AdjustWindowRectEx(&outer, (DWORD)GetWindowLongW(dialog, GWL_STYLE), GetMenu(dialog) != nullptr,
+                       (DWORD)GetWindowLongW(dialog, GWL_EXSTYLE));
+    RECT now{};
+    GetWindowRect(dialog, &now);
+    const RECT placed = fitIntoWorkArea(RECT{now.left, now.top, now.left + outer.right - outer.left,
+                                             now.top + outer.bottom - outer.top});
+    SetWindowPos(dialog, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }

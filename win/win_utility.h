@@ -39,3 +39,29 @@ void setObjectWindowTitle2(HWND window, const char *label, const Q9Obj *object);
 // instance, in the dialog font (2).
 HWND makeDialogControl(HWND parent, const wchar_t *cls, const char *text, DWORD style, DWORD exStyle, int x, int y,
                        int w, int h, int id);
+
+// Grows a dialog whose controls were placed in pixels until its client area holds each of them
+// with a margin of at least DIALOG_MARGIN: the template's size is in dialog units of its font,
+// which need not come out as large as the controls' pixels. Kept on screen.
+enum { DIALOG_MARGIN = 10 };
+void fitDialogToControls(HWND dialog);
+
+// ---- placing the program's own windows ------------------------------------------------------
+// Puts the owner's visible owned windows that lie below it back above it, in their order, without
+// activating them: Windows keeps owned windows above their owner, but this Wine lets an owner
+// that is activated (a click on its menu or toolbar) rise over its owned overlapped windows.
+void keepOwnedWindowsAbove(HWND owner);
+// For the owner's WM_WINDOWPOSCHANGING: a raise to the top stops just below its lowest visible
+// owned window, so the owner never passes over them.
+void stayBelowOwnedWindows(HWND owner, WINDOWPOS *pos);
+// The work area of the monitor that holds the point, in screen coordinates.
+RECT workAreaAt(POINT p);
+// The main window's client area between the toolbar's bottom and the status bar's top, in
+// screen coordinates: where diagram and list windows go, so the menu and toolbar stay free.
+// Without a main window, the work area.
+RECT mainFreeArea();
+// The rectangle moved back into, and at most as large as, the work area it mostly lies on.
+RECT fitIntoWorkArea(RECT r);
+// A rectangle for the index-th window of a cascade in the free area: each a caption lower and to
+// the right, wrapping after eight; width or height 0 takes the cascade's own size.
+RECT cascadedRect(int index, int width, int height);

@@ -68,8 +68,9 @@ int testLayerBit(uint32_t mask, int n) { return n >= 1 && n <= 8 ? (int)((mask >
 
 // ---- size and places ------------------------------------------------------------------------
 TabSize tabbedDialogSize(const Env *env) {
+    // The drawing area is the back buffer (screen-sized), not the diagram's extent (four times that).
     if (!env) return TabSize{800, 600};
-    return TabSize{(int32_t)((int64_t)env->dia_maxX * 3 / 4), (int32_t)((int64_t)env->dia_maxY * 3 / 4)};
+    return TabSize{(int32_t)((int64_t)env->screenWidth * 3 / 4), (int32_t)((int64_t)env->screenHeight * 3 / 4)};
 }
 
 Q9Rect fitWindowInto(Q9Rect w, Q9Rect area) {

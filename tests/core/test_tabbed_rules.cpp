@@ -85,8 +85,11 @@ TEST_F(TabbedRules, EachKindHasItsPagesAndCaptions) {
 }
 
 TEST_F(TabbedRules, TheSizeIsThreeQuartersOfTheDrawingAreaFittedIntoTheWorkArea) {
-    env->dia_maxX = 1001;
-    env->dia_maxY = 601;
+    // The drawing area is the back buffer, screen-sized; the diagram's extent plays no part.
+    env->screenWidth = 1001;
+    env->screenHeight = 601;
+    env->dia_maxX = 4004;
+    env->dia_maxY = 2404;
     EXPECT_EQ(tabbedDialogSize(env).width, 750);
     EXPECT_EQ(tabbedDialogSize(env).height, 450);
     EXPECT_EQ(tabbedDialogSize(nullptr).width, 800);

@@ -223,7 +223,10 @@ bool waitGone(HWND window, DWORD ms) {
 
 HWND shownPage(HWND dialog) {
     HWND tab = childOfClass(dialog, WC_TABCONTROLW);
-    return tab ? GetWindow(tab, GW_CHILD) : nullptr;
+    // The tab control's own scroll arrows (an up-down control) are no page.
+    for (HWND c = tab ? GetWindow(tab, GW_CHILD) : nullptr; c; c = GetWindow(c, GW_HWNDNEXT))
+        if (q9drive::Q9::className(c) != UPDOWN_CLASSW) return c;
+    return nullptr;
 }
 
 HWND showTabPage(HWND dialog, int index) {

@@ -193,3 +193,39 @@ TEST_F(ContextHelp, F1InTheHelpTextWindowOpensItsOwnTopic) {
     PostMessageW(text, WM_CLOSE, 0, 0);
     closeProgram(r);
 }
+
+// A help text of long lines asks for a window wider than the screen: it opens below the main
+// window's toolbar and fits the work area, its close box on screen.
+TEST(HelpText, AWideTextFitsTheScreenBelowTheToolbar) {
+    const std::wstring folder = e2e::makeProgramFolder(L"widehelp", {});
+    ASSERT_TRUE(CreateDirectoryW((folder + L"help").c_str(), nullptr));
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "Rad " + std::to_string(i) + " " + std::string(300, 'x') + "\r\n";
+    q9drive::writeFile(folder + L"help\\InProcess.txt", text);
+    e2e::SessionStart how;
+    how.tag = L"widehelp";
+    how.exe = folder + L"q9.exe";
+    e2e::DiagramSession r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    ASSERT_TRUE(map.ok);
+    ASSERT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 525, 375, L"process"));
+    PostMessageW(r.diagram, WM_CHAR, 'h', 1);
+    HWND help = nullptr;
+    e2e::waitFor([&] {
+        for (HWND w : r.q9->windows())
+            if (Q9::title(w) == L"Hjälptext" && IsWindowVisible(w)) help = w;
+        return help != nullptr;
+    });
+    ASSERT_TRUE(help) << "no help text window";
+    RECT w{}, area{}, client{};
+    GetWindowRect(help, &w);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    EXPECT_TRUE(w.left >= area.left && w.top >= area.top && w.right <= area.right && w.bottom <= area.bottom)
+        << w.left << "," << w.top << "-" << w.right << "," << w.bottom;
+    GetClientRect(r.main, &client);
+    MapWindowPoints(r.main, nullptr, reinterpret_cast<POINT *>(&client), 2);
+    EXPECT_GT(w.top, client.top) << "over the main window's menu";
+    PostMessageW(help, WM_CLOSE, 0, 0);
+    closeProgram(r);
+}

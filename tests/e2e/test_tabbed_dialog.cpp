@@ -395,3 +395,43 @@ TEST(TabbedDialog, TheProgramHoldsThePageTemplatesTheMissingPictureAndTheHelpPag
             EXPECT_NE(html.find(std::string("id=\"") + a + "\""), std::string::npos) << e2e::utf8(p.file) << " #" << a;
     }
 }
+
+// The window is three quarters of the diagram's drawing area (its screen-sized back buffer) high,
+// at least as wide, centred below the main window's toolbar, and every control of every page
+// lies inside it.
+TEST(TabbedDialog, TheWindowIsThreeQuartersOfTheScreenAndLeavesTheMenuFree) {
+    Session r = start(L"tabbedsize");
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    ASSERT_TRUE(map.ok);
+    HWND d = openAt(r, map, 320, 300, L"flöde");
+    ASSERT_TRUE(d);
+    const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+    RECT w{}, client{};
+    GetWindowRect(d, &w);
+    EXPECT_EQ(w.bottom - w.top, screenH * 3 / 4);
+    EXPECT_GE(w.right - w.left, screenW * 3 / 4);
+    EXPECT_LT(w.right - w.left, screenW) << "not the whole screen";
+    GetClientRect(r.main, &client);
+    MapWindowPoints(r.main, nullptr, reinterpret_cast<POINT *>(&client), 2);
+    EXPECT_GE(w.top, client.top) << "over the main window's menu";
+    for (int i = 0; i < tabCount(d); ++i) {
+        HWND page = e2e::showTabPage(d, i);
+        ASSERT_TRUE(page) << i;
+        RECT inner{};
+        GetWindowRect(page, &inner);
+        GetClientRect(d, &client);
+        MapWindowPoints(d, nullptr, reinterpret_cast<POINT *>(&client), 2);
+        EXPECT_TRUE(inner.left >= client.left && inner.right <= client.right && inner.bottom <= client.bottom) << i;
+        for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            if (!IsWindowVisible(c)) continue;
+            RECT cr{};
+            GetWindowRect(c, &cr);
+            EXPECT_TRUE(cr.left >= inner.left && cr.top >= inner.top && cr.right <= inner.right && cr.bottom <= inner.bottom)
+                << "page " << i << " control " << GetDlgCtrlID(c);
+        }
+    }
+    PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(e2e::waitGone(d));
+    closeProgram(r);
+}

@@ -207,3 +207,181 @@ TEST(WindowBehaviour, ATranslatedKindNounNamesTheObjectOnce) {
     })) << e2e::utf8(r.q9->statusText(r.bar, 0));
     closeProgram(r);
 }
+
+namespace {
+
+// The main window's client area between its toolbar and status bar, in screen coordinates.
+RECT freeArea(HWND main) {
+    RECT client{};
+    GetClientRect(main, &client);
+    MapWindowPoints(main, nullptr, reinterpret_cast<POINT *>(&client), 2);
+    RECT part{};
+    if (HWND t = FindWindowExW(main, nullptr, L"ToolbarWindow32", nullptr); t && GetWindowRect(t, &part))
+        client.top = part.bottom;
+    if (HWND s = FindWindowExW(main, nullptr, L"msctls_statusbar32", nullptr); s && GetWindowRect(s, &part))
+        client.bottom = part.top;
+    return client;
+}
+
+bool inside(const RECT &inner, const RECT &outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+std::string text(const RECT &r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+// The top-level window at the screen point.
+HWND topAt(POINT p) { return GetAncestor(WindowFromPoint(p), GA_ROOT); }
+
+} // namespace
+
+// With no remembered placement the diagrams open inside the main window below its toolbar, each
+// a step down and to the right of the one before, so the menu and toolbar stay free; a click on
+// the toolbar leaves them in front of the main window.
+TEST(WindowBehaviour, DiagramsOpenCascadedBelowTheToolbarAndStayInFront) {
+    e2e::SessionStart how;
+    how.tag = L"cascade";
+    how.noDiagram = true;
+    const std::wstring folder = q9drive::makeTempFolder(L"cascade");
+    std::wstring options;
+    for (const wchar_t *name : {L"a.q9", L"b.q9", L"c.q9"}) {
+        q9drive::writeFile(folder + name, e2e::exampleDiagram());
+        options += L"\"" + folder + name + L"\" ";
+    }
+    how.options = options;
+    Session r = e2e::startDiagram(how);
+    std::vector<HWND> diagrams;
+    for (HWND w : r.q9->windows())
+        if (Q9::className(w) == L"DiagramWindow" && IsWindowVisible(w)) diagrams.push_back(w);
+    ASSERT_EQ(diagrams.size(), 3u);
+    const RECT free = freeArea(r.main);
+    std::vector<RECT> places;
+    for (HWND w : diagrams) {
+        const RECT at = windowRect(w);
+        EXPECT_TRUE(inside(at, free)) << text(at) << " outside " << text(free);
+        for (const RECT &other : places) EXPECT_FALSE(at.left == other.left && at.top == other.top) << text(at);
+        places.push_back(at);
+    }
+    // The menu bar and the toolbar answer to the main window, not to a diagram over them.
+    RECT client{};
+    GetClientRect(r.main, &client);
+    MapWindowPoints(r.main, nullptr, reinterpret_cast<POINT *>(&client), 2);
+    // "Arkiv", the menu bar's first item.
+    const POINT arkiv{client.left + 12, client.top - GetSystemMetrics(SM_CYMENU) / 2};
+    EXPECT_EQ(topAt(arkiv), r.main) << "the menu bar";
+    EXPECT_EQ(topAt(POINT{free.right - 20, free.top - 5}), r.main) << "the toolbar";
+
+    // Clicks on the toolbar's empty end and on the menu bar activate the main window; its diagrams
+    // stay in front of it all the while, as owned windows do.
+    auto diagramsAboveMain = [&] {
+        int above = 0;
+        for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+            if (w == r.main) return above == (int)diagrams.size();
+            for (HWND d : diagrams) above += w == d;
+        }
+        return false;
+    };
+    EXPECT_TRUE(diagramsAboveMain());
+    e2e::mouseClick(POINT{free.right - 20, free.top - 5});
+    e2e::answered(r.main);
+    EXPECT_TRUE(waitFor(diagramsAboveMain, 5000)) << "after a click on the toolbar" << [&] {
+        std::string order;
+        for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+            if (IsWindowVisible(w)) order += e2e::utf8(Q9::className(w)) + (w == GetForegroundWindow() ? "(F) " : " ");
+        return order;
+    }();
+    // A click that only activates the window may open no menu: click again until one opens.
+    for (int i = 0; i < 5 && !e2e::menuOpen(*r.q9); ++i) {
+        e2e::mouseClick(arkiv);
+        waitFor([&] { return e2e::menuOpen(*r.q9); }, 3000);
+    }
+    ASSERT_TRUE(e2e::menuOpen(*r.q9));
+    for (int i = 0; i < 2; ++i) {
+        e2e::keyStroke(VK_ESCAPE, true);
+        e2e::keyStroke(VK_ESCAPE, false);
+    }
+    EXPECT_TRUE(waitFor([&] { return !e2e::menuOpen(*r.q9); }));
+    e2e::answered(r.main);
+    EXPECT_TRUE(waitFor(diagramsAboveMain, 5000)) << "after the menu";
+
+    // The first list window takes the next place of the cascade.
+    const std::vector<HWND> before = r.q9->windows();
+    ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
+    r.q9->postCommand(r.main, 45092);
+    HWND list = e2e::waitNewWindow(*r.q9, L"SearchGUI", before);
+    ASSERT_TRUE(list);
+    const RECT listAt = windowRect(list);
+    EXPECT_TRUE(inside(listAt, free)) << text(listAt) << " outside " << text(free);
+    for (const RECT &other : places) EXPECT_FALSE(listAt.left == other.left && listAt.top == other.top) << text(listAt);
+    PostMessageW(list, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(e2e::waitGone(list));
+    closeProgram(r);
+}
+
+namespace {
+
+// Every visible control under the window lies inside its parent's client area; what sticks out
+// is named in the result.
+std::string controlsOutside(HWND parent) {
+    std::string out;
+    RECT area{};
+    GetClientRect(parent, &area);
+    MapWindowPoints(parent, nullptr, reinterpret_cast<POINT *>(&area), 2);
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c)) continue;
+        RECT r{};
+        GetWindowRect(c, &r);
+        if (!inside(r, area))
+            out += e2e::utf8(Q9::className(c)) + " " + std::to_string(GetDlgCtrlID(c)) + " at " + text(r) + " outside " +
+                   text(area) + "; ";
+        out += controlsOutside(c);
+    }
+    return out;
+}
+
+} // namespace
+
+// The dialogs make their controls in pixels in templates sized in dialog units: each one grows
+// to hold them, whatever the font, so no button is cut by its edge.
+TEST(WindowBehaviour, EveryDialogHoldsItsControls) {
+    Session r = start(L"dialogfit");
+    ASSERT_TRUE(r.diagram);
+    struct Case {
+        const char *what;
+        int command;          // posted to the main window; 0: the first note's dialog
+        const wchar_t *cls;   // the window that comes
+        WPARAM close;         // the command that closes it, or 0 for WM_CLOSE
+    } cases[] = {
+        {"Skriv ut", 40120, L"#32770", 0},
+        {"Om Q9", 40420, L"#32770", IDOK},
+        {"Kalkyl", 40161, L"CalcualtionDialogClass", 0},
+        {"Textsökning", 40176, L"TextSearchDialog", 0},
+        {"textnot", 0, L"#32770", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
+        const std::vector<HWND> before = r.q9->windows();
+        HWND d = nullptr;
+        if (c.command) {
+            r.q9->postCommand(r.main, c.command);
+            d = e2e::waitNewWindow(*r.q9, c.cls, before);
+        } else {
+            d = e2e::openFirstNote(r);
+        }
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(e2e::answered(d));
+        EXPECT_EQ(controlsOutside(d), "");
+        RECT w{};
+        GetWindowRect(d, &w);
+        RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        EXPECT_TRUE(inside(w, screen)) << text(w);
+        if (c.close) PostMessageW(d, WM_COMMAND, c.close, 0);
+        else PostMessageW(d, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(e2e::waitGone(d));
+    }
+    closeProgram(r);
+}

@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "items/items.h"
 #include "list/alloc.h"
 #include "mainwnd.h"
+#include "tab_pages.h"
 #include "menu_window_hndlr.h"
 #include "model/draw_iface.h"
 #include "model/env.h"
@@ -132,8 +134,11 @@ void expectInside(HWND window, const char *what) {
 TEST_F(TabbedWindow, ADrawingAreaOf1001By601GivesAWindowOf750By450WithEveryControlInside) {
     Env *env = openDiagramWindow();
     ASSERT_TRUE(env);
-    env->dia_maxX = 1001;
-    env->dia_maxY = 601;
+    // The drawing area is the back buffer; the diagram's extent (four times the screen) plays no part.
+    env->screenWidth = 1001;
+    env->screenHeight = 601;
+    env->dia_maxX = 4004;
+    env->dia_maxY = 2404;
     struct Case {
         int kind;
         const char *name;
@@ -149,7 +154,9 @@ TEST_F(TabbedWindow, ADrawingAreaOf1001By601GivesAWindowOf750By450WithEveryContr
         ASSERT_TRUE(d);
         RECT w{};
         GetWindowRect(d, &w);
-        EXPECT_EQ(w.right - w.left, 750);
+        // Three quarters, unless the font makes the content page's counts wider than its tab.
+        const int needed = contentPageWidthNeeded();
+        EXPECT_EQ(w.right - w.left, std::max(750, tabbedDialogMinimumWidth()));
         EXPECT_EQ(w.bottom - w.top, 450);
         expectInside(d, "window");
         HWND tab = static_cast<HWND>(GetPropW(d, L"tabwnd"));
@@ -161,6 +168,9 @@ TEST_F(TabbedWindow, ADrawingAreaOf1001By601GivesAWindowOf750By450WithEveryContr
             const std::string what = "page " + std::to_string(i);
             expectInside(tab, what.c_str());
             expectInside(page, what.c_str());
+            RECT shown{};
+            GetClientRect(page, &shown);
+            if (i == 6) EXPECT_GE(shown.right, needed) << "the content page's counts are cut";
         }
         SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
         EXPECT_FALSE(IsWindow(d));
@@ -187,7 +197,8 @@ TEST_F(TabbedWindow, AnObjectWithoutADiagramWindowGets800By600) {
     GetWindowRect(d, &w);
     RECT area{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    EXPECT_EQ(w.right - w.left, std::min<LONG>(800, area.right - area.left));
+    EXPECT_EQ(w.right - w.left,
+              std::min<LONG>(std::max(800, tabbedDialogMinimumWidth()), area.right - area.left));
     EXPECT_EQ(w.bottom - w.top, std::min<LONG>(600, area.bottom - area.top));
     EXPECT_TRUE(w.left >= area.left && w.top >= area.top && w.right <= area.right && w.bottom <= area.bottom)
         << "fitted into the work area, so OK and Avbryt can be reached";
