@@ -17,6 +17,16 @@ inline std::string dec(int v) { return std::to_string(v); }
 
 enum { FULL_ATTRIBUTES = 40 };
 
+// A diagram text with its integrity record ("checksum" line), as the program's files are signed.
+inline std::string signedText(const std::string &t) {
+    FILE *f = std::tmpfile();
+    std::fwrite(t.data(), 1, t.size(), f);
+    uint32_t digest = 0;
+    streamDigest(f, &digest);
+    std::fclose(f);
+    return t + "checksum " + dec(checksumWord(digest)) + "\n";
+}
+
 // Every field an object of the kind takes, each list as long as its record holds it (short
 // text 10 lines, a note's text 10, the other texts 20, pictures 4, document references 5), the
 // three persons' ten contact fields, and FULL_ATTRIBUTES attribute rows with all five texts,
@@ -138,12 +148,19 @@ inline std::string diagramText(bool full = false) {
         t += "link l" + dec(i) + " " + dec(x + 50) + " " + dec(y + 100) + " " + dec(x + 50) + " " + dec(y + 60) + "\n";
         texts("link", "l" + dec(i));
     }
-    FILE *f = std::tmpfile();
-    std::fwrite(t.data(), 1, t.size(), f);
-    uint32_t digest = 0;
-    streamDigest(f, &digest);
-    std::fclose(f);
-    return t + "checksum " + dec(checksumWord(digest)) + "\n";
+    return signedText(t);
+}
+
+// The diagram text with every document reference path (C:\Dokument\<id>_<k>.doc) naming the
+// one file, signed anew: references a search can read.
+inline std::string withReferencesTo(std::string text, const std::string &file) {
+    const std::string from = "C:\\Dokument\\";
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos;) {
+        std::size_t end = text.find(".doc\n", at);
+        text.replace(at, end + 4 - at, file);
+        at += file.size();
+    }
+    return signedText(text.erase(text.rfind("checksum ")));
 }
 
 } // namespace bench

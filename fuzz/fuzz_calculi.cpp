@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const char *op = kind == CALC_MINMAX ? ops[(choice >> 2) & 1] : ops[2];
         Q9List *rows = createlist(16);
         if (kind == CALC_PROFIT) {
-            erpCalculus(rows, CALC_PROFIT_CHOICE);
+            erpCalculus(env, rows, CALC_PROFIT_CHOICE);
         } else if (minmaxCalculus(env, kind, aspect, op, rows) == 0 && kind == CALC_MINMAX && isChildWindow(kWindow)) {
             char nName[CALC_ASPECT_MAX + 32];
             std::snprintf(nName, sizeof nName, "%s_%s", op, aspect);

@@ -12,6 +12,7 @@
 #include "reader/checksum.h"
 #include "reader/integrity.h"
 #include "reader/lexer.h"
+#include "fuzz_input.h"
 
 namespace {
 constexpr size_t kMaxInput = 16 * 1024;
@@ -55,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return true;
     }();
     (void)once;
+    fuzzinput::ForOneInput kept(g_file);
     g_file.assign(reinterpret_cast<const char *>(data), size);
     if (checkDiagramPath("x.q9") != twoReadings(g_file)) {
         std::fprintf(stderr, "fuzz_checksum: the check and the two readings disagree\n");

@@ -34,11 +34,16 @@ void check(bool ok, const char *what) {
 uint8_t g_answers = 0;
 int g_boxes = 0;
 
-// Answers Ja, Nej, Avbryt or OK as the input's first byte says, two bits a box.
+// Answers Ja, Nej, Avbryt or OK as the input's first byte says, two bits a box, for the first
+// kScriptedBoxes boxes of an input; after them every box is answered Nej, which goes on as Ja
+// does but shows no chain again. A chain of references down to the deepest depth asks at each
+// of its thousand steps, and formatting the chain a thousand times over cost most of a run
+// while it reached nothing the first boxes had not.
+constexpr int kScriptedBoxes = 64;
 int scriptedBox(Q9Window, unsigned, const char *title, const char *text) {
     check(title && text, "a box without title or text");
     static const int answers[4] = {Q9_IDNO, Q9_IDYES, Q9_IDCANCEL, Q9_IDOK};
-    int answer = answers[(g_answers >> (2 * (g_boxes % 4))) & 3];
+    int answer = g_boxes < kScriptedBoxes ? answers[(g_answers >> (2 * (g_boxes % 4))) & 3] : Q9_IDNO;
     ++g_boxes;
     return answer;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fuzz_diagram.h"
+#include "fuzz_input.h"
 #include "model/attribute.h"
 #include "output/import.h"
 
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static bool once = (install(), true);
     (void)once;
     if (size < 2) return 0;
+    fuzzinput::ForOneInput kept(g_file);
     const int answers[4] = {Q9_IDOK, Q9_IDYES, Q9_IDNO, Q9_IDCANCEL};
     g_answer = answers[data[0] % 4];
     const std::string piece(reinterpret_cast<const char *>(data + 2), size - 2);

@@ -12,6 +12,7 @@
 #include "analysis/macro.h"
 #include "host.h"
 #include "list/alloc.h"
+#include "fuzz_input.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ int hook(const char *text, Q9Window) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size > kMaxInput) return 0;
+    fuzzinput::ForOneInput kept(g_typed);
     static bool installed = false;
     if (!installed) {
         Q9Host h = defaultHost();

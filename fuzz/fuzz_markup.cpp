@@ -12,6 +12,7 @@
 #include "output/listprinter.h"
 #include "output/markup.h"
 #include "output/pageprinter.h"
+#include "fuzz_input.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ FILE *streamOf(const uint8_t *data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2 || size > kMaxInput) return 0;
+    fuzzinput::ForOneInput kept(g_file);
     uint8_t page = data[0], style = data[1];
     data += 2;
     size -= 2;

@@ -16,6 +16,7 @@
 #include "list/alloc.h"
 #include "list/los.h"
 #include "output/postproc.h"
+#include "fuzz_input.h"
 
 namespace {
 const char kValue[] = "<VALUE>";
@@ -78,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static bool once = (install(), true);
     (void)once;
     if (size > 16384) return 0;
+    fuzzinput::ForOneInput kept(g_list, g_argument, g_template);
     std::string text(reinterpret_cast<const char *>(data), size);
     const std::size_t cut = text.find('\n');
     g_argument = text.substr(0, cut).c_str();

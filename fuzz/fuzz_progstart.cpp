@@ -14,6 +14,7 @@
 #include "host.h"
 #include "list/alloc.h"
 #include "list/los.h"
+#include "fuzz_input.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0 || size > 8192) return 0;
     const int rule = data[0] & 1 ? PROGRAM_PATHS_FROM_PROGRAM_FOLDER : PROGRAM_PATHS_CHECKED;
     const std::string line(reinterpret_cast<const char *>(data + 1), size - 1);
-    g_said.clear();
+    fuzzinput::ForOneInput kept(g_said);
     const int before = wallocCount();
     char program[PROGRAM_PATH_SIZE];
     const char *rest = nullptr;

@@ -13,6 +13,7 @@
 #include "analysis/search.h"
 #include "list/alloc.h"
 #include "list/los.h"
+#include "fuzz_input.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ int knownColumn(const char *name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size > kMaxInput || size == 0) return 0;
+    fuzzinput::ForOneInput kept(g_names);
     std::string text(reinterpret_cast<const char *>(data), size);
     std::string expression = text.substr(0, text.find('\n'));
     expression.erase(std::find(expression.begin(), expression.end(), '\0'), expression.end());

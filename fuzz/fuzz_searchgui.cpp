@@ -21,6 +21,7 @@
 #include "list/alloc.h"
 #include "list/los.h"
 #include "model/env.h"
+#include "fuzz_input.h"
 
 namespace {
 
@@ -213,6 +214,7 @@ Q9List *readRows(const uint8_t *data, size_t size, size_t *end) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size > kMaxInput) return 0;
+    fuzzinput::ForOneInput kept(g_typed, g_combos, g_columns);
     static bool installed = false;
     if (!installed) {
         Q9Host h = defaultHost();

@@ -14,6 +14,7 @@
 #include "frame/strlist.h"
 #include "host.h"
 #include "list/alloc.h"
+#include "list/compactrows.h"
 #include "list/los.h"
 #include "model/diagram.h"
 #include "model/env.h"
@@ -112,10 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     int count = prepareSearchWords(words.c_str(), separator, o, buffer, sizeof buffer, list, TEXTSEARCH_WORD_ARRAY);
     Q9List *rows = createlist(8);
     TextSearchOutcome outcome{};
-    scanTextSearch(env, list, count, separator, o, rows, &outcome);
+    scanTextSearch(nullptr, env, list, count, separator, o, rows, &outcome);
     char candidates[4];
     separatorCandidates(words.c_str(), candidates, sizeof candidates);
-    lolons_free(rows);
+    freeCompactRows(rows);
     destroyAllObjects(env);
     delete env;
     if (wallocCount() != before) {

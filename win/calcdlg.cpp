@@ -250,9 +250,11 @@ void onOk(HWND window) {
     ShowWindow(window, SW_HIDE);
     Env *env = g.env;
     HWND diagram = g.diagram;
-    // The diagram may have gone while the window stood.
+    // The run is the window's diagram's, whichever diagram is current; one that has gone while
+    // the window stood is said so, never replaced by another.
     if (!isChildWindow((Q9Window)diagram) || GetChildEnv((Q9Window)diagram) != env) {
-        closeWindow(window);
+        calcDiagramGoneBox();
+        if (IsWindow(window)) closeWindow(window);
         return;
     }
     switch (g.page) {

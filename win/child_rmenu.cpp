@@ -215,7 +215,9 @@ const char *objectMenuName(const Q9Obj *object) {
 }
 
 int rmenu_child(Env *env) {
-    if (!env || !env->current_object) return 0;
+    // A raised lock means no input to the diagram (a box or one of its dialogs is up): no menu,
+    // as the state machine takes no event then.
+    if (!env || !env->current_object || env->closed > 0) return 0;
     Q9Obj *object = env->current_object;
     const KindMenu *k = kindMenuOf(object->id);
     if (!k) {

@@ -54,7 +54,8 @@ extern int colourDialogOpen;
 extern int descriptionEditorOpening;
 
 // Shows the context menu of the current object; 0, or the OUT event of its kind when the menu
-// could not be shown (the caller passes it to the state machine).
+// could not be shown (the caller passes it to the state machine). Nothing while the diagram's
+// lock is raised.
 int rmenu_child(Env *env);
 // Adapts the menu stored under the property name to the current object; the menu, or NULL
 // without one. Tests read it in place of showing it.

@@ -36,17 +36,23 @@ void postEscape(HWND window) {
     }
 }
 
+// The open command the registry gives html pages; false, after the program's own box, when
+// there is none (the shell would show a box of its own, in the system's language).
+bool htmlCommand(HWND owner, char *command, int size) {
+    command[0] = 0;
+    GetCmdFromReg(".html", command, size);
+    if (command[0]) return true;
+    messageBoxF((Q9Window)owner, Q9_MB_ICONEXCLAMATION, translate("Q9 - program saknas"), "%s",
+                translate("Hittade inget program att visa htmlsidor med."));
+    return false;
+}
+
 void openHtml(HWND owner, const char *path, const char *anchor) {
     char page[HELP_COMMAND_MAX];
     std::snprintf(page, sizeof page, "%s%s%s", path, anchor ? "#" : "", anchor ? anchor : "");
     if (owner) postEscape(owner);
-    char command[HELP_COMMAND_MAX] = "";
-    GetCmdFromReg(".html", command, sizeof command);
-    if (!command[0]) {
-        messageBoxF((Q9Window)owner, Q9_MB_ICONEXCLAMATION, translate("Q9 - program saknas"), "%s",
-                    translate("Hittade inget program att visa htmlsidor med."));
-        return;
-    }
+    char command[HELP_COMMAND_MAX];
+    if (!htmlCommand(owner, command, sizeof command)) return;
     char line[HELP_COMMAND_MAX * 2];
     if (!helpCommandLine(command, page, line, sizeof line) || startCommandLine(line, SW_SHOW) != 0)
         messageBoxF((Q9Window)owner, Q9_MB_ICONHAND, translate("Q9 - extern fel"), "%s",
@@ -109,6 +115,9 @@ int openHelpFile(HWND owner, int id, const char *folder, const char *name, const
         switch (kind) {
         case HELP_TEXT: showTextHelp(owner, id, path); break;
         case HELP_DOCUMENT: {
+            char command[HELP_COMMAND_MAX];
+            if (extension && std::strcmp(extension, "html") == 0 && !htmlCommand(owner, command, sizeof command))
+                break;
             char quoted[780];
             if (path[0] == '"')
                 std::snprintf(quoted, sizeof quoted, "%s", path);

@@ -54,11 +54,13 @@ HWND windowOf(const ctrls *c) { return (HWND)c->window; }
 int selectedItem(HWND listView) { return (int)SendMessageW(listView, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED); }
 
 
-// The row of the current page shown at the list view's item (the view shows the page in order).
-Q9List *rowAt(ctrls *c, int item) {
+// The row of the current page the list view's item shows: Delete takes items from the view
+// only, so an item's place says nothing of its row.
+Q9List *rowAt(HWND window, ctrls *c, int item) {
     Q9List *page = currentPage(c);
-    if (item < 0 || item >= rowsWithoutSums(page)) return nullptr;
-    return static_cast<Q9List *>(page->elements[item]);
+    int row = rowOfItem(listViewOf(window), item);
+    if (row < 0 || row >= rowsWithoutSums(page)) return nullptr;
+    return static_cast<Q9List *>(page->elements[row]);
 }
 
 Env *envOf(HWND window) { return static_cast<Env *>(GetPropW(window, kEnvProp)); }
@@ -71,7 +73,7 @@ void markItem(HWND window, ctrls *c, int item, int done) {
     const char *column = doneColumn();
     for (int j = 0; j < n; ++j)
         if (headerText(listView, j) == column) setListViewCellText(listView, item, j, done ? translate("JA") : "  ");
-    if (Q9List *row = rowAt(c, item)) setRowDone(row, done);
+    if (Q9List *row = rowAt(window, c, item)) setRowDone(row, done);
 }
 
 void selectItem(HWND listView, int item) {
@@ -103,7 +105,7 @@ void deleteItem(HWND window, ctrls *c) {
 void itemClicked(HWND window, ctrls *c) {
     HWND listView = listViewOf(window);
     int item = selectedItem(listView);
-    Q9List *row = rowAt(c, item);
+    Q9List *row = rowAt(window, c, item);
     if (!row) return;
     markItem(window, c, item, 1);
     Env *env = envOf(window);
@@ -117,7 +119,7 @@ void itemClicked(HWND window, ctrls *c) {
 
 void centerProc(HWND window, ctrls *c) {
     int item = selectedItem(listViewOf(window));
-    Q9List *row = rowAt(c, item);
+    Q9List *row = rowAt(window, c, item);
     if (!row) return;
     HWND diagram = (HWND)getSearchGuiDiagram();
     if (diagram && IsIconic(diagram)) ShowWindow(diagram, SW_RESTORE);
@@ -285,7 +287,14 @@ void vDeleteLast(ctrls *c, int n) {
     }
 }
 
-void vAppend(ctrls *c, const Q9List *row) { fillRow(listViewOf(windowOf(c)), row); }
+// A sum row goes in as the row of its place in the page.
+void vAppend(ctrls *c, const Q9List *row) {
+    const Q9List *page = currentPage(c);
+    int index = -1;
+    for (uint32_t i = 0; i < page->count; ++i)
+        if (page->elements[i] == row) index = (int)i;
+    fillRow(listViewOf(windowOf(c)), row, index);
+}
 
 // The place of the sum window's list before a header click: the sort the click pushes refills
 // the list from the top, and the user expects to stay where he was.

@@ -56,11 +56,14 @@ void setCell(HWND list, int item, int column, const char *text, bool whole = fal
     SendMessageW(list, LVM_SETITEMTEXTW, (WPARAM)item, (LPARAM)&it);
 }
 
-int appendItem(HWND list) {
+// The item keeps the index of its row in what the list was filled from: an item deleted from
+// the view leaves the others pointing at their own rows.
+int appendItem(HWND list, int row) {
     LVITEMW it{};
-    it.mask = LVIF_TEXT;
+    it.mask = LVIF_TEXT | LVIF_PARAM;
     it.iItem = (int)SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
     it.pszText = const_cast<wchar_t *>(L"");
+    it.lParam = (LPARAM)(row < 0 ? it.iItem : row);
     return (int)SendMessageW(list, LVM_INSERTITEMW, 0, (LPARAM)&it);
 }
 
@@ -82,8 +85,8 @@ std::map<std::string, std::vector<int>> columnsByName(HWND list) {
     return byName;
 }
 
-void fillNamed(HWND list, const Q9List *row, const std::map<std::string, std::vector<int>> &byName) {
-    int item = appendItem(list);
+void fillNamed(HWND list, const Q9List *row, int index, const std::map<std::string, std::vector<int>> &byName) {
+    int item = appendItem(list, index);
     if (item < 0 || !row) return;
     for (uint32_t k = 0; k < row->count; ++k) {
         const char *entry = str(row, k);
@@ -228,7 +231,7 @@ int fillRows(HWND list, const Q9List *rows) {
     if (!isList(list) || !rows) return 0;
     for (uint32_t i = 0; i < rows->count; ++i) {
         const Q9List *row = static_cast<const Q9List *>(rows->elements[i]);
-        int item = appendItem(list);
+        int item = appendItem(list, (int)i);
         if (item < 0) return 0;
         for (uint32_t k = 0; row && k < row->count; ++k) setCell(list, item, (int)k, str(row, k) ? str(row, k) : "", true);
     }
@@ -238,14 +241,24 @@ int fillRows(HWND list, const Q9List *rows) {
 int fillRowsByColumnName(HWND list, const Q9List *rows) {
     if (!isList(list) || !rows) return 0;
     auto byName = columnsByName(list);
-    for (uint32_t i = 0; i < rows->count; ++i) fillNamed(list, static_cast<const Q9List *>(rows->elements[i]), byName);
+    for (uint32_t i = 0; i < rows->count; ++i)
+        fillNamed(list, static_cast<const Q9List *>(rows->elements[i]), (int)i, byName);
     return 1;
 }
 
-int fillRow(HWND list, const Q9List *row) {
+int fillRow(HWND list, const Q9List *row, int index) {
     if (!isList(list)) return 0;
-    fillNamed(list, row, columnsByName(list));
+    fillNamed(list, row, index, columnsByName(list));
     return 1;
+}
+
+int rowOfItem(HWND list, int item) {
+    if (!isList(list) || item < 0) return -1;
+    LVITEMW it{};
+    it.mask = LVIF_PARAM;
+    it.iItem = item;
+    if (!SendMessageW(list, LVM_GETITEMW, 0, (LPARAM)&it)) return -1;
+    return (int)it.lParam;
 }
 
 int setColumnWidth(HWND list, int column, const Q9List *settings) {

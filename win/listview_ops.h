@@ -34,12 +34,17 @@ int insertColumns(HWND list, const Q9List *names);
 int insertImageColumns(HWND list, const Q9List *names);
 // Right alignment for settings beginning with n or N, else left; only the format is set.
 int setColumnSortTypes(HWND list, const Q9List *settings);
+// Every item filled from rows keeps its row's index (rowOfItem), whatever is later deleted
+// from the view.
 // Rows of plain strings: text j in column j, each whole, however long.
 int fillRows(HWND list, const Q9List *rows);
 // Rows of named strings: each value in the column whose header is its name (every such column;
 // the later of two entries of a name wins), cut at 2,047 characters; other names skipped.
 int fillRowsByColumnName(HWND list, const Q9List *rows);
-int fillRow(HWND list, const Q9List *row);
+// One row appended as the row of that index (-1: the index of the new item).
+int fillRow(HWND list, const Q9List *row, int index);
+// The index of the row the item shows, -1 for no item.
+int rowOfItem(HWND list, int item);
 // The stored width of the column's setting, else fitted to its contents and header.
 int setColumnWidth(HWND list, int column, const Q9List *settings);
 // Every column: the first by its stored width or, with a small image list, computed from its

@@ -87,6 +87,10 @@ void pumpMessages(HWND window) { pumpPending(window); }
 
 int waitForMacroInput(HWND owner, macro_client *c) {
     if (!c) return MACRO_WAIT_STOPPED;
+    // Lines already queued (a window's start commands first of all) run before anything still
+    // in the message queue: a line typed, clicked, posted or sent meanwhile waits its turn. A
+    // macro's own lines come from its frames, not from here, so a running macro still pumps.
+    if (IsWindow(owner) && c->running && c->queue && c->queue->count) return MACRO_WAIT_WORK;
     if (pumpPending(owner)) return MACRO_WAIT_QUIT;
     for (;;) {
         if (!IsWindow(owner)) return MACRO_WAIT_GONE;

@@ -26,8 +26,9 @@ int writeOutConsole(HWND console, const char *text);
 void pumpMessages(HWND window);
 
 enum MacroWaitEnd { MACRO_WAIT_STOPPED, MACRO_WAIT_INPUT, MACRO_WAIT_WORK, MACRO_WAIT_QUIT, MACRO_WAIT_GONE };
-// The reader's wait: what is pending is pumped first, so a running macro never holds the
-// program still; then messages are taken and dispatched until the client's running flag is
+// The reader's wait: while the client's queue holds lines it answers work at once, so queued
+// lines (the start commands) run before any input the messages bring; else what is pending is
+// pumped first, so a running macro never holds the program still; then messages are taken and dispatched until the client's running flag is
 // cleared, its input is ready, work is pending, the quit message comes (handled as by
 // pumpMessages) or the owner is gone. Returns which.
 int waitForMacroInput(HWND owner, macro_client *client);

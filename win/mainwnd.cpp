@@ -746,7 +746,8 @@ LRESULT wm_app(HWND window, WPARAM subcommand, LPARAM lParam) {
         }
         break;
     default:
-        MessageBoxW(window, L"Unknown subcommand to WM_APP", L"WM_APP error message", 0);
+        // Any process may post WM_APP: a subcommand the program never sends is dropped unseen.
+        blirt("WARNING", 1, "WM_APP", "unknown subcommand %lu", (unsigned long)subcommand);
         break;
     }
     return 0;

@@ -102,15 +102,16 @@ int GetCmdFromReg(const char *fileType, char *command, int size) {
     }
     std::wstring className;
     if (std::strchr(fileType, '.')) {
-        wchar_t value[512];
-        DWORD n = sizeof value;
+        // A value stored without its NUL is read without one: room is kept to end it.
+        wchar_t value[512] = {};
+        DWORD n = sizeof value - sizeof *value;
         DWORD type = 0;
         if (RegQueryValueExW(typeKey, nullptr, nullptr, &type, (BYTE *)value, &n) != ERROR_SUCCESS || type != REG_SZ) {
             RegCloseKey(typeKey);
             registryBox("Kunde inte hitta standardvärde för filtyp \"%s\"", fileType);
             return 3;
         }
-        value[sizeof value / sizeof *value - 1] = L'\0';
+        value[n / sizeof *value] = L'\0';
         className = value;
     } else if (std::strcmp(fileType, "mailto") == 0) {
         className = L"mailto";

@@ -19,6 +19,9 @@ int openByName(Q9Window mainWindow, const char *path) {
     SetFocus(main);
     SetForegroundWindow(main);
     if (!openDiagram(main, path, 0, 1)) return 0;
+    // A ninth window is refused and a read that overflows closes its window again, each
+    // after its box: the diagram is open only when its window is there.
+    if (!findDiagramWindowByPath(absoluteDiagramPath(path).c_str())) return 0;
     zoomToFitActive();
     return 1;
 }

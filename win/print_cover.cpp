@@ -40,6 +40,8 @@ public:
         for (int32_t i = 0; i < n_; ++i)
             if (lists_[i]) lists_[i]->count = counts_[i];
     }
+    // The objects are gone (the window was closed): nothing is put back.
+    void forget() { n_ = 0; }
 
 private:
     Q9List *lists_[ENV_TABLE_SIZE] = {};
@@ -119,14 +121,21 @@ int print_diagram_picture(HDC printer, HWND window, const Q9Rect &target) {
 
     const bool off = redrawOff(window);
     int result;
+    bool gone;
     {
         SavedAreasAside aside(env);
         result = print_cover_picture(printer, &copy, bounds, target);
+        // The failure box lets the program run: the user may have closed the diagram meanwhile,
+        // its Env and objects with it.
+        gone = !diagramStillOpen((Q9Window)window, env);
+        if (gone) aside.forget();
     }
     // The objects' window coordinates belong to the diagram window again; its pixels are put
     // back from its back buffer (a window whose redrawing was off may have lost them).
-    redrawOn(window, off);
-    childFullRedraw(window, env);
+    if (!gone) {
+        redrawOn(window, off);
+        childFullRedraw(window, env);
+    }
     DestroyWindow(hidden);
     return result;
 }

@@ -310,7 +310,10 @@ void vAlign(ctrls *c, const char *name, int right) {
         if (headerText(listView, j) == name) alignAt(listView, j, right);
     InvalidateRect(listView, nullptr, TRUE);
 }
-int vSelection(ctrls *c) { return (int)SendMessageW(listViewOf(windowOf(c)), LVM_GETSELECTIONMARK, 0, 0); }
+int vSelection(ctrls *c) {
+    HWND listView = listViewOf(windowOf(c));
+    return rowOfItem(listView, (int)SendMessageW(listView, LVM_GETSELECTIONMARK, 0, 0));
+}
 void vHelp(ctrls *c) { openHelpFile(windowOf(c), 0, "help", "Q9GuiDialogSearchCommands#Index", "html", 4); }
 int vExists(Q9Window list) { return list && IsWindow((HWND)list); }
 void vDestroy(Q9Window list) { DestroyWindow((HWND)list); }
@@ -480,9 +483,11 @@ void itemChanged(HWND window, ctrls *c, macro_client *client, const NMLISTVIEW *
     HWND diagram = (HWND)getSearchGuiDiagram();
     if (!diagram || IsIconic(diagram)) return;
     bool was = change->uOldState & LVIS_SELECTED, is = change->uNewState & LVIS_SELECTED;
-    if (was && !is) unhiliteRow(c, change->iItem);
-    if (is && !was && client) rowSelected(client, change->iItem);
-    (void)window;
+    // The emphasis is of the row the item shows (items can be gone from the view).
+    int row = rowOfItem(listViewOf(window), change->iItem);
+    if (row < 0) return;
+    if (was && !is) unhiliteRow(c, row);
+    if (is && !was && client) rowSelected(client, row);
 }
 
 // The column at a position of the header's order.

@@ -12,15 +12,24 @@
 #include "output/pageband.h"
 
 namespace {
+// The table is read from the list view cell by cell as it is written: a list of every row of a
+// full diagram would not fit the allocator beside it.
 int printTable(HWND listView) {
-    Q9List *headers = los_create(16), *rows = createlist(64);
+    Q9List *headers = los_create(16);
     int outcome = SEARCH_PRINT_NO_TABLE;
-    if (headers && rows && readListView(listView, headers, rows)) {
+    if (headers && headerNames(listView, headers)) {
+        ListTableSource table;
+        table.rows = listViewItemCount(listView);
+        table.cells = [&](int) { return (int)headers->count; };
+        table.text = [&](int row, int column) {
+            return row < 0 ? std::string(static_cast<const char *>(headers->elements[column]))
+                           : listViewCellText(listView, row, column);
+        };
         // The file is unique, made exclusively and removed however this ends.
         PrintFile file;
         if (!file) {
             outcome = SEARCH_PRINT_NO_FILE;
-        } else if (!writeListTable(file.stream(), headers, rows)) {
+        } else if (!writeListTable(file.stream(), table)) {
             outcome = SEARCH_PRINT_WRITE_FAILED;
         } else {
             ListPrintJob job{"Q9", 0, 1, 0, FOOTER_PAGE};
@@ -29,7 +38,6 @@ int printTable(HWND listView) {
         }
     }
     los_freeDeep(headers);
-    lolos_free(rows);
     return outcome;
 }
 } // namespace

@@ -180,12 +180,13 @@ void onSearch(HWND window) {
         return;
     }
     const int matchAny = g.matchAny, caseDistinguished = g.caseDistinguished, onBlanks = g.onBlanks;
-    HWND diagram = g.diagram;
+    // The diagram the window was opened for, whichever is current now; the window forgets it.
+    Q9Window diagram = (Q9Window)g.diagram;
     DestroyWindow(window);
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    runTextSearch(words.c_str(), onBlanks ? separator : ' ', matchAny, caseDistinguished, onBlanks);
+    runTextSearch(diagram, words.c_str(), onBlanks ? separator : ' ', matchAny, caseDistinguished, onBlanks);
     SetCursor(previous);
-    focusBack(diagram);
+    focusBack((HWND)diagram);
 }
 
 void onCommand(HWND window, int id, int code) {

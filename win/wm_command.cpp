@@ -291,7 +291,8 @@ void closeAll() {
 
 void xmlExport(HWND window, HWND child) {
     recalcDiagramAttributes(child);
-    if (!exportDiagramXml(child))
+    // A diagram closed while a box was up leaves nothing to export, and nothing to report.
+    if (!exportDiagramXml(child) && isChildWindow((Q9Window)child))
         messageBoxF((Q9Window)window, 0, translate("Q9 - Exportera till xml"), "%s",
                     translate("Kunde inte skapa xml-fil."));
 }
@@ -534,7 +535,9 @@ int enlargeDiagramArea(Env *env, int percent) {
 }
 
 int recalcDiagramAttributes(HWND diagramWindow) {
-    Env *env = GetChildEnv((Q9Window)diagramWindow);
+    // The window may have gone while a box of the command that comes here was up.
+    const DiagramWatch diagram = watchDiagram((Q9Window)diagramWindow);
+    Env *env = diagram.window ? GetChildEnv(diagram.window) : nullptr;
     if (!env) return 0;
     invalidateFormulaAttrs(env->objTab, env->nextObj);
     int all = 1;
@@ -546,6 +549,8 @@ int recalcDiagramAttributes(HWND diagramWindow) {
         if (!row) return 0;
         if (!convertAttributes(row, attributes, object)) all = 0;
         lons_freeDeep(row);
+        // A formula's box lets the user close the window, and the objects go with it.
+        if (diagramGone(diagram)) return 0;
     }
     return all;
 }

@@ -29,7 +29,8 @@ int setZoomFactor(HWND window, int numerator, int denominator);
 // The diagram's extent grown by the percentage (truncated toward 0); counts a change. An area
 // that would reach beyond the model's coordinate limit is refused in the status line: 0.
 int enlargeDiagramArea(Env *env, int percent);
-// Every formula of the diagram computed anew; 1 when every attribute converted.
+// Every formula of the diagram computed anew; 1 when every attribute converted, 0 also when
+// the window is not (or no longer) a diagram window.
 int recalcDiagramAttributes(HWND diagramWindow);
 void applyTextTemplateFlag();
 void rebuildRecentDirsMenu();

@@ -236,12 +236,11 @@ void calculationsNow(Env *env, int choice, const char *aspect, const char *op) {
     char n[CALC_NAME_SIZE + 32];
     std::snprintf(n, sizeof n, "%s_%s", op, aspect);
     clearFlowArticleMarks(env);
-    int abandoned = minmaxCalculusCmd(rows, choice, aspect, op);
+    int abandoned = minmaxCalculusCmd(env, rows, choice, aspect, op);
     if (abandoned) {
         abandonedView(window, false);
     } else if (!isChildWindow(window) || GetChildEnv(window) != env) {
-        messageBoxF(nullptr, Q9_MB_ICONHAND, translate("Q9 - Internt fel"), "%s.\t\n\n%s.",
-                    translate("Kalkylen kunde inte slutföras på grund av ett internt fel"), translate("Prova att starta om kalkylen"));
+        calcDiagramGoneBox();
     } else if (rows->count > 0) {
         Q9Obj *ends[CALC_TABLE_SIZE * 4];
         int endCount = calcEndPoints(env, rows, choice, n, ends, CALC_TABLE_SIZE * 4);
@@ -269,7 +268,7 @@ void sumNow(Env *env, const char *aspect, const char *op) {
         calcNoMemoryBox(window);
         return;
     }
-    if (sumCalculusCmd(rows, aspect, op)) abandonedView(window, false);
+    if (sumCalculusCmd(env, rows, aspect, op)) abandonedView(window, false);
     else if (rows->count > 0 && isChildWindow(window)) openSearchToolTitled(window, instance, rows);
     lolons_free(rows);
 }
@@ -291,7 +290,7 @@ void erpNow(Env *env, int radioId) {
         calcNoMemoryBox(window);
         return;
     }
-    if (erpCalculus(rows, choice)) {
+    if (erpCalculus(env, rows, choice)) {
         abandonedView(window, false);
     } else {
         if (rows->count > 0 && isChildWindow(window)) openSearchToolTitled(window, instance, rows);

@@ -724,21 +724,63 @@ int minmaxCalculus(Env *env, int kind, const char *aspect, const char *op, Q9Lis
     return result;
 }
 
-int anyCalculus(Q9List *rows, int kind, const char *aspect, const char *op) {
-    Q9Window child = getCurrentChild();
-    Env *env = child ? GetChildEnv(child) : nullptr;
+void calcDiagramGoneBox() {
+    messageBoxF(nullptr, Q9_MB_ICONHAND, translate("Q9 - Internt fel"), "%s.\t\n\n%s.",
+                translate("Kalkylen kunde inte slutföras på grund av ett internt fel"), translate("Prova att starta om kalkylen"));
+}
+
+namespace {
+// The calculus on the diagram the run was started for, while its window still shows that record;
+// one that has closed is refused with the box and counts as abandoned.
+int calculusOn(Q9Window window, Env *env, Q9List *rows, int kind, const char *aspect, const char *op) {
     if (!env) {
         Q9_PANIC();
         return 0;
     }
+    if (!isChildWindow(window) || GetChildEnv(window) != env) {
+        calcDiagramGoneBox();
+        return 1;
+    }
     return minmaxCalculus(env, kind, aspect, op, rows);
 }
 
-int minmaxCalculusCmd(Q9List *rows, int, const char *aspect, const char *op) {
-    return anyCalculus(rows, CALC_MINMAX, aspect, op);
+int erpOn(Q9Window window, Env *env, Q9List *rows, int choice) {
+    const char *sum = translate("SUM");
+    switch (choice) {
+    case CALC_COST: return calculusOn(window, env, rows, CALC_SUM, translate("KOSTNAD"), sum);
+    case CALC_REVENUE: return calculusOn(window, env, rows, CALC_SUM, translate("INTÄKT"), sum);
+    case CALC_PROFIT_CHOICE: break;
+    default: Q9_PANIC(); return 0;
+    }
+    Q9List *cost = createlist(64), *revenue = createlist(64);
+    int result = 1;
+    if (cost && revenue) {
+        // Each part shows its lists: the diagram is looked up again before the next.
+        result = erpOn(window, env, cost, CALC_COST);
+        if (!result) result = erpOn(window, env, revenue, CALC_REVENUE);
+        if (!result) result = calculusOn(window, env, rows, CALC_PROFIT, translate("VINST"), sum);
+        if (!result) {
+            mergeProfitRows(rows, cost);
+            mergeProfitRows(rows, revenue);
+        }
+    }
+    if (cost) lolons_free(cost);
+    if (revenue) lolons_free(revenue);
+    return result;
+}
+} // namespace
+
+int anyCalculus(Env *env, Q9List *rows, int kind, const char *aspect, const char *op) {
+    return calculusOn(env ? env->hwnd : nullptr, env, rows, kind, aspect, op);
 }
 
-int sumCalculusCmd(Q9List *rows, const char *aspect, const char *op) { return anyCalculus(rows, CALC_SUM, aspect, op); }
+int minmaxCalculusCmd(Env *env, Q9List *rows, int, const char *aspect, const char *op) {
+    return anyCalculus(env, rows, CALC_MINMAX, aspect, op);
+}
+
+int sumCalculusCmd(Env *env, Q9List *rows, const char *aspect, const char *op) {
+    return anyCalculus(env, rows, CALC_SUM, aspect, op);
+}
 
 void mergeProfitRows(Q9List *into, const Q9List *from) {
     if (!into || !from) return;
@@ -766,26 +808,4 @@ void mergeProfitRows(Q9List *into, const Q9List *from) {
     }
 }
 
-int erpCalculus(Q9List *rows, int choice) {
-    const char *sum = translate("SUM");
-    switch (choice) {
-    case CALC_COST: return anyCalculus(rows, CALC_SUM, translate("KOSTNAD"), sum);
-    case CALC_REVENUE: return anyCalculus(rows, CALC_SUM, translate("INTÄKT"), sum);
-    case CALC_PROFIT_CHOICE: break;
-    default: Q9_PANIC(); return 0;
-    }
-    Q9List *cost = createlist(64), *revenue = createlist(64);
-    int result = 1;
-    if (cost && revenue) {
-        result = erpCalculus(cost, CALC_COST);
-        if (!result) result = erpCalculus(revenue, CALC_REVENUE);
-        if (!result) result = anyCalculus(rows, CALC_PROFIT, translate("VINST"), sum);
-        if (!result) {
-            mergeProfitRows(rows, cost);
-            mergeProfitRows(rows, revenue);
-        }
-    }
-    if (cost) lolons_free(cost);
-    if (revenue) lolons_free(revenue);
-    return result;
-}
+int erpCalculus(Env *env, Q9List *rows, int choice) { return erpOn(env ? env->hwnd : nullptr, env, rows, choice); }

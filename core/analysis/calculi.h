@@ -49,12 +49,17 @@ int checkAspectName(const char *text, Q9Window owner);
 // (a cancelled evaluation, a window closed during the run, memory refused). Rows are
 // appended to the set.
 int minmaxCalculus(Env *env, int kind, const char *aspect, const char *op, Q9List *rows);
-// The same for the current diagram; without one a panic and 0.
-int anyCalculus(Q9List *rows, int kind, const char *aspect, const char *op);
-int minmaxCalculusCmd(Q9List *rows, int choice, const char *aspect, const char *op);
-int sumCalculusCmd(Q9List *rows, const char *aspect, const char *op);
-// Choice 3 cost, 5 revenue, 4 profit (both, then the profit rows, merged).
-int erpCalculus(Q9List *rows, int choice);
+// The same for the diagram the run is for (the calculation window's, never the current one),
+// which must be open now; without a record a panic and 0.
+int anyCalculus(Env *env, Q9List *rows, int kind, const char *aspect, const char *op);
+int minmaxCalculusCmd(Env *env, Q9List *rows, int choice, const char *aspect, const char *op);
+int sumCalculusCmd(Env *env, Q9List *rows, const char *aspect, const char *op);
+// Choice 3 cost, 5 revenue, 4 profit (both, then the profit rows, merged). Each part shows
+// lists; when the diagram has closed before the next part, that part is refused with the box
+// of calcDiagramGoneBox and the run is abandoned (1).
+int erpCalculus(Env *env, Q9List *rows, int choice);
+// The box of a run whose diagram has closed: "Q9 - Internt fel", start the calculus again.
+void calcDiagramGoneBox();
 // The rows of `from` merged into `into`: a row whose NAMN no row of `into` has is appended as a
 // copy, else that row receives each element whose name it does not have yet.
 void mergeProfitRows(Q9List *into, const Q9List *from);

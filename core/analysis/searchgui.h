@@ -84,7 +84,7 @@ struct SearchView {
     void (*freeze)(ctrls *c, int frozen);
     // The column whose header is the name, right-aligned or left, its sort image kept.
     void (*alignColumn)(ctrls *c, const char *name, int right);
-    // The last selected row (the selection mark), -1 for none.
+    // The page row of the last selected item (the selection mark), -1 for none.
     int (*selectionMark)(ctrls *c);
     // The help page of the commands at "#Index".
     void (*openCommandsHelp)(ctrls *c);

@@ -16,6 +16,7 @@
 #include "frame/utility.h"
 #include "host.h"
 #include "list/alloc.h"
+#include "list/compactrows.h"
 #include "list/los.h"
 #include "model/env.h"
 #include "model/object_utility.h"
@@ -49,7 +50,13 @@ bool sameLetters(const char *a, const char *b, std::size_t n) {
 }
 
 // ---- matching ---------------------------------------------------------------------------------
+enum { ROW_ENTRIES = 8 };
+
+// What the list window needs beside a block a row for its copy: its record, lists and columns.
+constexpr int kWindowBlocks = 64;
+
 struct Scan {
+    Q9Window diagram; // looked up again after a box; NULL for an Env of no window
     Env *env;
     char *const *words;
     int count;
@@ -59,6 +66,8 @@ struct Scan {
     TextSearchOutcome *outcome;
     char folder[TEXTSEARCH_PATH_MAX + 1]; // the private folder, made at the first document
     int copies;
+    bool stopped; // the budget is spent or the diagram has gone: nothing more is looked at
+    char entries[ROW_ENTRIES][ROW_ATTRIBUTE_SIZE]; // the row being made
 };
 
 int compareWords(const void *a, const void *b) {
@@ -78,19 +87,40 @@ void joinWords(const char *const *words, int count, char separator, char *out, s
     }
 }
 
-void addEntry(Q9List *row, const char *key, const char *value) {
-    char buffer[ROW_ATTRIBUTE_SIZE];
-    add_named_value(buffer, sizeof buffer, key, value, row);
+// The entry KEY=value into the scratch row; an empty value gives none, as in every row.
+void addEntry(Scan &s, Q9List *row, const char *key, const char *value) {
+    if (!value || !*value || row->count >= ROW_ENTRIES) return;
+    char *entry = s.entries[row->count];
+    make_namedstring(entry, sizeof s.entries[0], translate(key), value);
+    row->elements[row->count++] = entry;
 }
 
-// One text's lines matched; a row per line with a hit, numbered from firstNumber.
+// Room for one more row and, when the list opens, the window's copy of every row: the search
+// stops short of the allocator's limit, however many lines match.
+bool roomForRow(Scan &s) {
+    if (wallocHasRoom((int)s.rows->count + 2 + kWindowBlocks)) return true;
+    s.stopped = true;
+    s.outcome->stoppedAtBudget = 1;
+    return false;
+}
+
+// After a box the diagram may have been closed; its objects are then gone with it.
+bool diagramStillOpen(Scan &s) {
+    if (!s.diagram || (isChildWindow(s.diagram) && GetChildEnv(s.diagram) == s.env)) return true;
+    s.stopped = true;
+    s.outcome->diagramGone = 1;
+    return false;
+}
+
+// One text's lines matched; a row per line with a hit, numbered from firstNumber. A row is one
+// block: its entries are made in the scan's scratch row and kept as a compact copy.
 void matchLines(Scan &s, Q9Obj *o, const char *element, const char *const *lines, int lineCount, int firstNumber = 1) {
     int found[TEXTSEARCH_WORD_ARRAY];
-    for (int i = 0; i < lineCount; ++i) {
+    for (int i = 0; i < lineCount && !s.stopped; ++i) {
         const char *line = lines[i];
         if (!line) continue;
         int hits = countLineHits(line, s.words, s.count, s.options, found);
-        if (hits <= 0) continue;
+        if (hits <= 0 || !roomForRow(s)) continue;
         const char *chosen[TEXTSEARCH_WORD_ARRAY];
         int n = 0;
         for (int w = 0; w < s.count; ++w)
@@ -98,20 +128,21 @@ void matchLines(Scan &s, Q9Obj *o, const char *element, const char *const *lines
         std::qsort(chosen, (std::size_t)n, sizeof chosen[0], compareWords);
         char joined[TEXTSEARCH_WORDS_MAX * 2 + 2];
         joinWords(chosen, n, s.separator, joined, sizeof joined);
-        Q9List *row = lons_create(10);
-        if (!row) return;
+        void *slots[ROW_ENTRIES];
+        Q9List row{slots, 0, ROW_ENTRIES};
         char number[16];
-        addEntry(row, "NAMN", o->name);
-        addEntry(row, "TRÄFFORD", joined);
+        addEntry(s, &row, "NAMN", o->name);
+        addEntry(s, &row, "TRÄFFORD", joined);
         std::snprintf(number, sizeof number, "%d", hits);
-        addEntry(row, "TRÄFFAR", number);
-        addEntry(row, "TYP", object_kind_name(o, 1));
-        addEntry(row, "BETECKNING", get_object_label(o));
-        addEntry(row, "TEXTELEMENT", element);
+        addEntry(s, &row, "TRÄFFAR", number);
+        addEntry(s, &row, "TYP", object_kind_name(o, 1));
+        addEntry(s, &row, "BETECKNING", get_object_label(o));
+        addEntry(s, &row, "TEXTELEMENT", element);
         std::snprintf(number, sizeof number, "%d", firstNumber + i);
-        addEntry(row, "RADNUMMER", number);
-        addEntry(row, "TEXTRAD", line);
-        appendlist(s.rows, row);
+        addEntry(s, &row, "RADNUMMER", number);
+        addEntry(s, &row, "TEXTRAD", line);
+        Q9List *kept = compactRowCopy(&row);
+        if (kept && !appendlist(s.rows, kept)) freeCompactRow(kept);
     }
 }
 
@@ -130,13 +161,14 @@ void matchFile(Scan &s, Q9Obj *o, const char *element, const char *path, const c
     FILE *f = isLocalPicturePath(path) ? host().openFile(path, "rb") : nullptr;
     if (!f) {
         messageBoxF(nullptr, Q9_MB_OK, translate("Information"), translate("Dokumentreferensen \"%s\" finns ej"), shownPath);
+        diagramStillOpen(s);
         return;
     }
     char line[TEXTSEARCH_LINE_MAX + 1];
     const char *lines[1] = {line};
     int number = 0;
     // A line longer than the buffer is matched by its beginning.
-    while (readTextLine(f, line, sizeof line) != TEXTLINE_END) matchLines(s, o, element, lines, 1, ++number);
+    while (!s.stopped && readTextLine(f, line, sizeof line) != TEXTLINE_END) matchLines(s, o, element, lines, 1, ++number);
     std::fclose(f);
 }
 
@@ -197,13 +229,14 @@ void scanDocument(Scan &s, Q9Obj *o, const Q9List *reference) {
 
 void scanDocuments(Scan &s, Q9Obj *o, const role_record *p) {
     const Q9List *refs = p->documentReferences;
-    for (uint32_t i = 0; refs && i < refs->count; ++i) scanDocument(s, o, static_cast<const Q9List *>(refs->elements[i]));
+    for (uint32_t i = 0; !s.stopped && refs && i < refs->count; ++i)
+        scanDocument(s, o, static_cast<const Q9List *>(refs->elements[i]));
 }
 
 void scanReferenceFields(Scan &s, Q9Obj *o, const role_record *p) {
     const Q9List *refs = p->documentReferences;
     char element[96];
-    for (uint32_t i = 0; refs && i < refs->count; ++i) {
+    for (uint32_t i = 0; !s.stopped && refs && i < refs->count; ++i) {
         const Q9List *r = static_cast<const Q9List *>(refs->elements[i]);
         if (!r) continue;
         int number = (int)i + 1;
@@ -233,6 +266,8 @@ void scanObject(Scan &s, Q9Obj *o) {
         if (!p) return;
         matchText(s, o, translate("beteckning"), p->shortDesignation);
         scanDocuments(s, o, p);
+        // A box about a document may have outlived the diagram: o and p are not touched then.
+        if (s.stopped) return;
         matchStrlist(s, o, translate("sammanfattning"), p->shortText);
         matchStrlist(s, o, translate("beskrivning"), p->freeText);
         matchStrlist(s, o, translate("anteckningar"), p->notes);
@@ -383,12 +418,13 @@ int separatorCandidates(const char *wordText, char *out, std::size_t size) {
     return n;
 }
 
-void scanTextSearch(Env *env, char *const *words, int count, char separator, const TextSearchOptions &options,
-                    Q9List *rows, TextSearchOutcome *outcome) {
+void scanTextSearch(Q9Window diagram, Env *env, char *const *words, int count, char separator,
+                    const TextSearchOptions &options, Q9List *rows, TextSearchOutcome *outcome) {
     TextSearchOutcome ignored{};
     if (!outcome) outcome = &ignored;
     if (!env || !rows || count <= 0) return;
     Scan *s = static_cast<Scan *>(wcalloc(1, sizeof(Scan)));
+    s->diagram = diagram;
     s->env = env;
     s->words = words;
     s->count = count;
@@ -396,21 +432,39 @@ void scanTextSearch(Env *env, char *const *words, int count, char separator, con
     s->options = options;
     s->rows = rows;
     s->outcome = outcome;
-    if (env->nextMarked > 0) {
-        for (int i = 0; i < env->nextMarked && i < ENV_TABLE_SIZE; ++i)
-            if (env->markTab[i]) scanObject(*s, env->markTab[i]);
-    } else {
-        for (int i = 0; i < env->nextObj && i < ENV_TABLE_SIZE; ++i)
-            if (env->objTab[i]) scanObject(*s, env->objTab[i]);
-    }
+    const bool marked = env->nextMarked > 0;
+    for (int i = 0; !s->stopped && i < (marked ? env->nextMarked : env->nextObj) && i < ENV_TABLE_SIZE; ++i)
+        if (Q9Obj *o = marked ? env->markTab[i] : env->objTab[i]) scanObject(*s, o);
     if (s->folder[0]) g_platform.removeFolder(s->folder);
     wfree(s);
 }
 
-void runTextSearch(const char *wordText, char separator, int matchAny, int caseDistinguished, int onBlanks) {
-    Q9Window child = getCurrentChild();
-    Env *env = child ? GetChildEnv(child) : nullptr;
-    if (!env) return;
+namespace {
+
+// The diagram's record while its window is open, else NULL.
+Env *openDiagram(Q9Window diagram) { return diagram && isChildWindow(diagram) ? GetChildEnv(diagram) : nullptr; }
+
+// The boxes that qualify the result: hits left out for want of memory, documents not searched.
+void tellWhatWasLeftOut(const TextSearchOutcome &outcome, int kept) {
+    if (outcome.stoppedAtBudget)
+        messageBoxF(nullptr, Q9_MB_ICONEXCLAMATION, translate("Fritextsökning"),
+                    translate("Sökningen stoppades efter %d träffrader: fler ryms inte i arbetsminnet."), kept);
+    if (outcome.documentsUnsearched)
+        messageBoxF(nullptr, Q9_MB_ICONINFORMATION, translate("Information"), "%s",
+                    translate("Microsoft Word är ej tillgängligt.\n\nKunde inte söka igenom de Word-filer\nsom finns i "
+                              "dokumentreferenslistan.\n"));
+}
+
+} // namespace
+
+void runTextSearch(Q9Window diagram, const char *wordText, char separator, int matchAny, int caseDistinguished,
+                   int onBlanks) {
+    Env *env = openDiagram(diagram);
+    if (!env) {
+        messageBoxF(nullptr, Q9_MB_ICONEXCLAMATION, translate("Fritextsökning"), "%s",
+                    translate("Diagrammet som textsökningen gällde är stängt."));
+        return;
+    }
     TextSearchOptions options{matchAny, caseDistinguished, onBlanks};
     char buffer[TEXTSEARCH_WORDS_MAX + 1];
     char *words[TEXTSEARCH_WORD_ARRAY];
@@ -419,11 +473,23 @@ void runTextSearch(const char *wordText, char separator, int matchAny, int caseD
     Q9List *rows = createlist(64);
     if (!rows) return;
     TextSearchOutcome outcome{};
-    scanTextSearch(env, words, count, separator, options, rows, &outcome);
-    if (rows->count > 0) {
+    scanTextSearch(diagram, env, words, count, separator, options, rows, &outcome);
+    const int kept = (int)rows->count;
+    if (!outcome.diagramGone) {
+        if (kept == 0 && !outcome.stoppedAtBudget) {
+            char joined[TEXTSEARCH_WORDS_MAX * 2 + 2];
+            joinWords(words, count, ' ', joined, sizeof joined);
+            messageBoxF(nullptr, Q9_MB_ICONEXCLAMATION, translate("Fritextsökning"), translate("Inga träffar på \"%s\""),
+                        joined);
+        }
+        // Said before the list, which runs until the user closes it.
+        tellWhatWasLeftOut(outcome, kept);
+    }
+    if (kept > 0 && !outcome.diagramGone && openDiagram(diagram)) {
         if (isSearchGuiOpen() && getSearchGuiWindow()) searchView().destroy(getSearchGuiWindow());
         strlist *commands = nullptr;
-        if (strlist_create(&commands, 4) && commands) {
+        env = openDiagram(diagram);
+        if (env && strlist_create(&commands, 4) && commands) {
             char line[1024];
             strlist_append(commands, "dölj");
             std::snprintf(line, sizeof line, "%s %s %s %s %s %s %s %s", "kolumnlista", translate("TRÄFFORD"),
@@ -431,17 +497,9 @@ void runTextSearch(const char *wordText, char separator, int matchAny, int caseD
                           translate("RADNUMMER"), translate("TEXTRAD"));
             strlist_append(commands, line);
             strlist_append(commands, "visa");
-            openListWindowWithCommands(child, env->instance, rows, commands, translate("Fritextsökning"));
+            openListWindowWithCommands(diagram, env->instance, rows, commands, translate("Fritextsökning"));
             strlist_free(commands);
         }
-    } else {
-        char joined[TEXTSEARCH_WORDS_MAX * 2 + 2];
-        joinWords(words, count, ' ', joined, sizeof joined);
-        messageBoxF(nullptr, Q9_MB_ICONEXCLAMATION, translate("Fritextsökning"), translate("Inga träffar på \"%s\""), joined);
     }
-    if (outcome.documentsUnsearched)
-        messageBoxF(nullptr, Q9_MB_ICONINFORMATION, translate("Information"), "%s",
-                    translate("Microsoft Word är ej tillgängligt.\n\nKunde inte söka igenom de Word-filer\nsom finns i "
-                              "dokumentreferenslistan.\n"));
-    lolons_free(rows);
+    freeCompactRows(rows);
 }

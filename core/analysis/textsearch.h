@@ -64,10 +64,18 @@ int separatorCandidates(const char *wordText, char *out, std::size_t size);
 
 struct TextSearchOutcome {
     int documentsUnsearched; // a word document could not be converted or searched
+    int stoppedAtBudget;     // more lines matched than the allocator has room for: the rows end there
+    int diagramGone;         // the diagram closed while a box stood: the rows end there
 };
-// The rows of every matching line of the diagram's objects (the marked ones when any are).
-void scanTextSearch(Env *env, char *const *words, int count, char separator, const TextSearchOptions &options,
-                    Q9List *rows, TextSearchOutcome *outcome);
+// The rows of every matching line of the diagram's objects (the marked ones when any are), each
+// a compact row (freed with freeCompactRows). The rows stop where they and the list window's
+// copy of them would leave the allocator less than its reserve. diagram is the window of the
+// Env, looked up again after a box (NULL for an Env of no window).
+void scanTextSearch(Q9Window diagram, Env *env, char *const *words, int count, char separator,
+                    const TextSearchOptions &options, Q9List *rows, TextSearchOutcome *outcome);
 
-// The search of the window's "Sök": the rows shown in "Fritextsökning", or the no-hit box.
-void runTextSearch(const char *wordText, char separator, int matchAny, int caseDistinguished, int onBlanks);
+// The search of the window's "Sök" in the diagram the window was opened for: the rows shown in
+// "Fritextsökning", or the no-hit box; refused with a box when that diagram has closed. Hits
+// left out and documents not searched are told before the list opens.
+void runTextSearch(Q9Window diagram, const char *wordText, char separator, int matchAny, int caseDistinguished,
+                   int onBlanks);

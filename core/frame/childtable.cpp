@@ -74,6 +74,18 @@ int indexOfChild(Q9Window window) {
 
 int isChildWindow(Q9Window window) { return indexOfChild(window) >= 0; }
 
+int diagramStillOpen(Q9Window window, const Env *env) {
+    const int i = window && env ? indexOfChild(window) : -1;
+    return i >= 0 && g_table[i].env == env;
+}
+
+DiagramWatch watchDiagram(Q9Window window) {
+    const int i = window ? indexOfChild(window) : -1;
+    return i >= 0 ? DiagramWatch{window, g_table[i].env} : DiagramWatch{nullptr, nullptr};
+}
+
+int diagramGone(const DiagramWatch &watch) { return watch.window && !diagramStillOpen(watch.window, watch.env); }
+
 Q9Window childByIndex(int i) { return i >= 0 && i < g_count ? g_table[i].window : nullptr; }
 
 Q9Window getCurrentChild() {

@@ -37,6 +37,18 @@ void removeChild(Q9Window window);
 Env *GetChildEnv(Q9Window window);
 int indexOfChild(Q9Window window);
 int isChildWindow(Q9Window window);
+// 1 while the window is still registered with that Env. A box, dialog or nested message loop
+// lets the program run, and the user may close the window meanwhile, its Env and objects with
+// it: a handler asks this after one before it touches them again.
+int diagramStillOpen(Q9Window window, const Env *env);
+// A diagram window and its Env as registered now; empty for a window that is not registered.
+struct DiagramWatch {
+    Q9Window window;
+    const Env *env;
+};
+DiagramWatch watchDiagram(Q9Window window);
+// 1 when the watched window is no longer registered with its Env; never for an empty watch.
+int diagramGone(const DiagramWatch &watch);
 Q9Window childByIndex(int i);
 Q9Window getCurrentChild();
 // The box "Q9 - Vilket diagram avses".

@@ -122,6 +122,29 @@ private:
 
 [[noreturn]] void abandonRun() { throw FormulaAbandoned{1}; }
 
+// The diagram window whose objects the innermost running evaluation reads. Its boxes let the
+// program run, and the user may close the window meanwhile, the objects with it: after each
+// box the window is looked up again, and the run is abandoned when it is gone.
+DiagramWatch g_runDiagram{nullptr, nullptr};
+
+void lookUpAfterBox() {
+    if (diagramGone(g_runDiagram)) abandonRun();
+}
+
+// The object's diagram window is the run's for the time of one evaluation.
+class DiagramOfRun {
+public:
+    explicit DiagramOfRun(const Q9Obj *object) : previous_(g_runDiagram) {
+        g_runDiagram = watchDiagram(object ? get_object_window(object) : nullptr);
+    }
+    ~DiagramOfRun() { g_runDiagram = previous_; }
+    DiagramOfRun(const DiagramOfRun &) = delete;
+    DiagramOfRun &operator=(const DiagramOfRun &) = delete;
+
+private:
+    DiagramWatch previous_;
+};
+
 // ---- objects and steps --------------------------------------------------------------------------
 
 attribute *attributeAt(const Q9Obj *object, int32_t row) {
@@ -171,6 +194,7 @@ void freeListOnly(void *list) {
 
 // Ja shows the chain, Nej goes on, Avbryt abandons the run.
 void followAnswer(int answer, const char *traceTitle, const char *traceText, const refTraceStep *step) {
+    lookUpAfterBox();
     if (answer == Q9_IDCANCEL) abandonRun();
     if (answer == Q9_IDYES) showRefTrace(traceTitle, traceText, step);
 }
@@ -352,6 +376,7 @@ const char *resolveArgument(const SplitArguments<MAX> *split, int i, char *resul
 Q9_NOINLINE void showUnknownFunction(const char *name) {
     messageBoxF(nullptr, Q9_MB_OK | Q9_MB_ICONEXCLAMATION, translate("Q9: okänd funktion"),
                 translate("Okänd funktion \"%s\""), name ? name : "");
+    lookUpAfterBox();
 }
 
 } // namespace
@@ -493,6 +518,7 @@ char *calculateAttribute(const refTraceStep *first, char *result, std::size_t si
     result[0] = 0;
     attribute *a = first ? first->attr : nullptr;
     if (!a) return result;
+    DiagramOfRun diagram(object);
     char formula[FORMULA_TEXT_SIZE];
     copyBounded(formula, sizeof formula, a->formula);
     dispatchFormula(result, size, CALC_DEPTH_DEFAULT, object, a->column ? a->column : "", object, first, formula);
@@ -522,6 +548,7 @@ char *evaluateAttribute(char *result, std::size_t size, int depth, Q9Obj *object
         }
         messageBoxF(nullptr, Q9_MB_OK | Q9_MB_ICONEXCLAMATION, "Calculation error", "%s",
                     "An attribute with neither value or formula was found.\nThis calculation cannot be trusted");
+        lookUpAfterBox();
         return result;
     }
     if (const char *known = runValue(attr, object, size)) {
@@ -783,6 +810,7 @@ Q9_NOINLINE void showRefTrace(const char *title, const char *text, const refTrac
         position = next;
     }
     messageBoxF(nullptr, Q9_MB_OK, heading, "%s", body.text());
+    lookUpAfterBox();
 }
 
 Q9_NOINLINE void showDivisionByZero(const Q9Obj *object, const attribute *attr) {
@@ -798,6 +826,7 @@ Q9_NOINLINE void showDivisionByZero(const Q9Obj *object, const attribute *attr) 
               column);
     messageBoxF(nullptr, Q9_MB_OK | Q9_MB_ICONEXCLAMATION, translate("Q9 - formelfel, division med 0"),
                 "%s\n\n%s\n\n%s\n\n", first, translate("Nämnaren är antingen uträknad eller angiven till 0."), third);
+    lookUpAfterBox();
 }
 
 const char *unknownFunction(const Q9List *arguments) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/childtable.h"
 #include "frame/diag.h"
 #include "frame/strlist.h"
 #include "frame/terms.h"
@@ -504,13 +505,17 @@ char *attribute_to_named_value(char *buffer, std::size_t size, attribute *record
 
 int recalc_object_attributes(Q9Obj *object) {
     Q9List *list = object ? getQ9ObjAttr(object) : nullptr;
+    // A formula's box lets the program run: the window may be closed meanwhile, the object with it.
+    const DiagramWatch diagram = watchDiagram(object ? get_object_window(object) : nullptr);
     int computed = 0;
     for (uint32_t j = 0; list && j < list->count; ++j) {
         attribute *a = static_cast<attribute *>(list->elements[j]);
         if (!a || (a->flags & ATTR_PRESENT) || !a->formula) continue;
         ++computed;
         char value[FORMULA_TEXT_SIZE];
-        if (evaluateRow(object, (int)j, a, value, sizeof value)) continue;
+        const bool evaluated = evaluateRow(object, (int)j, a, value, sizeof value);
+        if (diagramGone(diagram)) return computed;
+        if (evaluated) continue;
         setAttributeText(a, ATTR_TEXT_COMMENT, translate("Ej beräkningsbar formel"));
         setAttributeText(a, ATTR_TEXT_VALUE, "***");
         a->flags |= ATTR_PRESENT;
@@ -520,6 +525,10 @@ int recalc_object_attributes(Q9Obj *object) {
 
 void recalc_all_attributes(Env *env) {
     if (!env) return;
+    const DiagramWatch diagram = watchDiagram(env->hwnd);
     invalidateFormulaAttrs(env->objTab, env->nextObj);
-    for (int32_t i = 0; i < env->nextObj; ++i) recalc_object_attributes(env->objTab[i]);
+    for (int32_t i = 0; i < env->nextObj; ++i) {
+        recalc_object_attributes(env->objTab[i]);
+        if (diagramGone(diagram)) return;
+    }
 }

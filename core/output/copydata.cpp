@@ -123,20 +123,23 @@ int applyLayers(Env *env, uint32_t *layers, const char *token, int yes) {
 }
 
 // ---- handlers ------------------------------------------------------------------------------------
+// 1 when the diagram is open afterwards, 0 when the name or the file was refused.
 intptr_t open_Q9_item(const Command &c) {
-    if (c.count < 2) return 1;
+    if (c.count < 2) return 0;
     const char *given = c.tokens[1];
     const bool noDot = !std::strchr(given, '.');
     if (std::strlen(given) + (noDot ? 3 : 0) > COPYDATA_OPEN_NAME_MAX) {
         blirt("COPYDATA", 1, "COPYDATA", "name too long for %s", "öppna");
-        return 1;
+        return 0;
     }
     char name[COPYDATA_OPEN_NAME_MAX + 1];
     std::snprintf(name, sizeof name, "%s%s", given, noDot ? ".q9" : "");
     const char *extension = std::strrchr(name, '.');
-    if (std::strcmp(extension, ".q9") != 0 && std::strcmp(extension, ".q9~") != 0) return 1;
-    g_services.openDiagram(c.main, name);
-    return 1;
+    if (std::strcmp(extension, ".q9") != 0 && std::strcmp(extension, ".q9~") != 0) {
+        blirt("COPYDATA", 1, "COPYDATA", "%s: not a diagram name", "öppna");
+        return 0;
+    }
+    return g_services.openDiagram(c.main, name) ? 1 : 0;
 }
 
 intptr_t import_Q9_item(const Command &c) {
@@ -144,8 +147,9 @@ intptr_t import_Q9_item(const Command &c) {
     const Selected s = selected(getCurrentChild());
     if (!s.env) return 0;
     const int result = importFromFile(s.window, s.env, c.tokens[1]);
-    // As after the menu's import: formulas over the imported values show their new results.
-    if (result) recalc_all_attributes(s.env);
+    // As after the menu's import: formulas over the imported values show their new results,
+    // unless the window was closed while one of the import's boxes was up.
+    if (result && diagramStillOpen(s.window, s.env)) recalc_all_attributes(s.env);
     return result;
 }
 

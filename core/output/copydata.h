@@ -31,7 +31,7 @@ enum {
 enum { COPYDATA_CLOSE = 0, COPYDATA_MINIMIZE = 1, COPYDATA_RESTORE = 2 };
 struct Q9CommandServices {
     // Brings the main window forward, opens the diagram as the File menu does and zooms it to fit;
-    // 1 when opened.
+    // 1 when the diagram is open afterwards (opened, reloaded or already open), 0 when refused.
     int (*openDiagram)(Q9Window mainWindow, const char *path);
     // WM_SYSCOMMAND with SC_CLOSE, SC_MINIMIZE or SC_RESTORE, sent.
     void (*windowCommand)(Q9Window window, int command);

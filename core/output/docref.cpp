@@ -81,8 +81,15 @@ int isProgramReference(const char *file) {
     if (n == 0) return 0;
     const char *scheme = std::strstr(file, "://");
     bool fileScheme = scheme && (std::size_t)(scheme - file) == 4 && sameCaseBlind(file, "file", 4);
-    // Web and mail addresses are shown by their handler, whatever their ending (".com").
-    if (scheme && !fileScheme) return 0;
+    // Web and mail addresses are shown by their handler, whatever their ending (".com"); any
+    // other scheme goes to whatever program registered it, which may run what it is given.
+    if (scheme && !fileScheme) {
+        const std::size_t length = (std::size_t)(scheme - file);
+        static const char *const kShown[] = {"http", "https", "mailto"};
+        for (const char *shown : kShown)
+            if (sameCaseBlind(file, shown, length)) return 0;
+        return 1;
+    }
     if (n >= 7 && sameCaseBlind(file, "mailto:", 7)) return 0;
     std::size_t start = 0;
     for (std::size_t i = 0; i < n; ++i)

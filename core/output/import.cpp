@@ -29,12 +29,21 @@ bool knownLetter(char c) { return std::strchr("asudcASUDC", c) && c; }
 // none of the five always reports.
 bool reportsErrors(char c) { return !knownLetter(c) || std::isupper((unsigned char)c); }
 
+// A box lets the program run: the diagram window is looked up again after each one, and the
+// import goes no further once it is gone (its Env and objects went with it).
+void afterBox(ImportRun *run) {
+    if (!diagramStillOpen(run->window, run->env)) run->gone = 1;
+}
+
+bool halted(const ImportRun *run) { return run->cancelled || run->stopped || run->gone; }
+
 // Counts the error; shows it when it is one to report and errors are being shown.
 template <class... Args> void lineError(ImportRun *run, bool report, unsigned icon, const char *format, Args... args) {
     ++run->errors;
     if (report && run->showErrors) {
         ++run->shown;
         messageBoxF(run->window, icon, run->title, translate(format), args...);
+        afterBox(run);
     } else {
         blirt("IMPORT", 5, "IMPORT", "line %d: error not shown", run->lineNumber);
     }
@@ -64,10 +73,12 @@ void restoreEmphasis(Env *env, Q9Obj *object) {
 // Room for one more row; a file import is stopped with its box once there is none.
 bool roomForRow(ImportRun *run, const char *line) {
     if (wallocHasRoom(BLOCKS_PER_ROW)) return true;
-    if (!run->stopped && run->fromFile)
+    if (!run->stopped && run->fromFile) {
         messageBoxF(run->window, Q9_MB_ICONEXCLAMATION, run->title,
                     translate("Det finns inte minne för fler attribut. Importen avbryts vid raden\n\n[%3d ]  [%s]\n"),
                     run->lineNumber, line);
+        afterBox(run);
+    }
     run->stopped = 1;
     return false;
 }
@@ -88,6 +99,7 @@ void askAfterLine(ImportRun *run) {
                   "\n\nAvbryt \t om du vill avbryta importen\n\n\n\nFör mer information: Tryck F1 över valet "
                   "\"%s\" i menyn \"%s\"."),
         run->errors, run->shown, run->errors - run->shown, translate("Importera"), translate("Verktyg"));
+    afterBox(run);
     if (answer == Q9_IDCANCEL) {
         run->cancelled = 1;
         return;
@@ -103,6 +115,7 @@ void showSummary(ImportRun *run) {
                           "\"%s\" i menyn \"%s\"."),
                 run->path ? run->path : "", run->errors, run->shown, run->errors - run->shown,
                 translate("Importera"), translate("Verktyg"));
+    afterBox(run);
 }
 
 bool blankLine(const char *line) {
@@ -183,7 +196,7 @@ int importAttribute(ImportRun *run, Q9Obj *object, char letter, const char *fiel
 int importApplyLine(ImportRun *run, Q9Obj *object, char letter, const char *line, int count, char **fields) {
     if (!takesChanges(run->env, object)) return 0;
     int result = 0;
-    for (int i = 0; i < count && !run->stopped; ++i) {
+    for (int i = 0; i < count && !run->stopped && !run->gone; ++i) {
         restoreEmphasis(run->env, object);
         result = importAttribute(run, object, letter, fields[i], line);
     }
@@ -243,14 +256,14 @@ int importLine(ImportRun *run, const char *line) {
 int importLines(ImportRun *run, FILE *file) {
     char *line = static_cast<char *>(wmalloc2(IMPORT_LINE_MAX + 1));
     int result = 0;
-    while (!run->cancelled && !run->stopped && readTextPieceWhole(file, line, IMPORT_LINE_MAX + 1)) {
+    while (!halted(run) && readTextPieceWhole(file, line, IMPORT_LINE_MAX + 1)) {
         ++run->lineNumber;
         if (blankLine(line)) continue;
         result |= importLine(run, line);
         askAfterLine(run);
     }
     wfree(line);
-    if (!run->cancelled && !run->stopped && run->errors) showSummary(run);
+    if (!halted(run) && run->errors) showSummary(run);
     return result;
 }
 
@@ -272,9 +285,11 @@ int importFromFile(Q9Window window, Env *env, const char *fileName) {
     run.fromFile = 1;
     run.path = path;
     const int result = importLines(&run, file);
+    const bool gone = run.gone;
     importRunEnd(&run);
-    if (result) setChildModified(env, 1);
     std::fclose(file);
+    if (gone) return result;
+    if (result) setChildModified(env, 1);
     redraw_all_objects(env);
     return result;
 }

@@ -32,6 +32,7 @@ struct ImportRun {
     int cancelled;     // Avbryt in the question
     int stopped;       // out of room for more attributes
     int fromFile;      // a file import shows the stop; a text command only answers 0
+    int gone;          // the diagram window was closed while a box was up: nothing more is done
     const char *title;   // "Import", translated
     const char *comment; // "importerat", translated: the comment of added rows
     const char *path;
@@ -45,7 +46,9 @@ void importRunEnd(ImportRun *run);
 // Imports the named file into the diagram: ".imp" appended when the file-name part has no '.',
 // the file read line by line, the diagram marked changed when a line applied anything, every
 // object redrawn. Non-zero when at least one line applied a field with a known letter to its
-// object; 0 when nothing was, or the file cannot be opened (its box shown).
+// object; 0 when nothing was, or the file cannot be opened (its box shown). When the user
+// closes the diagram window while one of the import's boxes is up, the import ends there and
+// touches nothing of it again; the result is still what the lines before applied.
 int importFromFile(Q9Window window, Env *env, const char *fileName);
 
 // The lines of the open file; the OR of the line results.

@@ -2,6 +2,7 @@
 // program found by full path before it is started.
 #include "output/postproc.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -184,8 +185,110 @@ void appendQuotedArgument(CommandText *line, const char *argument, int quoted) {
     if (needs) commandTextAppend(line, "\"", 1);
 }
 
+namespace {
+
+bool sameCaseBlind(const char *a, const char *b) {
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower((unsigned char)*a) != std::tolower((unsigned char)*b)) return false;
+    return *a == *b;
+}
+
+// The template's text before its first "%s" as the command will read it: stage 1 ("%%" one
+// "%") and stage 2 ("%{NAME}" the variable's value; left as it stands when there is none, for
+// building the command reports that).
+void resolvedHead(const char *templ, char *head, std::size_t size) {
+    CommandText collapsed{}, out{};
+    for (const char *p = templ; *p && !(p[0] == '%' && p[1] == 's'); ++p) {
+        commandTextAppend(&collapsed, p, 1);
+        if (p[0] == '%' && p[1] == '%') ++p;
+    }
+    const char *c = collapsed.text ? collapsed.text : "";
+    for (std::size_t i = 0; i < collapsed.length; ++i) {
+        const char *close = c[i] == '%' && c[i + 1] == '{' ? std::strchr(c + i + 2, '}') : nullptr;
+        char name[256], value[1024];
+        const std::size_t n = close ? (std::size_t)(close - c - i - 2) : 0;
+        if (n && n < sizeof name) std::snprintf(name, sizeof name, "%.*s", (int)n, c + i + 2);
+        if (n && n < sizeof name && host().getEnvironment(name, value, sizeof value)) {
+            commandTextAppend(&out, value, std::strlen(value));
+            i += n + 2;
+        } else {
+            commandTextAppend(&out, c + i, 1);
+        }
+    }
+    std::snprintf(head, size, "%s", out.text ? out.text : "");
+    commandTextFree(&collapsed);
+    commandTextFree(&out);
+}
+
+} // namespace
+
+int templateShell(const char *templ) {
+    if (!templ) return TEMPLATE_PROGRAM;
+    char head[POSTPROC_COMMAND_MAX + 1];
+    resolvedHead(templ, head, sizeof head);
+    const char *line = head;
+    while (isBlank(*line)) ++line;
+    if (*line == '@') ++line;
+    char word[PROGRAM_NAME_MAX + 1];
+    const char *rest = nullptr;
+    splitProgramWord(line, word, sizeof word, &rest);
+    const char *name = fileNamePart(word);
+    if (!sameCaseBlind(name, "cmd") && !sameCaseBlind(name, "cmd.exe")) return TEMPLATE_PROGRAM;
+    // cmd's own switches stand before /c or /k; the rest is the command it parses.
+    char option[16];
+    for (const char *p = rest; *p;) {
+        while (isBlank(*p)) ++p;
+        std::size_t n = 0;
+        while (p[n] && !isBlank(p[n])) ++n;
+        std::snprintf(option, sizeof option, "%.*s", (int)n, p);
+        if (sameCaseBlind(option, "/c") || sameCaseBlind(option, "/k")) break;
+        if (sameCaseBlind(option, "/v:on")) return TEMPLATE_CMD_DELAYED;
+        p += n;
+    }
+    return TEMPLATE_CMD;
+}
+
+void appendCmdArgument(CommandText *line, const char *argument, int bangsExpand) {
+    // First the quoting the program's runtime reads back, with every '%' and '!' between two
+    // quoted pieces ("a"%"b"): the runtime joins the pieces, and for cmd a variable's name would
+    // begin with the quote after the sign, which no variable's does. Wine's cmd expands again
+    // once it has dropped the escapes, so the escapes alone would not be enough.
+    CommandText runtime{}, piece{};
+    for (const char *p = argument;; ++p) {
+        if (*p && *p != '%' && *p != '!') {
+            commandTextAppend(&piece, p, 1);
+            continue;
+        }
+        commandTextAppend(&runtime, "\"", 1);
+        appendQuotedArgument(&runtime, piece.text ? piece.text : "", 1);
+        commandTextAppend(&runtime, "\"", 1);
+        commandTextFree(&piece);
+        if (!*p) break;
+        commandTextAppend(&runtime, p, 1);
+    }
+    // Then cmd's escapes: a caret before each of its metacharacters, the quotes included, so cmd
+    // never enters a quoted stretch and reads every character literally. With delayed expansion
+    // on a line that holds a '!', cmd reads the carets once more: "^^!" and "^^^^" survive that.
+    for (std::size_t i = 0; i < runtime.length; ++i) {
+        const char c = runtime.text[i];
+        if (c == '^') {
+            commandTextAppend(line, bangsExpand ? "^^^^" : "^^", bangsExpand ? 4 : 2);
+        } else if (c == '!' && bangsExpand) {
+            commandTextAppend(line, "^^!", 3);
+        } else {
+            if (std::strchr("\"&|<>()%!", c)) commandTextAppend(line, "^", 1);
+            commandTextAppend(line, &c, 1);
+        }
+    }
+    commandTextFree(&runtime);
+}
+
 int buildPostprocessorCommand(const char *templ, const char *const *arguments, int count, CommandText *out) {
     *out = CommandText{};
+    const int shell = templateShell(templ);
+    bool bangs = shell == TEMPLATE_CMD_DELAYED && std::strchr(templ, '!');
+    for (int k = 0; k < count && shell == TEMPLATE_CMD_DELAYED; ++k)
+        if (arguments[k] && std::strchr(arguments[k], '!')) bangs = true;
     // Stage 1, with a mark per character: 'T' the template's own text, 'A' what an argument put in.
     CommandText whole{}, marks{};
     auto put = [&](const char *bytes, std::size_t n, char mark) {
@@ -194,16 +297,24 @@ int buildPostprocessorCommand(const char *templ, const char *const *arguments, i
     };
     const std::size_t n = std::strlen(templ);
     for (std::size_t i = 0; i < n; ++i) {
-        if (templ[i] == '%' && templ[i + 1] == 's') {
-            const bool quoted = i > 0 && templ[i - 1] == '"' && templ[i + 2] == '"';
+        // Through cmd the argument brings its own quotes, escaped: quotes of the template
+        // around it would put cmd inside a quoted stretch, where its escapes do not count.
+        const bool cmdQuoted = shell != TEMPLATE_PROGRAM && templ[i] == '"' && templ[i + 1] == '%' &&
+                               templ[i + 2] == 's' && templ[i + 3] == '"';
+        if (cmdQuoted || (templ[i] == '%' && templ[i + 1] == 's')) {
+            const bool quoted = !cmdQuoted && i > 0 && templ[i - 1] == '"' && templ[i + 2] == '"';
             CommandText args{};
             for (int k = 0; k < count; ++k) {
                 if (k) commandTextAppend(&args, " ", 1);
-                appendQuotedArgument(&args, arguments[k] ? arguments[k] : "", quoted);
+                const char *argument = arguments[k] ? arguments[k] : "";
+                if (shell == TEMPLATE_PROGRAM)
+                    appendQuotedArgument(&args, argument, quoted);
+                else
+                    appendCmdArgument(&args, argument, bangs);
             }
             if (args.length) put(args.text, args.length, 'A');
             commandTextFree(&args);
-            ++i;
+            i += cmdQuoted ? 3 : 1;
         } else if (templ[i] == '%' && templ[i + 1] == '%') {
             put("%", 1, 'T');
             ++i;

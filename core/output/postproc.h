@@ -1,6 +1,7 @@
 // postproc.h: postprocessors, outside commands bound to events in "Q9PostProcInit.txt" of the
 // program folder: "xml" after an export, "bmp" after a saved picture, "exit" at the end. A
-// template's "%s" takes the event's arguments, each quoted where it needs it; "%%" is one "%";
+// template's "%s" takes the event's arguments, each quoted where it needs it (through cmd,
+// always quoted and escaped for cmd); "%%" is one "%";
 // "%{NAME}" in the template's own text (never in an argument) becomes the variable's value; a
 // leading "@" runs the program hidden. The program is found by full path, never in the
 // current folder, and started without waiting for it.
@@ -56,6 +57,17 @@ int buildPostprocessorCommand(const char *templ, const char *const *arguments, i
 // or holds a blank, a tab or a quote (quotes and the backslashes before them escaped); with
 // quoted set the quotes are the template's own and only the escaping is added.
 void appendQuotedArgument(CommandText *line, const char *argument, int quoted);
+// How a template's program reads its command line: itself, or through cmd (its program word
+// names cmd or cmd.exe, also by a variable), which reads metacharacters and variables first;
+// with "/v:on" among cmd's switches it also expands "!NAME!".
+enum { TEMPLATE_PROGRAM = 0, TEMPLATE_CMD = 1, TEMPLATE_CMD_DELAYED = 2 };
+int templateShell(const char *templ);
+// Appends the argument for a program started through cmd: always quoted, every cmd
+// metacharacter (& | < > ^ ( ) % ! and the quotes) escaped with a caret, and each '%' and '!'
+// between quoted pieces, so that cmd hands the program the argument as one literal text and
+// expands nothing in it. bangsExpand: delayed expansion is on and the line holds a '!', so
+// cmd reads carets twice.
+void appendCmdArgument(CommandText *line, const char *argument, int bangsExpand);
 // Runs the command bound to the event with one argument; "exit" is given its three file names
 // as one text and passes them as three. Nothing when no command is bound. The program is the
 // one findProgram finds, a path with a folder counting from the program folder.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "frame/childtable.h"
 #include "frame/diag.h"
 #include "frame/strlist.h"
 #include "frame/terms.h"
@@ -309,14 +310,16 @@ void xmlWriteConnections(Q9Obj *o, XmlSink *sink) {
 
 // ---- attributes -----------------------------------------------------------------------------------
 // Every formula of the diagram forgotten, then this object's evaluated: its values are those
-// of the moment it is written.
-void evaluateAfresh(Env *env, Q9Obj *o) {
+// of the moment it is written. 0 when the window was closed while a formula's box was up.
+int evaluateAfresh(Env *env, Q9Obj *o) {
     invalidateFormulaAttrs(env->objTab, env->nextObj);
     Q9List *attributes = getQ9ObjAttr(o);
-    if (!attributes) return;
+    if (!attributes) return 1;
+    const DiagramWatch diagram = watchDiagram(env->hwnd);
     Q9List *scratch = lons_create(10);
     convertAttributes(scratch, attributes, o);
     lons_freeDeep(scratch);
+    return !diagramGone(diagram);
 }
 
 void xmlWriteAttributes(Q9Obj *o, XmlSink *sink) {
@@ -427,14 +430,15 @@ void xmlWriteObjectStart(Q9Obj *o, XmlSink *sink) {
     xmlLineEnd(sink);
 }
 
-void xmlWriteObjectBody(Env *env, Q9Obj *o, XmlSink *sink) {
-    if (nothingWritten(o->id)) return;
+int xmlWriteObjectBody(Env *env, Q9Obj *o, XmlSink *sink) {
+    if (nothingWritten(o->id)) return 1;
     if (get_object_role_record(o)) xmlWriteProperties(o, sink);
     else if (get_object_text_record(o)) xmlWriteTextProperties(o, sink);
     xmlWriteCoordinates(o, sink);
     xmlWriteConnections(o, sink);
-    evaluateAfresh(env, o);
+    if (!evaluateAfresh(env, o)) return 0;
     xmlWriteAttributes(o, sink);
+    return 1;
 }
 
 void xmlWriteObjectEnd(Q9Obj *o, XmlSink *sink) {
@@ -456,7 +460,7 @@ int xmlWriteDiagram(Env *env, XmlSink *sink) {
             continue;
         }
         xmlWriteObjectStart(o, sink);
-        xmlWriteObjectBody(env, o, sink);
+        if (!xmlWriteObjectBody(env, o, sink)) return 0; // the diagram is gone: no document
         xmlWriteObjectEnd(o, sink);
     }
     xmlPuts(sink, "</diagram>");

@@ -27,9 +27,11 @@ int xmlWriteDiagram(Env *env, XmlSink *sink);
 enum { XML_WRITTEN = 1, XML_CANNOT_OPEN = 0, XML_WRITE_FAILED = -1 };
 int xmlWriteFile(Env *env, const char *path);
 
-// The per-object writers, in the order the document calls them.
+// The per-object writers, in the order the document calls them. The body is 0 when the
+// diagram window was closed while a box of its formulas was up: the object is gone and the
+// document is abandoned (xmlWriteDiagram and xmlWriteFile answer as for a failed write).
 void xmlWriteObjectStart(Q9Obj *object, XmlSink *sink);
-void xmlWriteObjectBody(Env *env, Q9Obj *object, XmlSink *sink);
+int xmlWriteObjectBody(Env *env, Q9Obj *object, XmlSink *sink);
 void xmlWriteObjectEnd(Q9Obj *object, XmlSink *sink);
 
 // The shared sub-writers.

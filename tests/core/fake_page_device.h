@@ -11,6 +11,12 @@
 
 #include "output/pagedevice.h"
 
+#if defined(__clang__)
+#define FAKE_DEVICE_UNCHECKED __attribute__((no_sanitize("address", "undefined", "coverage")))
+#else
+#define FAKE_DEVICE_UNCHECKED
+#endif
+
 class FakePageDevice : public PageDevice {
 public:
     enum Op { START_DOC, END_DOC, START_PAGE, END_PAGE, DRAW, RULE };
@@ -57,7 +63,9 @@ public:
     }
     Q9Rect measure(const char *text, size_t length, const Q9Rect &area, unsigned how) override {
         ++measures;
-        return layout(std::string(text, length), area, how, nullptr);
+        // The copy is where the sanitizers check the caller's text; one buffer serves every measure.
+        scratch_.assign(text, length);
+        return layout(scratch_.data(), scratch_.size(), area, how, font().points, nullptr);
     }
     bool draw(const char *text, size_t length, const Q9Rect &area, unsigned how) override {
         if (record) {
@@ -95,8 +103,10 @@ public:
 
     // The lines a text takes in the area, as measure breaks them.
     std::vector<std::string> lines(const std::string &text, const Q9Rect &area, unsigned how) {
+        Spans spans;
+        layout(text.data(), text.size(), area, how, font().points, &spans);
         std::vector<std::string> out;
-        layout(text, area, how, &out);
+        for (const auto &s : spans) out.push_back(text.substr(s.first, s.second - s.first));
         return out;
     }
 
@@ -122,67 +132,69 @@ private:
         auto it = fonts_.find(selected_);
         return it == fonts_.end() ? own : it->second;
     }
-    int advance(char c, int x, int left, int w) const {
-        if (c == '\t') return left + ((x - left) / (8 * w) + 1) * 8 * w;
+    // Where each line of a layout begins and ends in its text.
+    using Spans = std::vector<std::pair<size_t, size_t>>;
+
+    static FAKE_DEVICE_UNCHECKED int step(char c, int x, int left, int w, bool tabs) {
+        if (tabs && c == '\t') return left + ((x - left) / (8 * w) + 1) * 8 * w;
         return x + w;
     }
-    Q9Rect layout(const std::string &text, const Q9Rect &area, unsigned how, std::vector<std::string> *out) const {
-        const Font &f = font();
-        int w = f.points, h = 4 * f.points;
+    // Plain loops over the bytes, out of the sanitizers' and the coverage's reach: the markup
+    // fuzz target measures long texts on narrow pages tens of thousands of times an input, and
+    // this is the device, not the code under test (measure's copy of the text is what checks the
+    // caller's bounds).
+    static FAKE_DEVICE_UNCHECKED Q9Rect layout(const char *text, size_t size, const Q9Rect &area, unsigned how,
+                                               int points, Spans *spans) {
+        int w = points, h = 4 * points;
         int left = area.left, right = area.right;
         bool tabs = (how & PD_EXPANDTABS) != 0;
-        auto step = [&](char c, int x) { return tabs ? advance(c, x, left, w) : x + w; };
         if ((how & PD_SINGLELINE) || !(how & PD_WORDBREAK)) {
             int x = left;
-            for (char c : text) x = step(c, x);
-            if (out) out->push_back(text);
+            for (size_t k = 0; k < size; ++k) x = step(text[k], x, left, w, tabs);
+            if (spans) spans->emplace_back(0, size);
             return Q9Rect{left, area.top, x, area.top + h};
         }
-        if (text.empty()) return Q9Rect{left, area.top, left, area.top};
+        if (size == 0) return Q9Rect{left, area.top, left, area.top};
         // Greedy: a word goes on the line when it ends inside the width or the line is empty;
         // the blanks before a word that moves down are dropped.
         int lines = 0, widest = 0;
-        size_t n = text.size();
+        size_t n = size;
         if (text[n - 1] == '\n') --n; // a final newline adds no line
         size_t i = 0;
         while (true) {
             // one hard line: text[i, e)
-            size_t e = text.find('\n', i);
-            if (e == std::string::npos || e > n) e = n;
-            std::string line;
+            size_t e = i;
+            while (e < n && text[e] != '\n') ++e;
+            size_t lineStart = i;
             int x = left;
             bool empty = true;
             size_t p = i;
             while (p < e) {
                 size_t b = p;
                 int xb = x;
-                while (b < e && text[b] == ' ') xb = step(text[b++], xb);
+                while (b < e && text[b] == ' ') xb = step(text[b++], xb, left, w, tabs);
                 size_t q = b;
                 int xq = xb;
-                while (q < e && text[q] != ' ') xq = step(text[q++], xq);
+                while (q < e && text[q] != ' ') xq = step(text[q++], xq, left, w, tabs);
                 if (q == b) { // blanks at the end of the line count
-                    if (out) line.append(text, p, b - p);
                     x = xb;
                     p = b;
                     break;
                 }
                 if (!empty && xq > right) {
-                    widest = std::max(widest, x - left);
-                    if (out) out->push_back(line), line.clear();
+                    if (x - left > widest) widest = x - left;
+                    if (spans) spans->emplace_back(lineStart, p);
                     ++lines;
-                    x = left;
+                    lineStart = b;
                     xq = left;
-                    for (size_t k = b; k < q; ++k) xq = step(text[k], xq);
-                    if (out) line.append(text, b, q - b);
-                } else if (out) {
-                    line.append(text, p, q - p);
+                    for (size_t k = b; k < q; ++k) xq = step(text[k], xq, left, w, tabs);
                 }
                 x = xq;
                 empty = false;
                 p = q;
             }
-            widest = std::max(widest, x - left);
-            if (out) out->push_back(line);
+            if (x - left > widest) widest = x - left;
+            if (spans) spans->emplace_back(lineStart, p);
             ++lines;
             if (e >= n) break;
             i = e + 1;
@@ -190,6 +202,7 @@ private:
         return Q9Rect{left, area.top, left + widest, area.top + lines * h};
     }
 
+    std::string scratch_;
     std::map<PageFont, Font> fonts_;
     PageFont next_ = 1;
     PageFont selected_ = kOwnFont;

@@ -1,7 +1,7 @@
 // test_calculi.cpp: the calculi on small diagrams registered as the current diagram: the
 // generated formulas, the rules that keep the user's contents, the passes of the update list,
 // the end points, the traced route (cycles included), the shares of -simulation and the merge
-// of the profit rows.
+// of the profit rows, and that a run stays on its own diagram.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -574,7 +574,7 @@ TEST_F(CalcTest, ProfitRowsMergeCostAndRevenue) {
     Process *p = proc("P", 100), *q = proc("Q", 400);
     Pipe *f = flow("F", p, q);
     Rows rows;
-    EXPECT_EQ(erpCalculus(rows.list, CALC_PROFIT_CHOICE), 0);
+    EXPECT_EQ(erpCalculus(env, rows.list, CALC_PROFIT_CHOICE), 0);
     EXPECT_EQ(formula(q, "PROCESS_VINST"), "$PROCESS_INTÄKT - $PROCESS_KOSTNAD");
     EXPECT_EQ(formula(f, "TRANSPORT_VINST"), "$TRANSPORT_INTÄKT - $TRANSPORT_KOSTNAD");
     auto merged = rows.named("Q");
@@ -627,12 +627,83 @@ TEST_F(CalcTest, TheShippedExampleTracesItsLongerRouteAndSumsAndProfitsRun) {
     for (const char *on : {"f1", "f3", "f5", "p1", "p3", "p4", "s1"}) EXPECT_EQ(traced[on], "1") << on;
     for (const char *off : {"f2", "f4", "p2"}) EXPECT_EQ(traced[off], "") << off;
     Rows sum;
-    EXPECT_EQ(sumCalculusCmd(sum.list, "tid", "SUM"), 0);
+    EXPECT_EQ(sumCalculusCmd(env, sum.list, "tid", "SUM"), 0);
     EXPECT_GT(sum.list->count, 0u);
     Rows profit;
-    EXPECT_EQ(erpCalculus(profit.list, CALC_PROFIT_CHOICE), 0);
+    EXPECT_EQ(erpCalculus(env, profit.list, CALC_PROFIT_CHOICE), 0);
     EXPECT_EQ(profit.named("p4").count("ACC_SUM_VINST"), 1u);
     EXPECT_TRUE(host.boxes.empty()) << host.boxes[0].text;
+}
+
+// ---- the diagram of a run --------------------------------------------------------------------
+
+// A second diagram, the current one while a run for the first goes on: every calculus of the run
+// generates, looks up and shows the first diagram's objects only.
+TEST_F(CalcTest, EveryRunWorksOnItsOwnDiagramNotOnTheCurrentOne) {
+    Process *p = proc("P", 100), *q = proc("Q", 400);
+    flow("F", p, q);
+    const Q9Window otherWindow = fakeWindow(0x1100);
+    Env *other = addChild(otherWindow);
+    initEnvDefaults(other, otherWindow, nullptr, 1, 0);
+    std::memcpy(other->pens, env->pens, sizeof other->pens);
+    std::memcpy(other->brushes, env->brushes, sizeof other->brushes);
+    other->windowDC = env->windowDC;
+    other->bufferDC = env->bufferDC;
+    std::vector<Q9Obj *> theirs;
+    auto theirProcess = [&](const char *name, int x) {
+        Process *o = newProcess(otherWindow, other, name, x, 100, x + 100, 160, other->pens[PEN_BLACK]);
+        EXPECT_TRUE(insertObject(o, other));
+        insertKindTable(other, o);
+        theirs.push_back(o);
+        return o;
+    };
+    Process *x = theirProcess("X", 100), *y = theirProcess("Y", 400);
+    Pipe *g = newPipeBetween(otherWindow, other, "G", x, y, nullptr);
+    EXPECT_TRUE(insertObject(g, other));
+    insertKindTable(other, g);
+    connectEnd(x, g, true);
+    connectEnd(y, g, false);
+    theirs.push_back(g);
+    // The other diagram is the one the user clicked last.
+    env->active = env->lastActive = 0;
+    other->active = other->lastActive = 1;
+    ASSERT_EQ(getCurrentChild(), otherWindow);
+
+    calculationsNow(env, CALC_MAX, "t", "MAX");
+    sumNow(env, "t", "SUM");
+    erpNow(env, CALC_RADIO_PROFIT);
+    EXPECT_EQ(formula(q, "ACC_MAX_t"), "$B_MAX_t + $PROCESS_t");
+    EXPECT_NE(formula(q, "ACC_SUM_t"), "<none>");
+    EXPECT_NE(formula(q, "PROCESS_VINST"), "<none>");
+    for (Q9Obj *o : theirs)
+        for (const char *name : {"ACC_MAX_t", "B_MAX_t", "PROCESS_t", "TRANSPORT_t", "ACC_SUM_t", "ACC_SUM_VINST", "PROCESS_VINST"})
+            EXPECT_EQ(attr(o, name), nullptr) << o->name << " " << name;
+    ASSERT_FALSE(shown.empty());
+    for (const Shown &w : shown)
+        for (const auto &row : w.rows) EXPECT_TRUE(row.at("NAMN") == "P" || row.at("NAMN") == "Q" || row.at("NAMN") == "F")
+            << w.title << ": " << row.at("NAMN");
+
+    destroyAllObjects(other);
+    removeChild(otherWindow);
+    env->active = env->lastActive = 1;
+}
+
+// A run whose diagram has closed is refused with the box and counts as abandoned.
+TEST_F(CalcTest, ARunForADiagramThatHasClosedIsRefusedWithTheBox) {
+    proc("P", 100);
+    Env closed;
+    std::memcpy(static_cast<void *>(&closed), static_cast<void *>(env), sizeof(Env));
+    closed.hwnd = fakeWindow(0x1200); // no diagram window of the program
+    Rows rows;
+    EXPECT_EQ(anyCalculus(&closed, rows.list, CALC_MINMAX, "t", "MAX"), 1);
+    EXPECT_EQ(erpCalculus(&closed, rows.list, CALC_PROFIT_CHOICE), 1);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{
+                              "Q9 - Internt fel: Kalkylen kunde inte slutföras på grund av ett internt fel.\t\n\nProva att "
+                              "starta om kalkylen.",
+                              "Q9 - Internt fel: Kalkylen kunde inte slutföras på grund av ett internt fel.\t\n\nProva att "
+                              "starta om kalkylen."}));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(rows.list->count, 0u);
 }
 
 TEST_F(CalcTest, ADebugRunLeavesNoListBehind) {

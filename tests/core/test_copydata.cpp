@@ -1,6 +1,7 @@
 // Text commands by window message: the line limits and tokens, each command's reply and effect,
 // the diagram selectors, fields by prefix, the log line, the message boxes and their nesting,
-// and the bounded loops of "zooma" and "diagram"; the window side recorded.
+// the bounded loops of "zooma" and "diagram", and "importera" under a box that lets the window
+// go; the window side recorded.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,6 +19,7 @@ namespace {
 
 struct Calls {
     std::vector<std::string> opened;
+    int openResult = 1; // what opening a diagram answers
     std::vector<std::pair<Q9Window, int>> windowCommands;
     std::vector<int> zoomSteps;
     std::vector<Q9Rect> placements;
@@ -48,7 +50,7 @@ protected:
         Q9CommandServices s{};
         s.openDiagram = [](Q9Window, const char *path) {
             g_calls->opened.push_back(path);
-            return 1;
+            return g_calls->openResult;
         };
         s.windowCommand = [](Q9Window w, int c) { g_calls->windowCommands.push_back({w, c}); };
         s.zoomStep = [](Env *e, int direction) {
@@ -129,8 +131,8 @@ TEST_F(CopydataCommands, TheLineAndItsTokens) {
         {tokens(130), 128},
         {"\xc3\xb6ppna x.q9", 2}, // UTF-8 is no keyword: the line is Windows-1252
         {"ÖPPNA x.q9", 2},
-        {"öppna " + std::string(COPYDATA_LINE_MAX - 6 - 3, 'n') + ".q9", 1},
-        {"öppna " + std::string(COPYDATA_LINE_MAX - 6 - 3 + 1, 'n') + ".q9", 0},
+        {"hej " + std::string(COPYDATA_LINE_MAX - 4, 'n'), 2},
+        {"hej " + std::string(COPYDATA_LINE_MAX - 4 + 1, 'n'), 0},
     };
     for (const Case &c : cases) EXPECT_EQ(send(c.line), c.reply) << c.line.size() << " " << c.line.substr(0, 20);
     // The bytes end at the first NUL, and never beyond the message's count.
@@ -140,22 +142,28 @@ TEST_F(CopydataCommands, TheLineAndItsTokens) {
     EXPECT_STREQ(lastCopydataLine(), "hej");
 }
 
+// The reply says whether the diagram is open: 0 for a name that is no diagram's and for a file
+// that opening refused.
 TEST_F(CopydataCommands, OpenTakesDiagramNamesOnly) {
     struct Case {
         std::string line;
         std::vector<std::string> opened;
+        int openResult;
+        intptr_t reply;
     } cases[] = {
-        {"öppna C:\\d\\x", {"C:\\d\\x.q9"}},
-        {"öppna \"C:\\a b\\x.q9~\"", {"C:\\a b\\x.q9~"}},
-        {"öppna C:\\d.v\\x", {}},
-        {"öppna x.Q9", {}},
-        {"öppna", {}},
-        {"öppna C:\\" + std::string(254, 'n'), {"C:\\" + std::string(254, 'n') + ".q9"}},
-        {"öppna C:\\" + std::string(255, 'n'), {}}, // over 260 with its ".q9": refused, never cut
+        {"öppna C:\\d\\x", {"C:\\d\\x.q9"}, 1, 1},
+        {"öppna \"C:\\a b\\x.q9~\"", {"C:\\a b\\x.q9~"}, 1, 1},
+        {"öppna C:\\d\\trasig.q9", {"C:\\d\\trasig.q9"}, 0, 0},
+        {"öppna C:\\d.v\\x", {}, 1, 0},
+        {"öppna x.Q9", {}, 1, 0},
+        {"öppna", {}, 1, 0},
+        {"öppna C:\\" + std::string(254, 'n'), {"C:\\" + std::string(254, 'n') + ".q9"}, 1, 1},
+        {"öppna C:\\" + std::string(255, 'n'), {}, 1, 0}, // over 260 with its ".q9": refused, never cut
     };
     for (const Case &c : cases) {
         calls.opened.clear();
-        EXPECT_EQ(send(c.line), 1) << c.line;
+        calls.openResult = c.openResult;
+        EXPECT_EQ(send(c.line), c.reply) << c.line;
         EXPECT_EQ(calls.opened, c.opened) << c.line;
     }
 }
@@ -314,6 +322,35 @@ TEST_F(CopydataCommands, ImportRunsWithItsMessagesAndAnswersWithItsResult) {
     EXPECT_EQ(send("importera \"\""), 0);
     env->lastActive = 0; // no current diagram
     EXPECT_EQ(send("importera " + folder + "a"), 0);
+}
+
+// The window closed while a box of the import, or of the formulas computed after it, is up:
+// the reply is still the import's result, and nothing of the diagram is touched again.
+TEST_F(CopydataCommands, ImportAnswersItsResultWhenTheWindowGoesUnderABox) {
+    struct Case {
+        const char *file;
+        const char *formula; // a row of P1 computed after the import, or NULL
+        std::size_t boxes;   // the last one is the one it goes under
+    } cases[] = {
+        {"s ID=P1 K=5\nA ID=P1 K=6\n", nullptr, 2},  // the summary, after the error box
+        {"s ID=P1 K=0\n", "100 / $K", 1},            // division by 0 while computing again
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        if (!env) {
+            EXPECT_EQ(wallocCount(), blocksBefore) << "blocks leaked";
+            OutputTest::SetUp();
+            p1 = process("P1");
+        }
+        host.boxes.clear();
+        if (c.formula) addObjAttr(p1, "Q", c.formula, ATTR_FORMULA_ROW, nullptr);
+        writeFile(folder + "a.imp", c.file);
+        closeWhileBoxUp(c.boxes);
+        EXPECT_EQ(send("importera " + folder + "a"), 1);
+        EXPECT_EQ(env, nullptr) << "the window was closed";
+        EXPECT_EQ(host.boxes.size(), c.boxes);
+        host.whileUp = nullptr;
+    }
 }
 
 TEST_F(CopydataCommands, LogLinesGoToTheFourKindsThatKeepALog) {

@@ -71,7 +71,9 @@ TEST(DocRefSplit, ProgramsAndScriptsAreRecognisedByTheirType) {
         {"a.hta", 1},                 {"a.reg", 1},                 {"a.cpl", 1},
         {"a.scr", 1},                 {"a.pif", 1},                 {"file://srv/a.wsf", 1},
         {"notes.txt:hidden.exe", 1},  {"cmd", 1},                   {"C:\\Windows\\System32\\cmd", 1},
-        {"a.jsx", 0},                 {"data.exe.txt", 0},
+        {"a.jsx", 0},                 {"data.exe.txt", 0},          {"HTTPS://x.se", 0},
+        {"mailto://a@b.com", 0},      {"file://srv/a.txt", 0},      {"ms-settings://x.txt", 1},
+        {"ftp://x.se/a.txt", 1},      {"search-ms://q.pdf", 1},     {"httpx://x.se", 1},
     };
     for (const Case &c : cases) EXPECT_EQ(isProgramReference(c.file), c.program) << c.file;
 }
@@ -129,8 +131,7 @@ TEST_F(DocRef, OpeningGivesTheResultsAndBoxesOfEachCase) {
         {"\"C:\\a b.rtf", false, 0, DOCREF_EMPTY, nullptr, nullptr},
         {"\"C:\\a b.rtf", false, 1, DOCREF_EMPTY, "prepareSE(): Obalanserade citationstecken i RefName_arg", nullptr},
         {"  ", false, 1, DOCREF_EMPTY, "prepareSE(): RefName_arg är tom", nullptr},
-        {"ftp://srv/pub", false, 0, DOCREF_DONE, nullptr, "explore"},
-        {"FTP://srv/pub", false, 0, DOCREF_DONE, nullptr, ""},
+        {"https://x.se/a.exe", false, 0, DOCREF_DONE, nullptr, ""},
     };
     for (const Case &c : cases) {
         SetUp();
@@ -170,6 +171,30 @@ TEST_F(DocRef, AProgramIsStartedOnlyWhenTheUserConfirmsTheBoxThatNamesIt) {
     EXPECT_EQ(openReferenceWith("run.bat", recordShell, 0), DOCREF_DONE);
     ASSERT_EQ(g_calls.size(), 1u);
     EXPECT_EQ(g_calls[0].file, "run.bat");
+    // An address of a scheme other than the web's and mail's goes to the program that
+    // registered it: asked for like a program; once confirmed, ftp:// is explored.
+    struct Case {
+        const char *reference;
+        int answer;
+        int result;
+        const char *verb; // NULL: the shell is not called
+    } cases[] = {
+        {"myapp://run?x=1", Q9_IDNO, DOCREF_SHELL, nullptr},
+        {"ftp://srv/pub", Q9_IDYES, DOCREF_DONE, "explore"},
+        {"FTP://srv/pub", Q9_IDYES, DOCREF_DONE, ""},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        host.boxes.clear();
+        host.answers = {c.answer};
+        EXPECT_EQ(openReferenceWith(c.reference, recordShell, 0), c.result) << c.reference;
+        ASSERT_EQ(host.boxes.size(), 1u) << c.reference;
+        EXPECT_EQ(host.boxes[0].title, "Q9: Starta program?");
+        ASSERT_EQ(g_calls.size(), c.verb ? 1u : 0u) << c.reference;
+        if (c.verb) {
+            EXPECT_EQ(g_calls[0].verb, c.verb);
+        }
+    }
 }
 
 TEST(DocRefMail, AddressesCannotAddRecipientsOrAttachments) {

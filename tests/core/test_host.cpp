@@ -19,6 +19,10 @@ TestHost *g_current = nullptr;
 int recBox(Q9Window owner, unsigned flags, const char *title, const char *text) {
     TestHost *t = g_current;
     t->boxes.push_back({owner, flags, title ? title : "", text ? text : ""});
+    if (t->whileUp) {
+        const HostBox shown = t->boxes.back(); // the hook may show boxes of its own
+        t->whileUp(shown);
+    }
     if (t->answers.empty()) return Q9_IDOK;
     int a = t->answers.front();
     t->answers.pop_front();

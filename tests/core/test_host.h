@@ -2,6 +2,7 @@
 // script, ends of the process become a thrown HostExit, folders and the clock are settable.
 #pragma once
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ public:
 
     std::vector<HostBox> boxes;     // every box shown, in order
     std::deque<int> answers;        // answers for the next boxes; Q9_IDOK when empty
+    // Runs while each box is up, after it was recorded: what the program may do meanwhile (the
+    // user closing a window, a message arriving).
+    std::function<void(const HostBox &)> whileUp;
     std::vector<unsigned> beeps;    // frequencies of every beep (0 for silence)
     std::string programFolder;      // with trailing separator; defaults to the test's temp folder
     uint32_t clock = 0;             // what tickCount answers

@@ -1,6 +1,7 @@
 // Attribute import: the letters and their errors, the boxes and the question after the third,
 // tenth and twentieth shown error, the summary, marked objects, long lines in numbered pieces,
-// file names, and the stop when the allocator has no room for more rows.
+// file names, the stop when the allocator has no room for more rows, and the end of an import
+// whose window is closed under one of its boxes.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -290,3 +291,36 @@ TEST_F(Import, TheShippedExampleUsesEveryLetterWithoutAnError) {
     ASSERT_TRUE(findObjAttr("Version", object("d1")));
     EXPECT_STREQ(findObjAttr("Version", object("d1"))->value, "2.4");
 }
+
+namespace {
+
+// The user closes the diagram window while one of the import's boxes is up.
+struct ClosingCase {
+    const char *name;
+    const char *file;
+    std::size_t closingBox; // the box it goes under: nothing is shown after it
+};
+
+class ImportClosing : public Import, public ::testing::WithParamInterface<ClosingCase> {};
+
+} // namespace
+
+// The import ends under the box: it shows nothing more and touches nothing of the diagram again
+// (not the object's next field, the next line, the changed mark or the redraw); its result is
+// what the lines before the box applied.
+TEST_P(ImportClosing, TheImportEndsUnderTheBox) {
+    const ClosingCase &c = GetParam();
+    writeFile(folder + "in.imp", c.file);
+    closeWhileBoxUp(c.closingBox);
+    EXPECT_NE(importFromFile(window, env, (folder + "in.imp").c_str()), 0);
+    EXPECT_EQ(env, nullptr) << "the window was closed";
+    EXPECT_EQ(host.boxes.size(), c.closingBox);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Import, ImportClosing,
+    ::testing::Values(
+        ClosingCase{"AnErrorBoxBeforeTheLinesNextField", "s ID=p1 L=1\nA ID=p1 K=2 M=3\ns ID=p1 N=1\n", 1},
+        ClosingCase{"TheQuestion", "A ID=p1 K=2\nA ID=p1 K=3\nA ID=p1 K=4\ns ID=p1 L=1\nA ID=p1 K=5\n", 4},
+        ClosingCase{"TheSummary", "s ID=p1 L=1\nA ID=p1 K=2\n", 2}),
+    [](const auto &info) { return std::string(info.param.name); });

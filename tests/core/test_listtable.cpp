@@ -2,34 +2,38 @@
 // cell, the header with its empty line, and cells that stay text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "list/los.h"
+#include "list/alloc.h"
 #include "output/listtable.h"
 
 namespace {
 
-Q9List *texts(const std::vector<std::string> &cells) {
-    Q9List *list = los_create(4);
-    for (const std::string &c : cells) los_appendCopy(list, c.c_str());
-    return list;
+using Cells = std::vector<std::string>;
+
+// The table over its header and rows, every cell as asked for.
+ListTableSource source(const Cells &headers, const std::vector<Cells> &rows) {
+    ListTableSource t;
+    t.rows = (int)rows.size();
+    t.cells = [&](int row) { return (int)(row < 0 ? headers : rows[(std::size_t)row]).size(); };
+    t.text = [&](int row, int column) { return (row < 0 ? headers : rows[(std::size_t)row])[(std::size_t)column]; };
+    return t;
 }
 
-std::string printed(const std::vector<std::string> &headers, const std::vector<std::vector<std::string>> &rows) {
-    Q9List *h = texts(headers), *r = createlist(4);
-    for (const auto &row : rows) appendlist(r, texts(row));
+std::string written(const ListTableSource &table) {
     FILE *f = std::tmpfile();
-    EXPECT_EQ(writeListTable(f, h, r), 1);
+    EXPECT_EQ(writeListTable(f, table), 1);
     std::rewind(f);
     std::string out;
     for (int c; (c = std::fgetc(f)) != EOF;) out += (char)c;
     std::fclose(f);
-    los_freeDeep(h);
-    lolos_free(r);
     return out;
 }
+
+std::string printed(const Cells &headers, const std::vector<Cells> &rows) { return written(source(headers, rows)); }
 
 TEST(ListTable, WidthsRiseToTheNextStopAboveTheLongestText) {
     struct Case {
@@ -50,5 +54,31 @@ TEST(ListTable, CellsEndAtTheirColumnsTabStop) {
 
 TEST(ListTable, AnEmptyTablePrintsItsHeaderAndTheEmptyLine) {
     EXPECT_EQ(printed({"A"}, {}), "COMMAND FONT BODY\nSTRINGS 1 A\nSTRINGS 1 \n");
+}
+
+// A row per attribute row of a diagram at the reader's limits, nine cells each: written as it is
+// read, without a block of the allocator for any of its 90,000 cells.
+TEST(ListTable, ATableOfAFullDiagramIsWrittenWithoutHoldingItsCells) {
+    const int rows = 254 * 40, columns = 9;
+    ListTableSource t;
+    t.rows = rows;
+    t.cells = [&](int) { return columns; };
+    t.text = [&](int row, int column) {
+        return row < 0 ? "KOLUMN" + std::to_string(column) : std::to_string(row) + "." + std::to_string(column);
+    };
+    const int before = wallocCount();
+    auto text = t.text;
+    t.text = [&](int row, int column) {
+        EXPECT_EQ(wallocCount(), before) << row << " " << column;
+        return text(row, column);
+    };
+    const std::string out = written(t);
+    EXPECT_EQ(wallocCount(), before);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), rows + 3);
+    EXPECT_NE(out.find("\nSTRINGS 1 10159.0\t10159.1\t"), std::string::npos);
+}
+
+TEST(ListTable, ARowWithoutCellsPrintsNoLine) {
+    EXPECT_EQ(printed({"A"}, {{"x"}, {}, {"y"}}), "COMMAND FONT BODY\nSTRINGS 1 A\nSTRINGS 1 \nSTRINGS 1 x\nSTRINGS 1 y\n");
 }
 } // namespace

@@ -41,8 +41,8 @@ void OutputTest::SetUp() {
 }
 
 void OutputTest::TearDown() {
-    destroyDiagramObjects(env);
-    removeChild(window);
+    host.whileUp = nullptr;
+    if (env) closeWindow();
     freeProductTable();
     freeItemTable();
     EXPECT_EQ(wallocCount(), blocksBefore) << "blocks leaked";
@@ -72,6 +72,20 @@ std::string OutputTest::exportText() {
     StringSink s;
     EXPECT_EQ(xmlWriteDiagram(env, &s.sink), 1);
     return s.text;
+}
+
+void OutputTest::closeWindow() {
+    destroyDiagramObjects(env);
+    removeChild(window);
+    env = nullptr;
+    border = nullptr;
+}
+
+void OutputTest::closeWhileBoxUp(std::size_t number) {
+    const std::size_t at = host.boxes.size() + number;
+    host.whileUp = [this, at](const HostBox &) {
+        if (env && host.boxes.size() == at) closeWindow();
+    };
 }
 
 std::vector<std::string> OutputTest::boxTexts() const {

@@ -39,6 +39,11 @@ protected:
     // The XML export of the diagram.
     std::string exportText();
     std::vector<std::string> boxTexts() const;
+    // What closing the diagram window does to its record: the objects and the Env freed, the
+    // window gone from the table. env is NULL from then on.
+    void closeWindow();
+    // The window is closed while the box of that number (from 1, counted from now) is up.
+    void closeWhileBoxUp(std::size_t number);
 
     TestHost host;
     Q9Window window = reinterpret_cast<Q9Window>(static_cast<uintptr_t>(0x2000));

@@ -139,9 +139,47 @@ TEST_F(Postprocessors, TemplatesTakeTheirArgumentsQuotedAndNeverExpanded) {
         {"rec %s %s", {"a b"}, "rec \"a b\" \"a b\""},
         {"rec %s", {"q9.log", "commandHistory.txt", "viewHistory.txt"}, "rec q9.log commandHistory.txt viewHistory.txt"},
         {"rec 100%% %d %", {"a"}, "rec 100% %d %"},
-        {"@cmd /c copy %s %%{TEMP}\\out.xml", {"C:\\x.xml"}, "@cmd /c copy C:\\x.xml C:\\tmp\\out.xml"},
+        {"@cmd /c copy %s %%{TEMP}\\out.xml", {"C:\\x.xml"}, "@cmd /c copy ^\"C:\\x.xml^\" C:\\tmp\\out.xml"},
         {"rec %{TEMP} %%%%{TEMP}", {"a"}, "rec C:\\tmp %C:\\tmp"},
         {"", {"a"}, ""},
+    };
+    for (const Case &c : cases) EXPECT_EQ(build(c.templ, c.arguments), c.expected) << c.templ;
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+// Through cmd an argument is always quoted and every metacharacter escaped with a caret, so cmd
+// reads no quoted stretch, no command separator, redirection or group, and expands no variable:
+// each '%' and '!' stands between quoted pieces that the program's runtime joins again.
+TEST_F(Postprocessors, ThroughCmdEveryArgumentIsOneLiteralText) {
+    host.environment.push_back({"COMSPEC", "C:\\Windows\\system32\\cmd.exe"});
+    struct Case {
+        const char *templ;
+        std::vector<const char *> arguments;
+        const char *expected;
+    } cases[] = {
+        {"cmd /c rec %s", {"C:\\d\\Order&calc&.bmp"}, "cmd /c rec ^\"C:\\d\\Order^&calc^&.bmp^\""},
+        {"cmd /c rec %s", {"a b|c<d>e^f(g)h"}, "cmd /c rec ^\"a b^|c^<d^>e^^f^(g^)h^\""},
+        {"cmd /c rec %s", {"%TEMP%.bmp"}, "cmd /c rec ^\"^\"^%^\"TEMP^\"^%^\".bmp^\""},
+        {"cmd /c rec %s", {"x!TEMP!y"}, "cmd /c rec ^\"x^\"^!^\"TEMP^\"^!^\"y^\""},
+        {"cmd /c rec %s", {"a\"b"}, "cmd /c rec ^\"a\\^\"b^\""},
+        {"cmd /c rec %s", {"C:\\a b\\"}, "cmd /c rec ^\"C:\\a b\\\\^\""},
+        {"cmd /c rec %s", {"a\\%b"}, "cmd /c rec ^\"a\\\\^\"^%^\"b^\""},
+        {"cmd /c rec %s", {""}, "cmd /c rec ^\"^\""},
+        {"cmd /c rec %s", {"q9.log", "commandHistory.txt", "viewHistory.txt"},
+         "cmd /c rec ^\"q9.log^\" ^\"commandHistory.txt^\" ^\"viewHistory.txt^\""},
+        // The template's own quotes around the argument give way to the argument's.
+        {"@cmd /c copy \"%s\" %%{TEMP}\\x", {"a&b"}, "@cmd /c copy ^\"a^&b^\" C:\\tmp\\x"},
+        // cmd named by a path, in capitals, or by a variable.
+        {"C:\\Windows\\System32\\CMD.EXE /c rec %s", {"a&b"}, "C:\\Windows\\System32\\CMD.EXE /c rec ^\"a^&b^\""},
+        {"@%%{COMSPEC} /c rec %s", {"a&b"}, "@C:\\Windows\\system32\\cmd.exe /c rec ^\"a^&b^\""},
+        // With delayed expansion cmd reads the carets of a line with a '!' twice.
+        {"cmd /v:on /c rec %s", {"x!TEMP!^y"}, "cmd /v:on /c rec ^\"x^\"^^!^\"TEMP^\"^^!^\"^^^^y^\""},
+        {"cmd /v:on /c rec %s", {"a^b"}, "cmd /v:on /c rec ^\"a^^b^\""},
+        {"cmd /V:ON /c rec ! %s", {"a^b"}, "cmd /V:ON /c rec ! ^\"a^^^^b^\""},
+        {"cmd /c rec /v:on %s", {"a!b"}, "cmd /c rec /v:on ^\"a^\"^!^\"b^\""},
+        // Other programs read their command line themselves: quoting where it is needed.
+        {"cmdx /c rec %s", {"a&b"}, "cmdx /c rec a&b"},
+        {"rec cmd %s", {"a&b"}, "rec cmd a&b"},
     };
     for (const Case &c : cases) EXPECT_EQ(build(c.templ, c.arguments), c.expected) << c.templ;
     EXPECT_TRUE(host.boxes.empty());

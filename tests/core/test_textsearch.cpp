@@ -14,6 +14,7 @@
 
 #include "analysis/textsearch.h"
 #include "frame/strlist.h"
+#include "list/compactrows.h"
 #include "list/los.h"
 #include "model/properties.h"
 #include "test_model_fixture.h"
@@ -234,7 +235,7 @@ protected:
         int n = prepareSearchWords(text, ' ', o, buffer, sizeof buffer, words, TEXTSEARCH_WORD_ARRAY);
         Q9List *rows = createlist(8);
         TextSearchOutcome ignored{};
-        scanTextSearch(env, words, n, ' ', o, rows, outcome ? outcome : &ignored);
+        scanTextSearch(nullptr, env, words, n, ' ', o, rows, outcome ? outcome : &ignored);
         std::vector<std::map<std::string, std::string>> out;
         for (uint32_t i = 0; i < rows->count; ++i) {
             std::map<std::string, std::string> m;
@@ -245,7 +246,7 @@ protected:
             }
             out.push_back(m);
         }
-        lolons_free(rows);
+        freeCompactRows(rows);
         return out;
     }
     TestHost host;

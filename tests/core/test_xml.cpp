@@ -1,6 +1,7 @@
 // XML export: the border-only document byte for byte, the shapes of every element kind, the
 // escaping that keeps the document well formed, names made valid, values evaluated afresh,
-// the file written or removed, and the fixtures and examples read back by xmllint.
+// the file written or removed, the export abandoned when a formula's box lets the window go,
+// and the fixtures and examples read back by xmllint.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -335,6 +336,23 @@ TEST_F(XmlExport, AFormulaOverAnotherObjectIsEvaluatedAfreshBeforeItsObject) {
     EXPECT_GE(findBlock(lines, join({simple(4, "key", "V"), simple(4, "formula", "$b1.W + 1"), simple(4, "value", "6")})), 0);
     EXPECT_GE(findBlock(lines, join({simple(4, "key", "U"), simple(4, "formula", "$a1.V * 2"), simple(4, "value", "12")})),
               0);
+}
+
+// A formula's box lets the user close the diagram window: the export ends there, the rest of
+// the object and the objects after it untouched, and no file is left behind.
+TEST_F(XmlExport, ClosingTheWindowUnderAFormulasBoxAbandonsTheExport) {
+    Process *a = process("a1");
+    row(a, "Z", "0");
+    row(a, "V", "=100 / $Z");
+    row(a, "W", "=$V + 1");
+    row(process("b1", 400, 100, 500, 160), "U", "=$a1.V * 2");
+    const std::string path = folder + "gone.xml";
+    closeWhileBoxUp(1);
+    EXPECT_EQ(xmlWriteFile(env, path.c_str()), XML_WRITE_FAILED);
+    EXPECT_EQ(env, nullptr) << "the window was closed";
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].title, "Q9 - formelfel, division med 0");
+    EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr);
 }
 
 TEST_F(XmlExport, TheFileIsWrittenOrLeftBehindNowhere) {

@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "../../bench/bench_file.h" // the diagram at the reader's limits
 #include "reader/checksum.h"
 
 #include <gtest/gtest.h>
@@ -795,6 +796,40 @@ std::string waitForFile(const std::wstring &path, DWORD ms) {
 
 std::string exampleDiagram(const wchar_t *name) {
     return q9drive::readFile(q9drive::programFolder() + L"examples\\" + name);
+}
+
+std::wstring writeFullDiagram(const std::wstring &folder, const std::wstring &fileName) {
+    std::string text = bench::diagramText(true);
+    auto fritextLine = [](int k, const std::string &id) {
+        return "Beskrivning rad " + std::to_string(k) + " om " + id + ", skriven i klartext.\n";
+    };
+    // The material list's lines take the first six of a resource's twenty text lines, the
+    // checklist's line the first of a process's.
+    const char *const material[] = {"$m: ANTAL=2", "$m: INKÖPSVÄRDE=1000", "$m: ÅRLIG_AVSKRIVNING=20",
+                                    "$m: INKÖPSÅR=2003", "$m: INGÅENDE_RESTVÄRDE=", "$m: ÅRETS_AVSKRIVNING="};
+    for (int i = 0; i < 30; ++i)
+        for (int k = 0; k < 6; ++k) replaceOnce(text, fritextLine(k, "r" + std::to_string(i)), std::string(material[k]) + "\n");
+    for (int i = 0; i < 40; ++i) replaceOnce(text, fritextLine(0, "p" + std::to_string(i)), "$c: Kontroll=gjord\n");
+    // Each document reference names a text file of its own.
+    CreateDirectoryW((folder + L"Dokument").c_str(), nullptr);
+    const std::string from = "\nC:\\Dokument\\";
+    std::string out;
+    std::size_t done = 0;
+    for (std::size_t at; (at = text.find(from, done)) != std::string::npos;) {
+        const std::size_t name = at + from.size(), end = text.find(".doc\n", name);
+        if (end == std::string::npos) break;
+        const std::string document = text.substr(name, end - name);
+        out.append(text, done, at - done).append("\nDokument\\" + document + ".txt\n");
+        done = end + 5;
+        std::string lines;
+        for (int k = 1; k <= 3; ++k)
+            lines += "Dokumentet " + document + ", rad " + std::to_string(k) + " om det som dokumentet tar upp.\r\n";
+        q9drive::writeFile(folder + L"Dokument\\" + std::wstring(document.begin(), document.end()) + L".txt", lines);
+    }
+    text = out.append(text, done, std::string::npos);
+    const std::wstring path = folder + fileName;
+    q9drive::writeFile(path, signDiagram(text));
+    return path;
 }
 
 bool modelPoint(const q9drive::Q9 &q9, HWND bar, int *x, int *y) {

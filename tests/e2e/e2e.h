@@ -258,6 +258,13 @@ std::wstring lower(std::wstring s);
 // The bytes of a shipped example diagram.
 std::string exampleDiagram(const wchar_t *name = L"Orderflode.q9");
 
+// The diagram at the reader's limits (254 objects, 40 attribute rows of formulas each, every
+// text list as long as it goes), with material lines on its resources, checklist lines on its
+// processes, and its document references turned into text files "Dokument\<id>_<k>.txt"
+// beside it (relative: the program runs in the folder). Written with its documents into the
+// folder as fileName; its path.
+std::wstring writeFullDiagram(const std::wstring &folder, const std::wstring &fileName = L"Fullt.q9");
+
 // xmllint run on the file, outside Wine (through the Unix shell): its exit code (-1 when it
 // could not be run in time) and what it wrote. The options come before the file's path.
 struct LintResult {

@@ -39,9 +39,10 @@ bool HtmlHandler::install() {
     const std::wstring rootCommand = std::wstring(kClass) + L"\\shell\\open\\command";
     if (readDefault(HKEY_CLASSES_ROOT, rootCommand) != command) {
         // This Wine does not merge the user's classes into the root: write the root itself. A run
-        // that was cut short may have left ".html" naming our class: the system's is put back then.
+        // that was cut short may have left ".html" naming our class; the test prefixes name none
+        // of their own, and none is left behind then.
         std::wstring previous = readDefault(HKEY_CLASSES_ROOT, L".html");
-        previousClass_ = previous == kClass ? std::wstring(L"htmlfile") : previous;
+        previousClass_ = previous == kClass ? std::wstring() : previous;
         setDefault(HKEY_CLASSES_ROOT, rootCommand, command);
         setDefault(HKEY_CLASSES_ROOT, L".html", kClass);
         wroteRoot_ = true;
@@ -55,7 +56,10 @@ HtmlHandler::~HtmlHandler() {
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Classes\\.html");
     if (wroteRoot_) {
         RegDeleteTreeW(HKEY_CLASSES_ROOT, kClass);
-        if (!previousClass_.empty()) setDefault(HKEY_CLASSES_ROOT, L".html", previousClass_);
+        if (previousClass_.empty())
+            RegDeleteTreeW(HKEY_CLASSES_ROOT, L".html");
+        else
+            setDefault(HKEY_CLASSES_ROOT, L".html", previousClass_);
     }
 }
 

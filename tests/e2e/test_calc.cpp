@@ -1,16 +1,18 @@
 // End to end: "Kalkyl" of the real program on small diagrams: the window with its title, tabs and
 // grey OK, its menu item grey while it is open, the refusals, Ctrl+TAB round the pages, a Max run
-// through the update list to the report of the traced route, and the question of another round
-// after a change; "Textsökning" through its window to the hit list, F1 over its controls, the
+// through the update list to the report of the traced route, on the window's own diagram when
+// another was clicked, and the question of another round after a change; "Textsökning" through its window to the hit list, F1 over its controls, the
 // no-hit box and the word library's answers from the program folder.
 #include <gtest/gtest.h>
 
 #include "e2e.h"
+#include "../../bench/bench_file.h" // the diagram at the reader's limits
 #include "html_handler.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -439,6 +441,72 @@ TEST(CalcWindow, MaxRunsThroughTheUpdateListToTheTracedReport) {
     e2e::closeProgram(r);
 }
 
+// The traced report of the chain: its three rows all on the route, no box; closed after.
+void expectTracedChainAndClose(const Session &r, HWND report) {
+    auto rows = rowsOf(*r.q9, report);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const auto &row : rows) EXPECT_EQ(cell(*r.q9, report, row, L"SPÅRAD"), L"1");
+    EXPECT_TRUE(e2e::noBoxFor(*r.q9, 300));
+    PostMessageW(report, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitGone(report));
+}
+
+// Two diagrams: "Kalkyl" opened on the first, the second clicked before OK. The run is the
+// first's: its update list and report show the first diagram's objects under its name.
+TEST(CalcWindow, OkRunsOnTheWindowsDiagramAfterAnotherWasClicked) {
+    Session r = start(L"calc-two", kChain);
+    ASSERT_TRUE(r.q9 && r.diagram);
+    const char kOther[] = "diagram\n"
+                          "border d2 0 0 2000 1500\n"
+                          "process X 100 100 300 200\n"
+                          "outstream G\n"
+                          "attribut\n"
+                          "process_info Lager X\n"
+                          "process Y 600 100 800 200\n"
+                          "instream G\n"
+                          "attribut\n"
+                          "process_info Kund Y\n"
+                          "flow G 300 150 450 150 450 150 600 150\n";
+    q9drive::writeFile(r.folder + L"Andra.q9", e2e::signDiagram(kOther));
+    EXPECT_EQ(e2e::sendAnswering(r, "öppna " + e2e::cp1252(r.folder) + "Andra.q9").value, 1);
+    HWND other = nullptr;
+    ASSERT_TRUE(e2e::waitFor([&] {
+        for (HWND w : r.q9->windows())
+            if (Q9::className(w) == L"DiagramWindow" && w != r.diagram && IsWindowVisible(w)) other = w;
+        return other != nullptr;
+    }));
+    ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
+    r.q9->postCommand(r.main, kCalc);
+    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    ASSERT_TRUE(calc);
+    EXPECT_EQ(Q9::title(calc), L"Kalkyldialog för Kedja.q9");
+    selectTab(calc, 1);
+    ASSERT_TRUE(waitPage(calc, 1));
+    e2e::typeChars(GetDlgItem(currentPage(calc), 30001), L"t");
+    ASSERT_TRUE(e2e::waitFor([&] { return IsWindowEnabled(GetDlgItem(calc, IDOK)) != FALSE; }));
+    ASSERT_TRUE(e2e::bringForward(*r.q9, other));
+    PostMessageW(calc, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(calc, IDOK));
+    auto ids = [&](HWND list) {
+        Strings v;
+        for (const auto &row : rowsOf(*r.q9, list)) v.push_back(cell(*r.q9, list, row, L"ID"));
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    HWND update = waitList(*r.q9, L"Processer att uppdatera");
+    ASSERT_TRUE(update);
+    EXPECT_NE(Q9::title(update).find(L"Kedja.q9"), std::wstring::npos) << e2e::utf8(Q9::title(update));
+    ASSERT_TRUE(waitHeaders(*r.q9, update, {L"BETECKNING", L"PROCESS_t", L"TRANSPORT_t", L"TYP", L"TOPSORTORDNING", L"ID",
+                                            L"TERMINATOR"}));
+    EXPECT_EQ(ids(update), (Strings{L"F", L"P", L"Q"}));
+    PostMessageW(update, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitGone(update));
+    HWND report = waitList(*r.q9, L"MAX_t");
+    ASSERT_TRUE(report);
+    EXPECT_NE(Q9::title(report).find(L"Kedja.q9"), std::wstring::npos) << e2e::utf8(Q9::title(report));
+    expectTracedChainAndClose(r, report);
+    e2e::closeProgram(r);
+}
+
 // The chain with a note beside it.
 std::string chainWithNote() {
     std::string t = kChain;
@@ -494,12 +562,7 @@ TEST_P(CalcRound, AChangeWhileTheUpdateListIsOpenAsksForAnotherRound) {
     HWND report = throughUpdateLists(*r.q9, L"MAX_t", &updates);
     ASSERT_TRUE(report);
     EXPECT_EQ(updates, 0);
-    auto rows = rowsOf(*r.q9, report);
-    ASSERT_EQ(rows.size(), 3u);
-    for (const auto &row : rows) EXPECT_EQ(cell(*r.q9, report, row, L"SPÅRAD"), L"1");
-    EXPECT_TRUE(e2e::noBoxFor(*r.q9, 300));
-    PostMessageW(report, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(waitGone(report));
+    expectTracedChainAndClose(r, report);
     e2e::closeProgram(r);
 }
 
@@ -679,6 +742,77 @@ TEST(TextSearchWindow, SaysWhenNothingIsFoundAndWhenTheInputContradictsItself) {
     e2e::closeProgram(r);
 }
 
+// The list "Fritextsökning" once it shows, each box before it given to check and answered; a
+// box that comes while the list stands is a failure (the list waits for what the search says).
+// NULL when no list came in time or the program ended.
+HWND listAfterBoxes(Session &r, DWORD ms, const std::function<void(const Box &)> &check) {
+    HWND list = nullptr;
+    DWORD end = GetTickCount() + ms;
+    while ((LONG)(GetTickCount() - end) < 0 && !list && !r.q9->waitExit(0)) {
+        Box b;
+        if (r.q9->waitBox(b, 200)) {
+            check(b);
+            EXPECT_FALSE(waitList(*r.q9, L"Fritextsökning", 0)) << "box behind the list: " << e2e::utf8(b.text);
+            r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
+        }
+        list = waitList(*r.q9, L"Fritextsökning", 100);
+    }
+    return list;
+}
+
+// 254 objects with every text each can hold: "rad" is in some 11,000 of their lines. A hit line
+// once cost ten blocks and the search ended the program at the allocator's limit. With every
+// document reference naming a text file of 20 such lines the hits pass what memory allows: the
+// search stops there, says how many it kept before the list shows them, and the program goes on.
+struct FullCase {
+    const char *name;
+    bool textReferences;
+};
+class TextSearchFull : public ::testing::TestWithParam<FullCase> {};
+
+TEST_P(TextSearchFull, TheDiagramAtTheReadersLimitsSearchedForRadKeepsTheProgramRunning) {
+    const FullCase &c = GetParam();
+    e2e::SessionStart how;
+    how.tag = L"textsearch-full";
+    how.diagram = bench::diagramText(true);
+    if (c.textReferences) {
+        std::wstring file = q9drive::makeTempFolder(L"textsearch-full-docs") + L"referens.txt";
+        std::string lines;
+        for (int i = 1; i <= 20; ++i) lines += "rad " + std::to_string(i) + " i referensen\r\n";
+        q9drive::writeFile(file, lines);
+        how.diagram = bench::withReferencesTo(how.diagram, e2e::utf8(file));
+    }
+    how.fileName = L"Fullt.q9";
+    Session r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.q9 && r.diagram);
+    HWND w = openTextSearch(r);
+    ASSERT_TRUE(w);
+    search(w, L"rad");
+    std::wstring stopped;
+    HWND list = listAfterBoxes(r, 90000, [&](const Box &b) {
+        // Only the budget may speak.
+        EXPECT_EQ(b.title, L"Fritextsökning") << e2e::utf8(b.title + L": " + b.text);
+        EXPECT_EQ(b.text.find(L"Sökningen stoppades efter "), 0u) << e2e::utf8(b.title + L": " + b.text);
+        stopped = b.text;
+    });
+    ASSERT_TRUE(list) << "no list; the program "
+                      << (!r.q9->waitExit(0) ? "runs" : "has ended with " + std::to_string(r.q9->exitCode()));
+    const int shown = e2e::listViewCount(GetDlgItem(list, 400));
+    EXPECT_GT(shown, 10000);
+    if (c.textReferences) {
+        EXPECT_EQ(stopped, L"Sökningen stoppades efter " + std::to_wstring(shown) +
+                               L" träffrader: fler ryms inte i arbetsminnet.");
+    }
+    PostMessageW(list, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitGone(list));
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+    e2e::closeProgram(r, e2e::Answer::No, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextSearch, TextSearchFull,
+                         ::testing::Values(FullCase{"AsGenerated", false}, FullCase{"EveryReferenceATextFile", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 std::string docFixture(const char *mode, const char *text) { return std::string("\x01Q9DOC ") + mode + "\n" + text; }
 
 struct LibraryCase {
@@ -717,32 +851,20 @@ TEST_P(TextSearchLibrary, EachAnswerOfTheLibraryIsShownAsItSays) {
     HWND w = openTextSearch(r);
     ASSERT_TRUE(w);
     search(w, L"order");
-    HWND list = nullptr;
     bool sawBox = false;
-    DWORD end = GetTickCount() + 15000;
-    while ((LONG)(GetTickCount() - end) < 0 && !list) {
-        Box b;
-        if (r.q9->waitBox(b, 200)) {
-            if (*c.box) EXPECT_NE(b.text.find(c.box), std::wstring::npos) << e2e::utf8(b.text);
-            else ADD_FAILURE() << "box: " << e2e::utf8(b.text);
-            sawBox = true;
-            r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
-        }
-        list = waitList(*r.q9, L"Fritextsökning", 100);
-    }
+    HWND list = listAfterBoxes(r, 15000, [&](const Box &b) {
+        if (*c.box) EXPECT_NE(b.text.find(c.box), std::wstring::npos) << e2e::utf8(b.text);
+        else ADD_FAILURE() << "box: " << e2e::utf8(b.text);
+        sawBox = true;
+    });
     ASSERT_TRUE(list);
     int documentRows = 0;
     for (const auto &row : rowsOf(*r.q9, list)) documentRows += cell(*r.q9, list, row, L"TEXTELEMENT") == L"Avtal.DOC";
     EXPECT_EQ(documentRows, c.rows);
     PostMessageW(list, WM_CLOSE, 0, 0);
     waitGone(list);
-    // Closing boxes come after the list.
-    Box b;
-    if (!sawBox && *c.box && r.q9->waitBox(b, 5000)) {
-        EXPECT_NE(b.text.find(c.box), std::wstring::npos) << e2e::utf8(b.text);
-        sawBox = true;
-        r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
-    }
+    // Nothing is left to say once the list has closed.
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main, 5000));
     EXPECT_EQ(sawBox, *c.box != 0);
     EXPECT_EQ(GetFileAttributesW((docs + L"Avtal.DOC_txt").c_str()), INVALID_FILE_ATTRIBUTES)
         << "nothing is written beside the document";

@@ -118,7 +118,12 @@ TEST(TextCommands, EachCommandRepliesAndDoesWhatItSays) {
     // "öppna" adds ".q9" and opens a second window; "stäng" closes the last one matching.
     EXPECT_EQ(send(r, "öppna " + folder + "Reklamation").value, 1);
     EXPECT_TRUE(waitFor([&] { return diagramWindows(*r.q9) == 2; }));
-    EXPECT_EQ(send(r, "öppna " + folder + "Reklamation.Q9").value, 1) << "the type compares case-sensitively";
+    EXPECT_EQ(send(r, "öppna " + folder + "Reklamation.Q9").value, 0) << "the type compares case-sensitively";
+    // A file without its checksum line is refused: no window, reply 0.
+    q9drive::writeFile(r.folder + L"Osignerad.q9", "[process]\r\n");
+    EXPECT_EQ(send(r, "öppna " + folder + "Osignerad").value, 0);
+    EXPECT_EQ(send(r, "öppna").value, 0);
+    EXPECT_EQ(diagramWindows(*r.q9), 2);
     EXPECT_EQ(send(r, "stäng " + folder + "Rek").value, 0);
     EXPECT_TRUE(waitFor([&] { return diagramWindows(*r.q9) == 1; }));
     EXPECT_TRUE(IsWindow(r.diagram));

@@ -213,13 +213,17 @@ TEST_F(DetailDiagram, AMarkedProcessWithoutOneGetsANewDiagramOfItsNeighbours) {
 
 // Any process may post WM_APP messages to the program's windows. Those that would carry a
 // pointer (the detail diagram's process, the start-up's file names) are acted on only when the
-// program handed that pointer out: a stranger's message is ignored, and the program runs on.
+// program handed that pointer out, and a subcommand it does not know is dropped without a box: a
+// stranger's message is ignored, and the program runs on.
 TEST_F(DetailDiagram, WmAppMessagesFromOutsideAreIgnored) {
     const std::vector<HWND> before = diagramWindows(*r.q9);
     for (LPARAM junk : {(LPARAM)0x12345678, (LPARAM)1, (LPARAM)-1}) {
         PostMessageW(r.diagram, WM_APP, 2, junk); // APP_SENDOBJECT
         PostMessageW(r.main, WM_APP, 1, junk);    // APP_STARTUP
+        PostMessageW(r.main, WM_APP, 99, junk);   // no subcommand at all
     }
+    PostMessageW(r.main, WM_APP, 0, 0);
+    PostMessageW(r.main, WM_APP, (WPARAM)-1, 0);
     // The program still answers, shows no box and opened nothing.
     DWORD_PTR answer = 0;
     EXPECT_TRUE(SendMessageTimeoutW(r.main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));

@@ -2,8 +2,11 @@
 // exact boxes, the question after the third and tenth shown error with Ja, Nej and Avbryt, the
 // summary's counts, marked objects only, the cancel and cannot-open boxes, ".imp" added, long
 // lines in numbered pieces; what was imported read back through the XML export; the changed
-// mark and the formulas computed again after an import.
+// mark and the formulas computed again after an import; the diagram closed under the question
+// or the file dialog (with -debug: no panic).
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "e2e.h"
 
@@ -11,7 +14,7 @@ namespace {
 
 using q9drive::Box;
 
-const int kImport = 40180, kExport = 45094;
+const int kImport = 40180, kExport = 45094, kFileClose = 40060;
 
 using Reply = e2e::CommandReply;
 
@@ -183,6 +186,50 @@ TEST(ImportRuns, TheMenuImportsWithItsBoxesQuestionsAndSummary) {
     EXPECT_EQ(box.title + L" | " + box.text, L"Import | Importen avbruten av användaren     ");
     r.q9->answer(box, IDOK);
     e2e::closeProgram(r);
+}
+
+// Arkiv, Stäng in the main window while the import's question or its file dialog is up closes
+// the diagram window: the import ends there (with -debug no panic), neither the cancel box nor
+// the computing after an import follows, no box or dialog is left, and the program ends as usual.
+TEST(ImportRuns, ClosingTheDiagramWhileTheQuestionOrTheFileDialogIsUpEndsTheImport) {
+    struct Case {
+        const wchar_t *tag;
+        std::function<void(e2e::DiagramSession &)> upTo; // after the command, until it is up
+    } cases[] = {
+        {L"import_close_question",
+         [](e2e::DiagramSession &r) {
+             std::string file;
+             for (int i = 1; i <= 6; ++i)
+                 file += "A ID=p1 Kostnad=" + std::to_string(i) + "\r\ns ID=p1 Antal=" + std::to_string(i) + "\r\n";
+             q9drive::writeFile(r.folder + L"stäng.imp", file);
+             ASSERT_TRUE(r.q9->fileDialog(L"Öppna", r.folder + L"stäng.imp", true));
+             for (int i = 0; i < 3; ++i) {
+                 const Box error = e2e::answerBox(*r.q9, IDOK);
+                 EXPECT_EQ(error.text.rfind(L"Attributet \"Kostnad\" finns redan", 0), 0u) << e2e::utf8(error.text);
+             }
+             Box asked;
+             ASSERT_TRUE(r.q9->waitBox(asked, 20000));
+             ASSERT_EQ(asked.text, question(3, 3));
+         }},
+        {L"import_close_dialog",
+         [](e2e::DiagramSession &r) { ASSERT_TRUE(r.q9->waitWindow(L"#32770", L"Öppna", 20000)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(e2e::utf8(c.tag));
+        e2e::SessionStart how;
+        how.tag = c.tag;
+        how.options = L"-debug ";
+        e2e::DiagramSession r = e2e::startDiagram(how);
+        ASSERT_TRUE(r.main && r.diagram);
+        r.q9->postCommand(r.main, kImport);
+        c.upTo(r);
+        if (::testing::Test::HasFatalFailure()) return;
+        r.q9->postCommand(r.main, kFileClose);
+        EXPECT_TRUE(e2e::waitGone(r.diagram));
+        EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main)) << "a box is left";
+        EXPECT_FALSE(r.q9->waitWindow(L"#32770", L"Öppna", 0)) << "the file dialog is left";
+        e2e::closeExpectingNoBox(r);
+    }
 }
 
 TEST(ImportRuns, TheTextCommandAnswersWithTheImportsResult) {

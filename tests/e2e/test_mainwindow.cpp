@@ -241,23 +241,66 @@ TEST(MainWindow, StatePathFollowsTheMenus) {
     closeExpectingNoBox(s);
 }
 
+// The settings of a private folder, and those the program folder ships (Windows-1252, as the
+// program reads them: a Swedish letter shows as itself).
 TEST(MainWindow, AboutBoxShowsTheVersionTextAndTheSettingsContactLines) {
-    std::wstring dir = e2e::makeProgramFolder(
-        L"mw_about", {{L"q9settings.txt", "# test\r\nmaker=Testmakaren AB\r\ncontact1=Box 1, 111 11 Teststad\r\n"}},
-        {L"language.txt"});
-    Session s = start(L"", dir + L"q9.exe");
-    ASSERT_TRUE(s.main);
-    s.q9->postCommand(s.main, 40420);
-    HWND about = s.q9->waitWindow(L"#32770", L"Om Q9 Lens");
-    ASSERT_TRUE(about);
-    std::wstring version = Q9::title(GetDlgItem(about, 1011));
-    ASSERT_EQ(version.size(), 24u) << e2e::utf8(version);
-    EXPECT_EQ(version.substr(0, 19), L"Q9 Lens ver. 1.1.1.");
-    for (wchar_t c : version.substr(19)) EXPECT_TRUE(iswdigit(c)) << e2e::utf8(version);
-    EXPECT_EQ(Q9::title(GetDlgItem(about, 1012)), L"Testmakaren AB");
-    EXPECT_EQ(Q9::title(GetDlgItem(about, 1013)), L"Box 1, 111 11 Teststad");
-    EXPECT_EQ(Q9::title(GetDlgItem(about, IDOK)), L"Stäng");
-    PostMessageW(about, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(e2e::waitFor([&] { return !IsWindow(about); }));
-    closeExpectingNoBox(s);
+    struct {
+        bool shipped;
+        const wchar_t *maker, *contact1;
+    } cases[] = {{false, L"Testmakaren AB", L"Box 1, 111 11 Teststad"},
+                 {true, L"Q9Lens", L"Programstöd: support@q9lens.se"}};
+    for (const auto &c : cases) {
+        std::wstring exe;
+        if (!c.shipped)
+            exe = e2e::makeProgramFolder(
+                      L"mw_about", {{L"q9settings.txt", "# test\r\nmaker=Testmakaren AB\r\ncontact1=Box 1, 111 11 Teststad\r\n"}},
+                      {L"language.txt"}) +
+                  L"q9.exe";
+        Session s = start(L"-notod", exe);
+        ASSERT_TRUE(s.main);
+        s.q9->postCommand(s.main, 40420);
+        HWND about = s.q9->waitWindow(L"#32770", L"Om Q9 Lens");
+        ASSERT_TRUE(about);
+        std::wstring version = Q9::title(GetDlgItem(about, 1011));
+        ASSERT_EQ(version.size(), 24u) << e2e::utf8(version);
+        EXPECT_EQ(version.substr(0, 19), L"Q9 Lens ver. 1.1.1.");
+        for (wchar_t ch : version.substr(19)) EXPECT_TRUE(iswdigit(ch)) << e2e::utf8(version);
+        EXPECT_EQ(Q9::title(GetDlgItem(about, 1012)), c.maker);
+        EXPECT_EQ(Q9::title(GetDlgItem(about, 1013)), c.contact1);
+        EXPECT_EQ(Q9::title(GetDlgItem(about, IDOK)), L"Stäng");
+        PostMessageW(about, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(e2e::waitFor([&] { return !IsWindow(about); }));
+        closeExpectingNoBox(s);
+    }
+}
+
+// F3, the key "Ta bildkopia" shows, pressed as the keyboard gives it, runs the item's command:
+// without a diagram the no-diagram box, on a diagram the picture's file dialog.
+TEST(MainWindow, F3TakesThePictureTheToolsMenuPromises) {
+    for (bool diagram : {false, true}) {
+        Session s;
+        if (diagram) {
+            e2e::SessionStart how;
+            how.tag = L"mw_f3";
+            s = e2e::startDiagram(how);
+            ASSERT_TRUE(s.diagram);
+        } else {
+            s = start();
+            ASSERT_TRUE(s.main);
+            e2e::foreground(s.main);
+        }
+        e2e::keyStroke(VK_F3, true);
+        e2e::keyStroke(VK_F3, false);
+        if (diagram) {
+            EXPECT_TRUE(s.q9->fileDialog(L"Q9 - Spara 'Orderflöde' som bildfil", L"", false));
+        } else {
+            Box box;
+            ASSERT_TRUE(s.q9->waitBox(box));
+            EXPECT_EQ(box.title, L"Q9 - Vilket diagram avses");
+            EXPECT_EQ(box.text, kNoDiagramText);
+            ASSERT_TRUE(s.q9->answer(box, IDOK));
+        }
+        ASSERT_TRUE(e2e::idleWithoutBox(*s.q9, s.main));
+        closeExpectingNoBox(s);
+    }
 }

@@ -1,8 +1,8 @@
-// End to end: the simple property windows of the six kinds (titles, fields, the input lock, the
-// save question, the changed mark), the direct event dialog of a marked event, the limit of 16,
-// description editors from the context menu and Alt+Enter (close codes, the limit of 10; their
-// printing is among the print tests), minimising the main window, and a closing diagram window that
-// takes all of them with it.
+// End to end: the simple property windows of the six kinds (titles, fields, the input lock, no
+// context menu under one, the save question, the changed mark), the direct event dialog of a
+// marked event, the limit of 16, description editors from the context menu and Alt+Enter (close
+// codes, the limit of 10; their printing is among the print tests), minimising the main window,
+// and a closing diagram window that takes all of them with it.
 #include <gtest/gtest.h>
 
 #include "e2e.h"
@@ -136,6 +136,43 @@ TEST(SimpleDialogs, EachKindOpensItsWindowWithItsFieldsAndLocksTheDiagram) {
         EXPECT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 525, 375, L"process")) << "the lock came down";
     }
     EXPECT_FALSE(e2e::diagramChanged(r));
+    e2e::closeProgram(r);
+}
+
+// While a property window holds the diagram's lock the diagram takes no input: neither the
+// right button nor the menu key opens a context menu (whose "Ändra uppgifter" would open more
+// windows on the object, and whose form entry would change the flow under it). With the window
+// closed the menu opens again.
+TEST(SimpleDialogs, NoContextMenuWhileAPropertyWindowHoldsTheLock) {
+    Session r = start(L"lockedmenu");
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    ASSERT_TRUE(map.ok);
+    HWND d = openAt(r, map, 1270, 700, L"flöde");
+    ASSERT_TRUE(d);
+    const std::vector<HWND> dialogs = windowsOf(r, L"#32770", L"");
+    const POINT p = map.client(1270, 700);
+    auto rightClick = [&] {
+        r.q9->postMouse(r.diagram, WM_RBUTTONDOWN, p.x, p.y, MK_RBUTTON);
+        r.q9->postMouse(r.diagram, WM_RBUTTONUP, p.x, p.y);
+    };
+    rightClick();
+    r.q9->postKey(r.diagram, VK_APPS, true);
+    r.q9->postKey(r.diagram, VK_APPS, false);
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+    const bool opened = e2e::menuOpen(*r.q9);
+    EXPECT_FALSE(opened) << "a context menu opened under the property window";
+    if (opened) {
+        r.q9->postKey(r.diagram, VK_ESCAPE);
+        e2e::waitFor([&] { return !e2e::menuOpen(*r.q9); });
+    }
+    EXPECT_EQ(windowsOf(r, L"#32770", L""), dialogs) << "another window opened";
+    PostMessageW(d, WM_COMMAND, 42002, 0);
+    ASSERT_TRUE(waitGone(d));
+    rightClick();
+    EXPECT_TRUE(e2e::waitFor([&] { return e2e::menuOpen(*r.q9); })) << "no context menu once the lock is down";
+    r.q9->postKey(r.diagram, VK_ESCAPE);
+    EXPECT_TRUE(e2e::waitFor([&] { return !e2e::menuOpen(*r.q9); }));
     e2e::closeProgram(r);
 }
 

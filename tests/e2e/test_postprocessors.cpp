@@ -129,6 +129,52 @@ TEST(PostprocessorRuns, TheListsCopyByCmdAndProgramsFoundOnlyWhereTheyMayBe) {
                                         L"felaktigt format"});
 }
 
+// A diagram named with cmd's metacharacters: its picture and its XML file reach the recorder
+// through cmd /c as one literal argument each. Were the name read by cmd, "&calc&" would start
+// calc (here a second recorder, first on PATH) and the variable would be expanded.
+TEST(PostprocessorRuns, ThroughCmdANameWithItsMetacharactersIsOneLiteralArgument) {
+    const std::wstring name = L"Order&calc&(1)^%Q9_E2E_VAR%!Q9_E2E_VAR!";
+    const std::wstring work = q9drive::makeTempFolder(L"pp_meta_work");
+    e2e::SessionStart how;
+    how.tag = L"pp_meta";
+    how.folder = work;
+    how.fileName = name + L".q9";
+    const std::wstring program = e2e::makeProgramFolder(
+        L"pp_meta", {{L"Q9PostProcInit.txt", "bmp=@cmd /c rec %s\r\nxml=cmd /c rec \"%s\"\r\n"}}, {L"language.txt"});
+    how.exe = program + L"q9.exe";
+    for (const wchar_t *exe : {L"rec.exe", L"calc.exe"})
+        CopyFileW(e2e::HtmlHandler::recorderPath().c_str(), (program + exe).c_str(), FALSE);
+    const std::wstring record = work + L"inspelat.txt";
+    // cmd looks for the programs it is asked to run along PATH.
+    wchar_t path[8192] = L"";
+    GetEnvironmentVariableW(L"PATH", path, 8192);
+    how.env = {L"Q9_RECORD_FILE=" + record, L"Q9_E2E_VAR=EXPANDED", L"PATH=" + program + L";" + path};
+    e2e::DiagramSession r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.main && r.diagram);
+    // Done once cmd and every program it may have started have ended.
+    auto settled = [&](std::size_t n) {
+        std::vector<std::wstring> lines = recorded(record, n);
+        for (int i = 0; i < 300; ++i) {
+            if (!q9drive::programRunning(L"cmd.exe") && !q9drive::programRunning(L"rec.exe") &&
+                !q9drive::programRunning(L"calc.exe"))
+                break;
+            q9drive::pause(100);
+        }
+        return recorded(record, n, 0);
+    };
+
+    const std::wstring picture = work + name + L".bmp";
+    r.q9->postCommand(r.main, kPicture);
+    ASSERT_TRUE(r.q9->fileDialog(kPictureTitle, picture, true));
+    EXPECT_EQ(settled(1), std::vector<std::wstring>{picture});
+
+    const std::wstring xml = work + name + L" x.xml";
+    r.q9->postCommand(r.main, kExport);
+    ASSERT_TRUE(r.q9->fileDialog(kXmlTitle, xml, true));
+    EXPECT_EQ(settled(2), (std::vector<std::wstring>{picture, xml}));
+    e2e::closeProgram(r);
+}
+
 TEST(PostprocessorRuns, AVariableThatCannotBeExpandedStartsNothing) {
     Bound s = start(L"pp_expand", "xml=rec %%{NOSUCHVAR}\\x %s\r\nbmp=rec %%{TEMP\r\n");
     ASSERT_TRUE(s.r.main && s.r.diagram);

@@ -2,7 +2,8 @@
 // every report opens its kind of list window (colour, buttons) with its title, columns in
 // order, sort and rows, the empty cases give their boxes, the question before many marked
 // objects, the job list's ticks (Space and Shift+Space), double click, Centrera, Rensa and
-// refusals, and the sum window's "Summa" row kept last and its place kept through a header click.
+// refusals, each on the row its item shows after a Delete, and the sum window's "Summa" row
+// kept last and its place kept through a header click.
 #include <gtest/gtest.h>
 
 #include "e2e.h"
@@ -559,6 +560,65 @@ TEST(ReportWindows, JobListDoubleClickAndCentreraFindTheObjectAlsoWithTheDiagram
     PostMessageW(GetDlgItem(list, CENTER), BM_CLICK, 0, 0);
     EXPECT_TRUE(e2e::waitFor([&] { return !IsIconic(r.diagram); }));
     EXPECT_TRUE(e2e::waitFor([&] { return inClientArea(r.diagram, cursor()); }));
+    noBoxLeft(r);
+    closeList(list);
+    e2e::closeProgram(r);
+}
+
+// Delete takes an item from the view only: after it every action is on the row each item shows,
+// not on the row at the item's place in the page.
+TEST(ReportWindows, JobListActsOnTheRowEachItemShowsAfterADelete) {
+    Session r = start(L"jobdelete");
+    HWND list = openReport(r, kJobList, 0);
+    ASSERT_TRUE(list);
+    HWND view = GetDlgItem(list, LIST);
+    const Strings names = column(r, list, L"NAMN"), kinds = column(r, list, L"TYP");
+    ASSERT_EQ(names.size(), kinds.size());
+    // The row before a process goes from the view: the process's row then shows one place up.
+    int process = 1;
+    while (process + 1 < (int)kinds.size() && kinds[(std::size_t)process] != L"process") ++process;
+    ASSERT_LT(process + 1, (int)kinds.size());
+    const int item = process - 1, all = (int)names.size();
+    ASSERT_TRUE(e2e::listViewSelect(*r.q9, view, item));
+    PostMessageW(view, WM_KEYDOWN, VK_DELETE, 0);
+    ASSERT_TRUE(e2e::waitFor([&] { return e2e::listViewCount(view) == all - 1; }));
+    ASSERT_EQ(column(r, list, L"NAMN")[(std::size_t)item], names[(std::size_t)process]);
+    // Its selection emphasises the object of the row it shows.
+    ASSERT_TRUE(e2e::listViewSelect(*r.q9, view, item));
+    const std::wstring emphasis = L"framhäv " + std::to_wstring(process);
+    EXPECT_TRUE(e2e::waitFor([&] {
+        Strings history = e2e::comboItems(GetDlgItem(list, COMMAND));
+        return !history.empty() && history[0] == emphasis;
+    })) << e2e::utf8(emphasis);
+    // Enter ticks it and opens the dialog of its object.
+    const std::wstring designation = column(r, list, L"BETECKNING")[(std::size_t)item];
+    ASSERT_FALSE(designation.empty());
+    PostMessageW(view, WM_KEYDOWN, VK_RETURN, 0);
+    HWND dialog = r.q9->waitWindow(L"ObjectDialog", nullptr, 20000);
+    ASSERT_TRUE(dialog);
+    const std::wstring title = Q9::title(dialog);
+    EXPECT_TRUE(title.size() > designation.size() &&
+                title.compare(title.size() - designation.size(), designation.size(), designation) == 0)
+        << e2e::utf8(title) << " is not of " << e2e::utf8(designation);
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitGone(dialog));
+    EXPECT_TRUE(waitCell(r, list, item, L"Åtgärdad", L"JA"));
+    // Space on the next item ticks the row after the process.
+    ASSERT_TRUE(e2e::listViewSelect(*r.q9, view, item + 1));
+    PostMessageW(view, WM_KEYDOWN, VK_SPACE, 0);
+    EXPECT_TRUE(waitCell(r, list, item + 1, L"Åtgärdad", L"JA"));
+    // "Rensa": the two ticked rows go; the deleted one, never ticked, comes back.
+    PostMessageW(GetDlgItem(list, CLEAR), BM_CLICK, 0, 0);
+    EXPECT_TRUE(e2e::waitFor([&] { return Q9::title(list).find(L"stryk") != std::wstring::npos; }));
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+    const Strings left = column(r, list, L"NAMN");
+    EXPECT_EQ((int)left.size(), all - 2);
+    auto has = [&](int row) {
+        return std::find(left.begin(), left.end(), names[(std::size_t)row]) != left.end();
+    };
+    EXPECT_TRUE(has(item)) << e2e::utf8(names[(std::size_t)item]);
+    EXPECT_FALSE(has(process)) << e2e::utf8(names[(std::size_t)process]);
+    EXPECT_FALSE(has(process + 1)) << e2e::utf8(names[(std::size_t)process + 1]);
     noBoxLeft(r);
     closeList(list);
     e2e::closeProgram(r);

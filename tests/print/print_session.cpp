@@ -51,10 +51,15 @@ void ProgramPrint::start(const std::string &diagram, const wchar_t *fileName, st
     how.diagram = diagram;
     how.fileName = fileName;
     how.exe = exe;
-    how.env = {L"TMP=" + temp_.substr(0, temp_.size() - 1), L"TEMP=" + temp_.substr(0, temp_.size() - 1)};
+    startSession(how);
+    ASSERT_TRUE(session_.diagram);
+}
+
+void ProgramPrint::startSession(e2e::SessionStart how) {
+    how.env.push_back(L"TMP=" + temp_.substr(0, temp_.size() - 1));
+    how.env.push_back(L"TEMP=" + temp_.substr(0, temp_.size() - 1));
     session_ = e2e::startDiagram(how);
     ASSERT_TRUE(session_.main);
-    ASSERT_TRUE(session_.diagram);
 }
 
 } // namespace printjobs

@@ -26,6 +26,8 @@ protected:
     // q9.exe on the diagram (the shipped example when empty), with the temporary folder.
     void start(const std::string &diagram, const wchar_t *fileName = L"Inköp.q9", std::wstring exe = L"",
                std::wstring options = L"");
+    // q9.exe started as `how` says, with the temporary folder.
+    void startSession(e2e::SessionStart how);
     // As the printer's, once the program has done what it was given (a job it prints is handed
     // to the spooler before it reads on).
     bool nothingPrinted(DWORD ms);

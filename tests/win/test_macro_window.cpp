@@ -1,6 +1,6 @@
 // The command language in this process with a main frame and a test owner standing in for a
 // list window: its reader waits in the nested loop, the main window's accelerators work while
-// it waits, timers fire while a macro repeats and closing or Esc stops it, the quit message
+// it waits, lines given as the window opens wait for its start commands, timers fire while a macro repeats and closing or Esc stops it, the quit message
 // ends the wait; the -debug console; programs really start (by full path, never from the
 // current folder) and the editor opens on a quoted name. Boxes are recorded, never shown.
 #include <gtest/gtest.h>
@@ -50,8 +50,20 @@ LRESULT CALLBACK mainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(w, m, wp, lp);
 }
 
+// A line for the owner as the window's controls give one: typed into the command field (0) or
+// pushed in front of the queue by a click (1).
+constexpr UINT kLineMessage = WM_APP + 1;
+const char kLaterLine[] = "skriv efter";
+
 LRESULT CALLBACK ownerProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     switch (m) {
+    case kLineMessage:
+        if (g && g->client && wp == 0) {
+            g->input = kLaterLine;
+            g->client->inputReady = 1;
+        }
+        if (g && g->client && wp == 1) pushCommand(kLaterLine, g->client);
+        return 0;
     case WM_DESTROY:
         if (g && g->client) macroOwnerClosed(g->client);
         return 0;
@@ -244,6 +256,49 @@ TEST_F(MacroWindow, AnAcceleratorReachesTheMainWindowWhileTheReaderWaits) {
     EXPECT_EQ(s.written, Strings{"från huvudfönstret"});
     EXPECT_EQ(s.ownerLines, Strings{"stopp"});
     EXPECT_FALSE(IsWindow(s.owner));
+}
+
+// A line that reaches the window as it opens, before its reader first waits, runs after the
+// start commands: posted or sent, typed or clicked.
+TEST_F(MacroWindow, ALineGivenAsTheWindowOpensRunsAfterItsStartCommands) {
+    struct {
+        const char *what;
+        WPARAM how; // as kLineMessage
+        bool sent;  // by another thread, else posted
+    } cases[] = {{"typed, posted", 0, false}, {"clicked, posted", 1, false}, {"typed, sent", 0, true}, {"clicked, sent", 1, true}};
+    for (const auto &c : cases) {
+        if (s.written.size() || !IsWindow(s.owner)) freshOwner();
+        s.written.clear();
+        appendCommand("skriv start ett", s.client);
+        appendCommand("skriv start två", s.client);
+        if (c.sent) {
+            // Sent without waiting for the answer: once the thread has ended, the message waits
+            // in this thread's queue.
+            struct Send {
+                HWND owner;
+                WPARAM how;
+            } send{s.owner, c.how};
+            HANDLE sender = CreateThread(
+                nullptr, 0,
+                [](void *p) -> DWORD {
+                    const Send *to = static_cast<const Send *>(p);
+                    SendNotifyMessageW(to->owner, kLineMessage, to->how, 0);
+                    return 0;
+                },
+                &send, 0, nullptr);
+            ASSERT_TRUE(sender);
+            WaitForSingleObject(sender, 10000);
+            CloseHandle(sender);
+        } else {
+            PostMessageW(s.owner, kLineMessage, c.how, 0);
+        }
+        s.onTick = [](Session &x) {
+            if (x.ticks == 1) PostMessageW(x.owner, WM_CLOSE, 0, 0);
+        };
+        SetTimer(s.owner, 1, 50, nullptr);
+        runOwner();
+        EXPECT_EQ(s.written, (Strings{"start ett", "start två", "efter"})) << c.what;
+    }
 }
 
 TEST_F(MacroWindow, TimersFireWhileAMacroRepeatsAndClosingTheOwnerStopsIt) {

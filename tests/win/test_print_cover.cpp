@@ -1,6 +1,7 @@
 // The cover page's picture drawn from a diagram window of this process onto a stand-in for the
 // printer's page: the objects at their scaled places, the window not repainted meanwhile, its
-// view, objects, back buffer and record as they were, and nothing kept or lost.
+// view, objects, back buffer and record as they were, nothing kept or lost, and a window closed
+// under the failure box left alone.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -39,6 +40,76 @@ LRESULT CALLBACK countingProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 int quietBox(Q9Window, unsigned, const char *, const char *) { return Q9_IDOK; }
+
+// The failure box of the picture: the user closes the diagram window while it is up. From then
+// on every call this program makes on that window is counted (none may come).
+HWND g_closeUnderBox = nullptr;
+HWND g_closed = nullptr;
+std::vector<std::string> g_boxTitles;
+int g_callsOnClosed = 0;
+int closingBox(Q9Window, unsigned, const char *title, const char *) {
+    g_boxTitles.push_back(title ? title : "");
+    if (HWND w = g_closeUnderBox) {
+        g_closeUnderBox = nullptr;
+        DestroyWindow(w);
+        g_closed = w;
+    }
+    return Q9_IDOK;
+}
+
+// This program's import of a system function pointed at a stand-in while the record lives.
+class ImportPatch {
+public:
+    ImportPatch(const char *dll, const char *function, void *replacement) {
+        BYTE *base = reinterpret_cast<BYTE *>(GetModuleHandleW(nullptr));
+        auto *nt = reinterpret_cast<IMAGE_NT_HEADERS *>(base + reinterpret_cast<IMAGE_DOS_HEADER *>(base)->e_lfanew);
+        const IMAGE_DATA_DIRECTORY &imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+        for (auto *d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR *>(base + imports.VirtualAddress); d->Name; ++d) {
+            if (lstrcmpiA(reinterpret_cast<char *>(base + d->Name), dll) != 0) continue;
+            auto *names = reinterpret_cast<IMAGE_THUNK_DATA *>(base + d->OriginalFirstThunk);
+            auto *slots = reinterpret_cast<IMAGE_THUNK_DATA *>(base + d->FirstThunk);
+            for (; names->u1.AddressOfData; ++names, ++slots) {
+                if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+                auto *name = reinterpret_cast<IMAGE_IMPORT_BY_NAME *>(base + names->u1.AddressOfData);
+                if (lstrcmpA(reinterpret_cast<char *>(name->Name), function) != 0) continue;
+                slot_ = &slots->u1.Function;
+                previous_ = *slot_;
+                put((ULONG_PTR)replacement);
+                return;
+            }
+        }
+    }
+    ~ImportPatch() {
+        if (slot_) put(previous_);
+    }
+    bool patched() const { return slot_ != nullptr; }
+    template <class F> F previous() const { return reinterpret_cast<F>(previous_); }
+
+private:
+    void put(ULONG_PTR value) {
+        DWORD was = 0;
+        VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &was);
+        *slot_ = value;
+        VirtualProtect(slot_, sizeof *slot_, was, &was);
+    }
+    ULONG_PTR *slot_ = nullptr;
+    ULONG_PTR previous_ = 0;
+};
+
+BOOL WINAPI failingStretchBlt(HDC, int, int, int, int, HDC, int, int, int, int, DWORD) { return FALSE; }
+
+typedef BOOL(WINAPI *ClientRectCall)(HWND, LPRECT);
+typedef LRESULT(WINAPI *SendCall)(HWND, UINT, WPARAM, LPARAM);
+ClientRectCall g_clientRect = nullptr;
+SendCall g_send = nullptr;
+BOOL WINAPI countingClientRect(HWND w, LPRECT r) {
+    if (w && w == g_closed) ++g_callsOnClosed;
+    return g_clientRect(w, r);
+}
+LRESULT WINAPI countingSend(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (w && w == g_closed) ++g_callsOnClosed;
+    return g_send(w, m, wp, lp);
+}
 
 std::string writeSigned(const std::string &text) {
     return writeSignedDiagram(testTempFolder() + "q9covertest.q9", text);
@@ -198,6 +269,39 @@ TEST_F(PrintCover, NoObjectsNoPicture) {
     EXPECT_EQ(print_diagram_picture(page.dc, w, Q9Rect{100, 300, 1900, 1900}), 0);
     EXPECT_TRUE(page.white());
     EXPECT_EQ(print_diagram_picture(page.dc, main_, Q9Rect{100, 300, 1900, 1900}), 0) << "not a diagram window";
+}
+
+// The copy onto the page fails and shows its box; the user closes the diagram window while it
+// is up. The window and its record are then left alone: no redraw switched on again, no full
+// redraw of the closed diagram.
+TEST_F(PrintCover, ClosingTheWindowUnderTheFailureBoxLeavesTheDiagramAlone) {
+    HWND w = open("diagram\nborder d1 0 0 3000 2000\nprocess p1 200 200 500 400\nstore s1 1000 900\n");
+    ASSERT_TRUE(w);
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+    Q9Host h = host();
+    h.messageBox = closingBox;
+    setHost(h);
+    g_boxTitles.clear();
+    g_callsOnClosed = 0;
+    g_closed = nullptr;
+    g_closeUnderBox = w;
+    Page page;
+    {
+        ImportPatch failing("gdi32.dll", "StretchBlt", (void *)failingStretchBlt);
+        ImportPatch clientRect("user32.dll", "GetClientRect", (void *)countingClientRect);
+        ImportPatch send("user32.dll", "SendMessageW", (void *)countingSend);
+        ASSERT_TRUE(failing.patched() && clientRect.patched() && send.patched());
+        g_clientRect = clientRect.previous<ClientRectCall>();
+        g_send = send.previous<SendCall>();
+        EXPECT_EQ(print_diagram_picture(page.dc, w, Q9Rect{100, 300, 1900, 1900}), 0);
+    }
+    g_closed = nullptr;
+    EXPECT_EQ(g_boxTitles, std::vector<std::string>{"Q9 - fel vid utskrift"});
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(getNumberOfChildren(), 0);
+    EXPECT_EQ(g_callsOnClosed, 0) << "the closed diagram window was redrawn";
+    EXPECT_EQ(printingDiagramPicture, 0);
 }
 
 } // namespace

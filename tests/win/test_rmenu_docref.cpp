@@ -17,13 +17,6 @@ namespace {
 const wchar_t kType[] = L".q9testdoc";
 const wchar_t kClass[] = L"Q9TestDoc";
 
-std::wstring folderOfTests() {
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring p(path, n);
-    return p.substr(0, p.find_last_of(L"\\/") + 1);
-}
-
 void setDefault(HKEY root, const std::wstring &key, const std::wstring &value) {
     HKEY k;
     if (RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr) != ERROR_SUCCESS) return;
@@ -49,7 +42,7 @@ protected:
         Q9Host h{};
         h.messageBox = recordBox;
         previous_ = setHost(h);
-        command_ = L"\"" + folderOfTests() + L"q9_recorder.exe\" \"%1\" %*";
+        command_ = L"\"" + q9drive::testsFolder() + L"q9_recorder.exe\" \"%1\" %*";
         // A verb before "open" in the enumeration is passed over; "Open" matches case-blind.
         for (HKEY root : {HKEY_CLASSES_ROOT}) {
             setDefault(root, kType, kClass);
@@ -115,6 +108,30 @@ TEST_F(DocRefShell, TheOpenCommandOfAFileTypeIsReadFromTheRegistry) {
     EXPECT_EQ(GetCmdFromReg("q9nosuchtype", kept, sizeof kept), 3);
     EXPECT_EQ(GetCmdFromReg(nullptr, kept, sizeof kept), 1);
     EXPECT_STREQ(kept, "unchanged");
+}
+
+// Leaves stack that a later call's buffers take over full of letters. (Wine's registry ends a
+// value that has room for it with a NUL of its own, so there the class name reads right even
+// unbounded; Windows does not.)
+__attribute__((noinline)) void dirtyTheStack() {
+    volatile wchar_t junk[4096];
+    for (int i = 0; i < 4096; ++i) junk[i] = L'X';
+    (void)junk[0];
+}
+
+TEST_F(DocRefShell, AClassNameStoredWithoutItsEndIsReadToItsLength) {
+    HKEY k;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, L".q9testnul", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    const std::wstring name = kClass;
+    RegSetValueExW(k, nullptr, 0, REG_SZ, (const BYTE *)name.data(), (DWORD)(name.size() * 2));
+    RegCloseKey(k);
+    char command[512] = "";
+    dirtyTheStack();
+    const int result = GetCmdFromReg(".q9testnul", command, sizeof command);
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, L".q9testnul");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(std::string(command), fromWide(command_.c_str()));
 }
 
 TEST_F(DocRefShell, EmptyOverLongAndDeclinedProgramsNeverReachTheShell) {

@@ -5,9 +5,11 @@
 
 #include <windows.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "context_help.h"
 #include "resource.h"
@@ -30,7 +32,107 @@ bool hasAnchor(const std::string &page, const std::string &anchor) {
            page.find("name=\"" + anchor + "\"") != std::string::npos;
 }
 
+// Where the first UTF-8 sequence of two to four bytes begins, npos when there is none.
+std::size_t firstUtf8Sequence(const std::string &bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned char lead = (unsigned char)bytes[i];
+        const std::size_t more = lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2
+                                                             : lead >= 0xF0 && lead <= 0xF4 ? 3 : 0;
+        if (!more || i + more >= bytes.size()) continue;
+        bool continued = true;
+        for (std::size_t k = 1; k <= more; ++k)
+            continued = continued && ((unsigned char)bytes[i + k] & 0xC0) == 0x80;
+        if (continued) return i;
+    }
+    return std::string::npos;
+}
+
+// Whether every byte belongs to a well-formed UTF-8 sequence.
+bool wholeUtf8(const std::string &bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        const unsigned char lead = (unsigned char)bytes[i];
+        const std::size_t more = lead < 0x80 ? 0 : lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2
+                                                  : lead >= 0xF0 && lead <= 0xF4 ? 3 : 4;
+        if (more == 4 || i + more >= bytes.size()) return false;
+        for (std::size_t k = 1; k <= more; ++k)
+            if (((unsigned char)bytes[i + k] & 0xC0) != 0x80) return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+// The charset an html page declares (lower case), empty when it declares none.
+std::string declaredCharset(const std::string &page) {
+    std::string low = page;
+    for (char &c : low) c = (char)std::tolower((unsigned char)c);
+    std::size_t at = low.find("charset=");
+    if (at == std::string::npos) return "";
+    at += 8;
+    while (at < low.size() && (low[at] == '"' || low[at] == '\'')) ++at;
+    std::size_t end = at;
+    while (end < low.size() && (std::isalnum((unsigned char)low[end]) || low[end] == '-' || low[end] == '_')) ++end;
+    return low.substr(at, end - at);
+}
+
+std::string lowerExtension(const std::wstring &name) {
+    std::size_t dot = name.find_last_of(L'.');
+    std::string e;
+    if (dot != std::wstring::npos)
+        for (wchar_t c : name.substr(dot + 1)) e += (char)std::tolower((int)c);
+    return e;
+}
+
+// Every file under the folder (with trailing backslash), by its path from there.
+void filesUnder(const std::wstring &folder, const std::wstring &relative, std::vector<std::wstring> *out) {
+    WIN32_FIND_DATAW f;
+    HANDLE h = FindFirstFileW((folder + relative + L"*").c_str(), &f);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring name = f.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            filesUnder(folder, relative + name + L"\\", out);
+        else
+            out->push_back(relative + name);
+    } while (FindNextFileW(h, &f));
+    FindClose(h);
+}
+
+std::string narrow(const std::wstring &w) { return std::string(w.begin(), w.end()); }
+
 } // namespace
+
+// The program reads its text files as Windows-1252: a Swedish letter stored as UTF-8 shows as
+// two letters ("Ã¶"). The html pages go to a browser, which reads them as they declare.
+TEST(ShippedFiles, TextFilesAreWindows1252AndHtmlPagesAsTheyDeclare) {
+    ASSERT_EQ(firstUtf8Sequence("Programst\xC3\xB6" "d"), 9u);
+    ASSERT_EQ(firstUtf8Sequence("Programst\xF6" "d: \xE5\xE4"), std::string::npos);
+    const std::wstring folder = L"Q9\\";
+    std::vector<std::wstring> files;
+    filesUnder(folder, L"", &files);
+    ASSERT_GT(files.size(), 20u);
+    int texts = 0;
+    for (const std::wstring &file : files) {
+        const std::string extension = lowerExtension(file);
+        if (extension == "exe" || extension == "dll" || extension == "bmp" || extension == "wav") continue;
+        std::string bytes;
+        ASSERT_TRUE(readBytes(narrow(folder + file), &bytes)) << narrow(file);
+        if (extension == "html" || extension == "htm") {
+            const std::string charset = declaredCharset(bytes);
+            if (charset == "utf-8")
+                EXPECT_TRUE(wholeUtf8(bytes)) << narrow(file) << " declares utf-8";
+            else if (charset == "windows-1252" || charset == "iso-8859-1")
+                EXPECT_EQ(firstUtf8Sequence(bytes), std::string::npos) << narrow(file) << " declares " << charset;
+            else
+                ADD_FAILURE() << narrow(file) << " declares no charset the test knows: '" << charset << "'";
+            continue;
+        }
+        ++texts;
+        const std::size_t at = firstUtf8Sequence(bytes);
+        EXPECT_EQ(at, std::string::npos) << narrow(file) << ": UTF-8 at byte " << at;
+    }
+    EXPECT_GT(texts, 20) << "the text files were not found";
+}
 
 TEST(ShippedFiles, EveryHelpFileAndAnchorTheTablesCanOpenIsThere) {
     const std::vector<HelpTarget> targets = helpTargets();

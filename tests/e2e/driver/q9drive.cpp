@@ -101,6 +101,13 @@ std::wstring windowsPath(const std::string &path) {
     return w;
 }
 
+std::wstring testsFolder() {
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const std::wstring p(path, n);
+    return p.substr(0, p.find_last_of(L"\\/") + 1);
+}
+
 std::wstring programFolder() {
     wchar_t buf[MAX_PATH];
     DWORD n = GetEnvironmentVariableW(L"Q9_PROGRAM_DIR", buf, MAX_PATH);

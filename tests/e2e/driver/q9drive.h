@@ -46,6 +46,8 @@ struct Box {
 
 // The program folder under test: Q9_PROGRAM_DIR (a Unix path is mapped to Wine's Z: drive).
 std::wstring programFolder();
+// The folder of the running test program, with trailing backslash (the test tools lie there).
+std::wstring testsFolder();
 // Unix or Windows path to a Windows path.
 std::wstring windowsPath(const std::string &path);
 // A fresh empty folder for one test, with trailing backslash.
