@@ -70,6 +70,8 @@ REG
       [ -f /usr/share/wine/fonts/marlett.ttf ] && cp /usr/share/wine/fonts/marlett.ttf "$prefix/drive_c/windows/Fonts/"
     fi
     # The dialogs' font "Arial" is Liberation Sans (fonts-liberation), metric-compatible.
+    # Printing's "Times New Roman" and "Courier" need no entry: their fonts ask for their family,
+    # and Wine gives Liberation Serif and Liberation Mono for it.
     if ! grep -q '"Arial"="Liberation Sans"' "$prefix/user.reg" 2>/dev/null; then
       printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n"Arial"="Liberation Sans"\n' >"$log/fonts.reg"
       timeout 120 setarch "$(uname -m)" -R "$Q9_WINE" regedit /S "$log/fonts.reg" >/dev/null 2>&1 || { echo "regedit failed" >&2; q9_wine_stop_server; exit 1; }

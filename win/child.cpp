@@ -571,6 +571,10 @@ int isCursorOverDiagram(HWND window, int report) {
 
 void mouseMoveChild(HWND window, Env *env, LPARAM position) {
     const int32_t x = GET_X_LPARAM(position), y = GET_Y_LPARAM(position);
+    // Told when the pointer leaves the window again.
+    setPointerAway(window, false);
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window, 0};
+    TrackMouseEvent(&track);
     env->prevCursorX = env->cursorX;
     env->prevCursorY = env->cursorY;
     env->cursorX = x;
@@ -602,6 +606,35 @@ void mouseMoveChild(HWND window, Env *env, LPARAM position) {
             fsm(UP_FSM, env);
         }
     }
+    if (GetFocus() == window) {
+        fsm(TRNSFRD_FSM, env);
+        showCurrentObjectOnPath(env);
+    }
+}
+
+namespace {
+// Whether the pointer is over the diagram window itself or a window of its own (its menus and
+// the windows it owns): those keep the object it was over current, as they always did.
+bool pointerOnOwnWindow(HWND window) {
+    POINT p;
+    if (!GetCursorPos(&p)) return true;
+    HWND under = WindowFromPoint(p);
+    HWND top = under ? GetAncestor(under, GA_ROOT) : nullptr;
+    if (!top) return false;
+    wchar_t cls[16] = L"";
+    GetClassNameW(top, cls, 16);
+    if (lstrcmpW(cls, L"#32768") == 0) return true;
+    for (HWND w = top; w; w = GetWindow(w, GW_OWNER))
+        if (w == window) return true;
+    return false;
+}
+} // namespace
+
+// The pointer went off the window, to the empty board of the main window or elsewhere: the
+// object it was over is left as a move onto empty ground leaves it. A drag goes on outside.
+void mouseLeaveChild(HWND window, Env *env) {
+    if (isLButtonDown() || g_menuLoop || env->closed > 0 || pointerOnOwnWindow(window)) return;
+    setPointerAway(window, true);
     if (GetFocus() == window) {
         fsm(TRNSFRD_FSM, env);
         showCurrentObjectOnPath(env);
@@ -748,6 +781,7 @@ LRESULT dispatchChild(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM
     case WM_NCDESTROY: {
         const LRESULT r = DefWindowProcW(window, message, wParam, lParam);
         RemovePropW(window, L"Env");
+        setPointerAway(window, false);
         forgetEnlarged(window);
         removeChild((Q9Window)window);
         return r;
@@ -834,6 +868,7 @@ LRESULT dispatchChild(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM
         return wm_keyup_child(window, env, wParam, lParam);
     case WM_CHAR: return onChar(window, env, wParam, lParam);
     case WM_MOUSEMOVE: mouseMoveChild(window, env, lParam); return 0;
+    case WM_MOUSELEAVE: mouseLeaveChild(window, env); return 0;
     case WM_LBUTTONDOWN: wm_lbuttondown_child(window, env, lParam); return 0;
     case WM_LBUTTONUP: lbuttonUpChild(window, env, lParam); return 0;
     case WM_LBUTTONDBLCLK: wm_lbuttondblclk_child(window, env); return 0;

@@ -30,6 +30,7 @@ int32_t scrollTarget(int code, int32_t position, int32_t maximum, int32_t page, 
 int scrollChild(HWND window, Env *env, int bar, int code);
 
 void mouseMoveChild(HWND window, Env *env, LPARAM position);
+void mouseLeaveChild(HWND window, Env *env);
 void wm_lbuttondown_child(HWND window, Env *env, LPARAM position);
 void lbuttonUpChild(HWND window, Env *env, LPARAM position);
 void wm_lbuttondblclk_child(HWND window, Env *env);

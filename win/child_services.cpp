@@ -39,6 +39,7 @@
 namespace {
 int g_leftButtonDown = 0;
 int g_shiftDown = 0;
+const wchar_t kPointerAway[] = L"pointerAway";
 int32_t g_arrows[7] = {0, 0, 0, 0, 0, 0, 0};
 
 struct OwnedCount {
@@ -71,6 +72,15 @@ void setLButtonDownFlag(int value) { g_leftButtonDown = value == 1; }
 int isLButtonDown() { return g_leftButtonDown; }
 void setShiftDownFlag(int value) { g_shiftDown = value == 1; }
 int isShiftDown() { return g_shiftDown; }
+
+void setPointerAway(HWND window, bool away) {
+    if (!window) return;
+    if (away)
+        SetPropW(window, kPointerAway, (HANDLE)1);
+    else
+        RemovePropW(window, kPointerAway);
+}
+bool isPointerAway(HWND window) { return window && GetPropW(window, kPointerAway); }
 
 int countOwnedWindows(Env *env) {
     if (!env) return 0;

@@ -17,6 +17,10 @@ void setLButtonDownFlag(int value);
 int isLButtonDown();
 void setShiftDownFlag(int value);
 int isShiftDown();
+// The pointer has left the diagram window for a window not its own: nothing of the diagram is
+// under it until it moves over the window again.
+void setPointerAway(HWND window, bool away);
+bool isPointerAway(HWND window);
 int countOwnedWindows(Env *env);
 int allocEnvTextBuffer(HWND window);
 // Reads the file into the window's Env; READ_DONE or READ_TABLE_FULL (reader/reader.h). The

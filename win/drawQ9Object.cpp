@@ -349,8 +349,10 @@ void drawObjectSaveDC(Q9Obj *o, Env *env, Q9Gdi pen) {
 
 int processHasNoState(const Q9Obj *o) { return process_state_slot(o) < 0 ? 1 : 0; }
 
+// The cover page's picture is in the print colours whatever the objects' state: the copy's
+// white brushes, and labels in black.
 int usesOwnBackground(const Q9Obj *o, int erasing) {
-    if (erasing || get_marked_object(o) || get_cursor_inside(o)) return 0;
+    if (printingDiagramPicture || erasing || get_marked_object(o) || get_cursor_inside(o)) return 0;
     if (o->id == PROCESS_Q9 && !processHasNoState(o)) return 0;
     return 1;
 }
@@ -370,7 +372,7 @@ COLORREF chooseTextColour(int erasing, int emphasised, COLORREF fill) {
 }
 
 COLORREF objectTextColour(const Q9Obj *o, const Env *env, int erasing) {
-    const int emphasised = get_marked_object(o) || get_cursor_inside(o) || get_show_always(o);
+    const int emphasised = printingDiagramPicture || get_marked_object(o) || get_cursor_inside(o) || get_show_always(o);
     const COLORREF fill = o->id == PROCESS_Q9 ? processStateColour(o, env) : get_object_bgcolor(o);
     return chooseTextColour(erasing, emphasised, fill);
 }

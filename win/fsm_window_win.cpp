@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "child_services.h"
 #include "fsm/fsm_window.h"
 #include "helper.h"
 #include "host.h"
@@ -33,6 +34,14 @@ int cursorOverWindowWin(Env *env) {
     if (!window || !GetCursorPos(&p)) return 0;
     HWND under = WindowFromPoint(p);
     return under && (under == window || IsChild(window, under)) ? 1 : 0;
+}
+
+// Nothing of a diagram is under a pointer that has left its window.
+Q9Obj *objectAtPointWin(int32_t x, int32_t y, Env *env) {
+    return isPointerAway(windowOf(env)) ? nullptr : objectAtPoint(x, y, env);
+}
+Q9Obj *objectOfKindAtPointWin(int kind, int32_t x, int32_t y, Env *env) {
+    return isPointerAway(windowOf(env)) ? nullptr : objectOfKindAtPoint(kind, x, y, env);
 }
 
 int pointInRegionWin(Q9Gdi region, int32_t x, int32_t y) { return modelDraw().pointInRegion(region, x, y); }
@@ -82,8 +91,8 @@ void currentObjectCheckWin(Env *env) { logcnd_indoor_current(env); }
 
 void installFsmWindowServices() {
     Q9FsmWindow t = fsmWindow();
-    t.objectAtPoint = objectAtPoint;
-    t.objectOfKindAtPoint = objectOfKindAtPoint;
+    t.objectAtPoint = objectAtPointWin;
+    t.objectOfKindAtPoint = objectOfKindAtPointWin;
     t.cursorOverWindow = cursorOverWindowWin;
     t.pointInRegion = pointInRegionWin;
     t.getCursorScreenPos = getCursorScreenPosWin;

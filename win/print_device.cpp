@@ -1,6 +1,7 @@
 // print_device.cpp: printing on a printer device context.
 #include "print_device.h"
 
+#include <cstring>
 #include <string>
 
 #include "wtext.h"
@@ -11,6 +12,18 @@ std::wstring wide(const char *text, size_t length) {
     std::wstring w(length, L'\0');
     if (length) MultiByteToWideChar(1252, 0, text, (int)length, &w[0], (int)length);
     return w;
+}
+
+// The family of each face printing asks for: where the face is missing the system then gives one
+// of its kind (a serif face for Times New Roman) rather than its default sans face.
+BYTE familyOf(const char *face) {
+    static const struct {
+        const char *face;
+        BYTE family;
+    } families[] = {{"Times New Roman", FF_ROMAN}, {"Courier", FF_MODERN}};
+    for (const auto &f : families)
+        if (face && std::strcmp(face, f.face) == 0) return f.family;
+    return FF_DONTCARE;
 }
 
 UINT drawFlags(unsigned how) {
@@ -37,7 +50,8 @@ PageCaps GdiPageDevice::caps() {
 PageFont GdiPageDevice::createFont(const PageFontChoice &wanted) {
     int height = -MulDiv(wanted.points, GetDeviceCaps(dc_, LOGPIXELSY), 72);
     HFONT font = CreateFontW(height, 0, 0, 0, wanted.weight, wanted.italic, FALSE, FALSE, ANSI_CHARSET, OUT_CHARACTER_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, wanted.fixedPitch ? FIXED_PITCH : VARIABLE_PITCH,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             (wanted.fixedPitch ? FIXED_PITCH : VARIABLE_PITCH) | familyOf(wanted.face),
                              toWide(wanted.face).c_str());
     return (PageFont)font;
 }

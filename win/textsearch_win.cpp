@@ -10,6 +10,7 @@
 #include "analysis/searchgui.h"
 #include "analysis/textsearch.h"
 #include "context_help.h"
+#include "frame/childtable.h"
 #include "frame/diag.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
@@ -142,6 +143,18 @@ std::string textOf(HWND control, int max) {
     return fromWide(w.c_str());
 }
 
+// The search's boxes have no owner: once the last is answered no window of the program may be
+// active. The diagram the search was made from takes the focus back then, unless the user has
+// gone to another window meanwhile.
+void focusBack(HWND diagram) {
+    if (!diagram || !IsWindow(diagram) || !isChildWindow((Q9Window)diagram)) return;
+    HWND active = GetActiveWindow();
+    if (active && active != diagram && active != getMainWindow()) return;
+    SetForegroundWindow(diagram);
+    SetActiveWindow(diagram);
+    SetFocus(diagram);
+}
+
 void onSearch(HWND window) {
     if (refusedBesideList(kBesideList)) return;
     std::string words = textOf(GetDlgItem(window, WORDS), TEXTSEARCH_WORDS_MAX);
@@ -173,6 +186,7 @@ void onSearch(HWND window) {
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     runTextSearch(diagram, words.c_str(), onBlanks ? separator : ' ', matchAny, caseDistinguished, onBlanks);
     SetCursor(previous);
+    focusBack((HWND)diagram);
 }
 
 void onCommand(HWND window, int id, int code) {

@@ -143,3 +143,77 @@ TEST(Hover, EveryKindIsNamedAndEmphasisedAndTheHitOrderDecidesWhereTheyMeet) {
     }
     closeProgram(r);
 }
+
+// Model points of the example diagram: inside its process "Mottagning", and empty board.
+const int kProcessX = 525, kProcessY = 375, kGroundX = 900, kGroundY = 200;
+
+// The pointer over the process, shown emphasised and named; the picture there before.
+unsigned long long hoverProcess(const Session &r, const Mapping &m) {
+    const POINT process = m.client(kProcessX, kProcessY), ground = m.client(kGroundX, kGroundY);
+    if (!moveTo(r, ground.x, ground.y)) return 0;
+    EXPECT_EQ(lastNoun(r.q9->statusText(r.bar, 0)), L"");
+    const unsigned long long plain = picture(r.diagram, process);
+    if (!moveTo(r, process.x, process.y)) return 0;
+    EXPECT_EQ(lastNoun(r.q9->statusText(r.bar, 0)), L"process") << e2e::utf8(r.q9->statusText(r.bar, 0));
+    EXPECT_NE(picture(r.diagram, process), plain) << "not emphasised";
+    return plain;
+}
+
+TEST(Hover, LeavingAProcessForTheEmptyBoardTakesItsEmphasisAndNameAway) {
+    Session r = start();
+    ASSERT_TRUE(r.diagram);
+    Mapping m;
+    ASSERT_TRUE(mapping(r, &m));
+    RECT d{}, board{};
+    GetWindowRect(r.diagram, &d);
+    GetClientRect(r.main, &board);
+    MapWindowPoints(r.main, nullptr, (POINT *)&board, 2);
+    // The main window's empty board beside the diagram window.
+    const POINT beside{d.right + 20, (d.top + d.bottom) / 2};
+    ASSERT_TRUE(PtInRect(&board, beside) && WindowFromPoint(beside) == r.main) << "no board beside the diagram";
+    const POINT process = m.client(kProcessX, kProcessY);
+    for (bool offTheWindow : {false, true}) {
+        SCOPED_TRACE(offTheWindow ? "off the window onto the main window's board" : "onto the diagram's empty board");
+        const unsigned long long plain = hoverProcess(r, m);
+        ASSERT_NE(plain, 0u);
+        if (offTheWindow) {
+            SetCursorPos(beside.x, beside.y);
+        } else {
+            const POINT ground = m.client(kGroundX, kGroundY);
+            ASSERT_TRUE(moveTo(r, ground.x, ground.y));
+        }
+        EXPECT_TRUE(e2e::waitFor([&] { return lastNoun(r.q9->statusText(r.bar, 0)).empty(); }))
+            << e2e::utf8(r.q9->statusText(r.bar, 0));
+        EXPECT_TRUE(e2e::waitFor([&] { return picture(r.diagram, process) == plain; })) << "the emphasis stayed";
+    }
+    closeProgram(r);
+}
+
+// The search's box has no owner: once it is answered, the window the search was made from is
+// active again with the focus, and the pointer over a process emphasises it without a click.
+TEST(Hover, AfterAFruitlessTextSearchTheDiagramHasTheFocusAndHoverWorksWithoutAClick) {
+    Session r = start();
+    ASSERT_TRUE(r.diagram);
+    Mapping m;
+    ASSERT_TRUE(mapping(r, &m));
+    const POINT ground = m.client(kGroundX, kGroundY), process = m.client(kProcessX, kProcessY);
+    ASSERT_TRUE(moveTo(r, ground.x, ground.y));
+    const unsigned long long plain = picture(r.diagram, process);
+    r.q9->postCommand(r.main, 40176);
+    HWND search = r.q9->waitWindow(L"TextSearchDialog");
+    ASSERT_TRUE(search);
+    SetWindowTextW(GetDlgItem(search, 38), L"zebrafink");
+    PostMessageW(search, WM_COMMAND, MAKEWPARAM(36, BN_CLICKED), (LPARAM)GetDlgItem(search, 36));
+    Box box;
+    ASSERT_TRUE(r.q9->waitBox(box));
+    EXPECT_EQ(box.title, L"Fritextsökning");
+    EXPECT_EQ(box.text, L"Inga träffar på \"zebrafink\"");
+    ASSERT_TRUE(r.q9->answer(box, IDOK));
+    EXPECT_TRUE(e2e::waitFor([&] { return GetForegroundWindow() == r.diagram; })) << "the diagram is not in front";
+    EXPECT_TRUE(e2e::waitFor([&] { return e2e::focusOf(*r.q9, r.diagram) == r.diagram; })) << "no focus";
+    ASSERT_TRUE(moveTo(r, process.x, process.y));
+    EXPECT_TRUE(e2e::waitFor([&] { return lastNoun(r.q9->statusText(r.bar, 0)) == L"process"; }))
+        << e2e::utf8(r.q9->statusText(r.bar, 0));
+    EXPECT_NE(picture(r.diagram, process), plain) << "not emphasised";
+    closeProgram(r);
+}

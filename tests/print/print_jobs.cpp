@@ -181,6 +181,17 @@ std::vector<Word> PrinterTest::words(const std::string &pdf, int page) {
     return out;
 }
 
+std::vector<std::string> PrinterTest::fontNames(const std::string &pdf) {
+    // Two heading lines, then one font a line, its name first.
+    std::vector<std::string> listed = lines(shell("pdffonts " + shellQuoted(pdf))), names;
+    for (size_t i = 2; i < listed.size(); ++i) {
+        if (listed[i].empty()) continue;
+        std::string name = listed[i].substr(0, listed[i].find(' '));
+        names.push_back(name.substr(name.find('+') + 1));
+    }
+    return names;
+}
+
 bool PrinterTest::nothingPrinted(DWORD ms) {
     DWORD start = GetTickCount();
     while (GetTickCount() - start < ms) {

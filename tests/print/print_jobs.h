@@ -55,6 +55,8 @@ protected:
     std::vector<std::string> pageLines(const std::string &pdf, int page, bool layout = false);
     // The words of a page with their places (points from the top left).
     std::vector<Word> words(const std::string &pdf, int page);
+    // The names of the fonts the document uses (pdffonts), without a subset's "ABCDEF+".
+    std::vector<std::string> fontNames(const std::string &pdf);
     // The page rendered at the resolution (dots per inch).
     Picture render(const std::string &pdf, int page, int dpi);
 

@@ -147,6 +147,29 @@ TEST_F(PrintJobs, FixedPitchWithTabsLinesColumnsUp) {
     EXPECT_GT(x("Pris"), x("Antal"));
 }
 
+// The faces asked for are missing under Wine on Debian: each pitch must still get a face of its
+// family (Courier a fixed one, Times New Roman a serif one), never the default sans face.
+TEST_F(PrintJobs, EachPitchPrintsInAFaceOfItsFamily) {
+    const struct {
+        const wchar_t *options;
+        std::vector<std::string> kinds; // one of them is in every font's name
+    } cases[] = {{L"--fixed --header 0 --footer 0", {"Mono", "Courier"}},
+                 {L"--header 0 --footer 0", {"Serif", "Times"}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(fromWide(c.options));
+        ASSERT_EQ(print("COMMAND FONT BODY\nKörsbär och blåbär\n", c.options), 0);
+        std::string pdf = waitForPdf();
+        ASSERT_FALSE(pdf.empty());
+        const std::vector<std::string> names = fontNames(pdf);
+        ASSERT_FALSE(names.empty());
+        for (const std::string &name : names) {
+            bool ofFamily = false;
+            for (const std::string &kind : c.kinds) ofFamily = ofFamily || name.find(kind) != std::string::npos;
+            EXPECT_TRUE(ofFamily) << name;
+        }
+    }
+}
+
 class NoPrinter : public PrintJobs {};
 
 TEST_F(NoPrinter, NoPrinterDcAndNoJob) {

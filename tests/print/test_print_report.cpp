@@ -413,6 +413,64 @@ TEST_F(DiagramPrintJob, CoverPictureEnlargedAtMostEightTimesAndCentredOrReducedF
     }
 }
 
+// The report asks for Times New Roman; where the system lacks it (Wine on Debian) it must still
+// get a face of that family, a serif one, never the default sans face.
+TEST_F(DiagramPrintJob, EveryTextOfTheReportIsInASerifFace) {
+    start(diagramWith(kObjects));
+    std::string pdf = printed();
+    ASSERT_FALSE(pdf.empty());
+    const std::vector<std::string> names = fontNames(pdf);
+    ASSERT_FALSE(names.empty());
+    for (const std::string &name : names)
+        EXPECT_TRUE(name.find("Serif") != std::string::npos || name.find("Times") != std::string::npos)
+            << name << " is not a serif face";
+}
+
+// The picture is in the print colours, as a marked diagram always printed: a process in the
+// diagram's background colour, whose name shows only while it is marked or under the pointer,
+// prints white with its name, marked or not.
+TEST_F(DiagramPrintJob, CoverPictureIsInPrintColoursWithTheNamesMarkedOrNot) {
+    for (bool marked : {false, true}) {
+        SCOPED_TRACE(marked ? "everything marked" : "nothing marked");
+        start(diagramWith("process p1 100 100 700 500 0 0 10284011\n"
+                          "attribut\n"
+                          "process_info Granska Granska 0 0 0 0 0 0 0 0 0\n"));
+        // The pointer on the empty board, away from the process.
+        RECT client{};
+        GetClientRect(session_.diagram, &client);
+        ASSERT_TRUE(e2e::moveMouseUntilShown(*session_.q9, session_.diagram, session_.bar, client.right - 10,
+                                             client.bottom - 10));
+        if (marked) {
+            e2e::bringForward(*session_.q9, session_.diagram);
+            withCtrl('A');
+            e2e::wake(session_.diagram);
+            EXPECT_TRUE(e2e::idleWithoutBox(*session_.q9, session_.main));
+        }
+        std::string pdf = printed();
+        ASSERT_FALSE(pdf.empty());
+        Picture page = render(pdf, 1, 100);
+        ASSERT_GT(page.width, 0);
+        // The process's outline is the picture; inside it, away from the outline, its fill and
+        // its name.
+        Box b = pictureBox(page);
+        ASSERT_GE(b.left, 0) << "no picture";
+        const int insetX = (b.right - b.left) / 6, insetY = (b.bottom - b.top) / 6;
+        int inside = 0, filled = 0, dark = 0;
+        for (int y = b.top + insetY; y < b.bottom - insetY; ++y)
+            for (int x = b.left + insetX; x < b.right - insetX; ++x) {
+                ++inside;
+                const int grey = page.at(x, y);
+                if (grey >= 200 && grey < 245) ++filled; // the background colour, grey 226
+                if (grey < 128) ++dark;
+            }
+        ASSERT_GT(inside, 1000);
+        EXPECT_LT(filled, inside / 20) << "filled with the background colour";
+        EXPECT_GT(dark, 20) << "no name";
+        e2e::closeProgram(session_, e2e::Answer::No);
+        session_ = e2e::DiagramSession();
+    }
+}
+
 TEST_F(DiagramPrintJob, BorderAloneGivesTheTitleAloneAndOneSection) {
     start(diagramWith(""));
     std::string pdf = printed();
