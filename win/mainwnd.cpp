@@ -864,7 +864,6 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         info->ptMinTrackSize.y = 550;
         return 0;
     }
-    case WM_WINDOWPOSCHANGING: stayBelowOwnedWindows(window, reinterpret_cast<WINDOWPOS *>(lParam)); break;
     case WM_WINDOWPOSCHANGED:
         if (HWND tb = getToolbar()) SendMessageW(tb, WM_SIZE, wParam, lParam);
         if (HWND bar = getStatusBar()) SendMessageW(bar, WM_SIZE, wParam, lParam);

@@ -243,25 +243,12 @@ void keepOwnedWindowsAbove(HWND owner) {
         if (GetWindow(w, GW_OWNER) == owner && IsWindowVisible(w)) below[n++] = w;
     if (!n) return;
     restacking = true;
-    // Highest first, each put just above the owner: the order among them stays.
-    for (int i = 0; i < n; ++i) {
-        HWND above = GetWindow(owner, GW_HWNDPREV);
-        // After a topmost window (an open menu) the window would turn topmost itself.
-        if (above && (GetWindowLongW(above, GWL_EXSTYLE) & WS_EX_TOPMOST)) above = nullptr;
-        SetWindowPos(below[i], above ? above : HWND_TOP, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-    }
+    // Each raised to the top, lowest first, so the order among them stays. A raise to the top is
+    // what this Wine also shows on screen: one placed after a sibling moves in the window list
+    // but stays drawn under the owner.
+    for (int i = n - 1; i >= 0; --i)
+        SetWindowPos(below[i], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     restacking = false;
-}
-
-void stayBelowOwnedWindows(HWND owner, WINDOWPOS *pos) {
-    if (!pos || (pos->flags & SWP_NOZORDER) || pos->hwndInsertAfter != HWND_TOP) return;
-    HWND lowest = nullptr;
-    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
-        if (w != owner && GetWindow(w, GW_OWNER) == owner && IsWindowVisible(w) &&
-            !(GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST))
-            lowest = w;
-    if (lowest) pos->hwndInsertAfter = lowest;
 }
 
 void fitDialogToControls(HWND dialog) {

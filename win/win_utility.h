@@ -50,10 +50,8 @@ void fitDialogToControls(HWND dialog);
 // Puts the owner's visible owned windows that lie below it back above it, in their order, without
 // activating them: Windows keeps owned windows above their owner, but this Wine lets an owner
 // that is activated (a click on its menu or toolbar) rise over its owned overlapped windows.
+// For an owner that has just been activated, so stands at the top.
 void keepOwnedWindowsAbove(HWND owner);
-// For the owner's WM_WINDOWPOSCHANGING: a raise to the top stops just below its lowest visible
-// owned window, so the owner never passes over them.
-void stayBelowOwnedWindows(HWND owner, WINDOWPOS *pos);
 // The work area of the monitor that holds the point, in screen coordinates.
 RECT workAreaAt(POINT p);
 // The main window's client area between the toolbar's bottom and the status bar's top, in

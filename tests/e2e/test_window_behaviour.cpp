@@ -285,6 +285,12 @@ TEST(WindowBehaviour, DiagramsOpenCascadedBelowTheToolbarAndStayInFront) {
         return false;
     };
     EXPECT_TRUE(diagramsAboveMain());
+    // What the screen shows of the lowest diagram: its caption strip, which the others leave free.
+    HWND lowest = diagrams[0];
+    for (HWND w : diagrams)
+        if (windowRect(w).top < windowRect(lowest).top) lowest = w;
+    const POINT caption{windowRect(lowest).left + 40, windowRect(lowest).top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2};
+    const unsigned long long captionShown = e2e::screenSquare(nullptr, caption, 4);
     e2e::mouseClick(POINT{free.right - 20, free.top - 5});
     e2e::answered(r.main);
     EXPECT_TRUE(waitFor(diagramsAboveMain, 5000)) << "after a click on the toolbar" << [&] {
@@ -293,6 +299,8 @@ TEST(WindowBehaviour, DiagramsOpenCascadedBelowTheToolbarAndStayInFront) {
             if (IsWindowVisible(w)) order += e2e::utf8(Q9::className(w)) + (w == GetForegroundWindow() ? "(F) " : " ");
         return order;
     }();
+    EXPECT_TRUE(waitFor([&] { return e2e::screenSquare(nullptr, caption, 4) == captionShown; }, 5000))
+        << "the lowest diagram is listed above the main window but not drawn there";
     // A click that only activates the window may open no menu: click again until one opens.
     for (int i = 0; i < 5 && !e2e::menuOpen(*r.q9); ++i) {
         e2e::mouseClick(arkiv);
@@ -306,6 +314,8 @@ TEST(WindowBehaviour, DiagramsOpenCascadedBelowTheToolbarAndStayInFront) {
     EXPECT_TRUE(waitFor([&] { return !e2e::menuOpen(*r.q9); }));
     e2e::answered(r.main);
     EXPECT_TRUE(waitFor(diagramsAboveMain, 5000)) << "after the menu";
+    EXPECT_TRUE(waitFor([&] { return e2e::screenSquare(nullptr, caption, 4) == captionShown; }, 5000))
+        << "the lowest diagram is not drawn after the menu";
 
     // The first list window takes the next place of the cascade.
     const std::vector<HWND> before = r.q9->windows();
