@@ -265,14 +265,15 @@ void fitDialogToControls(HWND dialog) {
     }
     const LONG width = std::max<LONG>(client.right, right + DIALOG_MARGIN);
     const LONG height = std::max<LONG>(client.bottom, bottom + DIALOG_MARGIN);
-    if (width == client.right && height == client.bottom) return;
     RECT outer{0, 0, width, height};
     AdjustWindowRectEx(&outer, (DWORD)GetWindowLongW(dialog, GWL_STYLE), GetMenu(dialog) != nullptr,
                        (DWORD)GetWindowLongW(dialog, GWL_EXSTYLE));
-    RECT now{};
-    GetWindowRect(dialog, &now);
-    const RECT placed = fitIntoWorkArea(RECT{now.left, now.top, now.left + outer.right - outer.left,
-                                             now.top + outer.bottom - outer.top});
+    // Centred in the main window's free area: the templates stand at the owner's corner, over
+    // the main window's menu.
+    const RECT free = mainFreeArea();
+    const LONG w = outer.right - outer.left, h = outer.bottom - outer.top;
+    const LONG left = free.left + (free.right - free.left - w) / 2, top = free.top + (free.bottom - free.top - h) / 2;
+    const RECT placed = fitIntoWorkArea(RECT{left, top, left + w, top + h});
     SetWindowPos(dialog, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }

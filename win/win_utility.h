@@ -42,7 +42,8 @@ HWND makeDialogControl(HWND parent, const wchar_t *cls, const char *text, DWORD 
 
 // Grows a dialog whose controls were placed in pixels until its client area holds each of them
 // with a margin of at least DIALOG_MARGIN: the template's size is in dialog units of its font,
-// which need not come out as large as the controls' pixels. Kept on screen.
+// which need not come out as large as the controls' pixels. Centred in the main window's free
+// area and kept on screen.
 enum { DIALOG_MARGIN = 10 };
 void fitDialogToControls(HWND dialog);
 
