@@ -227,7 +227,7 @@ void settleOwnedWindows(HWND window) {
 
 void restackTick(HWND window) {
     keepOwnedWindowsAbove(window);
-    if (--g_restackTicks <= 0) KillTimer(window, RESTACK_TIMER_ID);
+    if (--g_restackTicks <= 0 || GetActiveWindow() != window) KillTimer(window, RESTACK_TIMER_ID);
 }
 
 void onTimer(HWND window, WPARAM id) {

@@ -236,7 +236,9 @@ RECT cascadedRect(int index, int width, int height) {
 
 void keepOwnedWindowsAbove(HWND owner) {
     static bool restacking = false;
-    if (restacking || !owner) return;
+    // Only an active owner stands at the top; raised over another window of the program, they
+    // would cover the window the user has just gone to.
+    if (restacking || !owner || GetActiveWindow() != owner) return;
     HWND below[64];
     int n = 0;
     for (HWND w = GetWindow(owner, GW_HWNDNEXT); w && n < 64; w = GetWindow(w, GW_HWNDNEXT))
