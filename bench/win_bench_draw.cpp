@@ -15,6 +15,7 @@
 #include "list/alloc.h"
 #include "model/draw_iface.h"
 #include "model/object_utility.h"
+#include "window/hittest.h"
 #include "win_utility.h"
 
 namespace {
@@ -109,6 +110,15 @@ int main() {
     env->Px = 512;
     env->Py = 384;
     recalc(env);
+    // The hit test of a mouse move with the regions GDI made, along the input bench's path;
+    // the floor tests the point against the objects' rectangles.
+    const std::vector<Q9Rect> rects = bench::windowRects(env);
+    volatile int sink = 0;
+    int hits = 0;
+    const bench::Timing lookups = bench::timeAgainst(
+        kRounds, 4000, [&](int i) { hits += objectAtPoint(bench::pathX(i), bench::pathY(i), env) ? 1 : 0; },
+        [&](int i) { sink = bench::lastRectAt(rects, bench::pathX(i), bench::pathY(i)); });
+
     std::vector<Q9Obj *> areas;
     std::vector<RECT> areaRects;
     for (int i = 0; i < env->nextObj; ++i) {
@@ -182,6 +192,9 @@ int main() {
                     "two BitBlts of each object's rectangle to the window");
     bench::printRow("flow label box shown and removed", hover,
                     "the box's rectangle copied out of the back buffer and back into both contexts");
+    bench::printRow("objectAtPoint with GDI regions (mouse move)", lookups,
+                    "a bare loop testing the point against the objects' rectangles", 2.0);
+    std::printf("hits along the path: %d of 4000 points\n", hits / kRounds);
     std::printf("label boxes shown: %d of %ld x %ld, saved areas left: %d\n", boxes, box.right - box.left,
                 box.bottom - box.top, liveScreenAreas());
 

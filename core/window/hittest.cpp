@@ -16,7 +16,11 @@ const char *const kFile = "hittest";
 bool inRect(const Q9Rect &r, int32_t x, int32_t y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
-bool inRegion(Q9Gdi region, int32_t x, int32_t y) { return region && modelDraw().pointInRegion(region, x, y); }
+// The region is asked only where its box may hold the point: most objects lie elsewhere, and
+// asking a region is a call into the drawing system.
+bool inRegion(const Q9Obj *o, Q9Gdi region, int32_t x, int32_t y) {
+    return region && regionMayHoldPoint(o, x, y) && modelDraw().pointInRegion(region, x, y);
+}
 
 // The order in which the kinds are tried: area objects before lines, events before processes.
 const int kHitOrder[9] = {EVENT_Q9, PROCESS_Q9, REFERENCE_Q9, RESOURCE_Q9, STORE_Q9,
@@ -85,10 +89,10 @@ int objectContainsPoint(int32_t x, int32_t y, Q9Obj *o) {
     case LINK_Q9: return lineContainsPoint(x, y, o) ? 1 : 0;
     case PROCESS_Q9: return inRect(static_cast<Process *>(o)->wRect, x, y) ? 1 : 0;
     case RESOURCE_Q9: return inRect(static_cast<Resource *>(o)->wRect, x, y) ? 1 : 0;
-    case EVENT_Q9: return inRegion(static_cast<Event *>(o)->region, x, y) ? 1 : 0;
-    case STORE_Q9: return inRegion(static_cast<Store *>(o)->region, x, y) ? 1 : 0;
-    case TERMINAL_Q9: return inRegion(static_cast<Terminal *>(o)->region, x, y) ? 1 : 0;
-    case REFERENCE_Q9: return inRegion(static_cast<Reference *>(o)->region, x, y) ? 1 : 0;
+    case EVENT_Q9: return inRegion(o, static_cast<Event *>(o)->region, x, y) ? 1 : 0;
+    case STORE_Q9: return inRegion(o, static_cast<Store *>(o)->region, x, y) ? 1 : 0;
+    case TERMINAL_Q9: return inRegion(o, static_cast<Terminal *>(o)->region, x, y) ? 1 : 0;
+    case REFERENCE_Q9: return inRegion(o, static_cast<Reference *>(o)->region, x, y) ? 1 : 0;
     case BORDER_Q9:
     case MARGIN_Q9:
     case TEXTNOTE_Q9: return 0;
