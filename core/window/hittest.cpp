@@ -42,6 +42,24 @@ bool visibleAt(Q9Obj *o, int32_t x, int32_t y, uint32_t layers) {
     }
 }
 
+// Whether the object surely does not hold the point, decided from its own geometry alone so a
+// scan passes most objects without reading their layers or asking a region. A line's own test
+// keeps nothing, so it is asked here; the hit segment is stored only for a visible line.
+bool surelyMissed(const Q9Obj *o, int32_t x, int32_t y) {
+    switch (o->id) {
+    case PROCESS_Q9: return !inRect(static_cast<const Process *>(o)->wRect, x, y);
+    case RESOURCE_Q9: return !inRect(static_cast<const Resource *>(o)->wRect, x, y);
+    case EVENT_Q9:
+    case STORE_Q9:
+    case TERMINAL_Q9:
+    case REFERENCE_Q9: return !regionMayHoldPoint(o, x, y);
+    case PIPE_Q9: return !pipeHitSegment(x, y, static_cast<const Pipe *>(o));
+    case SIGNAL_Q9: return !signalHitSegment(x, y, static_cast<const Signal *>(o));
+    case LINK_Q9: return !hitLink(x, y, static_cast<const Link *>(o));
+    default: return false;
+    }
+}
+
 int clampedCount(int32_t count) { return count < 0 ? 0 : count > ENV_TABLE_SIZE ? ENV_TABLE_SIZE : count; }
 
 int indexOfKind(int kind, int32_t x, int32_t y, Env *env, uint32_t layers) {
@@ -108,7 +126,7 @@ int indexOfObjectAtPoint(int32_t x, int32_t y, Q9Obj *const *table, int32_t coun
     const int n = clampedCount(count);
     for (int i = 0; i < n; ++i) {
         Q9Obj *o = table[i];
-        if (o && visibleAt(o, x, y, layers)) found = i;
+        if (o && !surelyMissed(o, x, y) && visibleAt(o, x, y, layers)) found = i;
     }
     return found;
 }

@@ -91,8 +91,8 @@ TEST_F(DrawTest, FsmWindowServicesOnWin32) {
 
 // The hit tests ask a region only inside its shape's box: at every point around each kind of
 // shape GDI makes (small, odd, wide, tall, flat, zoomed, partly off the window), edges and
-// corners included, the object is hit exactly where its region holds the point, both by the
-// scan and by the test of the current object.
+// corners included, the object is hit exactly where its region holds the point: by its
+// containment test, by a table scan and by the test of the current object.
 TEST_F(DrawTest, RegionHitsMatchTheRegionsAtEveryPointAroundTheShape) {
     const Q9FsmWindow previous = fsmWindow();
     installFsmWindowServices();
@@ -139,6 +139,7 @@ TEST_F(DrawTest, RegionHitsMatchTheRegionsAtEveryPointAroundTheShape) {
                     env->cursorX = x;
                     env->cursorY = y;
                     if (objectContainsPoint(x, y, o) != truth || IsCursorInCurrentObject() != truth ||
+                        (objectInArrayAt(x, y, &o, 1, 0xFFFFFFFFu) == o) != (truth == 1) ||
                         (truth && !regionMayHoldPoint(o, x, y)))
                         ++differing;
                 }
