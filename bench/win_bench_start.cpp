@@ -108,7 +108,8 @@ int main() {
         DeleteFileW(sessionFile.c_str());
         const double e = startUntilPainted(openedBare, true);
         if (b < 0 || d < 0 || e < 0) {
-            std::printf("q9.exe was not painted within %.0f s\n", kLimitMs / 1000);
+            std::printf("q9.exe was not painted within %.0f s (%s)\n", kLimitMs / 1000,
+                        b < 0 ? "without a diagram" : d < 0 ? "with the diagram" : "with it empty");
             return 1;
         }
         if (round < 0) continue;
