@@ -1,7 +1,8 @@
 // bench_input: mouse moves through the state machine with hit testing over a diagram of 254
 // objects: each move is a TRNSFRD event that tests the current object and, on leaving it,
-// finds the next one. Regions are exact ellipses here, tested as GDI tests them. The floor is a
-// bare loop testing the same point against the 254 objects' window rectangles.
+// finds the next one. Regions are exact ellipses here, tested as GDI tests them (bench_draw
+// times the hit test with GDI's own regions under Wine). The floor is a bare loop testing the
+// same point against the 254 objects' window rectangles.
 #include <cstdio>
 #include "bench_diagram.h"
 #include "frame/options.h"
