@@ -2,11 +2,14 @@
 // (the most the object table holds beside the margin and the diagram object), connected as a
 // chain of processes with their events, resources, flows, signals and links, all well formed.
 #pragma once
+#include <vector>
+
 #include "bench_timing.h"
 #include "frame/childtable.h"
 #include "frame/strlist.h"
 #include "model/diagram.h"
 #include "model/env.h"
+#include "model/object_utility.h"
 #include "model/objects.h"
 
 namespace bench {
@@ -89,6 +92,46 @@ inline int buildDiagram254(Env *env, Q9Window window) {
         put(n);
     }
     return inserted;
+}
+
+// Every object's window rectangle (the lines' from their end points), the margin and the
+// diagram object left out.
+inline std::vector<Q9Rect> windowRects(Env *env) {
+    std::vector<Q9Rect> rects;
+    for (int i = 0; i < env->nextObj; ++i) {
+        Q9Obj *o = env->objTab[i];
+        Q9Rect r{0, 0, 0, 0};
+        if (o->id == PIPE_Q9) {
+            const Pipe *f = static_cast<Pipe *>(o);
+            r = Q9Rect{f->wK[0].x, f->wK[0].y, f->wK[3].x, f->wK[3].y};
+        } else if (o->id == SIGNAL_Q9) {
+            const Signal *s = static_cast<Signal *>(o);
+            r = Q9Rect{s->first.wx1, s->first.wy1, s->last.wx2, s->last.wy2};
+        } else if (o->id == LINK_Q9) {
+            const Link *l = static_cast<Link *>(o);
+            r = Q9Rect{l->wx1, l->wy1, l->wx2, l->wy2};
+        } else if (o->id == TEXTNOTE_Q9) {
+            r = static_cast<TextNote *>(o)->wRect;
+        } else if (o->id == BORDER_Q9 || o->id == MARGIN_Q9) {
+            continue;
+        } else if (Q9Rect *w = get_object_rect(o)) {
+            r = *w;
+        }
+        rects.push_back(r);
+    }
+    return rects;
+}
+
+// A path along the diagonal chain, through processes, flows, events and empty ground.
+inline int32_t pathX(int i) { return (i % 4000) * 3 / 2; }
+inline int32_t pathY(int i) { return (i % 4000) * 9 / 10 + 120; }
+
+// The floor of a hit test: the last of the rectangles that holds the point, or -1.
+inline int lastRectAt(const std::vector<Q9Rect> &rects, int32_t x, int32_t y) {
+    int found = -1;
+    for (size_t k = 0; k < rects.size(); ++k)
+        if (x >= rects[k].left && x < rects[k].right && y >= rects[k].top && y < rects[k].bottom) found = (int)k;
+    return found;
 }
 
 } // namespace bench

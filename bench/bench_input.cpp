@@ -1,10 +1,9 @@
 // bench_input: mouse moves through the state machine with hit testing over a diagram of 254
 // objects: each move is a TRNSFRD event that tests the current object and, on leaving it,
-// finds the next one. Regions are exact ellipses here, tested as GDI tests them. The floor is a
-// bare loop testing the same point against the 254 objects' window rectangles.
+// finds the next one. Regions are exact ellipses here, tested as GDI tests them (bench_draw
+// times the hit test with GDI's own regions under Wine). The floor is a bare loop testing the
+// same point against the 254 objects' window rectangles.
 #include <cstdio>
-#include <vector>
-
 #include "bench_diagram.h"
 #include "frame/options.h"
 #include "fsm/fsm.h"
@@ -44,34 +43,6 @@ int inEllipse(Q9Gdi g, int32_t x, int32_t y) {
     return dx * dx + dy * dy < 1.0;
 }
 int over(Env *) { return 1; }
-
-// Every object's window rectangle (the lines' from their end points), the margin and the
-// diagram object left out.
-std::vector<Q9Rect> windowRects(Env *env) {
-    std::vector<Q9Rect> rects;
-    for (int i = 0; i < env->nextObj; ++i) {
-        Q9Obj *o = env->objTab[i];
-        Q9Rect r{0, 0, 0, 0};
-        if (o->id == PIPE_Q9) {
-            const Pipe *f = static_cast<Pipe *>(o);
-            r = Q9Rect{f->wK[0].x, f->wK[0].y, f->wK[3].x, f->wK[3].y};
-        } else if (o->id == SIGNAL_Q9) {
-            const Signal *s = static_cast<Signal *>(o);
-            r = Q9Rect{s->first.wx1, s->first.wy1, s->last.wx2, s->last.wy2};
-        } else if (o->id == LINK_Q9) {
-            const Link *l = static_cast<Link *>(o);
-            r = Q9Rect{l->wx1, l->wy1, l->wx2, l->wy2};
-        } else if (o->id == TEXTNOTE_Q9) {
-            r = static_cast<TextNote *>(o)->wRect;
-        } else if (o->id == BORDER_Q9 || o->id == MARGIN_Q9) {
-            continue;
-        } else if (Q9Rect *w = get_object_rect(o)) {
-            r = *w;
-        }
-        rects.push_back(r);
-    }
-    return rects;
-}
 
 // The rectangle kept in the object's own record (a line's from its end points).
 Q9Rect recordRect(const Q9Obj *o) {
@@ -117,9 +88,6 @@ void clearInside(Q9Obj *o) {
     }
 }
 
-// A path along the diagonal chain, through processes, flows, events and empty ground.
-int32_t pathX(int i) { return (i % 4000) * 3 / 2; }
-int32_t pathY(int i) { return (i % 4000) * 9 / 10 + 120; }
 } // namespace
 
 int main() {
@@ -153,19 +121,15 @@ int main() {
     env->closed = 0;
     const int objects = bench::buildDiagram254(env, window);
 
-    const std::vector<Q9Rect> rects = windowRects(env);
+    const std::vector<Q9Rect> rects = bench::windowRects(env);
     volatile int sink = 0;
     auto bare = [&](int i) {
-        const int32_t x = pathX(i), y = pathY(i);
-        int found = -1;
-        for (size_t k = 0; k < rects.size(); ++k)
-            if (x >= rects[k].left && x < rects[k].right && y >= rects[k].top && y < rects[k].bottom) found = (int)k;
-        sink = found;
+        sink = bench::lastRectAt(rects, bench::pathX(i), bench::pathY(i));
     };
     // What a move over empty ground asks of the records themselves, bare: one pass testing each
     // object's own rectangle, one clearing each object's inside flag.
     auto records = [&](int i) {
-        const int32_t x = pathX(i), y = pathY(i);
+        const int32_t x = bench::pathX(i), y = bench::pathY(i);
         int found = -1;
         for (int k = 2; k < env->nextObj; ++k) {
             const Q9Rect r = recordRect(env->objTab[k]);
@@ -177,13 +141,13 @@ int main() {
     const int rounds = 15;
     int hits = 0;
     const bench::Timing lookups = bench::timeAgainst(
-        rounds, kMoves, [&](int i) { hits += objectAtPoint(pathX(i), pathY(i), env) ? 1 : 0; }, bare);
+        rounds, kMoves, [&](int i) { hits += objectAtPoint(bench::pathX(i), bench::pathY(i), env) ? 1 : 0; }, bare);
     const bench::Timing passes = bench::timeAgainst(rounds, kMoves, records, bare);
     const bench::Timing moves = bench::timeAgainst(
         rounds, kMoves,
         [&](int i) {
-            env->cursorX = pathX(i);
-            env->cursorY = pathY(i);
+            env->cursorX = bench::pathX(i);
+            env->cursorY = bench::pathY(i);
             fsm(TRNSFRD_FSM, env);
         },
         bare);

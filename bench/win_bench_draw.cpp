@@ -13,8 +13,11 @@
 #include "drawQ9Object.h"
 #include "frame/session.h"
 #include "list/alloc.h"
+#include "model/diagram.h"
 #include "model/draw_iface.h"
+#include "model/env.h"
 #include "model/object_utility.h"
+#include "window/hittest.h"
 #include "win_utility.h"
 
 namespace {
@@ -93,6 +96,62 @@ int main() {
             blitClient);
     };
     const bench::Timing zoom100 = drawAt(100);
+    // Where a whole drawing at zoom 100 goes: each kind's objects drawn by themselves, the
+    // frame objects first, timed with the performance counter.
+    struct Section {
+        const char *what;
+        int kind;
+        int count;
+        double us;
+    } sections[] = {{"margin and diagram object", 0, 0, 0}, {"text notes", TEXTNOTE_Q9, 0, 0},
+                    {"signals", SIGNAL_Q9, 0, 0},             {"flows", PIPE_Q9, 0, 0},
+                    {"links", LINK_Q9, 0, 0},                 {"processes", PROCESS_Q9, 0, 0},
+                    {"stores", STORE_Q9, 0, 0},               {"resources", RESOURCE_Q9, 0, 0},
+                    {"events", EVENT_Q9, 0, 0},               {"references", REFERENCE_Q9, 0, 0},
+                    {"terminals", TERMINAL_Q9, 0, 0}};
+    LARGE_INTEGER frequency{};
+    QueryPerformanceFrequency(&frequency);
+    for (Section &sec : sections) {
+        std::vector<Q9Obj *> objects;
+        if (!sec.kind) {
+            objects = {env->objTab[0], env->objTab[1]};
+        } else {
+            EnvKindTable t = envKindTable(env, sec.kind);
+            objects.assign(t.table, t.table + *t.count);
+        }
+        sec.count = (int)objects.size();
+        std::vector<double> rounds;
+        for (int round = 0; round < kRounds; ++round) {
+            LARGE_INTEGER a{}, z{};
+            QueryPerformanceCounter(&a);
+            for (Q9Obj *o : objects) drawObject(o, env, env->pens[PEN_BLACK], env->windowDC, env->bufferDC);
+            GdiFlush();
+            QueryPerformanceCounter(&z);
+            rounds.push_back((z.QuadPart - a.QuadPart) * 1e6 / frequency.QuadPart);
+        }
+        sec.us = bench::median(rounds);
+    }
+    // The events, the dearest kind, in their parts: the ellipse and the label, on one context
+    // at a time.
+    std::vector<Event *> events;
+    for (int i = 0; i < env->nextEvent; ++i) events.push_back(static_cast<Event *>(env->eventTab[i]));
+    auto eventsTime = [&](auto part) {
+        std::vector<double> rounds;
+        for (int round = 0; round < kRounds; ++round) {
+            LARGE_INTEGER a{}, z{};
+            QueryPerformanceCounter(&a);
+            for (Event *e : events) part(e);
+            GdiFlush();
+            QueryPerformanceCounter(&z);
+            rounds.push_back((z.QuadPart - a.QuadPart) * 1e6 / frequency.QuadPart);
+        }
+        return bench::median(rounds) / (events.empty() ? 1 : (double)events.size());
+    };
+    Q9Gdi black = env->pens[PEN_BLACK];
+    const double ellipseWindow = eventsTime([&](Event *e) { drawEventShape(e, env, w, nullptr); });
+    const double ellipseBuffer = eventsTime([&](Event *e) { drawEventShape(e, env, nullptr, b); });
+    const double labelWindow = eventsTime([&](Event *e) { draw_object_label(e, env, black, w, nullptr); });
+    const double labelBuffer = eventsTime([&](Event *e) { draw_object_label(e, env, black, nullptr, b); });
     const bench::Timing zoom1400 = drawAt(1400);
 
     // Redraw as scrolling does: new view, recomputation, the whole diagram.
@@ -109,6 +168,15 @@ int main() {
     env->Px = 512;
     env->Py = 384;
     recalc(env);
+    // The hit test of a mouse move with the regions GDI made, along the input bench's path;
+    // the floor tests the point against the objects' rectangles.
+    const std::vector<Q9Rect> rects = bench::windowRects(env);
+    volatile int sink = 0;
+    int hits = 0;
+    const bench::Timing lookups = bench::timeAgainst(
+        kRounds, 4000, [&](int i) { hits += objectAtPoint(bench::pathX(i), bench::pathY(i), env) ? 1 : 0; },
+        [&](int i) { sink = bench::lastRectAt(rects, bench::pathX(i), bench::pathY(i)); });
+
     std::vector<Q9Obj *> areas;
     std::vector<RECT> areaRects;
     for (int i = 0; i < env->nextObj; ++i) {
@@ -176,12 +244,20 @@ int main() {
     bench::printHeader();
     const char *blit = "one BitBlt of the client area from the back buffer to the window";
     bench::printRow("draw 254 objects on both contexts, zoom 100", zoom100, blit, 10.0);
+    for (const Section &sec : sections)
+        std::printf("    of which %-28s %3d objects %9.1f us, %6.2f us each\n", sec.what, sec.count, sec.us,
+                    sec.count ? sec.us / sec.count : 0.0);
+    std::printf("    an event's ellipse %.2f us on the window, %.2f us in the back buffer; its label %.2f us and %.2f us\n",
+                ellipseWindow, ellipseBuffer, labelWindow, labelBuffer);
     bench::printRow("draw 254 objects on both contexts, zoom 1400", zoom1400, blit);
     bench::printRow("redrawEnv (recalc and draw, new view)", redraw, blit);
     bench::printRow("erase and draw every area object by itself", singles,
                     "two BitBlts of each object's rectangle to the window");
     bench::printRow("flow label box shown and removed", hover,
                     "the box's rectangle copied out of the back buffer and back into both contexts");
+    bench::printRow("objectAtPoint with GDI regions (mouse move)", lookups,
+                    "a bare loop testing the point against the objects' rectangles", 2.0);
+    std::printf("hits along the path: %d of 4000 points\n", hits / kRounds);
     std::printf("label boxes shown: %d of %ld x %ld, saved areas left: %d\n", boxes, box.right - box.left,
                 box.bottom - box.top, liveScreenAreas());
 

@@ -83,6 +83,11 @@ int main() {
     const std::string text = bench::diagramText();
     q9drive::writeFile(diagram, text);
     const std::wstring sessionFile = session + L"q9dwsp.txt";
+    // The same diagram without its objects: the start of a diagram window with nothing to
+    // read, fit or draw, which splits the extra time of the full one in two.
+    const std::wstring bareDiagram = files + L"Tom.q9";
+    q9drive::writeFile(bareDiagram,
+                       bench::signedText("# 0 objekt\ndiagram\nborder d 0 0 6500 4500\nattribut\nborder_info Tom Tom\n"));
 
     q9drive::Q9::Options bare;
     bare.exe = exe;
@@ -91,24 +96,32 @@ int main() {
     bare.env = {L"session=" + session.substr(0, session.size() - 1)};
     q9drive::Q9::Options opened = bare;
     opened.arguments = L"-notod \"" + diagram + L"\"";
+    q9drive::Q9::Options openedBare = bare;
+    openedBare.arguments = L"-notod \"" + bareDiagram + L"\"";
 
-    std::vector<double> withDiagram, withoutDiagram;
+    std::vector<double> withDiagram, withoutDiagram, withBareDiagram;
     for (int round = -1; round < kRounds; ++round) { // round -1 warms the caches, uncounted
         DeleteFileW(sessionFile.c_str());
         const double b = startUntilPainted(bare, false);
         DeleteFileW(sessionFile.c_str());
         const double d = startUntilPainted(opened, true);
-        if (b < 0 || d < 0) {
-            std::printf("q9.exe was not painted within %.0f s\n", kLimitMs / 1000);
+        DeleteFileW(sessionFile.c_str());
+        const double e = startUntilPainted(openedBare, true);
+        if (b < 0 || d < 0 || e < 0) {
+            std::printf("q9.exe was not painted within %.0f s (%s)\n", kLimitMs / 1000,
+                        b < 0 ? "without a diagram" : d < 0 ? "with the diagram" : "with it empty");
             return 1;
         }
         if (round < 0) continue;
         withoutDiagram.push_back(b * 1000);
         withDiagram.push_back(d * 1000);
-        std::printf("start %d: %6.0f ms with the diagram, %6.0f ms without\n", round + 1, d, b);
+        withBareDiagram.push_back(e * 1000);
+        std::printf("start %d: %6.0f ms with the diagram, %6.0f ms with it empty, %6.0f ms without\n", round + 1, d, e,
+                    b);
     }
     DeleteFileW(sessionFile.c_str());
     DeleteFileW(diagram.c_str());
+    DeleteFileW(bareDiagram.c_str());
     RemoveDirectoryW(session.c_str());
     RemoveDirectoryW(empty.c_str());
     RemoveDirectoryW(files.c_str());
@@ -118,5 +131,11 @@ int main() {
     bench::printRow("q9.exe start to the painted 254-object diagram",
                     bench::Timing{bench::median(withDiagram), bench::median(withoutDiagram)},
                     "q9.exe start to the painted empty main window", 1.2);
+    bench::printRow("q9.exe start to the painted diagram of no objects",
+                    bench::Timing{bench::median(withBareDiagram), bench::median(withoutDiagram)},
+                    "q9.exe start to the painted empty main window");
+    std::printf("of the extra time: %.0f ms the diagram window itself, %.0f ms reading, fitting and painting 254 objects\n",
+                (bench::median(withBareDiagram) - bench::median(withoutDiagram)) / 1000,
+                (bench::median(withDiagram) - bench::median(withBareDiagram)) / 1000);
     return 0;
 }

@@ -279,6 +279,12 @@ int InX(Q9Obj *left) {
     return r;
 }
 
+namespace {
+int inObjectRegion(const Q9Obj *o, Q9Gdi region, int32_t x, int32_t y) {
+    return regionMayHoldPoint(o, x, y) && fsmWindow().pointInRegion(region, x, y) ? 1 : 0;
+}
+} // namespace
+
 int IsCursorInCurrentObject() {
     Env *env = gEnv;
     if (gOptions.debug.current) fsmWindow().currentObjectCheck(env);
@@ -310,10 +316,10 @@ int IsCursorInCurrentObject() {
     case LINK_Q9: return hitLinkInLayers(x, y, static_cast<Link *>(o), env) ? 1 : 0;
     case PROCESS_Q9: return inRect(static_cast<Process *>(o)->wRect, x, y);
     case RESOURCE_Q9: return inRect(static_cast<Resource *>(o)->wRect, x, y);
-    case EVENT_Q9: return fsmWindow().pointInRegion(static_cast<Event *>(o)->region, x, y) ? 1 : 0;
-    case STORE_Q9: return fsmWindow().pointInRegion(static_cast<Store *>(o)->region, x, y) ? 1 : 0;
-    case TERMINAL_Q9: return fsmWindow().pointInRegion(static_cast<Terminal *>(o)->region, x, y) ? 1 : 0;
-    case REFERENCE_Q9: return fsmWindow().pointInRegion(static_cast<Reference *>(o)->region, x, y) ? 1 : 0;
+    case EVENT_Q9: return inObjectRegion(o, static_cast<Event *>(o)->region, x, y);
+    case STORE_Q9: return inObjectRegion(o, static_cast<Store *>(o)->region, x, y);
+    case TERMINAL_Q9: return inObjectRegion(o, static_cast<Terminal *>(o)->region, x, y);
+    case REFERENCE_Q9: return inObjectRegion(o, static_cast<Reference *>(o)->region, x, y);
     default: return 0;
     }
 }

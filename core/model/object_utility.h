@@ -45,6 +45,11 @@ char *get_object_properties_info(Q9Obj *object);
 Q9Rect *get_object_rect(Q9Obj *object);
 void get_object_model_rect(Q9Rect *rect, const Q9Obj *object, const Env *env);
 void get_object_bounds(Q9Rect *rect, const Q9Obj *object);
+// Whether the point lies in the box that holds every pixel of the region of an event, store,
+// terminal or reference (its shape's corners, edges and a pixel round them included): outside
+// it the region cannot answer yes, so a hit test asks the region only inside. 1 for the other
+// kinds.
+int regionMayHoldPoint(const Q9Obj *object, int32_t x, int32_t y);
 Q9Obj *get_connection_end(const Q9Obj *connection, int end);
 void center_on_object_ex(Env *env, Q9Obj *object, int moveCursor);
 void center_on_object(Env *env, Q9Obj *object);

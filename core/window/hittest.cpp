@@ -16,7 +16,11 @@ const char *const kFile = "hittest";
 bool inRect(const Q9Rect &r, int32_t x, int32_t y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
-bool inRegion(Q9Gdi region, int32_t x, int32_t y) { return region && modelDraw().pointInRegion(region, x, y); }
+// The region is asked only where its box may hold the point: most objects lie elsewhere, and
+// asking a region is a call into the drawing system.
+bool inRegion(const Q9Obj *o, Q9Gdi region, int32_t x, int32_t y) {
+    return region && regionMayHoldPoint(o, x, y) && modelDraw().pointInRegion(region, x, y);
+}
 
 // The order in which the kinds are tried: area objects before lines, events before processes.
 const int kHitOrder[9] = {EVENT_Q9, PROCESS_Q9, REFERENCE_Q9, RESOURCE_Q9, STORE_Q9,
@@ -35,6 +39,24 @@ bool visibleAt(Q9Obj *o, int32_t x, int32_t y, uint32_t layers) {
     case TERMINAL_Q9:
     case REFERENCE_Q9: return objectContainsPoint(x, y, o) && (get_object_layers(o) & layers);
     default: return (get_object_layers(o) & layers) && objectContainsPoint(x, y, o);
+    }
+}
+
+// Whether the object surely does not hold the point, decided from its own geometry alone so a
+// scan passes most objects without reading their layers or asking a region. A line's own test
+// keeps nothing, so it is asked here; the hit segment is stored only for a visible line.
+bool surelyMissed(const Q9Obj *o, int32_t x, int32_t y) {
+    switch (o->id) {
+    case PROCESS_Q9: return !inRect(static_cast<const Process *>(o)->wRect, x, y);
+    case RESOURCE_Q9: return !inRect(static_cast<const Resource *>(o)->wRect, x, y);
+    case EVENT_Q9:
+    case STORE_Q9:
+    case TERMINAL_Q9:
+    case REFERENCE_Q9: return !regionMayHoldPoint(o, x, y);
+    case PIPE_Q9: return !pipeHitSegment(x, y, static_cast<const Pipe *>(o));
+    case SIGNAL_Q9: return !signalHitSegment(x, y, static_cast<const Signal *>(o));
+    case LINK_Q9: return !hitLink(x, y, static_cast<const Link *>(o));
+    default: return false;
     }
 }
 
@@ -85,10 +107,10 @@ int objectContainsPoint(int32_t x, int32_t y, Q9Obj *o) {
     case LINK_Q9: return lineContainsPoint(x, y, o) ? 1 : 0;
     case PROCESS_Q9: return inRect(static_cast<Process *>(o)->wRect, x, y) ? 1 : 0;
     case RESOURCE_Q9: return inRect(static_cast<Resource *>(o)->wRect, x, y) ? 1 : 0;
-    case EVENT_Q9: return inRegion(static_cast<Event *>(o)->region, x, y) ? 1 : 0;
-    case STORE_Q9: return inRegion(static_cast<Store *>(o)->region, x, y) ? 1 : 0;
-    case TERMINAL_Q9: return inRegion(static_cast<Terminal *>(o)->region, x, y) ? 1 : 0;
-    case REFERENCE_Q9: return inRegion(static_cast<Reference *>(o)->region, x, y) ? 1 : 0;
+    case EVENT_Q9: return inRegion(o, static_cast<Event *>(o)->region, x, y) ? 1 : 0;
+    case STORE_Q9: return inRegion(o, static_cast<Store *>(o)->region, x, y) ? 1 : 0;
+    case TERMINAL_Q9: return inRegion(o, static_cast<Terminal *>(o)->region, x, y) ? 1 : 0;
+    case REFERENCE_Q9: return inRegion(o, static_cast<Reference *>(o)->region, x, y) ? 1 : 0;
     case BORDER_Q9:
     case MARGIN_Q9:
     case TEXTNOTE_Q9: return 0;
@@ -104,7 +126,7 @@ int indexOfObjectAtPoint(int32_t x, int32_t y, Q9Obj *const *table, int32_t coun
     const int n = clampedCount(count);
     for (int i = 0; i < n; ++i) {
         Q9Obj *o = table[i];
-        if (o && visibleAt(o, x, y, layers)) found = i;
+        if (o && !surelyMissed(o, x, y) && visibleAt(o, x, y, layers)) found = i;
     }
     return found;
 }

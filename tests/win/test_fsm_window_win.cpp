@@ -1,11 +1,15 @@
 // The state machine's window services on Win32: hit tests through real GDI regions, the cursor,
 // the window under it, the left-button release and the arrow-key record.
+#include <algorithm>
 #include <vector>
 
+#include "fsm/fsm.h"
 #include "fsm/fsm_window.h"
 #include "fsm_window_win.h"
 #include "itemhandlers_win.h"
+#include "model/object_utility.h"
 #include "test_draw_fixture.h"
+#include "window/hittest.h"
 
 // The arrow-key record of the diagram windows (child_services.h, whose word names clash with
 // the machine's own).
@@ -20,6 +24,17 @@ LRESULT CALLBACK recordUps(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     if (message == WM_LBUTTONUP) g_ups.push_back(lParam);
     return CallWindowProcW(g_original, window, message, wParam, lParam);
 }
+
+Q9Gdi regionOf(Q9Obj *o) {
+    switch (o->id) {
+    case EVENT_Q9: return static_cast<Event *>(o)->region;
+    case STORE_Q9: return static_cast<Store *>(o)->region;
+    case TERMINAL_Q9: return static_cast<Terminal *>(o)->region;
+    case REFERENCE_Q9: return static_cast<Reference *>(o)->region;
+    default: return nullptr;
+    }
+}
+int alwaysOver(Env *) { return 1; }
 } // namespace
 
 TEST_F(DrawTest, FsmWindowServicesOnWin32) {
@@ -71,5 +86,71 @@ TEST_F(DrawTest, FsmWindowServicesOnWin32) {
     EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_CROSS));
     w.setArrowCursor();
     EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW));
+    setFsmWindow(previous);
+}
+
+// The hit tests ask a region only inside its shape's box: at every point around each kind of
+// shape GDI makes (small, odd, wide, tall, flat, zoomed, partly off the window), edges and
+// corners included, the object is hit exactly where its region holds the point: by its
+// containment test, by a table scan and by the test of the current object.
+TEST_F(DrawTest, RegionHitsMatchTheRegionsAtEveryPointAroundTheShape) {
+    const Q9FsmWindow previous = fsmWindow();
+    installFsmWindowServices();
+    Q9FsmWindow w = fsmWindow();
+    w.cursorOverWindow = alwaysOver;
+    setFsmWindow(w);
+    Env *const outer = gEnv;
+    gEnv = env;
+    const Q9Gdi pen = env->pens[PEN_BLACK];
+    const Q9Window wnd = win(hwnd);
+    const int32_t boxes[][4] = {{100, 100, 101, 101}, {100, 100, 103, 102}, {200, 120, 207, 131},
+                                {300, 100, 360, 160}, {400, 100, 561, 120}, {600, 100, 611, 190},
+                                {-20, 300, 15, 333}, {700, 300, 700, 340}};
+    for (const auto &b : boxes) {
+        add(newEvent(wnd, env, nullptr, b[0], b[1], b[2], b[3], pen));
+        add(newTerminal(wnd, env, nullptr, b[0], b[1] + 250, b[2], b[3] + 250, pen));
+        add(newReference(wnd, env, nullptr, b[0], b[1] + 500, b[2], b[3] + 500, pen));
+    }
+    for (int i = 0; i < 5; ++i) add(newStore(wnd, env, nullptr, 80 + 130 * i, 40 + 17 * i, pen));
+    add(newStore(wnd, env, nullptr, 10, 700, pen));
+
+    for (int zoom : {100, 130, 370, 1400}) {
+        setView(zoom, 512 + zoom / 10, 384 - zoom / 20);
+        for (int i = 0; i < env->nextObj; ++i) {
+            Q9Obj *o = env->objTab[i];
+            const Q9Gdi region = regionOf(o);
+            if (!region) continue;
+            RECT box{};
+            ASSERT_NE(GetRgnBox(reinterpret_cast<HRGN>(region), &box), ERROR);
+            Q9Rect corners{};
+            if (o->id == STORE_Q9) {
+                const Q9Point *p = static_cast<Store *>(o)->wPentagon;
+                corners = Q9Rect{p[0].x, p[4].y, p[2].x, p[1].y};
+            } else {
+                corners = *get_object_rect(o);
+            }
+            set_current_object(env, o);
+            int inside = 0, differing = 0;
+            for (int32_t y = std::min(corners.top, corners.bottom) - 3; y <= std::max(corners.top, corners.bottom) + 3; ++y)
+                for (int32_t x = std::min(corners.left, corners.right) - 3; x <= std::max(corners.left, corners.right) + 3;
+                     ++x) {
+                    const int truth = PtInRegion(reinterpret_cast<HRGN>(region), x, y) ? 1 : 0;
+                    inside += truth;
+                    env->cursorX = x;
+                    env->cursorY = y;
+                    if (objectContainsPoint(x, y, o) != truth || IsCursorInCurrentObject() != truth ||
+                        (objectInArrayAt(x, y, &o, 1, 0xFFFFFFFFu) == o) != (truth == 1) ||
+                        (truth && !regionMayHoldPoint(o, x, y)))
+                        ++differing;
+                }
+            EXPECT_EQ(differing, 0) << "kind " << o->id << " at zoom " << zoom << ", region box " << box.left << ","
+                                    << box.top << "-" << box.right << "," << box.bottom;
+            if (!IsRectEmpty(&box)) {
+                EXPECT_GT(inside, 0) << "kind " << o->id << " at zoom " << zoom;
+            }
+        }
+    }
+    set_current_object(env, border);
+    gEnv = outer;
     setFsmWindow(previous);
 }
