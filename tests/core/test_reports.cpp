@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -209,6 +210,42 @@ TEST_F(Reports, AttributeRowsEndWithTheirObjectAndTheFirstRowKnowsEveryColumn) {
                                "KOMMENTAR="}));
     EXPECT_EQ(valueIn(got[1], "VÄRDE"), "24");
     EXPECT_EQ(valueIn(got[1], "KOMMENTAR"), "c");
+}
+
+// A formula's box lets the user close the window: the rows end there, nothing of the diagram
+// is read again, and no list opens for it (the loud default opener would show a second box).
+TEST_F(Reports, ClosingTheWindowUnderAFormulasBoxEndsTheRows) {
+    struct Case {
+        const char *road;
+        std::function<void()> run;
+    } cases[] = {
+        {"Attributlista", [this] { toolsAttributeList(env); }},
+        {"kind 1 (Sök, Summera, Jobblista)",
+         [this] {
+             rows = createlist(8);
+             EXPECT_EQ(PrepareLOLONS(env, rows, REPORT_KIND_OBJECTS), 0);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.road);
+        if (!env) makeEnv();
+        registerWindow();
+        host.boxes.clear();
+        Process *a = proc("a1"), *b = proc("b1");
+        addAttribute(a->attributes, "Z", "0", ATTR_VALUE_ROW, nullptr);
+        addAttribute(a->attributes, "V", "100 / $Z", ATTR_FORMULA_ROW, nullptr);
+        addAttribute(a->attributes, "W", "$V + 1", ATTR_FORMULA_ROW, nullptr);
+        addAttribute(b->attributes, "U", "$a1.V * 2", ATTR_FORMULA_ROW, nullptr);
+        const int panics = panicCount();
+        closeWhileBoxUp(1);
+        c.run();
+        EXPECT_EQ(env, nullptr) << "the window was closed";
+        ASSERT_EQ(host.boxes.size(), 1u);
+        EXPECT_EQ(host.boxes[0].title, "Q9 - formelfel, division med 0");
+        EXPECT_EQ(panicCount(), panics);
+        freeCompactRows(rows);
+        rows = nullptr;
+    }
 }
 
 TEST_F(Reports, PictureSlotsGiveTheirThreeStates) {
