@@ -542,7 +542,11 @@ void toolsAncestorListTwo(Env *env) { ancestorList(env, true); }
 
 void checklistReport(Env *env) {
     if (!env) return;
-    if (env->nextMarked > 1 && askManyMarked(windowOf(env)) != Q9_IDYES) return;
+    if (env->nextMarked > 1) {
+        const DiagramWatch diagram = watchDiagram(env->hwnd);
+        // The question lets the user close the window meanwhile.
+        if (askManyMarked(windowOf(env)) != Q9_IDYES || diagramGone(diagram)) return;
+    }
     beginAncestorWalk(env);
     int32_t n = env->nextObj < ENV_TABLE_SIZE ? env->nextObj : ENV_TABLE_SIZE;
     int started = 0;

@@ -212,19 +212,30 @@ TEST_F(Reports, AttributeRowsEndWithTheirObjectAndTheFirstRowKnowsEveryColumn) {
     EXPECT_EQ(valueIn(got[1], "KOMMENTAR"), "c");
 }
 
-// A formula's box lets the user close the window: the rows end there, nothing of the diagram
-// is read again, and no list opens for it (the loud default opener would show a second box).
-TEST_F(Reports, ClosingTheWindowUnderAFormulasBoxEndsTheRows) {
+// A box lets the user close the window (a formula's, or the checklist's question): the rows
+// end there, nothing of the diagram is read again, and no list opens for it (the loud default
+// opener would show a second box).
+TEST_F(Reports, ClosingTheWindowUnderABoxEndsTheRows) {
+    const char *const division = "Q9 - formelfel, division med 0";
     struct Case {
         const char *road;
         std::function<void()> run;
+        const char *box;
     } cases[] = {
-        {"Attributlista", [this] { toolsAttributeList(env); }},
+        {"Attributlista", [this] { toolsAttributeList(env); }, division},
         {"kind 1 (Sök, Summera, Jobblista)",
          [this] {
              rows = createlist(8);
              EXPECT_EQ(PrepareLOLONS(env, rows, REPORT_KIND_OBJECTS), 0);
-         }},
+         },
+         division},
+        {"Checklista, two marked",
+         [this] {
+             markAll({env->objTab[2], env->objTab[3]});
+             host.answers.push_back(Q9_IDYES);
+             checklistReport(env);
+         },
+         "Q9 - 1 markerat objekt"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.road);
@@ -241,10 +252,11 @@ TEST_F(Reports, ClosingTheWindowUnderAFormulasBoxEndsTheRows) {
         c.run();
         EXPECT_EQ(env, nullptr) << "the window was closed";
         ASSERT_EQ(host.boxes.size(), 1u);
-        EXPECT_EQ(host.boxes[0].title, "Q9 - formelfel, division med 0");
+        EXPECT_EQ(host.boxes[0].title, c.box);
         EXPECT_EQ(panicCount(), panics);
         freeCompactRows(rows);
         rows = nullptr;
+        host.answers.clear();
     }
 }
 
