@@ -830,7 +830,8 @@ LRESULT dispatchChild(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM
         if (wParam == VK_PRIOR || wParam == VK_NEXT) {
             PostMessageW(window, WM_KEYDOWN, wParam, lParam);
         } else if (wParam == VK_RETURN && objectAtPoint(env->cursorX, env->cursorY, env)) {
-            SendMessageW(window, WM_COMMAND, 43130, 0);
+            // Not while a box or a dialog of the diagram holds its lock, as the context menus.
+            if (env->closed <= 0) SendMessageW(window, WM_COMMAND, 43130, 0);
         } else if (!(wParam == 'N' && IsIconic(window))) {
             PostMessageW(mainWindowOf(window), WM_SYSKEYDOWN, wParam, lParam);
         }

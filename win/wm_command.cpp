@@ -227,7 +227,10 @@ void printCommand(HWND window, HWND child) {
     for (int i = 0; i < 4; ++i) g_printSettings[i] = 25;
     g_printSettings[4] = 1;
     g_printSettings[11] = 1;
+    const DiagramWatch diagram = watchDiagram((Q9Window)child);
     recalcDiagramAttributes(child);
+    // A formula's box lets the user close the window: there is nothing left to print then.
+    if (diagramGone(diagram)) return;
     openPrintSetup(window, instanceOf(window), g_printSettings);
     SendMessageW(child, WM_KEYUP, VK_CONTROL, 0);
 }

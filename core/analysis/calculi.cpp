@@ -502,6 +502,8 @@ int prepareRows(Run &r, Q9List *rows, Q9List *update) {
         result = evaluatedRow(f, r.aspect, row);
         if (!result || row->count == 0) {
             lons_freeDeep(row);
+            // A cancelled flow leaves the next one to follow, unless its box let the window close.
+            if (!result && !diagramStillOpen(r.window, r.env)) return 0;
             continue;
         }
         addNamed(row, "TYP", object_kind_name(f, 1));

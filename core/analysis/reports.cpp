@@ -72,6 +72,7 @@ Q9Obj *const *objectsOf(Env *env, bool marked, int32_t *count) {
 }
 
 int objectRows(Env *env, Q9List *rows) {
+    const DiagramWatch diagram = watchDiagram(env->hwnd);
     bool marked = env->nextMarked > 0;
     int32_t n = 0;
     Q9Obj *const *objects = objectsOf(env, true, &n);
@@ -84,6 +85,11 @@ int objectRows(Env *env, Q9List *rows) {
         Q9List *row = lons_create(50);
         if (!row) return 0;
         result = object_row_by_mode(object, ROW_MODE_NAMED, row);
+        // A formula's box lets the user close the window, the objects and the tables with it.
+        if (diagramGone(diagram)) {
+            lons_freeDeep(row);
+            return 0;
+        }
         bool kept = !result || keepRow(rows, row);
         lons_freeDeep(row);
         if (!kept) return 0;
@@ -211,6 +217,7 @@ int64_t attributeRowCount(Env *env) {
 
 int attributeRows(Env *env, Q9List *rows) {
     if (reportRowsFit(attributeRowCount(env))) return 0;
+    const DiagramWatch diagram = watchDiagram(env->hwnd);
     int32_t n = 0;
     Q9Obj *const *objects = objectsOf(env, true, &n);
     uint32_t first = rows->count;
@@ -223,6 +230,7 @@ int attributeRows(Env *env, Q9List *rows) {
         Q9List *scratch = lons_create(attributes->count ? attributes->count : 1);
         convertAttributes(scratch, attributes, object);
         lons_freeDeep(scratch);
+        if (diagramGone(diagram)) return 0; // the window closed under a formula's box
         char extra[ROW_ENTRY_SIZE];
         std::snprintf(extra, sizeof extra, "%s=%s", translate("OBJEKT"), get_object_label(object));
         for (uint32_t k = 0; k < attributes->count; ++k) {
@@ -332,12 +340,18 @@ void information(Env *env, const char *text) {
     messageBoxF(windowOf(env), Q9_MB_OK, translate("Information"), "%s", translate(text));
 }
 
-// The rows of the kind in a new set; NULL (after the box when memory would not hold them).
+// The rows of the kind in a new set; NULL (after the box when memory would not hold them, or
+// when the window was closed under a box of the formulas they compute: nothing is shown then).
 Q9List *buildRows(Env *env, int kind, int *result) {
+    const DiagramWatch diagram = watchDiagram(env->hwnd);
     Q9List *rows = createlist(64);
     *result = 0;
     if (!rows) return nullptr;
     *result = PrepareLOLONS(env, rows, kind);
+    if (diagramGone(diagram)) {
+        freeCompactRows(rows);
+        return nullptr;
+    }
     return rows;
 }
 
@@ -528,7 +542,11 @@ void toolsAncestorListTwo(Env *env) { ancestorList(env, true); }
 
 void checklistReport(Env *env) {
     if (!env) return;
-    if (env->nextMarked > 1 && askManyMarked(windowOf(env)) != Q9_IDYES) return;
+    if (env->nextMarked > 1) {
+        const DiagramWatch diagram = watchDiagram(env->hwnd);
+        // The question lets the user close the window meanwhile.
+        if (askManyMarked(windowOf(env)) != Q9_IDYES || diagramGone(diagram)) return;
+    }
     beginAncestorWalk(env);
     int32_t n = env->nextObj < ENV_TABLE_SIZE ? env->nextObj : ENV_TABLE_SIZE;
     int started = 0;

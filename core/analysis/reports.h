@@ -31,7 +31,9 @@ enum {
 // Appends the rows of the kind (never empties the set); every row is a compact row (freed
 // with freeCompactRows). The result by kind: 1 the last conversion's; 2 1 when rows were made
 // (else 0 after its box); 4 and 7 1; 5, 6 and the walks nonzero when a row was made. 0 also
-// when the rows would not fit the allocator beside the diagram (nothing appended then).
+// when the rows would not fit the allocator beside the diagram (nothing appended then), and 0
+// for 1 and 7 when the diagram's window was closed under a box of a formula they compute (the
+// rows end there; the caller looks its window up again before it touches the Env).
 int PrepareLOLONS(Env *env, Q9List *rows, int kind);
 
 // The blocks a report's rows and the window's copy of them need beyond what is in use; 0 when

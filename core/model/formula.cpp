@@ -131,11 +131,12 @@ void lookUpAfterBox() {
     if (diagramGone(g_runDiagram)) abandonRun();
 }
 
-// The object's diagram window is the run's for the time of one evaluation.
+// The object's diagram window is the run's for the time of one evaluation. Inside a run that
+// already watches a window (a reference's evaluation), the outer watch stays unless told.
 class DiagramOfRun {
 public:
-    explicit DiagramOfRun(const Q9Obj *object) : previous_(g_runDiagram) {
-        g_runDiagram = watchDiagram(object ? get_object_window(object) : nullptr);
+    explicit DiagramOfRun(const Q9Obj *object, bool keepOuter = false) : previous_(g_runDiagram) {
+        if (!keepOuter || !g_runDiagram.window) g_runDiagram = watchDiagram(object ? get_object_window(object) : nullptr);
     }
     ~DiagramOfRun() { g_runDiagram = previous_; }
     DiagramOfRun(const DiagramOfRun &) = delete;
@@ -617,6 +618,8 @@ char *evaluateAttribute(char *result, std::size_t size, int depth, Q9Obj *object
     if (!result || size == 0) return result;
     result[0] = 0;
     if (!attr) return result;
+    // Called on its own (the calculation tool's tracing), the run watches the object's window.
+    DiagramOfRun diagram(object, true);
     if (attr->flags & ATTR_PRESENT) {
         copyBounded(result, size, attr->value);
         return result;

@@ -75,10 +75,7 @@ class CalcTest : public ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        Env *child = addChild(window);
-        std::memcpy(static_cast<void *>(child), static_cast<void *>(env), sizeof(Env));
-        delete env;
-        env = child;
+        registerWindow();
         env->active = env->lastActive = 1;
         g_current = window;
         FrameHooks hooks = defaultFrameHooks();
@@ -95,10 +92,6 @@ protected:
         gOptions.simulation.current = 0;
     }
     void TearDown() override {
-        destroyAllObjects(env);
-        removeChild(window);
-        env = new Env();
-        initEnvDefaults(env, window, nullptr, 1, 0);
         setFrameHooks(previousFrame);
         setListWindowOpeners(previousOpeners);
         setCalcHooks(previousHooks);
@@ -351,6 +344,42 @@ TEST_F(CalcTest, ClosingTheProgramDuringTheUpdateListAbandonsTheRun) {
     setCalcHooks(hooks);
     Rows rows;
     EXPECT_EQ(run(CALC_MINMAX, "t", "MAX", rows.list), 1);
+}
+
+// A formula's box lets the user close the window: the run ends there, before the rows of the
+// next flow or the trace of the next flow read what was freed, and nothing is shown after it.
+TEST_F(CalcTest, ClosingTheDiagramUnderAFormulasBoxAbandonsTheRun) {
+    struct Case {
+        const char *road;
+        bool marked; // Q marked: F2, out of Q, is traced but not among the rows
+        const char *row; // the flow row that divides by 0
+    } cases[] = {
+        {"the rows of the flows", false, "V"},
+        {"the trace", true, "MAX_t"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.road);
+        if (!env) {
+            makeEnv();
+            registerWindow();
+            env->active = env->lastActive = 1;
+        }
+        host.boxes.clear();
+        shown.clear();
+        Process *p = proc("P", 100), *q = proc("Q", 400), *r = proc("R", 700);
+        Pipe *f1 = flow("F1", p, q), *f2 = flow("F2", q, r);
+        Pipe *dividing = c.marked ? f2 : f1;
+        addAttribute(dividing->attributes, "Z", "0", ATTR_VALUE_ROW, "");
+        addAttribute(dividing->attributes, c.row, "100 / $Z", ATTR_FORMULA_ROW, "");
+        if (c.marked) mark(q);
+        closeWhileBoxUp(1);
+        calculationsNow(env, CALC_MAX, "t", "MAX");
+        EXPECT_EQ(env, nullptr) << "the window was closed";
+        ASSERT_EQ(host.boxes.size(), 1u);
+        EXPECT_EQ(host.boxes[0].title, "Q9 - formelfel, division med 0");
+        for (const Shown &s : shown) EXPECT_EQ(s.title, "Processer att uppdatera") << "no report";
+        EXPECT_TRUE(g_articleTexts.empty());
+    }
 }
 
 // ---- refusals -------------------------------------------------------------------------------

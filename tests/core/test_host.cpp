@@ -70,6 +70,13 @@ TestHost::~TestHost() {
 
 TestHost *TestHost::current() { return g_current; }
 
+void TestHost::whileBoxUp(std::size_t number, std::function<void()> action) {
+    const std::size_t at = boxes.size() + number;
+    whileUp = [this, at, action](const HostBox &) {
+        if (boxes.size() == at) action();
+    };
+}
+
 std::string makeTempFolder(const char *tag) {
     // Process ids repeat between runs (under Wine often): a folder that already exists is
     // someone else's, so the serial goes on until mkdir makes a new one.

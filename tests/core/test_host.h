@@ -32,6 +32,8 @@ public:
     // Runs while each box is up, after it was recorded: what the program may do meanwhile (the
     // user closing a window, a message arriving).
     std::function<void(const HostBox &)> whileUp;
+    // whileUp made to run the action while the box of that number (from 1, counted from now) is up.
+    void whileBoxUp(std::size_t number, std::function<void()> action);
     std::vector<unsigned> beeps;    // frequencies of every beep (0 for silence)
     std::string programFolder;      // with trailing separator; defaults to the test's temp folder
     uint32_t clock = 0;             // what tickCount answers

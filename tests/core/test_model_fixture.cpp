@@ -1,6 +1,9 @@
 // test_model_fixture.cpp: the recording drawing table and the Env fixture of the model tests.
 #include "test_model_fixture.h"
 
+#include <cstring>
+
+#include "frame/childtable.h"
 #include "frame/options.h"
 
 DrawRecorder *DrawRecorder::current = nullptr;
@@ -62,7 +65,10 @@ void ModelTest::SetUp() {
     t.restoreHoverAreas = rRestore;
     t.windowRect = rWindowRect;
     previousDraw = setModelDraw(t);
+    makeEnv();
+}
 
+void ModelTest::makeEnv() {
     env = new Env();
     initEnvDefaults(env, window, nullptr, 1, 0);
     for (int i = 0; i < ENV_PENS; ++i) env->pens[i] = fakeHandle(0x100 + i);
@@ -86,9 +92,34 @@ void ModelTest::SetUp() {
     env->closed = 0;
 }
 
-void ModelTest::TearDown() {
-    destroyAllObjects(env);
+void ModelTest::registerWindow() {
+    Env *child = addChild(window);
+    ASSERT_NE(child, nullptr);
+    std::memcpy(static_cast<void *>(child), static_cast<void *>(env), sizeof(Env));
     delete env;
+    env = child;
+}
+
+void ModelTest::closeWindow() {
+    destroyAllObjects(env);
+    removeChild(window);
+    env = nullptr;
+}
+
+void ModelTest::closeWhileBoxUp(std::size_t number) {
+    host.whileBoxUp(number, [this] {
+        if (env) closeWindow();
+    });
+}
+
+void ModelTest::TearDown() {
+    host.whileUp = nullptr;
+    if (env && isChildWindow(window) && GetChildEnv(window) == env) {
+        closeWindow();
+    } else if (env) {
+        destroyAllObjects(env);
+        delete env;
+    }
     setModelDraw(previousDraw);
     DrawRecorder::current = nullptr;
     EXPECT_EQ(recorder.regionsMade, recorder.regionsDeleted) << "regions leaked";

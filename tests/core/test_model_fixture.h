@@ -61,6 +61,16 @@ protected:
     Process *process(const char *name, int32_t l, int32_t t, int32_t r, int32_t b) {
         return add(newProcess(window, env, name, l, t, r, b, env->pens[PEN_BLACK]));
     }
+    // A new Env with its margin and diagram object (SetUp makes the first).
+    void makeEnv();
+    // The Env moved into the window table as the record of `window`, as a diagram window's is:
+    // formulas then find the window of their objects, and can see it go.
+    void registerWindow();
+    // What closing the registered window does: the objects and the Env freed, the window out of
+    // the table. env is NULL from then on.
+    void closeWindow();
+    // The window is closed while the box of that number (from 1, counted from now) is up.
+    void closeWhileBoxUp(std::size_t number);
 
     TestHost host;
     DrawRecorder recorder;

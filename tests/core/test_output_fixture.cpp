@@ -82,10 +82,9 @@ void OutputTest::closeWindow() {
 }
 
 void OutputTest::closeWhileBoxUp(std::size_t number) {
-    const std::size_t at = host.boxes.size() + number;
-    host.whileUp = [this, at](const HostBox &) {
-        if (env && host.boxes.size() == at) closeWindow();
-    };
+    host.whileBoxUp(number, [this] {
+        if (env) closeWindow();
+    });
 }
 
 std::vector<std::string> OutputTest::boxTexts() const {

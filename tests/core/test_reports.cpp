@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -209,6 +210,54 @@ TEST_F(Reports, AttributeRowsEndWithTheirObjectAndTheFirstRowKnowsEveryColumn) {
                                "KOMMENTAR="}));
     EXPECT_EQ(valueIn(got[1], "VÄRDE"), "24");
     EXPECT_EQ(valueIn(got[1], "KOMMENTAR"), "c");
+}
+
+// A box lets the user close the window (a formula's, or the checklist's question): the rows
+// end there, nothing of the diagram is read again, and no list opens for it (the loud default
+// opener would show a second box).
+TEST_F(Reports, ClosingTheWindowUnderABoxEndsTheRows) {
+    const char *const division = "Q9 - formelfel, division med 0";
+    struct Case {
+        const char *road;
+        std::function<void()> run;
+        const char *box;
+    } cases[] = {
+        {"Attributlista", [this] { toolsAttributeList(env); }, division},
+        {"kind 1 (Sök, Summera, Jobblista)",
+         [this] {
+             rows = createlist(8);
+             EXPECT_EQ(PrepareLOLONS(env, rows, REPORT_KIND_OBJECTS), 0);
+         },
+         division},
+        {"Checklista, two marked",
+         [this] {
+             markAll({env->objTab[2], env->objTab[3]});
+             host.answers.push_back(Q9_IDYES);
+             checklistReport(env);
+         },
+         "Q9 - 1 markerat objekt"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.road);
+        if (!env) makeEnv();
+        registerWindow();
+        host.boxes.clear();
+        Process *a = proc("a1"), *b = proc("b1");
+        addAttribute(a->attributes, "Z", "0", ATTR_VALUE_ROW, nullptr);
+        addAttribute(a->attributes, "V", "100 / $Z", ATTR_FORMULA_ROW, nullptr);
+        addAttribute(a->attributes, "W", "$V + 1", ATTR_FORMULA_ROW, nullptr);
+        addAttribute(b->attributes, "U", "$a1.V * 2", ATTR_FORMULA_ROW, nullptr);
+        const int panics = panicCount();
+        closeWhileBoxUp(1);
+        c.run();
+        EXPECT_EQ(env, nullptr) << "the window was closed";
+        ASSERT_EQ(host.boxes.size(), 1u);
+        EXPECT_EQ(host.boxes[0].title, c.box);
+        EXPECT_EQ(panicCount(), panics);
+        freeCompactRows(rows);
+        rows = nullptr;
+        host.answers.clear();
+    }
 }
 
 TEST_F(Reports, PictureSlotsGiveTheirThreeStates) {

@@ -234,6 +234,29 @@ TEST(Attributes, ThePagesOfAProcessShowItsFormulasComputed) {
     closeExpectingExitZero(r);
 }
 
+// Printing recalculates the diagram first: a formula's box lets the user close the diagram
+// (Arkiv, Stäng in the main window), and then no print set-up opens for it.
+TEST(Attributes, ClosingTheDiagramUnderAFormulasBoxOpensNoPrintSetUp) {
+    const int kFileClose = 40060, kPrint = 40120;
+    Session r = start();
+    ASSERT_TRUE(r.main && r.diagram);
+    r.q9->postCommand(r.main, kPrint);
+    Box box;
+    ASSERT_TRUE(r.q9->waitBox(box, 20000));
+    EXPECT_EQ(box.title, L"Q9 - formelfel, division med 0");
+    r.q9->postCommand(r.main, kFileClose);
+    EXPECT_TRUE(e2e::waitGone(r.diagram));
+    r.q9->answer(box, IDOK);
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main)) << "a box is left";
+    for (HWND w : r.q9->windows())
+        if (Q9::className(w) == L"#32770" && IsWindowVisible(w) && !GetDlgItem(w, 0xFFFF)) {
+            ADD_FAILURE() << "a window opened for the closed diagram: " << e2e::utf8(Q9::title(w));
+            PostMessageW(w, WM_COMMAND, 42106, 0); // Avbryt
+            e2e::waitGone(w);
+        }
+    e2e::closeExpectingNoBox(r);
+}
+
 TEST(Attributes, TheContentPageOfAFlowShowsItsProductsAndArticles) {
     Session r = start();
     ASSERT_TRUE(r.diagram && r.bar);

@@ -141,9 +141,9 @@ TEST(SimpleDialogs, EachKindOpensItsWindowWithItsFieldsAndLocksTheDiagram) {
 
 // While a property window holds the diagram's lock the diagram takes no input: neither the
 // right button nor the menu key opens a context menu (whose "Ändra uppgifter" would open more
-// windows on the object, and whose form entry would change the flow under it). With the window
-// closed the menu opens again.
-TEST(SimpleDialogs, NoContextMenuWhileAPropertyWindowHoldsTheLock) {
+// windows on the object, and whose form entry would change the flow under it), and Alt+Enter
+// opens no description editor. With the window closed the menu and the editor open again.
+TEST(SimpleDialogs, NoContextMenuNorDescriptionWhileAPropertyWindowHoldsTheLock) {
     Session r = start(L"lockedmenu");
     ASSERT_TRUE(r.diagram && r.bar);
     const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
@@ -156,10 +156,14 @@ TEST(SimpleDialogs, NoContextMenuWhileAPropertyWindowHoldsTheLock) {
         r.q9->postMouse(r.diagram, WM_RBUTTONDOWN, p.x, p.y, MK_RBUTTON);
         r.q9->postMouse(r.diagram, WM_RBUTTONUP, p.x, p.y);
     };
+    const std::vector<HWND> editors = windowsOf(r, L"EditClass", L"");
+    auto altEnter = [&] { PostMessageW(r.diagram, WM_SYSKEYDOWN, VK_RETURN, 1 << 29); };
     rightClick();
     r.q9->postKey(r.diagram, VK_APPS, true);
     r.q9->postKey(r.diagram, VK_APPS, false);
+    altEnter();
     EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+    EXPECT_EQ(windowsOf(r, L"EditClass", L""), editors) << "a description editor opened under the property window";
     const bool opened = e2e::menuOpen(*r.q9);
     EXPECT_FALSE(opened) << "a context menu opened under the property window";
     if (opened) {
@@ -173,6 +177,13 @@ TEST(SimpleDialogs, NoContextMenuWhileAPropertyWindowHoldsTheLock) {
     EXPECT_TRUE(e2e::waitFor([&] { return e2e::menuOpen(*r.q9); })) << "no context menu once the lock is down";
     r.q9->postKey(r.diagram, VK_ESCAPE);
     EXPECT_TRUE(e2e::waitFor([&] { return !e2e::menuOpen(*r.q9); }));
+    altEnter();
+    HWND editor = waitNew(r, L"EditClass", editors);
+    EXPECT_TRUE(editor) << "no description editor once the lock is down";
+    if (editor) {
+        PostMessageW(editor, WM_COMMAND, 42002, 0);
+        EXPECT_TRUE(waitGone(editor));
+    }
     e2e::closeProgram(r);
 }
 
