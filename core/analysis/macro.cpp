@@ -274,6 +274,22 @@ const char *macroArgument(const MacroArgs *args, char name) {
 
 int substituteArguments(const char *line, const MacroArgs *args, char *buffer, int size) {
     if (!buffer || size <= 0) return 0;
+    // Each name's value as macroArgument finds it (the first word of the name), looked up once
+    // for the line and not again at every '&'.
+    const char *values[256] = {};
+    std::size_t lengths[256] = {};
+    if (args) {
+        const char *w = args->words;
+        for (uint32_t i = 0; i < args->count; ++i) {
+            std::size_t length = std::strlen(w);
+            unsigned char name = (unsigned char)w[0];
+            if (name && w[1] == '=' && !values[name]) {
+                values[name] = w + 2;
+                lengths[name] = length - 2;
+            }
+            w += length + 1;
+        }
+    }
     int n = 0;
     auto put = [&](const char *text, std::size_t len) {
         if (n + (int)len > size - 1) return false;
@@ -281,14 +297,20 @@ int substituteArguments(const char *line, const MacroArgs *args, char *buffer, i
         n += (int)len;
         return true;
     };
-    for (const char *p = line; *p; ++p) {
-        const char *value = p[0] == '&' && p[1] ? macroArgument(args, p[1]) : nullptr;
-        bool fits = value ? put(value, std::strlen(value)) : put(p, 1);
+    for (const char *p = line; *p;) {
+        // The text up to the next '&' goes over in one piece.
+        std::size_t plain = std::strcspn(p, "&");
+        const char *value = nullptr;
+        if (!plain) {
+            value = values[(unsigned char)p[1]];
+            plain = value ? 0 : 1;
+        }
+        bool fits = value ? put(value, lengths[(unsigned char)p[1]]) : put(p, plain);
         if (!fits) {
             buffer[0] = 0;
             return 0;
         }
-        if (value) ++p;
+        p += value ? 2 : plain;
     }
     buffer[n] = 0;
     return 1;
@@ -390,6 +412,7 @@ char *readCommandLine(char *buffer, int size, macro_client *c) {
 int lookupKeyword(const char *line, const command_table *table) {
     if (!line || !table) return 0;
     for (const command_table *row = table + 1; row->keyword; ++row) {
+        if (row->keyword[0] != line[0] && row->keyword[0]) continue; // most rows differ at once
         std::size_t n = std::strlen(row->keyword);
         if (std::strncmp(line, row->keyword, n) == 0 && (line[n] == 0 || line[n] == ' ')) return row->id;
     }
