@@ -2,8 +2,10 @@
 // destruction, recomputation and drawing of all objects by kind, zoom, iteration, the audit.
 #include "model/diagram.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <initializer_list>
 
 #include "frame/childtable.h"
@@ -402,13 +404,19 @@ int auditDiagramAll(Env *env) {
     int64_t sum = 0;
     for (int k : kinds) sum += *envKindTable(env, k).count;
     int answer = (env->nextObj == sum + notes + 2) ? 1 : 0;
+    // The reader audits after every line: the object table sorted once makes each kind table's
+    // look-up a binary search, not a pass over the whole table.
+    Q9Obj *sorted[ENV_TABLE_SIZE];
+    std::copy(env->objTab, env->objTab + n, sorted);
+    std::sort(sorted, sorted + n, std::less<Q9Obj *>());
+    auto listed = [&](Q9Obj *o) { return std::binary_search(sorted, sorted + n, o, std::less<Q9Obj *>()); };
     for (int k : kinds) {
         EnvKindTable t = envKindTable(env, k);
         const int32_t m = clampTo(*t.count, 0, ENV_TABLE_SIZE);
         for (int32_t i = 0; i < m; ++i) {
             Q9Obj *o = t.table[i];
             if (!o) continue;
-            if (findInArray(o, env->objTab, n) < 0) auditDiagram(env->hwnd, o);
+            if (!listed(o)) auditDiagram(env->hwnd, o);
             if (o->id == PIPE_Q9 && !checkPipeGeometry(static_cast<Pipe *>(o))) answer = 0;
             if (o->id == SIGNAL_Q9 && !checkSignalGeometry(static_cast<Signal *>(o))) answer = 0;
         }
