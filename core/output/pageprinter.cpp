@@ -169,10 +169,11 @@ const size_t NO_MISS = SIZE_MAX;
 // of the form "bottom and right inside bounds" leaves every longer head too tall or too wide as
 // well: its lines stay the lines of the longer text, which only adds lines and widens the line
 // the head ends in. (Trailing blanks do not count so: a longer text may drop them at a break.)
-// Heads of doubling length find such a head, so a search need not measure the rest of a long
-// text for every line it prints. The length of the first such head, or NO_MISS.
-template <class Test> size_t sureMissFrom(const char *t, size_t n, int left, Test passes) {
-    for (size_t length = 32; length < n; length *= 2) {
+// Heads of doubling length from the given one find such a head, so a search need not measure
+// the rest of a long text for every line it prints. The length of the first such head, or
+// NO_MISS.
+template <class Test> size_t sureMissFrom(const char *t, size_t n, int left, size_t from, Test passes) {
+    for (size_t length = from; length < n; length *= 2) {
         while (length < n && t[length - 1] == ' ') ++length;
         if (length >= n) break;
         if (!passes(measure(t, length, left, WRAPPED))) return length;
@@ -282,12 +283,20 @@ bool printText(Work &w) {
         }
         return false;
     }
+    // The characters that lines down to the bottom hold at the average width, 32 at least: a
+    // text no longer most likely fits and is measured whole at once, as it always was.
+    auto reach = [&](int bottom) {
+        long long lines = std::max(0LL, ((long long)bottom - g.y) / std::max(1, lh)) + 1;
+        long long perLine = std::max(0LL, ((long long)g.right - left) / std::max(1, averageWidth())) + 1;
+        return (size_t)std::max(32LL, std::min(lines * perLine, (long long)MARKUP_BUFFER));
+    };
     auto inLine = [&](const Q9Rect &h) { return h.bottom - g.y <= lh && h.right <= g.right; };
     auto inPage = [&](const Q9Rect &h) { return h.bottom <= g.bottom && h.right <= g.right; };
     // What fits is looked for before the whole text is measured: a text that surely does not fit
     // is not measured to its end.
     bool flows = !g.indent && left > g.left;
-    size_t missFrom = flows ? sureMissFrom(t, n, left, inLine) : sureMissFrom(t, n, left, inPage);
+    size_t missFrom = flows ? sureMissFrom(t, n, left, reach(g.y + lh), inLine)
+                            : sureMissFrom(t, n, left, reach(g.bottom), inPage);
     Q9Rect m{};
     bool oneLine = false;
     if (missFrom == NO_MISS) {
@@ -322,7 +331,7 @@ bool printText(Work &w) {
         // drawn now, the last one as a text of its own, which leaves the position at its end.
         int above = m.bottom - lh;
         auto inAbove = [&](const Q9Rect &h) { return h.bottom <= above && h.right <= g.right; };
-        size_t cut = lastBlankHead(t, n, left, sureMissFrom(t, n, left, inAbove), inAbove);
+        size_t cut = lastBlankHead(t, n, left, sureMissFrom(t, n, left, reach(above), inAbove), inAbove);
         if (!cut) {
             g.device->draw(t, n, m, WRAPPED);
             g.x = m.right;
@@ -336,7 +345,7 @@ bool printText(Work &w) {
         return true;
     }
     // Split: the longest head cut at a blank that fits the page in height and width ...
-    if (flows) missFrom = sureMissFrom(t, n, left, inPage);
+    if (flows) missFrom = sureMissFrom(t, n, left, reach(g.bottom), inPage);
     size_t cut = lastBlankHead(t, n, left, missFrom, inPage);
     size_t restFrom;
     if (cut) {
