@@ -82,15 +82,15 @@ int32_t wrapped(uint32_t value) { return (int32_t)value; }
 // the purpose, as most runs go no deeper; deeper ones from blocks of records that the allocator
 // gives a block at a time, as a cycle goes down to the depth limit and one allocation a level
 // cost most of its time. Frames end in the order opposite to their start, so the records are
-// taken and given back as a stack; the blocks go back when the last frame ends.
+// taken and given back as a stack, and a block goes back when its first record does.
 template <class T> class Scratch {
-    enum { KEPT = 8, BLOCK = 16, BLOCKS = 128 }; // past KEPT + BLOCK * BLOCKS levels, a record each
+    enum { KEPT = 8, BLOCK = 32, BLOCKS = 64 }; // past KEPT + BLOCK * BLOCKS levels, a record each
 
 public:
     Scratch() : level_(used_++), record_(take(level_)) {}
     ~Scratch() {
-        if (level_ >= KEPT + BLOCK * BLOCKS) wfree(record_);
-        if (--used_ == 0) giveBlocksBack();
+        give(level_, record_);
+        --used_;
     }
     Scratch(const Scratch &) = delete;
     Scratch &operator=(const Scratch &) = delete;
@@ -105,11 +105,14 @@ private:
         if (!blocks_[block]) blocks_[block] = static_cast<T *>(wmalloc2(sizeof(T) * BLOCK));
         return blocks_[block] + deeper % BLOCK;
     }
-    static void giveBlocksBack() {
-        for (T *&b : blocks_) {
-            if (!b) break; // taken in order: none after the first gap
-            wfree(b);
-            b = nullptr;
+    static void give(int level, T *record) {
+        if (level < KEPT) return;
+        const int deeper = level - KEPT, block = deeper / BLOCK;
+        if (block >= BLOCKS) {
+            wfree(record);
+        } else if (deeper % BLOCK == 0) {
+            wfree(blocks_[block]);
+            blocks_[block] = nullptr;
         }
     }
     static T kept_[KEPT];
