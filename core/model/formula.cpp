@@ -79,50 +79,30 @@ int32_t wrapped(uint32_t value) { return (int32_t)value; }
 
 // The working storage of one evaluator's frame, given back when the frame ends, also when a run
 // is abandoned through it. The frames of the first levels take it from a few records kept for
-// the purpose, as most runs go no deeper; deeper ones from blocks of records that the allocator
-// gives a block at a time, as a cycle goes down to the depth limit and one allocation a level
-// cost most of its time. Frames end in the order opposite to their start, so the records are
-// taken and given back as a stack, and a block goes back when its first record does.
+// the purpose, as most runs go no deeper; deeper ones from the allocator. Frames end in the
+// order opposite to their start, so the kept records are taken and given back as a stack.
 template <class T> class Scratch {
-    enum { KEPT = 8, BLOCK = 32, BLOCKS = 64 }; // past KEPT + BLOCK * BLOCKS levels, a record each
+    enum { KEPT = 8 };
 
 public:
-    Scratch() : level_(used_++), record_(take(level_)) {}
+    Scratch() : block_(used_ < KEPT ? &kept_[used_++] : static_cast<T *>(wmalloc2(sizeof(T)))) {}
     ~Scratch() {
-        give(level_, record_);
-        --used_;
+        if (used_ > 0 && block_ == &kept_[used_ - 1])
+            --used_;
+        else
+            wfree(block_);
     }
     Scratch(const Scratch &) = delete;
     Scratch &operator=(const Scratch &) = delete;
-    T *operator->() { return record_; }
-    T *get() { return record_; }
+    T *operator->() { return block_; }
+    T *get() { return block_; }
 
 private:
-    static T *take(int level) {
-        if (level < KEPT) return &kept_[level];
-        const int deeper = level - KEPT, block = deeper / BLOCK;
-        if (block >= BLOCKS) return static_cast<T *>(wmalloc2(sizeof(T)));
-        if (!blocks_[block]) blocks_[block] = static_cast<T *>(wmalloc2(sizeof(T) * BLOCK));
-        return blocks_[block] + deeper % BLOCK;
-    }
-    static void give(int level, T *record) {
-        if (level < KEPT) return;
-        const int deeper = level - KEPT, block = deeper / BLOCK;
-        if (block >= BLOCKS) {
-            wfree(record);
-        } else if (deeper % BLOCK == 0) {
-            wfree(blocks_[block]);
-            blocks_[block] = nullptr;
-        }
-    }
     static T kept_[KEPT];
-    static T *blocks_[BLOCKS];
     static int used_;
-    int level_;
-    T *record_;
+    T *block_;
 };
 template <class T> T Scratch<T>::kept_[Scratch<T>::KEPT];
-template <class T> T *Scratch<T>::blocks_[Scratch<T>::BLOCKS];
 template <class T> int Scratch<T>::used_ = 0;
 
 // A text buffer from the allocator, the same way.
