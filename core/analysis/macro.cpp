@@ -272,6 +272,24 @@ const char *macroArgument(const MacroArgs *args, char name) {
     return nullptr;
 }
 
+namespace {
+// The value of every one-character name, as macroArgument finds it, with its length.
+void lookUpArguments(const MacroArgs *args, const char *values[256], std::size_t lengths[256]) {
+    for (int i = 0; i < 256; ++i) values[i] = nullptr;
+    if (!args) return;
+    const char *w = args->words;
+    for (uint32_t i = 0; i < args->count; ++i) {
+        std::size_t length = std::strlen(w);
+        unsigned char name = (unsigned char)w[0];
+        if (name && w[1] == '=' && !values[name]) {
+            values[name] = w + 2;
+            lengths[name] = length - 2;
+        }
+        w += length + 1;
+    }
+}
+} // namespace
+
 int substituteArguments(const char *line, const MacroArgs *args, char *buffer, int size) {
     if (!buffer || size <= 0) return 0;
     int n = 0;
@@ -281,14 +299,33 @@ int substituteArguments(const char *line, const MacroArgs *args, char *buffer, i
         n += (int)len;
         return true;
     };
-    for (const char *p = line; *p; ++p) {
-        const char *value = p[0] == '&' && p[1] ? macroArgument(args, p[1]) : nullptr;
-        bool fits = value ? put(value, std::strlen(value)) : put(p, 1);
-        if (!fits) {
+    // Each name's value as macroArgument finds it (the first word of the name), looked up for
+    // the line at its first '&' and not again at every one.
+    const char *values[256];
+    std::size_t lengths[256];
+    bool looked = false;
+    const char *end = line + std::strlen(line);
+    // The text between the '&' that have a value goes over in one piece; an '&' without one is
+    // text like any other.
+    const char *p = line, *q = line; // p: the first character not yet put; q: where to look on
+    while (p < end) {
+        const char *amp = static_cast<const char *>(std::memchr(q, '&', (std::size_t)(end - q)));
+        if (amp && !looked) {
+            lookUpArguments(args, values, lengths);
+            looked = true;
+        }
+        const unsigned char name = amp ? (unsigned char)amp[1] : 0; // the line's end has no value
+        if (amp && !values[name]) {
+            q = amp + 1;
+            continue;
+        }
+        const char *to = amp ? amp : end;
+        if ((to > p && !put(p, (std::size_t)(to - p))) || (amp && !put(values[name], lengths[name]))) {
             buffer[0] = 0;
             return 0;
         }
-        if (value) ++p;
+        if (!amp) break;
+        p = q = amp + 2;
     }
     buffer[n] = 0;
     return 1;
@@ -390,6 +427,7 @@ char *readCommandLine(char *buffer, int size, macro_client *c) {
 int lookupKeyword(const char *line, const command_table *table) {
     if (!line || !table) return 0;
     for (const command_table *row = table + 1; row->keyword; ++row) {
+        if (row->keyword[0] != line[0] && row->keyword[0]) continue; // most rows differ at once
         std::size_t n = std::strlen(row->keyword);
         if (std::strncmp(line, row->keyword, n) == 0 && (line[n] == 0 || line[n] == ' ')) return row->id;
     }

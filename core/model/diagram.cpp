@@ -2,6 +2,7 @@
 // destruction, recomputation and drawing of all objects by kind, zoom, iteration, the audit.
 #include "model/diagram.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <initializer_list>
@@ -402,13 +403,32 @@ int auditDiagramAll(Env *env) {
     int64_t sum = 0;
     for (int k : kinds) sum += *envKindTable(env, k).count;
     int answer = (env->nextObj == sum + notes + 2) ? 1 : 0;
+    // The reader audits after every line: the object table put once into a hash set makes each
+    // kind table's look-up one probe or a few, not a pass over the whole table.
+    enum { SLOTS = 2 * ENV_TABLE_SIZE };
+    const Q9Obj *set[SLOTS] = {};
+    auto slotOf = [](const Q9Obj *o) {
+        return (size_t)(((uint64_t)(uintptr_t)o * 0x9E3779B97F4A7C15ull) >> 40) & (SLOTS - 1);
+    };
+    for (int32_t i = 0; i < n; ++i) {
+        const Q9Obj *o = env->objTab[i];
+        if (!o) continue;
+        size_t at = slotOf(o);
+        while (set[at] && set[at] != o) at = (at + 1) & (SLOTS - 1);
+        set[at] = o;
+    }
+    auto listed = [&](const Q9Obj *o) {
+        for (size_t at = slotOf(o); set[at]; at = (at + 1) & (SLOTS - 1))
+            if (set[at] == o) return true;
+        return false;
+    };
     for (int k : kinds) {
         EnvKindTable t = envKindTable(env, k);
         const int32_t m = clampTo(*t.count, 0, ENV_TABLE_SIZE);
         for (int32_t i = 0; i < m; ++i) {
             Q9Obj *o = t.table[i];
             if (!o) continue;
-            if (findInArray(o, env->objTab, n) < 0) auditDiagram(env->hwnd, o);
+            if (!listed(o)) auditDiagram(env->hwnd, o);
             if (o->id == PIPE_Q9 && !checkPipeGeometry(static_cast<Pipe *>(o))) answer = 0;
             if (o->id == SIGNAL_Q9 && !checkSignalGeometry(static_cast<Signal *>(o))) answer = 0;
         }

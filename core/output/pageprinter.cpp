@@ -163,24 +163,84 @@ Q9Rect measure(const char *t, size_t n, int left, unsigned how) {
 const unsigned WRAPPED = PD_WORDBREAK | PD_EXPANDTABS;
 const unsigned ONE_LINE = PD_SINGLELINE | PD_EXPANDTABS;
 
-// The largest blank position b (b >= 1) whose head t[0, b) passes the test, or 0.
-template <class Test> size_t lastBlankHead(const char *t, size_t n, Test passes) {
-    size_t blanks[MARKUP_BUFFER];
+const size_t NO_MISS = SIZE_MAX;
+
+// A head that ends in a character other than a blank and is too tall or too wide for a test
+// of the form "bottom and right inside bounds" leaves every longer head too tall or too wide as
+// well: its lines stay the lines of the longer text, which only adds lines and widens the line
+// the head ends in. (Trailing blanks do not count so: a longer text may drop them at a break.)
+// Heads of doubling length from the given one find such a head, so a search need not measure
+// the rest of a long text for every line it prints. The length of the first such head, or
+// NO_MISS.
+template <class Test> size_t sureMissFrom(const char *t, size_t n, int left, size_t from, Test passes) {
+    for (size_t length = from; length < n; length *= 2) {
+        while (length < n && t[length - 1] == ' ') ++length;
+        if (length >= n) break;
+        if (!passes(measure(t, length, left, WRAPPED))) return length;
+    }
+    return NO_MISS;
+}
+
+// The blanks of the token in print, found once: each line of a long token searches the blanks
+// of its rest, and finding them anew for every line would cost the rest's length each time.
+struct TokenBlanks {
+    const char *origin = nullptr;
+    size_t at[MARKUP_BUFFER];
     size_t count = 0;
-    for (size_t i = 1; i < n; ++i)
-        if (t[i] == ' ') blanks[count++] = i;
+};
+TokenBlanks g_blanks;
+
+void findBlanks(const char *text, size_t length) {
+    g_blanks.origin = text;
+    g_blanks.count = 0;
+    for (size_t i = 0; i < length; ++i)
+        if (text[i] == ' ') g_blanks.at[g_blanks.count++] = i;
+}
+
+// The largest blank position b (b >= 1) whose head t[0, b) passes the test, or 0. Heads from
+// missFrom on are known to fail. t is the token's rest.
+template <class Test> size_t lastBlankHead(const char *t, size_t n, int left, size_t missFrom, Test passes) {
+    const size_t offset = (size_t)(t - g_blanks.origin);
+    const size_t *all = g_blanks.at, *end = all + g_blanks.count;
+    const size_t *first = std::lower_bound(all, end, offset + 1);
+    const size_t count = (size_t)(std::lower_bound(first, end, offset + n) - first);
     // Heads only grow in height and width with their length: a binary search finds it.
     size_t lo = 0, hi = count, found = 0;
     while (lo < hi) {
         size_t mid = lo + (hi - lo) / 2;
-        if (passes(blanks[mid])) {
-            found = blanks[mid];
+        size_t blank = first[mid] - offset;
+        if (blank < missFrom && passes(measure(t, blank, left, WRAPPED))) {
+            found = blank;
             lo = mid + 1;
         } else {
             hi = mid;
         }
     }
     return found;
+}
+
+// The most characters of t whose single line ends inside the right margin, one at least. A line
+// only widens with its length, so lengths of doubling size bound the search first.
+size_t lineHead(const char *t, size_t n, int left) {
+    auto fits = [&](size_t k) { return measure(t, k, left, ONE_LINE).right <= g.right; };
+    size_t missFrom = n + 1;
+    for (size_t length = 32; length < n; length *= 2) {
+        if (!fits(length)) {
+            missFrom = length;
+            break;
+        }
+    }
+    size_t lo = 1, hi = n, take = 1;
+    while (lo <= hi) {
+        size_t mid = lo + (hi - lo) / 2;
+        if (mid < missFrom && fits(mid)) {
+            take = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return take;
 }
 
 // An ended head drawn on its own: the position goes to the start of the next line.
@@ -223,15 +283,30 @@ bool printText(Work &w) {
         }
         return false;
     }
-    Q9Rect m = measure(t, n, left, WRAPPED);
-    bool oneLine = m.bottom - g.y <= lh && m.right <= g.right;
-    if (!g.indent && left > g.left && !oneLine) {
+    // The characters that lines down to the bottom hold at the average width, 32 at least: a
+    // text no longer most likely fits and is measured whole at once, as it always was.
+    auto reach = [&](int bottom) {
+        long long lines = std::max(0LL, ((long long)bottom - g.y) / std::max(1, lh)) + 1;
+        long long perLine = std::max(0LL, ((long long)g.right - left) / std::max(1, averageWidth())) + 1;
+        return (size_t)std::max(32LL, std::min(lines * perLine, (long long)MARKUP_BUFFER));
+    };
+    auto inLine = [&](const Q9Rect &h) { return h.bottom - g.y <= lh && h.right <= g.right; };
+    auto inPage = [&](const Q9Rect &h) { return h.bottom <= g.bottom && h.right <= g.right; };
+    // What fits is looked for before the whole text is measured: a text that surely does not fit
+    // is not measured to its end.
+    bool flows = !g.indent && left > g.left;
+    size_t missFrom = flows ? sureMissFrom(t, n, left, reach(g.y + lh), inLine)
+                            : sureMissFrom(t, n, left, reach(g.bottom), inPage);
+    Q9Rect m{};
+    bool oneLine = false;
+    if (missFrom == NO_MISS) {
+        m = measure(t, n, left, WRAPPED);
+        oneLine = inLine(m);
+    }
+    if (flows && !oneLine) {
         // A text that goes on after another on the same line flows on: what fits the rest of
         // this line is drawn here, the rest starts the next line at the margin.
-        size_t cut = lastBlankHead(t, n, [&](size_t b) {
-            Q9Rect h = measure(t, b, left, WRAPPED);
-            return h.bottom - g.y <= lh && h.right <= g.right;
-        });
+        size_t cut = lastBlankHead(t, n, left, missFrom, inLine);
         if (cut) g.device->draw(t, cut, measure(t, cut, left, WRAPPED), WRAPPED);
         g.x = g.left;
         g.y += lh;
@@ -241,7 +316,8 @@ bool printText(Work &w) {
         }
         return true;
     }
-    if (m.bottom <= g.bottom && m.right <= g.right) {
+    // Here the whole text was measured when it flows (it is one line) or when no head missed.
+    if ((flows || missFrom == NO_MISS) && inPage(m)) {
         if (ended) {
             drawEnded(t, n, left, m);
             return false;
@@ -254,10 +330,8 @@ bool printText(Work &w) {
         // Several lines, and the next text goes on after the last: the lines above it are
         // drawn now, the last one as a text of its own, which leaves the position at its end.
         int above = m.bottom - lh;
-        size_t cut = lastBlankHead(t, n, [&](size_t b) {
-            Q9Rect h = measure(t, b, left, WRAPPED);
-            return h.bottom <= above && h.right <= g.right;
-        });
+        auto inAbove = [&](const Q9Rect &h) { return h.bottom <= above && h.right <= g.right; };
+        size_t cut = lastBlankHead(t, n, left, sureMissFrom(t, n, left, reach(above), inAbove), inAbove);
         if (!cut) {
             g.device->draw(t, n, m, WRAPPED);
             g.x = m.right;
@@ -271,26 +345,15 @@ bool printText(Work &w) {
         return true;
     }
     // Split: the longest head cut at a blank that fits the page in height and width ...
-    size_t cut = lastBlankHead(t, n, [&](size_t b) {
-        Q9Rect h = measure(t, b, left, WRAPPED);
-        return h.bottom <= g.bottom && h.right <= g.right;
-    });
+    if (flows) missFrom = sureMissFrom(t, n, left, reach(g.bottom), inPage);
+    size_t cut = lastBlankHead(t, n, left, missFrom, inPage);
     size_t restFrom;
     if (cut) {
         drawEnded(t, cut, left, measure(t, cut, left, WRAPPED));
         restFrom = cut + 1;
     } else {
         // ... else as many characters as fit the line, one at least.
-        size_t lo = 1, hi = n, take = 1;
-        while (lo <= hi) {
-            size_t mid = lo + (hi - lo) / 2;
-            if (measure(t, mid, left, ONE_LINE).right <= g.right) {
-                take = mid;
-                lo = mid + 1;
-            } else {
-                hi = mid - 1;
-            }
-        }
+        size_t take = lineHead(t, n, left);
         Q9Rect box = measure(t, take, left, ONE_LINE);
         box.right = std::min(box.right, g.right);
         box.bottom = g.y + lh;
@@ -387,6 +450,7 @@ void prToken(const print_command *c) {
             return;
         }
         buffer[0] = '\0';
+        findBlanks(buffer, 0);
         w.mark = 1; // a line feed is an empty ended text
         break;
     case PRINT_TEXT:
@@ -399,6 +463,7 @@ void prToken(const print_command *c) {
         w.length = strnlen(c->text, MARKUP_BUFFER);
         std::memcpy(buffer, c->text, w.length);
         buffer[w.length] = '\0';
+        findBlanks(buffer, w.length);
         break;
     default:
         if (g.pending) startPendingPage();

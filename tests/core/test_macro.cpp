@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,48 @@ TEST(MacroArguments, OneCharacterNamesOnlyAndNoSecondPass) {
         char out[64];
         ASSERT_EQ(substituteArguments(c.line, args, out, sizeof out), 1) << c.line;
         EXPECT_STREQ(out, c.result) << c.line;
+    }
+}
+
+// Substitution as it went before, a character at a time, each '&' looking its name up anew.
+int substitutedOneByOne(const char *line, const MacroArgs *args, char *buffer, int size) {
+    int n = 0;
+    for (const char *p = line; *p; ++p) {
+        const char *value = p[0] == '&' && p[1] ? macroArgument(args, p[1]) : nullptr;
+        std::size_t len = value ? std::strlen(value) : 1;
+        if (n + (int)len > size - 1) {
+            buffer[0] = 0;
+            return 0;
+        }
+        std::memcpy(buffer + n, value ? value : p, len);
+        n += (int)len;
+        if (value) ++p;
+    }
+    buffer[n] = 0;
+    return 1;
+}
+
+TEST(MacroArguments, GeneratedLinesComeOutAsOneCharacterAtATimeGave) {
+    std::mt19937 rnd(2047);
+    const char alphabet[] = "&&&abc=x &";
+    for (int round = 0; round < 3000; ++round) {
+        std::string block(4, '\0');
+        uint32_t n = rnd() % 5;
+        std::memcpy(&block[0], &n, 4);
+        for (uint32_t i = 0; i < n; ++i) {
+            std::string word;
+            for (size_t k = rnd() % 6; k; --k) word += alphabet[rnd() % (sizeof alphabet - 1)];
+            block += word + '\0';
+        }
+        const MacroArgs *args = reinterpret_cast<const MacroArgs *>(block.data());
+        std::string line;
+        for (size_t k = rnd() % 3 ? rnd() % 40 : rnd() % 2100; k; --k) line += alphabet[rnd() % (sizeof alphabet - 1)];
+        int size = rnd() % 2 ? MACRO_LINE_SIZE : (int)(rnd() % 48) + 1;
+        std::vector<char> now((size_t)size, 'z'), then((size_t)size, 'z');
+        ASSERT_EQ(substituteArguments(line.c_str(), args, now.data(), size),
+                  substitutedOneByOne(line.c_str(), args, then.data(), size))
+            << line;
+        EXPECT_STREQ(now.data(), then.data()) << line;
     }
 }
 
