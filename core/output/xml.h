@@ -27,7 +27,10 @@ int xmlWriteDiagram(Env *env, XmlSink *sink);
 enum { XML_WRITTEN = 1, XML_CANNOT_OPEN = 0, XML_WRITE_FAILED = -1 };
 int xmlWriteFile(Env *env, const char *path);
 
-// The per-object writers, in the order the document calls them. The body is 0 when the
+// The per-object writers, in the order the document calls them. The body works out the
+// object's formulas afresh, every formula of the diagram forgotten first; xmlWriteDiagram
+// writes the same values with one evaluation of the whole diagram wherever every formula
+// evaluates alike (formulasEvaluateAlike). The body is 0 when the
 // diagram window was closed while a box of its formulas was up: the object is gone and the
 // document is abandoned (xmlWriteDiagram and xmlWriteFile answer as for a failed write).
 void xmlWriteObjectStart(Q9Obj *object, XmlSink *sink);

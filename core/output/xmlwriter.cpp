@@ -34,7 +34,7 @@ void xmlSinkInit(XmlSink *sink, int (*write)(void *, const char *, std::size_t),
     sink->failed = write ? 0 : 1;
 }
 
-void xmlPut(XmlSink *sink, const char *bytes, std::size_t n) {
+void xmlPutAfterFlush(XmlSink *sink, const char *bytes, std::size_t n) {
     if (sink->failed) return;
     if (sink->used + n > sizeof sink->buffer) {
         if (!xmlFlush(sink)) return;
@@ -103,6 +103,13 @@ void xmlPutEscaped(XmlSink *sink, const char *text, int inAttribute) {
 void xmlPutName(XmlSink *sink, const char *name, std::size_t n) {
     if (!name || n == 0) {
         xmlPut(sink, "_", 1);
+        return;
+    }
+    // Most names are valid already: one copy.
+    std::size_t valid = nameStart((unsigned char)name[0]) ? 1 : 0;
+    while (valid > 0 && valid < n && nameChar((unsigned char)name[valid])) ++valid;
+    if (valid == n) {
+        xmlPut(sink, name, n);
         return;
     }
     for (std::size_t i = 0; i < n; ++i) {
