@@ -136,6 +136,8 @@ void writeKindFlags(Q9Obj *o, const role_record &r, XmlSink *sink) {
     }
 }
 
+} // namespace
+
 void xmlWriteProperties(Q9Obj *o, XmlSink *sink) {
     const role_record &r = *get_object_role_record(o);
     xmlWriteDate(sink, r.lastChange);
@@ -157,6 +159,8 @@ void xmlWriteTextProperties(Q9Obj *o, XmlSink *sink) {
     xmlWriteText(t.lines, "text", sink);
     xmlSimpleIfSet(sink, 2, "picture", t.picture);
 }
+
+namespace {
 
 // ---- coordinates --------------------------------------------------------------------------------
 void writePoint(XmlSink *sink, int depth, const char *name, int32_t x, int32_t y) {
@@ -199,6 +203,8 @@ void writeSignalRoute(const Signal *s, XmlSink *sink) {
     }
 }
 
+} // namespace
+
 void xmlWriteCoordinates(Q9Obj *o, XmlSink *sink) {
     if (o->id == TEXTNOTE_Q9) return;
     xmlWrapperOpen(sink, 2, "coordinates");
@@ -227,6 +233,8 @@ void xmlWriteCoordinates(Q9Obj *o, XmlSink *sink) {
     }
     xmlWrapperClose(sink, 2, "coordinates");
 }
+
+namespace {
 
 // ---- connections --------------------------------------------------------------------------------
 struct ConnectionList {
@@ -294,6 +302,8 @@ int connectionLists(Q9Obj *o, ConnectionList out[5]) {
     return n;
 }
 
+} // namespace
+
 void xmlWriteConnections(Q9Obj *o, XmlSink *sink) {
     ConnectionList lists[5];
     const int n = connectionLists(o, lists);
@@ -309,6 +319,8 @@ void xmlWriteConnections(Q9Obj *o, XmlSink *sink) {
     }
 }
 
+namespace {
+
 // ---- attributes -----------------------------------------------------------------------------------
 // An object's values are those of the moment it is written: every formula of the diagram is
 // forgotten and this object's are worked out afresh. Where every formula evaluates alike
@@ -317,16 +329,16 @@ void xmlWriteConnections(Q9Obj *o, XmlSink *sink) {
 // last: the export costs one evaluation of the diagram, not one per object, and leaves the
 // values flagged as fresh evaluations do. 0 when the window was closed while a formula's box
 // was up.
-int evaluateAttributes(Env *env, Q9Obj *o, bool forget) {
+int workOutAttributes(Env *env, Q9Obj *o, bool forget) {
     if (forget) invalidateFormulaAttrs(env->objTab, env->nextObj);
     Q9List *attributes = getQ9ObjAttr(o);
     if (!attributes) return 1;
     const DiagramWatch diagram = watchDiagram(env->hwnd);
-    Q9List *scratch = lons_create(10);
-    convertAttributes(scratch, attributes, o);
-    lons_freeDeep(scratch);
+    evaluateAttributes(attributes, o); // what converting them to a row would store
     return !diagramGone(diagram);
 }
+
+} // namespace
 
 void xmlWriteAttributes(Q9Obj *o, XmlSink *sink) {
     if (!objectAttributeSlot(o)) return;
@@ -349,13 +361,15 @@ void xmlWriteAttributes(Q9Obj *o, XmlSink *sink) {
     xmlWrapperClose(sink, 2, "attributes");
 }
 
+namespace {
+
 int writeObjectBody(Env *env, Q9Obj *o, XmlSink *sink, bool forget) {
     if (nothingWritten(o->id)) return 1;
     if (get_object_role_record(o)) xmlWriteProperties(o, sink);
     else if (get_object_text_record(o)) xmlWriteTextProperties(o, sink);
     xmlWriteCoordinates(o, sink);
     xmlWriteConnections(o, sink);
-    if (!evaluateAttributes(env, o, forget)) return 0;
+    if (!workOutAttributes(env, o, forget)) return 0;
     xmlWriteAttributes(o, sink);
     return 1;
 }

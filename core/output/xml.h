@@ -36,6 +36,14 @@ int xmlWriteFile(Env *env, const char *path);
 void xmlWriteObjectStart(Q9Obj *object, XmlSink *sink);
 int xmlWriteObjectBody(Env *env, Q9Obj *object, XmlSink *sink);
 void xmlWriteObjectEnd(Q9Obj *object, XmlSink *sink);
+// What the body writes, in its order: the role data (flows, processes, the border, stores,
+// resources) or the texts (the other kinds), the coordinates, the connections, and, after the
+// evaluation, the attributes with their stored values.
+void xmlWriteProperties(Q9Obj *object, XmlSink *sink);
+void xmlWriteTextProperties(Q9Obj *object, XmlSink *sink);
+void xmlWriteCoordinates(Q9Obj *object, XmlSink *sink);
+void xmlWriteConnections(Q9Obj *object, XmlSink *sink);
+void xmlWriteAttributes(Q9Obj *object, XmlSink *sink);
 
 // The shared sub-writers.
 void xmlWriteDate(XmlSink *sink, int32_t stamp);

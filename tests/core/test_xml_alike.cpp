@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "list/los.h"
 #include "model/formula.h"
+#include "model/rows.h"
 #include "model/object_utility.h"
 #include "output/xml.h"
 #include "reader/reader.h"
@@ -151,7 +153,8 @@ protected:
         for (int i = 0; i < 2000; ++i) host.answers.push_back(kAnswers[random() % 4]);
     }
 
-    // What every formula forgotten before each object gives, from the per-object writers.
+    // The export as it was: every formula of the diagram forgotten before each object and the
+    // object's attributes converted to a row, which computes and stores their formulas.
     Outcome perObject(unsigned seed, Shape shape) {
         build(seed, shape);
         answers(seed);
@@ -162,8 +165,19 @@ protected:
         xmlLineEnd(&s.sink);
         for (int32_t i = 0; i < env->nextObj; ++i) {
             Q9Obj *o = env->objTab[i];
+            if (o->id == MARGIN_Q9) continue;
             xmlWriteObjectStart(o, &s.sink);
-            EXPECT_EQ(xmlWriteObjectBody(env, o, &s.sink), 1);
+            if (get_object_role_record(o))
+                xmlWriteProperties(o, &s.sink);
+            else
+                xmlWriteTextProperties(o, &s.sink);
+            xmlWriteCoordinates(o, &s.sink);
+            xmlWriteConnections(o, &s.sink);
+            invalidateFormulaAttrs(env->objTab, env->nextObj);
+            Q9List *scratch = lons_create(10);
+            convertAttributes(scratch, getQ9ObjAttr(o), o);
+            lons_freeDeep(scratch);
+            xmlWriteAttributes(o, &s.sink);
             xmlWriteObjectEnd(o, &s.sink);
         }
         xmlPuts(&s.sink, "</diagram>");
