@@ -91,15 +91,7 @@ bool exportBesideWrite(Env *env, const std::string &folder, const char *what) {
 bool processesOfSize(int n, const std::string &folder) {
     Q9Window window = reinterpret_cast<Q9Window>(static_cast<uintptr_t>(0x2000));
     Env *env = bench::newDiagramWindow(window);
-    for (int i = 0; i < n; ++i) {
-        Process *p = newProcess(window, env, nullptr, 150 * (i % 40), 90 * (i / 40) + 100, 150 * (i % 40) + 100,
-                                90 * (i / 40) + 160, env->pens[PEN_BLACK]);
-        if (!insertObject(p, env)) {
-            destroyObject(p);
-            break;
-        }
-        insertKindTable(env, p);
-    }
+    bench::addProcessGrid(env, window, n);
     addAttributes(env);
     char what[64];
     std::snprintf(what, sizeof what, "%d processes", env->nextObj - 2);

@@ -14,7 +14,6 @@
 #include "model/rows.h"
 #include "model/object_utility.h"
 #include "output/xml.h"
-#include "reader/reader.h"
 #include "test_output_fixture.h"
 
 namespace {
@@ -35,16 +34,6 @@ struct Case {
 
 class AlikeDiagram : public OutputTest {
 protected:
-    // The margin and the diagram object alone.
-    void freshDiagram() {
-        destroyDiagramObjects(env);
-        Margin *margin = newMargin(window, env, nullptr, 0, 0, 0, 0, env->pens[PEN_BLACK]);
-        border = newBorder(window, env, nullptr, 0, 0, 2000, 1500, env->pens[PEN_RED]);
-        insertObject(margin, env);
-        insertObject(border, env);
-        env->border = border;
-        env->current_object = border;
-    }
     // Process k on a grid of 16 columns: room for a full object table.
     Process *gridProcess(int k) {
         const int32_t x = 20 + (k % 16) * 110, y = 20 + (k / 16) * 80;
