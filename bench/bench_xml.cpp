@@ -1,8 +1,9 @@
-// bench_xml: the XML export of the 254-object diagram with 40 attributes per object (every
-// fourth a formula, some reaching into the object before), beside a plain write of the same
-// bytes to a file in the same run; then the allocator's blocks at that size and how many rows an
-// import can still add before it stops with its box (the blocks of a diagram with every text the
-// reader takes are bench_reader's).
+// bench_xml: the XML export of 127 processes and of the 254-object diagram, 40 attributes per
+// object (every fourth a formula, some reaching into the object before), each beside a plain
+// write of the same bytes to a file in the same run, so that the growth with the objects shows;
+// then the allocator's blocks at that size and how many rows an import can still add before it
+// stops with its box (the blocks of a diagram with every text the reader takes are
+// bench_reader's).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
