@@ -35,6 +35,22 @@ inline Env *newDiagramWindow(Q9Window window, int32_t maxX = 8000, int32_t maxY 
     return env;
 }
 
+// n processes on a grid of 40 columns, as many as go in; returns how many.
+inline int addProcessGrid(Env *env, Q9Window window, int n) {
+    int inserted = 0;
+    for (int i = 0; i < n; ++i) {
+        Process *p = newProcess(window, env, nullptr, 150 * (i % 40), 90 * (i / 40) + 100, 150 * (i % 40) + 100,
+                                90 * (i / 40) + 160, env->pens[PEN_BLACK]);
+        if (!insertObject(p, env)) {
+            destroyObject(p);
+            break;
+        }
+        insertKindTable(env, p);
+        ++inserted;
+    }
+    return inserted;
+}
+
 // 40 processes in a diagonal chain joined by 39 flows, each with an event above it (40 signals)
 // and, for 30 of them, a resource below it (30 links); then 10 stores, 10 terminals, 10
 // references and 5 notes. Returns the number of objects inserted (254 when all went in).

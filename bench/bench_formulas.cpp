@@ -101,15 +101,7 @@ int lookUpEveryReference(Env *env, Q9List *objects) {
 void recalcOfSize(int n) {
     Q9Window window = reinterpret_cast<Q9Window>(static_cast<uintptr_t>(0x2000));
     Env *env = bench::newDiagramWindow(window);
-    for (int i = 0; i < n; ++i) {
-        Process *p = newProcess(window, env, nullptr, 150 * (i % 40), 90 * (i / 40) + 100, 150 * (i % 40) + 100,
-                                90 * (i / 40) + 160, env->pens[PEN_BLACK]);
-        if (!insertObject(p, env)) {
-            destroyObject(p);
-            break;
-        }
-        insertKindTable(env, p);
-    }
+    bench::addProcessGrid(env, window, n);
     const int formulas = addFormulas(env);
     volatile long long sink = 0;
     const bench::Timing t = bench::timeAgainst(

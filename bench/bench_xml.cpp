@@ -1,8 +1,9 @@
-// bench_xml: the XML export of the 254-object diagram with 40 attributes per object (every
-// fourth a formula, some reaching into the object before), beside a plain write of the same
-// bytes to a file in the same run; then the allocator's blocks at that size and how many rows an
-// import can still add before it stops with its box (the blocks of a diagram with every text the
-// reader takes are bench_reader's).
+// bench_xml: the XML export of 127 processes and of the 254-object diagram, 40 attributes per
+// object (every fourth a formula, some reaching into the object before), each beside a plain
+// write of the same bytes to a file in the same run, so that the growth with the objects shows;
+// then the allocator's blocks at that size and how many rows an import can still add before it
+// stops with its box (the blocks of a diagram with every text the reader takes are
+// bench_reader's).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,11 +15,14 @@
 #include "host.h"
 #include "list/alloc.h"
 #include "model/attribute.h"
+#include "model/formula.h"
+#include "model/objects.h"
 #include "output/import.h"
 #include "output/xml.h"
 
 namespace {
-constexpr int kRounds = 5, kRuns = 1;
+constexpr int kRounds = 7, kRuns = 3;
+constexpr double kGoal = 2.0; // times a plain write of the document
 constexpr int kAttributes = 40;
 constexpr int kImportLines = 40000; // more rows than the allocator has room for
 
@@ -50,31 +54,24 @@ int recordBox(Q9Window, unsigned, const char *, const char *text) {
     g_shown = text;
     return Q9_IDOK;
 }
-} // namespace
 
-int main() {
-    installHeadlessTables(); // no windows: the stand-ins of the tests
-    Q9Host h = defaultHost();
-    h.messageBox = answerOk;
-    setHost(h);
-    Q9Window window = reinterpret_cast<Q9Window>(static_cast<uintptr_t>(0x1000));
-    Env *env = bench::newDiagramWindow(window);
-    const int objects = bench::buildDiagram254(env, window);
-    const int formulas = addAttributes(env);
-    std::printf("%d objects, %d attributes each, %d formulas\n", objects, kAttributes, formulas);
-
-    const char *tmp = std::getenv("TMPDIR");
-    const std::string folder = std::string(tmp ? tmp : "/tmp") + "/";
-    const std::string exported = folder + "q9_bench_xml_export.xml", plain = folder + "q9_bench_xml_plain.xml";
-
-    if (xmlWriteFile(env, exported.c_str()) != XML_WRITTEN) return 1;
+std::string readAll(const std::string &path) {
     std::string bytes;
-    if (FILE *f = std::fopen(exported.c_str(), "rb")) {
+    if (FILE *f = std::fopen(path.c_str(), "rb")) {
         char buffer[1 << 16];
         std::size_t n;
         while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
         std::fclose(f);
     }
+    return bytes;
+}
+
+// The export of the diagram beside a plain write of the same bytes to a new file; false when
+// a write failed.
+bool exportBesideWrite(Env *env, const std::string &folder, const char *what) {
+    const std::string exported = folder + "q9_bench_xml_export.xml", plain = folder + "q9_bench_xml_plain.xml";
+    if (xmlWriteFile(env, exported.c_str()) != XML_WRITTEN) return false;
+    const std::string bytes = readAll(exported);
     bool written = true;
     const bench::Timing t = bench::timeAgainst(
         kRounds, kRuns, [&](int) { written = xmlWriteFile(env, exported.c_str()) == XML_WRITTEN && written; },
@@ -83,11 +80,46 @@ int main() {
             written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && written;
             if (f) std::fclose(f);
         });
-    if (!written) return 1;
+    char row[96];
+    std::snprintf(row, sizeof row, "xmlWriteFile, %s (%zu KiB)", what, bytes.size() / 1024);
+    bench::printRow(row, t, "fwrite of the same bytes to a new file", kGoal);
+    std::remove(exported.c_str());
+    std::remove(plain.c_str());
+    return written;
+}
 
-    std::printf("document: %zu bytes\n", bytes.size());
+// n processes on a grid, each with the attributes above.
+bool processesOfSize(int n, const std::string &folder) {
+    Q9Window window = reinterpret_cast<Q9Window>(static_cast<uintptr_t>(0x2000));
+    Env *env = bench::newDiagramWindow(window);
+    bench::addProcessGrid(env, window, n);
+    addAttributes(env);
+    char what[64];
+    std::snprintf(what, sizeof what, "%d processes", env->nextObj - 2);
+    const bool written = exportBesideWrite(env, folder, what);
+    destroyAllObjects(env);
+    removeChild(window);
+    return written;
+}
+} // namespace
+
+int main() {
+    installHeadlessTables(); // no windows: the stand-ins of the tests
+    Q9Host h = defaultHost();
+    h.messageBox = answerOk;
+    setHost(h);
+    const char *tmp = std::getenv("TMPDIR");
+    const std::string folder = std::string(tmp ? tmp : "/tmp") + "/";
+
+    Q9Window window = reinterpret_cast<Q9Window>(static_cast<uintptr_t>(0x1000));
+    Env *env = bench::newDiagramWindow(window);
+    const int objects = bench::buildDiagram254(env, window);
+    const int formulas = addAttributes(env);
+    std::printf("%d objects, %d attributes each, %d formulas; the formulas evaluate alike: %s\n", objects, kAttributes,
+                formulas, formulasEvaluateAlike(env) ? "yes, worked out once per export" : "no, afresh per object");
     bench::printHeader();
-    bench::printRow("xmlWriteFile (evaluated afresh per object)", t, "fwrite of the same bytes to a new file");
+    if (!processesOfSize(127, folder)) return 1;
+    if (!exportBesideWrite(env, folder, "254 objects of every kind")) return 1;
 
     // The allocator at this size, and the rows an import adds before it stops.
     const int blocks = wallocCount();
@@ -108,8 +140,6 @@ int main() {
     for (int i = 0; i < kImportLines; ++i)
         if (findObjAttr(("I" + std::to_string(i)).c_str(), env->objTab[2 + i % objects])) ++added;
     std::printf("import: %d rows added, then stopped at %d blocks: \"%.40s...\"\n", added, wallocCount(), g_shown.c_str());
-    std::remove(exported.c_str());
-    std::remove(plain.c_str());
     std::remove(importPath.c_str());
     return 0;
 }

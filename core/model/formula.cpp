@@ -548,7 +548,7 @@ int16_t *idBucket(Lookups *l, const char *id) {
 
 // The objects of the table whose "ID" value is the text, as findObjectById finds them: the
 // first in table order, and how many there are (counted to 2).
-Q9Obj *objectById(Lookups *l, const Env *env, int32_t count, const char *id, int *matches) {
+Q9Obj *objectById(Lookups *l, const Env *env, int32_t count, const char *id, int *matches, int32_t *index = nullptr) {
     // The table changes only where the tables are made again anyway; the slots used are checked.
     if (l->env == env && l->count == count)
         for (int16_t i = *idBucket(l, id); i >= 0; i = l->next[i])
@@ -581,6 +581,7 @@ Q9Obj *objectById(Lookups *l, const Env *env, int32_t count, const char *id, int
     const int16_t first = *idBucket(l, id);
     *matches = 0;
     for (int16_t i = first; i >= 0 && *matches < 2; i = l->next[i]) ++*matches;
+    if (index) *index = first;
     return first < 0 ? nullptr : l->objects[first];
 }
 
@@ -832,6 +833,158 @@ char *evaluateAtFunction(char *result, const char *formula, std::size_t size, in
         }
     }
     return result;
+}
+
+// ---- formulas that evaluate alike ---------------------------------------------------------------
+namespace {
+// Read from the texts alone, what an evaluation of every formula of a diagram would meet. A
+// formula settles when no box can come of it (a malformed operator form, a division by zero,
+// an unknown function, a reference that finds no attribute, a row with neither value nor
+// formula), its references form no cycle, the depth it uses stays far from the limit, and no
+// text is long enough to be cut in an operand's buffer: then its value is the same at any
+// depth, in any buffer, with or without other values already stored.
+enum { SETTLED_DEPTH = CALC_DEPTH_DEFAULT / 2, ROW_UNSEEN = -1, ROW_ON_PATH = -2 };
+
+struct SettledCheck {
+    Env *env;
+    int32_t count;
+    Lookups *lookups;
+    int32_t *first; // per object, where its rows begin in depth
+    int32_t *depth; // per row: ROW_UNSEEN, ROW_ON_PATH, or the depth its evaluation uses
+    bool unsettled;
+
+    int fail() {
+        unsettled = true;
+        return SETTLED_DEPTH;
+    }
+    int row(int32_t object, int32_t index, int used);
+    int reference(int32_t object, const char *reference, int used);
+    int formula(int32_t object, const char *formula, int used);
+    template <int MAX> int arguments(int32_t object, const SplitArguments<MAX> *split, int used);
+};
+
+bool textFitsOperand(const char *text) { return !text || std::strlen(text) < FORMULA_OPERAND_SIZE - 1; }
+
+// The depth a row's evaluation uses below its own level: 0 for a value.
+int SettledCheck::row(int32_t object, int32_t index, int used) {
+    const attribute *a = attributeAt(env->objTab[object], index);
+    if (!a || !a->formula) return 0;
+    int32_t &known = depth[first[object] + index];
+    if (known >= 0) return known;
+    if (known == ROW_ON_PATH || used >= SETTLED_DEPTH) return fail(); // a cycle, or too deep
+    known = ROW_ON_PATH;
+    const int uses = formula(object, a->formula, used);
+    if (uses >= SETTLED_DEPTH) return fail();
+    known = uses;
+    return uses;
+}
+
+// As evaluatenA resolves it: an own attribute by the whole text, else $OBJ.KEY by "ID".
+int SettledCheck::reference(int32_t object, const char *text, int used) {
+    const char *key = text + 1;
+    const int own = findAttribute(key, getQ9ObjAttr(env->objTab[object]));
+    if (own >= 0) return 1 + row(object, own, used + 1);
+    const char *dot = std::strchr(key, '.');
+    if (!dot || (std::size_t)(dot - key) >= FORMULA_PART_SIZE || std::strlen(dot + 1) >= FORMULA_PART_SIZE)
+        return fail();
+    char id[FORMULA_PART_SIZE];
+    std::memcpy(id, key, (std::size_t)(dot - key));
+    id[dot - key] = 0;
+    int matches = 0;
+    int32_t at = -1;
+    Q9Obj *target = objectById(lookups, env, count, id, &matches, &at);
+    const int index = matches == 1 ? findAttribute(dot + 1, getQ9ObjAttr(target)) : -1;
+    if (index < 0 || at < 0) return fail();
+    return 1 + row(at, index, used + 1);
+}
+
+template <int MAX> int SettledCheck::arguments(int32_t object, const SplitArguments<MAX> *split, int used) {
+    int uses = 0;
+    for (int i = 1; i < split->count && !unsettled; ++i)
+        if (split->pieces[i][0] == '$') {
+            const int u = reference(object, split->pieces[i], used);
+            if (u > uses) uses = u;
+        }
+    return uses;
+}
+
+// As dispatchFormula takes it apart.
+int SettledCheck::formula(int32_t object, const char *text, int used) {
+    if (isBinaryFormula(text)) {
+        char copy[FORMULA_OPERAND_SIZE];
+        copyBounded(copy, sizeof copy, text);
+        char *pieces[4];
+        if (splitAtChar(copy, pieces, 4, ' ') != 3 || !pieces[1][0] || !std::strchr("+-*/%=", pieces[1][0]))
+            return fail();
+        if (pieces[1][0] == '/' && (pieces[2][0] == '$' || textNumber(pieces[2]) == 0)) return fail();
+        int uses = 0;
+        for (int i = 0; i < 3; i += 2)
+            if (const char *operand = pieces[i]; operand[0] == '$') {
+                const int u = reference(object, operand, used + 1);
+                if (u > uses) uses = u;
+            }
+        return 1 + uses;
+    }
+    switch (text[0]) {
+    case '$': return reference(object, text, used);
+    case '#': {
+        Scratch<HashArguments> split;
+        splitFormula(split.get(), text, FORMULA_HASH_ARGUMENTS);
+        if (split->count <= 1) return 0;
+        if (functionKind(split->pieces[0] + 1, true) == FUNCTION_UNKNOWN) return fail();
+        return arguments(object, split.get(), used);
+    }
+    case '@': {
+        Scratch<AtArguments> split;
+        const int length = (int)std::strlen(text);
+        splitFormula(split.get(), text, length > 0 ? length : 1);
+        if (split->count <= 1) return 0;
+        if (functionKind(split->pieces[0] + 1, false) == FUNCTION_UNKNOWN) return fail();
+        return arguments(object, split.get(), used);
+    }
+    default: return 0;
+    }
+}
+} // namespace
+
+int formulasEvaluateAlike(Env *env) {
+    if (!env) return 0;
+    FormulaLookupScope scope;
+    SettledCheck c{env, env->nextObj < 0 ? 0 : (env->nextObj > ENV_TABLE_SIZE ? ENV_TABLE_SIZE : env->nextObj),
+                   currentLookups(), nullptr, nullptr, false};
+    if (!c.lookups) return 0;
+    int32_t rows = 0;
+    for (int32_t i = 0; i < c.count; ++i) {
+        const Q9Obj *o = env->objTab[i];
+        const Q9List *list = o && objectAttributeSlot(const_cast<Q9Obj *>(o)) ? getQ9ObjAttr(o) : nullptr;
+        if (!list) continue;
+        if (diagramOf(o) != env) return 0; // its references would look elsewhere
+        for (uint32_t k = 0; k < list->count; ++k) {
+            const attribute *a = static_cast<const attribute *>(list->elements[k]);
+            if (!a) continue;
+            // Neither value nor formula is the box of a referenced row; a formula "ID" changes
+            // where references lead while the diagram is worked out.
+            if ((!a->formula && !a->value) || !textFitsOperand(a->formula) || !textFitsOperand(a->value) ||
+                (a->formula && a->column && std::strcmp(a->column, "ID") == 0))
+                return 0;
+        }
+        rows += (int32_t)list->count;
+    }
+    c.first = static_cast<int32_t *>(wmalloc2(sizeof(int32_t) * (std::size_t)(c.count > 0 ? c.count : 1)));
+    c.depth = static_cast<int32_t *>(wmalloc2(sizeof(int32_t) * (std::size_t)(rows > 0 ? rows : 1)));
+    for (int32_t i = 0, at = 0; i < c.count; ++i) {
+        c.first[i] = at;
+        const Q9List *list = env->objTab[i] && objectAttributeSlot(env->objTab[i]) ? getQ9ObjAttr(env->objTab[i]) : nullptr;
+        at += list ? (int32_t)list->count : 0;
+    }
+    for (int32_t r = 0; r < rows; ++r) c.depth[r] = ROW_UNSEEN;
+    for (int32_t i = 0; i < c.count && !c.unsettled; ++i) {
+        const Q9List *list = env->objTab[i] && objectAttributeSlot(env->objTab[i]) ? getQ9ObjAttr(env->objTab[i]) : nullptr;
+        for (uint32_t k = 0; list && k < list->count && !c.unsettled; ++k) c.row(i, (int32_t)k, 0);
+    }
+    wfree(c.first);
+    wfree(c.depth);
+    return c.unsettled ? 0 : 1;
 }
 
 // ---- messages -----------------------------------------------------------------------------------

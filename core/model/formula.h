@@ -14,6 +14,8 @@
 #include "model/calcdepth.h"
 #include "model/q9obj.h"
 
+struct Env;
+
 enum {
     FORMULA_TEXT_SIZE = 1024,   // working copies of a formula hold 1,023 characters
     FORMULA_OPERAND_SIZE = 260, // an operand of the operator form
@@ -78,6 +80,12 @@ public:
     FormulaLookupScope(const FormulaLookupScope &) = delete;
     FormulaLookupScope &operator=(const FormulaLookupScope &) = delete;
 };
+
+// 1 when every formula of the diagram is worked out without a box, far within the depth,
+// without a cycle and without a text cut on the way, as its texts and the objects' "ID" values
+// show without evaluating anything: each formula then gives one value whenever and from
+// wherever it is worked out, so a value stored once stands for evaluating it afresh.
+int formulasEvaluateAlike(Env *env);
 
 // ---- runs and the cleanup stack ---------------------------------------------------------------
 typedef void (*CleanupFree)(void *pointer);

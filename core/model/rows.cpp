@@ -451,12 +451,14 @@ int collect_prefixed_lines(const strlist *lines, Q9List *row, char c) {
     return 1;
 }
 
-int convertAttributes(Q9List *row, Q9List *attributes, Q9Obj *object) {
+namespace {
+// convertAttributes; without a row (evaluateAttributes) only the values and flags.
+int computeAttributes(Q9List *row, bool entries, Q9List *attributes, Q9Obj *object) {
     static int timer = 0;
     if (!timer) timer = createTimer("convertAttributes()");
     startTimer(timer);
     int done = 1;
-    for (uint32_t i = 0; attributes && row && i < attributes->count; ++i) {
+    for (uint32_t i = 0; attributes && (row || !entries) && i < attributes->count; ++i) {
         attribute *a = static_cast<attribute *>(attributes->elements[i]);
         if (!a) continue;
         char value[FORMULA_TEXT_SIZE];
@@ -472,17 +474,26 @@ int convertAttributes(Q9List *row, Q9List *attributes, Q9Obj *object) {
                 text = value;
             }
         }
-        char entry[ROW_ATTRIBUTE_SIZE];
-        make_namedstring(entry, sizeof entry, a->column ? a->column : "", text);
-        los_appendCopy(row, entry);
+        if (entries) {
+            char entry[ROW_ATTRIBUTE_SIZE];
+            make_namedstring(entry, sizeof entry, a->column ? a->column : "", text);
+            los_appendCopy(row, entry);
+        }
         if (a->flags & ATTR_DEVIATION) {
-            add(row, "Varning", translate("Avvikelse i formel eller värde"));
+            if (entries) add(row, "Varning", translate("Avvikelse i formel eller värde"));
             a->flags &= ~(uint32_t)ATTR_DEVIATION;
         }
     }
     stopTimer(timer);
     return done;
 }
+} // namespace
+
+int convertAttributes(Q9List *row, Q9List *attributes, Q9Obj *object) {
+    return computeAttributes(row, true, attributes, object);
+}
+
+int evaluateAttributes(Q9List *attributes, Q9Obj *object) { return computeAttributes(nullptr, false, attributes, object); }
 
 char *attribute_to_named_value(char *buffer, std::size_t size, attribute *record, int index, Q9Obj *object) {
     if (!buffer || size == 0) return buffer;

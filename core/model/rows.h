@@ -44,6 +44,8 @@ int collect_prefixed_lines(const strlist *lines, Q9List *row, char c);
 // The attributes of the list as column = value entries, formulas computed (and stored). 1, or 0
 // when an evaluation was abandoned (the row keeps the entries made so far).
 int convertAttributes(Q9List *row, Q9List *attributes, Q9Obj *object);
+// The same computing and storing, and the same deviation flags cleared, without the entries.
+int evaluateAttributes(Q9List *attributes, Q9Obj *object);
 // The named string of one attribute's column and value, computed when it has no value.
 char *attribute_to_named_value(char *buffer, std::size_t size, attribute *record, int index, Q9Obj *object);
 // Computes the object's formula attributes that have no value yet, as recalc_all_attributes

@@ -15,6 +15,7 @@
 #include "list/los.h"
 #include "model/attribute.h"
 #include "model/env.h"
+#include "model/formula.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "model/rows.h"
@@ -135,6 +136,8 @@ void writeKindFlags(Q9Obj *o, const role_record &r, XmlSink *sink) {
     }
 }
 
+} // namespace
+
 void xmlWriteProperties(Q9Obj *o, XmlSink *sink) {
     const role_record &r = *get_object_role_record(o);
     xmlWriteDate(sink, r.lastChange);
@@ -156,6 +159,8 @@ void xmlWriteTextProperties(Q9Obj *o, XmlSink *sink) {
     xmlWriteText(t.lines, "text", sink);
     xmlSimpleIfSet(sink, 2, "picture", t.picture);
 }
+
+namespace {
 
 // ---- coordinates --------------------------------------------------------------------------------
 void writePoint(XmlSink *sink, int depth, const char *name, int32_t x, int32_t y) {
@@ -198,6 +203,8 @@ void writeSignalRoute(const Signal *s, XmlSink *sink) {
     }
 }
 
+} // namespace
+
 void xmlWriteCoordinates(Q9Obj *o, XmlSink *sink) {
     if (o->id == TEXTNOTE_Q9) return;
     xmlWrapperOpen(sink, 2, "coordinates");
@@ -226,6 +233,8 @@ void xmlWriteCoordinates(Q9Obj *o, XmlSink *sink) {
     }
     xmlWrapperClose(sink, 2, "coordinates");
 }
+
+namespace {
 
 // ---- connections --------------------------------------------------------------------------------
 struct ConnectionList {
@@ -293,6 +302,8 @@ int connectionLists(Q9Obj *o, ConnectionList out[5]) {
     return n;
 }
 
+} // namespace
+
 void xmlWriteConnections(Q9Obj *o, XmlSink *sink) {
     ConnectionList lists[5];
     const int n = connectionLists(o, lists);
@@ -308,19 +319,26 @@ void xmlWriteConnections(Q9Obj *o, XmlSink *sink) {
     }
 }
 
+namespace {
+
 // ---- attributes -----------------------------------------------------------------------------------
-// Every formula of the diagram forgotten, then this object's evaluated: its values are those
-// of the moment it is written. 0 when the window was closed while a formula's box was up.
-int evaluateAfresh(Env *env, Q9Obj *o) {
-    invalidateFormulaAttrs(env->objTab, env->nextObj);
+// An object's values are those of the moment it is written: every formula of the diagram is
+// forgotten and this object's are worked out afresh. Where every formula evaluates alike
+// (formulasEvaluateAlike), the values stored for the objects written before are what a fresh
+// evaluation would give, so the diagram is forgotten only before the first object and the
+// last: the export costs one evaluation of the diagram, not one per object, and leaves the
+// values flagged as fresh evaluations do. 0 when the window was closed while a formula's box
+// was up.
+int workOutAttributes(Env *env, Q9Obj *o, bool forget) {
+    if (forget) invalidateFormulaAttrs(env->objTab, env->nextObj);
     Q9List *attributes = getQ9ObjAttr(o);
     if (!attributes) return 1;
     const DiagramWatch diagram = watchDiagram(env->hwnd);
-    Q9List *scratch = lons_create(10);
-    convertAttributes(scratch, attributes, o);
-    lons_freeDeep(scratch);
+    evaluateAttributes(attributes, o); // what converting them to a row would store
     return !diagramGone(diagram);
 }
+
+} // namespace
 
 void xmlWriteAttributes(Q9Obj *o, XmlSink *sink) {
     if (!objectAttributeSlot(o)) return;
@@ -342,6 +360,21 @@ void xmlWriteAttributes(Q9Obj *o, XmlSink *sink) {
     }
     xmlWrapperClose(sink, 2, "attributes");
 }
+
+namespace {
+
+int writeObjectBody(Env *env, Q9Obj *o, XmlSink *sink, bool forget) {
+    if (nothingWritten(o->id)) return 1;
+    if (get_object_role_record(o)) xmlWriteProperties(o, sink);
+    else if (get_object_text_record(o)) xmlWriteTextProperties(o, sink);
+    xmlWriteCoordinates(o, sink);
+    xmlWriteConnections(o, sink);
+    if (!workOutAttributes(env, o, forget)) return 0;
+    xmlWriteAttributes(o, sink);
+    return 1;
+}
+
+bool writtenAsElement(const Q9Obj *o) { return o && !nothingWritten(o->id) && elementName(o->id); }
 
 int writeToFile(void *context, const char *bytes, std::size_t n) {
     return std::fwrite(bytes, 1, n, static_cast<FILE *>(context)) == n ? 1 : 0;
@@ -430,16 +463,7 @@ void xmlWriteObjectStart(Q9Obj *o, XmlSink *sink) {
     xmlLineEnd(sink);
 }
 
-int xmlWriteObjectBody(Env *env, Q9Obj *o, XmlSink *sink) {
-    if (nothingWritten(o->id)) return 1;
-    if (get_object_role_record(o)) xmlWriteProperties(o, sink);
-    else if (get_object_text_record(o)) xmlWriteTextProperties(o, sink);
-    xmlWriteCoordinates(o, sink);
-    xmlWriteConnections(o, sink);
-    if (!evaluateAfresh(env, o)) return 0;
-    xmlWriteAttributes(o, sink);
-    return 1;
-}
+int xmlWriteObjectBody(Env *env, Q9Obj *o, XmlSink *sink) { return writeObjectBody(env, o, sink, true); }
 
 void xmlWriteObjectEnd(Q9Obj *o, XmlSink *sink) {
     if (nothingWritten(o->id)) return;
@@ -452,6 +476,12 @@ int xmlWriteDiagram(Env *env, XmlSink *sink) {
     xmlPuts(sink, "<diagram>");
     xmlLineEnd(sink);
     const int32_t n = env ? bounded(env->nextObj, ENV_TABLE_SIZE) : 0;
+    FormulaLookupScope lookups; // a reference to another object costs no scan of the table
+    const bool alike = env && formulasEvaluateAlike(env);
+    int32_t last = -1;
+    for (int32_t i = 0; i < n; ++i)
+        if (writtenAsElement(env->objTab[i])) last = i;
+    bool first = true;
     for (int32_t i = 0; i < n; ++i) {
         Q9Obj *o = env->objTab[i];
         if (!o) continue;
@@ -460,7 +490,9 @@ int xmlWriteDiagram(Env *env, XmlSink *sink) {
             continue;
         }
         xmlWriteObjectStart(o, sink);
-        if (!xmlWriteObjectBody(env, o, sink)) return 0; // the diagram is gone: no document
+        const bool forget = !alike || first || i == last;
+        if (!nothingWritten(o->id)) first = false;
+        if (!writeObjectBody(env, o, sink, forget)) return 0; // the diagram is gone: no document
         xmlWriteObjectEnd(o, sink);
     }
     xmlPuts(sink, "</diagram>");

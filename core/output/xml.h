@@ -27,12 +27,23 @@ int xmlWriteDiagram(Env *env, XmlSink *sink);
 enum { XML_WRITTEN = 1, XML_CANNOT_OPEN = 0, XML_WRITE_FAILED = -1 };
 int xmlWriteFile(Env *env, const char *path);
 
-// The per-object writers, in the order the document calls them. The body is 0 when the
+// The per-object writers, in the order the document calls them. The body works out the
+// object's formulas afresh, every formula of the diagram forgotten first; xmlWriteDiagram
+// writes the same values with one evaluation of the whole diagram wherever every formula
+// evaluates alike (formulasEvaluateAlike). The body is 0 when the
 // diagram window was closed while a box of its formulas was up: the object is gone and the
 // document is abandoned (xmlWriteDiagram and xmlWriteFile answer as for a failed write).
 void xmlWriteObjectStart(Q9Obj *object, XmlSink *sink);
 int xmlWriteObjectBody(Env *env, Q9Obj *object, XmlSink *sink);
 void xmlWriteObjectEnd(Q9Obj *object, XmlSink *sink);
+// What the body writes, in its order: the role data (flows, processes, the border, stores,
+// resources) or the texts (the other kinds), the coordinates, the connections, and, after the
+// evaluation, the attributes with their stored values.
+void xmlWriteProperties(Q9Obj *object, XmlSink *sink);
+void xmlWriteTextProperties(Q9Obj *object, XmlSink *sink);
+void xmlWriteCoordinates(Q9Obj *object, XmlSink *sink);
+void xmlWriteConnections(Q9Obj *object, XmlSink *sink);
+void xmlWriteAttributes(Q9Obj *object, XmlSink *sink);
 
 // The shared sub-writers.
 void xmlWriteDate(XmlSink *sink, int32_t stamp);

@@ -13,11 +13,28 @@ const unsigned short kHighControls[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
-bool nameStart(unsigned char c) {
+constexpr bool startsName(unsigned c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= 0xC0 && c <= 0xD6) ||
            (c >= 0xD8 && c <= 0xF6) || c >= 0xF8;
 }
-bool nameChar(unsigned char c) { return nameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 0xB7; }
+constexpr bool inName(unsigned c) { return startsName(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 0xB7; }
+// Whether a byte needs more than a copy as text: an entity, a reference, or dropping.
+constexpr bool special(unsigned c) {
+    return c == '&' || c == '<' || c == '>' || c == '"' || c < 0x20 || (c >= 0x80 && c <= 0x9F);
+}
+
+// Per byte: 1 may begin a name, 2 may stand in one, 4 is special in text.
+struct ByteClasses {
+    unsigned char of[256];
+    constexpr ByteClasses() : of() {
+        for (unsigned c = 0; c < 256; ++c)
+            of[c] = (unsigned char)((startsName(c) ? 1 : 0) | (inName(c) ? 2 : 0) | (special(c) ? 4 : 0));
+    }
+};
+constexpr ByteClasses kClasses;
+
+bool nameStart(unsigned char c) { return kClasses.of[c] & 1; }
+bool nameChar(unsigned char c) { return kClasses.of[c] & 2; }
 
 void putReference(XmlSink *sink, unsigned code) {
     char text[16];
@@ -34,7 +51,7 @@ void xmlSinkInit(XmlSink *sink, int (*write)(void *, const char *, std::size_t),
     sink->failed = write ? 0 : 1;
 }
 
-void xmlPut(XmlSink *sink, const char *bytes, std::size_t n) {
+void xmlPutAfterFlush(XmlSink *sink, const char *bytes, std::size_t n) {
     if (sink->failed) return;
     if (sink->used + n > sizeof sink->buffer) {
         if (!xmlFlush(sink)) return;
@@ -73,6 +90,7 @@ void xmlPutEscaped(XmlSink *sink, const char *text, int inAttribute) {
     std::size_t plain = 0; // start of the run of bytes written as they are
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned char c = (unsigned char)text[i];
+        if (!(kClasses.of[c] & 4)) continue;
         const char *entity = nullptr;
         unsigned reference = 0;
         bool drop = false;
@@ -103,6 +121,13 @@ void xmlPutEscaped(XmlSink *sink, const char *text, int inAttribute) {
 void xmlPutName(XmlSink *sink, const char *name, std::size_t n) {
     if (!name || n == 0) {
         xmlPut(sink, "_", 1);
+        return;
+    }
+    // Most names are valid already: one copy.
+    std::size_t valid = nameStart((unsigned char)name[0]) ? 1 : 0;
+    while (valid > 0 && valid < n && nameChar((unsigned char)name[valid])) ++valid;
+    if (valid == n) {
+        xmlPut(sink, name, n);
         return;
     }
     for (std::size_t i = 0; i < n; ++i) {

@@ -4,11 +4,12 @@
 // although the texts are Windows-1252.
 #pragma once
 #include <cstddef>
+#include <cstring>
 
 enum {
     XML_VALUE_MAX = 1024,   // stored characters of one value; the rest is cut before escaping
     XML_NAME_MAX = 1022,    // characters of a name taken from user text
-    XML_SINK_BUFFER = 8192,
+    XML_SINK_BUFFER = 65536, // a write call per 64 KiB, as a plain write of the document would make few
 };
 
 struct XmlSink {
@@ -21,7 +22,17 @@ struct XmlSink {
 };
 
 void xmlSinkInit(XmlSink *sink, int (*write)(void *, const char *, std::size_t), void *context);
-void xmlPut(XmlSink *sink, const char *bytes, std::size_t n);
+// Buffers the bytes, handing the buffer to the writer when full. Inline: the document is made
+// of many short pieces.
+void xmlPutAfterFlush(XmlSink *sink, const char *bytes, std::size_t n);
+inline void xmlPut(XmlSink *sink, const char *bytes, std::size_t n) {
+    if (!sink->failed && sink->used + n <= sizeof sink->buffer) {
+        std::memcpy(sink->buffer + sink->used, bytes, n);
+        sink->used += n;
+        return;
+    }
+    xmlPutAfterFlush(sink, bytes, n);
+}
 void xmlPuts(XmlSink *sink, const char *text);
 void xmlTabs(XmlSink *sink, int count);
 void xmlLineEnd(XmlSink *sink); // CR LF, whatever the platform

@@ -31,12 +31,7 @@ void OutputTest::SetUp() {
     env->dia_maxY = 3072;
     env->lastActive = 1;
     std::snprintf(env->Filename, sizeof env->Filename, "%sd.q9", folder.c_str());
-    Margin *margin = newMargin(window, env, nullptr, 0, 0, 0, 0, env->pens[PEN_BLACK]);
-    border = newBorder(window, env, nullptr, 0, 0, 2000, 1500, env->pens[PEN_RED]);
-    insertObject(margin, env);
-    insertObject(border, env);
-    env->border = border;
-    env->current_object = border;
+    addFrame();
     env->closed = 0;
 }
 
@@ -53,14 +48,22 @@ void OutputTest::row(Q9Obj *object, const char *column, const char *text) {
     addObjAttr(object, column, formula ? text + 1 : text, formula ? ATTR_FORMULA_ROW : ATTR_VALUE_ROW, nullptr);
 }
 
-int OutputTest::read(const std::string &text) {
+void OutputTest::freshDiagram() {
     destroyDiagramObjects(env);
+    addFrame();
+}
+
+void OutputTest::addFrame() {
     Margin *margin = newMargin(window, env, nullptr, 0, 0, 0, 0, env->pens[PEN_BLACK]);
     border = newBorder(window, env, nullptr, 0, 0, 2000, 1500, env->pens[PEN_RED]);
     insertObject(margin, env);
     insertObject(border, env);
     env->border = border;
     env->current_object = border;
+}
+
+int OutputTest::read(const std::string &text) {
+    freshDiagram();
     const std::string path = folder + "read.q9";
     writeFile(path, signText(text));
     const int result = readDiagramFile(window, env, path.c_str());

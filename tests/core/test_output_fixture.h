@@ -34,6 +34,9 @@ protected:
     }
     // A value row, or a formula row for a text that begins with '='.
     void row(Q9Obj *object, const char *column, const char *text);
+    // The objects destroyed and the margin and diagram object made afresh.
+    void freshDiagram();
+    void addFrame(); // the margin and the diagram object, inserted
     // Reads a signed diagram text into the Env (the margin and diagram object made afresh).
     int read(const std::string &text);
     // The XML export of the diagram.
