@@ -96,8 +96,10 @@ void open_tabbed_object_dialog(Q9Obj *o, HWND parent, HINSTANCE instance) {
     fsmSemaphore(&env->closed, FSM_LOCK);
     registerObjectDialog(parent, instance);
     HWND dialog = openTabbedObjectDialogWindow(o);
-    if (!dialog || !IsWindow(dialog)) {
-        fsmSemaphore(&env->closed, FSM_UNLOCK);
+    // A formula's box may have let the diagram close: its lock went with its Env.
+    const bool open = diagramStillOpen((Q9Window)diagram, env);
+    if (!dialog || !IsWindow(dialog) || !open) {
+        if (open) fsmSemaphore(&env->closed, FSM_UNLOCK);
         lowerOpenObjectDialogs();
         return;
     }

@@ -446,7 +446,10 @@ HWND createTabbedObjectDialog(Q9Obj *o) {
             return nullptr;
         }
         // Values the formulas still lack are computed in the object itself: a look is no change.
+        // A formula's box may let the diagram close, the object with it.
+        const DiagramWatch watch = watchDiagram((Q9Window)get_object_window(o));
         recalc_object_attributes(o);
+        if (diagramGone(watch)) return nullptr;
         copy = clone_object(o);
         if (!copy) return nullptr;
     }

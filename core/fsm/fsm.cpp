@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frame/childtable.h"
 #include "frame/diag.h"
 #include "frame/options.h"
 #include "frame/statusline.h"
@@ -236,6 +237,8 @@ int fsm(int event, Env *env) {
     }
     int e = event;
     bool broken = false;
+    // An action's box, dialog or nested loop may let the window close, its Env with it.
+    const DiagramWatch diagram = watchDiagram(env->hwnd);
     for (;;) {
         FsmAction a = fsmTable[fsmCurrentState][e - 1].action;
         if (!a) {
@@ -250,6 +253,11 @@ int fsm(int event, Env *env) {
             break;
         }
         int r = a(fsmCurrentState, e);
+        if (diagramGone(diagram)) {
+            fsmLastEvent = e;
+            leaveFrame(env);
+            return 0;
+        }
         if (r == 0) break;
         fsmCurrentState = fsmNextState;
         e = r;

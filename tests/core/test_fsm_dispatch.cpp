@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/childtable.h"
 #include "frame/diag.h"
 #include "frame/options.h"
 #include "frame/statusline.h"
@@ -357,3 +358,35 @@ TEST_F(FsmDispatch, FirstTracedBuildShowsTheProblemCountsOnce) {
 }
 
 } // namespace
+
+namespace {
+Q9Window g_closing = nullptr;
+// An action whose box lets the user close the diagram window: its Env is freed meanwhile.
+int closesTheWindow(int, int) {
+    removeChild(g_closing);
+    return ESC_FSM;
+}
+} // namespace
+
+// The dispatcher writes nothing into an Env whose window closed during an action (under ASan a
+// write after the free shows).
+TEST_F(FsmDispatch, AWindowClosedByAnActionIsLeftAlone) {
+    g_closing = reinterpret_cast<Q9Window>(0x30);
+    Env *child = addChild(g_closing);
+    ASSERT_TRUE(child);
+    initEnvDefaults(child, g_closing, nullptr, 1, 0);
+    child->closed = 0;
+    child->current_object = &border;
+    poke(IDLE, HELP_FSM, INRECT, closesTheWindow);
+    poke(INRECT, ESC_FSM, RMARK, record);
+    g_seen = Seen{};
+    fsm(HELP_FSM, child);
+    EXPECT_FALSE(isChildWindow(g_closing));
+    EXPECT_EQ(g_seen.env, nullptr) << "the handed-back event ran for a window that had gone";
+    EXPECT_EQ(fsmDepth, 0);
+    // The next call for another window runs as ever.
+    poke(IDLE, ENTER_FSM, INRECT, record);
+    fsm(ENTER_FSM, a);
+    EXPECT_EQ(a->state, INRECT);
+    EXPECT_EQ(g_seen.env, a);
+}

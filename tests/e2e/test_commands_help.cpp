@@ -167,6 +167,22 @@ TEST_F(ContextHelp, F1OverEachBoardSymbolOpensItsOwnPage) {
     EXPECT_TRUE(r.q9->waitExit(15000));
 }
 
+namespace {
+// The "Hjälptext" window that 'h' over the example's process opens; NULL when none came.
+HWND helpTextOverTheProcess(e2e::DiagramSession &r) {
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    if (!map.ok || !e2e::pointAt(*r.q9, r.diagram, r.bar, map, 525, 375, L"process")) return nullptr;
+    PostMessageW(r.diagram, WM_CHAR, 'h', 1);
+    HWND text = nullptr;
+    e2e::waitFor([&] {
+        for (HWND w : r.q9->windows())
+            if (Q9::title(w) == L"Hjälptext" && IsWindowVisible(w)) text = w;
+        return text != nullptr;
+    });
+    return text;
+}
+} // namespace
+
 // The help text window answers F1 about itself: the editor window's topic.
 TEST_F(ContextHelp, F1InTheHelpTextWindowOpensItsOwnTopic) {
     std::wstring log = q9drive::makeTempFolder(L"f1text_rec") + L"opened.txt";
@@ -175,16 +191,7 @@ TEST_F(ContextHelp, F1InTheHelpTextWindowOpensItsOwnTopic) {
     how.env = {L"Q9_RECORD_FILE=" + log};
     e2e::DiagramSession r = e2e::startDiagram(how);
     ASSERT_TRUE(r.diagram && r.bar);
-    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
-    ASSERT_TRUE(map.ok);
-    ASSERT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 525, 375, L"process"));
-    PostMessageW(r.diagram, WM_CHAR, 'h', 1);
-    HWND text = nullptr;
-    e2e::waitFor([&] {
-        for (HWND w : r.q9->windows())
-            if (Q9::title(w) == L"Hjälptext" && IsWindowVisible(w)) text = w;
-        return text != nullptr;
-    });
+    HWND text = helpTextOverTheProcess(r);
     ASSERT_TRUE(text) << "no help text window";
     HWND edit = GetWindow(text, GW_CHILD);
     ASSERT_TRUE(edit);
@@ -207,16 +214,7 @@ TEST(HelpText, AWideTextFitsTheScreenBelowTheToolbar) {
     how.exe = folder + L"q9.exe";
     e2e::DiagramSession r = e2e::startDiagram(how);
     ASSERT_TRUE(r.diagram && r.bar);
-    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
-    ASSERT_TRUE(map.ok);
-    ASSERT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 525, 375, L"process"));
-    PostMessageW(r.diagram, WM_CHAR, 'h', 1);
-    HWND help = nullptr;
-    e2e::waitFor([&] {
-        for (HWND w : r.q9->windows())
-            if (Q9::title(w) == L"Hjälptext" && IsWindowVisible(w)) help = w;
-        return help != nullptr;
-    });
+    HWND help = helpTextOverTheProcess(r);
     ASSERT_TRUE(help) << "no help text window";
     RECT w{}, area{}, client{};
     GetWindowRect(help, &w);
