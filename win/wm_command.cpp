@@ -305,6 +305,8 @@ void toolWindow(UINT id, HWND child, Env *env) {
     int saved = env->nextMarked;
     if (saved == 1) {
         int answer = askOneMarked(child);
+        // The diagram may have closed while the question was up.
+        if (!diagramStillOpen((Q9Window)child, env)) return;
         if (answer == Q9_IDCANCEL) {
             env->nextMarked = saved;
             return;
@@ -312,7 +314,7 @@ void toolWindow(UINT id, HWND child, Env *env) {
         if (answer == Q9_IDNO) env->nextMarked = 0;
     }
     startToolWindow(id, env, 1);
-    if (IsWindow(child)) env->nextMarked = saved;
+    if (diagramStillOpen((Q9Window)child, env)) env->nextMarked = saved;
 }
 
 void itemManager() {
@@ -438,6 +440,7 @@ void listCommand(HWND window, UINT id) {
     case ID_SADTTOOLS_ANCESTORLISTONE:
     case ID_SADTTOOLS_ANCESTORLISTTWO:
         if (env->nextMarked != 1 && askManyMarked((Q9Window)child) == Q9_IDNO) return;
+        if (!diagramStillOpen((Q9Window)child, env)) return;
         if (id == ID_SADTTOOLS_ANCESTORLISTONE) toolsAncestorListOne(env);
         else toolsAncestorListTwo(env);
         return;
@@ -446,7 +449,7 @@ void listCommand(HWND window, UINT id) {
     }
     if (env->nextMarked == 1) {
         int answer = askOneMarked(child);
-        if (answer == Q9_IDCANCEL) return;
+        if (answer == Q9_IDCANCEL || !diagramStillOpen((Q9Window)child, env)) return;
         if (answer == Q9_IDNO) env->nextMarked = 0;
     }
     setSearchGuiMarkedCount(env->nextMarked);
@@ -459,7 +462,7 @@ void listCommand(HWND window, UINT id) {
     case ID_SADTTOOLS_GENERINV: toolsGenerInv(env); break;
     default: Q9_PANIC(); break;
     }
-    if (IsWindow(child)) env->nextMarked = saved;
+    if (diagramStillOpen((Q9Window)child, env)) env->nextMarked = saved;
 }
 
 void startToolWindow(UINT id, Env *env, int kind) {
