@@ -61,7 +61,7 @@ int print_cover_picture(HDC printer, Env *copy, const Q9Rect &bounds, const Q9Re
     for (int i = 0; i < ENV_PENS; ++i) copy->pens[i] = own[coverPenSource(i)];
     for (int i = 0; i < ENV_BRUSHES; ++i)
         if (!coverBrushKept(i)) copy->brushes[i] = reinterpret_cast<Q9Gdi>(GetStockObject(WHITE_BRUSH));
-    clearToWhite((HDC)copy->windowDC, copy->length, copy->width);
+    // Only the buffer is copied to the page; the window context is drawn into and never read.
     clearToWhite((HDC)copy->bufferDC, copy->length, copy->width);
     printingDiagramPicture = 1;
     redrawEnv(copy->windowDC, copy->bufferDC, copy, copy->height, copy->Px, copy->Py);
@@ -90,9 +90,11 @@ int print_diagram_picture(HDC printer, HWND window, const Q9Rect &target) {
     GetClientRect(window, &inner);
     const int width = held((int64_t)env->dia_maxX + (outer.right - outer.left) - (inner.right - inner.left));
     const int height = held((int64_t)env->dia_maxY + (outer.bottom - outer.top) - (inner.bottom - inner.top));
-    // The bitmaps hold every point the copy draws at.
+    // The buffer's bitmap holds every point the copy draws at. The copy draws each object into its
+    // window context too, which nothing reads: one pixel of bitmap there spares the print the
+    // making and clearing of a second page-sized one.
     MemoryDc first(printer), second(printer);
-    GdiBitmap a(CreateCompatibleBitmap(printer, width, height)), b(CreateCompatibleBitmap(printer, width, height));
+    GdiBitmap a(CreateCompatibleBitmap(printer, 1, 1)), b(CreateCompatibleBitmap(printer, width, height));
     if (!first || !second || !a || !b) return 0;
     Selection inFirst(first.get(), a.get()), inSecond(second.get(), b.get());
     if (!inFirst.ok() || !inSecond.ok()) return 0;
