@@ -1,11 +1,11 @@
 // win_bench_report: the whole print of a diagram report on the default printer, from a diagram
-// window of 254 objects (the start-up benchmark's signed diagram file, read without a box): the
-// report written, its cover picture drawn and copied, its pages laid out and spooled. Beside it,
-// in the same run, the floor: a bare loop that makes the same printer device context and fonts
-// and draws the same pages' texts (the strings the print drew, at the same places, in the same
-// fonts, with the same rules) between StartDoc/StartPage/EndPage/EndDoc. Then where the print's
-// time goes, section by section. Run under Wine with the test printer up
-// (scripts/printer-env.sh) or on Windows.
+// window of 254 objects (the start-up benchmark's signed diagram file, read without a box; with
+// the argument "full", the file with every text the reader takes): the report written, its cover
+// picture drawn and copied, its pages laid out and spooled. Beside it, in the same run, the floor:
+// a bare loop that makes the same printer device context and fonts and draws the same pages'
+// texts (the strings the print drew, at the same places, in the same fonts, with the same rules)
+// between StartDoc/StartPage/EndPage/EndDoc. Then where the print's time goes, section by
+// section. Run under Wine with the test printer up (scripts/printer-env.sh) or on Windows.
 #include <windows.h>
 
 #include <algorithm>

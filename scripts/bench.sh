@@ -26,6 +26,8 @@ done
 echo "== bench_report_print (under Wine, on the test printer)"
 if q9_printer_up "$top/build/printer"; then
   (cd build/win && q9_wine bench_report_print.exe)
+  echo "== bench_report_print full (every text the reader takes)"
+  (cd build/win && q9_wine bench_report_print.exe full)
 else
   echo "no test printer: not measured"
 fi
