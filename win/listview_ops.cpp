@@ -62,28 +62,48 @@ void setCell(HWND list, int item, int column, const char *text) {
 // Windows-1252 gives one UTF-16 unit per byte.
 constexpr std::size_t kLongText = 255; // longer texts the system may measure by their beginnings
 
+// Texts measured in the list's font with one device context, each distinct text once.
+class TextWidths {
+public:
+    explicit TextWidths(HWND list) : list_(list) {
+        HFONT font = (HFONT)SendMessageW(list, WM_GETFONT, 0, 0);
+        if (font && (dc_ = GetDC(list))) old_ = SelectObject(dc_, font);
+    }
+    ~TextWidths() {
+        if (!dc_) return;
+        SelectObject(dc_, old_);
+        ReleaseDC(list_, dc_);
+    }
+    TextWidths(const TextWidths &) = delete;
+    TextWidths &operator=(const TextWidths &) = delete;
+    bool ready() const { return dc_ != nullptr; }
+    int of(const std::wstring &text) {
+        auto known = widths_.find(text);
+        if (known != widths_.end()) return known->second;
+        SIZE size{};
+        const int width = GetTextExtentPoint32W(dc_, text.c_str(), (int)text.size(), &size) ? size.cx : 0;
+        widths_.emplace(text, width);
+        return width;
+    }
+
+private:
+    HWND list_;
+    HDC dc_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+    std::unordered_map<std::wstring, int> widths_;
+};
+
 struct CellWriter {
     std::vector<wchar_t> buffer;
     ColumnTexts *texts = nullptr;
-    HDC dc = nullptr;
-    HGDIOBJ oldFont = nullptr;
-    HWND measured = nullptr;
-    std::unordered_map<std::wstring, int> widths;
+    TextWidths widths;
 
-    CellWriter(HWND list, ColumnTexts *collect, int columns) {
+    CellWriter(HWND list, ColumnTexts *collect, int columns) : widths(list) {
         if (!collect) return;
         collect->columns.clear();
-        HFONT font = (HFONT)SendMessageW(list, WM_GETFONT, 0, 0);
-        if (!font || !(dc = GetDC(list))) return;
-        measured = list;
-        oldFont = SelectObject(dc, font);
+        if (!widths.ready()) return;
         texts = collect;
         texts->columns.resize((std::size_t)columns);
-    }
-    ~CellWriter() {
-        if (!dc) return;
-        SelectObject(dc, oldFont);
-        ReleaseDC(measured, dc);
     }
     void set(HWND list, int item, int column, const char *text, std::size_t length, bool stays = true) {
         if (length > LISTVIEW_TEXT_MAX) length = LISTVIEW_TEXT_MAX;
@@ -98,18 +118,8 @@ struct CellWriter {
         if (texts && stays && n > 0 && column >= 0 && (std::size_t)column < texts->columns.size()) measure(column, n);
     }
     void measure(int column, int n) {
-        ColumnTexts::Column &c = texts->columns[(std::size_t)column];
         const std::wstring cell(buffer.data(), (std::size_t)n);
-        auto known = widths.find(cell);
-        int width = 0;
-        if (known != widths.end()) {
-            width = known->second;
-        } else {
-            SIZE size{};
-            if (GetTextExtentPoint32W(dc, cell.c_str(), n, &size)) width = size.cx;
-            widths.emplace(cell, width);
-        }
-        c.take(cell, width);
+        texts->columns[(std::size_t)column].take(cell, widths.of(cell));
     }
 };
 
@@ -227,6 +237,8 @@ int fitColumn(HWND list, int column) {
 // font, and only the widest cells of each column go into a hidden list view with the same font,
 // images, styles and columns, which the system fits: the same widths for a fraction of the work.
 // Texts longer than the system may read whole go in too, since it may measure their beginnings.
+constexpr int kProbeItems = 200;
+
 struct ColumnScan {
     int column = 0;
     ColumnTexts::Column texts;
@@ -243,13 +255,10 @@ bool measuresAgree(HWND list, const std::vector<ColumnScan> &scans) {
 
 // The column's cells measured; false when the list's measure cannot be matched.
 bool scanColumns(HWND list, std::vector<ColumnScan> &scans) {
-    HFONT font = (HFONT)SendMessageW(list, WM_GETFONT, 0, 0);
-    HDC dc = font ? GetDC(list) : nullptr;
-    if (!dc) return false;
-    HGDIOBJ old = SelectObject(dc, font);
+    TextWidths widths(list);
+    if (!widths.ready()) return false;
     const int items = listViewItemCount(list);
     std::vector<wchar_t> text(LISTVIEW_TEXT_MAX + 1);
-    std::unordered_map<std::wstring, int> widths;
     for (ColumnScan &scan : scans) {
         for (int i = 0; i < items; ++i) {
             LVITEMW it{};
@@ -261,20 +270,9 @@ bool scanColumns(HWND list, std::vector<ColumnScan> &scans) {
             if (n == 0) continue;
             std::wstring cell = n + 1 >= text.size() ? toWide(listViewCellText(list, i, scan.column).c_str())
                                                      : std::wstring(text.data(), n);
-            auto known = widths.find(cell);
-            int width = 0;
-            if (known != widths.end()) {
-                width = known->second;
-            } else {
-                SIZE size{};
-                if (GetTextExtentPoint32W(dc, cell.c_str(), (int)cell.size(), &size)) width = size.cx;
-                widths.emplace(cell, width);
-            }
-            scan.texts.take(cell, width);
+            scan.texts.take(cell, widths.of(cell));
         }
     }
-    SelectObject(dc, old);
-    ReleaseDC(list, dc);
     return measuresAgree(list, scans);
 }
 
@@ -347,7 +345,8 @@ void fitColumns(HWND list, const std::vector<int> &columns, const ColumnTexts *t
         if (column >= 0 && column < last)
             scans.push_back(ColumnScan{column, known ? texts->columns[(std::size_t)column] : ColumnTexts::Column{}});
     HWND probe = nullptr;
-    if (!scans.empty() && listViewItemCount(list) > 0 &&
+    // A short list the system fits sooner than a hidden list is made.
+    if (!scans.empty() && listViewItemCount(list) >= kProbeItems &&
         (known ? measuresAgree(list, scans) : scanColumns(list, scans)))
         probe = probeOf(list, scans);
     for (int column : columns) {
