@@ -7,7 +7,6 @@
 #include "list/list.h"
 
 struct ColumnTexts;
-
 struct strlist;
 struct ctrls;
 
