@@ -43,8 +43,8 @@ Q9List *makeRows() {
     return rows;
 }
 
-// The same cells by plain calls: columns, then each item and its texts; with fit, every column
-// then sized by the system to its contents and header, as a refill sizes them.
+// The same cells by plain calls: columns, room for the items, then each item and its texts; with
+// fit, every column then sized by the system to its contents and header, as a refill sizes them.
 double plainFill(HWND list, const std::vector<std::vector<std::wstring>> &cells, bool fit) {
     const auto start = bench::Clock::now();
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
@@ -59,6 +59,7 @@ double plainFill(HWND list, const std::vector<std::vector<std::wstring>> &cells,
         c.iSubItem = j;
         SendMessageW(list, LVM_INSERTCOLUMNW, (WPARAM)j, (LPARAM)&c);
     }
+    SendMessageW(list, LVM_SETITEMCOUNT, (WPARAM)kRows, 0);
     for (int i = 0; i < kRows; ++i) {
         LVITEMW it{};
         it.mask = LVIF_TEXT;
@@ -125,14 +126,16 @@ int main() {
         plain.push_back(plainFill(list, cells, false));
         plainFitted.push_back(plainFill(list, cells, true));
 
-        // The refill's parts: the rows by column name, and the widths.
+        // The refill's parts: the rows by column name (their widths taken as they go in), and
+        // the widths from those texts.
         SendMessageW(list, WM_SETREDRAW, FALSE, 0);
         deleteAllItems(list);
+        ColumnTexts texts;
         start = bench::Clock::now();
-        fillRowsByColumnName(list, currentPage(c));
+        fillRowsByColumnName(list, currentPage(c), &texts);
         byName.push_back(bench::msSince(start));
         start = bench::Clock::now();
-        autoSizeColumns(list, c->sortTypes);
+        autoSizeColumns(list, c->sortTypes, &texts);
         widths.push_back(bench::msSince(start));
         SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "list/list.h"
 
@@ -14,6 +15,19 @@ enum {
     LISTVIEW_TEXT_MAX = 2047,   // characters of a cell, and of a header read back
     LISTVIEW_COLUMNS_MAX = 1024,
     LISTVIEW_DEFAULT_WIDTH = 80,
+};
+
+// The widest texts of each column, as a fill put them in, so that a fit right after it need not
+// read every cell back (a message each). Good only until the list's cells change.
+struct ColumnTexts {
+    struct Column {
+        bool any = false; // a non-empty text seen
+        int widest = 0;
+        std::wstring widestText;
+        std::vector<std::wstring> longTexts; // which the system may measure by their beginnings
+        void take(const std::wstring &text, int width);
+    };
+    std::vector<Column> columns; // by column index; empty when the fill could not measure
 };
 
 // The system's scroll information of one bar.
@@ -40,16 +54,17 @@ int setColumnSortTypes(HWND list, const Q9List *settings);
 int fillRows(HWND list, const Q9List *rows);
 // Rows of named strings: each value in the column whose header is its name (every such column;
 // the later of two entries of a name wins), cut at 2,047 characters; other names skipped.
-int fillRowsByColumnName(HWND list, const Q9List *rows);
+// With texts, the cells' widths are taken as they go in.
+int fillRowsByColumnName(HWND list, const Q9List *rows, ColumnTexts *texts = nullptr);
 // One row appended as the row of that index (-1: the index of the new item).
 int fillRow(HWND list, const Q9List *row, int index);
 // The index of the row the item shows, -1 for no item.
 int rowOfItem(HWND list, int item);
 // The stored width of the column's setting, else fitted to its contents and header.
-int setColumnWidth(HWND list, int column, const Q9List *settings);
+int setColumnWidth(HWND list, int column, const Q9List *settings, const ColumnTexts *texts = nullptr);
 // Every column: the first by its stored width or, with a small image list, computed from its
 // texts plus three icon widths; the others by setColumnWidth.
-int autoSizeColumns(HWND list, const Q9List *settings);
+int autoSizeColumns(HWND list, const Q9List *settings, const ColumnTexts *texts = nullptr);
 int autoSizeColumnsPlain(HWND list);
 // The header texts and, per item, the list of its column texts, all copies.
 int readListView(HWND list, Q9List *headers, Q9List *rows);

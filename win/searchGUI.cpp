@@ -231,9 +231,10 @@ void vRefill(ctrls *c, const Q9List *columns, const Q9List *rows, const Q9List *
     clearListView(listView);
     insertImageColumns(listView, columns);
     setColumnSortTypes(listView, c->sortTypes);
-    fillRowsByColumnName(listView, rows);
-    autoSizeColumns(listView, c->sortTypes);
-    if (marks) showSortMarks(listView, marks, c->sortTypes);
+    ColumnTexts texts;
+    fillRowsByColumnName(listView, rows, &texts);
+    autoSizeColumns(listView, c->sortTypes, &texts);
+    if (marks) showSortMarks(listView, marks, c->sortTypes, &texts);
     if (!g_frozen) {
         SendMessageW(listView, WM_SETREDRAW, TRUE, 0);
         InvalidateRect(listView, nullptr, TRUE);
@@ -723,7 +724,7 @@ int writeListOutput(const char *text, HWND window) {
     return 0;
 }
 
-void showSortMarks(HWND listView, const Q9List *sortKeys, const Q9List *sortTypes) {
+void showSortMarks(HWND listView, const Q9List *sortKeys, const Q9List *sortTypes, const ColumnTexts *texts) {
     if (!listView || !sortKeys) return;
     int n = columnCount(listView);
     for (uint32_t k = 0; k < sortKeys->count && k < 3; ++k) {
@@ -741,7 +742,7 @@ void showSortMarks(HWND listView, const Q9List *sortKeys, const Q9List *sortType
             col.fmt = (col.fmt & LVCFMT_JUSTIFYMASK) | LVCFMT_IMAGE | LVCFMT_BITMAP_ON_RIGHT;
             col.iImage = image;
             SendMessageW(listView, LVM_SETCOLUMNW, (WPARAM)j, (LPARAM)&col);
-            setColumnWidth(listView, j, sortTypes);
+            setColumnWidth(listView, j, sortTypes, texts);
         }
     }
 }

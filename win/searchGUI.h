@@ -6,6 +6,7 @@
 
 #include "list/list.h"
 
+struct ColumnTexts;
 struct strlist;
 struct ctrls;
 
@@ -34,7 +35,8 @@ int writeListOutput(const char *text, HWND window);
 // The combo's text (at most size - 1 characters); the combo emptied.
 char *takeInputText(char *buffer, int size, HWND combo);
 // The sort images of the first three keys on their columns, the widths set again.
-void showSortMarks(HWND listView, const Q9List *sortKeys, const Q9List *sortTypes);
+// With texts, those of the fill just made (listview_ops.h).
+void showSortMarks(HWND listView, const Q9List *sortKeys, const Q9List *sortTypes, const ColumnTexts *texts = nullptr);
 
 // 1 when the message is a clipboard key (Ctrl+C, V, X) for an edit field of a list window,
 // which the main window's accelerators must leave to the field.

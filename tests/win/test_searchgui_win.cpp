@@ -153,6 +153,57 @@ TEST_F(ListViewOperations, NamedCellsAreCutAndPlainCellsKeptWhole) {
     los_freeDeep(names);
 }
 
+// Many rows are fitted without the system measuring every cell; the widths must be the ones
+// the system's own fit gives: a wide text overwritten by a later entry of its name counts not,
+// a long text counts as the system measures it, and the texts taken by the fill give what the
+// cells read back give.
+TEST_F(ListViewOperations, FittedWidthsOfManyRowsAreTheSystemsOwn) {
+    HIMAGELIST images = ImageList_Create(15, 12, ILC_COLOR24, 6, 0);
+    SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, (LPARAM)images);
+    Q9List *names = texts({"A", "B", "C", "D", "E"});
+    std::vector<Strings> many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back({"A=rad " + std::to_string(i), "B=" + std::to_string(i * 7919 % 10007), "C=kortare text",
+                        "D=" + std::string((std::size_t)(i % 40), 'l'), "E=sist"});
+    many.push_back({"C=WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "C=x", "D=" + std::string(300, 'i') + "WWWWWWWWWW"});
+    many.push_back({"B=" + std::string(400, '1')});
+    Q9List *rows = rowsOf(many);
+    int firstWidth = -1;
+    for (bool taken : {true, false}) {
+        SCOPED_TRACE(taken ? "texts taken by the fill" : "texts read back");
+        clearListView(list);
+        insertImageColumns(list, names);
+        ColumnTexts texts;
+        fillRowsByColumnName(list, rows, taken ? &texts : nullptr);
+        autoSizeColumns(list, nullptr, taken ? &texts : nullptr);
+        std::vector<int> fitted;
+        for (int j = 0; j < 5; ++j) fitted.push_back(width(j));
+        for (int j = 1; j < 4; ++j) {
+            SendMessageW(list, LVM_SETCOLUMNWIDTH, (WPARAM)j, LVSCW_AUTOSIZE_USEHEADER);
+            EXPECT_EQ(fitted[(std::size_t)j], width(j)) << j;
+        }
+        if (firstWidth < 0)
+            firstWidth = fitted[0];
+        else
+            EXPECT_EQ(fitted[0], firstWidth);
+    }
+    // The plain fit of a list without images.
+    SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
+    clearListView(list);
+    insertColumns(list, names);
+    fillRowsByColumnName(list, rows);
+    autoSizeColumnsPlain(list);
+    std::vector<int> fitted;
+    for (int j = 0; j < 5; ++j) fitted.push_back(width(j));
+    for (int j = 0; j < 4; ++j) {
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, (WPARAM)j, LVSCW_AUTOSIZE_USEHEADER);
+        EXPECT_EQ(fitted[(std::size_t)j], width(j)) << j;
+    }
+    ImageList_Destroy(images);
+    lolons_free(rows);
+    los_freeDeep(names);
+}
+
 TEST_F(ListViewOperations, EmptyListsAndHandlesThatAreNoWindows) {
     EXPECT_EQ(columnCount(list), 0);
     Q9List *headers = los_create(1), *rows = createlist(1);
