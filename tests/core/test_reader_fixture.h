@@ -11,16 +11,10 @@
 #include "reader/integrity.h"
 #include "reader/reader.h"
 #include "test_model_fixture.h"
+#include "../../bench/bench_file.h"
 
 // The text with its "checksum" line appended, as the signing tool makes it.
-inline std::string signText(const std::string &text) {
-    FILE *f = std::tmpfile();
-    std::fwrite(text.data(), 1, text.size(), f);
-    uint32_t digest = 0;
-    streamDigest(f, &digest);
-    std::fclose(f);
-    return text + "checksum " + std::to_string(checksumWord(digest)) + "\n";
-}
+inline std::string signText(const std::string &text) { return bench::signedText(text); }
 
 class ReaderTest : public ModelTest {
 protected:
