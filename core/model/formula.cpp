@@ -585,6 +585,53 @@ Q9Obj *objectById(Lookups *l, const Env *env, int32_t count, const char *id, int
     return first < 0 ? nullptr : l->objects[first];
 }
 
+// Inside a scope an attribute is found by name through a small table per attribute list, made
+// once, instead of a scan of the list at every reference. A table holds while no column and no
+// "ID" value changes, no box has run, and the list holds the same records in the same order
+// (checked against a copy of its elements at every lookup); otherwise it is made again.
+enum { NAME_INDEX_ROWS = 64, NAME_BUCKETS = 2 * NAME_INDEX_ROWS, NAME_INDEXES = 4 };
+struct NameIndex {
+    const Q9List *list; // NULL: not made
+    void **elements;
+    uint32_t count, boxes, keys;
+    void *snapshot[NAME_INDEX_ROWS];
+    int8_t bucket[NAME_BUCKETS]; // the first row of a name, -1 for none
+};
+NameIndex *g_nameIndexes = nullptr; // NAME_INDEXES of them while a scope lives
+
+const char *columnAt(const Q9List *list, int32_t i) {
+    const attribute *a = static_cast<const attribute *>(list->elements[i]);
+    return a ? a->column : nullptr;
+}
+
+int8_t *nameBucket(NameIndex *x, const char *name) {
+    for (uint32_t i = textHash(name, 0) & (NAME_BUCKETS - 1);; i = (i + 1) & (NAME_BUCKETS - 1)) {
+        int8_t &b = x->bucket[i];
+        if (b < 0 || std::strcmp(columnAt(x->list, b), name) == 0) return &b;
+    }
+}
+
+// findAttribute's answer: the first row of that name, -1 for none.
+int findAttributeInRun(const char *name, const Q9List *list) {
+    if (!g_nameIndexes || !name || !list || list->count > NAME_INDEX_ROWS) return findAttribute(name, list);
+    NameIndex *x = &g_nameIndexes[((uintptr_t)list >> 4) & (NAME_INDEXES - 1)];
+    const uint32_t boxes = messageBoxesShown(), keys = attributeKeyChanges();
+    if (x->list != list || x->elements != list->elements || x->count != list->count || x->boxes != boxes ||
+        x->keys != keys || std::memcmp(x->snapshot, list->elements, sizeof(void *) * list->count) != 0) {
+        x->list = list;
+        x->elements = list->elements;
+        x->count = list->count;
+        x->boxes = boxes;
+        x->keys = keys;
+        std::memcpy(x->snapshot, list->elements, sizeof(void *) * list->count);
+        for (int8_t &b : x->bucket) b = -1;
+        for (uint32_t i = 0; i < list->count; ++i)
+            if (const char *column = columnAt(list, (int32_t)i))
+                if (int8_t *b = nameBucket(x, column); *b < 0) *b = (int8_t)i;
+    }
+    return *nameBucket(x, name);
+}
+
 bool debugOn() { return gOptions.debug.current != 0; }
 
 
@@ -605,7 +652,8 @@ char *calculateAttribute(const refTraceStep *first, char *result, std::size_t si
     char formula[FORMULA_TEXT_SIZE];
     copyBounded(formula, sizeof formula, a->formula);
     dispatchFormula(result, size, CALC_DEPTH_DEFAULT, object, a->column ? a->column : "", object, first, formula);
-    if (!std::strstr(formula, "@max") && textNumber(result) == 0 && !isSignedZeroNumber(result)) {
+    // The result is read first: most are numbers, and then the formula need not be searched.
+    if (textNumber(result) == 0 && !isSignedZeroNumber(result) && !std::strstr(formula, "@max")) {
         setAttributeText(a, ATTR_TEXT_COMMENT, translate("Ickenumeriskt värde i formel"));
     }
     setAttributeText(a, ATTR_TEXT_VALUE, result);
@@ -714,7 +762,7 @@ char *evaluatenA(char *result, const char *reference, std::size_t size, int dept
     const char *key = reference + 1;
 
     Q9List *own = object ? getQ9ObjAttr(object) : nullptr;
-    int ownRow = findAttribute(key, own);
+    int ownRow = findAttributeInRun(key, own);
     if (ownRow >= 0)
         return evaluateAttribute(result, size, depth, object, attributeName, firstObject, step,
                                  static_cast<attribute *>(own->elements[ownRow]));
@@ -744,7 +792,7 @@ char *evaluatenA(char *result, const char *reference, std::size_t size, int dept
     if (Lookups *l = env && keyTaken ? currentLookups() : nullptr) {
         int matches = 0;
         Q9Obj *target = objectById(l, env, count, parts->object, &matches);
-        const int row = matches == 1 ? findAttribute(parts->key, getQ9ObjAttr(target)) : -1;
+        const int row = matches == 1 ? findAttributeInRun(parts->key, getQ9ObjAttr(target)) : -1;
         if (row >= 0) {
             refTraceStep next{step, target, row, nullptr, reference};
             return evaluateAttribute(result, size, depth, target, parts->key, firstObject, &next,
@@ -1159,10 +1207,14 @@ FormulaLookupScope::FormulaLookupScope() {
     l->env = nullptr;
     l->count = 0;
     g_lookups = l;
+    g_nameIndexes = static_cast<NameIndex *>(wmalloc2(sizeof(NameIndex) * NAME_INDEXES));
+    for (int i = 0; i < NAME_INDEXES; ++i) g_nameIndexes[i].list = nullptr;
 }
 
 FormulaLookupScope::~FormulaLookupScope() {
     if (--g_lookupScopes > 0) return;
+    wfree(g_nameIndexes);
+    g_nameIndexes = nullptr;
     Lookups *l = g_lookups;
     g_lookups = nullptr;
     if (!l) return;
