@@ -23,6 +23,21 @@
 #include "model/env.h"
 #include "model/object_utility.h"
 
+// The evaluators themselves; the ones the header declares hold an Evaluation around them.
+static char *calculateAttributeIn(const refTraceStep *first, char *result, std::size_t size, Q9Obj *object);
+static char *evaluateAttributeIn(char *result, std::size_t size, int depth, Q9Obj *object, const char *attributeName,
+                                 Q9Obj *firstObject, const refTraceStep *step, attribute *attr);
+static char *evaluatenAIn(char *result, const char *reference, std::size_t size, int depth, Q9Obj *object,
+                          const char *attributeName, Q9Obj *firstObject, const refTraceStep *step);
+static char *calculatenAIn(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
+                           const char *attributeName, Q9Obj *firstObject, const refTraceStep *step);
+static char *evaluateHashFunctionIn(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
+                                    const char *attributeName, Q9Obj *firstObject, const refTraceStep *step);
+static char *evaluateAtFunctionIn(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
+                                  const char *attributeName, Q9Obj *firstObject, const refTraceStep *step);
+static void showRefTraceIn(const char *title, const char *text, const refTraceStep *step);
+static void showDivisionByZeroIn(const Q9Obj *object, const attribute *attr);
+
 namespace {
 
 const char *const kInvalidExpression = "Ogiltigt uttryck";
@@ -120,7 +135,29 @@ private:
     std::size_t size_;
 };
 
-[[noreturn]] void abandonRun() { throw FormulaAbandoned{1}; }
+// An abandoned run returns through every level at once, each leaving its result buffer as it
+// stands; the outermost evaluator then throws what the run's recovery point catches, so a deep
+// chain unwinds a few frames rather than thousands.
+bool g_abandoned = false;
+int g_evaluations = 0; // evaluators entered from outside the engine, in the innermost run
+
+void abandonRun() { g_abandoned = true; }
+
+// Held by every evaluator called from outside the engine.
+class Evaluation {
+public:
+    Evaluation() { ++g_evaluations; }
+    ~Evaluation() { --g_evaluations; }
+    Evaluation(const Evaluation &) = delete;
+    Evaluation &operator=(const Evaluation &) = delete;
+    template <class T> T end(T value) {
+        if (g_abandoned && g_evaluations == 1) {
+            g_abandoned = false;
+            throw FormulaAbandoned{1};
+        }
+        return value;
+    }
+};
 
 // The diagram window whose objects the innermost running evaluation reads. Its boxes let the
 // program run, and the user may close the window meanwhile, the objects with it: after each
@@ -196,8 +233,12 @@ void freeListOnly(void *list) {
 // Ja shows the chain, Nej goes on, Avbryt abandons the run.
 void followAnswer(int answer, const char *traceTitle, const char *traceText, const refTraceStep *step) {
     lookUpAfterBox();
-    if (answer == Q9_IDCANCEL) abandonRun();
-    if (answer == Q9_IDYES) showRefTrace(traceTitle, traceText, step);
+    if (g_abandoned) return;
+    if (answer == Q9_IDCANCEL) {
+        abandonRun();
+        return;
+    }
+    if (answer == Q9_IDYES) showRefTraceIn(traceTitle, traceText, step);
 }
 
 // ---- the boxes ----------------------------------------------------------------------------------
@@ -278,7 +319,10 @@ Q9_NOINLINE void reportUnresolved(Q9List *found, int foundId, const char *refere
                              kindNoun(target), label(target), press, more);
         shown = &missing;
     }
-    if (answer == Q9_IDCANCEL) abandonRun();
+    if (answer == Q9_IDCANCEL) {
+        abandonRun(); // the list stays registered: the end of the run frees it
+        return;
+    }
     popCleanup(foundId);
     followAnswer(answer, title, reference, shown);
 }
@@ -368,7 +412,7 @@ const char *resolveArgument(const SplitArguments<MAX> *split, int i, char *resul
                             Q9Obj *object, const char *attributeName, const refTraceStep *step) {
     const char *argument = split->pieces[i];
     if (argument[0] == '$')
-        evaluatenA(result, argument, size, depth, object, attributeName, object, step);
+        evaluatenAIn(result, argument, size, depth, object, attributeName, object, step);
     else
         copyBounded(result, size, argument);
     return result;
@@ -407,11 +451,11 @@ namespace {
 char *dispatchFormula(char *result, std::size_t size, int depth, Q9Obj *object, const char *attributeName,
                       Q9Obj *firstObject, const refTraceStep *step, const char *formula) {
     if (isBinaryFormula(formula))
-        return calculatenA(result, formula, size, depth, object, attributeName, firstObject, step);
+        return calculatenAIn(result, formula, size, depth, object, attributeName, firstObject, step);
     switch (formula[0]) {
-    case '$': return evaluatenA(result, formula, size, depth, object, attributeName, firstObject, step);
-    case '#': return evaluateHashFunction(result, formula, size, depth, object, attributeName, firstObject, step);
-    case '@': return evaluateAtFunction(result, formula, size, depth, object, attributeName, firstObject, step);
+    case '$': return evaluatenAIn(result, formula, size, depth, object, attributeName, firstObject, step);
+    case '#': return evaluateHashFunctionIn(result, formula, size, depth, object, attributeName, firstObject, step);
+    case '@': return evaluateAtFunctionIn(result, formula, size, depth, object, attributeName, firstObject, step);
     default: copyBounded(result, size, formula); return result;
     }
 }
@@ -643,7 +687,7 @@ bool recordSound(const attribute *a) {
 }
 } // namespace
 
-char *calculateAttribute(const refTraceStep *first, char *result, std::size_t size, Q9Obj *object) {
+char *calculateAttributeIn(const refTraceStep *first, char *result, std::size_t size, Q9Obj *object) {
     if (!result || size == 0) return result;
     result[0] = 0;
     attribute *a = first ? first->attr : nullptr;
@@ -652,6 +696,7 @@ char *calculateAttribute(const refTraceStep *first, char *result, std::size_t si
     char formula[FORMULA_TEXT_SIZE];
     copyBounded(formula, sizeof formula, a->formula);
     dispatchFormula(result, size, CALC_DEPTH_DEFAULT, object, a->column ? a->column : "", object, first, formula);
+    if (g_abandoned) return result;
     // The result is read first: most are numbers, and then the formula need not be searched.
     if (textNumber(result) == 0 && !isSignedZeroNumber(result) && !std::strstr(formula, "@max")) {
         setAttributeText(a, ATTR_TEXT_COMMENT, translate("Ickenumeriskt värde i formel"));
@@ -662,7 +707,7 @@ char *calculateAttribute(const refTraceStep *first, char *result, std::size_t si
     return result;
 }
 
-char *evaluateAttribute(char *result, std::size_t size, int depth, Q9Obj *object, const char *attributeName,
+char *evaluateAttributeIn(char *result, std::size_t size, int depth, Q9Obj *object, const char *attributeName,
                         Q9Obj *firstObject, const refTraceStep *step, attribute *attr) {
     if (!result || size == 0) return result;
     result[0] = 0;
@@ -689,11 +734,12 @@ char *evaluateAttribute(char *result, std::size_t size, int depth, Q9Obj *object
         return result;
     }
     dispatchFormula(result, size, depth, object, attributeName, firstObject, step, attr->formula);
+    if (g_abandoned) return result;
     rememberRunValue(attr, object, size, result);
     return result;
 }
 
-char *calculatenA(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
+char *calculatenAIn(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
                   const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {
     if (!result || size == 0) return result;
     result[0] = 0;
@@ -703,6 +749,7 @@ char *calculatenA(char *result, const char *formula, std::size_t size, int depth
     if (--depth <= 0) {
         showDepthBox(object, step);
         abandonRun();
+        return result;
     }
 
     struct Work {
@@ -715,6 +762,7 @@ char *calculatenA(char *result, const char *formula, std::size_t size, int depth
     char *pieces[4];
     if (splitAtChar(work->copy, pieces, 4, ' ') != 3) {
         showMalformedFormula(formula, object, attributeName, step);
+        if (g_abandoned) return result;
         copyBounded(result, size, formula);
         return result;
     }
@@ -722,10 +770,12 @@ char *calculatenA(char *result, const char *formula, std::size_t size, int depth
     char *operands[2] = {pieces[0], pieces[2]};
     char *values[2] = {work->left, work->right};
     for (int i = 0; i < 2; ++i) {
-        if (operands[i][0] == '$')
-            evaluatenA(values[i], operands[i], FORMULA_OPERAND_SIZE, depth, object, attributeName, firstObject, &here);
-        else
+        if (operands[i][0] == '$') {
+            evaluatenAIn(values[i], operands[i], FORMULA_OPERAND_SIZE, depth, object, attributeName, firstObject, &here);
+            if (g_abandoned) return result;
+        } else {
             copyBounded(values[i], FORMULA_OPERAND_SIZE, operands[i]);
+        }
     }
     const int32_t a = textNumber(work->left), b = textNumber(work->right);
     const uint32_t ua = (uint32_t)a, ub = (uint32_t)b;
@@ -736,7 +786,7 @@ char *calculatenA(char *result, const char *formula, std::size_t size, int depth
     case '/':
         if (b == 0) {
             copyBounded(result, size, "0");
-            showDivisionByZero(step ? step->object : object, stepAttribute(step));
+            showDivisionByZeroIn(step ? step->object : object, stepAttribute(step));
         } else {
             // INT32_MIN / -1 wraps to INT32_MIN.
             writeNumber(result, size, wrapped((uint32_t)((int64_t)a / (int64_t)b)));
@@ -749,13 +799,14 @@ char *calculatenA(char *result, const char *formula, std::size_t size, int depth
     return result;
 }
 
-char *evaluatenA(char *result, const char *reference, std::size_t size, int depth, Q9Obj *object,
+char *evaluatenAIn(char *result, const char *reference, std::size_t size, int depth, Q9Obj *object,
                  const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {
     if (!result || size == 0) return result;
     if (--depth <= 0) {
         showDepthBox(object, step);
         copyBounded(result, size, reference);
         abandonRun();
+        return result;
     }
     result[0] = 0;
     if (!reference || reference[0] != '$') return result;
@@ -764,7 +815,7 @@ char *evaluatenA(char *result, const char *reference, std::size_t size, int dept
     Q9List *own = object ? getQ9ObjAttr(object) : nullptr;
     int ownRow = findAttributeInRun(key, own);
     if (ownRow >= 0)
-        return evaluateAttribute(result, size, depth, object, attributeName, firstObject, step,
+        return evaluateAttributeIn(result, size, depth, object, attributeName, firstObject, step,
                                  static_cast<attribute *>(own->elements[ownRow]));
 
     struct Parts {
@@ -795,7 +846,7 @@ char *evaluatenA(char *result, const char *reference, std::size_t size, int dept
         const int row = matches == 1 ? findAttributeInRun(parts->key, getQ9ObjAttr(target)) : -1;
         if (row >= 0) {
             refTraceStep next{step, target, row, nullptr, reference};
-            return evaluateAttribute(result, size, depth, target, parts->key, firstObject, &next,
+            return evaluateAttributeIn(result, size, depth, target, parts->key, firstObject, &next,
                                      attributeAt(target, row));
         }
     }
@@ -810,7 +861,7 @@ char *evaluatenA(char *result, const char *reference, std::size_t size, int dept
     if (target && row >= 0) {
         popCleanup(foundId);
         refTraceStep next{step, target, row, nullptr, reference};
-        return evaluateAttribute(result, size, depth, target, parts->key, firstObject, &next, attributeAt(target, row));
+        return evaluateAttributeIn(result, size, depth, target, parts->key, firstObject, &next, attributeAt(target, row));
     }
 
     result[0] = 0;
@@ -818,7 +869,7 @@ char *evaluatenA(char *result, const char *reference, std::size_t size, int dept
     return result;
 }
 
-char *evaluateHashFunction(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
+char *evaluateHashFunctionIn(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
                            const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {
     if (!result || size == 0) return result;
     result[0] = 0;
@@ -833,6 +884,7 @@ char *evaluateHashFunction(char *result, const char *formula, std::size_t size, 
     Sum sum;
     for (int i = 1; i < split->count; ++i) {
         const char *value = resolveArgument(split.get(), i, result, size, depth, object, attributeName, step);
+        if (g_abandoned) return result;
         if ((kind == FUNCTION_MAX || kind == FUNCTION_MIN) && extreme.see(i, value)) copyBounded(best.text(), best.size(), value);
         if (kind == FUNCTION_SUM) sum.see(value);
     }
@@ -847,7 +899,7 @@ char *evaluateHashFunction(char *result, const char *formula, std::size_t size, 
     return result;
 }
 
-char *evaluateAtFunction(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
+char *evaluateAtFunctionIn(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
                          const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {
     if (!result || size == 0) return result;
     result[0] = 0;
@@ -862,6 +914,7 @@ char *evaluateAtFunction(char *result, const char *formula, std::size_t size, in
     Extreme extreme{kind == FUNCTION_MAX};
     for (int i = 1; i < split->count; ++i) {
         const char *value = resolveArgument(split.get(), i, result, size, depth, object, attributeName, step);
+        if (g_abandoned) return result;
         if (kind != FUNCTION_UNKNOWN) extreme.see(i, value);
     }
     result[0] = 0;
@@ -881,6 +934,41 @@ char *evaluateAtFunction(char *result, const char *formula, std::size_t size, in
         }
     }
     return result;
+}
+
+char *calculateAttribute(const refTraceStep *first, char *result, std::size_t size, Q9Obj *object) {
+    Evaluation e;
+    return e.end(calculateAttributeIn(first, result, size, object));
+}
+
+char *evaluateAttribute(char *result, std::size_t size, int depth, Q9Obj *object, const char *attributeName,
+                        Q9Obj *firstObject, const refTraceStep *step, attribute *attr) {
+    Evaluation e;
+    return e.end(evaluateAttributeIn(result, size, depth, object, attributeName, firstObject, step, attr));
+}
+
+char *evaluatenA(char *result, const char *reference, std::size_t size, int depth, Q9Obj *object,
+                 const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {
+    Evaluation e;
+    return e.end(evaluatenAIn(result, reference, size, depth, object, attributeName, firstObject, step));
+}
+
+char *calculatenA(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
+                  const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {
+    Evaluation e;
+    return e.end(calculatenAIn(result, formula, size, depth, object, attributeName, firstObject, step));
+}
+
+char *evaluateHashFunction(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
+                           const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {
+    Evaluation e;
+    return e.end(evaluateHashFunctionIn(result, formula, size, depth, object, attributeName, firstObject, step));
+}
+
+char *evaluateAtFunction(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
+                         const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {
+    Evaluation e;
+    return e.end(evaluateAtFunctionIn(result, formula, size, depth, object, attributeName, firstObject, step));
 }
 
 // ---- formulas that evaluate alike ---------------------------------------------------------------
@@ -1089,7 +1177,7 @@ char *formatRefTrace(char *position, std::size_t room, const refTraceStep *step)
     return w.position;
 }
 
-Q9_NOINLINE void showRefTrace(const char *title, const char *text, const refTraceStep *step) {
+Q9_NOINLINE void showRefTraceIn(const char *title, const char *text, const refTraceStep *step) {
     char heading[FORMULA_TEXT_SIZE];
     formatCut(heading, sizeof heading, "%s :  \"%s\" ,  %s", title ? title : "", text ? text : "",
               translate(kAdditionalInformation));
@@ -1106,7 +1194,7 @@ Q9_NOINLINE void showRefTrace(const char *title, const char *text, const refTrac
     lookUpAfterBox();
 }
 
-Q9_NOINLINE void showDivisionByZero(const Q9Obj *object, const attribute *attr) {
+Q9_NOINLINE void showDivisionByZeroIn(const Q9Obj *object, const attribute *attr) {
     const char *formula = attr && attr->formula ? attr->formula : "";
     const char *column = attr && attr->column ? attr->column : "";
     char first[MESSAGE_PART_SIZE], third[MESSAGE_PART_SIZE];
@@ -1122,12 +1210,37 @@ Q9_NOINLINE void showDivisionByZero(const Q9Obj *object, const attribute *attr) 
     lookUpAfterBox();
 }
 
+void showRefTrace(const char *title, const char *text, const refTraceStep *step) {
+    Evaluation e;
+    showRefTraceIn(title, text, step);
+    e.end(0);
+}
+
+void showDivisionByZero(const Q9Obj *object, const attribute *attr) {
+    Evaluation e;
+    showDivisionByZeroIn(object, attr);
+    e.end(0);
+}
+
+FormulaRunState beginFormulaRun() {
+    const FormulaRunState outer{g_evaluations, g_abandoned};
+    g_evaluations = 0;
+    g_abandoned = false;
+    return outer;
+}
+
+void endFormulaRun(const FormulaRunState &outer) {
+    g_evaluations = outer.evaluations;
+    g_abandoned = outer.abandoned;
+}
+
 const char *unknownFunction(const Q9List *arguments) {
     const char *name = arguments && arguments->count && arguments->elements[0]
                            ? static_cast<const char *>(arguments->elements[0])
                            : "";
+    Evaluation e;
     showUnknownFunction(name);
-    return "";
+    return e.end("");
 }
 
 // ---- the cleanup stack --------------------------------------------------------------------------
