@@ -936,39 +936,41 @@ char *evaluateAtFunctionIn(char *result, const char *formula, std::size_t size, 
     return result;
 }
 
-char *calculateAttribute(const refTraceStep *first, char *result, std::size_t size, Q9Obj *object) {
+namespace {
+// An evaluator as called from outside the engine.
+template <class... Arguments> char *outermost(char *(*evaluator)(Arguments...), Arguments... arguments) {
     Evaluation e;
-    return e.end(calculateAttributeIn(first, result, size, object));
+    return e.end(evaluator(arguments...));
+}
+} // namespace
+
+char *calculateAttribute(const refTraceStep *first, char *result, std::size_t size, Q9Obj *object) {
+    return outermost(calculateAttributeIn, first, result, size, object);
 }
 
 char *evaluateAttribute(char *result, std::size_t size, int depth, Q9Obj *object, const char *attributeName,
                         Q9Obj *firstObject, const refTraceStep *step, attribute *attr) {
-    Evaluation e;
-    return e.end(evaluateAttributeIn(result, size, depth, object, attributeName, firstObject, step, attr));
+    return outermost(evaluateAttributeIn, result, size, depth, object, attributeName, firstObject, step, attr);
 }
 
 char *evaluatenA(char *result, const char *reference, std::size_t size, int depth, Q9Obj *object,
                  const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {
-    Evaluation e;
-    return e.end(evaluatenAIn(result, reference, size, depth, object, attributeName, firstObject, step));
+    return outermost(evaluatenAIn, result, reference, size, depth, object, attributeName, firstObject, step);
 }
 
 char *calculatenA(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
                   const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {
-    Evaluation e;
-    return e.end(calculatenAIn(result, formula, size, depth, object, attributeName, firstObject, step));
+    return outermost(calculatenAIn, result, formula, size, depth, object, attributeName, firstObject, step);
 }
 
 char *evaluateHashFunction(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
                            const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {
-    Evaluation e;
-    return e.end(evaluateHashFunctionIn(result, formula, size, depth, object, attributeName, firstObject, step));
+    return outermost(evaluateHashFunctionIn, result, formula, size, depth, object, attributeName, firstObject, step);
 }
 
 char *evaluateAtFunction(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
                          const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {
-    Evaluation e;
-    return e.end(evaluateAtFunctionIn(result, formula, size, depth, object, attributeName, firstObject, step));
+    return outermost(evaluateAtFunctionIn, result, formula, size, depth, object, attributeName, firstObject, step);
 }
 
 // ---- formulas that evaluate alike ---------------------------------------------------------------
