@@ -23,6 +23,21 @@
 #include "model/env.h"
 #include "model/object_utility.h"
 
+// The evaluators themselves; the ones the header declares hold an Evaluation around them.
+static char *calculateAttributeIn(const refTraceStep *first, char *result, std::size_t size, Q9Obj *object);
+static char *evaluateAttributeIn(char *result, std::size_t size, int depth, Q9Obj *object, const char *attributeName,
+                                 Q9Obj *firstObject, const refTraceStep *step, attribute *attr);
+static char *evaluatenAIn(char *result, const char *reference, std::size_t size, int depth, Q9Obj *object,
+                          const char *attributeName, Q9Obj *firstObject, const refTraceStep *step);
+static char *calculatenAIn(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
+                           const char *attributeName, Q9Obj *firstObject, const refTraceStep *step);
+static char *evaluateHashFunctionIn(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
+                                    const char *attributeName, Q9Obj *firstObject, const refTraceStep *step);
+static char *evaluateAtFunctionIn(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
+                                  const char *attributeName, Q9Obj *firstObject, const refTraceStep *step);
+static void showRefTraceIn(const char *title, const char *text, const refTraceStep *step);
+static void showDivisionByZeroIn(const Q9Obj *object, const attribute *attr);
+
 namespace {
 
 const char *const kInvalidExpression = "Ogiltigt uttryck";
@@ -120,7 +135,29 @@ private:
     std::size_t size_;
 };
 
-[[noreturn]] void abandonRun() { throw FormulaAbandoned{1}; }
+// An abandoned run returns through every level at once, each leaving its result buffer as it
+// stands; the outermost evaluator then throws what the run's recovery point catches, so a deep
+// chain unwinds a few frames rather than thousands.
+bool g_abandoned = false;
+int g_evaluations = 0; // evaluators entered from outside the engine, in the innermost run
+
+void abandonRun() { g_abandoned = true; }
+
+// Held by every evaluator called from outside the engine.
+class Evaluation {
+public:
+    Evaluation() { ++g_evaluations; }
+    ~Evaluation() { --g_evaluations; }
+    Evaluation(const Evaluation &) = delete;
+    Evaluation &operator=(const Evaluation &) = delete;
+    template <class T> T end(T value) {
+        if (g_abandoned && g_evaluations == 1) {
+            g_abandoned = false;
+            throw FormulaAbandoned{1};
+        }
+        return value;
+    }
+};
 
 // The diagram window whose objects the innermost running evaluation reads. Its boxes let the
 // program run, and the user may close the window meanwhile, the objects with it: after each
@@ -196,8 +233,12 @@ void freeListOnly(void *list) {
 // Ja shows the chain, Nej goes on, Avbryt abandons the run.
 void followAnswer(int answer, const char *traceTitle, const char *traceText, const refTraceStep *step) {
     lookUpAfterBox();
-    if (answer == Q9_IDCANCEL) abandonRun();
-    if (answer == Q9_IDYES) showRefTrace(traceTitle, traceText, step);
+    if (g_abandoned) return;
+    if (answer == Q9_IDCANCEL) {
+        abandonRun();
+        return;
+    }
+    if (answer == Q9_IDYES) showRefTraceIn(traceTitle, traceText, step);
 }
 
 // ---- the boxes ----------------------------------------------------------------------------------
@@ -278,7 +319,10 @@ Q9_NOINLINE void reportUnresolved(Q9List *found, int foundId, const char *refere
                              kindNoun(target), label(target), press, more);
         shown = &missing;
     }
-    if (answer == Q9_IDCANCEL) abandonRun();
+    if (answer == Q9_IDCANCEL) {
+        abandonRun(); // the list stays registered: the end of the run frees it
+        return;
+    }
     popCleanup(foundId);
     followAnswer(answer, title, reference, shown);
 }
@@ -368,7 +412,7 @@ const char *resolveArgument(const SplitArguments<MAX> *split, int i, char *resul
                             Q9Obj *object, const char *attributeName, const refTraceStep *step) {
     const char *argument = split->pieces[i];
     if (argument[0] == '$')
-        evaluatenA(result, argument, size, depth, object, attributeName, object, step);
+        evaluatenAIn(result, argument, size, depth, object, attributeName, object, step);
     else
         copyBounded(result, size, argument);
     return result;
@@ -407,11 +451,11 @@ namespace {
 char *dispatchFormula(char *result, std::size_t size, int depth, Q9Obj *object, const char *attributeName,
                       Q9Obj *firstObject, const refTraceStep *step, const char *formula) {
     if (isBinaryFormula(formula))
-        return calculatenA(result, formula, size, depth, object, attributeName, firstObject, step);
+        return calculatenAIn(result, formula, size, depth, object, attributeName, firstObject, step);
     switch (formula[0]) {
-    case '$': return evaluatenA(result, formula, size, depth, object, attributeName, firstObject, step);
-    case '#': return evaluateHashFunction(result, formula, size, depth, object, attributeName, firstObject, step);
-    case '@': return evaluateAtFunction(result, formula, size, depth, object, attributeName, firstObject, step);
+    case '$': return evaluatenAIn(result, formula, size, depth, object, attributeName, firstObject, step);
+    case '#': return evaluateHashFunctionIn(result, formula, size, depth, object, attributeName, firstObject, step);
+    case '@': return evaluateAtFunctionIn(result, formula, size, depth, object, attributeName, firstObject, step);
     default: copyBounded(result, size, formula); return result;
     }
 }
@@ -585,6 +629,53 @@ Q9Obj *objectById(Lookups *l, const Env *env, int32_t count, const char *id, int
     return first < 0 ? nullptr : l->objects[first];
 }
 
+// Inside a scope an attribute is found by name through a small table per attribute list, made
+// once, instead of a scan of the list at every reference. A table holds while no column and no
+// "ID" value changes, no box has run, and the list holds the same records in the same order
+// (checked against a copy of its elements at every lookup); otherwise it is made again.
+enum { NAME_INDEX_ROWS = 64, NAME_BUCKETS = 2 * NAME_INDEX_ROWS, NAME_INDEXES = 4 };
+struct NameIndex {
+    const Q9List *list; // NULL: not made
+    void **elements;
+    uint32_t count, boxes, keys;
+    void *snapshot[NAME_INDEX_ROWS];
+    int8_t bucket[NAME_BUCKETS]; // the first row of a name, -1 for none
+};
+NameIndex *g_nameIndexes = nullptr; // NAME_INDEXES of them while a scope lives
+
+const char *columnAt(const Q9List *list, int32_t i) {
+    const attribute *a = static_cast<const attribute *>(list->elements[i]);
+    return a ? a->column : nullptr;
+}
+
+int8_t *nameBucket(NameIndex *x, const char *name) {
+    for (uint32_t i = textHash(name, 0) & (NAME_BUCKETS - 1);; i = (i + 1) & (NAME_BUCKETS - 1)) {
+        int8_t &b = x->bucket[i];
+        if (b < 0 || std::strcmp(columnAt(x->list, b), name) == 0) return &b;
+    }
+}
+
+// findAttribute's answer: the first row of that name, -1 for none.
+int findAttributeInRun(const char *name, const Q9List *list) {
+    if (!g_nameIndexes || !name || !list || list->count > NAME_INDEX_ROWS) return findAttribute(name, list);
+    NameIndex *x = &g_nameIndexes[((uintptr_t)list >> 4) & (NAME_INDEXES - 1)];
+    const uint32_t boxes = messageBoxesShown(), keys = attributeKeyChanges();
+    if (x->list != list || x->elements != list->elements || x->count != list->count || x->boxes != boxes ||
+        x->keys != keys || std::memcmp(x->snapshot, list->elements, sizeof(void *) * list->count) != 0) {
+        x->list = list;
+        x->elements = list->elements;
+        x->count = list->count;
+        x->boxes = boxes;
+        x->keys = keys;
+        std::memcpy(x->snapshot, list->elements, sizeof(void *) * list->count);
+        for (int8_t &b : x->bucket) b = -1;
+        for (uint32_t i = 0; i < list->count; ++i)
+            if (const char *column = columnAt(list, (int32_t)i))
+                if (int8_t *b = nameBucket(x, column); *b < 0) *b = (int8_t)i;
+    }
+    return *nameBucket(x, name);
+}
+
 bool debugOn() { return gOptions.debug.current != 0; }
 
 
@@ -596,7 +687,7 @@ bool recordSound(const attribute *a) {
 }
 } // namespace
 
-char *calculateAttribute(const refTraceStep *first, char *result, std::size_t size, Q9Obj *object) {
+char *calculateAttributeIn(const refTraceStep *first, char *result, std::size_t size, Q9Obj *object) {
     if (!result || size == 0) return result;
     result[0] = 0;
     attribute *a = first ? first->attr : nullptr;
@@ -605,7 +696,9 @@ char *calculateAttribute(const refTraceStep *first, char *result, std::size_t si
     char formula[FORMULA_TEXT_SIZE];
     copyBounded(formula, sizeof formula, a->formula);
     dispatchFormula(result, size, CALC_DEPTH_DEFAULT, object, a->column ? a->column : "", object, first, formula);
-    if (!std::strstr(formula, "@max") && textNumber(result) == 0 && !isSignedZeroNumber(result)) {
+    if (g_abandoned) return result;
+    // The result is read first: most are numbers, and then the formula need not be searched.
+    if (textNumber(result) == 0 && !isSignedZeroNumber(result) && !std::strstr(formula, "@max")) {
         setAttributeText(a, ATTR_TEXT_COMMENT, translate("Ickenumeriskt värde i formel"));
     }
     setAttributeText(a, ATTR_TEXT_VALUE, result);
@@ -614,7 +707,7 @@ char *calculateAttribute(const refTraceStep *first, char *result, std::size_t si
     return result;
 }
 
-char *evaluateAttribute(char *result, std::size_t size, int depth, Q9Obj *object, const char *attributeName,
+char *evaluateAttributeIn(char *result, std::size_t size, int depth, Q9Obj *object, const char *attributeName,
                         Q9Obj *firstObject, const refTraceStep *step, attribute *attr) {
     if (!result || size == 0) return result;
     result[0] = 0;
@@ -641,11 +734,12 @@ char *evaluateAttribute(char *result, std::size_t size, int depth, Q9Obj *object
         return result;
     }
     dispatchFormula(result, size, depth, object, attributeName, firstObject, step, attr->formula);
+    if (g_abandoned) return result;
     rememberRunValue(attr, object, size, result);
     return result;
 }
 
-char *calculatenA(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
+char *calculatenAIn(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
                   const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {
     if (!result || size == 0) return result;
     result[0] = 0;
@@ -655,6 +749,7 @@ char *calculatenA(char *result, const char *formula, std::size_t size, int depth
     if (--depth <= 0) {
         showDepthBox(object, step);
         abandonRun();
+        return result;
     }
 
     struct Work {
@@ -667,6 +762,7 @@ char *calculatenA(char *result, const char *formula, std::size_t size, int depth
     char *pieces[4];
     if (splitAtChar(work->copy, pieces, 4, ' ') != 3) {
         showMalformedFormula(formula, object, attributeName, step);
+        if (g_abandoned) return result;
         copyBounded(result, size, formula);
         return result;
     }
@@ -674,10 +770,12 @@ char *calculatenA(char *result, const char *formula, std::size_t size, int depth
     char *operands[2] = {pieces[0], pieces[2]};
     char *values[2] = {work->left, work->right};
     for (int i = 0; i < 2; ++i) {
-        if (operands[i][0] == '$')
-            evaluatenA(values[i], operands[i], FORMULA_OPERAND_SIZE, depth, object, attributeName, firstObject, &here);
-        else
+        if (operands[i][0] == '$') {
+            evaluatenAIn(values[i], operands[i], FORMULA_OPERAND_SIZE, depth, object, attributeName, firstObject, &here);
+            if (g_abandoned) return result;
+        } else {
             copyBounded(values[i], FORMULA_OPERAND_SIZE, operands[i]);
+        }
     }
     const int32_t a = textNumber(work->left), b = textNumber(work->right);
     const uint32_t ua = (uint32_t)a, ub = (uint32_t)b;
@@ -688,7 +786,7 @@ char *calculatenA(char *result, const char *formula, std::size_t size, int depth
     case '/':
         if (b == 0) {
             copyBounded(result, size, "0");
-            showDivisionByZero(step ? step->object : object, stepAttribute(step));
+            showDivisionByZeroIn(step ? step->object : object, stepAttribute(step));
         } else {
             // INT32_MIN / -1 wraps to INT32_MIN.
             writeNumber(result, size, wrapped((uint32_t)((int64_t)a / (int64_t)b)));
@@ -701,22 +799,23 @@ char *calculatenA(char *result, const char *formula, std::size_t size, int depth
     return result;
 }
 
-char *evaluatenA(char *result, const char *reference, std::size_t size, int depth, Q9Obj *object,
+char *evaluatenAIn(char *result, const char *reference, std::size_t size, int depth, Q9Obj *object,
                  const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {
     if (!result || size == 0) return result;
     if (--depth <= 0) {
         showDepthBox(object, step);
         copyBounded(result, size, reference);
         abandonRun();
+        return result;
     }
     result[0] = 0;
     if (!reference || reference[0] != '$') return result;
     const char *key = reference + 1;
 
     Q9List *own = object ? getQ9ObjAttr(object) : nullptr;
-    int ownRow = findAttribute(key, own);
+    int ownRow = findAttributeInRun(key, own);
     if (ownRow >= 0)
-        return evaluateAttribute(result, size, depth, object, attributeName, firstObject, step,
+        return evaluateAttributeIn(result, size, depth, object, attributeName, firstObject, step,
                                  static_cast<attribute *>(own->elements[ownRow]));
 
     struct Parts {
@@ -744,10 +843,10 @@ char *evaluatenA(char *result, const char *reference, std::size_t size, int dept
     if (Lookups *l = env && keyTaken ? currentLookups() : nullptr) {
         int matches = 0;
         Q9Obj *target = objectById(l, env, count, parts->object, &matches);
-        const int row = matches == 1 ? findAttribute(parts->key, getQ9ObjAttr(target)) : -1;
+        const int row = matches == 1 ? findAttributeInRun(parts->key, getQ9ObjAttr(target)) : -1;
         if (row >= 0) {
             refTraceStep next{step, target, row, nullptr, reference};
-            return evaluateAttribute(result, size, depth, target, parts->key, firstObject, &next,
+            return evaluateAttributeIn(result, size, depth, target, parts->key, firstObject, &next,
                                      attributeAt(target, row));
         }
     }
@@ -762,7 +861,7 @@ char *evaluatenA(char *result, const char *reference, std::size_t size, int dept
     if (target && row >= 0) {
         popCleanup(foundId);
         refTraceStep next{step, target, row, nullptr, reference};
-        return evaluateAttribute(result, size, depth, target, parts->key, firstObject, &next, attributeAt(target, row));
+        return evaluateAttributeIn(result, size, depth, target, parts->key, firstObject, &next, attributeAt(target, row));
     }
 
     result[0] = 0;
@@ -770,7 +869,7 @@ char *evaluatenA(char *result, const char *reference, std::size_t size, int dept
     return result;
 }
 
-char *evaluateHashFunction(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
+char *evaluateHashFunctionIn(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
                            const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {
     if (!result || size == 0) return result;
     result[0] = 0;
@@ -785,6 +884,7 @@ char *evaluateHashFunction(char *result, const char *formula, std::size_t size, 
     Sum sum;
     for (int i = 1; i < split->count; ++i) {
         const char *value = resolveArgument(split.get(), i, result, size, depth, object, attributeName, step);
+        if (g_abandoned) return result;
         if ((kind == FUNCTION_MAX || kind == FUNCTION_MIN) && extreme.see(i, value)) copyBounded(best.text(), best.size(), value);
         if (kind == FUNCTION_SUM) sum.see(value);
     }
@@ -799,7 +899,7 @@ char *evaluateHashFunction(char *result, const char *formula, std::size_t size, 
     return result;
 }
 
-char *evaluateAtFunction(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
+char *evaluateAtFunctionIn(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
                          const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {
     if (!result || size == 0) return result;
     result[0] = 0;
@@ -814,6 +914,7 @@ char *evaluateAtFunction(char *result, const char *formula, std::size_t size, in
     Extreme extreme{kind == FUNCTION_MAX};
     for (int i = 1; i < split->count; ++i) {
         const char *value = resolveArgument(split.get(), i, result, size, depth, object, attributeName, step);
+        if (g_abandoned) return result;
         if (kind != FUNCTION_UNKNOWN) extreme.see(i, value);
     }
     result[0] = 0;
@@ -833,6 +934,43 @@ char *evaluateAtFunction(char *result, const char *formula, std::size_t size, in
         }
     }
     return result;
+}
+
+namespace {
+// An evaluator as called from outside the engine.
+template <class... Arguments> char *outermost(char *(*evaluator)(Arguments...), Arguments... arguments) {
+    Evaluation e;
+    return e.end(evaluator(arguments...));
+}
+} // namespace
+
+char *calculateAttribute(const refTraceStep *first, char *result, std::size_t size, Q9Obj *object) {
+    return outermost(calculateAttributeIn, first, result, size, object);
+}
+
+char *evaluateAttribute(char *result, std::size_t size, int depth, Q9Obj *object, const char *attributeName,
+                        Q9Obj *firstObject, const refTraceStep *step, attribute *attr) {
+    return outermost(evaluateAttributeIn, result, size, depth, object, attributeName, firstObject, step, attr);
+}
+
+char *evaluatenA(char *result, const char *reference, std::size_t size, int depth, Q9Obj *object,
+                 const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {
+    return outermost(evaluatenAIn, result, reference, size, depth, object, attributeName, firstObject, step);
+}
+
+char *calculatenA(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
+                  const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {
+    return outermost(calculatenAIn, result, formula, size, depth, object, attributeName, firstObject, step);
+}
+
+char *evaluateHashFunction(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
+                           const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {
+    return outermost(evaluateHashFunctionIn, result, formula, size, depth, object, attributeName, firstObject, step);
+}
+
+char *evaluateAtFunction(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
+                         const char *attributeName, Q9Obj *firstObject, const refTraceStep *step) {
+    return outermost(evaluateAtFunctionIn, result, formula, size, depth, object, attributeName, firstObject, step);
 }
 
 // ---- formulas that evaluate alike ---------------------------------------------------------------
@@ -1041,7 +1179,7 @@ char *formatRefTrace(char *position, std::size_t room, const refTraceStep *step)
     return w.position;
 }
 
-Q9_NOINLINE void showRefTrace(const char *title, const char *text, const refTraceStep *step) {
+Q9_NOINLINE void showRefTraceIn(const char *title, const char *text, const refTraceStep *step) {
     char heading[FORMULA_TEXT_SIZE];
     formatCut(heading, sizeof heading, "%s :  \"%s\" ,  %s", title ? title : "", text ? text : "",
               translate(kAdditionalInformation));
@@ -1058,7 +1196,7 @@ Q9_NOINLINE void showRefTrace(const char *title, const char *text, const refTrac
     lookUpAfterBox();
 }
 
-Q9_NOINLINE void showDivisionByZero(const Q9Obj *object, const attribute *attr) {
+Q9_NOINLINE void showDivisionByZeroIn(const Q9Obj *object, const attribute *attr) {
     const char *formula = attr && attr->formula ? attr->formula : "";
     const char *column = attr && attr->column ? attr->column : "";
     char first[MESSAGE_PART_SIZE], third[MESSAGE_PART_SIZE];
@@ -1074,12 +1212,37 @@ Q9_NOINLINE void showDivisionByZero(const Q9Obj *object, const attribute *attr) 
     lookUpAfterBox();
 }
 
+void showRefTrace(const char *title, const char *text, const refTraceStep *step) {
+    Evaluation e;
+    showRefTraceIn(title, text, step);
+    e.end(0);
+}
+
+void showDivisionByZero(const Q9Obj *object, const attribute *attr) {
+    Evaluation e;
+    showDivisionByZeroIn(object, attr);
+    e.end(0);
+}
+
+FormulaRunState beginFormulaRun() {
+    const FormulaRunState outer{g_evaluations, g_abandoned};
+    g_evaluations = 0;
+    g_abandoned = false;
+    return outer;
+}
+
+void endFormulaRun(const FormulaRunState &outer) {
+    g_evaluations = outer.evaluations;
+    g_abandoned = outer.abandoned;
+}
+
 const char *unknownFunction(const Q9List *arguments) {
     const char *name = arguments && arguments->count && arguments->elements[0]
                            ? static_cast<const char *>(arguments->elements[0])
                            : "";
+    Evaluation e;
     showUnknownFunction(name);
-    return "";
+    return e.end("");
 }
 
 // ---- the cleanup stack --------------------------------------------------------------------------
@@ -1159,10 +1322,14 @@ FormulaLookupScope::FormulaLookupScope() {
     l->env = nullptr;
     l->count = 0;
     g_lookups = l;
+    g_nameIndexes = static_cast<NameIndex *>(wmalloc2(sizeof(NameIndex) * NAME_INDEXES));
+    for (int i = 0; i < NAME_INDEXES; ++i) g_nameIndexes[i].list = nullptr;
 }
 
 FormulaLookupScope::~FormulaLookupScope() {
     if (--g_lookupScopes > 0) return;
+    wfree(g_nameIndexes);
+    g_nameIndexes = nullptr;
     Lookups *l = g_lookups;
     g_lookups = nullptr;
     if (!l) return;

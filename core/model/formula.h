@@ -3,9 +3,10 @@
 // a "#" function or an "@" function, or plain text. References resolve recursively down to a
 // depth limit. Errors are asked about in Ja/Nej/Avbryt boxes; Avbryt abandons the whole run.
 //
-// A run is abandoned by throwing FormulaAbandoned; the routine that started the run catches it
-// (runFormula does both the catching and the cleanup stack). Every evaluator writes its result
-// buffer on every path and returns it.
+// A run is abandoned by throwing FormulaAbandoned from the outermost evaluator (the levels
+// within return at once); the routine that started the run catches it (runFormula does both the
+// catching and the cleanup stack). Every evaluator writes its result buffer on every path and
+// returns it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -115,14 +116,24 @@ int cleanupCount();
 //     refTraceStep first{nullptr, object, index, attr, nullptr};
 //     char value[FORMULA_TEXT_SIZE];
 //     if (runFormula([&] { calculateAttribute(&first, value, sizeof value, object); })) ... abandoned
+// What a run inside another sets aside of the outer run's state of evaluation.
+struct FormulaRunState {
+    int evaluations;
+    bool abandoned;
+};
+FormulaRunState beginFormulaRun();
+void endFormulaRun(const FormulaRunState &outer);
+
 template <class Evaluation> int runFormula(Evaluation &&evaluation) {
     struct StackGuard {
         bool own;
+        FormulaRunState outer;
         ~StackGuard() {
+            endFormulaRun(outer);
             if (own) freeCleanupStack();
         }
     };
-    StackGuard guard{cleanupCount() < 0};
+    StackGuard guard{cleanupCount() < 0, beginFormulaRun()};
     if (guard.own) initCleanupStack();
     try {
         evaluation();

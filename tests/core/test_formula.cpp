@@ -469,6 +469,27 @@ TEST_F(Formulas, ChainOf255ReferencesResolvesThe256thIsTooDeep) {
     }
 }
 
+// A run started while a box of another is up (the window paints) is its own: its Avbryt ends it
+// alone, and the outer run goes on with what its box answered.
+TEST_F(Formulas, ARunInsideABoxOfAnotherIsAbandonedAlone) {
+    Process *p = process("p1");
+    Process *q = process("p2");
+    row(p, "B", "=$nowhere.X");
+    row(p, "A", "=$B + 1");
+    row(q, "X", "=$nowhere.Y");
+    std::string inner;
+    t.whileUp = [&](const HostBox &) {
+        if (!inner.empty()) return;
+        inner = "started";
+        inner = calculate(q, "X");
+    };
+    t.answers = {Q9_IDCANCEL, Q9_IDNO}; // the inner box is answered first
+    EXPECT_EQ(calculate(p, "A"), "1");
+    t.whileUp = nullptr;
+    EXPECT_EQ(inner, "<abandoned>");
+    EXPECT_EQ(t.boxes.size(), 2u);
+}
+
 TEST_F(Formulas, CycleEndsInTheDepthBox) {
     Process *p = process("process_001");
     row(p, "A", "=$B");

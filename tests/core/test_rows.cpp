@@ -458,3 +458,38 @@ TEST_F(RowFormulas, ReferencesByIdAnswerAsTheTableScanDoes) {
     t.whileUp = nullptr;
     EXPECT_STREQ(findObjAttr("V", reader)->value, "4");
 }
+
+namespace {
+// In a scope, references find an object's own attributes through a table per list made once; it
+// must answer what a scan of the list answers: the first of repeated names, also after rows were
+// moved, renamed, added or removed meanwhile, with or without a call that notes it.
+TEST_F(RowFormulas, OwnNamesInAScopeAnswerAsTheListScanDoes) {
+    Process *p = process("p");
+    row(p, "N", "1");
+    row(p, "N", "2");
+    row(p, "M", "3");
+    Q9List *list = p->attributes;
+    const int first = findAttribute("N", list);
+    ASSERT_GE(first, 0);
+    FormulaLookupScope scope;
+    auto value = [&](const char *reference) {
+        char out[FORMULA_OPERAND_SIZE] = "";
+        refTraceStep start{nullptr, p, -1, nullptr, nullptr};
+        EXPECT_EQ(runFormula([&] { evaluatenA(out, reference, sizeof out, 10, p, "X", p, &start); }), 0);
+        return std::string(out);
+    };
+    EXPECT_EQ(value("$N"), "1");
+    EXPECT_EQ(value("$M"), "3");
+    std::swap(list->elements[first], list->elements[first + 2]); // M N N, nothing told
+    EXPECT_EQ(value("$N"), "2");
+    setAttributeText(static_cast<attribute *>(list->elements[first]), ATTR_TEXT_COLUMN, "K");
+    EXPECT_EQ(value("$K"), "3");
+    EXPECT_EQ(value("$M"), "") << t.boxes.size();
+    t.boxes.clear();
+    row(p, "M", "4");
+    EXPECT_EQ(value("$M"), "4");
+    ASSERT_TRUE(deleteObjAttr(p, "N"));
+    EXPECT_EQ(value("$N"), "1");
+    EXPECT_TRUE(t.boxes.empty());
+}
+} // namespace
