@@ -572,9 +572,8 @@ int isCursorOverDiagram(HWND window, int report) {
 void mouseMoveChild(HWND window, Env *env, LPARAM position) {
     const int32_t x = GET_X_LPARAM(position), y = GET_Y_LPARAM(position);
     // Told when the pointer leaves the window again.
-    setPointerAway(window, false);
-    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window, 0};
-    TrackMouseEvent(&track);
+    if (isPointerAway(window)) setPointerAway(window, false);
+    trackPointerLeave(window);
     env->prevCursorX = env->cursorX;
     env->prevCursorY = env->cursorY;
     env->cursorX = x;
@@ -633,6 +632,7 @@ bool pointerOnOwnWindow(HWND window) {
 // The pointer went off the window, to the empty board of the main window or elsewhere: the
 // object it was over is left as a move onto empty ground leaves it. A drag goes on outside.
 void mouseLeaveChild(HWND window, Env *env) {
+    pointerLeaveEnded(window);
     if (isLButtonDown() || g_menuLoop || env->closed > 0 || pointerOnOwnWindow(window)) return;
     setPointerAway(window, true);
     if (GetFocus() == window) {
@@ -782,6 +782,7 @@ LRESULT dispatchChild(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM
         const LRESULT r = DefWindowProcW(window, message, wParam, lParam);
         RemovePropW(window, L"Env");
         setPointerAway(window, false);
+        pointerLeaveEnded(window);
         forgetEnlarged(window);
         removeChild((Q9Window)window);
         return r;

@@ -82,6 +82,16 @@ void setPointerAway(HWND window, bool away) {
 }
 bool isPointerAway(HWND window) { return window && GetPropW(window, kPointerAway); }
 
+const wchar_t kLeaveTracked[] = L"leaveTracked";
+void trackPointerLeave(HWND window) {
+    if (!window || GetPropW(window, kLeaveTracked)) return;
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window, 0};
+    if (TrackMouseEvent(&track)) SetPropW(window, kLeaveTracked, (HANDLE)1);
+}
+void pointerLeaveEnded(HWND window) {
+    if (window) RemovePropW(window, kLeaveTracked);
+}
+
 int countOwnedWindows(Env *env) {
     if (!env) return 0;
     OwnedCount c{(HWND)env->hwnd, 0};

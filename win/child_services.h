@@ -20,6 +20,10 @@ int isShiftDown();
 // The pointer has left the diagram window for a window not its own: nothing of the diagram is
 // under it until it moves over the window again.
 void setPointerAway(HWND window, bool away);
+// Asks once for WM_MOUSELEAVE (a move message is a hot path); the leave, or the window's end,
+// ends the request (pointerLeaveEnded).
+void trackPointerLeave(HWND window);
+void pointerLeaveEnded(HWND window);
 bool isPointerAway(HWND window);
 int countOwnedWindows(Env *env);
 int allocEnvTextBuffer(HWND window);

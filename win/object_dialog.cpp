@@ -460,23 +460,13 @@ HWND createTabbedObjectDialog(Q9Obj *o) {
     size.width = std::max<int32_t>(size.width, tabbedDialogMinimumWidth());
     g_handObject = o;
     g_handCopy = copy;
-    // Centred in the main window's free area rather than over its menu; fitted below.
-    const RECT free = mainFreeArea();
-    const int x = (int)(free.left + (free.right - free.left - size.width) / 2);
-    const int y = (int)(free.top + (free.bottom - free.top - size.height) / 2);
-    HWND d = CreateWindowExW(0, kClass, L"", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, x, y, size.width, size.height,
-                             g_owner, nullptr, g_instance, nullptr);
+    // Centred in the main window's free area rather than over its menu, and on screen.
+    const RECT place = centredInFreeArea(size.width, size.height);
+    HWND d = CreateWindowExW(0, kClass, L"", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, place.left, place.top,
+                             place.right - place.left, place.bottom - place.top, g_owner, nullptr, g_instance, nullptr);
     if (g_handCopy) freeHandedCopy(g_handCopy, g_handObject); // the window never took it
     g_handObject = g_handCopy = nullptr;
     if (!d) return nullptr;
-    RECT w{};
-    GetWindowRect(d, &w);
-    const RECT area = workAreaAt(POINT{(w.left + w.right) / 2, (w.top + w.bottom) / 2});
-    const Q9Rect fitted = fitWindowInto(Q9Rect{w.left, w.top, w.right, w.bottom},
-                                        Q9Rect{area.left, area.top, area.right, area.bottom});
-    if (fitted.left != w.left || fitted.top != w.top || fitted.right != w.right || fitted.bottom != w.bottom)
-        SetWindowPos(d, nullptr, fitted.left, fitted.top, fitted.right - fitted.left, fitted.bottom - fitted.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
     setObjectWindowTitle2(d, "uppgifter för", o);
     buildWindow(d);
     ShowWindow(d, SW_SHOW);

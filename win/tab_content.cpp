@@ -350,12 +350,11 @@ void onPaint(HWND page) {
         paintText(dc, 65, 55, line);
         if (product_record *tree = getPipeArticles(flow)) {
             const ContentCounts c = contentCounts(tree);
-            std::snprintf(line, sizeof line, kCountFormats[0], translate("Antal varor:"), c.total);
-            paintText(dc, COUNT_X, 155, line);
-            std::snprintf(line, sizeof line, kCountFormats[1], translate("var av produkter:"), c.subProducts);
-            paintText(dc, COUNT_X, 175, line);
-            std::snprintf(line, sizeof line, kCountFormats[2], translate("var av artiklar:"), c.articles);
-            paintText(dc, COUNT_X, 195, line);
+            const int counts[3] = {c.total, c.subProducts, c.articles};
+            for (int i = 0; i < 3; ++i) {
+                std::snprintf(line, sizeof line, kCountFormats[i], translate(kCountTerms[i]), counts[i]);
+                paintText(dc, COUNT_X, 155 + 20 * i, line);
+            }
         }
     }
     EndPaint(page, &ps);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "dialogs/dialog_text.h"
+#include "dialogs/tabbed_dialog.h"
 #include "frame/childtable.h"
 #include "frame/strlist.h"
 #include "frame/terms.h"
@@ -207,13 +208,16 @@ RECT mainFreeArea() {
 
 RECT fitIntoWorkArea(RECT r) {
     const RECT area = workAreaAt(POINT{r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2});
-    LONG width = std::min<LONG>(r.right - r.left, area.right - area.left);
-    LONG height = std::min<LONG>(r.bottom - r.top, area.bottom - area.top);
-    width = std::max<LONG>(width, 0);
-    height = std::max<LONG>(height, 0);
-    LONG left = std::max<LONG>(std::min<LONG>(r.left, area.right - width), area.left);
-    LONG top = std::max<LONG>(std::min<LONG>(r.top, area.bottom - height), area.top);
-    return RECT{left, top, left + width, top + height};
+    const Q9Rect fitted = fitWindowInto(Q9Rect{r.left, r.top, r.right, r.bottom},
+                                        Q9Rect{area.left, area.top, area.right, area.bottom});
+    return RECT{fitted.left, fitted.top, fitted.right, fitted.bottom};
+}
+
+RECT centredInFreeArea(LONG width, LONG height) {
+    const RECT free = mainFreeArea();
+    const LONG left = free.left + (free.right - free.left - width) / 2;
+    const LONG top = free.top + (free.bottom - free.top - height) / 2;
+    return fitIntoWorkArea(RECT{left, top, left + width, top + height});
 }
 
 RECT cascadedRect(int index, int width, int height) {
@@ -270,12 +274,8 @@ void fitDialogToControls(HWND dialog) {
     RECT outer{0, 0, width, height};
     AdjustWindowRectEx(&outer, (DWORD)GetWindowLongW(dialog, GWL_STYLE), GetMenu(dialog) != nullptr,
                        (DWORD)GetWindowLongW(dialog, GWL_EXSTYLE));
-    // Centred in the main window's free area: the templates stand at the owner's corner, over
-    // the main window's menu.
-    const RECT free = mainFreeArea();
-    const LONG w = outer.right - outer.left, h = outer.bottom - outer.top;
-    const LONG left = free.left + (free.right - free.left - w) / 2, top = free.top + (free.bottom - free.top - h) / 2;
-    const RECT placed = fitIntoWorkArea(RECT{left, top, left + w, top + h});
+    // The templates stand at the owner's corner, over the main window's menu.
+    const RECT placed = centredInFreeArea(outer.right - outer.left, outer.bottom - outer.top);
     SetWindowPos(dialog, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -61,6 +61,8 @@ RECT workAreaAt(POINT p);
 RECT mainFreeArea();
 // The rectangle moved back into, and at most as large as, the work area it mostly lies on.
 RECT fitIntoWorkArea(RECT r);
+// A window of that size centred in the free area, moved and cut to fit the work area.
+RECT centredInFreeArea(LONG width, LONG height);
 // A rectangle for the index-th window of a cascade in the free area: each a caption lower and to
 // the right, wrapping after eight; width or height 0 takes the cascade's own size.
 RECT cascadedRect(int index, int width, int height);

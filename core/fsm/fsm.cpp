@@ -81,21 +81,28 @@ void debugChecks(Env *env) {
     if (gOptions.debug.current) fsmWindow().diagramChecks(env);
 }
 
-// The box of a table fault. The window's own flag keeps calls made while it is up out.
-void faultBox(Env *env, const char *format, int number, int state, int event) {
+// The box of a table fault. The window's own flag keeps calls made while it is up out. 0 when
+// the window closed while the box was up: its Env is gone.
+int faultBox(Env *env, const char *format, int number, int state, int event) {
     char sb[16], eb[16];
+    const DiagramWatch window = watchDiagram(env->hwnd);
     env->fsmBoxOpen = 1;
     messageBoxF(env->hwnd, 0, "FSM", format, number, fsmStateName(state, sb, sizeof sb),
                 fsmEventName(event, eb, sizeof eb));
+    if (diagramGone(window)) return 0;
     env->fsmBoxOpen = 0;
+    return 1;
 }
 
-void unknownBox(Env *env, int state, int event) {
+int unknownBox(Env *env, int state, int event) {
     char sb[16], eb[16];
+    const DiagramWatch window = watchDiagram(env->hwnd);
     env->fsmBoxOpen = 1;
     messageBoxF(env->hwnd, 0, "FSM", "Unknown state or event\nstate = %s\nevent = %s",
                 fsmStateName(state, sb, sizeof sb), fsmEventName(event, eb, sizeof eb));
+    if (diagramGone(window)) return 0;
     env->fsmBoxOpen = 0;
+    return 1;
 }
 
 void traceStep(int state, int event, int next) {
@@ -220,12 +227,12 @@ int fsm(int event, Env *env) {
     fsmCurrentState = env->state;
     if (valid) fsmNextState = fsmTable[fsmCurrentState][event - 1].next_state;
     if (!valid || !validState(fsmNextState)) {
-        faultBox(env, "Unknown new state [%d] fetched from table\nstate = %s\nevent = %s",
-                 valid ? fsmNextState : -1, env->state, event);
-        if (fsm_debug) unknownBox(env, env->state, event);
+        const bool open = faultBox(env, "Unknown new state [%d] fetched from table\nstate = %s\nevent = %s",
+                                   valid ? fsmNextState : -1, env->state, event) &&
+                          (!fsm_debug || unknownBox(env, env->state, event));
         fsmLastEvent = event;
         leaveFrame(env);
-        debugChecks(env);
+        if (open) debugChecks(env);
         return 0;
     }
 
@@ -248,6 +255,11 @@ int fsm(int event, Env *env) {
                 messageBoxF(env->hwnd, 0, "FSM", "Unknown action\nstate = %s [%d]\nevent = %s [%d]",
                             fsmStateName(fsmCurrentState, sb, sizeof sb), fsmCurrentState,
                             fsmEventName(e, eb, sizeof eb), e);
+                if (diagramGone(diagram)) {
+                    fsmLastEvent = e;
+                    leaveFrame(env);
+                    return 0;
+                }
                 env->fsmBoxOpen = 0;
             }
             break;
@@ -268,10 +280,12 @@ int fsm(int event, Env *env) {
             broken = !validState(fsmNextState);
         }
         if (broken) {
-            if (fsm_debug) {
-                faultBox(env, "Unknown new state [%d] fetched from table\nstate = %s\nevent = %s",
-                         fsmNextState, fsmCurrentState, r);
-                unknownBox(env, fsmCurrentState, r);
+            if (fsm_debug && !(faultBox(env, "Unknown new state [%d] fetched from table\nstate = %s\nevent = %s",
+                                        fsmNextState, fsmCurrentState, r) &&
+                               unknownBox(env, fsmCurrentState, r))) {
+                fsmLastEvent = r;
+                leaveFrame(env);
+                return 0;
             }
             // The window must not keep a state outside the table.
             if (!validState(fsmCurrentState)) fsmCurrentState = env->state;

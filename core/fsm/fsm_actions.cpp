@@ -334,7 +334,7 @@ int TransferIdle(int, int) {
     Env *env = gEnv;
     Q9Obj *under = fsmObjectUnderCursor();
     int r = under ? fsmInEventOfKind(under->id) : 0;
-    int count = env->nextObj < 0 ? 0 : env->nextObj > ENV_TABLE_SIZE ? ENV_TABLE_SIZE : env->nextObj;
+    int count = envObjectCount(env);
     for (int i = 0; i < count; ++i) {
         Q9Obj *o = env->objTab[i];
         if (!o || o->id == BORDER_Q9 || o->id == MARGIN_Q9 || o->id == TEXTNOTE_Q9) continue;

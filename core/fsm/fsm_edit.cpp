@@ -53,7 +53,7 @@ int32_t *connectionAreaField(Q9Obj *o) {
 }
 
 void redrawAllObjects(Env *env) {
-    const int32_t n = env->nextObj < 0 ? 0 : (env->nextObj > ENV_TABLE_SIZE ? ENV_TABLE_SIZE : env->nextObj);
+    const int32_t n = envObjectCount(env);
     for (int32_t i = 0; i < n; ++i) {
         Q9Obj *o = env->objTab[i];
         if (!o || o->id == BORDER_Q9 || o->id == MARGIN_Q9) continue;

@@ -13,6 +13,8 @@
 #include "model/objects.h"
 #include "model/object_utility.h"
 
+bool isIdColumn(const char *column) { return column && std::strcmp(column, "ID") == 0; }
+
 namespace {
 const char *const kFile = "attribute_utility";
 
@@ -103,7 +105,6 @@ attribute *makeAttribute(uint32_t flags, int32_t row, const char *const texts[5]
 
 uint32_t g_keyChanges = 0;
 
-bool isIdColumn(const char *column) { return column && std::strcmp(column, "ID") == 0; }
 
 // Lookups by name and by "ID" (formula.cpp) hold while no column and no "ID" value changes.
 void noteKeys(const attribute *r, const char *const texts[5]) {

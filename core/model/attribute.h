@@ -93,3 +93,5 @@ int setObjAttr(Q9Obj *object, const char *name, const char *value);
 Q9Obj *findObjectByName(Env *env, const char *name, int kind);
 Q9Obj *findObjectFromRow(Env *env, const Q9List *row);
 Q9Obj *findRowObject(Env *env, const Q9List *row);
+// Whether the column is "ID", by which formulas and text commands name objects.
+bool isIdColumn(const char *column);

@@ -130,3 +130,7 @@ uint32_t envVisibleLayers(const Env *env);
 // The Env's current-object pointer of a kind the machine enters (the nine connected kinds);
 // NULL for the border, the margin, notes and unknown kinds.
 Q9Obj **currentObjectSlot(Env *env, int kind);
+// The number of objects in objTab, kept within the table whatever nextObj holds.
+inline int32_t envObjectCount(const Env *env) {
+    return env->nextObj < 0 ? 0 : (env->nextObj > ENV_TABLE_SIZE ? ENV_TABLE_SIZE : env->nextObj);
+}

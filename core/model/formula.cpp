@@ -839,7 +839,7 @@ char *evaluatenAIn(char *result, const char *reference, std::size_t size, int de
     }
 
     Env *env = objectTaken ? diagramOf(object) : nullptr;
-    const int32_t count = env ? (env->nextObj < 0 ? 0 : (env->nextObj > ENV_TABLE_SIZE ? ENV_TABLE_SIZE : env->nextObj)) : 0;
+    const int32_t count = env ? envObjectCount(env) : 0;
     if (Lookups *l = env && keyTaken ? currentLookups() : nullptr) {
         int matches = 0;
         Q9Obj *target = objectById(l, env, count, parts->object, &matches);
@@ -1088,7 +1088,7 @@ int SettledCheck::formula(int32_t object, const char *text, int used) {
 int formulasEvaluateAlike(Env *env) {
     if (!env) return 0;
     FormulaLookupScope scope;
-    SettledCheck c{env, env->nextObj < 0 ? 0 : (env->nextObj > ENV_TABLE_SIZE ? ENV_TABLE_SIZE : env->nextObj),
+    SettledCheck c{env, envObjectCount(env),
                    currentLookups(), nullptr, nullptr, false};
     if (!c.lookups) return 0;
     int32_t rows = 0;
@@ -1103,7 +1103,7 @@ int formulasEvaluateAlike(Env *env) {
             // Neither value nor formula is the box of a referenced row; a formula "ID" changes
             // where references lead while the diagram is worked out.
             if ((!a->formula && !a->value) || !textFitsOperand(a->formula) || !textFitsOperand(a->value) ||
-                (a->formula && a->column && std::strcmp(a->column, "ID") == 0))
+                (a->formula && isIdColumn(a->column)))
                 return 0;
         }
         rows += (int32_t)list->count;

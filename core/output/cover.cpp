@@ -13,7 +13,7 @@ int64_t held(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : v > hi ? 
 int coverBounds(const Env *env, Q9Rect *bounds) {
     *bounds = Q9Rect{-1, -1, -1, -1};
     if (!env) return 0;
-    const int32_t n = env->nextObj < 0 ? 0 : env->nextObj > ENV_TABLE_SIZE ? ENV_TABLE_SIZE : env->nextObj;
+    const int32_t n = envObjectCount(env);
     bool found = false;
     int64_t left = 0, top = 0, right = 0, bottom = 0;
     for (int32_t i = 2; i < n; ++i) {

@@ -475,7 +475,7 @@ int xmlWriteDiagram(Env *env, XmlSink *sink) {
     xmlLineEnd(sink);
     xmlPuts(sink, "<diagram>");
     xmlLineEnd(sink);
-    const int32_t n = env ? bounded(env->nextObj, ENV_TABLE_SIZE) : 0;
+    const int32_t n = env ? envObjectCount(env) : 0;
     FormulaLookupScope lookups; // a reference to another object costs no scan of the table
     const bool alike = env && formulasEvaluateAlike(env);
     int32_t last = -1;

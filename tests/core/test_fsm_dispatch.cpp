@@ -390,3 +390,20 @@ TEST_F(FsmDispatch, AWindowClosedByAnActionIsLeftAlone) {
     EXPECT_EQ(a->state, INRECT);
     EXPECT_EQ(g_seen.env, a);
 }
+
+// The same when the window closes while the traced "Unknown action" box is up.
+TEST_F(FsmDispatch, AWindowClosedUnderTheDispatchersOwnBoxIsLeftAlone) {
+    g_closing = reinterpret_cast<Q9Window>(0x31);
+    Env *child = addChild(g_closing);
+    ASSERT_TRUE(child);
+    initEnvDefaults(child, g_closing, nullptr, 1, 0);
+    child->closed = 0;
+    child->current_object = &border;
+    poke(IDLE, HELP_FSM, INRECT, nullptr);
+    fsm_debug = 1;
+    host.whileUp = [](const HostBox &) { removeChild(g_closing); };
+    fsm(HELP_FSM, child);
+    host.whileUp = nullptr;
+    EXPECT_FALSE(isChildWindow(g_closing));
+    EXPECT_EQ(fsmDepth, 0);
+}
