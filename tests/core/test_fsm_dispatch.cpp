@@ -366,17 +366,24 @@ int closesTheWindow(int, int) {
     removeChild(g_closing);
     return ESC_FSM;
 }
+
+// A diagram window registered in the frame's table, as the program's are; it is g_closing.
+Env *registeredChild(uintptr_t window, Q9Obj *current) {
+    g_closing = reinterpret_cast<Q9Window>(window);
+    Env *child = addChild(g_closing);
+    if (!child) return nullptr;
+    initEnvDefaults(child, g_closing, nullptr, 1, 0);
+    child->closed = 0;
+    child->current_object = current;
+    return child;
+}
 } // namespace
 
 // The dispatcher writes nothing into an Env whose window closed during an action (under ASan a
 // write after the free shows).
 TEST_F(FsmDispatch, AWindowClosedByAnActionIsLeftAlone) {
-    g_closing = reinterpret_cast<Q9Window>(0x30);
-    Env *child = addChild(g_closing);
+    Env *child = registeredChild(0x30, &border);
     ASSERT_TRUE(child);
-    initEnvDefaults(child, g_closing, nullptr, 1, 0);
-    child->closed = 0;
-    child->current_object = &border;
     poke(IDLE, HELP_FSM, INRECT, closesTheWindow);
     poke(INRECT, ESC_FSM, RMARK, record);
     g_seen = Seen{};
@@ -393,12 +400,8 @@ TEST_F(FsmDispatch, AWindowClosedByAnActionIsLeftAlone) {
 
 // The same when the window closes while the traced "Unknown action" box is up.
 TEST_F(FsmDispatch, AWindowClosedUnderTheDispatchersOwnBoxIsLeftAlone) {
-    g_closing = reinterpret_cast<Q9Window>(0x31);
-    Env *child = addChild(g_closing);
+    Env *child = registeredChild(0x31, &border);
     ASSERT_TRUE(child);
-    initEnvDefaults(child, g_closing, nullptr, 1, 0);
-    child->closed = 0;
-    child->current_object = &border;
     poke(IDLE, HELP_FSM, INRECT, nullptr);
     fsm_debug = 1;
     host.whileUp = [](const HostBox &) { removeChild(g_closing); };
