@@ -71,19 +71,21 @@ bool nameStart(unsigned char c) { return kClasses.of[c] & 1; }
 bool nameChar(unsigned char c) { return kClasses.of[c] & 2; }
 
 // Where n more bytes go in the buffer, after handing it to the writer if they would not fit;
-// nullptr once a write has failed. n is at most the buffer's size.
+// nullptr once a write has failed. n is at most the buffer's size less kSlack: the pieces may
+// store whole words past their end, which the next piece overwrites.
+constexpr std::size_t kSlack = 8;
 inline char *room(XmlSink *sink, std::size_t n) {
     if (sink->failed) return nullptr;
-    if (sink->used + n > sizeof sink->buffer && !xmlFlush(sink)) return nullptr;
+    if (sink->used + n + kSlack > sizeof sink->buffer && !xmlFlush(sink)) return nullptr;
     return sink->buffer + sink->used;
 }
 inline void wrote(XmlSink *sink, char *end) { sink->used = (std::size_t)(end - sink->buffer); }
 
 // The pieces below, written at out where room for their longest form was made.
 char *putTabs(char *out, int count) {
-    if (count <= 0) return out;
-    std::memset(out, '\t', (std::size_t)count);
-    return out + count;
+    static const char kTabs[8] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t'};
+    for (int done = 0; done < count; done += 8) std::memcpy(out + done, kTabs, 8);
+    return count > 0 ? out + count : out;
 }
 char *putLineEnd(char *out) {
     out[0] = '\r';
@@ -111,25 +113,23 @@ char *putName(char *out, const char *name, std::size_t n) {
     }
     return out;
 }
-// At most kLongestEscape * n + 1 bytes: the last escape is copied whole.
+// At most kLongestEscape * n bytes.
 char *putEscaped(char *out, const char *text, std::size_t n, int inAttribute) {
     const unsigned char special = inAttribute ? 8 : 4;
     const Escape *escapes = inAttribute ? kClasses.inAttribute : kClasses.inText;
-    const unsigned char *p = (const unsigned char *)text, *end = p + n;
-    while (p < end) {
-        const unsigned char *run = p;
-        while (p < end && !(kClasses.of[*p] & special)) ++p;
-        std::memcpy(out, run, (std::size_t)(p - run));
-        out += p - run;
-        if (p == end) break;
-        const Escape &e = escapes[*p++];
-        std::memcpy(out, &e, sizeof e);
-        out += e.n;
+    for (const unsigned char *p = (const unsigned char *)text, *end = p + n; p < end; ++p) {
+        const unsigned char c = *p;
+        if (!(kClasses.of[c] & special)) {
+            *out++ = (char)c;
+            continue;
+        }
+        std::memcpy(out, &escapes[c], sizeof(Escape));
+        out += escapes[c].n;
     }
     return out;
 }
 
-constexpr std::size_t kMostEscaped = kLongestEscape * XML_VALUE_MAX + 1;
+constexpr std::size_t kMostEscaped = kLongestEscape * XML_VALUE_MAX;
 static_assert(kMostEscaped + 64 <= XML_SINK_BUFFER, "an escaped value and its line fit the buffer");
 // Indentation that fits in one piece; deeper lines are written in several.
 constexpr int kMostTabs = 32;
@@ -233,12 +233,12 @@ int xmlFlush(XmlSink *sink) {
 void xmlPutEscaped(XmlSink *sink, const char *text, int inAttribute) {
     if (!text) return;
     const std::size_t n = strnlen(text, XML_VALUE_MAX);
-    if (char *out = room(sink, kLongestEscape * n + 1)) wrote(sink, putEscaped(out, text, n, inAttribute));
+    if (char *out = room(sink, kLongestEscape * n)) wrote(sink, putEscaped(out, text, n, inAttribute));
 }
 
 void xmlPutName(XmlSink *sink, const char *name, std::size_t n) {
-    if (name && n >= sizeof sink->buffer) {
-        // Longer than the buffer: a character at a time.
+    if (name && n + 1 + kSlack > sizeof sink->buffer) {
+        // As long as the buffer: a character at a time.
         for (std::size_t i = 0; i < n; ++i) {
             const unsigned char c = (unsigned char)name[i];
             if (i == 0 && !nameStart(c) && nameChar(c)) xmlPut(sink, "_", 1);
@@ -263,10 +263,27 @@ void xmlCloseTag(XmlSink *sink, const char *name) {
 }
 
 void xmlTagWithAttr(XmlSink *sink, const char *name, const char *attribute, const char *value) {
+    const std::size_t n = std::strlen(name), an = std::strlen(attribute);
+    if (n <= kShortName && an <= kShortName) {
+        const std::size_t vn = value ? strnlen(value, XML_VALUE_MAX) : 0;
+        char *out = room(sink, n + an + kLongestEscape * vn + 8);
+        if (!out) return;
+        *out++ = '<';
+        out = putName(out, name, n);
+        *out++ = ' ';
+        out = putName(out, attribute, an);
+        *out++ = '=';
+        *out++ = '"';
+        out = putEscaped(out, value, vn, 1);
+        *out++ = '"';
+        *out++ = '>';
+        wrote(sink, out);
+        return;
+    }
     xmlPut(sink, "<", 1);
-    xmlPutName(sink, name, std::strlen(name));
+    xmlPutName(sink, name, n);
     xmlPut(sink, " ", 1);
-    xmlPutName(sink, attribute, std::strlen(attribute));
+    xmlPutName(sink, attribute, an);
     xmlPut(sink, "=\"", 2);
     xmlPutEscaped(sink, value ? value : "", 1);
     xmlPut(sink, "\">", 2);
@@ -283,11 +300,23 @@ void xmlSimple(XmlSink *sink, int depth, const char *name, const char *value) {
         const std::size_t vn = value ? strnlen(value, XML_VALUE_MAX) : 0;
         char *out = room(sink, 3 * tabsOf(depth) + 2 * n + kLongestEscape * vn + 18);
         if (!out) return;
-        out = putTagLine(out, depth, false, name, n);
+        out = putTabs(out, depth);
+        *out++ = '<';
+        const char *valid = out; // the name as made valid, copied for the close tag
+        out = putName(out, name, n);
+        const std::size_t validLength = (std::size_t)(out - valid);
+        *out++ = '>';
+        out = putLineEnd(out);
         out = putTabs(out, depth + 1);
         out = putEscaped(out, value, vn, 0);
         out = putLineEnd(out);
-        wrote(sink, putTagLine(out, depth, true, name, n));
+        out = putTabs(out, depth);
+        *out++ = '<';
+        *out++ = '/';
+        std::memcpy(out, valid, validLength);
+        out += validLength;
+        *out++ = '>';
+        wrote(sink, putLineEnd(out));
         return;
     }
     tagLine(sink, depth, false, name);

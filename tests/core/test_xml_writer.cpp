@@ -133,7 +133,7 @@ struct Texts {
     std::string name() {
         static const char *const kNames[] = {"key", "value", "attribute", "x", "designation", "A1", "_a.b-c\xb7"};
         if (below(3)) return kNames[below(7)];
-        if (below(50) == 0) return std::string(XML_SINK_BUFFER + below(3), below(2) ? 'n' : ':'); // past the buffer
+        if (below(50) == 0) return std::string(XML_SINK_BUFFER - 10 + below(13), below(2) ? 'n' : ':'); // the buffer's length
         std::string s = below(20) ? "" : std::string((std::size_t)(200 + below(120)), 'm'); // near the one-piece length
         for (int i = below(12); i > 0; --i) s += (char)(below(4) ? 'a' + below(26) : 1 + below(255));
         return s;
