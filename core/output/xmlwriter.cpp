@@ -6,6 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
+// The pieces are small and called for every line: inlined where they are used.
+#if defined(__GNUC__)
+#define Q9_XML_INLINE __attribute__((always_inline))
+#else
+#define Q9_XML_INLINE
+#endif
+
 namespace {
 
 // Unicode of Windows-1252 0x80-0x9F; 0 where the code page assigns nothing.
@@ -82,7 +89,7 @@ inline char *room(XmlSink *sink, std::size_t n) {
 inline void wrote(XmlSink *sink, char *end) { sink->used = (std::size_t)(end - sink->buffer); }
 
 // The pieces below, written at out where room for their longest form was made.
-char *putTabs(char *out, int count) {
+inline Q9_XML_INLINE char *putTabs(char *out, int count) {
     static const char kTabs[8] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t'};
     for (int done = 0; done < count; done += 8) std::memcpy(out + done, kTabs, 8);
     return count > 0 ? out + count : out;
@@ -93,7 +100,7 @@ char *putLineEnd(char *out) {
     return out + 2;
 }
 // At most n + 1 bytes.
-char *putName(char *out, const char *name, std::size_t n) {
+inline Q9_XML_INLINE char *putName(char *out, const char *name, std::size_t n) {
     if (!name || n == 0) {
         *out = '_';
         return out + 1;
@@ -114,7 +121,7 @@ char *putName(char *out, const char *name, std::size_t n) {
     return out;
 }
 // At most kLongestEscape * n bytes.
-char *putEscaped(char *out, const char *text, std::size_t n, int inAttribute) {
+inline Q9_XML_INLINE char *putEscaped(char *out, const char *text, std::size_t n, int inAttribute) {
     const unsigned char special = inAttribute ? 8 : 4;
     const Escape *escapes = inAttribute ? kClasses.inAttribute : kClasses.inText;
     for (const unsigned char *p = (const unsigned char *)text, *end = p + n; p < end; ++p) {
