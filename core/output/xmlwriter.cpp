@@ -136,16 +136,12 @@ inline Q9_XML_INLINE char *putEscaped(char *out, const char *text, std::size_t n
     return out;
 }
 
-constexpr std::size_t kMostEscaped = kLongestEscape * XML_VALUE_MAX;
-static_assert(kMostEscaped + 64 <= XML_SINK_BUFFER, "an escaped value and its line fit the buffer");
-// Indentation that fits in one piece; deeper lines are written in several.
+// Indentation up to kMostTabs and names up to kShortName make a line, or a simple element,
+// written in one piece; deeper lines and longer names are written in several.
 constexpr int kMostTabs = 32;
-
-// Names up to this length, and indentation up to kMostTabs, make a line written in one piece;
-// longer ones are written in several.
 constexpr std::size_t kShortName = 256;
-constexpr std::size_t kLongestLine = kMostTabs + 2 * (kShortName + 1) + kMostEscaped + 16;
-static_assert(3 * kLongestLine <= XML_SINK_BUFFER, "a simple element fits the buffer");
+constexpr std::size_t kMostSimple = 3 * kMostTabs + 2 * kShortName + kLongestEscape * XML_VALUE_MAX + 18;
+static_assert(kMostSimple + kSlack <= XML_SINK_BUFFER, "a simple element fits the buffer");
 
 bool fitsOnePiece(int depth, std::size_t n) { return depth <= kMostTabs && n <= kShortName; }
 std::size_t tabsOf(int depth) { return depth > 0 ? (std::size_t)depth : 0; }
