@@ -471,8 +471,7 @@ const char *shortDesignation(Q9Obj *o) {
 }
 
 // Rows of the visited objects, then of the collected flows. 0 when cancelled.
-int prepareRows(Run &r, Q9List *rows, Q9List *update) {
-    FormulaLookupScope lookups; // the rows' references to other objects cost no scan of the table
+int rowsOfRun(Run &r, Q9List *rows, Q9List *update) {
     for (int v = 0; v < visitedCount(); ++v) {
         Q9Obj *o = visitedAt(v);
         if (!getQ9ObjAttr(o)) continue;
@@ -514,6 +513,18 @@ int prepareRows(Run &r, Q9List *rows, Q9List *update) {
         appendlist(rows, row);
         if (update) appendlist(update, row);
     }
+    return result;
+}
+
+int prepareRows(Run &r, Q9List *rows, Q9List *update) {
+    FormulaLookupScope lookups; // the rows' references to other objects cost no scan of the table
+    if (!formulasEvaluateAlike(r.env)) return rowsOfRun(r, rows, update);
+    // No formula of the diagram can show a box, be cut or meet the depth: a value worked out for
+    // one row is what working it out afresh for a later row gives. The rows' evaluations then
+    // share one run, which works each referenced attribute out once, not once per row that
+    // reaches it (a tree's root would otherwise walk every subtree again for each object).
+    int result = 0;
+    if (runFormula([&] { result = rowsOfRun(r, rows, update); })) return 0;
     return result;
 }
 
