@@ -90,6 +90,11 @@ struct Run {
     char aspect[CALC_ASPECT_MAX + 1];
     char op[16];
     char lowOp[16];
+    // The generated names, made once for the run: TRANSPORT_{A}, PROCENTANDEL_{A}, ACC_{OP}_{A},
+    // B_{OP}_{A}, {OP}_{A}, ID_{OP}_{A}, and {BASE}_{A} of a process and of a store.
+    char transportName[CALC_NAME_SIZE + 16], shareName[CALC_NAME_SIZE + 16], accName[CALC_NAME_SIZE + 16],
+        bName[CALC_NAME_SIZE + 16], opName[CALC_NAME_SIZE + 16], idName[CALC_NAME_SIZE + 16],
+        baseName[2][CALC_NAME_SIZE + 16];
     int simulation;
     // The objects marked before the walk: they are end points by choice.
     Q9Obj *startMarked[CALC_TABLE_SIZE];
@@ -149,6 +154,23 @@ attribute *findIn(Q9List *list, const char *name) {
 int ensure(Q9List *list, const char *name, const char *text, int kind) {
     if (findAttribute(name, list) >= 0) return 0;
     return addAttribute(list, name, text, kind, generatedByText());
+}
+
+// The same with its text written by text(buffer, size) only when it is appended.
+template <class Text> int ensureWritten(Q9List *list, const char *name, int kind, Text &&text) {
+    if (findAttribute(name, list) >= 0) return 0;
+    char buffer[FORMULA_TEXT_SIZE];
+    text(buffer, sizeof buffer);
+    return addAttribute(list, name, buffer, kind, generatedByText());
+}
+
+// A generated value: a draw under -simulation (drawn whether or not the attribute is there),
+// else "0".
+int ensureValue(const Run &r, Q9List *list, const char *name) {
+    if (!r.simulation) return ensure(list, name, "0", ATTR_VALUE_ROW);
+    char text[16];
+    cut(text, sizeof text, "%d", simulatedValue(r));
+    return ensure(list, name, text, ATTR_VALUE_ROW);
 }
 
 
@@ -214,45 +236,41 @@ int prepareAttributes(Run &r, Pipe *f) {
     if (!list) return 0;
     Q9Obj *s = f->source, *t = f->target;
     const char *sid = idOf(s), *tid = idOf(t);
-    char name[CALC_NAME_SIZE + 16], text[FORMULA_TEXT_SIZE];
+    char text[FORMULA_TEXT_SIZE];
     int added = 0;
     bool sum = r.kind != CALC_MINMAX;
 
-    cut(name, sizeof name, "TRANSPORT_%s", r.aspect);
-    if (r.simulation) cut(text, sizeof text, "%d", simulatedValue(r));
-    else cut(text, sizeof text, "0");
-    added |= ensure(list, name, text, ATTR_VALUE_ROW);
+    added |= ensureValue(r, list, r.transportName);
 
     if (sum && isFlowNode(s)) {
-        cut(name, sizeof name, "PROCENTANDEL_%s", r.aspect);
-        if (findAttribute(name, list) < 0) {
-            if (r.simulation) cut(text, sizeof text, "%d", simulatedShare(r, s, f, name));
+        if (findAttribute(r.shareName, list) < 0) {
+            if (r.simulation) cut(text, sizeof text, "%d", simulatedShare(r, s, f, r.shareName));
             else cut(text, sizeof text, "0");
-            added |= ensure(list, name, text, ATTR_VALUE_ROW);
+            added |= ensure(list, r.shareName, text, ATTR_VALUE_ROW);
         }
     }
     if (!sum) {
-        cut(name, sizeof name, "ACC_%s_%s", r.op, r.aspect);
-        if (isFlowNode(s) && sid) cut(text, sizeof text, "$TRANSPORT_%s + $%s.ACC_%s_%s", r.aspect, sid, r.op, r.aspect);
-        else cut(text, sizeof text, "$TRANSPORT_%s", r.aspect);
-        added |= ensure(list, name, text, ATTR_FORMULA_ROW);
+        added |= ensureWritten(list, r.accName, ATTR_FORMULA_ROW, [&](char *out, std::size_t size) {
+            if (isFlowNode(s) && sid) cut(out, size, "$TRANSPORT_%s + $%s.ACC_%s_%s", r.aspect, sid, r.op, r.aspect);
+            else cut(out, size, "$TRANSPORT_%s", r.aspect);
+        });
     } else {
-        cut(name, sizeof name, "B_%s_%s", r.op, r.aspect);
         // Only a process or store has the share and the accumulated value the formula reads.
         if (isFlowNode(s) && sid) {
-            cut(text, sizeof text, "$PROCENTANDEL_%s %% $%s.ACC_%s_%s", r.aspect, sid, r.op, r.aspect);
-            added |= ensure(list, name, text, ATTR_FORMULA_ROW);
+            added |= ensureWritten(list, r.bName, ATTR_FORMULA_ROW, [&](char *out, std::size_t size) {
+                cut(out, size, "$PROCENTANDEL_%s %% $%s.ACC_%s_%s", r.aspect, sid, r.op, r.aspect);
+            });
         } else {
-            added |= ensure(list, name, "0", ATTR_VALUE_ROW);
+            added |= ensure(list, r.bName, "0", ATTR_VALUE_ROW);
         }
-        cut(name, sizeof name, "ACC_%s_%s", r.op, r.aspect);
-        cut(text, sizeof text, "$TRANSPORT_%s + $B_%s_%s", r.aspect, r.op, r.aspect);
-        added |= ensure(list, name, text, ATTR_FORMULA_ROW);
+        added |= ensureWritten(list, r.accName, ATTR_FORMULA_ROW, [&](char *out, std::size_t size) {
+            cut(out, size, "$TRANSPORT_%s + $B_%s_%s", r.aspect, r.op, r.aspect);
+        });
     }
     if (!sum && tid) {
-        cut(name, sizeof name, "%s_%s", r.op, r.aspect);
-        cut(text, sizeof text, "$ID = $%s.ID_%s_%s", tid, r.op, r.aspect);
-        added |= ensure(list, name, text, ATTR_FORMULA_ROW);
+        added |= ensureWritten(list, r.opName, ATTR_FORMULA_ROW, [&](char *out, std::size_t size) {
+            cut(out, size, "$ID = $%s.ID_%s_%s", tid, r.op, r.aspect);
+        });
     }
     if (added) f->avancerat = 1;
     return added;
@@ -262,18 +280,14 @@ int prepareAttributes(Run &r, Pipe *f) {
 int prepareObject(Run &r, Q9Obj *o) {
     Q9List *list = getQ9ObjAttr(o);
     if (!list) return 0;
-    char name[CALC_NAME_SIZE + 16], text[FORMULA_TEXT_SIZE], formula[FORMULA_TEXT_SIZE];
+    char text[FORMULA_TEXT_SIZE], formula[FORMULA_TEXT_SIZE];
     int changed = 0;
     const char *base = baseOf(o);
 
-    cut(name, sizeof name, "%s_%s", base, r.aspect);
-    if (r.simulation) cut(text, sizeof text, "%d", simulatedValue(r));
-    else cut(text, sizeof text, "0");
-    changed |= ensure(list, name, text, ATTR_VALUE_ROW);
+    changed |= ensureValue(r, list, r.baseName[o->id == STORE_Q9 ? 1 : 0]);
 
     expectedBFormula(r, o, formula, sizeof formula);
-    char bName[CALC_NAME_SIZE + 16];
-    cut(bName, sizeof bName, "B_%s_%s", r.op, r.aspect);
+    const char *bName = r.bName;
     attribute *b = findIn(list, bName);
     if (!b) {
         changed |= formula[0] ? ensure(list, bName, formula, ATTR_FORMULA_ROW) : ensure(list, bName, "0", ATTR_VALUE_ROW);
@@ -283,7 +297,7 @@ int prepareObject(Run &r, Q9Obj *o) {
     }
 
     if (r.kind == CALC_MINMAX) {
-        cut(name, sizeof name, "ID_%s_%s", r.op, r.aspect);
+        const char *name = r.idName;
         attribute *id = findIn(list, name);
         if (!id) {
             if (b && b->formula) {
@@ -299,9 +313,9 @@ int prepareObject(Run &r, Q9Obj *o) {
         changed |= followDeviation(id, b);
     }
 
-    cut(name, sizeof name, "ACC_%s_%s", r.op, r.aspect);
-    cut(text, sizeof text, "$B_%s_%s + $%s_%s", r.op, r.aspect, base, r.aspect);
-    changed |= ensure(list, name, text, ATTR_FORMULA_ROW);
+    changed |= ensureWritten(list, r.accName, ATTR_FORMULA_ROW, [&](char *out, std::size_t size) {
+        cut(out, size, "$B_%s_%s + $%s_%s", r.op, r.aspect, base, r.aspect);
+    });
     return changed;
 }
 
@@ -698,6 +712,14 @@ int minmaxCalculus(Env *env, int kind, const char *aspect, const char *op, Q9Lis
     cut(r->lowOp, sizeof r->lowOp, "%s", op);
     for (char *c = r->lowOp; *c; ++c)
         if (*c >= 'A' && *c <= 'Z') *c = (char)(*c - 'A' + 'a');
+    cut(r->transportName, sizeof r->transportName, "TRANSPORT_%s", r->aspect);
+    cut(r->shareName, sizeof r->shareName, "PROCENTANDEL_%s", r->aspect);
+    cut(r->accName, sizeof r->accName, "ACC_%s_%s", r->op, r->aspect);
+    cut(r->bName, sizeof r->bName, "B_%s_%s", r->op, r->aspect);
+    cut(r->opName, sizeof r->opName, "%s_%s", r->op, r->aspect);
+    cut(r->idName, sizeof r->idName, "ID_%s_%s", r->op, r->aspect);
+    cut(r->baseName[0], sizeof r->baseName[0], "%s_%s", translate("PROCESS"), r->aspect);
+    cut(r->baseName[1], sizeof r->baseName[1], "%s_%s", translate("LAGER"), r->aspect);
     r->simulation = gOptions.simulation.current;
     for (int i = 0; i < env->nextMarked && i < ENV_TABLE_SIZE; ++i) r->startMarked[r->startMarkedCount++] = env->markTab[i];
 
