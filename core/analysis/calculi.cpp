@@ -127,20 +127,28 @@ void expectedBFormula(const Run &r, Q9Obj *o, char *out, std::size_t size) {
     int n = 0;
     Q9Obj **in = inFlowsOf(o, &n);
     std::size_t used = 0;
-    bool any = false;
+    // Appends the texts; false when they do not fit with the terminator.
+    auto append = [&](std::initializer_list<const char *> texts) {
+        for (const char *text : texts) {
+            const std::size_t length = std::strlen(text);
+            if (length >= size - used) return false;
+            std::memcpy(out + used, text, length + 1);
+            used += length;
+        }
+        return true;
+    };
     for (int i = 0; i < n; ++i) {
         const char *id = idOf(in[i]);
         if (!id) continue;
-        int w = any ? std::snprintf(out + used, size - used, " $%s.ACC_%s_%s", id, r.op, r.aspect)
-                    : std::snprintf(out + used, size - used, "#%s $%s.ACC_%s_%s", r.lowOp, id, r.op, r.aspect);
-        if (w < 0 || (std::size_t)w >= size - used) {
+        // "#op $ID.ACC_OP_A" for the first argument, " $ID.ACC_OP_A" for the others.
+        const bool fits = used == 0 ? append({"#", r.lowOp, " $", id, ".ACC_", r.op, "_", r.aspect})
+                                    : append({" $", id, ".ACC_", r.op, "_", r.aspect});
+        if (!fits) {
             // Too long for the buffer: marked so that the length check refuses it.
             std::memset(out, 'x', size - 1);
             out[size - 1] = 0;
             return;
         }
-        used += (std::size_t)w;
-        any = true;
     }
 }
 
@@ -437,13 +445,15 @@ int evaluatedRow(Q9Obj *o, const char *aspect, Q9List *row) {
         for (uint32_t i = 0; i < all->count; ++i) {
             const char *e = static_cast<const char *>(all->elements[i]);
             if (!e) continue;
+            // A kept entry moves to the row as it is: the same text in the same block.
             if (isIdEntry(e)) {
                 if (hasId) continue;
                 hasId = true;
-                lons_appendCopy(row, e);
-            } else if (endsWithAspect(e, aspect)) {
-                lons_appendCopy(row, e);
+            } else if (!endsWithAspect(e, aspect)) {
+                continue;
             }
+            los_append(row, const_cast<char *>(e));
+            all->elements[i] = nullptr;
         }
         if (!hasId) {
             if (const char *id = idOf(o)) {
