@@ -540,15 +540,54 @@ int rowsOfRun(Run &r, Q9List *rows, Q9List *update) {
     return result;
 }
 
+// What converting the object's attributes to a row stores: each formula not worked out yet,
+// worked out as the row's evaluation does it.
+void workOut(Q9Obj *o) {
+    Q9List *list = getQ9ObjAttr(o);
+    for (uint32_t i = 0; list && i < list->count; ++i) {
+        attribute *a = static_cast<attribute *>(list->elements[i]);
+        if (!a || (a->flags & ATTR_PRESENT) || !a->formula) continue;
+        refTraceStep first{nullptr, o, (int)i, a, nullptr};
+        char value[FORMULA_TEXT_SIZE];
+        calculateAttribute(&first, value, sizeof value, o);
+    }
+}
+
+// The visited objects' formulas worked out with every visited process and store before the
+// objects its in-flows come from, so that each reference finds its value stored.
+void workOutUpstream(const Run &r, Q9Obj *o, bool *done, int at) {
+    done[at] = true;
+    int n = 0;
+    Q9Obj **in = inFlowsOf(o, &n);
+    for (int i = 0; i < n; ++i) {
+        Pipe *f = asFlow(in[i]);
+        if (!f || !isFlowNode(f->source)) continue;
+        for (int v = 0; v < visitedCount(); ++v)
+            if (visitedAt(v) == f->source) {
+                if (!done[v]) workOutUpstream(r, f->source, done, v);
+                break;
+            }
+    }
+    workOut(o);
+}
+
 int prepareRows(Run &r, Q9List *rows, Q9List *update) {
     FormulaLookupScope lookups; // the rows' references to other objects cost no scan of the table
     if (!formulasEvaluateAlike(r.env)) return rowsOfRun(r, rows, update);
-    // No formula of the diagram can show a box, be cut or meet the depth: a value worked out for
-    // one row is what working it out afresh for a later row gives. The rows' evaluations then
-    // share one run, which works each referenced attribute out once, not once per row that
-    // reaches it (a tree's root would otherwise walk every subtree again for each object).
+    // No formula of the diagram can show a box, be cut or meet the depth: a value is the same
+    // whenever and from wherever it is worked out. So the formulas the rows store are worked
+    // out first along the flows, each finding what it refers to stored (a tree's root would
+    // otherwise walk every subtree again for each object), and all in one run, which works
+    // any other referenced attribute out once, not once per row that reaches it.
     int result = 0;
-    if (runFormula([&] { result = rowsOfRun(r, rows, update); })) return 0;
+    if (runFormula([&] {
+            bool done[CALC_TABLE_SIZE] = {};
+            for (int v = 0; v < visitedCount() && v < CALC_TABLE_SIZE; ++v)
+                if (!done[v]) workOutUpstream(r, visitedAt(v), done, v);
+            for (int i = 0; i < r.flowCount; ++i) workOut(r.flows[i]);
+            result = rowsOfRun(r, rows, update);
+        }))
+        return 0;
     return result;
 }
 

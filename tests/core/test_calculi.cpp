@@ -831,6 +831,11 @@ TEST_P(CalcGraphs, EveryRowHoldsThePlainLongestPath) {
         deleteObjAttr(nodes[2], "ID");
         deleteObjAttr(flows[1], "ID");
     }
+    // An object the walk does not reach, read by a visited one's own formula.
+    Process *outside = proc("Outside", 100);
+    addObjAttr(outside, "Y", "5", ATTR_VALUE_ROW, "");
+    addObjAttr(outside, "Z", "$Y + $Y", ATTR_FORMULA_ROW, "");
+    addObjAttr(nodes[1], "X_t", "$Outside.Z + $PROCESS_t", ATTR_FORMULA_ROW, "");
     mark(end);
     Rows first;
     ASSERT_EQ(run(CALC_MINMAX, "t", "MAX", first.list), 0);
@@ -851,6 +856,15 @@ TEST_P(CalcGraphs, EveryRowHoldsThePlainLongestPath) {
     EXPECT_EQ(boxTexts().size(), shape.withoutIds ? 1u : 0u) << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(shown.empty());
     ASSERT_EQ(rows.list->count, nodes.size() + flows.size());
+
+    EXPECT_EQ(rows.named("N1")["X_t"], std::to_string(10 + own[nodes[1]]));
+    // Only the rows' own formulas are stored as worked out.
+    EXPECT_FALSE(attr(outside, "Z")->flags & ATTR_PRESENT);
+    for (Q9Obj *o : nodes) {
+        Q9List *list = getQ9ObjAttr(o);
+        for (uint32_t i = 0; i < list->count; ++i)
+            EXPECT_TRUE(static_cast<attribute *>(list->elements[i])->flags & ATTR_PRESENT) << o->name << " " << i;
+    }
 
     PlainMax plain;
     for (Q9Obj *o : nodes) {
