@@ -553,20 +553,39 @@ void workOut(Q9Obj *o) {
     }
 }
 
+// The visit index of each visited object, found by its address.
+struct VisitIndex {
+    enum { SLOTS = 2 * CALC_TABLE_SIZE };
+    const Q9Obj *objects[SLOTS] = {};
+    int16_t at[SLOTS] = {};
+    static uint32_t slotOf(const Q9Obj *o) {
+        return (uint32_t)(((uint64_t)(uintptr_t)o >> 4) * 0x9E3779B97F4A7C15ull >> 32) & (SLOTS - 1);
+    }
+    VisitIndex() {
+        for (int v = 0; v < visitedCount() && v < CALC_TABLE_SIZE; ++v) {
+            uint32_t i = slotOf(visitedAt(v));
+            while (objects[i]) i = (i + 1) & (SLOTS - 1);
+            objects[i] = visitedAt(v);
+            at[i] = (int16_t)v;
+        }
+    }
+    int find(const Q9Obj *o) const {
+        for (uint32_t i = slotOf(o); objects[i]; i = (i + 1) & (SLOTS - 1))
+            if (objects[i] == o) return at[i];
+        return -1;
+    }
+};
+
 // The visited objects' formulas worked out with every visited process and store before the
 // objects its in-flows come from, so that each reference finds its value stored.
-void workOutUpstream(const Run &r, Q9Obj *o, bool *done, int at) {
+void workOutUpstream(const VisitIndex &index, Q9Obj *o, bool *done, int at) {
     done[at] = true;
     int n = 0;
     Q9Obj **in = inFlowsOf(o, &n);
     for (int i = 0; i < n; ++i) {
         Pipe *f = asFlow(in[i]);
-        if (!f || !isFlowNode(f->source)) continue;
-        for (int v = 0; v < visitedCount(); ++v)
-            if (visitedAt(v) == f->source) {
-                if (!done[v]) workOutUpstream(r, f->source, done, v);
-                break;
-            }
+        const int v = f && isFlowNode(f->source) ? index.find(f->source) : -1;
+        if (v >= 0 && !done[v]) workOutUpstream(index, f->source, done, v);
     }
     workOut(o);
 }
@@ -581,9 +600,10 @@ int prepareRows(Run &r, Q9List *rows, Q9List *update) {
     // any other referenced attribute out once, not once per row that reaches it.
     int result = 0;
     if (runFormula([&] {
+            const VisitIndex index;
             bool done[CALC_TABLE_SIZE] = {};
             for (int v = 0; v < visitedCount() && v < CALC_TABLE_SIZE; ++v)
-                if (!done[v]) workOutUpstream(r, visitedAt(v), done, v);
+                if (!done[v]) workOutUpstream(index, visitedAt(v), done, v);
             for (int i = 0; i < r.flowCount; ++i) workOut(r.flows[i]);
             result = rowsOfRun(r, rows, update);
         }))
