@@ -435,10 +435,9 @@ bool endsWithAspect(const char *entry, const char *aspect) {
 
 bool isIdEntry(const char *entry) { return entry && std::strncmp(entry, "ID=", 3) == 0; }
 
-// The object's attributes evaluated, then only ID and the aspect's entries kept. 0 on cancel.
-int evaluatedRow(Q9Obj *o, const char *aspect, Q9List *row) {
-    Q9List *all = lons_create(50);
-    if (!all) return 0;
+// The object's attributes evaluated into `all`, then only ID and the aspect's entries kept in
+// the row; `all` is left empty. 0 on cancel.
+int evaluatedRow(Q9Obj *o, const char *aspect, Q9List *row, Q9List *all) {
     int done = convertAttributes(all, getQ9ObjAttr(o), o);
     if (done) {
         bool hasId = false;
@@ -463,7 +462,7 @@ int evaluatedRow(Q9Obj *o, const char *aspect, Q9List *row) {
             }
         }
     }
-    lons_freeDeep(all);
+    while (all->count > 0) wfree(poplist(all));
     return done;
 }
 
@@ -496,12 +495,18 @@ const char *shortDesignation(Q9Obj *o) {
 
 // Rows of the visited objects, then of the collected flows. 0 when cancelled.
 int rowsOfRun(Run &r, Q9List *rows, Q9List *update) {
+    // One list takes every object's evaluated attributes in turn.
+    struct Entries {
+        Q9List *list = lons_create(50);
+        ~Entries() { lons_freeDeep(list); }
+    } all;
+    if (!all.list) return 0;
     for (int v = 0; v < visitedCount(); ++v) {
         Q9Obj *o = visitedAt(v);
         if (!getQ9ObjAttr(o)) continue;
         Q9List *row = lons_create(20);
         if (!row) return 0;
-        if (!evaluatedRow(o, r.aspect, row)) {
+        if (!evaluatedRow(o, r.aspect, row, all.list)) {
             lons_freeDeep(row);
             return 0;
         }
@@ -522,7 +527,7 @@ int rowsOfRun(Run &r, Q9List *rows, Q9List *update) {
         Pipe *f = static_cast<Pipe *>(r.flows[i]);
         Q9List *row = lons_create(20);
         if (!row) return 0;
-        result = evaluatedRow(f, r.aspect, row);
+        result = evaluatedRow(f, r.aspect, row, all.list);
         if (!result || row->count == 0) {
             lons_freeDeep(row);
             // A cancelled flow leaves the next one to follow, unless its box let the window close.
