@@ -57,13 +57,24 @@ enum { TRACE_BODY_SIZE = 10240, MESSAGE_PART_SIZE = 2048 };
 // The decimal text of a number, cut to size - 1 characters as a formatted one would be.
 void writeNumber(char *buffer, std::size_t size, int32_t value) {
     if (!buffer || size == 0) return;
+    static const char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                "8081828384858687888990919293949596979899";
     char digits[12];
     char *start = digits + sizeof digits;
     uint32_t magnitude = value < 0 ? 0u - (uint32_t)value : (uint32_t)value;
-    do {
-        *--start = (char)('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
+    while (magnitude >= 100) { // two digits a step
+        const uint32_t pair = magnitude % 100;
+        magnitude /= 100;
+        *--start = pairs[2 * pair + 1];
+        *--start = pairs[2 * pair];
+    }
+    if (magnitude >= 10) {
+        *--start = pairs[2 * magnitude + 1];
+        *--start = pairs[2 * magnitude];
+    } else {
+        *--start = (char)('0' + magnitude);
+    }
     if (value < 0) *--start = '-';
     std::size_t n = (std::size_t)(digits + sizeof digits - start);
     if (n > size - 1) n = size - 1;
