@@ -736,6 +736,16 @@ const attribute *operandAttribute(Q9Obj *object, const char *reference) {
 
 enum { DIRECT_REFERENCE_SIZE = 2 * FORMULA_PART_SIZE + 2 };
 
+// The attribute the "$" piece of that length reaches when it holds its value, or NULL.
+const attribute *presentAttribute(Q9Obj *object, const char *start, std::size_t length) {
+    if (length >= DIRECT_REFERENCE_SIZE) return nullptr;
+    char reference[DIRECT_REFERENCE_SIZE];
+    std::memcpy(reference, start, length);
+    reference[length] = 0;
+    const attribute *a = operandAttribute(object, reference);
+    return a && (a->flags & ATTR_PRESENT) ? a : nullptr;
+}
+
 // One operand's number; false when the general way must take the formula.
 bool directOperand(Q9Obj *object, const char *start, std::size_t length, int32_t *value) {
     if (start[0] != '$') {
@@ -743,13 +753,8 @@ bool directOperand(Q9Obj *object, const char *start, std::size_t length, int32_t
         if (start[0] >= '\t' && start[0] <= '\r') return false;
         return operandNumber(start, value);
     }
-    if (length >= DIRECT_REFERENCE_SIZE) return false;
-    char reference[DIRECT_REFERENCE_SIZE];
-    std::memcpy(reference, start, length);
-    reference[length] = 0;
-    const attribute *a = operandAttribute(object, reference);
-    if (!a || !(a->flags & ATTR_PRESENT)) return false;
-    return operandNumber(a->value ? a->value : "", value);
+    const attribute *a = presentAttribute(object, start, length);
+    return a && operandNumber(a->value ? a->value : "", value);
 }
 
 // "#sum" of numbers and attributes holding numbers, written to result as evaluateHashFunction
@@ -770,12 +775,8 @@ bool directSum(const char *formula, Q9Obj *object, char *result, std::size_t siz
         const std::size_t length = (std::size_t)(p - start);
         int32_t value = 0;
         if (start[0] == '$') {
-            if (length >= DIRECT_REFERENCE_SIZE) return false;
-            char reference[DIRECT_REFERENCE_SIZE];
-            std::memcpy(reference, start, length);
-            reference[length] = 0;
-            const attribute *a = operandAttribute(object, reference);
-            if (!a || !(a->flags & ATTR_PRESENT)) return false;
+            const attribute *a = presentAttribute(object, start, length);
+            if (!a) return false;
             const char *text = a->value ? a->value : "";
             if (strnlen(text, FORMULA_TEXT_SIZE) >= FORMULA_TEXT_SIZE - 1) return false;
             value = textNumber(text);
