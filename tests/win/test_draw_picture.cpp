@@ -1,0 +1,64 @@
+// The 254-object diagram of the drawing benchmark painted whole at several views and zooms,
+// with hover emphasis, a value box and the erase pass: the pixels of both contexts, pinned by
+// checksums taken from the drawing as it stands, so a faster paint keeps every pixel.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench_diagram.h"
+#include "model/object_utility.h"
+#include "test_draw_fixture.h"
+
+namespace {
+// FNV-1a over the pixels.
+uint64_t fnv(const std::vector<uint32_t> &pixels) {
+    uint64_t h = 1469598103934665603ull;
+    for (uint32_t p : pixels)
+        for (int i = 0; i < 4; ++i) {
+            h ^= (p >> (8 * i)) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    return h;
+}
+} // namespace
+
+class DrawPicture : public DrawTest {
+protected:
+    void build() {
+        // The benchmark's diagram needs the whole table: no other objects beside the frame.
+        env->dia_maxX = 8000;
+        env->dia_maxY = 6000;
+        border->mRect.right = 8000;
+        border->mRect.bottom = 6000;
+        ASSERT_EQ(bench::buildDiagram254(env, reinterpret_cast<Q9Window>(hwnd)), 254);
+    }
+    std::string pictureAfter(int32_t zoom, int32_t x, int32_t y, Q9Gdi pen) {
+        setView(zoom, x, y);
+        drawDiagram(env, pen, env->windowDC, env->bufferDC);
+        expectSamePictures();
+        char text[24];
+        std::snprintf(text, sizeof text, "%016llx", (unsigned long long)fnv(buffer.snapshot()));
+        return text;
+    }
+};
+
+TEST_F(DrawPicture, BenchDiagramKeepsItsPixels) {
+    build();
+    // The third event has the pointer, the fifth process shows its values always.
+    set_cursor_inside(env->eventTab[2], 1);
+    static_cast<Process *>(envKindTable(env, PROCESS_Q9).table[4])->props.showAlways = 1;
+    env->showValues = 1;
+    struct View {
+        int32_t zoom, x, y;
+        int pen;
+        const char *checksum;
+    } views[] = {
+        {100, 512, 384, PEN_BLACK, "21e761f3cdb22c4d"},   {100, 1500, 1200, PEN_BLACK, "adfd0e98d448a9b7"}, {100, 5500, 3500, PEN_BLACK, "935e67cdc54bccdd"},
+        {100, -300, -200, PEN_BLACK, "bbede4a12641038b"}, {300, 3000, 2000, PEN_BLACK, "a522cfba925c5efd"}, {700, 4000, 3000, PEN_BLACK, "d8eb72b7408f0c19"},
+        {1400, 4000, 3000, PEN_BLACK, "9c434692a65bd32d"}, {100, 1500, 1200, PEN_BACKGROUND, "653e018eb50efd8d"},
+    };
+    for (const View &v : views)
+        EXPECT_EQ(pictureAfter(v.zoom, v.x, v.y, env->pens[v.pen]), v.checksum)
+            << "zoom " << v.zoom << " at " << v.x << "," << v.y << " pen " << v.pen;
+}
