@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "frame/diag.h"
 #include "frame/options.h"
@@ -333,11 +334,60 @@ void releaseEnvDCs(Env *env) {
 }
 
 // ---- one area object ------------------------------------------------------------------------
+// An area object whose every pixel (shape, pen, number, label, the resource's dot) falls outside
+// what both contexts can show draws nothing: it is left out before any GDI work. Its value box,
+// which reaches beyond it, is still shown as drawing would; one holding saved areas is drawn.
+static bool outsideBothContexts(Q9Obj *o, const Env *env) {
+    int64_t l, t, r, b;
+    if (o->id == STORE_Q9) {
+        const Q9Point *p = static_cast<const Store *>(o)->wPentagon;
+        l = r = p[0].x;
+        t = b = p[0].y;
+        for (int i = 1; i < 5; ++i) {
+            l = p[i].x < l ? p[i].x : l;
+            r = p[i].x > r ? p[i].x : r;
+            t = p[i].y < t ? p[i].y : t;
+            b = p[i].y > b ? p[i].y : b;
+        }
+    } else if (o->id == PROCESS_Q9 || o->id == EVENT_Q9 || o->id == TERMINAL_Q9 || o->id == RESOURCE_Q9 ||
+               o->id == REFERENCE_Q9) {
+        const Q9Rect *w = get_object_rect(o);
+        l = w->left, t = w->top, r = w->right, b = w->bottom;
+    } else {
+        return false;
+    }
+    if (l > r) std::swap(l, r);
+    if (t > b) std::swap(t, b);
+    Q9List *areas = get_object_saved_areas(o);
+    if (areas && areas->count) return false;
+    constexpr int64_t kSlack = 8; // wide pens and the dot above a resource
+    bool any = false;
+    for (Q9Dc dc : {env->windowDC, env->bufferDC}) {
+        if (!dc) continue;
+        RECT c{};
+        const int kind = GetClipBox(hdc(dc), &c);
+        if (kind == ERROR) return false;
+        if (kind == NULLREGION) continue;
+        any = true;
+        if (l - kSlack < c.right && r + kSlack > c.left && t - kSlack < c.bottom && b + kSlack > c.top) return false;
+    }
+    return any;
+}
+
 void drawObjectIfVisible(Q9Obj *o, Env *env, Q9Gdi pen) {
     if (!o || !env) return;
     if ((get_object_layers(o) & envVisibleLayers(env)) == 0) return;
     if (isErasePen(env, pen)) restoreHoverAreas(env, get_object_saved_areas(o));
-    drawObjectSaveDC(o, env, pen);
+    if (!outsideBothContexts(o, env)) {
+        drawObjectSaveDC(o, env, pen);
+        return;
+    }
+    if ((o->id == PROCESS_Q9 || o->id == STORE_Q9 || o->id == RESOURCE_Q9) && env->height < 130 &&
+        !isErasePen(env, pen)) {
+        TextStateSaver window(hdc(env->windowDC));
+        TextStateSaver buffer(hdc(env->bufferDC));
+        show_object_values(o, env);
+    }
 }
 
 void drawObjectSaveDC(Q9Obj *o, Env *env, Q9Gdi pen) {
