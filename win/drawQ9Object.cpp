@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
-#include <utility>
 
 #include "frame/diag.h"
 #include "frame/options.h"
@@ -174,6 +173,35 @@ COLORREF penColour(HPEN pen) {
     if (pen && GetObjectW(pen, sizeof lp, &lp) == sizeof lp) return lp.lopnColor;
     return RGB(0, 0, 0);
 }
+void Extent::add(int64_t x, int64_t y) {
+    if (!any) {
+        left = right = x;
+        top = bottom = y;
+        any = true;
+        return;
+    }
+    left = x < left ? x : left;
+    right = x > right ? x : right;
+    top = y < top ? y : top;
+    bottom = y > bottom ? y : bottom;
+}
+bool outsideContexts(HDC w, HDC b, const Extent &e) {
+    constexpr int64_t kSlack = 8; // wide pens and the dot above a resource
+    if (!e.any) return false;
+    bool seen = false;
+    for (HDC dc : {w, b}) {
+        if (!dc) continue;
+        RECT c{};
+        const int kind = GetClipBox(dc, &c);
+        if (kind == ERROR) return false;
+        if (kind == NULLREGION) continue;
+        seen = true;
+        if (e.left - kSlack < c.right && e.right + kSlack > c.left && e.top - kSlack < c.bottom &&
+            e.bottom + kSlack > c.top)
+            return false;
+    }
+    return seen;
+}
 RECT clientRect(const Env *env) {
     RECT r{0, 0, 0, 0};
     if (!env || !env->hwnd || !GetClientRect(reinterpret_cast<HWND>(env->hwnd), &r)) r = RECT{0, 0, 0, 0};
@@ -338,40 +366,20 @@ void releaseEnvDCs(Env *env) {
 // what both contexts can show draws nothing: it is left out before any GDI work. Its value box,
 // which reaches beyond it, is still shown as drawing would; one holding saved areas is drawn.
 static bool outsideBothContexts(Q9Obj *o, const Env *env) {
-    int64_t l, t, r, b;
+    Extent e;
     if (o->id == STORE_Q9) {
-        const Q9Point *p = static_cast<const Store *>(o)->wPentagon;
-        l = r = p[0].x;
-        t = b = p[0].y;
-        for (int i = 1; i < 5; ++i) {
-            l = p[i].x < l ? p[i].x : l;
-            r = p[i].x > r ? p[i].x : r;
-            t = p[i].y < t ? p[i].y : t;
-            b = p[i].y > b ? p[i].y : b;
-        }
+        for (int i = 0; i < 5; ++i) e.add(static_cast<const Store *>(o)->wPentagon[i].x, static_cast<const Store *>(o)->wPentagon[i].y);
     } else if (o->id == PROCESS_Q9 || o->id == EVENT_Q9 || o->id == TERMINAL_Q9 || o->id == RESOURCE_Q9 ||
                o->id == REFERENCE_Q9) {
         const Q9Rect *w = get_object_rect(o);
-        l = w->left, t = w->top, r = w->right, b = w->bottom;
+        e.add(w->left, w->top);
+        e.add(w->right, w->bottom);
     } else {
         return false;
     }
-    if (l > r) std::swap(l, r);
-    if (t > b) std::swap(t, b);
     Q9List *areas = get_object_saved_areas(o);
     if (areas && areas->count) return false;
-    constexpr int64_t kSlack = 8; // wide pens and the dot above a resource
-    bool any = false;
-    for (Q9Dc dc : {env->windowDC, env->bufferDC}) {
-        if (!dc) continue;
-        RECT c{};
-        const int kind = GetClipBox(hdc(dc), &c);
-        if (kind == ERROR) return false;
-        if (kind == NULLREGION) continue;
-        any = true;
-        if (l - kSlack < c.right && r + kSlack > c.left && t - kSlack < c.bottom && b + kSlack > c.top) return false;
-    }
-    return any;
+    return outsideContexts(hdc(env->windowDC), hdc(env->bufferDC), e);
 }
 
 void drawObjectIfVisible(Q9Obj *o, Env *env, Q9Gdi pen) {
