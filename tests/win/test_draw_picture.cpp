@@ -1,6 +1,8 @@
 // The 254-object diagram of the drawing benchmark painted whole at several views and zooms,
 // with hover emphasis, a value box and the erase pass: the pixels of both contexts, pinned by
-// checksums taken from the drawing as it stands, so a faster paint keeps every pixel.
+// checksums taken from the drawing before objects that cannot show were left out, and compared
+// with the same view drawn on contexts reaching far beyond the window, where those objects are
+// drawn.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -25,6 +27,12 @@ uint64_t fnv(const std::vector<uint32_t> &pixels) {
 
 class DrawPicture : public DrawTest {
 protected:
+    void hover() {
+        // The third event has the pointer, the fifth process shows its values always.
+        set_cursor_inside(env->eventTab[2], 1);
+        static_cast<Process *>(envKindTable(env, PROCESS_Q9).table[4])->props.showAlways = 1;
+        env->showValues = 1;
+    }
     void build() {
         // The benchmark's diagram needs the whole table: no other objects beside the frame.
         env->dia_maxX = 8000;
@@ -45,10 +53,7 @@ protected:
 
 TEST_F(DrawPicture, BenchDiagramKeepsItsPixels) {
     build();
-    // The third event has the pointer, the fifth process shows its values always.
-    set_cursor_inside(env->eventTab[2], 1);
-    static_cast<Process *>(envKindTable(env, PROCESS_Q9).table[4])->props.showAlways = 1;
-    env->showValues = 1;
+    hover();
     struct View {
         int32_t zoom, x, y;
         int pen;
@@ -61,4 +66,51 @@ TEST_F(DrawPicture, BenchDiagramKeepsItsPixels) {
     for (const View &v : views)
         EXPECT_EQ(pictureAfter(v.zoom, v.x, v.y, env->pens[v.pen]), v.checksum)
             << "zoom " << v.zoom << " at " << v.x << "," << v.y << " pen " << v.pen;
+}
+
+// Each view drawn on fresh contexts of the window's size and on contexts reaching kMargin
+// pixels beyond it on every side (the same logical coordinates): the window's part is the same.
+TEST_F(DrawPicture, ObjectsLeftOutOfTheWindowChangeNoPixelOfIt) {
+    build();
+    hover();
+    constexpr int kMargin = 400;
+    PixelDc wide[2];
+    for (PixelDc &d : wide) {
+        d.create(W + 2 * kMargin, H + 2 * kMargin);
+        SetViewportOrgEx(d.dc, kMargin, kMargin, nullptr);
+        SelectObject(d.dc, font);
+        SelectObject(d.dc, reinterpret_cast<HBRUSH>(env->brushes[BRUSH_BACKGROUND]));
+        SetBkColor(d.dc, BG);
+    }
+    struct View {
+        int32_t zoom, x, y;
+    } views[] = {{100, 512, 384}, {100, 1500, 1200}, {100, 5500, 3500}, {100, -300, -200}, {300, 3000, 2000}};
+    for (const View &v : views) {
+        setView(v.zoom, v.x, v.y);
+        window.fill(BG);
+        buffer.fill(BG);
+        drawAll();
+        const Q9Dc ownW = env->windowDC, ownB = env->bufferDC;
+        for (PixelDc &d : wide) {
+            RECT all{-kMargin, -kMargin, W + kMargin, H + kMargin};
+            FillRect(d.dc, &all, reinterpret_cast<HBRUSH>(env->brushes[BRUSH_BACKGROUND]));
+        }
+        env->windowDC = reinterpret_cast<Q9Dc>(wide[0].dc);
+        env->bufferDC = reinterpret_cast<Q9Dc>(wide[1].dc);
+        drawAll();
+        env->windowDC = ownW;
+        env->bufferDC = ownB;
+        GdiFlush();
+        for (int k = 0; k < 2; ++k) {
+            const PixelDc &own = k ? buffer : window;
+            int differ = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    if (own.bits[y * W + x] != wide[k].bits[(y + kMargin) * (W + 2 * kMargin) + x + kMargin]) ++differ;
+            EXPECT_EQ(differ, 0) << (k ? "back buffer" : "window") << ", zoom " << v.zoom << " at " << v.x << "," << v.y;
+        }
+    }
+    // Saved areas made on the wide contexts go with the next drawing on the window's own.
+    drawAll();
+    for (PixelDc &d : wide) d.destroy();
 }
