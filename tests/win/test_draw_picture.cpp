@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench_diagram.h"
+#include "model/attribute.h"
 #include "model/object_utility.h"
 #include "test_draw_fixture.h"
 
@@ -73,6 +74,11 @@ TEST_F(DrawPicture, BenchDiagramKeepsItsPixels) {
 TEST_F(DrawPicture, ObjectsLeftOutOfTheWindowChangeNoPixelOfIt) {
     build();
     hover();
+    // Value boxes on every object that has them: one whose object is above the window reaches into it.
+    for (int kind : {PROCESS_Q9, STORE_Q9, RESOURCE_Q9}) {
+        EnvKindTable t = envKindTable(env, kind);
+        for (int i = 0; i < *t.count; ++i) addObjAttr(t.table[i], "VISA_ATTRIBUT", "ID", ATTR_VALUE_ROW, "");
+    }
     constexpr int kMargin = 400;
     PixelDc wide[2];
     for (PixelDc &d : wide) {
@@ -84,12 +90,15 @@ TEST_F(DrawPicture, ObjectsLeftOutOfTheWindowChangeNoPixelOfIt) {
     }
     struct View {
         int32_t zoom, x, y;
-    } views[] = {{100, 512, 384}, {100, 1500, 1200}, {100, 5500, 3500}, {100, -300, -200}, {300, 3000, 2000}};
+    } views[] = {{100, 512, 384}, {100, 512, 554},  {100, 1500, 1200},
+                 {100, 5500, 3500}, {100, -300, -200}, {300, 3000, 2000}};
     for (const View &v : views) {
         setView(v.zoom, v.x, v.y);
         window.fill(BG);
         buffer.fill(BG);
         drawAll();
+        if (v.y == 554) // the first process ends 10 pixels above the window, its value box below
+            EXPECT_GT(window.count(RECT{0, 0, 200, 12}, RGB(252, 248, 220)), 0) << "value box at the top";
         const Q9Dc ownW = env->windowDC, ownB = env->bufferDC;
         for (PixelDc &d : wide) {
             RECT all{-kMargin, -kMargin, W + kMargin, H + kMargin};
