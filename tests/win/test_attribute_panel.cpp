@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "attribute_panel.h"
+#include "win/model/attribute_panel.h"
 #include "frame/childtable.h"
 #include "host.h"
 #include "list/los.h"
@@ -17,7 +17,7 @@
 #include "model/env.h"
 #include "model/objects.h"
 #include "model/rows.h"
-#include "wtext.h"
+#include "win/wtext.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "child_keys.h"
+#include "win/window/child_keys.h"
 #include "fsm/fsm_iface.h"
 #include "model/object_utility.h"
-#include "shorttext.h"
+#include "win/window/shorttext.h"
 #include "test_draw_fixture.h"
 #include "window/window_iface.h"
 

@@ -9,29 +9,29 @@
 #include <string>
 #include <vector>
 
-#include "bitmap_picture.h"
-#include "child.h"
-#include "child_services.h"
-#include "child_window.h"
-#include "drawQ9Object.h"
+#include "win/frame/bitmap_picture.h"
+#include "win/window/child.h"
+#include "win/window/child_services.h"
+#include "win/window/child_window.h"
+#include "win/window/drawQ9Object.h"
 #include "frame/childtable.h"
 #include "frame/options.h"
 #include "frame/session.h"
 #include "frame/sm_stack.h"
 #include "host.h"
 #include "list/alloc.h"
-#include "mainwnd.h"
-#include "menu_window_hndlr.h"
+#include "win/frame/mainwnd.h"
+#include "win/frame/menu_window_hndlr.h"
 #include "model/diagram.h"
 #include "model/draw_iface.h"
 #include "model/env.h"
 #include "model/line.h"
 #include "model/objects.h"
 #include "diagram_window.h"
-#include "open_diagram.h"
+#include "win/window/open_diagram.h"
 #include "reader/checksum.h"
 #include "reader/integrity.h"
-#include "win_utility.h"
+#include "win/frame/win_utility.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include "context_help.h"
-#include "filenamedialog.h"
+#include "win/frame/context_help.h"
+#include "win/frame/filenamedialog.h"
 #include "model/coords.h"
 #include "model/object_utility.h"
 #include "test_draw_fixture.h"
-#include "wm_command.h"
+#include "win/frame/wm_command.h"
 
 using EnlargeArea = DrawTest;
 

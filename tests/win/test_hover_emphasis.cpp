@@ -2,7 +2,7 @@
 // erasing an object takes its value box off both contexts first; every saved area is released.
 #include "fsm/fsm.h"
 #include "fsm/fsm_window.h"
-#include "fsm_window_win.h"
+#include "win/fsm/fsm_window_win.h"
 #include "model/attribute.h"
 #include "test_draw_fixture.h"
 

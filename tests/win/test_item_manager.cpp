@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "host.h"
-#include "item_manager.h"
+#include "win/items/item_manager.h"
 #include "list/los.h"
-#include "wtext.h"
+#include "win/wtext.h"
 
 namespace {
 

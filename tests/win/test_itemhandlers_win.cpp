@@ -9,8 +9,8 @@
 #include <string>
 
 #include "host.h"
-#include "itemhandlers_win.h"
-#include "wtext.h"
+#include "win/items/itemhandlers_win.h"
+#include "win/wtext.h"
 
 namespace {
 

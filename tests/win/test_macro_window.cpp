@@ -16,12 +16,12 @@
 #include "frame/progstart.h"
 #include "host.h"
 #include "q9drive.h"
-#include "host_win.h"
+#include "win/frame/host_win.h"
 #include "list/alloc.h"
 #include "list/los.h"
-#include "macro_console.h"
-#include "mainwnd.h"
-#include "wtext.h"
+#include "win/analysis/macro_console.h"
+#include "win/frame/mainwnd.h"
+#include "win/wtext.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "frame/strlist.h"
-#include "dialogs_iface.h"
-#include "helper.h"
-#include "menu.h"
-#include "program_start.h"
-#include "wtext.h"
+#include "win/dialogs/dialogs_iface.h"
+#include "win/frame/helper.h"
+#include "win/frame/menu.h"
+#include "win/frame/program_start.h"
+#include "win/wtext.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "helper.h"
+#include "win/frame/helper.h"
 #include "output/postproc.h"
 #include "q9drive.h"
-#include "wtext.h"
+#include "win/wtext.h"
 
 namespace {
 

@@ -9,25 +9,25 @@
 #include <string>
 #include <vector>
 
-#include "child.h"
+#include "win/window/child.h"
 #include "diagram_window.h"
-#include "drawQ9Object.h"
+#include "win/window/drawQ9Object.h"
 #include "frame/childtable.h"
 #include "frame/session.h"
 #include "frame/sm_stack.h"
 #include "host.h"
 #include "list/alloc.h"
-#include "mainwnd.h"
+#include "win/frame/mainwnd.h"
 #include "model/draw_iface.h"
 #include "model/env.h"
 #include "model/objects.h"
-#include "open_diagram.h"
+#include "win/window/open_diagram.h"
 #include "output/cover.h"
-#include "print_cover.h"
+#include "win/output/print_cover.h"
 #include "model/object_utility.h"
 #include "reader/checksum.h"
 #include "reader/integrity.h"
-#include "win_utility.h"
+#include "win/frame/win_utility.h"
 
 namespace {
 

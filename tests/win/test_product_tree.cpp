@@ -14,8 +14,8 @@
 #include "items/items.h"
 #include "list/alloc.h"
 #include "list/los.h"
-#include "product_tree.h"
-#include "wtext.h"
+#include "win/items/product_tree.h"
+#include "win/wtext.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "child_rmenu.h"
-#include "child_wm_command.h"
+#include "win/window/child_rmenu.h"
+#include "win/window/child_wm_command.h"
 #include "frame/sm_stack.h"
 #include "frame/statusline.h"
 #include "list/los.h"
 #include "model/object_utility.h"
 #include "test_draw_fixture.h"
 #include "window/window_iface.h"
-#include "wtext.h"
+#include "win/wtext.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "detail.h"
+#include "win/window/detail.h"
 #include "frame/diag.h"
 #include "test_draw_fixture.h"
 #include "window/window_iface.h"

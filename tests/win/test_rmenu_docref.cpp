@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "host.h"
-#include "openReference.h"
+#include "win/frame/openReference.h"
 #include "q9drive.h"
-#include "wtext.h"
+#include "win/wtext.h"
 
 namespace {
 

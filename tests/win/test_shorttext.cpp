@@ -3,9 +3,9 @@
 #include <string>
 
 #include "frame/strlist.h"
-#include "shorttext.h"
+#include "win/window/shorttext.h"
 #include "test_draw_fixture.h"
-#include "wtext.h"
+#include "win/wtext.h"
 
 namespace {
 Q9Window win(HWND h) { return reinterpret_cast<Q9Window>(h); }
