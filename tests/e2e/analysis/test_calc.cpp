@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e.h"
-#include "../../bench/bench_file.h" // the diagram at the reader's limits
+#include "../../../bench/bench_file.h" // the diagram at the reader's limits
 #include "html_handler.h"
 
 #include <commctrl.h>

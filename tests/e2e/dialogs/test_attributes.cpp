@@ -9,7 +9,7 @@
 
 #include "e2e.h"
 
-#include "../../bench/bench_file.h" // the diagram at the reader's limits
+#include "../../../bench/bench_file.h" // the diagram at the reader's limits
 
 #include <commctrl.h>
 
