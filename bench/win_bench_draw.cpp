@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench_diagram.h"
-#include "drawQ9Object.h"
+#include "win/window/drawQ9Object.h"
 #include "frame/session.h"
 #include "list/alloc.h"
 #include "model/diagram.h"
@@ -18,7 +18,7 @@
 #include "model/env.h"
 #include "model/object_utility.h"
 #include "window/hittest.h"
-#include "win_utility.h"
+#include "win/frame/win_utility.h"
 
 namespace {
 constexpr int kRounds = 15;
