@@ -743,12 +743,6 @@ LRESULT dispatchChild(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM
     case WM_SIZE:
         if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) {
             childFullRedraw(window, env);
-            // The move that comes with the same placement finds the picture already made for it.
-            RECT r{};
-            if (GetWindowRect(window, &r)) {
-                g_lastMoved = window;
-                g_lastMovedRect = r;
-            }
             return 0;
         }
         return DefWindowProcW(window, message, wParam, lParam);
