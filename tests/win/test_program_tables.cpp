@@ -30,6 +30,7 @@
 #include "output/postproc.h"
 #include "output/reportprint.h"
 #include "win/program_tables.h"
+#include "win/window/window_hooks.h"
 #include "window/window_iface.h"
 
 namespace {
@@ -79,6 +80,7 @@ void resetTables() {
     setToolWindowOpeners(defaultToolWindowOpeners());
     setCalcHooks(defaultCalcHooks());
     setTextSearchPlatform(defaultTextSearchPlatform());
+    setDiagramWindowHooks(defaultDiagramWindowHooks());
 }
 
 } // namespace
@@ -111,6 +113,7 @@ TEST(ProgramTables, EveryEntryIsTheProgramsOwn) {
     expectInstalled("calculation and text search windows", toolWindowOpeners(), defaultToolWindowOpeners());
     expectInstalled("calculi", calcHooks(), defaultCalcHooks());
     expectInstalled("text search documents", textSearchPlatform(), defaultTextSearchPlatform());
+    expectInstalled("diagram window's owned windows", diagramWindowHooks(), defaultDiagramWindowHooks());
     EXPECT_NE(itemManagerDialog(), nullptr);
     EXPECT_NE(itemTypeEditor(), nullptr);
 }

@@ -23,6 +23,7 @@
 #include "win/resource.h"
 #include "win/frame/tabjump.h"
 #include "win/analysis/toolwindow.h"
+#include "win/window/window_hooks.h"
 #include "win/wtext.h"
 
 namespace {
@@ -292,4 +293,7 @@ void installTextSearch() {
     openers.openTextSearch = openTextSearchWindow;
     setToolWindowOpeners(openers);
     setTextSearchPlatform(TextSearchPlatform{makePrivateFolder, copyFileExclusive, removeFolder});
+    DiagramWindowHooks closing{};
+    closing.closeTextSearchOf = closeTextSearchOf;
+    setDiagramWindowHooks(closing);
 }

@@ -41,7 +41,8 @@ int show_object_dialogs(HWND owner);
 // Everything a diagram window has open: its editors, then its dialogs, the direct event dialog
 // that is never registered included. How many windows were closed.
 int closeDiagramDialogs(HWND diagram);
-// Fills the model's dialog services and the state machine's direct event dialog; at start.
+// Fills the model's dialog services, the state machine's direct event dialog and the diagram
+// window's editor and closing entries; at start.
 void installEditManager();
 
 // ---- the simple property window ---------------------------------------------------------------
