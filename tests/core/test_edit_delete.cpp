@@ -212,6 +212,36 @@ TEST_F(EditDelete, KeptSignalsAndLinksHangOnTerminalsAboveAndBelow) {
     EXPECT_TRUE(audit());
 }
 
+TEST_F(EditDelete, TheQuestionsAskSignalsFirstInwardBeforeOutwardAndLinksLast) {
+    Event *e = event("E", 100, 100);
+    Resource *r = resource("R", 320, 500);
+    Process *q = proc("Q", 500, 500);
+    Process *s = proc("S", 100, 300);
+    p->connectionArea = 1;
+    ASSERT_EQ(create_signal(env, e, p, 22), 1);
+    q->connectionArea = 3;
+    ASSERT_EQ(create_signal(env, p, q, 19), 1);
+    Pipe *in = flow(s, p), *out = flow(p, q);
+    ASSERT_EQ(create_link(env, r, p, 28), 1);
+    Q9Obj *asked[] = {env->signalTab[0], env->signalTab[1], in, out, env->linkTab[0]};
+    std::vector<std::string> names;
+    for (Q9Obj *c : asked) {
+        if (c->id == LINK_Q9)
+            copyBounded(static_cast<Link *>(c)->props.designation, sizeof static_cast<Link *>(c)->props.designation, "Maskin");
+        else
+            giveData(c);
+        names.push_back(std::string("[ ") + c->name + " ]");
+    }
+    mark(p);
+    host.answers = {Q9_IDNO, Q9_IDNO, Q9_IDNO, Q9_IDNO, Q9_IDNO};
+    EXPECT_EQ(deleteMarkedObjects(env), 1);
+    ASSERT_EQ(host.boxes.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_NE(host.boxes[i].text.find(names[i]), std::string::npos) << i << ": " << host.boxes[i].text;
+    EXPECT_EQ(env->nextSignal + env->nextPipe + env->nextLink, 0);
+    EXPECT_TRUE(audit());
+}
+
 TEST_F(EditDelete, DeletingAnInSignalShiftsTheOthersOfItsKind) {
     Event *e1 = event("E1", 50, 100), *e2 = event("E2", 150, 100);
     p->connectionArea = 1;
