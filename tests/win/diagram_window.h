@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
-#include "diagram_iface.h"
+#include "win/window/diagram_iface.h"
 #include "frame/session.h"
-#include "open_diagram.h"
+#include "win/window/open_diagram.h"
 #include "reader/checksum.h"
 #include "reader/integrity.h"
 

@@ -29,7 +29,7 @@
 #include "frame/progstart.h"
 #include "output/postproc.h"
 #include "output/reportprint.h"
-#include "program_tables.h"
+#include "win/program_tables.h"
 #include "window/window_iface.h"
 
 namespace {
