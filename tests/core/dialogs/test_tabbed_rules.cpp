@@ -23,11 +23,7 @@
 
 namespace {
 
-std::string examplePath() {
-    std::string here = __FILE__;
-    here.resize(here.find_last_of("/\\") + 1);
-    return here + "../../dist/examples/Orderflode.q9";
-}
+std::string examplePath() { return sourceRoot() + "dist/examples/Orderflode.q9"; }
 
 class TabbedRules : public ReaderTest {
 protected:

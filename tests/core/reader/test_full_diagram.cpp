@@ -4,7 +4,7 @@
 // other half; freeing it gives every block back.
 #include <string>
 
-#include "../../bench/bench_file.h" // the diagram at the reader's limits
+#include "../../../bench/bench_file.h" // the diagram at the reader's limits
 #include "frame/strlist.h"
 #include "list/los.h"
 #include "model/attribute.h"

@@ -111,6 +111,64 @@ TEST_F(ModelConnections, KindsWithoutTheListAreRefused) {
     EXPECT_EQ(insert_outlink_by_kind(e, &s), -1);
 }
 
+// Taking a line out of an end without that list: the kinds that hold no flows at all let a flow
+// go quietly; every other miss is a panic.
+TEST_F(ModelConnections, TakingOutOfAKindWithoutTheListPanicsUnlessItHoldsNoFlows) {
+    Event *e = add(newEvent(window, env, "e", 10, 10, 60, 40, nullptr));
+    Store *s = add(newStore(window, env, "s", 500, 500, nullptr));
+    Resource *r = add(newResource(window, env, "r", 10, 300, 110, 360, nullptr));
+    Q9Obj line{PIPE_Q9, "l"}, pipe{PIPE_Q9, "f"}, signal{SIGNAL_Q9, "s"}, link{LINK_Q9, "k"}, note{TEXTNOTE_Q9, "n"};
+    struct Case {
+        const char *what;
+        void (*take)(Q9Obj *, Q9Obj *);
+        Q9Obj *end;
+        int panics;
+    } cases[] = {
+        {"in-flow at an event", deleteInflow, e, 0},
+        {"out-flow at an event", deleteOutflow, e, 0},
+        {"in-flow at a flow", deleteInflow, &pipe, 0},
+        {"out-flow at a signal", deleteOutflow, &signal, 0},
+        {"in-flow at a link", deleteInflow, &link, 0},
+        {"out-flow at a resource", deleteOutflow, r, 1},
+        {"in-flow at a note", deleteInflow, &note, 1},
+        {"out-flow at a note", deleteOutflow, &note, 1},
+        {"in-signal at an event", deleteInsignal, e, 1},
+        {"out-signal at a store", deleteOutsignal, s, 1},
+        {"in-signal at a resource", deleteInsignal, r, 1},
+        {"out-signal at a flow", deleteOutsignal, &pipe, 1},
+        {"in-flow at nothing", deleteInflow, nullptr, 0},
+        {"out-signal at nothing", deleteOutsignal, nullptr, 0},
+    };
+    for (const Case &c : cases) {
+        resetPanicCounter();
+        c.take(&line, c.end);
+        EXPECT_EQ(panicCount(), c.panics) << c.what;
+    }
+    resetPanicCounter();
+}
+
+// A delivery flow leaves its process from the delivery slot: it stands there for the check only
+// while it is marked a delivery, and taking it out empties the slot.
+TEST_F(ModelConnections, TheDeliverySlotHoldsOnlyADeliveryFlow) {
+    Process *a = process("a", 100, 100, 200, 160);
+    Process *b = process("b", 300, 300, 400, 360);
+    Pipe *f = add(newPipeBetween(window, env, "f", a, b, nullptr));
+    addOutflow(b, f);
+    a->deliveryFlow = f;
+    a->deliveryCount = 1;
+    f->delivery = 1;
+    EXPECT_EQ(indoor_pipe(f), 1);
+    EXPECT_EQ(panicCount(), 0);
+    f->delivery = 0;
+    EXPECT_EQ(indoor_pipe(f), 0);
+    EXPECT_EQ(panicCount(), 1);
+    resetPanicCounter();
+    deleteOutflow(f, a);
+    EXPECT_EQ(a->deliveryFlow, nullptr);
+    EXPECT_EQ(a->deliveryCount, 0);
+    deleteInflow(f, b);
+}
+
 TEST_F(ModelConnections, FlowNeedsMoreThanThirtyAcrossAndFifteenDown) {
     Process *a = process("a", 100, 100, 200, 160); // start (199, 130)
     struct Case {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -20,21 +19,7 @@
 using Strings = std::vector<std::string>;
 
 namespace {
-// The folder the tests started in: a build may compile a relative source name, which the
-// fixtures' change of folder would otherwise leave pointing nowhere.
-const std::string kStartFolder = [] {
-    char path[4096] = "";
-    return std::string(getcwd(path, sizeof path) ? path : ".") + "/";
-}();
-
-std::string distFolder() {
-    std::string here = __FILE__;
-    if (!here.empty() && here[0] != '/' && here[0] != '\\' && here.find(':') == std::string::npos)
-        here = kStartFolder + here;
-    std::size_t cut = here.find_last_of("/\\");
-    here.resize(cut == std::string::npos ? 0 : cut + 1);
-    return here + "../../dist/";
-}
+std::string distFolder() { return sourceRoot() + "dist/"; }
 } // namespace
 
 // Each case starts from a fresh client with m.mcr and n.mcr on disk and m.mcr loaded.

@@ -172,11 +172,7 @@ TEST_F(Tips, AMissingTipFileGetsTheInstallationError) {
 // The tips shipped in the program folder: the marker, the three tier folders read at start,
 // and every tip a heading and a text in Windows-1252.
 TEST_F(Tips, TheShippedTipsLoadAndShow) {
-    std::string source = __FILE__;
-    std::size_t cut = source.find_last_of("/\\");
-    cut = cut == std::string::npos ? 0 : source.find_last_of("/\\", cut - 1);
-    cut = cut == std::string::npos ? 0 : source.find_last_of("/\\", cut - 1);
-    std::string dist = source.substr(0, cut + 1) + "dist" + S;
+    std::string dist = sourceRoot() + "dist" + S;
     FILE *marker = std::fopen((dist + "tod" + S + "Q9.tod").c_str(), "rb");
     if (!marker) GTEST_SKIP() << "no sources at " << dist;
     std::fclose(marker);

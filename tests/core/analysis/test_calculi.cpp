@@ -641,9 +641,7 @@ TEST_F(CalcTest, TheShippedExampleTracesItsLongerRouteAndSumsAndProfitsRun) {
     insertObject(border, env);
     env->border = border;
     env->current_object = border;
-    std::string here = __FILE__;
-    here = here.substr(0, here.find_last_of("/\\") + 1);
-    ASSERT_EQ(readDiagramFile(window, env, (here + "../../dist/examples/Kalkyl.q9").c_str()), READ_DONE);
+    ASSERT_EQ(readDiagramFile(window, env, (sourceRoot() + "dist/examples/Kalkyl.q9").c_str()), READ_DONE);
     host.boxes.clear();
     calculationsNow(env, CALC_MAX, "tid", "MAX");
     ASSERT_EQ(shown.size(), 2u) << "the update list, then the report";

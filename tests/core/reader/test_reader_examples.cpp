@@ -14,12 +14,7 @@
 #include "test_reader_fixture.h"
 
 namespace {
-std::string examplesFolder() {
-    std::string here = __FILE__;
-    std::size_t cut = here.find_last_of("/\\");
-    here.resize(cut == std::string::npos ? 0 : cut + 1);
-    return here + "../../dist/examples/";
-}
+std::string examplesFolder() { return sourceRoot() + "dist/examples/"; }
 const char *const kExamples[] = {"Orderflode.q9", "Reklamation.q9", "Verkstad.q9", "Kalkyl.q9"};
 } // namespace
 

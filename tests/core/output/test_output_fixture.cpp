@@ -129,9 +129,4 @@ int findBlock(const std::vector<std::string> &lines, const std::vector<std::stri
     return -1;
 }
 
-std::string examplesFolder() {
-    std::string here = __FILE__;
-    std::size_t cut = here.find_last_of("/\\");
-    here.resize(cut == std::string::npos ? 0 : cut + 1);
-    return here + "../../dist/examples/";
-}
+std::string examplesFolder() { return sourceRoot() + "dist/examples/"; }

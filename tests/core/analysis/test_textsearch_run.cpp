@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../../bench/bench_file.h" // the diagram at the reader's limits
+#include "../../../bench/bench_file.h" // the diagram at the reader's limits
 #include "analysis/reports.h"
 #include "analysis/textsearch.h"
 #include "frame/childtable.h"

@@ -39,12 +39,37 @@ protected:
         insertMarked(o, env);
     }
     bool inTable(const Q9Obj *o) { return findPtrIndex(env->objTab, &env->nextObj, o) >= 0; }
+    // P with data on an in-signal from an event, an out-signal to Q and a link from a resource.
+    struct Around {
+        Process *q;
+        Resource *r;
+        Signal *in, *out;
+        Link *link;
+    };
+    void signalsAndLinkWithData() {
+        Event *e = event("E", 100, 100);
+        Around &a = around;
+        a.r = resource("R", 320, 500);
+        a.q = proc("Q", 500, 500);
+        p->connectionArea = 1;
+        ASSERT_EQ(create_signal(env, e, p, 22), 1); // into P: its end
+        a.q->connectionArea = 3;
+        ASSERT_EQ(create_signal(env, p, a.q, 19), 1); // out of P: one segment above its start
+        ASSERT_EQ(create_link(env, a.r, p, 28), 1);
+        a.in = static_cast<Signal *>(env->signalTab[0]);
+        a.out = static_cast<Signal *>(env->signalTab[1]);
+        a.link = static_cast<Link *>(env->linkTab[0]);
+        giveData(a.in);
+        giveData(a.out);
+        copyBounded(a.link->props.designation, sizeof a.link->props.designation, "Maskin");
+    }
     std::vector<std::string> titles() {
         std::vector<std::string> out;
         for (auto &b : host.boxes) out.push_back(b.title);
         return out;
     }
     Process *p = nullptr;
+    Around around{};
 };
 
 TEST_F(EditDelete, ConnectionsWithoutDataGoWithTheObjectUnasked) {
@@ -179,20 +204,11 @@ TEST_F(EditDelete, AFullDiagramCannotKeepAConnection) {
 }
 
 TEST_F(EditDelete, KeptSignalsAndLinksHangOnTerminalsAboveAndBelow) {
-    Event *e = event("E", 100, 100);
-    Resource *r = resource("R", 320, 500);
-    Process *q = proc("Q", 500, 500);
-    p->connectionArea = 1;
-    ASSERT_EQ(create_signal(env, e, p, 22), 1); // into P: its end
-    q->connectionArea = 3;
-    ASSERT_EQ(create_signal(env, p, q, 19), 1); // out of P: one segment above its start
-    ASSERT_EQ(create_link(env, r, p, 28), 1);
-    Signal *in = static_cast<Signal *>(env->signalTab[0]);
-    Signal *out = static_cast<Signal *>(env->signalTab[1]);
-    Link *l = static_cast<Link *>(env->linkTab[0]);
-    giveData(in);
-    giveData(out);
-    copyBounded(l->props.designation, sizeof l->props.designation, "Maskin");
+    ASSERT_NO_FATAL_FAILURE(signalsAndLinkWithData());
+    Process *q = around.q;
+    Resource *r = around.r;
+    Signal *in = around.in, *out = around.out;
+    Link *l = around.link;
     const Q9Point inEnd{in->last.mx2, in->last.my2}, outStart{out->first.mx1, out->first.my1};
     const Q9Point linkEnd{l->mx2, l->my2};
     mark(p);
@@ -209,6 +225,24 @@ TEST_F(EditDelete, KeptSignalsAndLinksHangOnTerminalsAboveAndBelow) {
     EXPECT_EQ(tLink->mRect.bottom, linkEnd.y + 1);
     EXPECT_EQ(q->inSignalCount, 1);
     EXPECT_EQ(r->outLinkCount, 1);
+    EXPECT_TRUE(audit());
+}
+
+TEST_F(EditDelete, TheQuestionsAskSignalsFirstInwardBeforeOutwardAndLinksLast) {
+    ASSERT_NO_FATAL_FAILURE(signalsAndLinkWithData());
+    Pipe *inFlow = flow(proc("S", 100, 300), p), *outFlow = flow(p, around.q);
+    giveData(inFlow);
+    giveData(outFlow);
+    std::vector<std::string> names;
+    for (Q9Obj *c : std::initializer_list<Q9Obj *>{around.in, around.out, inFlow, outFlow, around.link})
+        names.push_back(std::string("[ ") + c->name + " ]");
+    mark(p);
+    host.answers = {Q9_IDNO, Q9_IDNO, Q9_IDNO, Q9_IDNO, Q9_IDNO};
+    EXPECT_EQ(deleteMarkedObjects(env), 1);
+    ASSERT_EQ(host.boxes.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_NE(host.boxes[i].text.find(names[i]), std::string::npos) << i << ": " << host.boxes[i].text;
+    EXPECT_EQ(env->nextSignal + env->nextPipe + env->nextLink, 0);
     EXPECT_TRUE(audit());
 }
 
