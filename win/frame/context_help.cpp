@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "win/window/diagram_iface.h"
+#include "win/frame/frame_hooks.h"
 #include "win/frame/drawboard.h"
 #include "frame/board.h"
 #include "frame/childtable.h"
@@ -418,7 +418,7 @@ void main_window_wm_help(HWND window, HELPINFO *request) {
             return;
         }
     }
-    RECT basket = basketRect();
+    RECT basket = frameDiagramWindows().basketRect();
     if (basket.right > basket.left && basket.bottom > basket.top) {
         POINT corners[2] = {{basket.left, basket.top}, {basket.right, basket.bottom}};
         MapWindowPoints(window, nullptr, corners, 2);
