@@ -872,7 +872,8 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY: wm_notify(window, lParam); return 0;
     case WM_HELP: main_window_wm_help(window, reinterpret_cast<HELPINFO *>(lParam)); return 0;
     case WM_KEYDOWN:
-        if (wParam == VK_SPACE && isCursorOnTitleBar(window)) frameDiagramWindows().setWindowCaption(window, getGroupPath(), 1);
+        if (wParam == VK_SPACE && isCursorOnTitleBar(window))
+            frameDiagramWindows().setWindowCaption(window, getGroupPath(), 1);
         return 0;
     case WM_KEYUP: onKeyUp(window, wParam); return 0;
     case WM_CHAR: onChar(window, wParam); return 0;
