@@ -1,6 +1,6 @@
 // bench_formulas: recomputing every formula of a 254-object diagram whose objects carry 40
 // attributes each, in chains of references within an object and across objects, beside the
-// floor of that work: one pass that reads every attribute's value once; then the engine's lookups
+// floor of that work: one pass that reads every attribute's value once; then the plain lookups
 // alone, and every object turned into its row (formulas computed on the way), beside the same
 // floor. Work and floor are timed in alternating rounds.
 #include <cstdio>
@@ -60,10 +60,10 @@ long long readEveryValueOnce(Env *env) {
     return sum;
 }
 
-// What the engine's lookups alone cost: every reference of every formula found as the engine
-// finds it, its name among the object's own attributes, then an $OBJ.KEY's object over the
-// object table by "ID" and its key among that object's attributes. The recalculation cannot go
-// below this.
+// What the plain lookups cost: every reference of every formula found by a scan, its name among
+// the object's own attributes, then an $OBJ.KEY's object over the object table by "ID" and its
+// key among that object's attributes. The engine finds them through tables made once per
+// recalculation instead, so the recalculation now runs below this.
 int lookUpEveryReference(Env *env, Q9List *objects) {
     int found = 0;
     char reference[FORMULA_TEXT_SIZE];

@@ -17,6 +17,7 @@
 #include "win/analysis/searchGUI.h"
 #include "win/analysis/textsearch_win.h"
 #include "win/frame/win_utility.h"
+#include "win/fsm/fsm_window_win.h"
 
 namespace {
 void titleModified(Q9Window window, int on) { setTitleModified((HWND)window, on); }
@@ -29,6 +30,7 @@ void installProgramTables() {
     installStatusBarWriter();
     setChildTableHooks(ChildTableHooks{titleModified});
     installDiagramWindowServices();
+    installFsmWindowServices();
     installObjectDialogs();
     installListWindows();
     installCalcDialog();

@@ -90,6 +90,11 @@ struct Run {
     char aspect[CALC_ASPECT_MAX + 1];
     char op[16];
     char lowOp[16];
+    // The generated names, made once for the run: TRANSPORT_{A}, PROCENTANDEL_{A}, ACC_{OP}_{A},
+    // B_{OP}_{A}, {OP}_{A}, ID_{OP}_{A}, and {BASE}_{A} of a process and of a store.
+    char transportName[CALC_NAME_SIZE + 16], shareName[CALC_NAME_SIZE + 16], accName[CALC_NAME_SIZE + 16],
+        bName[CALC_NAME_SIZE + 16], opName[CALC_NAME_SIZE + 16], idName[CALC_NAME_SIZE + 16],
+        baseName[2][CALC_NAME_SIZE + 16];
     int simulation;
     // The objects marked before the walk: they are end points by choice.
     Q9Obj *startMarked[CALC_TABLE_SIZE];
@@ -122,20 +127,28 @@ void expectedBFormula(const Run &r, Q9Obj *o, char *out, std::size_t size) {
     int n = 0;
     Q9Obj **in = inFlowsOf(o, &n);
     std::size_t used = 0;
-    bool any = false;
+    // Appends the texts; false when they do not fit with the terminator.
+    auto append = [&](std::initializer_list<const char *> texts) {
+        for (const char *text : texts) {
+            const std::size_t length = std::strlen(text);
+            if (length >= size - used) return false;
+            std::memcpy(out + used, text, length + 1);
+            used += length;
+        }
+        return true;
+    };
     for (int i = 0; i < n; ++i) {
         const char *id = idOf(in[i]);
         if (!id) continue;
-        int w = any ? std::snprintf(out + used, size - used, " $%s.ACC_%s_%s", id, r.op, r.aspect)
-                    : std::snprintf(out + used, size - used, "#%s $%s.ACC_%s_%s", r.lowOp, id, r.op, r.aspect);
-        if (w < 0 || (std::size_t)w >= size - used) {
+        // "#op $ID.ACC_OP_A" for the first argument, " $ID.ACC_OP_A" for the others.
+        const bool fits = used == 0 ? append({"#", r.lowOp, " $", id, ".ACC_", r.op, "_", r.aspect})
+                                    : append({" $", id, ".ACC_", r.op, "_", r.aspect});
+        if (!fits) {
             // Too long for the buffer: marked so that the length check refuses it.
             std::memset(out, 'x', size - 1);
             out[size - 1] = 0;
             return;
         }
-        used += (std::size_t)w;
-        any = true;
     }
 }
 
@@ -149,6 +162,23 @@ attribute *findIn(Q9List *list, const char *name) {
 int ensure(Q9List *list, const char *name, const char *text, int kind) {
     if (findAttribute(name, list) >= 0) return 0;
     return addAttribute(list, name, text, kind, generatedByText());
+}
+
+// The same with its text written by text(buffer, size) only when it is appended.
+template <class Text> int ensureWritten(Q9List *list, const char *name, int kind, Text &&text) {
+    if (findAttribute(name, list) >= 0) return 0;
+    char buffer[FORMULA_TEXT_SIZE];
+    text(buffer, sizeof buffer);
+    return addAttribute(list, name, buffer, kind, generatedByText());
+}
+
+// A generated value: a draw under -simulation (drawn whether or not the attribute is there),
+// else "0".
+int ensureValue(const Run &r, Q9List *list, const char *name) {
+    if (!r.simulation) return ensure(list, name, "0", ATTR_VALUE_ROW);
+    char text[16];
+    cut(text, sizeof text, "%d", simulatedValue(r));
+    return ensure(list, name, text, ATTR_VALUE_ROW);
 }
 
 
@@ -214,45 +244,41 @@ int prepareAttributes(Run &r, Pipe *f) {
     if (!list) return 0;
     Q9Obj *s = f->source, *t = f->target;
     const char *sid = idOf(s), *tid = idOf(t);
-    char name[CALC_NAME_SIZE + 16], text[FORMULA_TEXT_SIZE];
+    char text[FORMULA_TEXT_SIZE];
     int added = 0;
     bool sum = r.kind != CALC_MINMAX;
 
-    cut(name, sizeof name, "TRANSPORT_%s", r.aspect);
-    if (r.simulation) cut(text, sizeof text, "%d", simulatedValue(r));
-    else cut(text, sizeof text, "0");
-    added |= ensure(list, name, text, ATTR_VALUE_ROW);
+    added |= ensureValue(r, list, r.transportName);
 
     if (sum && isFlowNode(s)) {
-        cut(name, sizeof name, "PROCENTANDEL_%s", r.aspect);
-        if (findAttribute(name, list) < 0) {
-            if (r.simulation) cut(text, sizeof text, "%d", simulatedShare(r, s, f, name));
+        if (findAttribute(r.shareName, list) < 0) {
+            if (r.simulation) cut(text, sizeof text, "%d", simulatedShare(r, s, f, r.shareName));
             else cut(text, sizeof text, "0");
-            added |= ensure(list, name, text, ATTR_VALUE_ROW);
+            added |= ensure(list, r.shareName, text, ATTR_VALUE_ROW);
         }
     }
     if (!sum) {
-        cut(name, sizeof name, "ACC_%s_%s", r.op, r.aspect);
-        if (isFlowNode(s) && sid) cut(text, sizeof text, "$TRANSPORT_%s + $%s.ACC_%s_%s", r.aspect, sid, r.op, r.aspect);
-        else cut(text, sizeof text, "$TRANSPORT_%s", r.aspect);
-        added |= ensure(list, name, text, ATTR_FORMULA_ROW);
+        added |= ensureWritten(list, r.accName, ATTR_FORMULA_ROW, [&](char *out, std::size_t size) {
+            if (isFlowNode(s) && sid) cut(out, size, "$TRANSPORT_%s + $%s.ACC_%s_%s", r.aspect, sid, r.op, r.aspect);
+            else cut(out, size, "$TRANSPORT_%s", r.aspect);
+        });
     } else {
-        cut(name, sizeof name, "B_%s_%s", r.op, r.aspect);
         // Only a process or store has the share and the accumulated value the formula reads.
         if (isFlowNode(s) && sid) {
-            cut(text, sizeof text, "$PROCENTANDEL_%s %% $%s.ACC_%s_%s", r.aspect, sid, r.op, r.aspect);
-            added |= ensure(list, name, text, ATTR_FORMULA_ROW);
+            added |= ensureWritten(list, r.bName, ATTR_FORMULA_ROW, [&](char *out, std::size_t size) {
+                cut(out, size, "$PROCENTANDEL_%s %% $%s.ACC_%s_%s", r.aspect, sid, r.op, r.aspect);
+            });
         } else {
-            added |= ensure(list, name, "0", ATTR_VALUE_ROW);
+            added |= ensure(list, r.bName, "0", ATTR_VALUE_ROW);
         }
-        cut(name, sizeof name, "ACC_%s_%s", r.op, r.aspect);
-        cut(text, sizeof text, "$TRANSPORT_%s + $B_%s_%s", r.aspect, r.op, r.aspect);
-        added |= ensure(list, name, text, ATTR_FORMULA_ROW);
+        added |= ensureWritten(list, r.accName, ATTR_FORMULA_ROW, [&](char *out, std::size_t size) {
+            cut(out, size, "$TRANSPORT_%s + $B_%s_%s", r.aspect, r.op, r.aspect);
+        });
     }
     if (!sum && tid) {
-        cut(name, sizeof name, "%s_%s", r.op, r.aspect);
-        cut(text, sizeof text, "$ID = $%s.ID_%s_%s", tid, r.op, r.aspect);
-        added |= ensure(list, name, text, ATTR_FORMULA_ROW);
+        added |= ensureWritten(list, r.opName, ATTR_FORMULA_ROW, [&](char *out, std::size_t size) {
+            cut(out, size, "$ID = $%s.ID_%s_%s", tid, r.op, r.aspect);
+        });
     }
     if (added) f->avancerat = 1;
     return added;
@@ -262,18 +288,14 @@ int prepareAttributes(Run &r, Pipe *f) {
 int prepareObject(Run &r, Q9Obj *o) {
     Q9List *list = getQ9ObjAttr(o);
     if (!list) return 0;
-    char name[CALC_NAME_SIZE + 16], text[FORMULA_TEXT_SIZE], formula[FORMULA_TEXT_SIZE];
+    char text[FORMULA_TEXT_SIZE], formula[FORMULA_TEXT_SIZE];
     int changed = 0;
     const char *base = baseOf(o);
 
-    cut(name, sizeof name, "%s_%s", base, r.aspect);
-    if (r.simulation) cut(text, sizeof text, "%d", simulatedValue(r));
-    else cut(text, sizeof text, "0");
-    changed |= ensure(list, name, text, ATTR_VALUE_ROW);
+    changed |= ensureValue(r, list, r.baseName[o->id == STORE_Q9 ? 1 : 0]);
 
     expectedBFormula(r, o, formula, sizeof formula);
-    char bName[CALC_NAME_SIZE + 16];
-    cut(bName, sizeof bName, "B_%s_%s", r.op, r.aspect);
+    const char *bName = r.bName;
     attribute *b = findIn(list, bName);
     if (!b) {
         changed |= formula[0] ? ensure(list, bName, formula, ATTR_FORMULA_ROW) : ensure(list, bName, "0", ATTR_VALUE_ROW);
@@ -283,7 +305,7 @@ int prepareObject(Run &r, Q9Obj *o) {
     }
 
     if (r.kind == CALC_MINMAX) {
-        cut(name, sizeof name, "ID_%s_%s", r.op, r.aspect);
+        const char *name = r.idName;
         attribute *id = findIn(list, name);
         if (!id) {
             if (b && b->formula) {
@@ -299,9 +321,9 @@ int prepareObject(Run &r, Q9Obj *o) {
         changed |= followDeviation(id, b);
     }
 
-    cut(name, sizeof name, "ACC_%s_%s", r.op, r.aspect);
-    cut(text, sizeof text, "$B_%s_%s + $%s_%s", r.op, r.aspect, base, r.aspect);
-    changed |= ensure(list, name, text, ATTR_FORMULA_ROW);
+    changed |= ensureWritten(list, r.accName, ATTR_FORMULA_ROW, [&](char *out, std::size_t size) {
+        cut(out, size, "$B_%s_%s + $%s_%s", r.op, r.aspect, base, r.aspect);
+    });
     return changed;
 }
 
@@ -413,23 +435,24 @@ bool endsWithAspect(const char *entry, const char *aspect) {
 
 bool isIdEntry(const char *entry) { return entry && std::strncmp(entry, "ID=", 3) == 0; }
 
-// The object's attributes evaluated, then only ID and the aspect's entries kept. 0 on cancel.
-int evaluatedRow(Q9Obj *o, const char *aspect, Q9List *row) {
-    Q9List *all = lons_create(50);
-    if (!all) return 0;
+// The object's attributes evaluated into `all`, then only ID and the aspect's entries kept in
+// the row; `all` is left empty. 0 on cancel.
+int evaluatedRow(Q9Obj *o, const char *aspect, Q9List *row, Q9List *all) {
     int done = convertAttributes(all, getQ9ObjAttr(o), o);
     if (done) {
         bool hasId = false;
         for (uint32_t i = 0; i < all->count; ++i) {
             const char *e = static_cast<const char *>(all->elements[i]);
             if (!e) continue;
+            // A kept entry moves to the row as it is: the same text in the same block.
             if (isIdEntry(e)) {
                 if (hasId) continue;
                 hasId = true;
-                lons_appendCopy(row, e);
-            } else if (endsWithAspect(e, aspect)) {
-                lons_appendCopy(row, e);
+            } else if (!endsWithAspect(e, aspect)) {
+                continue;
             }
+            los_append(row, const_cast<char *>(e));
+            all->elements[i] = nullptr;
         }
         if (!hasId) {
             if (const char *id = idOf(o)) {
@@ -439,7 +462,7 @@ int evaluatedRow(Q9Obj *o, const char *aspect, Q9List *row) {
             }
         }
     }
-    lons_freeDeep(all);
+    while (all->count > 0) wfree(poplist(all));
     return done;
 }
 
@@ -471,14 +494,19 @@ const char *shortDesignation(Q9Obj *o) {
 }
 
 // Rows of the visited objects, then of the collected flows. 0 when cancelled.
-int prepareRows(Run &r, Q9List *rows, Q9List *update) {
-    FormulaLookupScope lookups; // the rows' references to other objects cost no scan of the table
+int rowsOfRun(Run &r, Q9List *rows, Q9List *update) {
+    // One list takes every object's evaluated attributes in turn.
+    struct Entries {
+        Q9List *list = lons_create(50);
+        ~Entries() { lons_freeDeep(list); }
+    } all;
+    if (!all.list) return 0;
     for (int v = 0; v < visitedCount(); ++v) {
         Q9Obj *o = visitedAt(v);
         if (!getQ9ObjAttr(o)) continue;
         Q9List *row = lons_create(20);
         if (!row) return 0;
-        if (!evaluatedRow(o, r.aspect, row)) {
+        if (!evaluatedRow(o, r.aspect, row, all.list)) {
             lons_freeDeep(row);
             return 0;
         }
@@ -499,7 +527,7 @@ int prepareRows(Run &r, Q9List *rows, Q9List *update) {
         Pipe *f = static_cast<Pipe *>(r.flows[i]);
         Q9List *row = lons_create(20);
         if (!row) return 0;
-        result = evaluatedRow(f, r.aspect, row);
+        result = evaluatedRow(f, r.aspect, row, all.list);
         if (!result || row->count == 0) {
             lons_freeDeep(row);
             // A cancelled flow leaves the next one to follow, unless its box let the window close.
@@ -514,6 +542,77 @@ int prepareRows(Run &r, Q9List *rows, Q9List *update) {
         appendlist(rows, row);
         if (update) appendlist(update, row);
     }
+    return result;
+}
+
+// What converting the object's attributes to a row stores: each formula not worked out yet,
+// worked out as the row's evaluation does it.
+void workOut(Q9Obj *o) {
+    Q9List *list = getQ9ObjAttr(o);
+    for (uint32_t i = 0; list && i < list->count; ++i) {
+        attribute *a = static_cast<attribute *>(list->elements[i]);
+        if (!a || (a->flags & ATTR_PRESENT) || !a->formula) continue;
+        refTraceStep first{nullptr, o, (int)i, a, nullptr};
+        char value[FORMULA_TEXT_SIZE];
+        calculateAttribute(&first, value, sizeof value, o);
+    }
+}
+
+// The visit index of each visited object, found by its address.
+struct VisitIndex {
+    enum { SLOTS = 2 * CALC_TABLE_SIZE };
+    const Q9Obj *objects[SLOTS] = {};
+    int16_t at[SLOTS] = {};
+    static uint32_t slotOf(const Q9Obj *o) {
+        return (uint32_t)(((uint64_t)(uintptr_t)o >> 4) * 0x9E3779B97F4A7C15ull >> 32) & (SLOTS - 1);
+    }
+    VisitIndex() {
+        for (int v = 0; v < visitedCount() && v < CALC_TABLE_SIZE; ++v) {
+            uint32_t i = slotOf(visitedAt(v));
+            while (objects[i]) i = (i + 1) & (SLOTS - 1);
+            objects[i] = visitedAt(v);
+            at[i] = (int16_t)v;
+        }
+    }
+    int find(const Q9Obj *o) const {
+        for (uint32_t i = slotOf(o); objects[i]; i = (i + 1) & (SLOTS - 1))
+            if (objects[i] == o) return at[i];
+        return -1;
+    }
+};
+
+// The visited objects' formulas worked out with every visited process and store before the
+// objects its in-flows come from, so that each reference finds its value stored.
+void workOutUpstream(const VisitIndex &index, Q9Obj *o, bool *done, int at) {
+    done[at] = true;
+    int n = 0;
+    Q9Obj **in = inFlowsOf(o, &n);
+    for (int i = 0; i < n; ++i) {
+        Pipe *f = asFlow(in[i]);
+        const int v = f && isFlowNode(f->source) ? index.find(f->source) : -1;
+        if (v >= 0 && !done[v]) workOutUpstream(index, f->source, done, v);
+    }
+    workOut(o);
+}
+
+int prepareRows(Run &r, Q9List *rows, Q9List *update) {
+    FormulaLookupScope lookups; // the rows' references to other objects cost no scan of the table
+    if (!formulasEvaluateAlike(r.env)) return rowsOfRun(r, rows, update);
+    // No formula of the diagram can show a box, be cut or meet the depth: a value is the same
+    // whenever and from wherever it is worked out. So the formulas the rows store are worked
+    // out first along the flows, each finding what it refers to stored (a tree's root would
+    // otherwise walk every subtree again for each object), and all in one run, which works
+    // any other referenced attribute out once, not once per row that reaches it.
+    int result = 0;
+    if (runFormula([&] {
+            const VisitIndex index;
+            bool done[CALC_TABLE_SIZE] = {};
+            for (int v = 0; v < visitedCount() && v < CALC_TABLE_SIZE; ++v)
+                if (!done[v]) workOutUpstream(index, visitedAt(v), done, v);
+            for (int i = 0; i < r.flowCount; ++i) workOut(r.flows[i]);
+            result = rowsOfRun(r, rows, update);
+        }))
+        return 0;
     return result;
 }
 
@@ -687,6 +786,14 @@ int minmaxCalculus(Env *env, int kind, const char *aspect, const char *op, Q9Lis
     cut(r->lowOp, sizeof r->lowOp, "%s", op);
     for (char *c = r->lowOp; *c; ++c)
         if (*c >= 'A' && *c <= 'Z') *c = (char)(*c - 'A' + 'a');
+    cut(r->transportName, sizeof r->transportName, "TRANSPORT_%s", r->aspect);
+    cut(r->shareName, sizeof r->shareName, "PROCENTANDEL_%s", r->aspect);
+    cut(r->accName, sizeof r->accName, "ACC_%s_%s", r->op, r->aspect);
+    cut(r->bName, sizeof r->bName, "B_%s_%s", r->op, r->aspect);
+    cut(r->opName, sizeof r->opName, "%s_%s", r->op, r->aspect);
+    cut(r->idName, sizeof r->idName, "ID_%s_%s", r->op, r->aspect);
+    cut(r->baseName[0], sizeof r->baseName[0], "%s_%s", translate("PROCESS"), r->aspect);
+    cut(r->baseName[1], sizeof r->baseName[1], "%s_%s", translate("LAGER"), r->aspect);
     r->simulation = gOptions.simulation.current;
     for (int i = 0; i < env->nextMarked && i < ENV_TABLE_SIZE; ++i) r->startMarked[r->startMarkedCount++] = env->markTab[i];
 

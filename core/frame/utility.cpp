@@ -172,8 +172,7 @@ const char *argumentStart(const char *text, int index, int max) {
 void copyBounded(char *destination, std::size_t size, const char *source) {
     if (!destination || size == 0) return;
     if (!source) source = "";
-    std::size_t n = 0;
-    while (n < size - 1 && source[n]) ++n;
+    const std::size_t n = strnlen(source, size - 1);
     std::memmove(destination, source, n);
     destination[n] = 0;
 }

@@ -57,17 +57,29 @@ enum { TRACE_BODY_SIZE = 10240, MESSAGE_PART_SIZE = 2048 };
 // The decimal text of a number, cut to size - 1 characters as a formatted one would be.
 void writeNumber(char *buffer, std::size_t size, int32_t value) {
     if (!buffer || size == 0) return;
+    static const char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                "8081828384858687888990919293949596979899";
     char digits[12];
-    int n = 0;
+    char *start = digits + sizeof digits;
     uint32_t magnitude = value < 0 ? 0u - (uint32_t)value : (uint32_t)value;
-    do {
-        digits[n++] = (char)('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
-    if (value < 0) digits[n++] = '-';
-    std::size_t at = 0;
-    while (n > 0 && at + 1 < size) buffer[at++] = digits[--n];
-    buffer[at] = 0;
+    while (magnitude >= 100) { // two digits a step
+        const uint32_t pair = magnitude % 100;
+        magnitude /= 100;
+        *--start = pairs[2 * pair + 1];
+        *--start = pairs[2 * pair];
+    }
+    if (magnitude >= 10) {
+        *--start = pairs[2 * magnitude + 1];
+        *--start = pairs[2 * magnitude];
+    } else {
+        *--start = (char)('0' + magnitude);
+    }
+    if (value < 0) *--start = '-';
+    std::size_t n = (std::size_t)(digits + sizeof digits - start);
+    if (n > size - 1) n = size - 1;
+    std::memcpy(buffer, start, n);
+    buffer[n] = 0;
 }
 
 void formatCut(char *buffer, std::size_t size, const char *format, ...) Q9_PRINTF(3, 4);
@@ -685,13 +697,165 @@ bool recordSound(const attribute *a) {
     if (a->row <= 0) return false;
     return (a->formula && !(f & ATTR_PRESENT)) || a->value;
 }
+
+// ---- the common operator form ------------------------------------------------------------------
+// Most formulas of a diagram are "operand op operand" of numbers and references to attributes
+// that already hold their value. Such a formula is worked out here straight from its text: no
+// working copies, no levels of reference, the numbers read where they stand. Anything else (a
+// reference still to be worked out or finding nothing, a division by zero, "=", a text long
+// enough to be cut, an unusual blank) goes the general way, which then starts afresh: nothing
+// has been done here by then, and no box can come of this path.
+
+// An operand as the operator form reads it: its number, as read from a buffer of the operand's
+// size; false when that buffer would have cut what is read.
+bool operandNumber(const char *text, int32_t *value) {
+    const char *end = scanInt32(text, value);
+    return !end || end - text <= FORMULA_OPERAND_SIZE - 1;
+}
+
+// The attribute a "$" operand of the object's formula reaches, as evaluatenA finds it, or NULL.
+const attribute *operandAttribute(Q9Obj *object, const char *reference) {
+    const char *key = reference + 1;
+    Q9List *own = getQ9ObjAttr(object);
+    if (const int row = findAttributeInRun(key, own); row >= 0) return static_cast<attribute *>(own->elements[row]);
+    const char *dot = std::strchr(key, '.');
+    if (!dot) return nullptr;
+    const std::size_t objectLength = (std::size_t)(dot - key);
+    if (objectLength >= FORMULA_PART_SIZE || std::strlen(dot + 1) >= FORMULA_PART_SIZE) return nullptr;
+    Env *env = diagramOf(object);
+    Lookups *l = env ? currentLookups() : nullptr;
+    if (!l) return nullptr;
+    char id[FORMULA_PART_SIZE];
+    std::memcpy(id, key, objectLength);
+    id[objectLength] = 0;
+    int matches = 0;
+    Q9Obj *target = objectById(l, env, envObjectCount(env), id, &matches);
+    const int row = matches == 1 ? findAttributeInRun(dot + 1, getQ9ObjAttr(target)) : -1;
+    return row >= 0 ? attributeAt(target, row) : nullptr;
+}
+
+enum { DIRECT_REFERENCE_SIZE = 2 * FORMULA_PART_SIZE + 2 };
+
+// The attribute the "$" piece of that length reaches when it holds its value, or NULL.
+const attribute *presentAttribute(Q9Obj *object, const char *start, std::size_t length) {
+    if (length >= DIRECT_REFERENCE_SIZE) return nullptr;
+    char reference[DIRECT_REFERENCE_SIZE];
+    std::memcpy(reference, start, length);
+    reference[length] = 0;
+    const attribute *a = operandAttribute(object, reference);
+    return a && (a->flags & ATTR_PRESENT) ? a : nullptr;
+}
+
+// One operand's number; false when the general way must take the formula.
+bool directOperand(Q9Obj *object, const char *start, std::size_t length, int32_t *value) {
+    if (start[0] != '$') {
+        // A leading control blank would let the number be read past the operand's end.
+        if (start[0] >= '\t' && start[0] <= '\r') return false;
+        return operandNumber(start, value);
+    }
+    const attribute *a = presentAttribute(object, start, length);
+    return a && operandNumber(a->value ? a->value : "", value);
+}
+
+// "#sum" of numbers and attributes holding numbers, written to result as evaluateHashFunction
+// writes it, or false with nothing done. Only a number written as such, or an attribute whose
+// value reads as a number in full or is a zero, is taken; quotes and a rest go the general way.
+bool directSum(const char *formula, Q9Obj *object, char *result, std::size_t size) {
+    if (std::strncmp(formula, "#sum ", 5) != 0 || std::strchr(formula, '"') ||
+        strnlen(formula, FORMULA_TEXT_SIZE) >= FORMULA_TEXT_SIZE)
+        return false;
+    uint32_t total = 0;
+    int pieces = 1;
+    for (const char *p = formula + 5;;) {
+        while (*p == ' ') ++p;
+        if (!*p) break;
+        const char *start = p;
+        while (*p && *p != ' ') ++p;
+        if (++pieces >= FORMULA_HASH_ARGUMENTS) return false;
+        const std::size_t length = (std::size_t)(p - start);
+        int32_t value = 0;
+        if (start[0] == '$') {
+            const attribute *a = presentAttribute(object, start, length);
+            if (!a) return false;
+            const char *text = a->value ? a->value : "";
+            if (strnlen(text, FORMULA_TEXT_SIZE) >= FORMULA_TEXT_SIZE - 1) return false;
+            value = textNumber(text);
+            if (value == 0 && !isSignedZeroNumber(text)) return false; // the texts are joined
+        } else {
+            const char *d = start + (start[0] == '+' || start[0] == '-');
+            if (d == p) return false;
+            for (const char *q = d; q < p; ++q)
+                if (*q < '0' || *q > '9') return false;
+            scanInt32(start, &value);
+        }
+        total += (uint32_t)value;
+    }
+    if (pieces <= 1) return false;
+    writeNumber(result, size < (std::size_t)FORMULA_SUM_SIZE ? size : (std::size_t)FORMULA_SUM_SIZE, wrapped(total));
+    return true;
+}
+
+// The value of the operator form written to result as calculatenA writes it, or false with
+// nothing done.
+bool directOperatorForm(const char *formula, Q9Obj *object, char *result, std::size_t size) {
+    if (strnlen(formula, FORMULA_TEXT_SIZE) >= FORMULA_TEXT_SIZE) return false;
+    const char *start[4];
+    std::size_t length[4];
+    int pieces = 0;
+    for (const char *p = formula; pieces < 4;) {
+        while (*p == ' ') ++p;
+        if (!*p) break;
+        start[pieces] = p;
+        while (*p && *p != ' ') ++p;
+        length[pieces] = (std::size_t)(p - start[pieces]);
+        ++pieces;
+    }
+    if (pieces != 3) return false;
+    const char op = start[1][0];
+    if (!std::strchr("+-*/%", op)) return false;
+    int32_t a = 0, b = 0;
+    if (!directOperand(object, start[0], length[0], &a) || !directOperand(object, start[2], length[2], &b))
+        return false;
+    const uint32_t ua = (uint32_t)a, ub = (uint32_t)b;
+    switch (op) {
+    case '+': writeNumber(result, size, wrapped(ua + ub)); break;
+    case '-': writeNumber(result, size, wrapped(ua - ub)); break;
+    case '*': writeNumber(result, size, wrapped(ua * ub)); break;
+    case '/':
+        if (b == 0) return false; // the box
+        writeNumber(result, size, wrapped((uint32_t)((int64_t)a / (int64_t)b)));
+        break;
+    default: writeNumber(result, size, wrapped(ua * ub) / 100); break;
+    }
+    return true;
+}
+
+// The attribute's formula worked out by one of the two above and stored as calculateAttribute
+// stores it (a number needs no comment); false with nothing done.
+bool calculateDirectly(attribute *a, Q9Obj *object, char *result, std::size_t size) {
+    if (!object || !a->formula || size < 2) return false;
+    // As dispatchFormula tells the forms apart.
+    if (!(isBinaryFormula(a->formula) ? directOperatorForm(a->formula, object, result, size)
+                                      : a->formula[0] == '#' && directSum(a->formula, object, result, size)))
+        return false;
+    setAttributeText(a, ATTR_TEXT_VALUE, result);
+    a->flags |= ATTR_PRESENT;
+    if (debugOn() && !recordSound(a)) Q9_PANIC();
+    return true;
+}
+
 } // namespace
+
+int calculateFormulaDirectly(Q9Obj *object, attribute *attr, char *result, std::size_t size) {
+    return attr && result && calculateDirectly(attr, object, result, size) ? 1 : 0;
+}
 
 char *calculateAttributeIn(const refTraceStep *first, char *result, std::size_t size, Q9Obj *object) {
     if (!result || size == 0) return result;
     result[0] = 0;
     attribute *a = first ? first->attr : nullptr;
     if (!a) return result;
+    if (calculateDirectly(a, object, result, size)) return result;
     DiagramOfRun diagram(object);
     char formula[FORMULA_TEXT_SIZE];
     copyBounded(formula, sizeof formula, a->formula);

@@ -233,16 +233,6 @@ int pipeIndoor(char *buffer, std::size_t size, const Pipe *flow) {
     return 0;
 }
 
-int pipeHitSegment(int32_t x, int32_t y, const Pipe *f) {
-    if (!f) return 0;
-    const int64_t t = 3, X = x, Y = y;
-    const Q9Point *k = f->wK;
-    if (k[0].x <= X && X < k[1].x + t && k[0].y - t <= Y && Y < k[1].y + t) return 1;
-    if (k[1].x - t <= X && X < k[2].x + t && k[1].y - t <= Y && Y < k[2].y + t) return 2;
-    if (k[2].x - t <= X && X < k[3].x && k[2].y - t <= Y && Y < k[3].y + t) return 3;
-    return 0;
-}
-
 int hitFlowInLayers(int32_t x, int32_t y, const Pipe *f, const Env *env) {
     if (!f || !layersVisible(f->props.layers, env)) return 0;
     return pipeHitSegment(x, y, f);

@@ -175,16 +175,6 @@ int signalIndoor(char *buffer, std::size_t size, const Signal *s) {
     return 0;
 }
 
-int signalHitSegment(int32_t x, int32_t y, const Signal *s) {
-    if (!s) return 0;
-    const int64_t t = 3, X = x, Y = y;
-    const SignalSegment &a = s->first, &b = s->middle, &c = s->last;
-    if (a.wx1 - t <= X && X < a.wx2 + t && a.wy1 <= Y && Y < a.wy2) return SIGNAL_SEG_FIRST;
-    if (b.wx1 - t <= X && X < b.wx2 + t && b.wy1 - t <= Y && Y < b.wy2 + t) return SIGNAL_SEG_MIDDLE;
-    if (c.wx1 - t <= X && X < c.wx2 + t && c.wy1 <= Y && Y < c.wy2) return SIGNAL_SEG_LAST;
-    return 0;
-}
-
 int hitSignalInLayers(int32_t x, int32_t y, const Signal *s, const Env *env) {
     if (!s || !layersVisible(s->props.layers, env)) return 0;
     return signalHitSegment(x, y, s);

@@ -284,8 +284,9 @@ char lowerSwedish(char c) {
 
 // One evaluation of a formula attribute under its own recovery point; 0 when abandoned.
 int evaluateRow(Q9Obj *object, int index, attribute *record, char *value, std::size_t size) {
-    refTraceStep first{nullptr, object, index, record, nullptr};
     value[0] = 0;
+    if (calculateFormulaDirectly(object, record, value, size)) return 1;
+    refTraceStep first{nullptr, object, index, record, nullptr};
     return runFormula([&] { calculateAttribute(&first, value, size, object); }) == 0;
 }
 

@@ -762,4 +762,156 @@ TEST_F(CalcTest, ADebugRunLeavesNoListBehind) {
     gOptions.debug.current = 0;
 }
 
+// ---- values on generated graphs ---------------------------------------------------------------
+
+// The values every row must show, worked out plainly: the largest accumulated value over the
+// in-flows with an ID and the flow that gives it. Flow values are distinct powers of two and
+// process values multiples of a larger one, so no two routes tie.
+struct PlainMax {
+    std::map<const Q9Obj *, long long> acc;
+    long long of(Q9Obj *o, const std::map<const Q9Obj *, long long> &own) {
+        if (acc.count(o)) return acc[o];
+        long long best = 0;
+        bool any = false;
+        int n = 0;
+        Q9Obj **in = object_flows(o, 0, &n);
+        for (int i = 0; i < n; ++i) {
+            if (!getObjAttrValue("ID", in[i])) continue;
+            long long v = flowAcc(static_cast<Pipe *>(in[i]), own);
+            if (!any || v > best) best = v;
+            any = true;
+        }
+        return acc[o] = best + own.at(o);
+    }
+    long long flowAcc(Pipe *f, const std::map<const Q9Obj *, long long> &own) {
+        return own.at(f) + (getObjAttrValue("ID", f->source) ? of(f->source, own) : 0);
+    }
+};
+
+struct Shape {
+    const char *name;
+    int levels;
+    bool lattice;
+    bool withoutIds; // a process and a flow lose their ID, a store stands in the middle
+};
+
+class CalcGraphs : public CalcTest, public ::testing::WithParamInterface<Shape> {};
+
+TEST_P(CalcGraphs, EveryRowHoldsThePlainLongestPath) {
+    const Shape shape = GetParam();
+    std::vector<Q9Obj *> nodes;
+    std::vector<Pipe *> flows;
+    auto node = [&](bool asStore) -> Q9Obj * {
+        std::string name = "N" + std::to_string(nodes.size());
+        Q9Obj *o = asStore ? static_cast<Q9Obj *>(store(name.c_str(), 100 + 150 * (int)nodes.size()))
+                           : proc(name.c_str(), 100 + 150 * (int)nodes.size());
+        nodes.push_back(o);
+        return o;
+    };
+    auto link = [&](Q9Obj *from, Q9Obj *to) { flows.push_back(flow(("F" + std::to_string(flows.size())).c_str(), from, to)); };
+    Q9Obj *end = nullptr;
+    if (shape.lattice) {
+        Q9Obj *left = node(false), *right = node(false);
+        for (int level = 1; level < shape.levels; ++level) {
+            Q9Obj *l = node(shape.withoutIds && level == shape.levels / 2), *r = node(false);
+            link(left, l), link(left, r), link(right, l), link(right, r);
+            left = l, right = r;
+        }
+        end = node(false);
+        link(left, end), link(right, end);
+    } else {
+        end = node(false);
+        for (std::size_t parent = 0; nodes.size() < (std::size_t)shape.levels; ++parent)
+            for (int k = 0; k < 2; ++k) {
+                Q9Obj *child = node(shape.withoutIds && nodes.size() == 3);
+                link(child, nodes[parent]);
+            }
+    }
+    if (shape.withoutIds) {
+        deleteObjAttr(nodes[2], "ID");
+        deleteObjAttr(flows[1], "ID");
+    }
+    // An object the walk does not reach, read by a visited one's own formula.
+    Process *outside = proc("Outside", 100);
+    addObjAttr(outside, "Y", "5", ATTR_VALUE_ROW, "");
+    addObjAttr(outside, "Z", "$Y + $Y", ATTR_FORMULA_ROW, "");
+    addObjAttr(nodes[1], "X_t", "$Outside.Z + $PROCESS_t", ATTR_FORMULA_ROW, "");
+    mark(end);
+    Rows first;
+    ASSERT_EQ(run(CALC_MINMAX, "t", "MAX", first.list), 0);
+    std::map<const Q9Obj *, long long> own;
+    for (std::size_t i = 0; i < flows.size(); ++i) {
+        own[flows[i]] = 1ll << i;
+        setValue(flows[i], "TRANSPORT_t", std::to_string(own[flows[i]]).c_str());
+    }
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        own[nodes[i]] = i % 3 == 1 ? 1ll << 23 : 0;
+        setValue(nodes[i], nodes[i]->id == STORE_Q9 ? "LAGER_t" : "PROCESS_t", std::to_string(own[nodes[i]]).c_str());
+    }
+    host.boxes.clear();
+    shown.clear();
+    Rows rows;
+    ASSERT_EQ(run(CALC_MINMAX, "t", "MAX", rows.list), 0);
+    // A flow without an ID cannot say whether it is the chosen one: its box, once.
+    EXPECT_EQ(boxTexts().size(), shape.withoutIds ? 1u : 0u) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(shown.empty());
+    ASSERT_EQ(rows.list->count, nodes.size() + flows.size());
+
+    EXPECT_EQ(rows.named("N1")["X_t"], std::to_string(10 + own[nodes[1]]));
+    // Only the rows' own formulas are stored as worked out.
+    EXPECT_FALSE(attr(outside, "Z")->flags & ATTR_PRESENT);
+    for (Q9Obj *o : nodes) {
+        Q9List *list = getQ9ObjAttr(o);
+        for (uint32_t i = 0; i < list->count; ++i)
+            EXPECT_TRUE(static_cast<attribute *>(list->elements[i])->flags & ATTR_PRESENT) << o->name << " " << i;
+    }
+
+    PlainMax plain;
+    for (Q9Obj *o : nodes) {
+        auto row = rows.named(o->name);
+        EXPECT_EQ(row["ACC_MAX_t"], std::to_string(plain.of(o, own))) << o->name;
+        std::string chosen;
+        long long best = 0;
+        int n = 0;
+        Q9Obj **in = object_flows(o, 0, &n);
+        for (int i = 0; i < n; ++i)
+            if (const char *id = getObjAttrValue("ID", in[i]); id && (chosen.empty() || plain.flowAcc(static_cast<Pipe *>(in[i]), own) > best))
+                chosen = id, best = plain.flowAcc(static_cast<Pipe *>(in[i]), own);
+        EXPECT_EQ(row["ID_MAX_t"], chosen) << o->name;
+        EXPECT_EQ(row.count("ID"), getObjAttrValue("ID", o) ? 1u : 0u) << o->name;
+    }
+    for (Pipe *f : flows) {
+        auto row = rows.named(f->name);
+        EXPECT_EQ(row["ACC_MAX_t"], std::to_string(plain.flowAcc(f, own))) << f->name;
+        if (getObjAttrValue("ID", f->target))
+            EXPECT_EQ(row["MAX_t"], rows.named(f->target->name)["ID_MAX_t"] == f->name ? "1" : "0") << f->name;
+        else
+            EXPECT_EQ(row.count("MAX_t"), 0u) << f->name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CalcGraphs,
+                         ::testing::Values(Shape{"tree", 15, false, false}, Shape{"lattice", 6, true, false},
+                                           Shape{"treeWithoutIds", 15, false, true}, Shape{"latticeWithoutIds", 6, true, true}),
+                         [](const ::testing::TestParamInfo<Shape> &i) { return std::string(i.param.name); });
+
+TEST_F(CalcTest, AnUpstreamDivisionByZeroShowsItsBoxOnce) {
+    Process *p = proc("P", 100), *q = proc("Q", 400);
+    flow("F", p, q);
+    mark(q);
+    Rows first;
+    run(CALC_MINMAX, "t", "MAX", first.list);
+    addObjAttr(p, "Y", "0", ATTR_VALUE_ROW, "");
+    attribute *v = attr(p, "PROCESS_t");
+    ASSERT_NE(v, nullptr);
+    setAttributeText(v, ATTR_TEXT_VALUE, nullptr);
+    setAttributeText(v, ATTR_TEXT_FORMULA, "$Y / $Y");
+    host.boxes.clear();
+    Rows rows;
+    EXPECT_EQ(run(CALC_MINMAX, "t", "MAX", rows.list), 0);
+    ASSERT_EQ(boxTexts().size(), 1u) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(host.boxes[0].title, "Q9 - formelfel, division med 0");
+    EXPECT_EQ(rows.named("Q")["ACC_MAX_t"], "0");
+}
+
 } // namespace

@@ -41,6 +41,23 @@ TEST(Checksum, ConstantsGiveTheSystemsValues) {
     }
 }
 
+TEST(Checksum, ALineFoldsAsItsCharactersOneByOne) {
+    // Long enough for the counter to wrap, with every byte value but NUL.
+    std::string line;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 70000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        line += (char)(1 + (seed >> 16) % 255);
+    }
+    ChecksumState byChar = checksumStart();
+    byChar.counter = 65000;
+    ChecksumState byLine = byChar;
+    for (unsigned char c : line) checksumFold(&byChar, c);
+    EXPECT_EQ(checksumFoldLine(&byLine, line.c_str()), byChar.digest);
+    EXPECT_EQ(byLine.digest, byChar.digest);
+    EXPECT_EQ(byLine.counter, byChar.counter);
+}
+
 TEST(Checksum, EmptyLinesChangeNothingAndTheCounterWraps) {
     ChecksumState s = checksumStart();
     checksumFoldLine(&s, "ab");

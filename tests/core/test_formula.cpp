@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -232,6 +233,74 @@ TEST_F(Formulas, ReferencesAcrossObjects) {
     row(p1, "p2.X", "7");
     row(p1, "B", "=$p2.X");
     EXPECT_EQ(calculate(p1, "B"), "7");
+}
+
+// A row's evaluation works the common forms out straight from the text; generated formulas over
+// operands that take that way and operands that must not (texts, cut texts, control blanks,
+// formulas still to be worked out, unresolved references, a zero divisor) give the values and
+// the boxes of the general evaluators.
+TEST_F(Formulas, RowsGiveWhatTheGeneralEvaluatorsGive) {
+    Process *p = process("p1");
+    Process *q = process("q2");
+    const std::string tabs(300, '\t');
+    const struct {
+        const char *column, *text;
+    } values[] = {
+        {"A", "5"},   {"B", "-7"},         {"Z", "-0"},        {"T", "\t\t12"},  {"TXT", "abc"},
+        {"E", ""},    {"MAX", "2147483647"}, {"ST", " 4 "},      {"NP", "=1 + 1"}, {"NF", "=$A * 3"},
+        {"N9", "+009x"},
+    };
+    for (const auto &v : values) row(p, v.column, v.text);
+    row(p, "LONG", (tabs + "5").c_str());
+    findObjAttr("NP", p)->flags |= ATTR_PRESENT;
+    setAttributeText(findObjAttr("NP", p), ATTR_TEXT_VALUE, "41");
+    row(q, "X", "8");
+    const char *const operands[] = {"$A",  "$B",    "$Z",   "$T",   "$TXT", "$E",     "$MAX", "$ST",
+                                    "$NP", "$NF",   "$N9",  "$LONG", "$q2.X", "$q2.NO", "$no.X", "$NONE",
+                                    "5",   "-3",    "+0",   "007",  "12abc", "x",     "\t4",  "-",
+                                    "99999999999", "0", "-0", "+",  "\"1\"", "$p1.A"};
+    const char *const ops[] = {"+", "-", "*", "/", "%", "="};
+    const int nOperands = sizeof operands / sizeof *operands;
+    uint32_t seed = 12345;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return (int)((seed >> 16) % (uint32_t)n);
+    };
+    for (int i = 0; i < 1500; ++i) {
+        std::string formula;
+        if (i % 3 == 2) {
+            formula = "#sum";
+            for (int k = 1 + next(4); k > 0; --k) formula += std::string(next(5) ? " " : "  ") + operands[next(nOperands)];
+        } else {
+            formula = std::string(operands[next(nOperands)]) + (next(8) ? " " : "  ") + ops[next(6)] + " " +
+                      operands[next(nOperands)];
+            if (next(10) == 0) formula = " " + formula;
+            if (next(10) == 0) formula += " 1";
+        }
+        deleteObjAttr(p, "F");
+        attribute *f = row(p, "F", ("=" + formula).c_str());
+        t.boxes.clear();
+        const std::string got = calculate(p, "F");
+        const std::vector<std::string> boxes = titles();
+
+        t.boxes.clear();
+        f->flags &= ~(uint32_t)ATTR_PRESENT;
+        refTraceStep first{nullptr, p, findObjAttrIndex("F", p), f, nullptr};
+        char general[FORMULA_TEXT_SIZE];
+        const char *text = formula.c_str();
+        runFormula([&] { // as the forms are told apart
+            if (isBinaryFormula(text))
+                calculatenA(general, text, sizeof general, CALC_DEPTH_DEFAULT, p, "F", p, &first);
+            else if (text[0] == '#')
+                evaluateHashFunction(general, text, sizeof general, CALC_DEPTH_DEFAULT, p, "F", p, &first);
+            else if (text[0] == '$')
+                evaluatenA(general, text, sizeof general, CALC_DEPTH_DEFAULT, p, "F", p, &first);
+            else
+                std::snprintf(general, sizeof general, "%s", text);
+        });
+        EXPECT_EQ(got, general) << formula;
+        EXPECT_EQ(boxes, titles()) << formula;
+    }
 }
 
 TEST_F(Formulas, UnresolvedReferencesAskAndYieldEmpty) {

@@ -192,6 +192,36 @@ TEST_F(FsmActions, AdjacentObjectIsEnteredInTheSameDispatch) {
     EXPECT_STREQ(sm_text(), "Ritbordet-!-process P2");
 }
 
+// A move over empty area lowers every inside flag raised since the last such move, whoever
+// raised it (a search shows its hits so), also after a move over another window's empty area.
+TEST_F(FsmActions, AnIdleMoveLowersEveryInsideFlagRaisedSinceTheLast) {
+    at(nullptr);
+    fsm(TRNSFRD_FSM, env);
+    ASSERT_EQ(env->state, IDLE);
+    set_cursor_inside(p2, 1);
+    fsm(TRNSFRD_FSM, env);
+    EXPECT_EQ(p2->inside, 0);
+    fsm(TRNSFRD_FSM, env);
+    EXPECT_EQ(p2->inside, 0);
+
+    set_cursor_inside(p1, 1);
+    Env *first = env;
+    auto *firstMargin = margin;
+    auto *firstBorder = border;
+    makeEnv();
+    Env *second = env;
+    env->state = IDLE;
+    fsm(TRNSFRD_FSM, env);
+    env = first;
+    margin = firstMargin;
+    border = firstBorder;
+    fsm(TRNSFRD_FSM, env);
+    EXPECT_EQ(p1->inside, 0);
+    EXPECT_EQ(env->state, IDLE);
+    destroyAllObjects(second);
+    delete second;
+}
+
 // The checks of the debug option run between the steps of one dispatch; the record must be
 // whole there too: one current pointer equal to the current object, or none and the border.
 int g_brokenRecords = 0;

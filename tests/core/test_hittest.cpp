@@ -252,3 +252,47 @@ TEST_F(HitTest, CurrentObjectCheck) {
     env->current_object = border;
     env->current_rect = env->current_event = nullptr;
 }
+
+// A diagram of every kind, overlapping, some objects on a hidden layer and an event drawn
+// backward: at every point of a grid the lookup by kind agrees with testing each table's
+// entries one by one in the kinds' order.
+TEST_F(HitTest, TheLookupAgreesWithTestingEveryEntryInOrder) {
+    set_object_layer_bits(border, 0x1);
+    uint32_t seed = 7;
+    auto next = [&](int32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (int32_t)((seed >> 16) % (uint32_t)n);
+    };
+    std::vector<Q9Obj *> made;
+    for (int i = 0; i < 12; ++i) {
+        const int32_t x = next(500), y = next(400), w = 20 + next(120), h = 20 + next(80);
+        made.push_back(i == 0 ? event(x + w, y + h, x, y) : event(x, y, x + w, y + h));
+        made.push_back(process(nullptr, x + 7, y + 3, x + 7 + w, y + 3 + h));
+        made.push_back(add(newReference(window, env, nullptr, y, x, y + w, x + h, pen())));
+        made.push_back(add(newResource(window, env, nullptr, x + 30, y + 30, x + 30 + h, y + 30 + w, pen())));
+        made.push_back(add(newStore(window, env, nullptr, x + 50, y + 10, pen())));
+        made.push_back(add(newTerminal(window, env, nullptr, x + 11, y + 40, x + 11 + h, y + 40 + h, pen())));
+        made.push_back(link(x, y + h, x + w, y));
+        made.push_back(flow(x, y, x + w + 60, y + h + 40));
+        made.push_back(add(newSignal(window, env, nullptr, nullptr, nullptr, x + 20, y, x + 80, y + h + 50, SIGNAL_NONE)));
+    }
+    for (size_t i = 0; i < made.size(); i += 5) set_object_layer_bits(made[i], 0x2);
+    const int panicsMaking = panicCount();
+    const int order[9] = {EVENT_Q9, PROCESS_Q9, REFERENCE_Q9, RESOURCE_Q9, STORE_Q9,
+                          TERMINAL_Q9, LINK_Q9, PIPE_Q9, SIGNAL_Q9};
+    int hits = 0;
+    for (int32_t y = -5; y < 620; y += 3)
+        for (int32_t x = -5; x < 760; x += 3) {
+            Q9Obj *want = nullptr;
+            for (int kind : order) {
+                EnvKindTable t = envKindTable(env, kind);
+                const int i = indexOfObjectAtPoint(x, y, t.table, *t.count, 0x1);
+                ASSERT_EQ(getIndexofObject(kind, x, y, env), i) << kind << " at " << x << "," << y;
+                if (!want && i >= 0) want = t.table[i];
+            }
+            ASSERT_EQ(objectAtPoint(x, y, env), want) << x << "," << y;
+            hits += want != nullptr;
+        }
+    EXPECT_GT(hits, 1000) << "the fixture must be hit";
+    EXPECT_EQ(panicCount(), panicsMaking);
+}

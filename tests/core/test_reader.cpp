@@ -309,6 +309,41 @@ TEST_F(DiagramReader, AChecksumLineEndsTheReading) {
     EXPECT_NE(host.boxes[0].text.find("filen\t\t :  \n"), std::string::npos);
 }
 
+// The record at the end of the file is checked again while reading: a file changed after it
+// passed the check is warned about there, whatever the change; an unchanged one is not, also
+// when it is read again without a check between.
+TEST_F(DiagramReader, AFileChangedAfterItsCheckIsWarnedAboutAtItsRecord) {
+    const std::string good = signText("diagram\nprocess p1 300 100 500 250\n");
+    std::string sameLength = good;
+    sameLength[sameLength.find("p1") + 1] = '2';
+    struct Case {
+        const char *what;
+        std::string text;
+        bool checkFirst;
+        size_t boxes;
+        const char *process;
+    };
+    const Case cases[] = {
+        {"unchanged", good, true, 0, "p1"},
+        {"read again, unchecked", good, false, 0, "p1"},
+        {"one letter changed", sameLength, true, 1, "p2"},
+        {"an empty line added", good + "\n", true, 1, "p1"},
+        {"cut short", good.substr(0, good.size() - 3), true, 1, "p1"},
+    };
+    path = folder + "d.q9";
+    for (const Case &c : cases) {
+        resetDiagram();
+        if (c.checkFirst) {
+            writeFile(path, good);
+            ASSERT_EQ(checkDiagramPath(path.c_str()), INTEGRITY_PASSED) << c.what;
+        }
+        writeFile(path, c.text);
+        readDiagramFile(window, env, path.c_str());
+        EXPECT_EQ(host.boxes.size(), c.boxes) << c.what;
+        EXPECT_TRUE(find<Process>(PROCESS_Q9, c.process)) << c.what;
+    }
+}
+
 TEST_F(DiagramReader, OnlyCommentsGiveAnEmptyDiagramAndNoMessage) {
     read("# inget\n\n   \n# alls\n");
     EXPECT_EQ(env->nextObj, 2);

@@ -31,6 +31,7 @@
 #include "output/reportprint.h"
 #include "win/frame/frame_hooks.h"
 #include "win/program_tables.h"
+#include "win/window/window_hooks.h"
 #include "window/window_iface.h"
 
 namespace {
@@ -84,6 +85,7 @@ void resetTables() {
     setToolWindowOpeners(defaultToolWindowOpeners());
     setCalcHooks(defaultCalcHooks());
     setTextSearchPlatform(defaultTextSearchPlatform());
+    setDiagramWindowHooks(defaultDiagramWindowHooks());
 }
 
 } // namespace
@@ -120,6 +122,7 @@ TEST(ProgramTables, EveryEntryIsTheProgramsOwn) {
     expectInstalled("calculation and text search windows", toolWindowOpeners(), defaultToolWindowOpeners());
     expectInstalled("calculi", calcHooks(), defaultCalcHooks());
     expectInstalled("text search documents", textSearchPlatform(), defaultTextSearchPlatform());
+    expectInstalled("diagram window's owned windows", diagramWindowHooks(), defaultDiagramWindowHooks());
     EXPECT_NE(itemManagerDialog(), nullptr);
     EXPECT_NE(itemTypeEditor(), nullptr);
 }

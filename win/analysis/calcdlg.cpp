@@ -24,6 +24,7 @@
 #include "win/frame/tabjump.h"
 #include "win/frame/toolbar.h"
 #include "win/analysis/toolwindow.h"
+#include "win/window/window_hooks.h"
 #include "win/frame/win_utility.h"
 #include "win/frame/wm_command.h"
 #include "win/wtext.h"
@@ -362,4 +363,7 @@ void installCalcDialog() {
     openers.openCalcDialog = openCalcDialogWindow;
     setToolWindowOpeners(openers);
     setCalcHooks(CalcHooks{mainAlive, focusDiagram, showArticleText, randomBelow});
+    DiagramWindowHooks closing{};
+    closing.closeCalcDialogOf = closeCalcDialogOf;
+    setDiagramWindowHooks(closing);
 }

@@ -6,5 +6,6 @@
 HWND calcDialogWindow();
 // The window goes with the diagram window it belongs to (even while its run is on).
 void closeCalcDialogOf(HWND diagram);
-// The opener and the calculi's hooks; installed when the program starts.
+// The opener, the calculi's hooks and the diagram window's closing entry; installed when the
+// program starts.
 void installCalcDialog();

@@ -22,6 +22,7 @@
 #include "win/resource.h"
 #include "win/frame/tabjump.h"
 #include "win/analysis/toolwindow.h"
+#include "win/window/window_hooks.h"
 #include "win/wtext.h"
 
 namespace {
@@ -291,4 +292,7 @@ void installTextSearch() {
     openers.openTextSearch = openTextSearchWindow;
     setToolWindowOpeners(openers);
     setTextSearchPlatform(TextSearchPlatform{makePrivateFolder, copyFileExclusive, removeFolder});
+    DiagramWindowHooks closing{};
+    closing.closeTextSearchOf = closeTextSearchOf;
+    setDiagramWindowHooks(closing);
 }

@@ -6,5 +6,6 @@
 HWND textSearchWindow();
 // The window goes with the diagram window it belongs to.
 void closeTextSearchOf(HWND diagram);
-// The opener and the documents' private folder; installed when the program starts.
+// The opener, the documents' private folder and the diagram window's closing entry; installed
+// when the program starts.
 void installTextSearch();

@@ -41,8 +41,8 @@ int show_object_dialogs(HWND owner);
 // Everything a diagram window has open: its editors, then its dialogs, the direct event dialog
 // that is never registered included. How many windows were closed.
 int closeDiagramDialogs(HWND diagram);
-// Fills the model's dialog services, the state machine's direct event dialog and the frame's
-// editors and dialogs; at start.
+// Fills the model's dialog services, the state machine's direct event dialog, the diagram
+// window's editor and closing entries and the frame's editors and dialogs; at start.
 void installEditManager();
 
 // ---- the simple property window ---------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "model/object_utility.h"
 #include "win/dialogs/object_dialog.h"
 #include "win/frame/win_utility.h"
+#include "win/window/window_hooks.h"
 #include "win/wtext.h"
 
 namespace {
@@ -150,4 +151,8 @@ void installEditManager() {
     w.registerObjectDialogClass = registerDirect;
     w.openSimpleObjectDialogWindow = openDirect;
     setFsmWindow(w);
+    DiagramWindowHooks d{};
+    d.closeDiagramDialogs = closeDiagramDialogs;
+    d.editTextWindow = edit_text_window;
+    setDiagramWindowHooks(d);
 }

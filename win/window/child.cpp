@@ -14,14 +14,12 @@
 #include "win/window/detail.h"
 #include "win/window/selfcheck_win.h"
 #include "win/window/shorttext.h"
-#include "win/analysis/calcdlg.h"
-#include "win/analysis/textsearch_win.h"
 #include "win/window/child_services.h"
 #include "win/window/child_window.h"
+#include "win/window/window_hooks.h"
 #include "win/frame/win_utility.h"
 #include "analysis/analysis_iface.h"
 #include "dialogs/child_notice.h"
-#include "win/dialogs/dialogs_iface.h"
 #include "frame/strlist.h"
 #include "win/window/drawQ9Object.h"
 #include "win/frame/drawboard.h"
@@ -216,7 +214,7 @@ void wm_activate_child(HWND window, Env *env, WPARAM wParam, LPARAM lParam) {
 // ---- closing and destruction ----------------------------------------------------------------
 void wm_close_child(HWND window, Env *env) {
     diagram_name_cnd_pop_until_trace_sm_and_send("wm_close_child", __LINE__, env->Filename);
-    closeDiagramDialogs(window);
+    diagramWindowHooks().closeDiagramDialogs(window);
 }
 
 void wm_destroy_child(HWND window, Env *env) {
@@ -238,8 +236,8 @@ void wm_destroy_child(HWND window, Env *env) {
     // The list window is owned by the main window: it goes with the diagram it shows.
     if (HWND list = (HWND)getSearchGuiWindow())
         if ((HWND)getSearchGuiDiagram() == window) DestroyWindow(list);
-    closeCalcDialogOf(window);
-    closeTextSearchOf(window);
+    diagramWindowHooks().closeCalcDialogOf(window);
+    diagramWindowHooks().closeTextSearchOf(window);
     if (others > 0)
         arrangeBasketWindows(main, window);
     else

@@ -31,7 +31,7 @@
 #include "model/objects.h"
 #include "model/properties.h"
 #include "win/window/open_diagram.h"
-#include "win/output/output_iface.h"
+#include "win/frame/openReference.h"
 #include "win/window/shorttext.h"
 #include "window/hittest.h"
 #include "window/window_iface.h"

@@ -6,11 +6,9 @@
 #include <ctime>
 
 #include "win/window/child_window.h"
-#include "win/dialogs/dialogs_iface.h"
 #include "win/window/drawQ9Object.h"
 #include "win/frame/drawboard.h"
 #include "win/frame/filenamedialog.h"
-#include "win/fsm/fsm_window_win.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
 #include "frame/options.h"
@@ -31,7 +29,7 @@
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "win/window/open_diagram.h"
-#include "win/output/output_iface.h"
+#include "output/postproc.h"
 #include "reader/reader.h"
 #include "win/frame/statuserr.h"
 #include "window/hittest.h"
@@ -277,9 +275,8 @@ void leaveCurrentObject(Env *env) {
 }
 
 void installDiagramWindowServices() {
-    // The model draws, and the state machine reaches the windows, through these tables.
+    // The model draws, and reaches the windows, through these tables.
     installWin32ModelDraw();
-    installFsmWindowServices();
     Q9WindowServices t{};
     t.childMsgToStatusBar = statusUserError;
     t.showLayerSetInStatus = layersInStatus;

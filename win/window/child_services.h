@@ -46,6 +46,7 @@ void showCurrentObjectOnPath(Env *env);
 // Takes the object's entries (its name, and its mark) off the state path and shows the path.
 void popObjectEntries(const Q9Obj *object);
 void leaveCurrentObject(Env *env);
-// The model's window services, its drawing table and the state machine's window table, filled
-// with the diagram window's; callable again.
+// The model's window services, its drawing table and the frame's table of the diagram windows,
+// filled with the diagram window's; callable again. (The state machine's window table is
+// win/fsm's: installFsmWindowServices.)
 void installDiagramWindowServices();

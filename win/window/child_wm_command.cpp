@@ -10,7 +10,9 @@
 #include "win/window/child_services.h"
 #include "win/window/child_window.h"
 #include "win/window/detail.h"
-#include "win/dialogs/dialogs_iface.h"
+#include "win/window/window_hooks.h"
+#include "dialogs/dialog_iface.h"
+#include "dialogs/editmanager.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
 #include "frame/sm_stack.h"
@@ -64,7 +66,7 @@ void openDescription(HWND window, Env *env) {
     Q9Obj *object = env->current_object;
     descriptionEditorOpening = 1;
     fsmSemaphore(&env->closed, FSM_LOCK);
-    if (edit_text_window(window, object, EDIT_OPEN_TOO, TEXT_DESCRIPTION) == object) {
+    if (diagramWindowHooks().editTextWindow(window, object, EDIT_OPEN_TOO, TEXT_DESCRIPTION) == object) {
         setObjectWindowTitle(window, (HWND)find_object_edit_window(object), "beskrivning för", object);
         return; // lock and flag stay raised while the editor is up
     }
@@ -188,7 +190,7 @@ void editNote(HWND window, Env *env, UINT id) {
         Q9_PANIC();
         return;
     }
-    noteHandler((HINSTANCE)env->instance, window, getAppFont(2), index);
+    dialogServices().noteHandler(env->instance, (Q9Window)window, 2, index);
 }
 
 void showVersion(HWND window, Env *env) {

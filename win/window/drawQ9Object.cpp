@@ -173,6 +173,35 @@ COLORREF penColour(HPEN pen) {
     if (pen && GetObjectW(pen, sizeof lp, &lp) == sizeof lp) return lp.lopnColor;
     return RGB(0, 0, 0);
 }
+void Extent::add(int64_t x, int64_t y) {
+    if (!any) {
+        left = right = x;
+        top = bottom = y;
+        any = true;
+        return;
+    }
+    left = x < left ? x : left;
+    right = x > right ? x : right;
+    top = y < top ? y : top;
+    bottom = y > bottom ? y : bottom;
+}
+bool outsideContexts(HDC w, HDC b, const Extent &e) {
+    constexpr int64_t kSlack = 8; // wide pens and the dot above a resource
+    if (!e.any) return false;
+    bool seen = false;
+    for (HDC dc : {w, b}) {
+        if (!dc) continue;
+        RECT c{};
+        const int kind = GetClipBox(dc, &c);
+        if (kind == ERROR) return false;
+        if (kind == NULLREGION) continue;
+        seen = true;
+        if (e.left - kSlack < c.right && e.right + kSlack > c.left && e.top - kSlack < c.bottom &&
+            e.bottom + kSlack > c.top)
+            return false;
+    }
+    return seen;
+}
 RECT clientRect(const Env *env) {
     RECT r{0, 0, 0, 0};
     if (!env || !env->hwnd || !GetClientRect(reinterpret_cast<HWND>(env->hwnd), &r)) r = RECT{0, 0, 0, 0};
@@ -333,11 +362,40 @@ void releaseEnvDCs(Env *env) {
 }
 
 // ---- one area object ------------------------------------------------------------------------
+// An area object whose every pixel (shape, pen, number, label, the resource's dot) falls outside
+// what both contexts can show draws nothing: it is left out before any GDI work. Its value box,
+// which reaches beyond it, is still shown as drawing would; one holding saved areas is drawn.
+static bool outsideBothContexts(Q9Obj *o, const Env *env) {
+    Extent e;
+    if (o->id == STORE_Q9) {
+        for (int i = 0; i < 5; ++i) e.add(static_cast<const Store *>(o)->wPentagon[i].x, static_cast<const Store *>(o)->wPentagon[i].y);
+    } else if (o->id == PROCESS_Q9 || o->id == EVENT_Q9 || o->id == TERMINAL_Q9 || o->id == RESOURCE_Q9 ||
+               o->id == REFERENCE_Q9) {
+        const Q9Rect *w = get_object_rect(o);
+        e.add(w->left, w->top);
+        e.add(w->right, w->bottom);
+    } else {
+        return false;
+    }
+    Q9List *areas = get_object_saved_areas(o);
+    if (areas && areas->count) return false;
+    return outsideContexts(hdc(env->windowDC), hdc(env->bufferDC), e);
+}
+
 void drawObjectIfVisible(Q9Obj *o, Env *env, Q9Gdi pen) {
     if (!o || !env) return;
     if ((get_object_layers(o) & envVisibleLayers(env)) == 0) return;
     if (isErasePen(env, pen)) restoreHoverAreas(env, get_object_saved_areas(o));
-    drawObjectSaveDC(o, env, pen);
+    if (!outsideBothContexts(o, env)) {
+        drawObjectSaveDC(o, env, pen);
+        return;
+    }
+    if ((o->id == PROCESS_Q9 || o->id == STORE_Q9 || o->id == RESOURCE_Q9) && env->height < 130 &&
+        !isErasePen(env, pen)) {
+        TextStateSaver window(hdc(env->windowDC));
+        TextStateSaver buffer(hdc(env->bufferDC));
+        show_object_values(o, env);
+    }
 }
 
 void drawObjectSaveDC(Q9Obj *o, Env *env, Q9Gdi pen) {

@@ -147,4 +147,13 @@ HGDIOBJ selectOrBeep(HDC dc, HGDIOBJ object);
 COLORREF penColour(HPEN pen);
 // The client rectangle of the diagram window, empty when it has none.
 RECT clientRect(const Env *env);
+// The points a drawing touches, gathered to tell whether it can change a pixel at all.
+struct Extent {
+    int64_t left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
+    void add(int64_t x, int64_t y);
+};
+// True when the extent, widened for pens and small marks, meets no clip box of the two
+// contexts (a NULL one is skipped) and one of them is there: drawing it changes no pixel.
+bool outsideContexts(HDC w, HDC b, const Extent &e);
 } // namespace drawdetail

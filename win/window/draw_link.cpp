@@ -13,6 +13,14 @@ void drawLinkWin(Link *l, Env *env, Q9Gdi given, Q9Dc dc1, Q9Dc dc2) {
     const bool erasing = isErasePen(env, given);
     const bool button = buttonOrShift();
     if (erasing || button || !l->inside) restoreHoverAreas(env, l->savedAreas);
+    const bool values = env->height < 130 && ((l->inside && !erasing && !button) || l->marked);
+    if (!values) {
+        // Left out when its line cannot show.
+        Extent e;
+        e.add(l->wx1, l->wy1);
+        e.add(l->wx2, l->wy2);
+        if (outsideContexts(w, b, e)) return;
+    }
     const COLORREF text = (l->inside && !button) ? RGB(0, 0, 0) : Q9_BACKGROUND;
     const COLORREF oldW = w ? SetTextColor(w, text) : 0, oldB = b ? SetTextColor(b, text) : 0;
     Q9Gdi pen = given, thread = given;
@@ -22,7 +30,7 @@ void drawLinkWin(Link *l, Env *env, Q9Gdi given, Q9Dc dc1, Q9Dc dc2) {
         Selection sel(dc, use);
         return line(dc, l->wx1, l->wy1, l->wx2, l->wy2) != 0;
     });
-    if (env->height < 130 && ((l->inside && !erasing && !button) || l->marked)) show_object_values(l, env);
+    if (values) show_object_values(l, env);
     if (w) SetTextColor(w, oldW);
     if (b) SetTextColor(b, oldB);
 }

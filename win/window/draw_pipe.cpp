@@ -125,6 +125,16 @@ void drawPipeWin(Pipe *f, Env *env, Q9Gdi given, Q9Dc dc1, Q9Dc dc2) {
     const bool erasing = isErasePen(env, given);
     const bool removed = erasing || buttonOrShift() || !f->inside;
     if (removed) restoreHoverAreas(env, f->savedAreas);
+    if (removed) {
+        // Left out whole when no part of it can show: the route and the arrow head's pixels.
+        Extent e;
+        for (int i = 0; i < 4; ++i) e.add(f->wK[i].x, f->wK[i].y);
+        e.add(f->wK[1].x, f->wK[2].y);
+        Q9Point pixels[12];
+        const int n = env->height < 800 ? pipeArrowHeadPixels(env->height, gdiCoord(f->wK[3].x), gdiCoord(f->wK[3].y), pixels) : 0;
+        for (int i = 0; i < n; ++i) e.add(pixels[i].x, pixels[i].y);
+        if (outsideContexts(w, b, e)) return;
+    }
     Q9Gdi pen = given, thread = given;
     select_pen_and_pen_thread(&pen, &thread, f, env, given);
     onBoth(w, b, [&](HDC dc) {

@@ -1,5 +1,7 @@
 // draw_signal.cpp: signals: three segments, the hollow pixel arrow head into the target and the
 // label box near the source.
+#include <initializer_list>
+
 #include "win/window/drawQ9Object.h"
 #include "frame/strlist.h"
 #include "win/gdi_raii.h"
@@ -19,6 +21,21 @@ void drawSignalWin(Signal *s, Env *env, Q9Gdi given, Q9Dc dc1, Q9Dc dc2) {
     if (removed) restoreHoverAreas(env, s->savedAreas);
     Q9Gdi pen = given, thread = given;
     select_pen_and_pen_thread(&pen, &thread, s, env, given);
+    // Left out whole when no part of it can show: the segments and the arrow head's pixels.
+    Q9Point pixels[32];
+    bool hollow[32];
+    const int n = env->height < 255
+                      ? signalArrowHeadPixels(env->height, gdiCoord(s->last.wx2), gdiCoord(s->last.wy2), pixels, hollow)
+                      : 0;
+    if (removed) {
+        Extent e;
+        for (const SignalSegment *g : {&s->first, &s->middle, &s->last}) {
+            e.add(g->wx1, g->wy1);
+            e.add(g->wx2, g->wy2);
+        }
+        for (int i = 0; i < n; ++i) e.add(pixels[i].x, pixels[i].y);
+        if (outsideContexts(w, b, e)) return;
+    }
     struct Part {
         const SignalSegment *segment;
         int code;
@@ -34,9 +51,6 @@ void drawSignalWin(Signal *s, Env *env, Q9Gdi given, Q9Dc dc1, Q9Dc dc2) {
         });
     }
     if (env->height < 255) {
-        Q9Point pixels[32];
-        bool hollow[32];
-        const int n = signalArrowHeadPixels(env->height, gdiCoord(s->last.wx2), gdiCoord(s->last.wy2), pixels, hollow);
         const COLORREF colour = penColour(lastPen);
         onBoth(w, b, [&](HDC dc) {
             for (int i = 0; i < n; ++i) SetPixel(dc, pixels[i].x, pixels[i].y, hollow[i] ? Q9_BACKGROUND : colour);

@@ -18,6 +18,11 @@ int drawTextNoteWin(TextNote *n, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2) {
     if (!n || !env || !a) return 0;
     const int pixels = MulDiv(n->fontSize, GetDeviceCaps(a, LOGPIXELSY), 72);
     if (pixels < -NOTE_FONT_PIXELS_MAX || pixels > NOTE_FONT_PIXELS_MAX) return 0;
+    // Nothing of it can show (frame 10 pixels out, text inside): no font is made for it.
+    Extent e;
+    e.add((int64_t)n->wRect.left - 10, (int64_t)n->wRect.top - 10);
+    e.add((int64_t)n->wRect.right + 10, (int64_t)n->wRect.bottom + 10);
+    if (outsideContexts(a, b, e)) return 1;
     const std::wstring face = toWide(n->face);
     GdiFont font(CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str()));

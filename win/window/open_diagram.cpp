@@ -23,7 +23,7 @@
 #include "model/coords.h"
 #include "model/env.h"
 #include "output/docref.h"
-#include "win/output/output_iface.h"
+#include "win/frame/openReference.h"
 #include "reader/integrity.h"
 #include "reader/reader.h"
 #include "win/resource.h"

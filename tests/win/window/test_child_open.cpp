@@ -14,6 +14,7 @@
 #include "win/window/child_services.h"
 #include "win/window/child_window.h"
 #include "win/window/drawQ9Object.h"
+#include "win/fsm/fsm_window_win.h"
 #include "frame/childtable.h"
 #include "frame/options.h"
 #include "frame/session.h"
@@ -68,6 +69,7 @@ protected:
         previousHost = setHost(h);
         previousDraw = modelDraw();
         installDiagramWindowServices(); // the window side under test, as the program installs it
+        installFsmWindowServices();
         createFonts(2, nullptr);
         main = makeTestMainWindow(L"Q9ChildTestMain");
         setMainWindow(main);
