@@ -26,6 +26,7 @@
 #include "items/article_tree.h"
 #include "items/items.h"
 #include "win/items/items_iface.h"
+#include "win/frame/win_utility.h"
 #include "list/list.h"
 #include "model/env.h"
 #include "win/frame/mainwnd.h"

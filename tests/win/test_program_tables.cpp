@@ -29,6 +29,7 @@
 #include "frame/progstart.h"
 #include "output/postproc.h"
 #include "output/reportprint.h"
+#include "win/frame/frame_hooks.h"
 #include "win/program_tables.h"
 #include "win/window/window_hooks.h"
 #include "window/window_iface.h"
@@ -59,6 +60,10 @@ template <class T> void expectInstalled(const char *name, const T &now, const T 
 void resetTables() {
     setHost(defaultHost());
     setFrameHooks(defaultFrameHooks());
+    setFrameDiagramWindows(defaultFrameDiagramWindows());
+    setFrameDialogs(defaultFrameDialogs());
+    setFrameListWindows(defaultFrameListWindows());
+    setFrameOutput(defaultFrameOutput());
     setStatusLineHooks(defaultStatusLineHooks());
     setSessionHooks(defaultSessionHooks());
     setChildTableHooks(defaultChildTableHooks());
@@ -90,6 +95,10 @@ TEST(ProgramTables, EveryEntryIsTheProgramsOwn) {
     installProgramTables();
     expectInstalled("host", host(), defaultHost());
     expectInstalled("frame hooks", frameHooks(), defaultFrameHooks());
+    expectInstalled("frame's diagram windows", frameDiagramWindows(), defaultFrameDiagramWindows());
+    expectInstalled("frame's dialogs", frameDialogs(), defaultFrameDialogs());
+    expectInstalled("frame's list windows", frameListWindows(), defaultFrameListWindows());
+    expectInstalled("frame's output", frameOutput(), defaultFrameOutput());
     expectInstalled("status line", statusLineHooks(), defaultStatusLineHooks());
     expectInstalled("session", sessionHooks(), defaultSessionHooks());
     expectInstalled("window table", childTableHooks(), defaultChildTableHooks());

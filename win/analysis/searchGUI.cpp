@@ -20,11 +20,11 @@
 #include "frame/terms.h"
 #include "frame/utility.h"
 #include "win/frame/helper.h"
-#include "win/items/itemhandlers_win.h"
 #include "list/alloc.h"
 #include "win/frame/listview_ops.h"
 #include "win/analysis/macro_console.h"
 #include "win/frame/drawboard.h"
+#include "win/frame/frame_hooks.h"
 #include "win/frame/mainwnd.h"
 #include "win/frame/menu.h"
 #include "win/frame/menu_window_hndlr.h"
@@ -774,6 +774,7 @@ int isListFieldClipboardKey(const MSG &m) {
 }
 
 void installListWindows() {
+    setFrameListWindows(FrameListWindows{deferWhileAListEnds});
     setSearchView(SearchView{vRefill,  vTitle,      vLabel,     vEmpty,   vInsert,   vDelete, vSetText,
                              vFit,     vFocus,      vShowAll,   vSetShowAll, vFreeze, vAlign,  vSelection,
                              vHelp,    vExists,     vDestroy,   vForward, vRead,     vWrite,  vConsole});

@@ -10,7 +10,8 @@ struct ColumnTexts;
 struct strlist;
 struct ctrls;
 
-// The view table and the openers, installed by the program at start.
+// The view table, the openers and the frame's list-window entry, installed by the program at
+// start.
 void installListWindows();
 
 // The window with its controls and page 0, or NULL (after its box) when it cannot be made.

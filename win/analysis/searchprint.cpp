@@ -6,12 +6,16 @@
 #include "frame/diag.h"
 #include "frame/terms.h"
 #include "list/los.h"
-#include "win/output/list_utility.h"
+#include "win/frame/frame_hooks.h"
 #include "win/frame/listview_ops.h"
 #include "output/listtable.h"
 #include "output/pageband.h"
 
 namespace {
+bool writeTable(FILE *markup, void *table) {
+    return writeListTable(markup, *static_cast<const ListTableSource *>(table)) != 0;
+}
+
 // The table is read from the list view cell by cell as it is written: a list of every row of a
 // full diagram would not fit the allocator beside it.
 int printTable(HWND listView) {
@@ -26,15 +30,12 @@ int printTable(HWND listView) {
                            : listViewCellText(listView, row, column);
         };
         // The file is unique, made exclusively and removed however this ends.
-        PrintFile file;
-        if (!file) {
-            outcome = SEARCH_PRINT_NO_FILE;
-        } else if (!writeListTable(file.stream(), table)) {
-            outcome = SEARCH_PRINT_WRITE_FAILED;
-        } else {
-            ListPrintJob job{"Q9", 0, 1, 0, FOOTER_PAGE};
-            outcome = printThroughListPrinter(file.stream(), job) == LIST_PRINT_DONE ? SEARCH_PRINTED
-                                                                                      : SEARCH_PRINT_NO_PRINTER;
+        const ListPrintJob job{"Q9", 0, 1, 0, FOOTER_PAGE};
+        switch (frameOutput().printMarkup(job, writeTable, &table)) {
+        case LIST_PRINT_DONE: outcome = SEARCH_PRINTED; break;
+        case LIST_PRINT_NO_FILE: outcome = SEARCH_PRINT_NO_FILE; break;
+        case LIST_PRINT_WRITE_FAILED: outcome = SEARCH_PRINT_WRITE_FAILED; break;
+        default: outcome = SEARCH_PRINT_NO_PRINTER; break;
         }
     }
     los_freeDeep(headers);

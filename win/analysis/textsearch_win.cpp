@@ -14,7 +14,6 @@
 #include "frame/diag.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
-#include "win/items/itemhandlers_win.h"
 #include "win/frame/lasterror.h"
 #include "list/list.h"
 #include "win/frame/mainwnd.h"

@@ -6,7 +6,6 @@
 #include "analysis/searchgui.h"
 #include "frame/diag.h"
 #include "frame/terms.h"
-#include "win/items/itemhandlers_win.h"
 #include "win/frame/lasterror.h"
 #include "win/frame/mainwnd.h"
 #include "model/env.h"

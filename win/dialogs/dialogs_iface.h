@@ -7,13 +7,13 @@
 #include <windows.h>
 
 #include "dialogs/editmanager.h"
+#include "win/frame/frame_hooks.h"
 
 struct strlist;
 struct Q9Obj;
 
 // ---- the editor window ------------------------------------------------------------------------
-// Option bits of editorCreate.
-enum { EDITOR_CHILD = 1, EDITOR_BUTTONS = 2, EDITOR_INFORMATION = 32, EDITOR_PRINT = 64, EDITOR_ESC_CLOSES = 128 };
+// The option bits of editorCreate are the frame's (win/frame/frame_hooks.h).
 enum { EDITOR_ID_OK = 42001, EDITOR_ID_CANCEL = 42002, EDITOR_ID_PRINT = 42003, EDITOR_ID_TEXT = 42004 };
 // The owner and instance of the next editorCreate; registers "EditClass" once.
 void registerEditClass(HWND owner, HINSTANCE instance);
@@ -41,8 +41,8 @@ int show_object_dialogs(HWND owner);
 // Everything a diagram window has open: its editors, then its dialogs, the direct event dialog
 // that is never registered included. How many windows were closed.
 int closeDiagramDialogs(HWND diagram);
-// Fills the model's dialog services, the state machine's direct event dialog and the diagram
-// window's editor and closing entries; at start.
+// Fills the model's dialog services, the state machine's direct event dialog, the diagram
+// window's editor and closing entries and the frame's editors and dialogs; at start.
 void installEditManager();
 
 // ---- the simple property window ---------------------------------------------------------------

@@ -12,7 +12,7 @@
 #include "frame/strlist.h"
 #include "frame/terms.h"
 #include "list/alloc.h"
-#include "win/output/list_print.h"
+#include "win/frame/frame_hooks.h"
 #include "win/frame/mainwnd.h"
 #include "win/frame/win_utility.h"
 #include "win/wtext.h"
@@ -292,7 +292,7 @@ int editorPrint(HWND editor) {
         wchar_t title[1024] = L"";
         GetWindowTextW(editor, title, 1024);
         const std::string name = title[0] ? fromWide(title) : std::string(translate("Utskrift från Q9"));
-        result = listPrintLines(text, name.c_str());
+        result = frameOutput().printLines(text, name.c_str());
     }
     if (result == EDITOR_PRINT_NO_PRINTER)
         messageBoxF(nullptr, Q9_MB_ICONHAND, translate("Q9 - fel vid utskrift"), "%s",

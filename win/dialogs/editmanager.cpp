@@ -139,6 +139,8 @@ int closeDiagramDialogs(HWND diagram) {
 }
 
 void installEditManager() {
+    setFrameDialogs(FrameDialogs{hide_edit_windows, show_edit_windows, hide_object_dialogs, show_object_dialogs,
+                                 editorCreate, registerEditClass});
     Q9DialogServices t = dialogServices();
     t.openTabbed = openTabbedService;
     t.openSimple = openSimpleService;

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "win/window/diagram_iface.h"
+#include "win/frame/frame_hooks.h"
 #include "win/frame/drawboard.h"
 #include "frame/board.h"
 #include "frame/childtable.h"
@@ -418,7 +418,7 @@ void main_window_wm_help(HWND window, HELPINFO *request) {
             return;
         }
     }
-    RECT basket = basketRect();
+    RECT basket = frameDiagramWindows().basketRect();
     if (basket.right > basket.left && basket.bottom > basket.top) {
         POINT corners[2] = {{basket.left, basket.top}, {basket.right, basket.bottom}};
         MapWindowPoints(window, nullptr, corners, 2);
@@ -696,6 +696,26 @@ POINT clientPoint(HWND window, POINT screen) {
     ScreenToClient(window, &screen);
     return screen;
 }
+
+// F1 over a control of a dialog whose rows are the table named after its handler.
+void helpFromControlTable(HELPINFO *request, HWND dialog, const char *handler) {
+    showFromTable(request, handler, ctrlIdAtPoint(request->MousePos.x, request->MousePos.y, dialog));
+}
+
+// The control under the pointer in an object dialog: its picture (1000), an editor (1200, and
+// onEditor set), else the child control's id (0 over the dialog itself).
+int objectDialogControlId(HWND dialog, POINT screen, bool *onEditor) {
+    POINT p = clientPoint(dialog, screen);
+    HWND child = ChildWindowFromPoint(dialog, p);
+    *onEditor = false;
+    if (pictureIdAtPoint(dialog, p.x, p.y) == 1000) return 1000;
+    if (!child || child == dialog) return 0;
+    if (isEditClassWindow(child)) {
+        *onEditor = true;
+        return 1200;
+    }
+    return (int)GetWindowLongPtrW(child, GWL_ID);
+}
 } // namespace
 
 const char *dialogHelpAnchor(const char *handler, int id, int kind) {
@@ -817,15 +837,10 @@ void tabHelp(HELPINFO *request, HWND dialog) {
     }
     int x = request->MousePos.x, y = request->MousePos.y;
     if (!pointInTabControl(x, y, dialog)) {
-        POINT p = clientPoint(dialog, request->MousePos);
-        HWND child = ChildWindowFromPoint(dialog, p);
-        int id;
-        if (pictureIdAtPoint(dialog, p.x, p.y) == 1000) id = 1000;
-        else if (child && child != dialog && isEditClassWindow(child)) {
-            reportMissingHelpCase(request, "tabMain_q9Helper", 1200, __LINE__);
-            return;
-        } else id = child && child != dialog ? (int)GetWindowLongPtrW(child, GWL_ID) : 0;
-        showFromTable(request, "tabMain_q9Helper", id);
+        bool onEditor;
+        const int id = objectDialogControlId(dialog, request->MousePos, &onEditor);
+        if (onEditor) reportMissingHelpCase(request, "tabMain_q9Helper", id, __LINE__);
+        else showFromTable(request, "tabMain_q9Helper", id);
         return;
     }
     HWND tab = (HWND)GetPropW(dialog, L"tabwnd");
@@ -858,27 +873,18 @@ void tabHelp(HELPINFO *request, HWND dialog) {
 }
 
 void smallobj_q9Helper(HELPINFO *request, HWND dialog) {
-    POINT p = clientPoint(dialog, request->MousePos);
-    HWND child = ChildWindowFromPoint(dialog, p);
-    int id;
-    if (pictureIdAtPoint(dialog, p.x, p.y) == 1000) id = 1000;
-    else if (child && child != dialog && isEditClassWindow(child)) id = 1200;
-    else id = child && child != dialog ? (int)GetWindowLongPtrW(child, GWL_ID) : 0;
-    showFromTable(request, "smallobj_q9Helper", id);
+    bool onEditor;
+    showFromTable(request, "smallobj_q9Helper", objectDialogControlId(dialog, request->MousePos, &onEditor));
 }
 
-void docRefdlg_q9Helper(HELPINFO *request, HWND dialog) {
-    showFromTable(request, "docRefdlg_q9Helper", ctrlIdAtPoint(request->MousePos.x, request->MousePos.y, dialog));
-}
+void docRefdlg_q9Helper(HELPINFO *request, HWND dialog) { helpFromControlTable(request, dialog, "docRefdlg_q9Helper"); }
 
 void prodDialog_q9Helper(HELPINFO *request, HWND dialog) {
-    showFromTable(request, "prodDialog_q9Helper", ctrlIdAtPoint(request->MousePos.x, request->MousePos.y, dialog));
+    helpFromControlTable(request, dialog, "prodDialog_q9Helper");
     g_addProductHelped = 1;
 }
 
-void edit_q9Helper(HELPINFO *request, HWND dialog) {
-    showFromTable(request, "edit_q9Helper", ctrlIdAtPoint(request->MousePos.x, request->MousePos.y, dialog));
-}
+void edit_q9Helper(HELPINFO *request, HWND dialog) { helpFromControlTable(request, dialog, "edit_q9Helper"); }
 
 void search_q9Helper(HELPINFO *request, HWND dialog) {
     int id = ctrlIdAtPoint(request->MousePos.x, request->MousePos.y, dialog);
@@ -887,12 +893,10 @@ void search_q9Helper(HELPINFO *request, HWND dialog) {
 }
 
 void textsearch_q9Helper(HELPINFO *request, HWND dialog) {
-    showFromTable(request, "textsearch_q9Helper", ctrlIdAtPoint(request->MousePos.x, request->MousePos.y, dialog));
+    helpFromControlTable(request, dialog, "textsearch_q9Helper");
 }
 
-void printdlg_q9Helper(HELPINFO *request, HWND dialog) {
-    showFromTable(request, "printdlg_q9Helper", ctrlIdAtPoint(request->MousePos.x, request->MousePos.y, dialog));
-}
+void printdlg_q9Helper(HELPINFO *request, HWND dialog) { helpFromControlTable(request, dialog, "printdlg_q9Helper"); }
 
 void calcdlgHelp(HELPINFO *request, HWND dialog) {
     int x = request->MousePos.x, y = request->MousePos.y;
@@ -916,12 +920,11 @@ void attributedlg_q9Helper(HELPINFO *request, HWND dialog) {
 }
 
 void textnotedlg_q9Helper(HELPINFO *request, HWND dialog) {
-    showFromTable(request, "textnotedlg_q9Helper", ctrlIdAtPoint(request->MousePos.x, request->MousePos.y, dialog));
+    helpFromControlTable(request, dialog, "textnotedlg_q9Helper");
 }
 
 void itemManager_dlg_q9Helper(HELPINFO *request, HWND dialog) {
-    showFromTable(request, "itemManager_dlg_q9Helper",
-                  ctrlIdAtPoint(request->MousePos.x, request->MousePos.y, dialog));
+    helpFromControlTable(request, dialog, "itemManager_dlg_q9Helper");
 }
 
 // ---- what F1 and the Help menu can open -------------------------------------------------------

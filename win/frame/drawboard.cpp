@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "win/window/diagram_iface.h"
+#include "win/frame/frame_hooks.h"
 #include "frame/board.h"
 #include "frame/diag.h"
 #include "frame/sm_stack.h"
@@ -117,7 +117,7 @@ int paintDrawingBoard(HWND window, WPARAM, LPARAM) {
     SelectObject(dc, getAppFont(3));
     static const int rows[] = {2, 10, 5, 8, 9, 12, 1, 7};
     for (int row : rows) drawSymbol(dc, row);
-    RECT basket = basketRect();
+    RECT basket = frameDiagramWindows().basketRect();
     DrawEdge(dc, &basket, EDGE_BUMP, BF_LEFT | BF_FLAT);
     OffsetRect(&basket, 1, 0);
     DrawEdge(dc, &basket, EDGE_BUMP, BF_TOP | BF_RIGHT | BF_BOTTOM);

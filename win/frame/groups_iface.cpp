@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "win/window/diagram_iface.h"
+#include "win/frame/frame_hooks.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
 #include "frame/groups.h"
@@ -63,7 +63,7 @@ void toggleWindow(void *, Q9Window window) {
 int openRecord(void *context, const session_window *record) {
     return openDiagramRecord((HWND)context, record, 0, 0);
 }
-int zoomToFit(void *) { return zoomToFitActive(); }
+int zoomToFit(void *) { return frameDiagramWindows().zoomToFitActive(); }
 void enableZoomIn(void *context) {
     toolbarCtl(TOOLBAR_ENABLE, ID_SADTVIEW_ZOOMIN);
     menu_handler(MENU_ENABLE, (HWND)context, nullptr, MENU_VIEW, ID_SADTVIEW_ZOOMIN);
@@ -158,7 +158,7 @@ int id_sadtfile_closeworkspace(HWND window, WPARAM, LPARAM) {
     }
     clearGroup();
     setSessionWorkspace("");
-    setWindowCaption(window, "", 0);
+    frameDiagramWindows().setWindowCaption(window, "", 0);
     if (getGroupListBox()) DestroyWindow(g_listBox);
     g_listBox = nullptr;
     menu_handler(MENU_GREY, window, nullptr, MENU_FILE, ID_SADTFILE_SAVEWORKSPACE);

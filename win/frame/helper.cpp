@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "win/dialogs/dialogs_iface.h"
+#include "win/frame/frame_hooks.h"
+#include "win/frame/openReference.h"
 #include "frame/diag.h"
 #include "frame/helptext.h"
 #include "frame/options.h"
@@ -14,7 +15,6 @@
 #include "frame/strlist.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
-#include "win/output/output_iface.h"
 #include "frame/tips.h"
 #include "frame/upview.h"
 #include "win/frame/win_utility.h"
@@ -174,12 +174,12 @@ int showTextFile(HWND owner, int, const char *path) {
     int width = 0, height = 0;
     textWindowSize(count, longest, &width, &height);
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    registerEditClass(owner, instance);
+    frameDialogs().registerEditClass(owner, instance);
     // The window owns the lines from now on; they go when it goes.
     // In the main window's free area, and never larger than the screen.
     const RECT place = cascadedRect(0, width, height);
-    if (!editorCreate(lines, EDITOR_INFORMATION | EDITOR_ESC_CLOSES, "Hjälptext", place.left, place.top,
-                      place.right - place.left, place.bottom - place.top))
+    if (!frameDialogs().editorCreate(lines, EDITOR_INFORMATION | EDITOR_ESC_CLOSES, "Hjälptext", place.left,
+                                     place.top, place.right - place.left, place.bottom - place.top))
         strlist_free(lines);
     return 0;
 }

@@ -10,10 +10,8 @@
 
 #include "analysis/analysis_iface.h"
 #include "win/frame/app_messages.h"
-#include "win/window/child_services.h"
-#include "win/dialogs/dialogs_iface.h"
-#include "win/window/diagram_iface.h"
 #include "win/frame/drawboard.h"
+#include "win/frame/frame_hooks.h"
 #include "frame/board.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
@@ -26,15 +24,16 @@
 #include "frame/utility.h"
 #include "fsm/fsm_iface.h"
 #include "win/frame/helper.h"
-#include "win/items/items_iface.h"
 #include "list/alloc.h"
 #include "win/frame/menu.h"
+#include "win/frame/menu_window_hndlr.h"
 #include "model/diagram.h"
 #include "model/env.h"
 #include "model/object_utility.h"
-#include "win/output/output_iface.h"
-#include "win/output/print_dialog.h"
-#include "win/output/print_iface.h"
+#include "win/frame/openReference.h"
+#include "output/printsetup.h"
+#include "output/report.h"
+#include "output/reportprint.h"
 #include "win/resource.h"
 #include "frame/defaulthandler.h"
 #include "frame/groups.h"
@@ -83,8 +82,8 @@ void setStatusParts() {
 }
 
 void placeBasket(HWND window) {
-    computeBasketRect(window);
-    arrangeBasketWindows(window, nullptr);
+    frameDiagramWindows().computeBasketRect(window);
+    frameDiagramWindows().arrangeBasketWindows(window, nullptr);
     InvalidateRect(window, nullptr, TRUE);
 }
 
@@ -130,7 +129,7 @@ void wm_notify(HWND, LPARAM lParam) {
 void diagramWindowDestroyed(HWND window, HWND destroyed) {
     Env *env = GetChildEnv((Q9Window)destroyed);
     if (env) {
-        releaseDiagramTexts(env);
+        frameDiagramWindows().releaseTexts(env);
         if (env->closed > 0) fsmSemaphore(&env->closed, FSM_LOCK);
     }
     RemovePropW(destroyed, L"Env");
@@ -201,11 +200,11 @@ void wm_size(HWND, WPARAM kind) {
     else if (kind == SIZE_RESTORED || kind == SIZE_MAXIMIZED) show = SW_SHOW;
     else return;
     if (show == SW_HIDE) {
-        hide_object_dialogs(nullptr);
-        hide_edit_windows(nullptr);
+        frameDialogs().hideObjectDialogs(nullptr);
+        frameDialogs().hideEditWindows(nullptr);
     } else {
-        show_object_dialogs(nullptr);
-        show_edit_windows(nullptr);
+        frameDialogs().showObjectDialogs(nullptr);
+        frameDialogs().showEditWindows(nullptr);
     }
     int i = 0;
     for (Q9Window w = firstChild(&i); w; w = nextChild(&i)) ShowWindow((HWND)w, show);
@@ -265,7 +264,7 @@ void onDropFiles(HWND window, HDROP drop) {
                         name.c_str());
             continue;
         }
-        if (openDiagram(window, name.c_str(), 0, 1)) zoomToFitActive();
+        if (frameDiagramWindows().openDiagramPath(window, name.c_str(), 0, 1)) frameDiagramWindows().zoomToFitActive();
     }
     DragFinish(drop);
 }
@@ -280,7 +279,7 @@ void onKeyUp(HWND window, WPARAM key) {
         }
         break;
     case VK_SPACE:
-        if (isCursorOnTitleBar(window)) setWindowCaption(window, getGroupPath(), 0);
+        if (isCursorOnTitleBar(window)) frameDiagramWindows().setWindowCaption(window, getGroupPath(), 0);
         break;
     case VK_APPS: showRightButtonMenu(window); break;
     case VK_F8: {
@@ -322,7 +321,7 @@ int countFiles(const wchar_t *pattern, std::wstring *first) {
 void openOne(HWND window, const std::string &path) {
     char copy[263];
     std::snprintf(copy, sizeof copy, "%s", path.c_str());
-    if (openDiagram(window, copy, 0, 1)) zoomToFitActive();
+    if (frameDiagramWindows().openDiagramPath(window, copy, 0, 1)) frameDiagramWindows().zoomToFitActive();
 }
 } // namespace
 
@@ -359,7 +358,7 @@ ATOM MyChildRegisterClass(HINSTANCE instance) {
     WNDCLASSEXW c{};
     c.cbSize = sizeof c;
     c.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC;
-    c.lpfnWndProc = ChildWindowFunc;
+    c.lpfnWndProc = frameDiagramWindows().windowProcedure;
     c.hInstance = instance;
     c.hIcon = LoadIconW(instance, L"Q9ICON");
     c.hbrBackground = CreateSolidBrush(RGB(235, 235, 156));
@@ -655,7 +654,7 @@ void openCommandLineFiles(HWND window, const char *files) {
             name[len - 2] = 0;
         }
         diagramFileName(name, sizeof name);
-        if (openDiagram(window, name, 0, 1)) zoomToFitActive();
+        if (frameDiagramWindows().openDiagramPath(window, name, 0, 1)) frameDiagramWindows().zoomToFitActive();
         sm_pop_top();
         sm_pop_top();
         wfree(names[i]);
@@ -684,7 +683,7 @@ void subcommand_x(HWND window, WPARAM wParam, const char *files) {
     int groupOpened = 0;
     if (const char *group = getSessionWorkspace(); *group) {
         if (openWorkspaceList(window, group)) {
-            setWindowCaption(window, group, 0);
+            frameDiagramWindows().setWindowCaption(window, group, 0);
             groupOpened = 1;
         }
         clearStatusText();
@@ -723,7 +722,7 @@ void printFromSettings(const int *block) {
     const int previousFooter = set_print_footer_flags(footer);
     int previousMargins[4];
     set_print_margins(block, previousMargins);
-    print_child_window(child);
+    print_diagram_report((Q9Window)child, REPORT_OWN_PAGES);
     set_print_header_flags(previousHeader);
     set_print_footer_flags(previousFooter);
     set_print_margins(previousMargins, nullptr);
@@ -738,7 +737,7 @@ LRESULT wm_app(HWND window, WPARAM subcommand, LPARAM lParam) {
         g_startingUp = 1;
         subcommand_x(window, 1, files);
         g_startingUp = 0;
-        arrangeBasketWindows(window, nullptr);
+        frameDiagramWindows().arrangeBasketWindows(window, nullptr);
         InvalidateRect(window, nullptr, TRUE);
         break;
     }
@@ -749,7 +748,7 @@ LRESULT wm_app(HWND window, WPARAM subcommand, LPARAM lParam) {
         break;
     case APP_PRINT:
         // Only the set-up dialog's own request prints; the same message from elsewhere is not one.
-        if (takePrintRequest()) printFromSettings(printSettings());
+        if (frameOutput().takePrintRequest()) printFromSettings(printSettings());
         break;
     case APP_RMENU:
         g_rightMenu = LoadMenuW(g_instance, L"RMenu");
@@ -842,7 +841,7 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_DESTROY:
-        report_unfreed_memory(window);
+        frameOutput().reportUnfreedMemory(window);
         RemovePropW(window, L"hRightButtonSubMenu");
         if (g_rightMenu) {
             DestroyMenu(g_rightMenu);
@@ -869,11 +868,12 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (HWND bar = getStatusBar()) SendMessageW(bar, WM_SIZE, wParam, lParam);
         setStatusParts();
         break;
-    case WM_COPYDATA: return on_wm_copydata(window, wParam, lParam);
+    case WM_COPYDATA: return frameOutput().copyData(window, wParam, lParam);
     case WM_NOTIFY: wm_notify(window, lParam); return 0;
     case WM_HELP: main_window_wm_help(window, reinterpret_cast<HELPINFO *>(lParam)); return 0;
     case WM_KEYDOWN:
-        if (wParam == VK_SPACE && isCursorOnTitleBar(window)) setWindowCaption(window, getGroupPath(), 1);
+        if (wParam == VK_SPACE && isCursorOnTitleBar(window))
+            frameDiagramWindows().setWindowCaption(window, getGroupPath(), 1);
         return 0;
     case WM_KEYUP: onKeyUp(window, wParam); return 0;
     case WM_CHAR: onChar(window, wParam); return 0;

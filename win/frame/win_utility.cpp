@@ -1,4 +1,5 @@
-// win_utility.cpp: fonts, text measuring, text boxes, the clipboard keys of edit controls.
+// win_utility.cpp: fonts, text measuring, text boxes, the clipboard keys of edit controls, the
+// button and Shift flags and the cursors.
 #include "win/frame/win_utility.h"
 
 #include <algorithm>
@@ -21,7 +22,24 @@
 namespace {
 HFONT g_fonts[5];
 LRESULT g_lastResult = 0;
+int g_leftButtonDown = 0;
+int g_shiftDown = 0;
+HCURSOR g_arrow, g_sizeAll, g_cross;
 } // namespace
+
+void setLButtonDownFlag(int value) { g_leftButtonDown = value == 1; }
+int isLButtonDown() { return g_leftButtonDown; }
+void setShiftDownFlag(int value) { g_shiftDown = value == 1; }
+int isShiftDown() { return g_shiftDown; }
+
+void loadCursors() {
+    g_arrow = LoadCursorW(nullptr, IDC_ARROW);
+    g_sizeAll = LoadCursorW(nullptr, IDC_SIZEALL);
+    g_cross = LoadCursorW(nullptr, IDC_CROSS);
+}
+
+HCURSOR arrowCursor() { return g_arrow; }
+HCURSOR crossCursor() { return g_cross; }
 
 HFONT createFonts(int number, HDC dc) {
     struct FontChoice {

@@ -1,6 +1,6 @@
 // win_utility.h: small shared services of the user interface: the four application fonts,
 // text measuring, a framed text box, the clipboard keys of edit controls, object window
-// titles and the Windows version class.
+// titles, the Windows version class, the program-wide button and Shift flags and the cursors.
 #pragma once
 #include <windows.h>
 
@@ -46,6 +46,17 @@ HWND makeDialogControl(HWND parent, const wchar_t *cls, const char *text, DWORD 
 // area and kept on screen.
 enum { DIALOG_MARGIN = 10 };
 void fitDialogToControls(HWND dialog);
+
+// ---- the program-wide button and Shift flags, and the cursors ---------------------------------
+// Set by the diagram windows; the main window clears them when a release went to another window.
+void setLButtonDownFlag(int value);
+int isLButtonDown();
+void setShiftDownFlag(int value);
+int isShiftDown();
+// Loaded at start.
+void loadCursors();
+HCURSOR arrowCursor();
+HCURSOR crossCursor();
 
 // ---- placing the program's own windows ------------------------------------------------------
 // Puts the owner's visible owned windows that lie below it back above it, in their order, without

@@ -9,11 +9,8 @@
 
 #include "win/frame/about.h"
 #include "analysis/analysis_iface.h"
-#include "win/window/child.h"
-#include "win/window/child_services.h"
-#include "win/window/child_window.h"
-#include "win/window/diagram_iface.h"
 #include "win/frame/filenamedialog.h"
+#include "win/frame/frame_hooks.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
 #include "frame/menustatus.h"
@@ -41,15 +38,14 @@
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "model/rows.h"
-#include "win/window/open_diagram.h"
-#include "win/output/output_iface.h"
-#include "win/output/print_iface.h"
+#include "output/printsetup.h"
 #include "win/resource.h"
 #include "win/frame/toolbar.h"
-#include "win/analysis/searchGUI.h"
 #include "win/frame/win_utility.h"
 #include "window/window_iface.h"
 #include "win/wtext.h"
+
+int rubberBandMarkMode = 0;
 
 namespace {
 int g_textTemplatesOn = 1;
@@ -231,7 +227,7 @@ void printCommand(HWND window, HWND child) {
     recalcDiagramAttributes(child);
     // A formula's box lets the user close the window: there is nothing left to print then.
     if (diagramGone(diagram)) return;
-    openPrintSetup(window, instanceOf(window), g_printSettings);
+    frameOutput().openPrintSetup(window, instanceOf(window), g_printSettings);
     SendMessageW(child, WM_KEYUP, VK_CONTROL, 0);
 }
 
@@ -251,7 +247,7 @@ void openGroup(HWND window) {
     char name[261] = "";
     if (!openDiagramGroupDialog(window, name, sizeof name)) return;
     openWorkspaceList(window, name);
-    setWindowCaption(window, name, 0);
+    frameDiagramWindows().setWindowCaption(window, name, 0);
 }
 
 void recentFolder(HWND window, WPARAM wParam, int n) {
@@ -295,13 +291,13 @@ void closeAll() {
 void xmlExport(HWND window, HWND child) {
     recalcDiagramAttributes(child);
     // A diagram closed while a box was up leaves nothing to export, and nothing to report.
-    if (!exportDiagramXml(child) && isChildWindow((Q9Window)child))
+    if (!frameOutput().exportDiagramXml(child) && isChildWindow((Q9Window)child))
         messageBoxF((Q9Window)window, 0, translate("Q9 - Exportera till xml"), "%s",
                     translate("Kunde inte skapa xml-fil."));
 }
 
 void toolWindow(UINT id, HWND child, Env *env) {
-    if (deferWhileAListEnds(id)) return;
+    if (frameListWindows().deferWhileAListEnds(id)) return;
     int saved = env->nextMarked;
     if (saved == 1) {
         int answer = askOneMarked(child);
@@ -332,14 +328,14 @@ void diagramCommand(HWND window, UINT id, HWND child, Env *env, LPARAM) {
     case ID_SADTFILE_CLOSE:
     case ID_SADTWINDOWS_CLOSEWINDOW: PostMessageW(child, WM_CLOSE, 0, 0); break;
     case ID_SADTFILE_PRINT: printCommand(window, child); break;
-    case ID_SADTTOOLS_SNAP: saveDiagramAsBitmap(child, env); break;
+    case ID_SADTTOOLS_SNAP: frameDiagramWindows().saveDiagramAsBitmap(child, env); break;
     case ID_SADTTOOLS_CALC: openCalcDialog(env); break;
     case ID_SADTTOOLS_TEXTSEARCH: openTextSearch(env); break;
     case ID_SADTTOOLS_IMPORT:
-        if (importFile(child, nullptr)) recalcDiagramAttributes(child);
+        if (frameOutput().importFile(child, nullptr)) recalcDiagramAttributes(child);
         break;
     case ID_SADTVIEW_FULL:
-        if (!IsIconic(child)) zoomToFitActive();
+        if (!IsIconic(child)) frameDiagramWindows().zoomToFitActive();
         break;
     case ID_SADTVIEW_ZOOMIN: zoomInCmd(window); break;
     case ID_SADTVIEW_ZOOMOUT: zoomOutCmd(window); break;
@@ -389,7 +385,7 @@ void rebuildRecentDirsMenu() {
 
 int openDiagramRecord(HWND owner, const session_window *record, int flags, int activate) {
     session_window copy = *record;
-    return openDiagram(owner, &copy, flags, activate);
+    return frameDiagramWindows().openDiagram(owner, &copy, flags, activate);
 }
 
 void id_sadtfile_open(HWND owner, WPARAM, const char *folder) {
@@ -412,8 +408,8 @@ void id_sadtfile_open(HWND owner, WPARAM, const char *folder) {
         session_window record;
         initSessionWindow(&record);
         setSessionWindowPath(&record, name);
-        if (openDiagram(owner, &record, 0, 1)) {
-            if (zoomToFitActive()) enableZoomIn(getMainWindow() ? getMainWindow() : owner);
+        if (frameDiagramWindows().openDiagram(owner, &record, 0, 1)) {
+            if (frameDiagramWindows().zoomToFitActive()) enableZoomIn(getMainWindow() ? getMainWindow() : owner);
         } else {
             messageBoxF(nullptr, 0, translate("Q9 Information"), translate("Filen \"%s\" är inte en diagramfil."),
                         fileNamePart(name));
@@ -424,7 +420,7 @@ void id_sadtfile_open(HWND owner, WPARAM, const char *folder) {
 
 // ---- reports and tool windows ---------------------------------------------------------------
 void listCommand(HWND window, UINT id) {
-    if (deferWhileAListEnds(id)) return;
+    if (frameListWindows().deferWhileAListEnds(id)) return;
     HWND child = (HWND)getCurrentChild();
     if (!child) {
         showNoActiveDiagram((Q9Window)window);
@@ -502,8 +498,8 @@ int setZoomFactor(HWND window, int numerator, int denominator) {
     if (wanted < 0) wanted = 0;
     int zoom = setZoom(env->height, (int32_t)wanted, env->Px, env->Py);
     if (!zoom) return 0;
-    setZoomButtons(window, zoom);
-    fixScrollBars(env);
+    frameDiagramWindows().setZoomButtons(window, zoom);
+    frameDiagramWindows().fixScrollBars(env);
     fsm(TRNSFRD_FSM, env);
     return zoom;
 }

@@ -14,7 +14,7 @@
 #include "fsm/fsm_window.h"
 #include "win/frame/helper.h"
 #include "host.h"
-#include "win/items/itemhandlers_win.h"
+#include "win/frame/win_utility.h"
 #include "win/wtext.h"
 #include "model/draw_iface.h"
 #include "model/env.h"

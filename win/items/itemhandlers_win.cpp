@@ -1,5 +1,5 @@
-// itemhandlers_win.cpp: item-handler libraries loaded with LoadLibraryExW by full path, the
-// item manager dialog registered with the lists, and the cursors.
+// itemhandlers_win.cpp: item-handler libraries loaded with LoadLibraryExW by full path, and the
+// item manager dialog registered with the lists.
 #include "win/items/itemhandlers_win.h"
 
 #include <string>
@@ -8,8 +8,6 @@
 #include "win/wtext.h"
 
 namespace {
-
-HCURSOR g_arrow, g_sizeAll, g_cross;
 
 // The path is always full (items/handlers.h resolves it inside the program folder): with it,
 // LOAD_WITH_ALTERED_SEARCH_PATH makes the library's own dependencies come from its folder too,
@@ -34,12 +32,3 @@ void installWin32ItemLibraries() {
     setItemLibraryOps(Q9LibraryOps{winLoad, winSymbol, winUnload});
     setItemManagerDialog(openItemManagerDialog);
 }
-
-void loadCursors() {
-    g_arrow = LoadCursorW(nullptr, IDC_ARROW);
-    g_sizeAll = LoadCursorW(nullptr, IDC_SIZEALL);
-    g_cross = LoadCursorW(nullptr, IDC_CROSS);
-}
-
-HCURSOR arrowCursor() { return g_arrow; }
-HCURSOR crossCursor() { return g_cross; }

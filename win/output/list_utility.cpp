@@ -114,3 +114,10 @@ int printThroughListPrinter(FILE *markup, const ListPrintJob &job) {
     DeleteDC(dc);
     return printed ? LIST_PRINT_DONE : LIST_PRINT_FAILED;
 }
+
+int printMarkupThroughListPrinter(const ListPrintJob &job, bool (*write)(FILE *markup, void *context), void *context) {
+    PrintFile file;
+    if (!file) return LIST_PRINT_NO_FILE;
+    if (!write(file.stream(), context)) return LIST_PRINT_WRITE_FAILED;
+    return printThroughListPrinter(file.stream(), job);
+}

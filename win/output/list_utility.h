@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "win/frame/frame_hooks.h"
+
 enum { PRINT_PATH_MAX = 260 };
 
 // A device context of the default printer: WIN.INI's "windows"/"device" up to the first comma
@@ -42,18 +44,14 @@ private:
     FILE *file_ = nullptr;
 };
 
-struct ListPrintJob {
-    const char *documentName; // what the name items show
-    int wordWrap;
-    int fixedPitch;
-    int headerFlags; // 0: no header
-    int footerFlags; // 0: no footer
-};
-
-enum { LIST_PRINT_NO_PRINTER = -1, LIST_PRINT_FAILED = 0, LIST_PRINT_DONE = 1 };
+// ListPrintJob and the LIST_PRINT_ results are the frame's (win/frame/frame_hooks.h).
 
 // Prints the markup file (rewound here) on the default printer as the job "Q9", with margins
 // of 20 mm: LIST_PRINT_DONE when the document was printed, LIST_PRINT_FAILED when setting up or
 // printing failed, LIST_PRINT_NO_PRINTER without a default printer. The list printer and the
 // page printer are reset afterwards either way.
 int printThroughListPrinter(FILE *markup, const ListPrintJob &job);
+// A private temporary file that the writer fills (false: it could not), printed as above:
+// LIST_PRINT_NO_FILE when no file could be made, LIST_PRINT_WRITE_FAILED when the writer
+// failed; the file is removed on every road.
+int printMarkupThroughListPrinter(const ListPrintJob &job, bool (*write)(FILE *markup, void *context), void *context);

@@ -7,6 +7,7 @@
 #include "win/window/child_services.h"
 #include "win/window/child_window.h"
 #include "frame/childtable.h"
+#include "win/frame/frame_hooks.h"
 #include "win/frame/helper.h"
 #include "model/env.h"
 #include "win/window/open_diagram.h"
@@ -79,6 +80,10 @@ void installOutputServices() {
     Q9PostprocServices p{};
     p.startProgram = startProgram;
     setPostprocServices(p);
+    FrameOutput f{};
+    f.copyData = on_wm_copydata;
+    f.reportUnfreedMemory = report_unfreed_memory;
+    setFrameOutput(f);
 }
 
 LRESULT on_wm_copydata(HWND window, WPARAM wParam, LPARAM lParam) {

@@ -6,7 +6,8 @@
 
 #include "output/postproc.h"
 
-// The window side of the text commands and the postprocessors, installed at start.
+// The window side of the text commands and the postprocessors, and the frame's copy-data and
+// memory-report entries, installed at start.
 void installOutputServices();
 // WM_COPYDATA of the main window: a command of 1,023 characters or more is ignored (0); else
 // the command's reply.

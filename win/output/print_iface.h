@@ -9,8 +9,6 @@ int set_print_header_flags(int flags);
 int set_print_footer_flags(int flags);
 // The four margins of the next report; the former four into previous (when not NULL).
 void set_print_margins(const int margins[4], int previous[4]);
-// The report of the diagram window on the default printer (print_report.cpp).
-void print_child_window(HWND diagramWindow);
 // The print set-up dialog (print_dialog.h).
 int openPrintSetup(HWND owner, HINSTANCE instance, int settings[PRINT_SETTINGS_WORDS]);
 // Imports the named file (a dialog asks for one when none is given; its cancel shows its box

@@ -7,11 +7,13 @@
 #include <cstring>
 #include <string>
 
+#include "win/output/list_print.h"
 #include "win/output/list_utility.h"
 #include "output/report.h"
 #include "output/reportprint.h"
 #include "win/output/print_cover.h"
 #include "win/output/print_device.h"
+#include "win/output/print_dialog.h"
 #include "win/output/print_iface.h"
 #include "win/wtext.h"
 
@@ -123,6 +125,12 @@ void installReportPrinting() {
     p.dateAndTime = printDateAndTime;
     p.coverPicture = printCoverPicture;
     setReportPrintPlatform(p);
+    FrameOutput f{};
+    f.takePrintRequest = takePrintRequest;
+    f.openPrintSetup = openPrintSetup;
+    f.importFile = importFile;
+    f.exportDiagramXml = exportDiagramXml;
+    f.printLines = listPrintLines;
+    f.printMarkup = printMarkupThroughListPrinter;
+    setFrameOutput(f);
 }
-
-void print_child_window(HWND diagramWindow) { print_diagram_report((Q9Window)diagramWindow, REPORT_OWN_PAGES); }

@@ -51,10 +51,9 @@
 #include "reader/reader.h"
 #include "win/resource.h"
 #include "win/frame/toolbar.h"
+#include "win/frame/wm_command.h"
 #include "window/hittest.h"
 #include "win/wtext.h"
-
-int rubberBandMarkMode = 0;
 
 namespace {
 const COLORREF kBackground = RGB(235, 235, 156);

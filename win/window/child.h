@@ -12,9 +12,6 @@ struct Env;
 
 enum { APP_INITIATE = 1, APP_SENDOBJECT = 2 };
 
-// The frame's marking-rectangle mode (the main window's command 40280 toggles it); one
-// rectangle switches it off.
-extern int rubberBandMarkMode;
 // The scrolling Ctrl flag (Ctrl held: line scrolls of 1 unit).
 void setScrollCtrlFlag(int on);
 int scrollCtrlFlag();

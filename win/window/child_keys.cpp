@@ -24,6 +24,7 @@
 #include "fsm/fsm_iface.h"
 #include "list/los.h"
 #include "win/frame/mainwnd.h"
+#include "win/frame/win_utility.h"
 #include "model/diagram.h"
 #include "model/env.h"
 #include "model/object_utility.h"

@@ -20,6 +20,8 @@
 #include "fsm/fsm_iface.h"
 #include "list/alloc.h"
 #include "win/frame/mainwnd.h"
+#include "win/frame/win_utility.h"
+#include "win/window/diagram_iface.h"
 #include "model/coords.h"
 #include "model/diagram.h"
 #include "model/env.h"
@@ -35,8 +37,6 @@
 #include "win/wtext.h"
 
 namespace {
-int g_leftButtonDown = 0;
-int g_shiftDown = 0;
 const wchar_t kPointerAway[] = L"pointerAway";
 int32_t g_arrows[7] = {0, 0, 0, 0, 0, 0, 0};
 
@@ -65,11 +65,6 @@ void enableFrameCommand(unsigned command, int enabled) {
 }
 void centreService(Env *env, Q9Obj *object, int moveCursor) { centerInDiagram(env, object, moveCursor); }
 } // namespace
-
-void setLButtonDownFlag(int value) { g_leftButtonDown = value == 1; }
-int isLButtonDown() { return g_leftButtonDown; }
-void setShiftDownFlag(int value) { g_shiftDown = value == 1; }
-int isShiftDown() { return g_shiftDown; }
 
 void setPointerAway(HWND window, bool away) {
     if (!window) return;
@@ -292,4 +287,5 @@ void installDiagramWindowServices() {
     t.shiftDown = isShiftDown;
     t.centerInDiagram = centreService;
     setWindowServices(t);
+    installFrameDiagramWindows();
 }

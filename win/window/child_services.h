@@ -1,7 +1,7 @@
-// child_services.h: the small services of the diagram window module: the program-wide button
-// and Shift flags, the arrow-key record, owned windows, the text buffer, reading a
-// file into a window, one zoom step, bringing an object into view, resetting the marking,
-// the window picture and the current object on the state path.
+// child_services.h: the small services of the diagram window module: the arrow-key record,
+// owned windows, the text buffer, reading a file into a window, one zoom step, bringing an
+// object into view, resetting the marking, the window picture and the current object on the
+// state path.
 #pragma once
 #include <windows.h>
 
@@ -13,10 +13,6 @@
 struct Env;
 struct Q9Obj;
 
-void setLButtonDownFlag(int value);
-int isLButtonDown();
-void setShiftDownFlag(int value);
-int isShiftDown();
 // The pointer has left the diagram window for a window not its own: nothing of the diagram is
 // under it until it moves over the window again.
 void setPointerAway(HWND window, bool away);
@@ -50,6 +46,7 @@ void showCurrentObjectOnPath(Env *env);
 // Takes the object's entries (its name, and its mark) off the state path and shows the path.
 void popObjectEntries(const Q9Obj *object);
 void leaveCurrentObject(Env *env);
-// The model's window services and its drawing table, filled with the diagram window's;
-// callable again. (The state machine's window table is win/fsm's: installFsmWindowServices.)
+// The model's window services, its drawing table and the frame's table of the diagram windows,
+// filled with the diagram window's; callable again. (The state machine's window table is
+// win/fsm's: installFsmWindowServices.)
 void installDiagramWindowServices();

@@ -3,10 +3,27 @@
 
 #include <cstdio>
 
-#include "win/frame/context_help.h"
+#include "win/frame/frame_hooks.h"
+#include "win/window/child_services.h"
 #include "frame/childtable.h"
 #include "frame/session.h"
 #include "model/env.h"
 
 void releaseDiagramTexts(Env *) {}
-void mainWindowHelp(HWND window, HELPINFO *info) { main_window_wm_help(window, info); }
+
+void installFrameDiagramWindows() {
+    FrameDiagramWindows t{};
+    t.windowProcedure = ChildWindowFunc;
+    t.releaseTexts = releaseDiagramTexts;
+    t.basketRect = basketRect;
+    t.computeBasketRect = computeBasketRect;
+    t.arrangeBasketWindows = arrangeBasketWindows;
+    t.setWindowCaption = setWindowCaption;
+    t.zoomToFitActive = zoomToFitActive;
+    t.fixScrollBars = fixScrollBars;
+    t.setZoomButtons = setZoomButtons;
+    t.openDiagram = openDiagram;
+    t.openDiagramPath = openDiagram;
+    t.saveDiagramAsBitmap = saveDiagramAsBitmap;
+    setFrameDiagramWindows(t);
+}

@@ -1,6 +1,6 @@
-// diagram_iface.h: the diagram window and its services as the main window calls them: the
+// diagram_iface.h: the diagram window and its services as the main window reaches them: the
 // window procedure of "DiagramWindow", opening a diagram, zoom to fit, the basket of minimized
-// windows, the caption, the Window-menu list and the context help of the main window.
+// windows, the caption and the Window-menu list.
 #pragma once
 #include <windows.h>
 
@@ -14,5 +14,5 @@ struct session_window;
 LRESULT CALLBACK ChildWindowFunc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Frees the role and text records still listed in a destroyed diagram window's Env.
 void releaseDiagramTexts(Env *env);
-// F1 on the main window.
-void mainWindowHelp(HWND window, HELPINFO *info);
+// The frame's table of the diagram windows (win/frame/frame_hooks.h), filled with these.
+void installFrameDiagramWindows();

@@ -115,6 +115,8 @@ protected:
         program_ = folder;
         // The starter finds the registered program as the program does.
         installProgramServices();
+        // The text window is the editor's, which the frame reaches through its table.
+        installEditManager();
         // The help folder is the test program's own, which tests in other Wine slots share: the
         // record goes to this slot's temporary folder.
         wchar_t temp[MAX_PATH];

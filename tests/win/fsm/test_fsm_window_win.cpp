@@ -6,7 +6,7 @@
 #include "fsm/fsm.h"
 #include "fsm/fsm_window.h"
 #include "win/fsm/fsm_window_win.h"
-#include "win/items/itemhandlers_win.h"
+#include "win/frame/win_utility.h"
 #include "model/object_utility.h"
 #include "test_draw_fixture.h"
 #include "window/hittest.h"
