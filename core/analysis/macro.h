@@ -3,7 +3,7 @@
 // its callbacks; the four command levels (base, control, exec, editor) that a line passes
 // before it reaches the owner window; macro files loaded into memory; the help listings.
 // The engine never shows a window of its own; the console and the message pump are the front
-// end's (win/macro_console.h).
+// end's (win/analysis/macro_console.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>

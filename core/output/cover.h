@@ -1,6 +1,6 @@
 // cover.h: the geometry of a report's cover page picture: the part of the drawing that holds the
 // objects, its scale and place in the target rectangle of the page, and the print colours the
-// drawing takes. The front end draws and copies the picture (win/print_cover.cpp).
+// drawing takes. The front end draws and copies the picture (win/output/print_cover.cpp).
 #pragma once
 #include "model/env.h"
 #include "q9types.h"

@@ -1,7 +1,7 @@
 // listprinter.h: the list printer, which prints plain texts (list windows, editor texts) through
 // the page printer: its own markup reader, page metrics from margins in millimetres, and its
 // own page header and footer. One print at a time. The front end adds the default printer and
-// the temporary markup file (win/list_utility.h).
+// the temporary markup file (win/output/list_utility.h).
 #pragma once
 #include <cstdio>
 
