@@ -492,4 +492,34 @@ TEST_F(RowFormulas, OwnNamesInAScopeAnswerAsTheListScanDoes) {
     EXPECT_EQ(value("$N"), "1");
     EXPECT_TRUE(t.boxes.empty());
 }
+
+// Formulas worked out straight one after another find names through tables checked once for the
+// stretch; a formula that goes the general way ends the stretch, and rows its box moved without a
+// word are found where they now stand by the straight ones after it.
+TEST_F(RowFormulas, StraightFormulasAfterABoxSeeTheListsAsTheBoxLeftThem) {
+    Process *p = process("p");
+    Process *q = process("q");
+    row(p, "N", "1");
+    row(q, "N", "5");
+    row(p, "M", "2");
+    row(p, "F", "=$N + 0");
+    row(p, "G", "=$q.N + 0");
+    row(p, "BOX", "=$nowhere.X");
+    row(p, "H", "=$N + 0");
+    row(p, "I", "=$q.N + 0");
+    auto swapRows = [](Q9List *list, const char *one, const char *other) {
+        std::swap(list->elements[findAttribute(one, list)], list->elements[findAttribute(other, list)]);
+    };
+    t.whileUp = [&](const HostBox &) {
+        swapRows(p->attributes, "N", "M");
+        swapRows(q->attributes, "N", "ID");
+    };
+    recalc_all_attributes(env);
+    t.whileUp = nullptr;
+    EXPECT_STREQ(findObjAttr("F", p)->value, "1");
+    EXPECT_STREQ(findObjAttr("G", p)->value, "5");
+    EXPECT_STREQ(findObjAttr("H", p)->value, "1") << "N found in its new row";
+    EXPECT_STREQ(findObjAttr("I", p)->value, "5");
+    EXPECT_EQ(t.boxes.size(), 1u);
+}
 } // namespace
