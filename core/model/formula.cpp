@@ -1219,6 +1219,7 @@ struct SettledCheck {
     Env *env;
     int32_t count;
     Lookups *lookups;
+    const Q9List **lists; // per object, its attributes
     int32_t *first; // per object, where its rows begin in depth
     int32_t *depth; // per row: ROW_UNSEEN, ROW_ON_PATH, or the depth its evaluation uses
     bool unsettled;
@@ -1237,7 +1238,10 @@ bool textFitsOperand(const char *text) { return !text || std::strlen(text) < FOR
 
 // The depth a row's evaluation uses below its own level: 0 for a value.
 int SettledCheck::row(int32_t object, int32_t index, int used) {
-    const attribute *a = attributeAt(env->objTab[object], index);
+    const Q9List *list = lists[object];
+    const attribute *a = list && index >= 0 && (uint32_t)index < list->count
+                             ? static_cast<const attribute *>(list->elements[index])
+                             : nullptr;
     if (!a || !a->formula) return 0;
     int32_t &known = depth[first[object] + index];
     if (known >= 0) return known;
@@ -1252,7 +1256,7 @@ int SettledCheck::row(int32_t object, int32_t index, int used) {
 // As evaluatenA resolves it: an own attribute by the whole text, else $OBJ.KEY by "ID".
 int SettledCheck::reference(int32_t object, const char *text, int used) {
     const char *key = text + 1;
-    const int own = findAttributeInRun(key, getQ9ObjAttr(env->objTab[object])); // the scope's tables
+    const int own = findAttribute(key, lists[object]);
     if (own >= 0) return 1 + row(object, own, used + 1);
     const char *dot = std::strchr(key, '.');
     if (!dot || (std::size_t)(dot - key) >= FORMULA_PART_SIZE || std::strlen(dot + 1) >= FORMULA_PART_SIZE)
@@ -1263,7 +1267,7 @@ int SettledCheck::reference(int32_t object, const char *text, int used) {
     int matches = 0;
     int32_t at = -1;
     Q9Obj *target = objectById(lookups, env, count, id, &matches, &at);
-    const int index = matches == 1 ? findAttributeInRun(dot + 1, getQ9ObjAttr(target)) : -1;
+    const int index = matches == 1 ? findAttribute(dot + 1, getQ9ObjAttr(target)) : -1;
     if (index < 0 || at < 0) return fail();
     return 1 + row(at, index, used + 1);
 }
@@ -1320,8 +1324,7 @@ int SettledCheck::formula(int32_t object, const char *text, int used) {
 int formulasEvaluateAlike(Env *env) {
     if (!env) return 0;
     FormulaLookupScope scope;
-    SettledCheck c{env, envObjectCount(env),
-                   currentLookups(), nullptr, nullptr, false};
+    SettledCheck c{env, envObjectCount(env), currentLookups(), nullptr, nullptr, nullptr, false};
     if (!c.lookups) return 0;
     int32_t rows = 0;
     for (int32_t i = 0; i < c.count; ++i) {
@@ -1340,18 +1343,20 @@ int formulasEvaluateAlike(Env *env) {
         }
         rows += (int32_t)list->count;
     }
-    c.first = static_cast<int32_t *>(wmalloc2(sizeof(int32_t) * (std::size_t)(c.count > 0 ? c.count : 1)));
+    const std::size_t objects = (std::size_t)(c.count > 0 ? c.count : 1);
+    c.lists = static_cast<const Q9List **>(wmalloc2(sizeof(const Q9List *) * objects));
+    c.first = static_cast<int32_t *>(wmalloc2(sizeof(int32_t) * objects));
     c.depth = static_cast<int32_t *>(wmalloc2(sizeof(int32_t) * (std::size_t)(rows > 0 ? rows : 1)));
     for (int32_t i = 0, at = 0; i < c.count; ++i) {
         c.first[i] = at;
         const Q9List *list = env->objTab[i] && objectAttributeSlot(env->objTab[i]) ? getQ9ObjAttr(env->objTab[i]) : nullptr;
+        c.lists[i] = list; // what the references reach: objects with attributes
         at += list ? (int32_t)list->count : 0;
     }
     for (int32_t r = 0; r < rows; ++r) c.depth[r] = ROW_UNSEEN;
-    for (int32_t i = 0; i < c.count && !c.unsettled; ++i) {
-        const Q9List *list = env->objTab[i] && objectAttributeSlot(env->objTab[i]) ? getQ9ObjAttr(env->objTab[i]) : nullptr;
-        for (uint32_t k = 0; list && k < list->count && !c.unsettled; ++k) c.row(i, (int32_t)k, 0);
-    }
+    for (int32_t i = 0; i < c.count && !c.unsettled; ++i)
+        for (uint32_t k = 0; c.lists[i] && k < c.lists[i]->count && !c.unsettled; ++k) c.row(i, (int32_t)k, 0);
+    wfree(c.lists);
     wfree(c.first);
     wfree(c.depth);
     return c.unsettled ? 0 : 1;
