@@ -906,7 +906,9 @@ bool calculateDirectly(attribute *a, Q9Obj *object, char *result, std::size_t si
     if (!(binary ? directOperatorForm(pieces, object, result, size)
                  : formula[0] == '#' && directSum(formula, object, result, size)))
         return false;
-    setAttributeText(a, ATTR_TEXT_VALUE, result);
+    // Storing the value it holds would copy it onto itself; only an "ID" would note a change.
+    if (!a->value || std::strcmp(a->value, result) != 0 || isIdColumn(a->column))
+        setAttributeText(a, ATTR_TEXT_VALUE, result);
     a->flags |= ATTR_PRESENT;
     if (debugOn() && !recordSound(a)) Q9_PANIC();
     return true;
