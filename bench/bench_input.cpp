@@ -126,8 +126,8 @@ int main() {
     auto bare = [&](int i) {
         sink = bench::lastRectAt(rects, bench::pathX(i), bench::pathY(i));
     };
-    // What a move over empty ground asks of the records themselves, bare: one pass testing each
-    // object's own rectangle, one clearing each object's inside flag.
+    // What a move over empty ground asked of the records before the inside flags were counted,
+    // bare: one pass testing each object's own rectangle, one clearing each object's inside flag.
     auto records = [&](int i) {
         const int32_t x = bench::pathX(i), y = bench::pathY(i);
         int found = -1;
@@ -158,7 +158,7 @@ int main() {
     const char *floor = "a bare loop testing the point against the objects' rectangles";
     bench::printRow("objectAtPoint", lookups, floor);
     bench::printRow("mouse move: fsm(TRNSFRD) with hit testing", moves, floor, 2.0);
-    bench::printRow("two bare passes over the object records", passes, floor);
+    bench::printRow("the former two bare passes over the records", passes, floor);
     std::printf("%-48s %12.0f\n", "mouse moves per second through fsm", moves.work > 0 ? 1e6 / moves.work : 0.0);
     destroyAllObjects(env);
     delete env;

@@ -41,7 +41,8 @@ Env *newEnv(Q9Window window) {
 }
 
 // The plain scan: fgets, the line end dropped, and the check's arithmetic written out in the
-// loop over the bytes (no call per line or per byte).
+// loop over the bytes (no call per line or per byte), choosing between the product and the sum
+// without a branch as the fastest fold does.
 uint32_t plainScan(const char *path) {
     FILE *f = std::fopen(path, "rb");
     if (!f) return 0;
@@ -54,10 +55,8 @@ uint32_t plainScan(const char *path) {
         if (n && line[n - 1] == '\r') line[--n] = 0;
         for (const unsigned char *p = reinterpret_cast<const unsigned char *>(line); *p; ++p) {
             const uint32_t v = ((uint32_t)*p * CHECKSUM_CHAR_FACTOR + CHECKSUM_CHAR_OFFSET) | 1u;
-            if ((((uint32_t)(counter % 13) + *p + (digest >> 29)) & 3u) == 0)
-                digest *= v;
-            else
-                digest += v;
+            const uint32_t multiply = 0u - (uint32_t)(((((uint32_t)(counter % 13) + *p + (digest >> 29)) & 3u) == 0));
+            digest = ((digest * v) & multiply) | ((digest + v) & ~multiply);
             ++counter;
         }
     }

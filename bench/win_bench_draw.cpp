@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench_diagram.h"
-#include "drawQ9Object.h"
+#include "win/window/drawQ9Object.h"
 #include "frame/session.h"
 #include "list/alloc.h"
 #include "model/diagram.h"
@@ -18,7 +18,7 @@
 #include "model/env.h"
 #include "model/object_utility.h"
 #include "window/hittest.h"
-#include "win_utility.h"
+#include "win/frame/win_utility.h"
 
 namespace {
 constexpr int kRounds = 15;
@@ -96,6 +96,20 @@ int main() {
             blitClient);
     };
     const bench::Timing zoom100 = drawAt(100);
+    // Objects whose rectangle meets the client area at the zoom drawn last: the rest can leave
+    // no pixel on it.
+    auto meetingClient = [&] {
+        int meeting = 0;
+        const std::vector<Q9Rect> rects = bench::windowRects(env);
+        for (size_t i = 2; i < rects.size(); ++i) {
+            const Q9Rect &r = rects[i];
+            const int32_t l = r.left < r.right ? r.left : r.right, rr = r.left < r.right ? r.right : r.left;
+            const int32_t t = r.top < r.bottom ? r.top : r.bottom, bb = r.top < r.bottom ? r.bottom : r.top;
+            if (l < client.right && rr > client.left && t < client.bottom && bb > client.top) ++meeting;
+        }
+        return meeting;
+    };
+    const int meeting100 = meetingClient();
     // Where a whole drawing at zoom 100 goes: each kind's objects drawn by themselves, the
     // frame objects first, timed with the performance counter.
     struct Section {
@@ -153,6 +167,7 @@ int main() {
     const double labelWindow = eventsTime([&](Event *e) { draw_object_label(e, env, black, w, nullptr); });
     const double labelBuffer = eventsTime([&](Event *e) { draw_object_label(e, env, black, nullptr, b); });
     const bench::Timing zoom1400 = drawAt(1400);
+    const int meeting1400 = meetingClient();
 
     // Redraw as scrolling does: new view, recomputation, the whole diagram.
     const bench::Timing redraw = bench::timeAgainst(
@@ -239,8 +254,10 @@ int main() {
     DeleteObject(keepBitmap);
     DeleteDC(keep);
 
-    std::printf("diagram: %d objects, object table %d of %d, two contexts of %d x %d, client %ld x %ld\n\n", objects,
+    std::printf("diagram: %d objects, object table %d of %d, two contexts of %d x %d, client %ld x %ld\n", objects,
                 env->nextObj, (int)ENV_TABLE_SIZE, env->screenWidth, env->screenHeight, client.right, client.bottom);
+    std::printf("objects whose rectangle meets the client area: %d at zoom 100, %d at zoom 1400\n\n", meeting100,
+                meeting1400);
     bench::printHeader();
     const char *blit = "one BitBlt of the client area from the back buffer to the window";
     bench::printRow("draw 254 objects on both contexts, zoom 100", zoom100, blit, 10.0);

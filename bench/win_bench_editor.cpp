@@ -11,11 +11,11 @@
 
 #include "bench_diagram.h"
 #include "dialogs/dialog_text.h"
-#include "dialogs_iface.h"
+#include "win/dialogs/dialogs_iface.h"
 #include "frame/strlist.h"
 #include "list/alloc.h"
-#include "win_utility.h"
-#include "wtext.h"
+#include "win/frame/win_utility.h"
+#include "win/wtext.h"
 
 namespace {
 using bench::Clock;

@@ -17,10 +17,10 @@
 #include "list/alloc.h"
 #include "list/compactrows.h"
 #include "list/los.h"
-#include "listview_ops.h"
-#include "searchGUI.h"
-#include "win_utility.h"
-#include "wtext.h"
+#include "win/frame/listview_ops.h"
+#include "win/analysis/searchGUI.h"
+#include "win/frame/win_utility.h"
+#include "win/wtext.h"
 
 namespace {
 constexpr int kRows = 2540, kColumns = 20, kRuns = 5;

@@ -1,7 +1,7 @@
 // app.cpp: the life of the process: options, the program-wide tables in a fixed order, the main
 // window and its message loop, and the tables freed again in a fixed order.
-#include "app.h"
-#include "object_dialog.h"
+#include "win/app.h"
+#include "win/dialogs/object_dialog.h"
 
 #include <commctrl.h>
 
@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "analysis/analysis_iface.h"
-#include "app_messages.h"
-#include "dialogs_iface.h"
-#include "diagram_iface.h"
-#include "drawboard.h"
+#include "win/frame/app_messages.h"
+#include "win/dialogs/dialogs_iface.h"
+#include "win/window/diagram_iface.h"
+#include "win/frame/drawboard.h"
 #include "frame/board.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
@@ -25,17 +25,18 @@
 #include "fsm/fsm_iface.h"
 #include "items/article_tree.h"
 #include "items/items.h"
-#include "items_iface.h"
+#include "win/items/items_iface.h"
+#include "win/frame/win_utility.h"
 #include "list/list.h"
 #include "model/env.h"
-#include "mainwnd.h"
-#include "output_iface.h"
-#include "print_report.h"
-#include "resource.h"
+#include "win/frame/mainwnd.h"
+#include "win/output/output_iface.h"
+#include "win/output/print_report.h"
+#include "win/resource.h"
 #include "frame/session.h"
 #include "frame/tips.h"
-#include "toolbar.h"
-#include "wtext.h"
+#include "win/frame/toolbar.h"
+#include "win/wtext.h"
 
 namespace {
 

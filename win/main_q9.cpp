@@ -2,9 +2,9 @@
 // text; the life of the process is in app.cpp.
 #include <windows.h>
 
-#include "app.h"
-#include "program_tables.h"
-#include "wtext.h"
+#include "win/app.h"
+#include "win/program_tables.h"
+#include "win/wtext.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR commandLine, int show) {
     installProgramTables();

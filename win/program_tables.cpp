@@ -1,22 +1,23 @@
 // program_tables.cpp: the one place that installs every entry of the core's tables.
-#include "program_tables.h"
+#include "win/program_tables.h"
 
-#include "app.h"
-#include "calcdlg.h"
-#include "callnames.h"
-#include "child_services.h"
-#include "dialogs_iface.h"
-#include "drawboard.h"
+#include "win/app.h"
+#include "win/analysis/calcdlg.h"
+#include "win/frame/callnames.h"
+#include "win/window/child_services.h"
+#include "win/dialogs/dialogs_iface.h"
+#include "win/frame/drawboard.h"
 #include "frame/childtable.h"
-#include "host_win.h"
-#include "itemhandlers_win.h"
-#include "joblist.h"
-#include "object_dialog.h"
-#include "output_iface.h"
-#include "print_report.h"
-#include "searchGUI.h"
-#include "textsearch_win.h"
-#include "win_utility.h"
+#include "win/frame/host_win.h"
+#include "win/items/itemhandlers_win.h"
+#include "win/analysis/joblist.h"
+#include "win/dialogs/object_dialog.h"
+#include "win/output/output_iface.h"
+#include "win/output/print_report.h"
+#include "win/analysis/searchGUI.h"
+#include "win/analysis/textsearch_win.h"
+#include "win/frame/win_utility.h"
+#include "win/fsm/fsm_window_win.h"
 
 namespace {
 void titleModified(Q9Window window, int on) { setTitleModified((HWND)window, on); }
@@ -29,6 +30,7 @@ void installProgramTables() {
     installStatusBarWriter();
     setChildTableHooks(ChildTableHooks{titleModified});
     installDiagramWindowServices();
+    installFsmWindowServices();
     installObjectDialogs();
     installListWindows();
     installCalcDialog();

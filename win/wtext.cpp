@@ -1,5 +1,5 @@
 // wtext.cpp: Windows-1252 <-> UTF-16, fixed to code page 1252 whatever the system's code page is.
-#include "wtext.h"
+#include "win/wtext.h"
 
 #include <windows.h>
 

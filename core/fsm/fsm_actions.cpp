@@ -330,10 +330,20 @@ int TransferObject(int state, int) {
     return kind ? leaveEventOfKind(kind) : 0;
 }
 
+namespace {
+// The window whose objects the last idle pass cleared, and the raise count it saw: until an
+// object is told again that the cursor is inside it, another pass there would change nothing.
+const Env *gClearedEnv = nullptr;
+uint32_t gClearedAt = 0;
+} // namespace
+
 int TransferIdle(int, int) {
     Env *env = gEnv;
     Q9Obj *under = fsmObjectUnderCursor();
     int r = under ? fsmInEventOfKind(under->id) : 0;
+    if (env == gClearedEnv && cursorInsideRaises() == gClearedAt) return r;
+    gClearedEnv = env;
+    gClearedAt = cursorInsideRaises();
     int count = envObjectCount(env);
     for (int i = 0; i < count; ++i) {
         Q9Obj *o = env->objTab[i];

@@ -88,120 +88,97 @@ int insert_inlink_by_kind(Q9Obj *o, Q9Obj *l) {
     }
 }
 
-void deleteOutsignal(Q9Obj *s, Q9Obj *o) {
-    if (!o) return;
-    switch (o->id) {
-    case PROCESS_Q9: {
-        Process *p = static_cast<Process *>(o);
-        removeBounded(p->outSignals, &p->outSignalCount, Q9_CONN_MAX, s);
+namespace {
+// Processes and references keep all four as lists under the same names.
+template <typename T> ConnList fourLists(T *x, ConnRole role) {
+    switch (role) {
+    case CONN_IN_FLOW: return {x->inFlows, &x->inFlowCount, Q9_CONN_MAX};
+    case CONN_OUT_FLOW: return {x->outFlows, &x->outFlowCount, Q9_CONN_MAX};
+    case CONN_IN_SIGNAL: return {x->inSignals, &x->inSignalCount, Q9_CONN_MAX};
+    case CONN_OUT_SIGNAL: return {x->outSignals, &x->outSignalCount, Q9_CONN_MAX};
+    }
+    return {};
+}
+
+// A terminal keeps one of each.
+ConnList terminalSlots(Terminal *t, ConnRole role) {
+    switch (role) {
+    case CONN_IN_FLOW: return {&t->inFlow, &t->inFlowCount, 1};
+    case CONN_OUT_FLOW: return {&t->outFlow, &t->outFlowCount, 1};
+    case CONN_IN_SIGNAL: return {&t->inSignal, &t->inSignalCount, 1};
+    case CONN_OUT_SIGNAL: return {&t->outSignal, &t->outSignalCount, 1};
+    }
+    return {};
+}
+
+bool listed(Q9Obj *const *list, int32_t count, const Q9Obj *line) {
+    if (count > Q9_CONN_MAX) count = Q9_CONN_MAX;
+    for (int32_t i = 0; i < count; ++i)
+        if (list[i] == line) return true;
+    return false;
+}
+
+// Kinds that hold no flows at all: taking a flow out of them is quietly nothing.
+bool holdsNoFlows(int kind) { return kind == EVENT_Q9 || kind == PIPE_Q9 || kind == SIGNAL_Q9 || kind == LINK_Q9; }
+
+void removeFromEnd(Q9Obj *end, ConnRole role, Q9Obj *line, int at) {
+    if (!end) return;
+    ConnList l = connectionList(end, role);
+    if (!l.items) {
+        if (!((role == CONN_IN_FLOW || role == CONN_OUT_FLOW) && holdsNoFlows(end->id))) panic(kFile, at);
         return;
     }
+    if (l.room == 1)
+        clearSlot(l.items, l.count, line);
+    else
+        removeBounded(l.items, l.count, l.room, line);
+}
+} // namespace
+
+ConnList connectionList(Q9Obj *o, ConnRole role) {
+    if (!o) return {};
+    switch (o->id) {
+    case PROCESS_Q9: return fourLists(static_cast<Process *>(o), role);
+    case REFERENCE_Q9: return fourLists(static_cast<Reference *>(o), role);
+    case TERMINAL_Q9: return terminalSlots(static_cast<Terminal *>(o), role);
     case EVENT_Q9: {
         Event *e = static_cast<Event *>(o);
-        removeBounded(e->outSignals, &e->outSignalCount, Q9_CONN_MAX, s);
-        return;
-    }
-    case TERMINAL_Q9: {
-        Terminal *t = static_cast<Terminal *>(o);
-        clearSlot(&t->outSignal, &t->outSignalCount, s);
-        return;
-    }
-    case REFERENCE_Q9: {
-        Reference *r = static_cast<Reference *>(o);
-        removeBounded(r->outSignals, &r->outSignalCount, Q9_CONN_MAX, s);
-        return;
-    }
-    default: panic(kFile, __LINE__); return;
-    }
-}
-
-void deleteInsignal(Q9Obj *s, Q9Obj *o) {
-    if (!o) return;
-    switch (o->id) {
-    case PROCESS_Q9: {
-        Process *p = static_cast<Process *>(o);
-        removeBounded(p->inSignals, &p->inSignalCount, Q9_CONN_MAX, s);
-        return;
-    }
-    case TERMINAL_Q9: {
-        Terminal *t = static_cast<Terminal *>(o);
-        clearSlot(&t->inSignal, &t->inSignalCount, s);
-        return;
-    }
-    case REFERENCE_Q9: {
-        Reference *r = static_cast<Reference *>(o);
-        removeBounded(r->inSignals, &r->inSignalCount, Q9_CONN_MAX, s);
-        return;
-    }
-    default: panic(kFile, __LINE__); return;
-    }
-}
-
-void deleteOutflow(Q9Obj *f, Q9Obj *o) {
-    if (!o) return;
-    switch (o->id) {
-    case PROCESS_Q9: {
-        Process *p = static_cast<Process *>(o);
-        removeBounded(p->outFlows, &p->outFlowCount, Q9_CONN_MAX, f);
-        clearSlot(&p->deliveryFlow, &p->deliveryCount, f); // a delivery flow leaves from its slot
-        return;
+        if (role == CONN_OUT_SIGNAL) return {e->outSignals, &e->outSignalCount, Q9_CONN_MAX};
+        return {};
     }
     case STORE_Q9: {
         Store *s = static_cast<Store *>(o);
-        removeBounded(s->outFlows, &s->outFlowCount, Q9_CONN_MAX, f);
-        return;
-    }
-    case TERMINAL_Q9: {
-        Terminal *t = static_cast<Terminal *>(o);
-        clearSlot(&t->outFlow, &t->outFlowCount, f);
-        return;
-    }
-    case REFERENCE_Q9: {
-        Reference *r = static_cast<Reference *>(o);
-        removeBounded(r->outFlows, &r->outFlowCount, Q9_CONN_MAX, f);
-        return;
-    }
-    case EVENT_Q9:
-    case PIPE_Q9:
-    case SIGNAL_Q9:
-    case LINK_Q9: return;
-    default: panic(kFile, __LINE__); return;
-    }
-}
-
-void deleteInflow(Q9Obj *f, Q9Obj *o) {
-    if (!o) return;
-    switch (o->id) {
-    case PROCESS_Q9: {
-        Process *p = static_cast<Process *>(o);
-        removeBounded(p->inFlows, &p->inFlowCount, Q9_CONN_MAX, f);
-        return;
-    }
-    case STORE_Q9: {
-        Store *s = static_cast<Store *>(o);
-        removeBounded(s->inFlows, &s->inFlowCount, Q9_CONN_MAX, f);
-        return;
-    }
-    case TERMINAL_Q9: {
-        Terminal *t = static_cast<Terminal *>(o);
-        clearSlot(&t->inFlow, &t->inFlowCount, f);
-        return;
+        if (role == CONN_IN_FLOW) return {s->inFlows, &s->inFlowCount, Q9_CONN_MAX};
+        if (role == CONN_OUT_FLOW) return {s->outFlows, &s->outFlowCount, Q9_CONN_MAX};
+        return {};
     }
     case RESOURCE_Q9: {
         Resource *r = static_cast<Resource *>(o);
-        clearSlot(&r->deliveryFlow, &r->deliveryCount, f);
-        return;
+        if (role == CONN_IN_FLOW) return {&r->deliveryFlow, &r->deliveryCount, 1};
+        return {};
     }
-    case REFERENCE_Q9: {
-        Reference *r = static_cast<Reference *>(o);
-        removeBounded(r->inFlows, &r->inFlowCount, Q9_CONN_MAX, f);
-        return;
+    default: return {};
     }
-    case EVENT_Q9:
-    case PIPE_Q9:
-    case SIGNAL_Q9:
-    case LINK_Q9: return;
-    default: panic(kFile, __LINE__); return;
+}
+
+bool endKeepsLine(const Q9Obj *end, ConnRole role, const Q9Obj *line) {
+    ConnList l = connectionList(const_cast<Q9Obj *>(end), role);
+    if (!l.items) return false;
+    if (l.room == 1 ? *l.items == line : listed(l.items, *l.count, line)) return true;
+    // A delivery flow leaves its process from the delivery slot.
+    return role == CONN_OUT_FLOW && end->id == PROCESS_Q9 && line && line->id == PIPE_Q9 &&
+           static_cast<const Pipe *>(line)->delivery && static_cast<const Process *>(end)->deliveryFlow == line;
+}
+
+void deleteOutsignal(Q9Obj *s, Q9Obj *o) { removeFromEnd(o, CONN_OUT_SIGNAL, s, __LINE__); }
+void deleteInsignal(Q9Obj *s, Q9Obj *o) { removeFromEnd(o, CONN_IN_SIGNAL, s, __LINE__); }
+void deleteInflow(Q9Obj *f, Q9Obj *o) { removeFromEnd(o, CONN_IN_FLOW, f, __LINE__); }
+
+void deleteOutflow(Q9Obj *f, Q9Obj *o) {
+    removeFromEnd(o, CONN_OUT_FLOW, f, __LINE__);
+    if (o && o->id == PROCESS_Q9) { // a delivery flow leaves from its slot
+        Process *p = static_cast<Process *>(o);
+        clearSlot(&p->deliveryFlow, &p->deliveryCount, f);
     }
 }
 

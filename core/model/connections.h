@@ -14,6 +14,20 @@ int addInflow(Q9Obj *object, Q9Obj *flow);  // the object where the flow starts
 int insert_outlink_by_kind(Q9Obj *object, Q9Obj *link);
 int insert_inlink_by_kind(Q9Obj *object, Q9Obj *link);
 
+// ---- the four lists an end object keeps of the lines at it, by role ----
+enum ConnRole { CONN_IN_FLOW, CONN_OUT_FLOW, CONN_IN_SIGNAL, CONN_OUT_SIGNAL };
+// One of them: its entries, their count and its room (1 for a single slot, such as a terminal's).
+// items is NULL where the kind keeps no such list.
+struct ConnList {
+    Q9Obj **items;
+    int32_t *count;
+    int room;
+};
+ConnList connectionList(Q9Obj *end, ConnRole role);
+// Whether the end object keeps the line in its list of that role; a delivery flow also counts
+// in its process's delivery slot. A kind without the list: false.
+bool endKeepsLine(const Q9Obj *end, ConnRole role, const Q9Obj *line);
+
 // ---- taking out: later entries move down; an absent connection changes nothing ----
 void deleteOutsignal(Q9Obj *signal, Q9Obj *object);
 void deleteInsignal(Q9Obj *signal, Q9Obj *object);

@@ -168,60 +168,42 @@ const char *connectionKindWord(const Q9Obj *c) {
 }
 
 // One connection list of an area object: a pointer to its entries and its count.
-struct ConnList {
+struct AreaList {
     Q9Obj **items;
     int32_t *count;
     int max;
     int direction;
 };
 
-int areaLists(Q9Obj *o, ConnList out[6]) {
+// Signals before flows, each inward list before the outward one, then what the kind keeps
+// besides (a process's delivery slot, the links).
+int areaLists(Q9Obj *o, AreaList out[6]) {
     int n = 0;
-    auto add = [&](Q9Obj **items, int32_t *count, int max, int direction) { out[n++] = ConnList{items, count, max, direction}; };
+    auto add = [&](Q9Obj **items, int32_t *count, int max, int direction) { out[n++] = AreaList{items, count, max, direction}; };
+    for (ConnRole role : {CONN_IN_SIGNAL, CONN_OUT_SIGNAL, CONN_IN_FLOW, CONN_OUT_FLOW}) {
+        ConnList l = connectionList(o, role);
+        if (l.items) add(l.items, l.count, l.room, role == CONN_IN_SIGNAL || role == CONN_IN_FLOW ? 1 : 0);
+    }
     switch (o->id) {
     case PROCESS_Q9: {
         Process *p = static_cast<Process *>(o);
-        add(p->inSignals, &p->inSignalCount, Q9_CONN_MAX, 1);
-        add(p->outSignals, &p->outSignalCount, Q9_CONN_MAX, 0);
-        add(p->inFlows, &p->inFlowCount, Q9_CONN_MAX, 1);
-        add(p->outFlows, &p->outFlowCount, Q9_CONN_MAX, 0);
         add(&p->deliveryFlow, &p->deliveryCount, 1, 0); // an outgoing flow in a slot of its own
         add(p->links, &p->linkCount, Q9_CONN_MAX, 1);
         break;
     }
-    case EVENT_Q9: {
-        Event *e = static_cast<Event *>(o);
-        add(e->outSignals, &e->outSignalCount, Q9_CONN_MAX, 0);
-        break;
-    }
-    case STORE_Q9: {
-        Store *s = static_cast<Store *>(o);
-        add(s->inFlows, &s->inFlowCount, Q9_CONN_MAX, 1);
-        add(s->outFlows, &s->outFlowCount, Q9_CONN_MAX, 0);
-        break;
-    }
     case TERMINAL_Q9: {
         Terminal *t = static_cast<Terminal *>(o);
-        add(&t->inSignal, &t->inSignalCount, 1, 1);
-        add(&t->outSignal, &t->outSignalCount, 1, 0);
-        add(&t->inFlow, &t->inFlowCount, 1, 1);
-        add(&t->outFlow, &t->outFlowCount, 1, 0);
         add(&t->inLink, &t->inLinkCount, 1, 1);
         add(&t->outLink, &t->outLinkCount, 1, 0);
         break;
     }
     case RESOURCE_Q9: {
         Resource *r = static_cast<Resource *>(o);
-        add(&r->deliveryFlow, &r->deliveryCount, 1, 1);
         add(r->outLinks, &r->outLinkCount, Q9_CONN_MAX, 0);
         break;
     }
     case REFERENCE_Q9: {
         Reference *r = static_cast<Reference *>(o);
-        add(r->inSignals, &r->inSignalCount, Q9_CONN_MAX, 1);
-        add(r->outSignals, &r->outSignalCount, Q9_CONN_MAX, 0);
-        add(r->inFlows, &r->inFlowCount, Q9_CONN_MAX, 1);
-        add(r->outFlows, &r->outFlowCount, Q9_CONN_MAX, 0);
         add(r->inLinks, &r->inLinkCount, Q9_CONN_MAX, 1);
         break;
     }
@@ -475,10 +457,10 @@ void deleteGraphicalAreaobj(Env *env, int, Q9Obj *o, int *cancelled) {
     if (!cancelled) cancelled = &dummy;
     *cancelled = 0;
     if (!env || !o) return;
-    ConnList lists[6];
+    AreaList lists[6];
     const int n = areaLists(o, lists);
     for (int l = 0; l < n && !*cancelled; ++l) {
-        const ConnList &list = lists[l];
+        const AreaList &list = lists[l];
         auto last = [&]() { return (*list.count < 0 ? 0 : (*list.count > list.max ? list.max : *list.count)) - 1; };
         int i = last();
         while (i >= 0 && !*cancelled) {

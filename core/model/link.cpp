@@ -77,7 +77,7 @@ int hitLink(int32_t x, int32_t y, const Link *l) {
     const int64_t d = 3, X = x, Y = y;
     const int64_t x1 = l->wx1, y1 = l->wy1, x2 = l->wx2, y2 = l->wy2;
     const int64_t lo = x1 < x2 ? x1 : x2, hi = x1 < x2 ? x2 : x1;
-    if (X < lo - d || X > hi + d || Y < y2 || Y > y1) return 0;
+    if (!linkBoxMayHoldPoint(x, y, l)) return 0;
     // A flat link has no slope to interpolate: the point lies on its row (step 1), and the band
     // is open at its ends as it is at its sides.
     if (y1 == y2) return (lo - d < X && X < hi + d) ? LINK_SEGMENT : 0;

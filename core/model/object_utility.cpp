@@ -233,23 +233,12 @@ Q9Rect *get_object_rect(Q9Obj *o) {
     }
 }
 
-namespace {
-// Corners in either order and one pixel more on every side: GDI gives an empty or backward
-// rectangle's ellipse a pixel before its corners, and a region is never wider than that.
-bool inCorners(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t x, int64_t y) {
-    const int64_t left = ax < bx ? ax : bx, right = ax < bx ? bx : ax;
-    const int64_t top = ay < by ? ay : by, bottom = ay < by ? by : ay;
-    return x >= left - 1 && x <= right + 1 && y >= top - 1 && y <= bottom + 1;
-}
-bool inRectCorners(const Q9Rect &r, int32_t x, int32_t y) { return inCorners(r.left, r.top, r.right, r.bottom, x, y); }
-} // namespace
-
 int regionMayHoldPoint(const Q9Obj *o, int32_t x, int32_t y) {
     if (!o) return 0;
     switch (o->id) {
-    case EVENT_Q9: return inRectCorners(static_cast<const Event *>(o)->wRect, x, y);
-    case TERMINAL_Q9: return inRectCorners(static_cast<const Terminal *>(o)->wRect, x, y);
-    case REFERENCE_Q9: return inRectCorners(static_cast<const Reference *>(o)->wRect, x, y);
+    case EVENT_Q9: return regionBoxHoldsPoint(static_cast<const Event *>(o)->wRect, x, y);
+    case TERMINAL_Q9: return regionBoxHoldsPoint(static_cast<const Terminal *>(o)->wRect, x, y);
+    case REFERENCE_Q9: return regionBoxHoldsPoint(static_cast<const Reference *>(o)->wRect, x, y);
     case STORE_Q9: {
         const Q9Point *p = static_cast<const Store *>(o)->wPentagon;
         int32_t left = p[0].x, right = p[0].x, top = p[0].y, bottom = p[0].y;
@@ -259,7 +248,7 @@ int regionMayHoldPoint(const Q9Obj *o, int32_t x, int32_t y) {
             if (p[i].y < top) top = p[i].y;
             if (p[i].y > bottom) bottom = p[i].y;
         }
-        return inCorners(left, top, right, bottom, x, y);
+        return cornersBoxHoldsPoint(left, top, right, bottom, x, y);
     }
     default: return 1;
     }
@@ -492,10 +481,17 @@ void mark_object(Q9Obj *o, Env *env) {
     }
 }
 
+namespace {
+uint32_t gInsideRaises = 1;
+} // namespace
+
+uint32_t cursorInsideRaises() { return gInsideRaises; }
+
 int set_cursor_inside(Q9Obj *o, int value) {
     if (!o) return value;
     if (int32_t *f = insideField(o)) {
         int old = *f;
+        if (value) ++gInsideRaises;
         *f = value;
         return old;
     }

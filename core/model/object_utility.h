@@ -50,6 +50,17 @@ void get_object_bounds(Q9Rect *rect, const Q9Obj *object);
 // it the region cannot answer yes, so a hit test asks the region only inside. 1 for the other
 // kinds.
 int regionMayHoldPoint(const Q9Obj *object, int32_t x, int32_t y);
+// The box of corners in either order and one pixel more on every side: GDI gives an empty or
+// backward rectangle's ellipse a pixel before its corners, and a region is never wider than
+// that. Inline, as a hit test asks it of most objects of a diagram.
+inline bool cornersBoxHoldsPoint(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t x, int64_t y) {
+    const int64_t left = ax < bx ? ax : bx, right = ax < bx ? bx : ax;
+    const int64_t top = ay < by ? ay : by, bottom = ay < by ? by : ay;
+    return x >= left - 1 && x <= right + 1 && y >= top - 1 && y <= bottom + 1;
+}
+inline bool regionBoxHoldsPoint(const Q9Rect &r, int32_t x, int32_t y) {
+    return cornersBoxHoldsPoint(r.left, r.top, r.right, r.bottom, x, y);
+}
 Q9Obj *get_connection_end(const Q9Obj *connection, int end);
 void center_on_object_ex(Env *env, Q9Obj *object, int moveCursor);
 void center_on_object(Env *env, Q9Obj *object);
@@ -64,6 +75,9 @@ int get_marked_object(const Q9Obj *object);
 int set_marked_object(Q9Obj *object, int value);
 void mark_object(Q9Obj *object, Env *env);
 int set_cursor_inside(Q9Obj *object, int value);
+// Counts the times any object was told the cursor is inside it: while it stands still, no
+// object's inside flag has been raised since a pass that cleared them all.
+uint32_t cursorInsideRaises();
 int get_cursor_inside(const Q9Obj *object);
 int set_current_object(Env *env, Q9Obj *object);
 void redraw_all_objects(Env *env);

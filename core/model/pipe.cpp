@@ -1,6 +1,7 @@
 // pipe.cpp: flows: the route of three axis-parallel segments, its arithmetic and hit test, the
 // geometry and consistency checks, and the family of the kind.
 #include "items/product_iface.h"
+#include "model/connections.h"
 #include "model/model_common.h"
 
 using namespace model_detail;
@@ -19,13 +20,6 @@ void setRoute(Pipe *p, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 void windowRoute(Pipe *p, const Q9View &v) {
     for (int i = 0; i < 4; ++i) p->wK[i] = {mToWX(v, p->mK[i].x), mToWY(v, p->mK[i].y)};
-}
-
-bool listed(Q9Obj *const *list, int32_t count, const Q9Obj *flow) {
-    if (count > Q9_CONN_MAX) count = Q9_CONN_MAX;
-    for (int32_t i = 0; i < count; ++i)
-        if (list[i] == flow) return true;
-    return false;
 }
 
 // Where a flow leaves (K1) or enters (K4) an object, in model coordinates. 0 for other kinds.
@@ -187,42 +181,13 @@ int checkPipeGeometry(const Pipe *f) {
 int indoor_pipe(const Pipe *f) {
     if (!f) return 0;
     int ok = checkPipeGeometry(f);
-    if (Q9Obj *t = f->target) {
-        bool in = false;
-        switch (t->id) {
-        case PROCESS_Q9: in = listed(static_cast<Process *>(t)->inFlows, static_cast<Process *>(t)->inFlowCount, f); break;
-        case STORE_Q9: in = listed(static_cast<Store *>(t)->inFlows, static_cast<Store *>(t)->inFlowCount, f); break;
-        case TERMINAL_Q9: in = static_cast<Terminal *>(t)->inFlow == f; break;
-        case REFERENCE_Q9:
-            in = listed(static_cast<Reference *>(t)->inFlows, static_cast<Reference *>(t)->inFlowCount, f);
-            break;
-        case RESOURCE_Q9: in = static_cast<Resource *>(t)->deliveryFlow == f; break;
-        default: break;
-        }
-        if (!in) {
-            panic(kFile, __LINE__);
-            ok = 0;
-        }
+    if (f->target && !endKeepsLine(f->target, CONN_IN_FLOW, f)) {
+        panic(kFile, __LINE__);
+        ok = 0;
     }
-    if (Q9Obj *s = f->source) {
-        bool out = false;
-        switch (s->id) {
-        case PROCESS_Q9: {
-            Process *p = static_cast<Process *>(s);
-            out = listed(p->outFlows, p->outFlowCount, f) || (f->delivery && p->deliveryFlow == f);
-            break;
-        }
-        case STORE_Q9: out = listed(static_cast<Store *>(s)->outFlows, static_cast<Store *>(s)->outFlowCount, f); break;
-        case TERMINAL_Q9: out = static_cast<Terminal *>(s)->outFlow == f; break;
-        case REFERENCE_Q9:
-            out = listed(static_cast<Reference *>(s)->outFlows, static_cast<Reference *>(s)->outFlowCount, f);
-            break;
-        default: break;
-        }
-        if (!out) {
-            panic(kFile, __LINE__);
-            ok = 0;
-        }
+    if (f->source && !endKeepsLine(f->source, CONN_OUT_FLOW, f)) {
+        panic(kFile, __LINE__);
+        ok = 0;
     }
     return ok;
 }
@@ -230,16 +195,6 @@ int indoor_pipe(const Pipe *f) {
 int pipeIndoor(char *buffer, std::size_t size, const Pipe *flow) {
     if (buffer && size) buffer[0] = 0;
     if (flow) indoor_pipe(flow);
-    return 0;
-}
-
-int pipeHitSegment(int32_t x, int32_t y, const Pipe *f) {
-    if (!f) return 0;
-    const int64_t t = 3, X = x, Y = y;
-    const Q9Point *k = f->wK;
-    if (k[0].x <= X && X < k[1].x + t && k[0].y - t <= Y && Y < k[1].y + t) return 1;
-    if (k[1].x - t <= X && X < k[2].x + t && k[1].y - t <= Y && Y < k[2].y + t) return 2;
-    if (k[2].x - t <= X && X < k[3].x && k[2].y - t <= Y && Y < k[3].y + t) return 3;
     return 0;
 }
 

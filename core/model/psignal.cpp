@@ -1,5 +1,6 @@
 // psignal.cpp: signals: the route of three segments, its lengths and hit test, the geometry
 // and consistency checks, and the arrow heads.
+#include "model/connections.h"
 #include "model/model_common.h"
 
 using namespace model_detail;
@@ -25,13 +26,6 @@ void windowRoute(Signal *s, const Q9View &v) {
     windowSegment(s->first, v);
     windowSegment(s->middle, v);
     windowSegment(s->last, v);
-}
-
-bool listed(Q9Obj *const *list, int32_t count, const Q9Obj *s) {
-    if (count > Q9_CONN_MAX) count = Q9_CONN_MAX;
-    for (int32_t i = 0; i < count; ++i)
-        if (list[i] == s) return true;
-    return false;
 }
 
 // A vertical segment descending at least 15 from (x, y); point: also start y = end y.
@@ -129,42 +123,13 @@ int checkSignalGeometry(const Signal *s) {
 int indoor_signal(const Signal *s) {
     if (!s) return 0;
     int ok = checkSignalGeometry(s);
-    if (Q9Obj *t = s->target) {
-        bool in = false;
-        switch (t->id) {
-        case PROCESS_Q9:
-            in = listed(static_cast<Process *>(t)->inSignals, static_cast<Process *>(t)->inSignalCount, s);
-            break;
-        case TERMINAL_Q9: in = static_cast<Terminal *>(t)->inSignal == s; break;
-        case REFERENCE_Q9:
-            in = listed(static_cast<Reference *>(t)->inSignals, static_cast<Reference *>(t)->inSignalCount, s);
-            break;
-        default: break;
-        }
-        if (!in) {
-            panic(kFile, __LINE__);
-            ok = 0;
-        }
+    if (s->target && !endKeepsLine(s->target, CONN_IN_SIGNAL, s)) {
+        panic(kFile, __LINE__);
+        ok = 0;
     }
-    if (Q9Obj *o = s->source) {
-        bool out = false;
-        switch (o->id) {
-        case PROCESS_Q9:
-            out = listed(static_cast<Process *>(o)->outSignals, static_cast<Process *>(o)->outSignalCount, s);
-            break;
-        case EVENT_Q9:
-            out = listed(static_cast<Event *>(o)->outSignals, static_cast<Event *>(o)->outSignalCount, s);
-            break;
-        case TERMINAL_Q9: out = static_cast<Terminal *>(o)->outSignal == s; break;
-        case REFERENCE_Q9:
-            out = listed(static_cast<Reference *>(o)->outSignals, static_cast<Reference *>(o)->outSignalCount, s);
-            break;
-        default: break;
-        }
-        if (!out) {
-            panic(kFile, __LINE__);
-            ok = 0;
-        }
+    if (s->source && !endKeepsLine(s->source, CONN_OUT_SIGNAL, s)) {
+        panic(kFile, __LINE__);
+        ok = 0;
     }
     return ok;
 }
@@ -172,16 +137,6 @@ int indoor_signal(const Signal *s) {
 int signalIndoor(char *buffer, std::size_t size, const Signal *s) {
     if (buffer && size) buffer[0] = 0;
     if (s) indoor_signal(s);
-    return 0;
-}
-
-int signalHitSegment(int32_t x, int32_t y, const Signal *s) {
-    if (!s) return 0;
-    const int64_t t = 3, X = x, Y = y;
-    const SignalSegment &a = s->first, &b = s->middle, &c = s->last;
-    if (a.wx1 - t <= X && X < a.wx2 + t && a.wy1 <= Y && Y < a.wy2) return SIGNAL_SEG_FIRST;
-    if (b.wx1 - t <= X && X < b.wx2 + t && b.wy1 - t <= Y && Y < b.wy2 + t) return SIGNAL_SEG_MIDDLE;
-    if (c.wx1 - t <= X && X < c.wx2 + t && c.wy1 <= Y && Y < c.wy2) return SIGNAL_SEG_LAST;
     return 0;
 }
 

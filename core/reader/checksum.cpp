@@ -17,10 +17,22 @@ void checksumFold(ChecksumState *s, unsigned char b) {
     s->counter = (uint16_t)(s->counter + 1);
 }
 
+// The same fold as checksumFold, character by character, kept in locals (the line's bytes may
+// alias the state) and choosing between the product and the sum without a branch: the choice
+// follows the digest's top bits, which no branch predictor can guess.
 uint32_t checksumFoldLine(ChecksumState *s, const char *line) {
-    if (line)
-        for (const unsigned char *p = reinterpret_cast<const unsigned char *>(line); *p; ++p) checksumFold(s, *p);
-    return s->digest;
+    if (!line) return s->digest;
+    uint32_t digest = s->digest;
+    uint16_t counter = s->counter;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(line); *p; ++p) {
+        const uint32_t b = *p, v = checksumCharValue(*p);
+        const uint32_t multiply = 0u - (uint32_t)(((((uint32_t)(counter % 13) + b + (digest >> 29)) & 3u) == 0));
+        digest = ((digest * v) & multiply) | ((digest + v) & ~multiply);
+        counter = (uint16_t)(counter + 1);
+    }
+    s->digest = digest;
+    s->counter = counter;
+    return digest;
 }
 
 int32_t checksumWord(uint32_t digest) {

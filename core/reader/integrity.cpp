@@ -1,6 +1,7 @@
 // integrity.cpp: the pre-check of a diagram file and its "checksum" record.
 #include "reader/integrity.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "frame/diag.h"
@@ -39,9 +40,67 @@ uint32_t stringChecksum(const char *line, uint32_t digest) {
     return s.digest;
 }
 
+namespace {
+// The bytes of the file the last pre-check folded, with what the fold gave: the reader meets the
+// record again at the end of the same file and then needs only to see the same bytes, which a
+// bulk read and a compare do in a small part of the time a second fold takes. Plain memory, as
+// large as the file (files up to kCopyLimit), kept only for a file that passed and given
+// back when the reader is done with it.
+struct CheckedCopy {
+    char *bytes = nullptr;
+    std::size_t size = 0;
+    uint32_t before = 0, all = 0;
+    uint16_t counter = 0;
+};
+CheckedCopy g_copy;
+constexpr std::size_t kCopyLimit = 8u << 20;
+
+// The stream is at its end after the fold: its position is the size.
+void keepCopy(FILE *stream, uint32_t before, uint32_t all) {
+    dropCheckedCopy();
+    const long size = std::ftell(stream);
+    if (size <= 0 || (unsigned long)size > kCopyLimit) return;
+    char *bytes = static_cast<char *>(std::malloc((std::size_t)size));
+    if (!bytes) return;
+    std::rewind(stream);
+    if (std::fread(bytes, 1, (std::size_t)size, stream) == (std::size_t)size && std::getc(stream) == EOF) {
+        g_copy = CheckedCopy{bytes, (std::size_t)size, before, all, g_counter};
+        return;
+    }
+    std::free(bytes);
+    std::fseek(stream, 0, SEEK_END);
+}
+
+// Whether the stream from its start holds exactly the kept bytes; it is left at its end then,
+// as the fold leaves it.
+bool holdsCopy(FILE *stream) {
+    if (!g_copy.bytes) return false;
+    std::rewind(stream);
+    char chunk[8192];
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t n = std::fread(chunk, 1, sizeof chunk, stream);
+        if (n == 0) break;
+        if (n > g_copy.size - at || std::memcmp(chunk, g_copy.bytes + at, n) != 0) return false;
+        at += n;
+    }
+    return at == g_copy.size;
+}
+} // namespace
+
+void dropCheckedCopy() {
+    std::free(g_copy.bytes);
+    g_copy = CheckedCopy{};
+}
+
 uint32_t streamDigest(FILE *stream, uint32_t *all) {
     uint32_t digest = CHECKSUM_START, before = CHECKSUM_START;
-    if (stream) {
+    if (stream && holdsCopy(stream)) {
+        digest = g_copy.all;
+        before = g_copy.before;
+        g_counter = g_copy.counter;
+        dropCheckedCopy();
+    } else if (stream) {
         std::rewind(stream);
         resetChecksum();
         static char line[DIAGRAM_LINE_SIZE];
@@ -103,6 +162,10 @@ int preCheckDiagramFile() {
         if (!seen && lexFirstTokenIs(g_lexer.raw, "checksum")) seen = lexCutLine(&g_lexer) > 0;
     }
     const int result = seen ? digestMatches(before, lexToken(&g_lexer, 1)) : 0;
+    if (result)
+        keepCopy(g_stream, before, digest);
+    else
+        dropCheckedCopy();
     g_lexer.raw[0] = 0;
     lexCutLine(&g_lexer);
     g_lexer.stream = nullptr;

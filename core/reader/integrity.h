@@ -28,7 +28,11 @@ uint32_t stringChecksum(const char *line, uint32_t digest);
 void resetChecksum();
 // The digest of every line of the stream from its start but the last (the "checksum" line),
 // and the whole digest in *all when given.
+// A stream holding exactly the bytes of the file that last passed the pre-check is not folded
+// again: the pre-check's digests are taken (that copy is given back then).
 uint32_t streamDigest(FILE *stream, uint32_t *all);
+// Gives back the pre-check's copy of the file's bytes; the reader calls it when it is done.
+void dropCheckedCopy();
 
 // The opener's road, in one call: opens the path, checks it, closes it. INTEGRITY_UNREADABLE
 // when it cannot be opened (the reader then makes an empty diagram).

@@ -1046,6 +1046,7 @@ int readDiagramFile(Q9Window window, Env *e, const char *path) {
     }
     // The stream is closed here on every road, and nobody keeps it.
     std::fclose(f);
+    dropCheckedCopy();
     setItemFile(nullptr);
     g_reader.file = nullptr;
     g_reader.lexer.stream = nullptr;

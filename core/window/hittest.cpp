@@ -62,11 +62,49 @@ bool surelyMissed(const Q9Obj *o, int32_t x, int32_t y) {
 
 int clampedCount(int32_t count) { return count < 0 ? 0 : count > ENV_TABLE_SIZE ? ENV_TABLE_SIZE : count; }
 
+// A kind's own table scanned with its own geometry test, read straight from each record: the
+// test is chosen once for the table, not per object. A record of another kind in it is tested
+// as any table's entry is.
+template <typename T, typename Missed>
+int scanKind(int kind, int32_t x, int32_t y, Q9Obj *const *table, int n, uint32_t layers, Missed missed) {
+    int found = -1;
+    for (int i = 0; i < n; ++i) {
+        Q9Obj *o = table[i];
+        if (!o) continue;
+        const bool out = o->id == kind ? missed(static_cast<const T *>(o)) : surelyMissed(o, x, y);
+        if (!out && visibleAt(o, x, y, layers)) found = i;
+    }
+    return found;
+}
+
 int indexOfKind(int kind, int32_t x, int32_t y, Env *env, uint32_t layers) {
     if (!env) return -1;
     EnvKindTable t = envKindTable(env, kind);
     if (!t.table || !t.count) return -1;
-    return indexOfObjectAtPoint(x, y, t.table, clampedCount(*t.count), layers);
+    const int n = clampedCount(*t.count);
+    Q9Obj *const *table = t.table;
+    auto area = [&](const Q9Obj *o) { return !regionMayHoldPoint(o, x, y); };
+    switch (kind) {
+    case PROCESS_Q9:
+        return scanKind<Process>(kind, x, y, table, n, layers, [&](const Process *o) { return !inRect(o->wRect, x, y); });
+    case RESOURCE_Q9:
+        return scanKind<Resource>(kind, x, y, table, n, layers, [&](const Resource *o) { return !inRect(o->wRect, x, y); });
+    case EVENT_Q9:
+        return scanKind<Event>(kind, x, y, table, n, layers, [&](const Event *o) { return !regionBoxHoldsPoint(o->wRect, x, y); });
+    case TERMINAL_Q9:
+        return scanKind<Terminal>(kind, x, y, table, n, layers,
+                                  [&](const Terminal *o) { return !regionBoxHoldsPoint(o->wRect, x, y); });
+    case REFERENCE_Q9:
+        return scanKind<Reference>(kind, x, y, table, n, layers,
+                                   [&](const Reference *o) { return !regionBoxHoldsPoint(o->wRect, x, y); });
+    case STORE_Q9: return scanKind<Q9Obj>(kind, x, y, table, n, layers, area);
+    case PIPE_Q9:
+        return scanKind<Pipe>(kind, x, y, table, n, layers, [&](const Pipe *o) { return !pipeHitSegment(x, y, o); });
+    case SIGNAL_Q9:
+        return scanKind<Signal>(kind, x, y, table, n, layers, [&](const Signal *o) { return !signalHitSegment(x, y, o); });
+    case LINK_Q9: return scanKind<Link>(kind, x, y, table, n, layers, [&](const Link *o) { return !linkBoxMayHoldPoint(x, y, o) || !hitLink(x, y, o); });
+    default: return indexOfObjectAtPoint(x, y, table, n, layers);
+    }
 }
 
 Q9Obj *objectOfKind(int kind, int32_t x, int32_t y, Env *env, uint32_t layers) {

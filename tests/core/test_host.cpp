@@ -16,6 +16,13 @@
 namespace {
 TestHost *g_current = nullptr;
 
+// The folder the tests started in, taken before a fixture changes folder: a build may compile a
+// relative source name (a compiler cache does), which is relative to it.
+const std::string kStartFolder = [] {
+    char path[4096] = "";
+    return std::string(getcwd(path, sizeof path) ? path : ".") + "/";
+}();
+
 int recBox(Q9Window owner, unsigned flags, const char *title, const char *text) {
     TestHost *t = g_current;
     t->boxes.push_back({owner, flags, title ? title : "", text ? text : ""});
@@ -113,6 +120,15 @@ void makeFolder(const std::string &path) {
 std::string currentFolderText() {
     char b[4096];
     return host().currentFolder(b, sizeof b) ? b : "";
+}
+
+std::string sourceRoot() {
+    std::string here = __FILE__; // tests/core/test_host.cpp
+    if (!here.empty() && here[0] != '/' && here[0] != '\\' && here.find(':') == std::string::npos)
+        here = kStartFolder + here;
+    std::size_t cut = here.find_last_of("/\\");
+    here.resize(cut == std::string::npos ? 0 : cut + 1);
+    return here + "../../";
 }
 
 void writeFile(const std::string &path, const std::string &bytes) {

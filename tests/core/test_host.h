@@ -54,6 +54,9 @@ std::string makeTempFolder(const char *tag);
 void makeFolder(const std::string &path);
 // The current folder as the platform table gives it, "" when it cannot.
 std::string currentFolderText();
+// The root folder of the source tree, with trailing slash: shipped files are found under it
+// (dist/...).
+std::string sourceRoot();
 // Writes a file's bytes exactly as given.
 void writeFile(const std::string &path, const std::string &bytes);
 std::string readFile(const std::string &path);

@@ -8,9 +8,9 @@
 #include <cwchar>
 #include <string>
 
-#include "list_utility.h"
+#include "win/output/list_utility.h"
 #include "output/pageband.h"
-#include "wtext.h"
+#include "win/wtext.h"
 
 int wmain(int argc, wchar_t **argv) {
     if (argc < 2) return 3;

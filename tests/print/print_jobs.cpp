@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <regex>
 
-#include "wtext.h"
+#include "win/wtext.h"
 
 namespace printjobs {
 

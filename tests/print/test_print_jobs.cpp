@@ -13,7 +13,7 @@
 #include "output/markup.h"
 #include "output/pageband.h"
 #include "print_jobs.h"
-#include "wtext.h"
+#include "win/wtext.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "html_handler.h"
 #include "print_jobs.h"
 #include "print_session.h"
-#include "wtext.h"
+#include "win/wtext.h"
 
 namespace {
 

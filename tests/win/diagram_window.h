@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <string>
 
-#include "diagram_iface.h"
+#include "win/analysis/calcdlg.h"
+#include "win/analysis/textsearch_win.h"
+#include "win/window/diagram_iface.h"
 #include "frame/session.h"
-#include "open_diagram.h"
+#include "win/window/open_diagram.h"
 #include "reader/checksum.h"
 #include "reader/integrity.h"
 
@@ -41,7 +43,11 @@ inline std::string writeSignedDiagram(const std::string &path, const std::string
 }
 
 // The diagram window's class with the program's procedure, and a plain main window's class.
+// The tool windows a diagram window closes when it goes ("Kalkyl", "Textsökning") are the
+// program's own, as it installs them.
 inline void registerDiagramWindowClasses(const wchar_t *mainClass) {
+    installCalcDialog();
+    installTextSearch();
     WNDCLASSEXW c{};
     c.cbSize = sizeof c;
     c.style = CS_DBLCLKS | CS_OWNDC;

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "win_utility.h"
+#include "win/frame/win_utility.h"
 
 std::vector<unsigned> DrawTest::beeps;
 std::vector<std::string> DrawTest::boxes;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "drawQ9Object.h"
+#include "win/window/drawQ9Object.h"
 #include "frame/options.h"
 #include "host.h"
 #include "list/alloc.h"

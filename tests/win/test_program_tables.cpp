@@ -29,7 +29,9 @@
 #include "frame/progstart.h"
 #include "output/postproc.h"
 #include "output/reportprint.h"
-#include "program_tables.h"
+#include "win/frame/frame_hooks.h"
+#include "win/program_tables.h"
+#include "win/window/window_hooks.h"
 #include "window/window_iface.h"
 
 namespace {
@@ -58,6 +60,10 @@ template <class T> void expectInstalled(const char *name, const T &now, const T 
 void resetTables() {
     setHost(defaultHost());
     setFrameHooks(defaultFrameHooks());
+    setFrameDiagramWindows(defaultFrameDiagramWindows());
+    setFrameDialogs(defaultFrameDialogs());
+    setFrameListWindows(defaultFrameListWindows());
+    setFrameOutput(defaultFrameOutput());
     setStatusLineHooks(defaultStatusLineHooks());
     setSessionHooks(defaultSessionHooks());
     setChildTableHooks(defaultChildTableHooks());
@@ -79,6 +85,7 @@ void resetTables() {
     setToolWindowOpeners(defaultToolWindowOpeners());
     setCalcHooks(defaultCalcHooks());
     setTextSearchPlatform(defaultTextSearchPlatform());
+    setDiagramWindowHooks(defaultDiagramWindowHooks());
 }
 
 } // namespace
@@ -88,6 +95,10 @@ TEST(ProgramTables, EveryEntryIsTheProgramsOwn) {
     installProgramTables();
     expectInstalled("host", host(), defaultHost());
     expectInstalled("frame hooks", frameHooks(), defaultFrameHooks());
+    expectInstalled("frame's diagram windows", frameDiagramWindows(), defaultFrameDiagramWindows());
+    expectInstalled("frame's dialogs", frameDialogs(), defaultFrameDialogs());
+    expectInstalled("frame's list windows", frameListWindows(), defaultFrameListWindows());
+    expectInstalled("frame's output", frameOutput(), defaultFrameOutput());
     expectInstalled("status line", statusLineHooks(), defaultStatusLineHooks());
     expectInstalled("session", sessionHooks(), defaultSessionHooks());
     expectInstalled("window table", childTableHooks(), defaultChildTableHooks());
@@ -111,6 +122,7 @@ TEST(ProgramTables, EveryEntryIsTheProgramsOwn) {
     expectInstalled("calculation and text search windows", toolWindowOpeners(), defaultToolWindowOpeners());
     expectInstalled("calculi", calcHooks(), defaultCalcHooks());
     expectInstalled("text search documents", textSearchPlatform(), defaultTextSearchPlatform());
+    expectInstalled("diagram window's owned windows", diagramWindowHooks(), defaultDiagramWindowHooks());
     EXPECT_NE(itemManagerDialog(), nullptr);
     EXPECT_NE(itemTypeEditor(), nullptr);
 }

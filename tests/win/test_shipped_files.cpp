@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "context_help.h"
-#include "resource.h"
+#include "win/frame/context_help.h"
+#include "win/resource.h"
 
 namespace {
 

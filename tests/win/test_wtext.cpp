@@ -1,7 +1,7 @@
 // The window boundary's conversions: Windows-1252 bytes in the program, UTF-16 at the API.
 #include <gtest/gtest.h>
 
-#include "wtext.h"
+#include "win/wtext.h"
 
 TEST(WindowText, SwedishLettersCrossTheBoundary) {
     // The literal is compiled to Windows-1252 bytes.

@@ -1,0 +1,298 @@
+// Hit testing: every kind at a point, the order of the kinds, the topmost object of a kind,
+// hidden layers, rectangle edges, lines (flat and vertical links, a flow over a signal), the
+// kinds never hit, index lookups by kind and the current-object check.
+#include <map>
+#include <vector>
+
+#include "test_model_fixture.h"
+#include "window/hittest.h"
+
+namespace {
+// Regions for the tests: ellipses by their box, polygons by their points, tested exactly.
+struct FakeRegion {
+    bool ellipse;
+    Q9Rect box;
+    std::vector<Q9Point> points;
+};
+std::map<uintptr_t, FakeRegion> g_regions;
+uintptr_t g_nextRegion = 0x7000;
+
+Q9Gdi makeEllipse(const Q9Rect &r) {
+    ++DrawRecorder::current->regionsMade;
+    g_regions[++g_nextRegion] = FakeRegion{true, r, {}};
+    return reinterpret_cast<Q9Gdi>(g_nextRegion);
+}
+Q9Gdi makePolygon(const Q9Point *p, int n) {
+    ++DrawRecorder::current->regionsMade;
+    g_regions[++g_nextRegion] = FakeRegion{false, {}, std::vector<Q9Point>(p, p + n)};
+    return reinterpret_cast<Q9Gdi>(g_nextRegion);
+}
+void dropRegion(Q9Gdi g) {
+    ++DrawRecorder::current->regionsDeleted;
+    g_regions.erase(reinterpret_cast<uintptr_t>(g));
+}
+int inFakeRegion(Q9Gdi g, int32_t x, int32_t y) {
+    auto it = g_regions.find(reinterpret_cast<uintptr_t>(g));
+    if (it == g_regions.end()) return 0;
+    const FakeRegion &r = it->second;
+    if (r.ellipse) {
+        const double cx = (r.box.left + r.box.right) / 2.0, cy = (r.box.top + r.box.bottom) / 2.0;
+        const double a = (r.box.right - r.box.left) / 2.0, b = (r.box.bottom - r.box.top) / 2.0;
+        if (a <= 0 || b <= 0) return 0;
+        const double dx = (x - cx) / a, dy = (y - cy) / b;
+        return dx * dx + dy * dy < 1.0;
+    }
+    bool inside = false;
+    const size_t n = r.points.size();
+    for (size_t i = 0, j = n - 1; i < n; j = i++) {
+        const Q9Point &p = r.points[i], &q = r.points[j];
+        if ((p.y > y) != (q.y > y) && x < (double)(q.x - p.x) * (y - p.y) / (double)(q.y - p.y) + p.x) inside = !inside;
+    }
+    return inside;
+}
+
+class HitTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        Q9ModelDraw t = modelDraw();
+        t.createEllipticRegion = makeEllipse;
+        t.createPolygonRegion = makePolygon;
+        t.deleteRegion = dropRegion;
+        t.pointInRegion = inFakeRegion;
+        setModelDraw(t);
+    }
+    Q9Gdi pen() { return env->pens[PEN_BLACK]; }
+    Event *event(int32_t l, int32_t t, int32_t r, int32_t b) { return add(newEvent(window, env, nullptr, l, t, r, b, pen())); }
+    Pipe *flow(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        return add(newPipe(window, env, nullptr, x1, y1, x2, y2, pen()));
+    }
+    // A free link has no layers of its own until it is connected: give it the first.
+    Link *link(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        Link *l = add(newLink(window, env, nullptr, x1, y1, x2, y2));
+        l->props.layers = 1;
+        return l;
+    }
+};
+} // namespace
+
+TEST_F(HitTest, EveryKindIsFoundInsideAndNotOutside) {
+    Q9Obj *e = event(100, 100, 200, 160);
+    Q9Obj *p = process("P", 300, 100, 400, 160);
+    Q9Obj *ref = add(newReference(window, env, nullptr, 500, 100, 600, 160, pen()));
+    Q9Obj *res = add(newResource(window, env, nullptr, 700, 100, 800, 160, pen()));
+    Q9Obj *st = add(newStore(window, env, nullptr, 150, 400, pen()));
+    Q9Obj *te = add(newTerminal(window, env, nullptr, 300, 400, 340, 440, pen()));
+    Q9Obj *l = link(600, 700, 600, 600);
+    struct Case {
+        Q9Obj *object;
+        int32_t x, y;
+        Q9Obj *(*byKind)(int32_t, int32_t, Env *);
+        int (*index)(int32_t, int32_t, Env *);
+    } cases[] = {
+        {e, 150, 130, eventAtPoint, getEventIndexAt},
+        {p, 350, 130, processAtPoint, getProcessIndexAt},
+        {ref, 550, 130, referenceAtPoint, getReferenceIndexAt},
+        {res, 750, 130, resourceAtPoint, getResourceIndexAt},
+        {st, 150, 390, storeAtPoint, getStoreIndexAt},
+        {te, 320, 420, terminalAtPoint, getTerminalIndexAt},
+        {l, 601, 650, linkAtPoint, getLinkIndexAt},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(objectAtPoint(c.x, c.y, env), c.object) << c.object->name;
+        EXPECT_EQ(c.byKind(c.x, c.y, env), c.object) << c.object->name;
+        EXPECT_EQ(objectOfKindAtPoint(c.object->id, c.x, c.y, env), c.object) << c.object->name;
+        EXPECT_EQ(c.index(c.x, c.y, env), 0) << c.object->name;
+        EXPECT_EQ(getIndexofObject(c.object->id, c.x, c.y, env), 0) << c.object->name;
+        EXPECT_TRUE(objectContainsPoint(c.x, c.y, c.object)) << c.object->name;
+    }
+    // Corners of the elliptic shapes lie outside them, though inside their rectangles.
+    EXPECT_EQ(objectAtPoint(101, 101, env), nullptr);
+    EXPECT_EQ(objectAtPoint(501, 101, env), nullptr);
+    EXPECT_EQ(objectAtPoint(301, 401, env), nullptr);
+    // A process and a resource fill their rectangles.
+    EXPECT_EQ(objectAtPoint(301, 101, env), p);
+    EXPECT_EQ(objectAtPoint(701, 101, env), res);
+    EXPECT_EQ(objectAtPoint(1000, 1000, env), nullptr);
+    EXPECT_EQ(getEventIndexAt(1000, 1000, env), -1);
+    env->cursorX = 350;
+    env->cursorY = 130;
+    EXPECT_EQ(getIndexofObjectAtCursor(PROCESS_Q9, env), 0);
+    EXPECT_EQ(getIndexofObjectAtCursor(EVENT_Q9, env), -1);
+    EXPECT_EQ(panicCount(), 0);
+}
+
+TEST_F(HitTest, RectangleEdgesRightAndBottomAreOutside) {
+    Q9Obj *p = process("P", 100, 100, 200, 150);
+    struct Case {
+        int32_t x, y;
+        bool hit;
+    } cases[] = {{100, 100, true}, {199, 149, true}, {200, 120, false}, {150, 150, false}, {99, 120, false}, {150, 99, false}};
+    for (const Case &c : cases) EXPECT_EQ(processAtPoint(c.x, c.y, env) == p, c.hit) << c.x << "," << c.y;
+}
+
+TEST_F(HitTest, TheLaterOfOverlappingObjectsWinsWithinAKind) {
+    process("under", 100, 100, 300, 300);
+    Q9Obj *over = process("over", 200, 200, 400, 400);
+    EXPECT_EQ(objectAtPoint(250, 250, env), over);
+    EXPECT_EQ(getProcessIndexAt(250, 250, env), 1);
+    EXPECT_EQ(getProcessIndexAt(150, 150, env), 0);
+}
+
+TEST_F(HitTest, AnEventIsFoundBeforeAProcessInsertedLater) {
+    Q9Obj *e = event(100, 100, 200, 200);
+    Q9Obj *p = process("P", 50, 50, 250, 250);
+    EXPECT_EQ(objectAtPoint(150, 150, env), e);
+    EXPECT_EQ(processAtPoint(150, 150, env), p);
+    EXPECT_EQ(objectAtPoint(60, 60, env), p) << "outside the event's ellipse";
+}
+
+TEST_F(HitTest, HiddenLayersAreSkipped) {
+    Q9Obj *p = process("P", 100, 100, 200, 200);
+    Q9Obj *e = event(400, 100, 500, 200);
+    set_object_layer_bits(border, 0x1);
+    set_object_layer_bits(p, 0x2);
+    set_object_layer_bits(e, 0x6);
+    EXPECT_EQ(objectAtPoint(150, 150, env), nullptr);
+    EXPECT_EQ(getIndexofObject(PROCESS_Q9, 150, 150, env), -1);
+    EXPECT_EQ(objectAtPoint(450, 150, env), nullptr);
+    // Another mask is honoured as given.
+    EXPECT_EQ(objectAtPointEx(150, 150, env, 0x2), p);
+    EXPECT_EQ(getIndexofObjectEx(EVENT_Q9, 450, 150, env, 0x4), 0);
+    // The layer shown again: found again.
+    set_object_layer_bits(border, 0x3);
+    EXPECT_EQ(objectAtPoint(150, 150, env), p);
+    EXPECT_EQ(objectAtPoint(450, 150, env), e);
+    // An object of a hidden layer under a visible one of its kind: the visible one wins,
+    // though the hidden one lies on top.
+    Q9Obj *top = process("top", 120, 120, 180, 180);
+    set_object_layer_bits(top, 0x8);
+    EXPECT_EQ(objectAtPoint(150, 150, env), p);
+}
+
+TEST_F(HitTest, LinksFlatVerticalAndSloped) {
+    Link *flat = link(100, 300, 400, 300);
+    Link *vertical = link(600, 500, 600, 300);
+    Link *sloped = link(800, 500, 1000, 300);
+    struct Case {
+        Link *link;
+        int32_t x, y;
+        bool hit;
+    } cases[] = {
+        {flat, 250, 300, true},     {flat, 98, 300, true},     {flat, 250, 302, false},
+        {flat, 403, 300, false},    {vertical, 600, 400, true}, {vertical, 602, 400, true},
+        {vertical, 603, 400, false}, {vertical, 600, 501, false}, {sloped, 900, 400, true},
+        {sloped, 910, 400, false},
+    };
+    for (const Case &c : cases) EXPECT_EQ(linkAtPoint(c.x, c.y, env) == c.link, c.hit) << c.link->name << " " << c.x << "," << c.y;
+}
+
+TEST_F(HitTest, AFlowIsFoundBeforeASignalAndKeepsItsSegment) {
+    Pipe *f = flow(100, 100, 500, 400);
+    Process *a = process("A", 100, 100, 200, 150);
+    Signal *s = add(newSignal(window, env, nullptr, a, nullptr, 200, 130, 700, 600, SIGNAL_NONE));
+    // A point where segment 2 of the flow crosses the middle segment of the signal.
+    const int32_t x = f->wK[1].x, y = s->middle.wy1;
+    ASSERT_TRUE(pipeHitSegment(x, y, f)) << "the fixture must cross";
+    ASSERT_TRUE(signalHitSegment(x, y, s)) << "the fixture must cross";
+    EXPECT_EQ(objectAtPoint(x, y, env), f);
+    EXPECT_EQ(signalAtPoint(x, y, env), s);
+    EXPECT_EQ(s->hitSegment, signalHitSegment(x, y, s));
+    EXPECT_EQ(f->hitSegment, pipeHitSegment(x, y, f));
+    // A miss leaves the last hit segment in place.
+    const int kept = f->hitSegment;
+    EXPECT_EQ(lineContainsPoint(2000, 2000, f), 0);
+    EXPECT_EQ(f->hitSegment, kept);
+}
+
+TEST_F(HitTest, TheDiagramMarginAndNotesAreNeverHit) {
+    TextNote *n = add(newTextNote(window, env, "n", "", 100, 100, 300, 300, 100, 100, 300, 300, "Arial", 10, 1));
+    EXPECT_EQ(objectAtPoint(150, 150, env), nullptr);
+    for (Q9Obj *o : {static_cast<Q9Obj *>(n), static_cast<Q9Obj *>(border), static_cast<Q9Obj *>(margin)})
+        EXPECT_EQ(objectContainsPoint(150, 150, o), 0);
+    for (int kind : {BORDER_Q9, MARGIN_Q9, TEXTNOTE_Q9}) EXPECT_EQ(getIndexofObject(kind, 150, 150, env), -1);
+    EXPECT_EQ(panicCount(), 0);
+}
+
+TEST_F(HitTest, KindsWithoutATablePanic) {
+    for (int kind : {0, 6, 14, -1}) {
+        resetPanicCounter();
+        EXPECT_EQ(getIndexofObject(kind, 1, 1, env), -1) << kind;
+        EXPECT_EQ(panicCount(), 1) << kind;
+    }
+    resetPanicCounter();
+    EXPECT_EQ(indexOfObjectAtPoint(1, 1, env->rectTab, 0, 0xFFFFFFFFu), -1);
+    EXPECT_EQ(objectInArrayAt(1, 1, nullptr, 3, 0xFFFFFFFFu), nullptr);
+    EXPECT_EQ(objectAtPoint(1, 1, nullptr), nullptr);
+    EXPECT_EQ(panicCount(), 0);
+}
+
+TEST_F(HitTest, CurrentObjectCheck) {
+    Q9Obj *p = process("P", 100, 100, 200, 200);
+    Q9Obj *e = event(300, 100, 400, 200);
+    struct Case {
+        const char *what;
+        Q9Obj *current, *rect, *event;
+        bool sound;
+    } cases[] = {
+        {"nothing current", border, nullptr, nullptr, true},
+        {"the process", p, p, nullptr, true},
+        {"pointer of another object", e, p, nullptr, false},
+        {"two pointers", p, p, e, false},
+        {"no pointer, not the diagram", p, nullptr, nullptr, false},
+    };
+    for (const Case &c : cases) {
+        resetPanicCounter();
+        env->current_object = c.current;
+        env->current_rect = c.rect;
+        env->current_event = c.event;
+        EXPECT_EQ(logcnd_indoor_current(env), c.sound ? 1 : 0) << c.what;
+        EXPECT_EQ(panicCount(), c.sound ? 0 : 1) << c.what;
+    }
+    env->current_object = border;
+    env->current_rect = env->current_event = nullptr;
+}
+
+// A diagram of every kind, overlapping, some objects on a hidden layer and an event drawn
+// backward: at every point of a grid the lookup by kind agrees with testing each table's
+// entries one by one in the kinds' order.
+TEST_F(HitTest, TheLookupAgreesWithTestingEveryEntryInOrder) {
+    set_object_layer_bits(border, 0x1);
+    uint32_t seed = 7;
+    auto next = [&](int32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (int32_t)((seed >> 16) % (uint32_t)n);
+    };
+    std::vector<Q9Obj *> made;
+    for (int i = 0; i < 12; ++i) {
+        const int32_t x = next(500), y = next(400), w = 20 + next(120), h = 20 + next(80);
+        made.push_back(i == 0 ? event(x + w, y + h, x, y) : event(x, y, x + w, y + h));
+        made.push_back(process(nullptr, x + 7, y + 3, x + 7 + w, y + 3 + h));
+        made.push_back(add(newReference(window, env, nullptr, y, x, y + w, x + h, pen())));
+        made.push_back(add(newResource(window, env, nullptr, x + 30, y + 30, x + 30 + h, y + 30 + w, pen())));
+        made.push_back(add(newStore(window, env, nullptr, x + 50, y + 10, pen())));
+        made.push_back(add(newTerminal(window, env, nullptr, x + 11, y + 40, x + 11 + h, y + 40 + h, pen())));
+        made.push_back(link(x, y + h, x + w, y));
+        made.push_back(flow(x, y, x + w + 60, y + h + 40));
+        made.push_back(add(newSignal(window, env, nullptr, nullptr, nullptr, x + 20, y, x + 80, y + h + 50, SIGNAL_NONE)));
+    }
+    for (size_t i = 0; i < made.size(); i += 5) set_object_layer_bits(made[i], 0x2);
+    const int panicsMaking = panicCount();
+    const int order[9] = {EVENT_Q9, PROCESS_Q9, REFERENCE_Q9, RESOURCE_Q9, STORE_Q9,
+                          TERMINAL_Q9, LINK_Q9, PIPE_Q9, SIGNAL_Q9};
+    int hits = 0;
+    for (int32_t y = -5; y < 620; y += 3)
+        for (int32_t x = -5; x < 760; x += 3) {
+            Q9Obj *want = nullptr;
+            for (int kind : order) {
+                EnvKindTable t = envKindTable(env, kind);
+                const int i = indexOfObjectAtPoint(x, y, t.table, *t.count, 0x1);
+                ASSERT_EQ(getIndexofObject(kind, x, y, env), i) << kind << " at " << x << "," << y;
+                if (!want && i >= 0) want = t.table[i];
+            }
+            ASSERT_EQ(objectAtPoint(x, y, env), want) << x << "," << y;
+            hits += want != nullptr;
+        }
+    EXPECT_GT(hits, 1000) << "the fixture must be hit";
+    EXPECT_EQ(panicCount(), panicsMaking);
+}

@@ -1,0 +1,47 @@
+// searchGUI.h: the list window "SearchGUI": its class, controls and layout, its window
+// procedure (every user action becomes a command line), the view the bookkeeping shows its
+// pages through, the reader and writer of its command loop, and the openers.
+#pragma once
+#include <windows.h>
+
+#include "list/list.h"
+
+struct ColumnTexts;
+struct strlist;
+struct ctrls;
+
+// The view table, the openers and the frame's list-window entry, installed by the program at
+// start.
+void installListWindows();
+
+// The window with its controls and page 0, or NULL (after its box) when it cannot be made.
+HWND createSearchGUI(HWND diagram, HINSTANCE instance, const Q9List *rows, const char *titlePrefix);
+LRESULT CALLBACK searchWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void layoutSearchGUI(HWND window);
+// The tool items greyed while a list window lives, enabled again after it.
+// A list asked for while the loop of one just closed is still ending (its window gone, its
+// engine not yet closed) is kept: opened then, it would run inside that loop and take over its
+// engine and marks. True when the command id was kept; the loop runners post it once they end.
+bool deferWhileAListEnds(unsigned id);
+void runDeferredListCommand();
+
+void greyToolMenus();
+void updateToolMenus();
+
+void setListFont(HFONT font);
+// The client's reader: waits in the nested loop; the command field's text when the user gave
+// a command.
+int readListCommand(char *buffer, int size, HWND window);
+int writeListOutput(const char *text, HWND window);
+// The combo's text (at most size - 1 characters); the combo emptied.
+char *takeInputText(char *buffer, int size, HWND combo);
+// The sort images of the first three keys on their columns, the widths set again.
+// With texts, those of the fill just made (listview_ops.h).
+void showSortMarks(HWND listView, const Q9List *sortKeys, const Q9List *sortTypes, const ColumnTexts *texts = nullptr);
+
+// 1 when the message is a clipboard key (Ctrl+C, V, X) for an edit field of a list window,
+// which the main window's accelerators must leave to the field.
+int isListFieldClipboardKey(const MSG &message);
+// Esc in a list window (no drop-down open): every running macro ends, the window stays. 1 when
+// the key was taken.
+int takeListWindowKey(const MSG &message);

@@ -1,0 +1,27 @@
+// about.cpp: the about box.
+#include "win/frame/about.h"
+
+#include "frame/version.h"
+#include "win/resource.h"
+#include "win/frame/settings.h"
+#include "win/wtext.h"
+
+INT_PTR CALLBACK aboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        SetDlgItemTextW(dialog, IDC_ABOUT_VERSION, toWide(versionText()).c_str());
+        SetDlgItemTextW(dialog, IDC_ABOUT_MAKER, toWide(getSetting("maker")).c_str());
+        SetDlgItemTextW(dialog, IDC_ABOUT_CONTACT1, toWide(getSetting("contact1")).c_str());
+        SetDlgItemTextW(dialog, IDC_ABOUT_CONTACT2, toWide(getSetting("contact2")).c_str());
+        SetDlgItemTextW(dialog, IDC_ABOUT_CONTACT3, toWide(getSetting("contact3")).c_str());
+        return 1;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) EndDialog(dialog, 0);
+        return 0;
+    }
+    return 0;
+}
+
+void showAboutBox(HWND owner) {
+    DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ABOUT), owner, aboutDlgProc, 0);
+}

@@ -1,0 +1,36 @@
+// app_messages.cpp: the table of pointers handed out to the program's own WM_APP messages.
+#include "win/frame/app_messages.h"
+
+namespace {
+// Messages are sent one inside another at most a few deep.
+struct Entry {
+    LPARAM id;
+    HandOutKind kind;
+    const void *pointer;
+};
+Entry g_entries[8];
+LPARAM g_lastId = 0;
+} // namespace
+
+HandedOut::HandedOut(const void *pointer, HandOutKind kind) : id_(0) {
+    for (Entry &e : g_entries)
+        if (!e.id) {
+            // Ids only rise, so one taken back is never met again.
+            if (++g_lastId <= 0) g_lastId = 1;
+            e = Entry{g_lastId, kind, pointer};
+            id_ = g_lastId;
+            return;
+        }
+}
+
+HandedOut::~HandedOut() {
+    for (Entry &e : g_entries)
+        if (id_ && e.id == id_) e = Entry{0, HandOutKind{}, nullptr};
+}
+
+const void *handedOut(LPARAM id, HandOutKind kind) {
+    if (!id) return nullptr;
+    for (const Entry &e : g_entries)
+        if (e.id == id && e.kind == kind) return e.pointer;
+    return nullptr;
+}

@@ -1,0 +1,168 @@
+// drawboard.cpp: painting the drawing board, the symbol under the cursor, and the status bar.
+#include "win/frame/drawboard.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "win/frame/frame_hooks.h"
+#include "frame/board.h"
+#include "frame/diag.h"
+#include "frame/sm_stack.h"
+#include "frame/statusline.h"
+#include "frame/terms.h"
+#include "frame/utility.h"
+#include "model/object_utility.h"
+#include "win/frame/win_utility.h"
+#include "win/wtext.h"
+
+namespace {
+HWND g_statusBar;
+int g_rememberedKind;
+
+void writePart(int part, const char *text) {
+    if (!g_statusBar) return;
+    SendMessageW(g_statusBar, SB_SETTEXTW, (WPARAM)part, (LPARAM)toWide(text).c_str());
+}
+void postQuit() { PostQuitMessage(0); }
+void yieldSlice() { Sleep(0); }
+
+void textAt(HDC dc, int x, int y, const char *text) {
+    std::wstring w = toWide(text);
+    TextOutW(dc, x, y, w.c_str(), (int)w.size());
+}
+} // namespace
+
+HWND getStatusBar() { return g_statusBar; }
+void setStatusBar(HWND bar) { g_statusBar = bar; }
+
+void installStatusBarWriter() {
+    StatusLineHooks hooks{writePart, postQuit, yieldSlice};
+    setStatusLineHooks(hooks);
+    FrameHooks current = frameHooks();
+    current.markStatusPart = markStatusPart;
+    setFrameHooks(current);
+}
+
+void markStatusPart(int, int on) {
+    if (!g_statusBar) return;
+    if (on == 1) {
+        RECT r;
+        SendMessageW(g_statusBar, SB_GETRECT, 5, (LPARAM)&r);
+        r.left += 1;
+        r.top += 1;
+        r.right -= 2;
+        r.bottom -= 2;
+        HDC dc = GetDC(g_statusBar);
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(dc, &r, red);
+        DeleteObject(red);
+        ReleaseDC(g_statusBar, dc);
+    } else {
+        SendMessageW(g_statusBar, SB_SETBKCOLOR, 0, (LPARAM)CLR_DEFAULT);
+    }
+}
+
+void showLayerSetInStatus(unsigned layers, int part) {
+    char text[128];
+    layerSetText(layers, text, sizeof text);
+    setStatusPartText(part, text);
+}
+
+void drawSymbol(HDC dc, int row) {
+    const BoardSymbol &s = boardSymbols()[row];
+    int l = s.left, t = s.top, r = s.right, b = s.bottom;
+    switch (s.kind) {
+    case 1: {
+        Rectangle(dc, l, t, r, b);
+        POINT p[4] = {{l + 5, t + 20}, {l + 20, t + 20}, {l + 20, t + 25}, {l + 35, t + 25}};
+        Polyline(dc, p, 4);
+        break;
+    }
+    case 2: case 10: Rectangle(dc, l, t, r, b); break;
+    case 5: case 12: Ellipse(dc, l, t, r, b); break;
+    case 6: case 8: {
+        POINT p[5] = {{l, t + 15}, {l, b}, {r, b}, {r, t + 15}, {(l + r) / 2, t}};
+        Polygon(dc, p, 5);
+        break;
+    }
+    case 7: {
+        Rectangle(dc, l, t, r, b);
+        POINT p[4] = {{l + 20, t + 5}, {l + 20, t + 20}, {l + 25, t + 20}, {l + 25, t + 35}};
+        Polyline(dc, p, 4);
+        break;
+    }
+    case 9:
+        Ellipse(dc, l, t, r, b);
+        Ellipse(dc, l + 4, t + 4, r - 4, b - 4);
+        break;
+    default: return;
+    }
+    if (s.label) textAt(dc, s.centre - 11 * ((int)std::strlen(s.label) / 2), t - 20, s.label);
+}
+
+int paintDrawingBoard(HWND window, WPARAM, LPARAM) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    HBRUSH fill = CreateSolidBrush(RGB(247, 219, 244));
+    HGDIOBJ oldBrush = SelectObject(dc, fill);
+    SetBkMode(dc, TRANSPARENT);
+    const char *name = translate("Q9Lens");
+    HGDIOBJ oldFont = SelectObject(dc, getAppFont(4));
+    SetTextColor(dc, RGB(180, 201, 192));
+    textAt(dc, 300 + 30 * ((int)std::strlen(name) / 2), 300, name);
+    SetTextColor(dc, RGB(0, 0, 0));
+    SelectObject(dc, getAppFont(3));
+    static const int rows[] = {2, 10, 5, 8, 9, 12, 1, 7};
+    for (int row : rows) drawSymbol(dc, row);
+    RECT basket = frameDiagramWindows().basketRect();
+    DrawEdge(dc, &basket, EDGE_BUMP, BF_LEFT | BF_FLAT);
+    OffsetRect(&basket, 1, 0);
+    DrawEdge(dc, &basket, EDGE_BUMP, BF_TOP | BF_RIGHT | BF_BOTTOM);
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBrush);
+    DeleteObject(fill);
+    EndPaint(window, &ps);
+    return 1;
+}
+
+int symbolRowUnderCursor(HWND window) {
+    POINT p;
+    GetCursorPos(&p);
+    if (!ScreenToClient(window, &p)) awBeep(1440, 500, fileNamePart(__FILE__), __LINE__);
+    return symbolRowAt(p.x, p.y);
+}
+
+int symbolKindUnderCursor(HWND window) {
+    int row = symbolRowUnderCursor(window);
+    return row ? boardSymbols()[row].kind : 0;
+}
+
+void showSymbolUnderCursor(HWND window, int reset) {
+    if (!window) {
+        if (g_rememberedKind) {
+            clearStatusText();
+            trace_sm_and_send();
+        }
+    } else if (GetFocus() == window) {
+        int k = symbolKindUnderCursor(window);
+        if (k && k != g_rememberedKind) {
+            char sentence[256], text[512];
+            std::snprintf(sentence, sizeof sentence, "Detta är %s", object_kind_indefinite(k));
+            sm_push("-!-");
+            std::snprintf(text, sizeof text, "%s, --- %s", translate(sentence), translate("för mer information tryck F1"));
+            sm_push(text);
+            trace_sm_and_send();
+            sm_pop_top();
+            sm_pop_top();
+            g_rememberedKind = k;
+        } else if (!k && g_rememberedKind) {
+            g_rememberedKind = 0;
+            clearStatusText();
+            trace_sm_and_send();
+        }
+    }
+    if (reset == 1) g_rememberedKind = 0;
+}

@@ -1,0 +1,148 @@
+// frame_hooks.cpp: the frame's tables of the windows above it, and their defaults, which panic.
+#include "win/frame/frame_hooks.h"
+
+#include "dialogs/dialog_text.h"
+#include "frame/diag.h"
+#include "frame/utility.h"
+
+namespace {
+// Entries never installed are impossible states; each answers "nothing done" after its panic.
+LRESULT CALLBACK noWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Q9_PANIC();
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+void noEnv(Env *) { Q9_PANIC(); }
+RECT noBasket() {
+    Q9_PANIC();
+    return RECT{};
+}
+void noMainWindow(HWND) { Q9_PANIC(); }
+void noArrange(HWND, HWND) { Q9_PANIC(); }
+void noCaption(HWND, const char *, int) { Q9_PANIC(); }
+int noAnswer() {
+    Q9_PANIC();
+    return 0;
+}
+void noZoomButtons(HWND, int32_t) { Q9_PANIC(); }
+int noOpen(HWND, session_window *, int, int) {
+    Q9_PANIC();
+    return 0;
+}
+int noOpenPath(HWND, const char *, int, int) {
+    Q9_PANIC();
+    return 0;
+}
+void noPicture(HWND, Env *) { Q9_PANIC(); }
+
+int noWindows(HWND) {
+    Q9_PANIC();
+    return 0;
+}
+HWND noEditor(strlist *, int, const char *, int, int, int, int) {
+    Q9_PANIC();
+    return nullptr;
+}
+void noEditClass(HWND, HINSTANCE) { Q9_PANIC(); }
+
+bool noDefer(unsigned) {
+    Q9_PANIC();
+    return false;
+}
+
+LRESULT noCopyData(HWND, WPARAM, LPARAM) {
+    Q9_PANIC();
+    return 0;
+}
+void noReport(HWND) { Q9_PANIC(); }
+int noPrintSetup(HWND, HINSTANCE, int *) {
+    Q9_PANIC();
+    return 0;
+}
+int noImport(HWND, const char *) {
+    Q9_PANIC();
+    return 0;
+}
+int noExport(HWND) {
+    Q9_PANIC();
+    return 0;
+}
+int noLines(const strlist *, const char *) {
+    Q9_PANIC();
+    return EDITOR_PRINT_FAILED;
+}
+int noMarkup(const ListPrintJob &, bool (*)(FILE *, void *), void *) {
+    Q9_PANIC();
+    return LIST_PRINT_FAILED;
+}
+
+FrameDiagramWindows g_diagrams = defaultFrameDiagramWindows();
+FrameDialogs g_dialogs = defaultFrameDialogs();
+FrameListWindows g_lists = defaultFrameListWindows();
+FrameOutput g_output = defaultFrameOutput();
+} // namespace
+
+#define Q9_TAKE(field) \
+    if (table.field) now.field = table.field
+
+FrameDiagramWindows defaultFrameDiagramWindows() {
+    return FrameDiagramWindows{noWindowProcedure, noEnv,         noBasket,      noMainWindow, noArrange,  noCaption,
+                               noAnswer,          noEnv,         noZoomButtons, noOpen,       noOpenPath, noPicture};
+}
+const FrameDiagramWindows &frameDiagramWindows() { return g_diagrams; }
+FrameDiagramWindows setFrameDiagramWindows(const FrameDiagramWindows &table) {
+    FrameDiagramWindows previous = g_diagrams, &now = g_diagrams;
+    Q9_TAKE(windowProcedure);
+    Q9_TAKE(releaseTexts);
+    Q9_TAKE(basketRect);
+    Q9_TAKE(computeBasketRect);
+    Q9_TAKE(arrangeBasketWindows);
+    Q9_TAKE(setWindowCaption);
+    Q9_TAKE(zoomToFitActive);
+    Q9_TAKE(fixScrollBars);
+    Q9_TAKE(setZoomButtons);
+    Q9_TAKE(openDiagram);
+    Q9_TAKE(openDiagramPath);
+    Q9_TAKE(saveDiagramAsBitmap);
+    return previous;
+}
+
+FrameDialogs defaultFrameDialogs() {
+    return FrameDialogs{noWindows, noWindows, noWindows, noWindows, noEditor, noEditClass};
+}
+const FrameDialogs &frameDialogs() { return g_dialogs; }
+FrameDialogs setFrameDialogs(const FrameDialogs &table) {
+    FrameDialogs previous = g_dialogs, &now = g_dialogs;
+    Q9_TAKE(hideEditWindows);
+    Q9_TAKE(showEditWindows);
+    Q9_TAKE(hideObjectDialogs);
+    Q9_TAKE(showObjectDialogs);
+    Q9_TAKE(editorCreate);
+    Q9_TAKE(registerEditClass);
+    return previous;
+}
+
+FrameListWindows defaultFrameListWindows() { return FrameListWindows{noDefer}; }
+const FrameListWindows &frameListWindows() { return g_lists; }
+FrameListWindows setFrameListWindows(const FrameListWindows &table) {
+    FrameListWindows previous = g_lists, &now = g_lists;
+    Q9_TAKE(deferWhileAListEnds);
+    return previous;
+}
+
+FrameOutput defaultFrameOutput() {
+    return FrameOutput{noCopyData, noReport, noAnswer, noPrintSetup, noImport, noExport, noLines, noMarkup};
+}
+const FrameOutput &frameOutput() { return g_output; }
+FrameOutput setFrameOutput(const FrameOutput &table) {
+    FrameOutput previous = g_output, &now = g_output;
+    Q9_TAKE(copyData);
+    Q9_TAKE(reportUnfreedMemory);
+    Q9_TAKE(takePrintRequest);
+    Q9_TAKE(openPrintSetup);
+    Q9_TAKE(importFile);
+    Q9_TAKE(exportDiagramXml);
+    Q9_TAKE(printLines);
+    Q9_TAKE(printMarkup);
+    return previous;
+}
+#undef Q9_TAKE

@@ -1,0 +1,203 @@
+// helper.cpp: help and text files.
+#include "win/frame/helper.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "win/frame/frame_hooks.h"
+#include "win/frame/openReference.h"
+#include "frame/diag.h"
+#include "frame/helptext.h"
+#include "frame/options.h"
+#include "frame/progstart.h"
+#include "frame/strlist.h"
+#include "frame/terms.h"
+#include "frame/utility.h"
+#include "frame/tips.h"
+#include "frame/upview.h"
+#include "win/frame/win_utility.h"
+#include "win/wtext.h"
+
+namespace {
+std::string programFolderNoSlash() {
+    wchar_t module[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, module, MAX_PATH);
+    std::wstring path(module, n);
+    std::size_t cut = path.find_last_of(L'\\');
+    if (cut != std::wstring::npos) path.resize(cut);
+    return fromWide(path.c_str());
+}
+
+void postEscape(HWND window) {
+    for (int i = 0; i < 2; ++i) {
+        PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+        PostMessageW(window, WM_KEYUP, VK_ESCAPE, 0);
+    }
+}
+
+// The open command the registry gives html pages; false, after the program's own box, when
+// there is none (the shell would show a box of its own, in the system's language).
+bool htmlCommand(HWND owner, char *command, int size) {
+    command[0] = 0;
+    GetCmdFromReg(".html", command, size);
+    if (command[0]) return true;
+    messageBoxF((Q9Window)owner, Q9_MB_ICONEXCLAMATION, translate("Q9 - program saknas"), "%s",
+                translate("Hittade inget program att visa htmlsidor med."));
+    return false;
+}
+
+void openHtml(HWND owner, const char *path, const char *anchor) {
+    char page[HELP_COMMAND_MAX];
+    std::snprintf(page, sizeof page, "%s%s%s", path, anchor ? "#" : "", anchor ? anchor : "");
+    if (owner) postEscape(owner);
+    char command[HELP_COMMAND_MAX];
+    if (!htmlCommand(owner, command, sizeof command)) return;
+    char line[HELP_COMMAND_MAX * 2];
+    if (!helpCommandLine(command, page, line, sizeof line) || startCommandLine(line, SW_SHOW) != 0)
+        messageBoxF((Q9Window)owner, Q9_MB_ICONHAND, translate("Q9 - extern fel"), "%s",
+                    translate("Ditt program som visar htmlsidor kunde inte startas."));
+}
+} // namespace
+
+namespace {
+DWORD startResolved(const std::wstring &program, const std::wstring &line, int show) {
+    std::vector<wchar_t> buffer(line.begin(), line.end());
+    buffer.push_back(0);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = (WORD)show;
+    PROCESS_INFORMATION pi{};
+    // The program by its full path: the system searches no folder, the current one least.
+    if (!CreateProcessW(program.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        DWORD e = GetLastError();
+        return e ? e : 1;
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return 0;
+}
+} // namespace
+
+DWORD startCommandLine(const char *commandLine, int show) {
+    char found[PROGRAM_PATH_SIZE];
+    const char *rest = "";
+    if (int missing = findProgram(commandLine, PROGRAM_PATHS_CHECKED, found, sizeof found, &rest)) return (DWORD)missing;
+    // The program's own first word is its full path, quoted: it reads its arguments after it.
+    const std::wstring program = toWide(found);
+    return startResolved(program, L"\"" + program + L"\"" + toWide(rest), show);
+}
+
+DWORD startProgramAt(const char *program, const char *commandLine, int show) {
+    if (!program) return startCommandLine(commandLine, show);
+    return startResolved(toWide(program), toWide(commandLine), show);
+}
+
+
+int openHelpFile(HWND owner, int id, const char *folder, const char *name, const char *extension, int kind) {
+    char nameCopy[HELP_PATH_MAX + 1] = "";
+    const char *anchor = nullptr;
+    if (name) std::snprintf(nameCopy, sizeof nameCopy, "%s", name);
+    if (kind == HELP_HTML && name) anchor = splitHelpAnchor(nameCopy);
+    std::string program = programFolderNoSlash();
+    wchar_t saved[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, saved);
+    if (!SetCurrentDirectoryW(toWide(program.c_str()).c_str())) {
+        messageBoxF((Q9Window)owner, 0, translate("Fel"), translate("Katalogen %s kunde inte hittas.\n"), program.c_str());
+        return 0;
+    }
+    char path[HELP_PATH_MAX + 1];
+    helpRelativePath(folder, name ? nameCopy : nullptr, extension, path, sizeof path);
+    int result = 0;
+    int found = checkInstalledFile(path, HELP_PATH_MAX, 0, (Q9Window)owner);
+    if (found == 1 || found == 2) {
+        switch (kind) {
+        case HELP_TEXT: showTextHelp(owner, id, path); break;
+        case HELP_DOCUMENT: {
+            char command[HELP_COMMAND_MAX];
+            if (extension && std::strcmp(extension, "html") == 0 && !htmlCommand(owner, command, sizeof command))
+                break;
+            char quoted[780];
+            if (path[0] == '"')
+                std::snprintf(quoted, sizeof quoted, "%s", path);
+            else
+                std::snprintf(quoted, sizeof quoted, "\"%s\"", path);
+            OpenReference(quoted);
+            break;
+        }
+        case HELP_TIP: result = showTipFile(path); break;
+        case HELP_HTML: openHtml(owner, path, anchor); break;
+        default: Q9_PANIC(); break;
+        }
+    }
+    SetCurrentDirectoryW(saved);
+    return result;
+}
+
+void showTextHelp(HWND owner, int id, const char *path) {
+    if (optionValue(OPTV_NOTEPADHELP))
+        runNotepad(owner, id, path);
+    else
+        showTextFile(owner, id, path);
+}
+
+int showTextFile(HWND owner, int, const char *path) {
+    FILE *file = _wfopen(toWide(path).c_str(), L"rb");
+    if (!file) {
+        char folder[MAX_PATH * 3];
+        wchar_t w[MAX_PATH];
+        GetCurrentDirectoryW(MAX_PATH, w);
+        std::snprintf(folder, sizeof folder, "%s", fromWide(w).c_str());
+        messageBoxF((Q9Window)owner, Q9_MB_ICONEXCLAMATION, translate("Fel"),
+                    translate("Hjälpfilen för %s kunde inte öppnas.\n%s"), path, folder);
+        return 0;
+    }
+    strlist *lines = nullptr;
+    strlist_create(&lines, 40);
+    char buffer[1024];
+    int count = 0, longest = 0;
+    while (std::fgets(buffer, sizeof buffer, file)) {
+        std::size_t n = std::strlen(buffer);
+        if (n >= 2 && buffer[n - 2] == '\r' && buffer[n - 1] == '\n') {
+            buffer[n - 2] = '\n';
+            buffer[--n] = 0;
+        }
+        if ((int)n > longest) longest = (int)n;
+        char *lf = std::strchr(buffer, '\n');
+        if (lf) *lf = 0;
+        strlist_append(lines, buffer);
+        ++count;
+    }
+    std::fclose(file);
+    int width = 0, height = 0;
+    textWindowSize(count, longest, &width, &height);
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    frameDialogs().registerEditClass(owner, instance);
+    // The window owns the lines from now on; they go when it goes.
+    // In the main window's free area, and never larger than the screen.
+    const RECT place = cascadedRect(0, width, height);
+    if (!frameDialogs().editorCreate(lines, EDITOR_INFORMATION | EDITOR_ESC_CLOSES, "Hjälptext", place.left,
+                                     place.top, place.right - place.left, place.bottom - place.top))
+        strlist_free(lines);
+    return 0;
+}
+
+int runNotepad(HWND, int, const char *path) {
+    char command[1024];
+    std::snprintf(command, sizeof command, "notepad \"%s\"", path);
+    DWORD e = startCommandLine(command, SW_SHOWNORMAL);
+    if (e == 0) return 0;
+    const char *format = nullptr;
+    if (e == ERROR_FILE_NOT_FOUND) format = "Fel vid körning av postprocessor\n\t\"%s\"\nFilen hittades ej";
+    else if (e == ERROR_PATH_NOT_FOUND)
+        format = "Fel vid körning av postprocessor\n\t\"%s\"\nFilen hittades ej p.g.a. felaktig sökväg";
+    else if (e == ERROR_BAD_EXE_FORMAT) format = "Fel vid körning av postprocessor\n\t\"%s\" \nFilen har ett felaktigt format";
+    if (format) messageBoxF(nullptr, 0, translate("Q9: Fel vid körning av postprocessor"), translate(format), command);
+    return 0;
+}
+
+const char *const kGeneralHelpPage = "Q9_General";
+
+void showGeneralHelp(HWND mainWindow) { openHelpFile(mainWindow, 0, "help", kGeneralHelpPage, "html", HELP_DOCUMENT); }

@@ -1,0 +1,49 @@
+// settings.cpp: the settings file.
+#include "win/frame/settings.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "host.h"
+#include "win/wtext.h"
+
+namespace {
+std::map<std::string, std::string> g_values;
+bool g_loaded = false;
+} // namespace
+
+void loadSettingsFrom(const wchar_t *path) {
+    g_values.clear();
+    g_loaded = true;
+    FILE *file = _wfopen(path, L"rb");
+    if (!file) return;
+    char line[1024];
+    while (std::fgets(line, sizeof line, file)) {
+        std::size_t n = std::strlen(line);
+        while (n && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = 0;
+        if (!line[0] || line[0] == '#') continue;
+        char *eq = std::strchr(line, '=');
+        if (!eq) continue;
+        *eq = 0;
+        g_values[line] = eq + 1;
+    }
+    std::fclose(file);
+}
+
+const char *getSetting(const char *name) {
+    if (!g_loaded) {
+        std::string path = std::string(host().programFolder()) + "q9settings.txt";
+        loadSettingsFrom(toWide(path.c_str()).c_str());
+    }
+    auto it = g_values.find(name);
+    return it == g_values.end() ? "" : it->second.c_str();
+}
+
+void resetSettings() {
+    g_values.clear();
+    g_loaded = false;
+}

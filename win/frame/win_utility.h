@@ -1,0 +1,79 @@
+// win_utility.h: small shared services of the user interface: the four application fonts,
+// text measuring, a framed text box, the clipboard keys of edit controls, object window
+// titles, the Windows version class, the program-wide button and Shift flags and the cursors.
+#pragma once
+#include <windows.h>
+
+struct strlist;
+struct Q9Obj;
+
+// Makes font 1..4 for the device context; for another number nothing is made.
+HFONT createFonts(int number, HDC dc);
+// Font 1..4; any other number comes back unchanged.
+HFONT getAppFont(int number);
+void deleteFonts();
+int getTextWidth(HDC dc, const char *text, int length);
+// The rectangle {0, 0, widest + 4, sum of heights + 4}; the mean line height, rounded up.
+int textBlockExtent(HDC dc, RECT *rect, const strlist *lines);
+void drawTextBox(HDC dc, const RECT *rect, const strlist *lines, int lineHeight, COLORREF frame, COLORREF fill,
+                 int margin, COLORREF text);
+LRESULT CALLBACK editSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Installs editSubclassProc in front of the edit control's procedure.
+void subclassEdit(HWND edit);
+int getWindowsPlatform();
+// Destroys a window of the program, first handing the activation to the window it belongs to,
+// which the system would otherwise leave to no window at all.
+void destroyActivatingOwner(HWND window, HWND owner);
+
+// The window's title gets (on) or loses the trailing '*'; the rest becomes the whole title when
+// keepFull is not 0, else its file-name part.
+void setTitleModifiedMark(HWND window, int on, int keepFull);
+void setTitleModified(HWND window, int on);
+// "Diagram <file name>, <label> <indefinite kind noun> <object label>" on the window, the file
+// being the diagram window's; the first three words are translated.
+void setObjectWindowTitle(HWND diagramWindow, HWND window, const char *label, const Q9Obj *object);
+// The same with the object's own diagram window.
+void setObjectWindowTitle2(HWND window, const char *label, const Q9Obj *object);
+
+// A visible child control of a dialog or window made at its initialisation, with the parent's
+// instance, in the dialog font (2).
+HWND makeDialogControl(HWND parent, const wchar_t *cls, const char *text, DWORD style, DWORD exStyle, int x, int y,
+                       int w, int h, int id);
+
+// Grows a dialog whose controls were placed in pixels until its client area holds each of them
+// with a margin of at least DIALOG_MARGIN: the template's size is in dialog units of its font,
+// which need not come out as large as the controls' pixels. Centred in the main window's free
+// area and kept on screen.
+enum { DIALOG_MARGIN = 10 };
+void fitDialogToControls(HWND dialog);
+
+// ---- the program-wide button and Shift flags, and the cursors ---------------------------------
+// Set by the diagram windows; the main window clears them when a release went to another window.
+void setLButtonDownFlag(int value);
+int isLButtonDown();
+void setShiftDownFlag(int value);
+int isShiftDown();
+// Loaded at start.
+void loadCursors();
+HCURSOR arrowCursor();
+HCURSOR crossCursor();
+
+// ---- placing the program's own windows ------------------------------------------------------
+// Puts the owner's visible owned windows that lie below it back above it, in their order, without
+// activating them: Windows keeps owned windows above their owner, but this Wine lets an owner
+// that is activated (a click on its menu or toolbar) rise over its owned overlapped windows.
+// For an owner that has just been activated, so stands at the top.
+void keepOwnedWindowsAbove(HWND owner);
+// The work area of the monitor that holds the point, in screen coordinates.
+RECT workAreaAt(POINT p);
+// The main window's client area between the toolbar's bottom and the status bar's top, in
+// screen coordinates: where diagram and list windows go, so the menu and toolbar stay free.
+// Without a main window, the work area.
+RECT mainFreeArea();
+// The rectangle moved back into, and at most as large as, the work area it mostly lies on.
+RECT fitIntoWorkArea(RECT r);
+// A window of that size centred in the free area, moved and cut to fit the work area.
+RECT centredInFreeArea(LONG width, LONG height);
+// A rectangle for the index-th window of a cascade in the free area: each a caption lower and to
+// the right, wrapping after eight; width or height 0 takes the cascade's own size.
+RECT cascadedRect(int index, int width, int height);

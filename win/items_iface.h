@@ -1,4 +1,0 @@
-// items_iface.h: kept for the files that still include it; the declarations are in
-// itemhandlers_win.h.
-#pragma once
-#include "itemhandlers_win.h"

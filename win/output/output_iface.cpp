@@ -1,0 +1,97 @@
+// output_iface.cpp: the window side of the text commands and of the postprocessors (the shell
+// openers are in openReference.cpp).
+#include "win/output/output_iface.h"
+
+#include <cstring>
+
+#include "win/window/child_services.h"
+#include "win/window/child_window.h"
+#include "frame/childtable.h"
+#include "win/frame/frame_hooks.h"
+#include "win/frame/helper.h"
+#include "model/env.h"
+#include "win/window/open_diagram.h"
+#include "output/copydata.h"
+
+namespace {
+
+int openByName(Q9Window mainWindow, const char *path) {
+    HWND main = (HWND)mainWindow;
+    SetFocus(main);
+    SetForegroundWindow(main);
+    if (!openDiagram(main, path, 0, 1)) return 0;
+    // A ninth window is refused and a read that overflows closes its window again, each
+    // after its box: the diagram is open only when its window is there.
+    if (!findDiagramWindowByPath(absoluteDiagramPath(path).c_str())) return 0;
+    zoomToFitActive();
+    return 1;
+}
+
+void windowCommand(Q9Window window, int command) {
+    static const WPARAM kCodes[] = {SC_CLOSE, SC_MINIMIZE, SC_RESTORE};
+    if (command < 0 || command > 2 || !IsWindow((HWND)window)) return;
+    // Not from the keyboard (lParam 0): the diagram window drops such a restore of a minimised
+    // window, which is the one a restore is for.
+    SendMessageW((HWND)window, WM_SYSCOMMAND, kCodes[command], command == COPYDATA_RESTORE ? 1 : 0);
+}
+
+int getNormalRect(Q9Window window, Q9Rect *rect) {
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    if (!GetWindowPlacement((HWND)window, &wp)) return 0;
+    *rect = Q9Rect{wp.rcNormalPosition.left, wp.rcNormalPosition.top, wp.rcNormalPosition.right,
+                   wp.rcNormalPosition.bottom};
+    return 1;
+}
+
+void setNormalRect(Q9Window window, const Q9Rect &rect) {
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    if (!GetWindowPlacement((HWND)window, &wp)) return;
+    wp.rcNormalPosition = RECT{rect.left, rect.top, rect.right, rect.bottom};
+    SetWindowPlacement((HWND)window, &wp);
+}
+
+void arrangeMinimised(Q9Window mainWindow, Q9Window window) { arrangeBasketWindows((HWND)mainWindow, (HWND)window); }
+
+intptr_t sendToSelf(Q9Window mainWindow, const char *line) {
+    COPYDATASTRUCT data{};
+    data.cbData = (DWORD)std::strlen(line) + 1;
+    data.lpData = const_cast<char *>(line);
+    return (intptr_t)SendMessageW((HWND)mainWindow, WM_COPYDATA, (WPARAM)mainWindow, (LPARAM)&data);
+}
+
+unsigned startProgram(const char *program, const char *commandLine, int hidden) {
+    return (unsigned)startProgramAt(program, commandLine, hidden ? SW_HIDE : SW_SHOWNORMAL);
+}
+
+} // namespace
+
+void installOutputServices() {
+    Q9CommandServices c{};
+    c.openDiagram = openByName;
+    c.windowCommand = windowCommand;
+    c.zoomStep = zoomStep;
+    c.getNormalRect = getNormalRect;
+    c.setNormalRect = setNormalRect;
+    c.arrangeMinimised = arrangeMinimised;
+    c.sendToSelf = sendToSelf;
+    setCommandServices(c);
+    Q9PostprocServices p{};
+    p.startProgram = startProgram;
+    setPostprocServices(p);
+    FrameOutput f{};
+    f.copyData = on_wm_copydata;
+    f.reportUnfreedMemory = report_unfreed_memory;
+    setFrameOutput(f);
+}
+
+LRESULT on_wm_copydata(HWND window, WPARAM wParam, LPARAM lParam) {
+    const COPYDATASTRUCT *data = reinterpret_cast<const COPYDATASTRUCT *>(lParam);
+    if (!data || !data->lpData) return 0;
+    std::size_t n = strnlen(static_cast<const char *>(data->lpData), data->cbData);
+    if (n >= 1023) return 0;
+    return (LRESULT)receiveCopydata((Q9Window)window, (Q9Window)wParam, static_cast<const char *>(data->lpData), n);
+}
+
+void report_unfreed_memory(HWND) {}

@@ -1,0 +1,136 @@
+// print_report.cpp: what the report's print pipeline needs of Windows.
+#include "win/output/print_report.h"
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstring>
+#include <string>
+
+#include "win/output/list_print.h"
+#include "win/output/list_utility.h"
+#include "output/report.h"
+#include "output/reportprint.h"
+#include "win/output/print_cover.h"
+#include "win/output/print_device.h"
+#include "win/output/print_dialog.h"
+#include "win/output/print_iface.h"
+#include "win/wtext.h"
+
+namespace {
+
+// One print at a time: the device of the print under way.
+HDC g_printerDc = nullptr;
+GdiPageDevice *g_device = nullptr;
+// The wide path of the last temporary file made, so removing it never depends on the
+// Windows-1252 form of a folder name.
+std::wstring g_tempPath;
+std::string g_tempPathText;
+
+int hasPrinter() {
+    HDC dc = defaultPrinterDC();
+    if (!dc) return 0;
+    DeleteDC(dc);
+    return 1;
+}
+
+PageDevice *openPrinter() {
+    if (g_device) return nullptr;
+    g_printerDc = defaultPrinterDC();
+    if (!g_printerDc) return nullptr;
+    g_device = new GdiPageDevice(g_printerDc);
+    return g_device;
+}
+
+void closePrinter(PageDevice *device) {
+    if (!device || device != g_device) return;
+    delete g_device;
+    g_device = nullptr;
+    DeleteDC(g_printerDc);
+    g_printerDc = nullptr;
+}
+
+int loginName(char *buffer, unsigned size) {
+    wchar_t name[257];
+    DWORD n = 257;
+    if (!GetUserNameW(name, &n) || !name[0]) return 0;
+    std::snprintf(buffer, size, "%s", fromWide(name).c_str());
+    return 1;
+}
+
+int removeTemp(const char *path) {
+    std::wstring wide = path && g_tempPathText == path ? g_tempPath : toWide(path ? path : "");
+    return DeleteFileW(wide.c_str()) != 0;
+}
+
+int windowTitle(Q9Window window, char *buffer, unsigned size) {
+    wchar_t title[1024];
+    if (!IsWindow((HWND)window)) return 0;
+    GetWindowTextW((HWND)window, title, 1024);
+    std::snprintf(buffer, size, "%s", fromWide(title).c_str());
+    return 1;
+}
+
+int isWindow(Q9Window window) { return window && IsWindow((HWND)window) ? 1 : 0; }
+
+} // namespace
+
+FILE *createExclusiveTempFile(const char *base, char *path, unsigned size) {
+    wchar_t folder[MAX_PATH + 1];
+    DWORD n = GetTempPathW(MAX_PATH + 1, folder);
+    if (n == 0 || n > MAX_PATH) return nullptr;
+    std::wstring name = toWide(base ? base : "");
+    // Room for the folder, the unique part and the end.
+    const size_t room = MAX_PATH - 1 - n - 9;
+    if (n + 10 > MAX_PATH) return nullptr;
+    if (name.size() > room) name.resize(room);
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        wchar_t unique[16];
+        unsigned seed = GetTickCount() ^ (GetCurrentProcessId() << 16) ^ (++counter * 2654435761u);
+        _snwprintf(unique, 16, L"-%08x", seed);
+        std::wstring full = std::wstring(folder) + name + unique;
+        HANDLE h = CreateFileW(full.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_TEMPORARY, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) continue;
+            return nullptr;
+        }
+        int fd = _open_osfhandle((intptr_t)h, _O_RDWR | _O_BINARY);
+        FILE *file = fd >= 0 ? _fdopen(fd, "w+b") : nullptr;
+        if (!file) {
+            if (fd >= 0) _close(fd);
+            else CloseHandle(h);
+            DeleteFileW(full.c_str());
+            return nullptr;
+        }
+        g_tempPath = full;
+        g_tempPathText = fromWide(full.c_str());
+        std::snprintf(path, size, "%s", g_tempPathText.c_str());
+        return file;
+    }
+    return nullptr;
+}
+
+void installReportPrinting() {
+    ReportPrintPlatform p{};
+    p.hasDefaultPrinter = hasPrinter;
+    p.openPrinter = openPrinter;
+    p.closePrinter = closePrinter;
+    p.loginName = loginName;
+    p.createTempFile = createExclusiveTempFile;
+    p.removeTempFile = removeTemp;
+    p.windowTitle = windowTitle;
+    p.isWindow = isWindow;
+    p.dateAndTime = printDateAndTime;
+    p.coverPicture = printCoverPicture;
+    setReportPrintPlatform(p);
+    FrameOutput f{};
+    f.takePrintRequest = takePrintRequest;
+    f.openPrintSetup = openPrintSetup;
+    f.importFile = importFile;
+    f.exportDiagramXml = exportDiagramXml;
+    f.printLines = listPrintLines;
+    f.printMarkup = printMarkupThroughListPrinter;
+    setFrameOutput(f);
+}

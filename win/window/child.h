@@ -1,0 +1,34 @@
+// child.h: the diagram window procedure's parts: the initiate message, painting from the
+// back buffer, scrolling, activation, closing and destruction, and the input that becomes
+// events of the interaction state machine.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+#include "win/window/diagram_iface.h"
+
+struct Env;
+
+enum { APP_INITIATE = 1, APP_SENDOBJECT = 2 };
+
+// The scrolling Ctrl flag (Ctrl held: line scrolls of 1 unit).
+void setScrollCtrlFlag(int on);
+int scrollCtrlFlag();
+
+// The whole diagram drawn again into both contexts and the buffer copied to the window.
+void childFullRedraw(HWND window, Env *env);
+
+// Scrolling in model units: the step of a line scroll, and the new position for a scroll code
+// (the position itself when nothing moves).
+int32_t scrollLineStep(int ctrl, int shift);
+int32_t scrollTarget(int code, int32_t position, int32_t maximum, int32_t page, int32_t step, int32_t track);
+// One scroll message's work on the Env; 1 when the view moved.
+int scrollChild(HWND window, Env *env, int bar, int code);
+
+void mouseMoveChild(HWND window, Env *env, LPARAM position);
+void mouseLeaveChild(HWND window, Env *env);
+void wm_lbuttondown_child(HWND window, Env *env, LPARAM position);
+void lbuttonUpChild(HWND window, Env *env, LPARAM position);
+void wm_lbuttondblclk_child(HWND window, Env *env);
+int isCursorOverDiagram(HWND window, int report);

@@ -1,0 +1,568 @@
+// child_rmenu.cpp: the context menus of a diagram window and their status help.
+#include "win/window/child_rmenu.h"
+
+#include <commdlg.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "frame/childtable.h"
+#include "frame/diag.h"
+#include "frame/sm_stack.h"
+#include "frame/statusline.h"
+#include "frame/terms.h"
+#include "frame/utility.h"
+#include "fsm/fsm_iface.h"
+#include "list/alloc.h"
+#include "list/list.h"
+#include "model/diagram.h"
+#include "model/env.h"
+#include "model/objects.h"
+#include "model/object_utility.h"
+#include "window/hittest.h"
+#include "window/menuhelp.h"
+#include "win/wtext.h"
+
+int colourDialogOpen = 0;
+int descriptionEditorOpening = 0;
+BOOL(WINAPI *chooseColourDialog)(CHOOSECOLORW *) = ChooseColorW;
+
+namespace {
+
+const KindMenu kKindMenus[] = {
+    {BORDER_Q9, "IdleMenu", 42170, 40120, 40121, 0, -1, 0, 40156, 0, 40600, 0, 0},
+    {PIPE_Q9, "InpipeMenu", 42320, 40108, 42330, 42310, 6, 40114, 40172, 0, 40700, 4, 3},
+    {PROCESS_Q9, "InrectMenu", 42240, 42250, 42260, 42230, 6, 40111, 42270, 42210, 40800, 2, 1},
+    {EVENT_Q9, "IneventMenu", 42420, 40145, 42430, 42410, 4, 40112, 42460, 42440, 0, 17, 16},
+    {SIGNAL_Q9, "InsignalMenu", 42610, 40148, 42620, 42600, 4, 40116, 40173, 0, 0, 19, 18},
+    {STORE_Q9, "InstoreMenu", 42720, 42730, 42740, 42710, 6, 40117, 42770, 42750, 41000, 22, 21},
+    {TERMINAL_Q9, "InterminalMenu", 42820, 40149, 42830, 42810, 4, 40118, 42850, 42840, 0, 26, 25},
+    {RESOURCE_Q9, "InresourceMenu", 42520, 42530, 42540, 42510, 6, 40115, 42560, 42550, 40900, 29, 28},
+    {LINK_Q9, "InlinkMenu", 40132, 40146, 40133, 44100, 4, 40113, 40171, 0, 0, 35, 34},
+    {REFERENCE_Q9, "InreferenceMenu", 40122, 40147, 40123, 40124, 4, 40125, 40126, 40127, 0, 38, 37},
+};
+
+HWND windowOf(const Env *env) { return env ? (HWND)env->hwnd : nullptr; }
+
+void setEntryText(HMENU menu, UINT item, BOOL byPosition, const char *text) {
+    std::wstring w = toWide(text);
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_STRING;
+    info.dwTypeData = const_cast<wchar_t *>(w.c_str());
+    SetMenuItemInfoW(menu, item, byPosition, &info);
+}
+
+void setEntryId(HMENU menu, UINT position, UINT id) {
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_ID;
+    info.wID = id;
+    SetMenuItemInfoW(menu, position, TRUE, &info);
+}
+
+void setEntrySubmenu(HMENU menu, UINT position, HMENU sub) {
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_SUBMENU;
+    info.hSubMenu = sub;
+    SetMenuItemInfoW(menu, position, TRUE, &info);
+}
+
+void enable(HMENU menu, UINT id, bool on) { EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); }
+void enableAt(HMENU menu, UINT position, bool on) {
+    EnableMenuItem(menu, position, MF_BYPOSITION | (on ? MF_ENABLED : MF_GRAYED));
+}
+
+void appendEntry(HMENU popup, UINT id, const char *text, ULONG_PTR data) {
+    std::wstring w = toWide(text);
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_ID | MIIM_STRING | MIIM_DATA | MIIM_STATE;
+    info.wID = id;
+    info.fState = MFS_ENABLED;
+    info.dwItemData = data;
+    info.dwTypeData = const_cast<wchar_t *>(w.c_str());
+    InsertMenuItemW(popup, GetMenuItemCount(popup), TRUE, &info);
+}
+
+// Document-reference popups own copies of their targets as item data.
+void freeDocRefPopup(HMENU popup) {
+    if (!popup || !IsMenu(popup)) return;
+    int n = GetMenuItemCount(popup);
+    for (int i = 0; i < n; ++i) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_DATA;
+        if (GetMenuItemInfoW(popup, i, TRUE, &info) && info.dwItemData) wfree((void *)info.dwItemData);
+    }
+    DestroyMenu(popup);
+}
+
+void setMenuProperty(HWND window, const char *name, HMENU menu) {
+    std::wstring w = toWide(name);
+    if (menu) SetPropW(window, w.c_str(), (HANDLE)menu);
+    else RemovePropW(window, w.c_str());
+}
+
+HMENU menuPropertyOf(HWND window, const char *name) {
+    HMENU menu = window && name ? (HMENU)GetPropW(window, toWide(name).c_str()) : nullptr;
+    return menu && IsMenu(menu) ? menu : nullptr;
+}
+
+// 1 when the popup is the document-reference submenu of one of the window's context menus.
+bool docRefPopupAttached(HWND window, HMENU popup) {
+    for (const char *name : {"IdleMenu", "InpipeMenu", "InrectMenu", "InstoreMenu", "InresourceMenu"}) {
+        HMENU menu = menuPropertyOf(window, name);
+        if (menu && GetSubMenu(menu, RMENU_DOCREF_POSITION) == popup) return true;
+    }
+    return false;
+}
+
+// The text of the note as one menu line.
+std::string noteEntryText(const TextNote *note) {
+    char text[1024];
+    textNoteText(note, text, sizeof text);
+    for (char *p = text; *p; ++p)
+        if ((unsigned char)*p < ' ') *p = ' ';
+    std::string s = text;
+    if (s.size() > 80) s.resize(80);
+    return s;
+}
+
+int entryTextOf(void *context, unsigned id, char *buffer, int size) {
+    HMENU menu = (HMENU)context;
+    wchar_t text[256];
+    if (!menu || GetMenuStringW(menu, id, text, 256, MF_BYCOMMAND) <= 0) return 0;
+    std::snprintf(buffer, (std::size_t)size, "%s", fromWide(text).c_str());
+    return 1;
+}
+
+} // namespace
+
+const char *const contextMenuNames[19] = {
+    "IdleMenu", "IneventMenu", "InlinkMenu", "InpipeMenu", "InrectMenu", "InreferenceMenu", "InresourceMenu",
+    "InsignalMenu", "InstoreMenu", "InterminalMenu", "EventmarkMenu", "LinkmarkMenu", "PipemarkMenu", "RefmarkMenu",
+    "ResourcemarkMenu", "RectmarkMenu", "SignalmarkMenu", "StoremarkMenu", "TerminalmarkMenu",
+};
+
+int loadContextMenus(HWND window, HINSTANCE module, const Env *env) {
+    int all = 1;
+    for (const char *name : contextMenuNames) {
+        HMENU bar = LoadMenuW(module, toWide(name).c_str());
+        HMENU popup = bar ? GetSubMenu(bar, 0) : nullptr;
+        if (!popup) {
+            all = 0;
+            if (bar) DestroyMenu(bar);
+            continue;
+        }
+        // Keep the popup, drop the bar around it.
+        RemoveMenu(bar, 0, MF_BYPOSITION);
+        DestroyMenu(bar);
+        setMenuProperty(window, name, popup);
+    }
+    if (HMENU idle = menuPropertyOf(window, "IdleMenu"))
+        CheckMenuItem(idle, CM_CONFIRM_DELETE, MF_BYCOMMAND | (env && env->askBeforeDelete == 1 ? MF_CHECKED : MF_UNCHECKED));
+    return all;
+}
+
+void releaseContextMenus(HWND window) {
+    HMENU docRefs = menuPropertyOf(window, "OpenDocRef");
+    RemovePropW(window, L"OpenDocRef");
+    // The document-reference popups own their targets: detached and freed here.
+    bool docRefsAttached = false;
+    for (const KindMenu &k : kKindMenus) {
+        HMENU menu = menuPropertyOf(window, k.property);
+        HMENU sub = menu && k.docRefBase ? GetSubMenu(menu, RMENU_DOCREF_POSITION) : nullptr;
+        if (!sub) continue;
+        if (sub == docRefs) docRefsAttached = true;
+        setEntrySubmenu(menu, RMENU_DOCREF_POSITION, CreatePopupMenu());
+        freeDocRefPopup(sub);
+    }
+    if (docRefs && !docRefsAttached) freeDocRefPopup(docRefs);
+    // The other dynamic popups go with their menus while attached; detached ones go here.
+    for (const char *name : {"popUpInref", "popUpOutref", "EditNote"}) {
+        HMENU popup = menuPropertyOf(window, name);
+        RemovePropW(window, toWide(name).c_str());
+        if (!popup) continue;
+        bool attached = false;
+        if (HMENU idle = menuPropertyOf(window, "IdleMenu"))
+            attached = attached || GetSubMenu(idle, RMENU_NOTES_POSITION) == popup;
+        if (HMENU ref = menuPropertyOf(window, "InreferenceMenu"))
+            if (HMENU sub = GetSubMenu(ref, RMENU_REFERENCE_POSITION))
+                attached = attached || GetSubMenu(sub, 0) == popup || GetSubMenu(sub, 1) == popup;
+        if (!attached) DestroyMenu(popup);
+    }
+}
+
+const KindMenu *kindMenuOf(int kind) {
+    for (const KindMenu &k : kKindMenus)
+        if (k.kind == kind) return &k;
+    return nullptr;
+}
+
+HMENU menuProperty(HWND window, const char *name) {
+    if (!window || !name) return nullptr;
+    HMENU menu = (HMENU)GetPropW(window, toWide(name).c_str());
+    return menu && IsMenu(menu) ? menu : nullptr;
+}
+
+const char *objectMenuName(const Q9Obj *object) {
+    const KindMenu *k = object ? kindMenuOf(object->id) : nullptr;
+    return k ? k->property : nullptr;
+}
+
+int rmenu_child(Env *env) {
+    // A raised lock means no input to the diagram (a box or one of its dialogs is up): no menu,
+    // as the state machine takes no event then.
+    if (!env || !env->current_object || env->closed > 0) return 0;
+    Q9Obj *object = env->current_object;
+    const KindMenu *k = kindMenuOf(object->id);
+    if (!k) {
+        Q9_PANIC();
+        return 0;
+    }
+    int marked = object->id == BORDER_Q9 ? 0 : get_marked_object(object);
+    if (!showObjectMenu(marked, k->property, env)) return k->outEvent;
+    return 0;
+}
+
+HMENU buildObjectMenu(int marked, const char *name, Env *env) {
+    HWND window = windowOf(env);
+    HMENU menu = menuProperty(window, name);
+    if (!menu || !env->current_object) return nullptr;
+    Q9Obj *object = env->current_object;
+    const KindMenu *k = kindMenuOf(object->id);
+    if (!k) {
+        Q9_PANIC();
+        return nullptr;
+    }
+    bool diagram = object->id == BORDER_Q9;
+    if (k->markPosition >= 0) {
+        if (marked) {
+            setEntryId(menu, (UINT)k->markPosition, CM_UNMARK);
+            setEntryText(menu, (UINT)k->markPosition, TRUE, translate("&Avmarkera"));
+        } else {
+            setEntryId(menu, (UINT)k->markPosition, k->mark);
+            setEntryText(menu, (UINT)k->markPosition, TRUE, translate("&Markera"));
+        }
+        enableAt(menu, (UINT)k->markPosition, true);
+    }
+    setEntryId(menu, 0, k->details);
+    setEntryText(menu, 0, TRUE, translate(marked ? "&Ändra uppgifter\tEnter" : "&Ändra uppgifter"));
+    fillDocRefMenu(menu, window, object);
+    if (diagram) {
+        setEntryId(menu, RMENU_CREATE_POSITION, CM_CREATE_POPUP);
+        HMENU oldNotes = GetSubMenu(menu, RMENU_NOTES_POSITION);
+        HMENU notes = CreatePopupMenu();
+        for (int i = 0; i < env->nextNote && i < ENV_TABLE_SIZE; ++i) {
+            TextNote *note = (TextNote *)env->noteTab[i];
+            if (!note) continue;
+            int index = findPtrIndex(env->objTab, &env->nextObj, note);
+            appendEntry(notes, (UINT)(CM_NOTES + 1 + i), noteEntryText(note).c_str(), (ULONG_PTR)(INT_PTR)index);
+        }
+        setEntrySubmenu(menu, RMENU_NOTES_POSITION, notes);
+        setEntryId(menu, RMENU_NOTES_POSITION, CM_NOTES);
+        HMENU stored = menuProperty(window, "EditNote");
+        if (stored && stored != oldNotes) DestroyMenu(stored);
+        if (oldNotes && IsMenu(oldNotes)) DestroyMenu(oldNotes);
+        setMenuProperty(window, "EditNote", notes);
+        enableAt(menu, RMENU_NOTES_POSITION, env->nextNote > 0);
+        bool occupied = objectAtPointEx(env->cursorX, env->cursorY, env, envVisibleLayers(env)) != nullptr;
+        enableAt(menu, RMENU_CREATE_POSITION, !occupied);
+    } else {
+        enable(menu, k->del, marked != 0);
+    }
+    switch (object->id) {
+    case BORDER_Q9: {
+        enable(menu, CM_SHOW_VALUES, true);
+        enable(menu, CM_QUICK_ZOOM, true);
+        if (GetMenuState(menu, CM_QUICK_ZOOM, MF_BYCOMMAND) & MF_CHECKED) {
+            setEntryText(menu, CM_QUICK_ZOOM, FALSE, translate("&Snabb zoom, till helikoptervy"));
+        } else if (env->height == 100) {
+            setEntryText(menu, CM_QUICK_ZOOM, FALSE, translate("&Snabb zoom"));
+            enable(menu, CM_QUICK_ZOOM, false);
+        } else {
+            setEntryText(menu, CM_QUICK_ZOOM, FALSE, translate("&Snabb zoom, till markvy"));
+        }
+        for (UINT id : {42170u, 40120u, 40121u, 40156u}) enable(menu, id, true);
+        break;
+    }
+    case PIPE_Q9: {
+        for (UINT id : {40172u, 40103u, 40104u, 40152u, 40154u}) enable(menu, id, true);
+        if (((Pipe *)object)->avancerat) {
+            setEntryId(menu, RMENU_FLOW_FORM_POSITION, CM_FLOW_SIMPLE);
+            setEntryText(menu, RMENU_FLOW_FORM_POSITION, TRUE, "Sätt till e&nkelt");
+        } else {
+            setEntryId(menu, RMENU_FLOW_FORM_POSITION, CM_FLOW_ADVANCED);
+            setEntryText(menu, RMENU_FLOW_FORM_POSITION, TRUE, "Sätt till &avancerat");
+        }
+        break;
+    }
+    case PROCESS_Q9: {
+        enable(menu, 42270, true);
+        enable(menu, 42210, true);
+        if (((Process *)object)->detailFile[0]) {
+            setEntryText(menu, CM_DETAIL, FALSE, "Visa detaljer");
+            enable(menu, CM_DETAIL, true);
+        } else {
+            setEntryText(menu, CM_DETAIL, FALSE, "Detaljera");
+            enable(menu, CM_DETAIL, marked != 0);
+        }
+        break;
+    }
+    case EVENT_Q9: enable(menu, 42460, true); enable(menu, 42440, true); break;
+    case SIGNAL_Q9:
+        for (UINT id : {40173u, 40105u, 40106u, 40166u}) enable(menu, id, true);
+        break;
+    case STORE_Q9: enable(menu, 42770, true); enable(menu, 42750, true); break;
+    case TERMINAL_Q9: enable(menu, 42850, true); enable(menu, 42840, true); break;
+    case RESOURCE_Q9: enable(menu, 42560, true); enable(menu, 42550, true); break;
+    case LINK_Q9: enable(menu, 40171, true); break;
+    case REFERENCE_Q9:
+        enableAt(menu, RMENU_REFERENCE_POSITION, true);
+        enable(menu, 40126, true);
+        enable(menu, 40127, true);
+        fillReferenceMenus(menu, env);
+        break;
+    default: break;
+    }
+    restrictObjectMenu(window, name, object, env);
+    return menu;
+}
+
+int showObjectMenu(int marked, const char *name, Env *env) {
+    HMENU menu = buildObjectMenu(marked, name, env);
+    if (!menu) return 0;
+    HWND window = windowOf(env);
+    POINT point{env->cursorX, env->cursorY};
+    ClientToScreen(window, &point);
+    return TrackPopupMenu(menu, TPM_RIGHTBUTTON, point.x, point.y, 0, window, nullptr) ? 1 : 0;
+}
+
+void fillDocRefMenu(HMENU menu, HWND window, Q9Obj *object) {
+    if (!menu || !object) return;
+    const KindMenu *k = kindMenuOf(object->id);
+    if (!k || !k->docRefBase) return;
+    HMENU old = GetSubMenu(menu, RMENU_DOCREF_POSITION);
+    HMENU stored = menuProperty(window, "OpenDocRef");
+    HMENU popup = CreatePopupMenu();
+    setEntrySubmenu(menu, RMENU_DOCREF_POSITION, popup);
+    setEntryId(menu, RMENU_DOCREF_POSITION, (UINT)k->docRefBase);
+    role_record *props = get_object_properties(object);
+    Q9List *refs = props ? props->documentReferences : nullptr;
+    int n = 0;
+    for (uint32_t i = 0; refs && i < refs->count && n < 99; ++i) {
+        Q9List *ref = (Q9List *)refs->elements[i];
+        if (!ref) continue;
+        const char *title = ref->count > 0 && ref->elements[0] ? (const char *)ref->elements[0] : "";
+        const char *target = ref->count > 1 && ref->elements[1] ? (const char *)ref->elements[1] : "";
+        ++n;
+        char text[300];
+        std::snprintf(text, sizeof text, "&%d. %s", n, title);
+        appendEntry(popup, (UINT)(k->docRefBase + n), text, (ULONG_PTR)wstrdup(target));
+    }
+    if (old && old != stored) freeDocRefPopup(old);
+    if (n > 0) {
+        // The replaced property goes unless another kind's menu still shows it.
+        if (stored && !docRefPopupAttached(window, stored)) freeDocRefPopup(stored);
+        setMenuProperty(window, "OpenDocRef", popup);
+        enableAt(menu, RMENU_DOCREF_POSITION, true);
+    } else {
+        enableAt(menu, RMENU_DOCREF_POSITION, false);
+    }
+}
+
+void fillReferenceMenus(HMENU menu, Env *env) {
+    Q9Obj *self = env->current_object;
+    const char *label = get_object_label(self);
+    const char *toNames[ENV_TABLE_SIZE * 2], *fromNames[ENV_TABLE_SIZE * 2];
+    int toIndexes[ENV_TABLE_SIZE * 2], fromIndexes[ENV_TABLE_SIZE * 2];
+    int to = 0, from = 0;
+    uint32_t visible = envVisibleLayers(env);
+    for (int i = 0; i < env->nextReference && i < ENV_TABLE_SIZE; ++i) {
+        Reference *x = (Reference *)env->referenceTab[i];
+        if (!x || (Q9Obj *)x == self || !(get_object_layers(x) & visible)) continue;
+        if (std::strcmp(get_object_label(x), label ? label : "") != 0) continue;
+        int index = findPtrIndex(env->objTab, &env->nextObj, x);
+        auto add = [&](const char **names, int *indexes, int &count, Q9Obj *end) {
+            if (end && count < ENV_TABLE_SIZE * 2) {
+                names[count] = get_object_label(end);
+                indexes[count++] = index;
+            }
+        };
+        if (x->inFlowCount > 0 && x->inFlows[0]) add(fromNames, fromIndexes, from, ((Pipe *)x->inFlows[0])->source);
+        if (x->outFlowCount > 0 && x->outFlows[0]) add(toNames, toIndexes, to, ((Pipe *)x->outFlows[0])->target);
+        if (x->inSignalCount > 0 && x->inSignals[0])
+            add(fromNames, fromIndexes, from, ((Signal *)x->inSignals[0])->source);
+        if (x->outSignalCount > 0 && x->outSignals[0])
+            add(toNames, toIndexes, to, ((Signal *)x->outSignals[0])->target);
+    }
+    if (to == 0 && from == 0) {
+        enableAt(menu, RMENU_REFERENCE_POSITION, false);
+        return;
+    }
+    enableAt(menu, RMENU_REFERENCE_POSITION, true);
+    HMENU sub = GetSubMenu(menu, RMENU_REFERENCE_POSITION);
+    if (!sub) return;
+    clearReferenceMenus(sub, env);
+    if (to) buildReferenceSubmenu(sub, CM_REF_TO, toNames, toIndexes, to, env);
+    if (from) buildReferenceSubmenu(sub, CM_REF_FROM, fromNames, fromIndexes, from, env);
+}
+
+void clearReferenceMenus(HMENU subMenu, Env *env) {
+    HWND window = windowOf(env);
+    for (const char *name : {"popUpInref", "popUpOutref"}) {
+        if (HMENU old = menuProperty(window, name)) {
+            while (GetMenuItemCount(old) > 0) DeleteMenu(old, 0, MF_BYPOSITION);
+        }
+    }
+    for (UINT position = 0; position < 2; ++position) {
+        HMENU attached = GetSubMenu(subMenu, (int)position);
+        setEntrySubmenu(subMenu, position, nullptr);
+        if (attached && attached != menuProperty(window, "popUpInref") && attached != menuProperty(window, "popUpOutref"))
+            DestroyMenu(attached);
+        enableAt(subMenu, position, false);
+    }
+    for (const char *name : {"popUpInref", "popUpOutref"}) {
+        if (HMENU old = menuProperty(window, name)) DestroyMenu(old);
+        setMenuProperty(window, name, nullptr);
+    }
+}
+
+void buildReferenceSubmenu(HMENU subMenu, int base, const char *const *names, const int *indexes, int count,
+                           Env *env) {
+    int entry = base == CM_REF_TO ? 0 : 1;
+    const char *property = entry == 0 ? "popUpInref" : "popUpOutref";
+    int order[ENV_TABLE_SIZE * 2];
+    int n = std::min(count, (int)(sizeof order / sizeof *order));
+    for (int i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order, order + n, [&](int a, int b) {
+        return std::strcmp(names[a] ? names[a] : "", names[b] ? names[b] : "") < 0;
+    });
+    HMENU popup = CreatePopupMenu();
+    for (int i = 0; i < n; ++i)
+        appendEntry(popup, (UINT)(base + i + 1), names[order[i]] ? names[order[i]] : "", (ULONG_PTR)(INT_PTR)indexes[order[i]]);
+    setEntrySubmenu(subMenu, (UINT)entry, popup);
+    setEntryId(subMenu, (UINT)entry, (UINT)base);
+    enableAt(subMenu, (UINT)entry, true);
+    setMenuProperty(windowOf(env), property, popup);
+}
+
+void restrictObjectMenu(HWND window, const char *name, Q9Obj *object, Env *) {
+    HMENU menu = menuProperty(window, name);
+    const KindMenu *k = object ? kindMenuOf(object->id) : nullptr;
+    if (!menu || !k) return;
+    // The context menus let the user look, not change.
+    if (k->markPosition >= 0 && GetMenuItemID(menu, k->markPosition) == k->mark) enableAt(menu, (UINT)k->markPosition, false);
+    if (k->colour) enable(menu, k->colour, false);
+    setEntryText(menu, 0, TRUE, translate("Visa uppgifter"));
+    setEntryText(menu, 2, TRUE, translate("Visa beskrivning"));
+    switch (object->id) {
+    case PIPE_Q9:
+        for (UINT id : {40154u, 40152u, 40160u}) enable(menu, id, false);
+        break;
+    case SIGNAL_Q9: enable(menu, 40166, false); break;
+    case BORDER_Q9:
+        enable(menu, CM_CONFIRM_DELETE, false);
+        enableAt(menu, RMENU_DOCREF_POSITION, false);
+        enableAt(menu, RMENU_CENTRE_POSITION, false);
+        break;
+    default: break;
+    }
+}
+
+// ---- colours --------------------------------------------------------------------------------
+
+Q9Color getObjectColour(const Q9Obj *object) {
+    switch (object ? object->id : 0) {
+    case PROCESS_Q9: return ((const Process *)object)->colour;
+    case EVENT_Q9: return ((const Event *)object)->colour;
+    case STORE_Q9: return ((const Store *)object)->colour;
+    case TERMINAL_Q9: return ((const Terminal *)object)->colour;
+    case RESOURCE_Q9: return ((const Resource *)object)->colour;
+    case REFERENCE_Q9: return ((const Reference *)object)->colour;
+    default: Q9_PANIC(); return 0x00FFFFFF;
+    }
+}
+
+void setObjectColour(Q9Obj *object, Q9Color colour) {
+    switch (object ? object->id : 0) {
+    case PROCESS_Q9: ((Process *)object)->colour = colour; break;
+    case EVENT_Q9: ((Event *)object)->colour = colour; break;
+    case STORE_Q9: ((Store *)object)->colour = colour; break;
+    case TERMINAL_Q9: ((Terminal *)object)->colour = colour; break;
+    case RESOURCE_Q9: ((Resource *)object)->colour = colour; break;
+    case REFERENCE_Q9: ((Reference *)object)->colour = colour; break;
+    default: Q9_PANIC(); break;
+    }
+}
+
+void changeBackgroundColor(Env *env) {
+    if (!env || !env->current_object) return;
+    Q9Obj *object = env->current_object;
+    const int kind = object->id;
+    if (kind != PROCESS_Q9 && kind != EVENT_Q9 && kind != STORE_Q9 && kind != TERMINAL_Q9 && kind != RESOURCE_Q9 &&
+        kind != REFERENCE_Q9) {
+        Q9_PANIC();
+        return;
+    }
+    static COLORREF custom[16] = {Q9_BACKGROUND, Q9_BACKGROUND, Q9_BACKGROUND, Q9_BACKGROUND, Q9_BACKGROUND,
+                                  Q9_BACKGROUND, Q9_BACKGROUND, Q9_BACKGROUND, Q9_BACKGROUND, Q9_BACKGROUND,
+                                  Q9_BACKGROUND, Q9_BACKGROUND, Q9_BACKGROUND, Q9_BACKGROUND, Q9_BACKGROUND,
+                                  Q9_BACKGROUND};
+    CHOOSECOLORW choice{};
+    choice.lStructSize = sizeof choice;
+    choice.hwndOwner = windowOf(env);
+    choice.rgbResult = getObjectColour(object);
+    choice.lpCustColors = custom;
+    choice.Flags = CC_FULLOPEN | CC_RGBINIT;
+    colourDialogOpen = 1;
+    fsmSemaphore(&env->closed, FSM_LOCK);
+    BOOL chosen = chooseColourDialog(&choice);
+    fsmSemaphore(&env->closed, FSM_UNLOCK);
+    colourDialogOpen = 0;
+    if (!chosen) return;
+    setObjectColour(object, choice.rgbResult);
+    drawObject(object, env, env->pens[PEN_BLACK], env->windowDC, env->bufferDC);
+    setChildModified(env, 1);
+}
+
+// ---- status help ----------------------------------------------------------------------------
+
+const char *markMenuNoun(HWND window, HMENU menu, int form) {
+    for (int i = 0; i < MARK_MENU_COUNT; ++i) {
+        HMENU candidate = menuProperty(window, markMenuProperties[i]);
+        if (candidate && candidate == menu) return markMenuNounOf(i, form);
+    }
+    return markMenuNounOf(MARK_MENU_NONE, form);
+}
+
+const char *menuItemHelpText(HWND window, UINT item, UINT flags, HMENU menu) {
+    int mark = MARK_MENU_NONE;
+    for (int i = 0; i < MARK_MENU_COUNT; ++i) {
+        HMENU candidate = menuProperty(window, markMenuProperties[i]);
+        if (candidate && candidate == menu) {
+            mark = i;
+            break;
+        }
+    }
+    MenuHelpQuery query{(flags & MF_SYSMENU) ? 1 : 0, mark, entryTextOf, (void *)menu};
+    return menuItemHelpTextFor(item, query);
+}
+
+const char *getMenuItemHelpText(HWND window, UINT item, UINT flags, HMENU menu) {
+    return menuItemHelpText(window, item, flags, menu);
+}
+
+void menuSelectChild(HWND window, UINT item, UINT flags, HMENU menu) {
+    const char *text = getMenuItemHelpText(window, item, flags, menu);
+    sm_push("-!-");
+    sm_push(text);
+    clearStatusPart(0);
+    trace_sm_and_send();
+    sm_pop();
+    sm_pop();
+}

@@ -1,0 +1,29 @@
+// diagram_iface.cpp: what the main window asks of the open diagram windows as a whole.
+#include "win/window/diagram_iface.h"
+
+#include <cstdio>
+
+#include "win/frame/frame_hooks.h"
+#include "win/window/child_services.h"
+#include "frame/childtable.h"
+#include "frame/session.h"
+#include "model/env.h"
+
+void releaseDiagramTexts(Env *) {}
+
+void installFrameDiagramWindows() {
+    FrameDiagramWindows t{};
+    t.windowProcedure = ChildWindowFunc;
+    t.releaseTexts = releaseDiagramTexts;
+    t.basketRect = basketRect;
+    t.computeBasketRect = computeBasketRect;
+    t.arrangeBasketWindows = arrangeBasketWindows;
+    t.setWindowCaption = setWindowCaption;
+    t.zoomToFitActive = zoomToFitActive;
+    t.fixScrollBars = fixScrollBars;
+    t.setZoomButtons = setZoomButtons;
+    t.openDiagram = openDiagram;
+    t.openDiagramPath = openDiagram;
+    t.saveDiagramAsBitmap = saveDiagramAsBitmap;
+    setFrameDiagramWindows(t);
+}

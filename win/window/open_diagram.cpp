@@ -1,0 +1,385 @@
+// open_diagram.cpp: opening a diagram: the already-open question, the integrity check, the
+// window and its Env, the read, scroll bars and placement, and the Window menu that follows.
+#include "win/window/open_diagram.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "win/window/child.h"
+#include "win/window/child_services.h"
+#include "win/window/child_window.h"
+#include "frame/childtable.h"
+#include "frame/diag.h"
+#include "frame/session.h"
+#include "frame/sm_stack.h"
+#include "frame/statusline.h"
+#include "frame/terms.h"
+#include "frame/utility.h"
+#include "items/items.h"
+#include "list/alloc.h"
+#include "win/frame/mainwnd.h"
+#include "win/frame/menu.h"
+#include "win/frame/menu_window_hndlr.h"
+#include "model/coords.h"
+#include "model/env.h"
+#include "output/docref.h"
+#include "win/frame/openReference.h"
+#include "reader/integrity.h"
+#include "reader/reader.h"
+#include "win/resource.h"
+#include "win/frame/toolbar.h"
+#include "win/frame/wm_command.h"
+#include "win/frame/win_utility.h"
+#include "win/window/drawQ9Object.h"
+#include "win/wtext.h"
+
+int openingDiagram = 0;
+
+namespace {
+
+HINSTANCE programInstance() {
+    HINSTANCE i = getInstance();
+    return i ? i : GetModuleHandleW(nullptr);
+}
+
+// The already-open question: Yes reloads, No shows the open window, Cancel does nothing.
+int askAlreadyOpen(HWND owner, const char *path) {
+    char text[2048];
+    std::snprintf(text, sizeof text, "%s '%s' %s\n(%s)\n\n%s\n\n    %s\t\t%s\n    %s\t\t%s\n    %s\t\t%s",
+                  translate("Diagrammet"), fileNamePart(path), translate("finns redan på ritbordet."), path,
+                  translate("Vill du läsa in det igen?"), translate("Ja"),
+                  translate("Läs in diagrammet igen, eventuella ändringar kommer ej sparas"), translate("Nej"),
+                  translate("Aktivera det befintliga diagrammet"), translate("Avbryt"), translate("Avbryt denna åtgärd"));
+    return messageBoxF((Q9Window)owner, Q9_MB_YESNOCANCEL | Q9_MB_ICONEXCLAMATION, translate("Information"), "%s",
+                       text);
+}
+
+void showWindowLimit() {
+    char title[128];
+    std::snprintf(title, sizeof title, "Information - Q9Forge %s", "Vantage");
+    messageBoxF(nullptr, Q9_MB_ICONINFORMATION, translate(title), "%s%s %d %s\n%s", "",
+                translate("Det går inte att ha mer än"), (int)MAX_CHILDREN, translate("diagramfönster öppna samtidigt."),
+                translate("Stäng ett fönster och försök igen."));
+}
+
+void showObjectLimitBox(const char *name) {
+    char title[128];
+    std::snprintf(title, sizeof title, "System Q9, Q9Forge %s", "Vantage");
+    char text[1024];
+    std::snprintf(text, sizeof text, "\n%s\n\n\t%s\n\n%s\n%s%d%s", translate("Vid inläsning av diagrammet "), name,
+                  translate("har maximala antalet objekt överskridits."), translate("Ett diagram får endast innehålla "),
+                  (int)ENV_TABLE_SIZE, translate(" objekt."));
+    messageBoxF(nullptr, Q9_MB_ICONINFORMATION, title, "%s", text);
+}
+
+// Page, range and position of both bars from the view, as the new window stands.
+void setOpeningScrollBars(HWND window, const Env *env) {
+    RECT wr{}, cr{};
+    GetWindowRect(window, &wr);
+    GetClientRect(window, &cr);
+    const int32_t pageY = saturate32((int64_t)windowToModel(cr.bottom, env->Py, env->height, env->width / 2, wr.top) -
+                                    windowToModel(0, env->Py, env->height, env->width / 2, wr.top));
+    const int32_t pageX = saturate32((int64_t)windowToModel(cr.right, env->Px, env->height, env->length / 2, wr.left) -
+                                    windowToModel(0, env->Px, env->height, env->length / 2, wr.left));
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_PAGE | SIF_RANGE | SIF_POS;
+    si.nMin = 0;
+    si.nPage = pageY > 0 ? (UINT)pageY : 0;
+    si.nMax = saturate32((int64_t)env->dia_maxY + (pageY > 0 ? pageY : 0));
+    si.nPos = env->Py < 0 ? 0 : env->Py;
+    SetScrollInfo(window, SB_VERT, &si, TRUE);
+    si.nPage = pageX > 0 ? (UINT)pageX : 0;
+    si.nMax = saturate32((int64_t)env->dia_maxX + (pageX > 0 ? pageX : 0));
+    si.nPos = env->Px < 0 ? 0 : env->Px;
+    SetScrollInfo(window, SB_HORZ, &si, TRUE);
+}
+
+void enableOpenCommands(HWND owner, const Env *env) {
+    static const struct {
+        int position;
+        UINT id;
+    } kEnabled[] = {{MENU_FILE, 40060},  {MENU_FILE, 40120},  {MENU_VIEW, 40340},  {MENU_VIEW, 40320},
+                    {MENU_WINDOW, 40520}, {MENU_WINDOW, 40530}, {MENU_WINDOW, 40157}, {MENU_TOOLS, 45092},
+                    {MENU_TOOLS, 45096}, {MENU_TOOLS, 45095}, {MENU_TOOLS, 45097}, {MENU_TOOLS, 45098},
+                    {MENU_TOOLS, 40144}, {MENU_TOOLS, 40153}, {MENU_TOOLS, 40158}, {MENU_TOOLS, 40159},
+                    {MENU_TOOLS, 40174}, {MENU_TOOLS, 40175}, {MENU_TOOLS, 40202}, {MENU_TOOLS, 40199},
+                    {MENU_TOOLS, 40201}, {MENU_TOOLS, 40162}, {MENU_TOOLS, 40131}, {MENU_TOOLS, 40161},
+                    {MENU_TOOLS, 40176}, {MENU_TOOLS, 45100}, {MENU_TOOLS, 45094}, {MENU_TOOLS, 45093}};
+    for (const auto &e : kEnabled) menu_handler(MENU_ENABLE, owner, nullptr, e.position, e.id);
+    if (env->height > HELICOPTER_MIN_HEIGHT) menu_handler(MENU_ENABLE, owner, nullptr, MENU_VIEW, ID_SADTVIEW_ZOOMIN);
+    toolbarCtl(TOOLBAR_ENABLE, ID_SADTTOOLS_SNAP);
+}
+} // namespace
+
+int openDiagram(HWND owner, session_window *record, int newFlag, int moveCursor) {
+    if (!record) return 0;
+    openingDiagram = 1;
+    if (!newFlag && record->path[0]) {
+        const std::string absolute = absoluteDiagramPath(record->path);
+        std::snprintf(record->path, sizeof record->path, "%s", absolute.c_str());
+    }
+    const int result = openDiagramWindow(owner, record, newFlag, moveCursor);
+    openingDiagram = 0;
+    return result;
+}
+
+int openDiagram(HWND owner, const char *path, int newFlag, int moveCursor) {
+    session_window record;
+    initSessionWindow(&record);
+    std::snprintf(record.path, sizeof record.path, "%s", path ? path : "");
+    return openDiagram(owner, &record, newFlag, moveCursor);
+}
+
+int openDiagramWindow(HWND owner, session_window *record, int newFlag, int moveCursor) {
+    if (HWND open = findDiagramWindowByPath(record->path)) {
+        switch (askAlreadyOpen(owner, record->path)) {
+        case Q9_IDNO:
+            ShowWindow(open, SW_SHOWNORMAL);
+            SetFocus(open);
+            return 1;
+        case Q9_IDYES: {
+            Env *env = GetChildEnv((Q9Window)open);
+            if (!env) {
+                messageBoxF((Q9Window)owner, Q9_MB_ICONEXCLAMATION, "Q9: internt fel", "Kunde inte stänga %s",
+                            fileNamePart(record->path));
+                return 1;
+            }
+            env->changeCount = 0;
+            env->modified = 0;
+            SendMessageW(open, WM_CLOSE, 0, 0);
+            if (IsWindow(open)) {
+                messageBoxF((Q9Window)owner, Q9_MB_ICONEXCLAMATION, "Q9: internt fel", "'%s' stängdes ej korrekt",
+                            fileNamePart(record->path));
+                return 0;
+            }
+            const int result = openDiagram(owner, record, newFlag, moveCursor);
+            if (result && zoomToFitActive()) {
+                toolbarCtl(TOOLBAR_ENABLE, ID_SADTVIEW_ZOOMIN);
+                menu_handler(MENU_ENABLE, getMainWindow(), nullptr, MENU_VIEW, ID_SADTVIEW_ZOOMIN);
+            }
+            return result;
+        }
+        default: return 1;
+        }
+    }
+    trace_sm_and_send();
+    if (!newFlag && !checkDiagramFile(record->path)) return 0;
+    if (HWND window = createDiagramWindow(owner, record, newFlag, moveCursor)) updateWindowMenu(owner, window);
+    return 1;
+}
+
+int checkDiagramFile(const char *path) { return checkDiagramPath(path) == INTEGRITY_REFUSED ? 0 : 1; }
+
+HWND createDiagramWindow(HWND owner, session_window *record, int newFlag, int moveCursor) {
+    if (!canAddChild()) {
+        showWindowLimit();
+        return nullptr;
+    }
+    if (!record->path[0]) newDiagramName(record->path, sizeof record->path);
+    int x = record->left, y = record->top, w, h;
+    if (asksSystemPlacement(record)) {
+        // Inside the main window below its toolbar, cascaded: the system's place would lie over
+        // the main window's menu and on the windows before it.
+        const RECT r = cascadedRect(getNumberOfChildren(), 0, 0);
+        x = r.left, y = r.top, w = r.right - r.left, h = r.bottom - r.top;
+    } else {
+        // A damaged record must not make a negative or overflowing size.
+        w = saturate32((int64_t)record->right - record->left);
+        h = saturate32((int64_t)record->bottom - record->top);
+        if (w < 0) w = 0;
+        if (h < 0) h = 0;
+    }
+    const HINSTANCE instance = programInstance();
+    HWND window = CreateWindowExW(0, L"DiagramWindow", toWide(fileNamePart(record->path)).c_str(),
+                                  WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL, x, y, w, h, owner, nullptr, instance,
+                                  nullptr);
+    if (!window) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY)
+            messageBoxF((Q9Window)owner, 0, "Fel", "%s",
+                        "Det finns inte tillräcklingt med ledigt minne för att öppna ett diagram.\nAvsluta ett eller "
+                        "flera program för att frigöra minne.");
+        else
+            messageBoxF((Q9Window)owner, 0, "Systemfel", "Det inträffade ett fel vid öppnandet av diagram \"%s\".",
+                        record->path);
+        return nullptr;
+    }
+    Env *env = addChild((Q9Window)window);
+    if (!env) {
+        DestroyWindow(window);
+        messageBoxF(nullptr, 0, "Memory shortage", "%s", "Running out of resources");
+        return nullptr;
+    }
+    std::memset(env, 0xCD, sizeof *env);
+    initEnv(env, window, instance, textTemplatesOn(), *record);
+    SendMessageW(window, WM_APP, APP_INITIATE, moveCursor);
+    SetPropW(window, L"Env", env);
+    if (!allocEnvTextBuffer(window)) {
+        DestroyWindow(window);
+        messageBoxF(nullptr, 0, "Memory shortage", "%s", "Running out of resources");
+        return nullptr;
+    }
+    if (newFlag) {
+        std::snprintf(env->Filename, sizeof env->Filename, "%s", record->path);
+    } else if (ChildRead(window, record->path) == READ_TABLE_FULL) {
+        // Destruction frees every object the read made, also those only in a kind table.
+        char name[ENV_FILENAME_SIZE];
+        std::snprintf(name, sizeof name, "%s", fileNamePart(env->Filename[0] ? env->Filename : record->path));
+        DestroyWindow(window);
+        showObjectLimitBox(name);
+        return nullptr;
+    }
+    setOpeningScrollBars(window, env);
+    // The objects read go into the back buffer before the window first paints.
+    childFullRedraw(window, env);
+    placeChildWindow(window, *record, getNumberOfChildren() - 1);
+    UpdateWindow(window);
+    ShowWindow(window, record->show);
+    SetFocus(window);
+    if (moveCursor && !IsIconic(window)) SetCursorPos(env->cursorHomeX, env->cursorHomeY);
+    return window;
+}
+
+void placeChildWindow(HWND window, session_window record, int index) {
+    HWND owner = GetWindow(window, GW_OWNER);
+    RECT ownerRect{}, own{};
+    if (owner) GetWindowRect(owner, &ownerRect);
+    GetWindowRect(window, &own);
+    const int bw = GetSystemMetrics(SM_CXSIZEFRAME), bh = GetSystemMetrics(SM_CYSIZEFRAME);
+    WINDOWPLACEMENT p{};
+    p.length = sizeof p;
+    GetWindowPlacement(window, &p);
+    if (asksSystemPlacement(&record)) {
+        p.rcNormalPosition = own;
+    } else {
+        p.rcNormalPosition = RECT{record.left, record.top, record.right, record.bottom};
+    }
+    if (record.minX == (int32_t)CW_USEDEFAULT && record.minY == (int32_t)CW_USEDEFAULT) {
+        p.ptMinPosition.x = ownerRect.right - 2 * bw - 165;
+        p.ptMinPosition.y = ownerRect.top + bh + 180 + 40 * index;
+    } else {
+        p.ptMinPosition = POINT{record.minX, record.minY};
+    }
+    p.ptMaxPosition = POINT{record.maxX, record.maxY};
+    p.showCmd = (UINT)record.show;
+    p.flags = WPF_SETMINPOSITION;
+    Env *env = GetChildEnv((Q9Window)window);
+    if (env) fsmSemaphore(&env->closed, FSM_LOCK);
+    SetWindowPlacement(window, &p);
+    if (env) fsmSemaphore(&env->closed, FSM_UNLOCK);
+}
+
+void rebuildWindowMenu(HWND owner) {
+    for (int i = 0; i < windowMenuItemCount; ++i) {
+        HMENU menu = owner ? GetMenu(owner) : nullptr;
+        HMENU popup = menu ? GetSubMenu(menu, MENU_WINDOW) : nullptr;
+        if (popup && GetMenuState(popup, WINDOW_MENU_FIRST_ID + i, MF_BYCOMMAND) != (UINT)-1)
+            menu_handler(MENU_DELETE, owner, nullptr, MENU_WINDOW, WINDOW_MENU_FIRST_ID + i);
+    }
+    renumber_window_menu(WINDOW_MENU_FIRST_ID);
+    int n = 0;
+    for (const window_menu_entry *e = first_window_menu_entry(); e; e = next_window_menu_entry(), ++n)
+        menu_handler(MENU_ADD, owner, e->text, MENU_WINDOW, e->id);
+    windowMenuItemCount = n;
+}
+
+void updateWindowMenu(HWND owner, HWND window) {
+    Env *env = GetChildEnv((Q9Window)window);
+    if (!env) return;
+    for (int i = 0; i < windowMenuItemCount; ++i) {
+        HMENU menu = owner ? GetMenu(owner) : nullptr;
+        HMENU popup = menu ? GetSubMenu(menu, MENU_WINDOW) : nullptr;
+        if (popup && GetMenuState(popup, WINDOW_MENU_FIRST_ID + i, MF_BYCOMMAND) != (UINT)-1)
+            menu_handler(MENU_DELETE, owner, nullptr, MENU_WINDOW, WINDOW_MENU_FIRST_ID + i);
+    }
+    add_window_menu_entry(nullptr, window, WINDOW_MENU_FIRST_ID + windowMenuItemCount, env->Filename);
+    renumber_window_menu(WINDOW_MENU_FIRST_ID);
+    int n = 0;
+    for (const window_menu_entry *e = first_window_menu_entry(); e; e = next_window_menu_entry(), ++n)
+        menu_handler(MENU_ADD, owner, e->text, MENU_WINDOW, e->id);
+    windowMenuItemCount = n;
+    enableOpenCommands(owner, env);
+    updateArticleMenuItems();
+    if (HMENU menu = owner ? GetMenu(owner) : nullptr) {
+        HMENU file = GetSubMenu(menu, MENU_FILE);
+        const int count = file ? GetMenuItemCount(file) : 0;
+        for (int i = 0; i < count; ++i) {
+            if (GetMenuItemID(file, i) != (UINT)-1) continue;
+            HMENU sub = GetSubMenu(file, i);
+            MENUITEMINFOW probe{};
+            probe.cbSize = sizeof probe;
+            probe.fMask = MIIM_ID;
+            if (!sub || !GetMenuItemInfoW(file, i, TRUE, &probe) || probe.wID != ID_SADTFILE_OPTIONS) continue;
+            MENUITEMINFOW mi{};
+            mi.cbSize = sizeof mi;
+            mi.fMask = MIIM_ID | MIIM_STATE;
+            mi.wID = ID_Q9FILE_ENLARGE;
+            mi.fState = MFS_ENABLED;
+            SetMenuItemInfoW(sub, 0, TRUE, &mi);
+            break;
+        }
+    }
+    if (env->height < HELICOPTER_MAX_HEIGHT) toolbarCtl(TOOLBAR_ENABLE, ID_SADTVIEW_ZOOMOUT);
+    toolbarCtl(TOOLBAR_ENABLE, ID_SADTEDIT_MARK);
+}
+
+void updateArticleMenuItems() {
+    HWND main = getMainWindow();
+    if (!main) return;
+    menu_handler(getItemCount() > 0 ? MENU_ENABLE : MENU_GREY, main, nullptr, MENU_TOOLS, ID_SADTTOOLS_ITEMLIST);
+    int withSub = 0;
+    if (Q9List *products = getProductList()) {
+        for (uint32_t i = 0; i < products->count && !withSub; ++i) {
+            const product_record *p = static_cast<const product_record *>(products->elements[i]);
+            withSub = p && p->subProducts && p->subProducts->count > 0;
+        }
+        listfree(products);
+    }
+    menu_handler(withSub ? MENU_ENABLE : MENU_GREY, main, nullptr, MENU_TOOLS, ID_SADTTOOLS_PRODLIST);
+}
+
+std::string absoluteDiagramPath(const char *path) {
+    if (!path) return std::string();
+    wchar_t full[260];
+    const DWORD n = GetFullPathNameW(toWide(path).c_str(), 260, full, nullptr);
+    if (n == 0 || n >= 260) return path;
+    const std::string absolute = fromWide(full);
+    return absolute.size() < 260 ? absolute : std::string(path);
+}
+
+HWND findDiagramWindowByPath(const char *path) {
+    if (!path || !*path) return nullptr;
+    for (int i = 0; i < getNumberOfChildren(); ++i) {
+        HWND w = (HWND)childByIndex(i);
+        Env *env = w ? GetChildEnv((Q9Window)w) : nullptr;
+        if (env && std::strcmp(env->Filename, path) == 0) return w;
+    }
+    return nullptr;
+}
+
+HWND findChildByPath(const char *path) { return findDiagramWindowByPath(path); }
+int isPathOpen(const char *path) { return findDiagramWindowByPath(path) ? 1 : 0; }
+
+int openDocumentPath(const char *path) {
+    if (!path) {
+        Q9_PANIC();
+        return 1;
+    }
+    if (!isDiagramPath(path)) return OpenReference(path);
+    if (HWND open = findDiagramWindowByPath(path)) {
+        if (IsIconic(open)) ShowWindow(open, SW_RESTORE);
+        SetForegroundWindow(open);
+        return 1;
+    }
+    HWND main = getMainWindow();
+    if (!main) {
+        Q9_PANIC();
+        return 1;
+    }
+    session_window record;
+    initSessionWindow(&record);
+    std::snprintf(record.path, sizeof record.path, "%s", path);
+    if (openDiagram(main, &record, 0, 0)) zoomToFitActive();
+    return 1;
+}
