@@ -577,9 +577,9 @@ struct Lookups {
 Lookups *g_lookups = nullptr;
 int g_lookupScopes = 0;
 
-uint32_t textHash(const char *text, uint32_t seed) {
-    uint32_t h = 2166136261u ^ seed;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) h = (h ^ *p) * 16777619u;
+uint32_t pieceHash(const char *text, std::size_t length) {
+    uint32_t h = 2166136261u;
+    for (std::size_t i = 0; i < length; ++i) h = (h ^ (unsigned char)text[i]) * 16777619u;
     return h;
 }
 
@@ -596,7 +596,7 @@ Lookups *currentLookups() {
 }
 
 int16_t *idBucket(Lookups *l, const char *id) {
-    for (uint32_t i = textHash(id, 0) & (ID_BUCKETS - 1);; i = (i + 1) & (ID_BUCKETS - 1)) {
+    for (uint32_t i = pieceHash(id, std::strlen(id)) & (ID_BUCKETS - 1);; i = (i + 1) & (ID_BUCKETS - 1)) {
         int16_t &b = l->bucket[i];
         if (b < 0 || std::strcmp(l->ids[b], id) == 0) return &b;
     }
@@ -644,48 +644,87 @@ Q9Obj *objectById(Lookups *l, const Env *env, int32_t count, const char *id, int
 // Inside a scope an attribute is found by name through a small table per attribute list, made
 // once, instead of a scan of the list at every reference. A table holds while no column and no
 // "ID" value changes, no box has run, and the list holds the same records in the same order
-// (checked against a copy of its elements at every lookup); otherwise it is made again.
-enum { NAME_INDEX_ROWS = 64, NAME_BUCKETS = 2 * NAME_INDEX_ROWS, NAME_INDEXES = 4 };
+// (checked against a copy of its elements); otherwise it is made again. Nothing changes a list
+// while formulas are worked out straight from their texts one after the other, so a table
+// checked in such a stretch is not checked again in it.
+enum { NAME_INDEX_ROWS = 64, NAME_BUCKETS = 2 * NAME_INDEX_ROWS, NAME_INDEXES = 32 };
 struct NameIndex {
     const Q9List *list; // NULL: not made
     void **elements;
+    uint64_t checkedFor; // the stretch of formulas worked out straight it was last checked in, 0: none
     uint32_t count, boxes, keys;
     void *snapshot[NAME_INDEX_ROWS];
-    int8_t bucket[NAME_BUCKETS]; // the first row of a name, -1 for none
+    uint32_t length[NAME_INDEX_ROWS]; // of each row's column
+    int8_t bucket[NAME_BUCKETS];      // the first row of a name, -1 for none
 };
 NameIndex *g_nameIndexes = nullptr; // NAME_INDEXES of them while a scope lives
+uint64_t g_directFormula = 0;       // numbers the stretches of formulas worked out straight
+
+// Names are short: compared in place, not by a call.
+bool sameBytes(const char *a, const char *b, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
 
 const char *columnAt(const Q9List *list, int32_t i) {
     const attribute *a = static_cast<const attribute *>(list->elements[i]);
     return a ? a->column : nullptr;
 }
 
-int8_t *nameBucket(NameIndex *x, const char *name) {
-    for (uint32_t i = textHash(name, 0) & (NAME_BUCKETS - 1);; i = (i + 1) & (NAME_BUCKETS - 1)) {
+int8_t *nameBucket(NameIndex *x, const char *name, std::size_t length, uint32_t hash) {
+    for (uint32_t i = hash & (NAME_BUCKETS - 1);; i = (i + 1) & (NAME_BUCKETS - 1)) {
         int8_t &b = x->bucket[i];
-        if (b < 0 || std::strcmp(columnAt(x->list, b), name) == 0) return &b;
+        if (b < 0 || (x->length[b] == length && sameBytes(columnAt(x->list, b), name, length))) return &b;
     }
+}
+
+NameIndex *nameIndexOf(const Q9List *list) {
+    const uint32_t h = (uint32_t)((uintptr_t)list >> 4) * 0x9E3779B1u;
+    return &g_nameIndexes[h >> 27 & (NAME_INDEXES - 1)];
+}
+
+// findAttribute's answer for the name of that length (followed by anything): the first row of
+// that name, -1 for none. formula: the stretch of formulas worked out straight that asks, 0 for
+// any other question.
+int findNameInRun(const char *name, std::size_t length, const Q9List *list, uint64_t formula) {
+    if (!name || !list) return -1;
+    if (!g_nameIndexes || list->count > NAME_INDEX_ROWS) {
+        if (!name[length]) return findAttribute(name, list);
+        char copy[FORMULA_TEXT_SIZE];
+        if (length >= sizeof copy) return -1; // no caller has such a name
+        std::memcpy(copy, name, length);
+        copy[length] = 0;
+        return findAttribute(copy, list);
+    }
+    NameIndex *x = nameIndexOf(list);
+    if (!formula || x->checkedFor != formula || x->list != list) {
+        const uint32_t boxes = messageBoxesShown(), keys = attributeKeyChanges();
+        if (x->list != list || x->elements != list->elements || x->count != list->count || x->boxes != boxes ||
+            x->keys != keys || std::memcmp(x->snapshot, list->elements, sizeof(void *) * list->count) != 0) {
+            x->list = list;
+            x->elements = list->elements;
+            x->count = list->count;
+            x->boxes = boxes;
+            x->keys = keys;
+            std::memcpy(x->snapshot, list->elements, sizeof(void *) * list->count);
+            for (int8_t &b : x->bucket) b = -1;
+            for (uint32_t i = 0; i < list->count; ++i)
+                if (const char *column = columnAt(list, (int32_t)i)) {
+                    uint32_t hash = 2166136261u, n = 0; // pieceHash and the length in one pass
+                    for (; column[n]; ++n) hash = (hash ^ (unsigned char)column[n]) * 16777619u;
+                    x->length[i] = n;
+                    if (int8_t *b = nameBucket(x, column, n, hash); *b < 0) *b = (int8_t)i;
+                }
+        }
+        x->checkedFor = formula;
+    }
+    return *nameBucket(x, name, length, pieceHash(name, length));
 }
 
 // findAttribute's answer: the first row of that name, -1 for none.
 int findAttributeInRun(const char *name, const Q9List *list) {
-    if (!g_nameIndexes || !name || !list || list->count > NAME_INDEX_ROWS) return findAttribute(name, list);
-    NameIndex *x = &g_nameIndexes[((uintptr_t)list >> 4) & (NAME_INDEXES - 1)];
-    const uint32_t boxes = messageBoxesShown(), keys = attributeKeyChanges();
-    if (x->list != list || x->elements != list->elements || x->count != list->count || x->boxes != boxes ||
-        x->keys != keys || std::memcmp(x->snapshot, list->elements, sizeof(void *) * list->count) != 0) {
-        x->list = list;
-        x->elements = list->elements;
-        x->count = list->count;
-        x->boxes = boxes;
-        x->keys = keys;
-        std::memcpy(x->snapshot, list->elements, sizeof(void *) * list->count);
-        for (int8_t &b : x->bucket) b = -1;
-        for (uint32_t i = 0; i < list->count; ++i)
-            if (const char *column = columnAt(list, (int32_t)i))
-                if (int8_t *b = nameBucket(x, column); *b < 0) *b = (int8_t)i;
-    }
-    return *nameBucket(x, name);
+    return findNameInRun(name, name ? std::strlen(name) : 0, list, 0);
 }
 
 bool debugOn() { return gOptions.debug.current != 0; }
@@ -713,15 +752,18 @@ bool operandNumber(const char *text, int32_t *value) {
     return !end || end - text <= FORMULA_OPERAND_SIZE - 1;
 }
 
-// The attribute a "$" operand of the object's formula reaches, as evaluatenA finds it, or NULL.
-const attribute *operandAttribute(Q9Obj *object, const char *reference) {
-    const char *key = reference + 1;
+enum { DIRECT_REFERENCE_SIZE = 2 * FORMULA_PART_SIZE + 2 };
+
+// The attribute a "$" operand (its key, after the "$", of that length) of the object's formula
+// reaches, as evaluatenA finds it, or NULL.
+const attribute *operandAttribute(Q9Obj *object, const char *key, std::size_t length) {
     Q9List *own = getQ9ObjAttr(object);
-    if (const int row = findAttributeInRun(key, own); row >= 0) return static_cast<attribute *>(own->elements[row]);
-    const char *dot = std::strchr(key, '.');
+    if (const int row = findNameInRun(key, length, own, g_directFormula); row >= 0)
+        return static_cast<attribute *>(own->elements[row]);
+    const char *dot = static_cast<const char *>(std::memchr(key, '.', length));
     if (!dot) return nullptr;
-    const std::size_t objectLength = (std::size_t)(dot - key);
-    if (objectLength >= FORMULA_PART_SIZE || std::strlen(dot + 1) >= FORMULA_PART_SIZE) return nullptr;
+    const std::size_t objectLength = (std::size_t)(dot - key), keyLength = length - objectLength - 1;
+    if (objectLength >= FORMULA_PART_SIZE || keyLength >= FORMULA_PART_SIZE) return nullptr;
     Env *env = diagramOf(object);
     Lookups *l = env ? currentLookups() : nullptr;
     if (!l) return nullptr;
@@ -730,19 +772,14 @@ const attribute *operandAttribute(Q9Obj *object, const char *reference) {
     id[objectLength] = 0;
     int matches = 0;
     Q9Obj *target = objectById(l, env, envObjectCount(env), id, &matches);
-    const int row = matches == 1 ? findAttributeInRun(dot + 1, getQ9ObjAttr(target)) : -1;
+    const int row = matches == 1 ? findNameInRun(dot + 1, keyLength, getQ9ObjAttr(target), g_directFormula) : -1;
     return row >= 0 ? attributeAt(target, row) : nullptr;
 }
-
-enum { DIRECT_REFERENCE_SIZE = 2 * FORMULA_PART_SIZE + 2 };
 
 // The attribute the "$" piece of that length reaches when it holds its value, or NULL.
 const attribute *presentAttribute(Q9Obj *object, const char *start, std::size_t length) {
     if (length >= DIRECT_REFERENCE_SIZE) return nullptr;
-    char reference[DIRECT_REFERENCE_SIZE];
-    std::memcpy(reference, start, length);
-    reference[length] = 0;
-    const attribute *a = operandAttribute(object, reference);
+    const attribute *a = operandAttribute(object, start + 1, length - 1);
     return a && (a->flags & ATTR_PRESENT) ? a : nullptr;
 }
 
@@ -795,26 +832,52 @@ bool directSum(const char *formula, Q9Obj *object, char *result, std::size_t siz
     return true;
 }
 
-// The value of the operator form written to result as calculatenA writes it, or false with
-// nothing done.
-bool directOperatorForm(const char *formula, Q9Obj *object, char *result, std::size_t size) {
-    if (strnlen(formula, FORMULA_TEXT_SIZE) >= FORMULA_TEXT_SIZE) return false;
-    const char *start[4];
-    std::size_t length[4];
-    int pieces = 0;
-    for (const char *p = formula; pieces < 4;) {
+// A formula's text read in one pass as dispatchFormula and the operator form take it: its
+// blank-separated pieces, up to three, and isBinaryFormula's answer. A fourth piece ends the pass
+// (no operator form has one) with the answer unknown.
+struct FormulaPieces {
+    const char *start[3];
+    std::size_t length[3];
+    int count;              // 4: more than three
+    int binary;             // -1: unknown
+    std::size_t textLength; // known with the answer
+};
+
+bool operatorCharacter(char c) { // one of "+-*/%="
+    const uint32_t d = (uint32_t)(unsigned char)c - '%';
+    return d <= '=' - '%' && ((1u << ('%' - '%') | 1u << ('*' - '%') | 1u << ('+' - '%') | 1u << ('-' - '%') |
+                               1u << ('/' - '%') | 1u << ('=' - '%')) >> d & 1u);
+}
+
+void readPieces(const char *formula, FormulaPieces *x) {
+    const char *p = formula, *op = nullptr; // the first of "+-*/%=", as isBinaryFormula finds it
+    x->count = 0;
+    for (;;) {
         while (*p == ' ') ++p;
         if (!*p) break;
-        start[pieces] = p;
-        while (*p && *p != ' ') ++p;
-        length[pieces] = (std::size_t)(p - start[pieces]);
-        ++pieces;
+        if (x->count == 3) {
+            x->count = 4;
+            x->binary = -1;
+            return;
+        }
+        const char *start = p;
+        for (; *p && *p != ' '; ++p)
+            if (!op && operatorCharacter(*p)) op = p;
+        x->start[x->count] = start;
+        x->length[x->count++] = (std::size_t)(p - start);
     }
-    if (pieces != 3) return false;
-    const char op = start[1][0];
-    if (!std::strchr("+-*/%", op)) return false;
+    x->textLength = (std::size_t)(p - formula);
+    x->binary = op && op != formula && op[-1] == ' ' && op[1] == ' ';
+}
+
+// The value of the operator form of those pieces written to result as calculatenA writes it, or
+// false with nothing done.
+bool directOperatorForm(const FormulaPieces &x, Q9Obj *object, char *result, std::size_t size) {
+    if (x.count != 3 || x.textLength >= FORMULA_TEXT_SIZE) return false;
+    const char op = x.start[1][0];
+    if (op != '+' && op != '-' && op != '*' && op != '/' && op != '%') return false;
     int32_t a = 0, b = 0;
-    if (!directOperand(object, start[0], length[0], &a) || !directOperand(object, start[2], length[2], &b))
+    if (!directOperand(object, x.start[0], x.length[0], &a) || !directOperand(object, x.start[2], x.length[2], &b))
         return false;
     const uint32_t ua = (uint32_t)a, ub = (uint32_t)b;
     switch (op) {
@@ -832,13 +895,20 @@ bool directOperatorForm(const char *formula, Q9Obj *object, char *result, std::s
 
 // The attribute's formula worked out by one of the two above and stored as calculateAttribute
 // stores it (a number needs no comment); false with nothing done.
-bool calculateDirectly(attribute *a, Q9Obj *object, char *result, std::size_t size) {
+bool calculateDirectly(attribute *a, Q9Obj *object, char *result, std::size_t size, bool following = false) {
     if (!object || !a->formula || size < 2) return false;
+    if (!following) ++g_directFormula;
     // As dispatchFormula tells the forms apart.
-    if (!(isBinaryFormula(a->formula) ? directOperatorForm(a->formula, object, result, size)
-                                      : a->formula[0] == '#' && directSum(a->formula, object, result, size)))
+    const char *formula = a->formula;
+    FormulaPieces pieces;
+    readPieces(formula, &pieces);
+    const bool binary = pieces.binary >= 0 ? pieces.binary != 0 : isBinaryFormula(formula) != 0;
+    if (!(binary ? directOperatorForm(pieces, object, result, size)
+                 : formula[0] == '#' && directSum(formula, object, result, size)))
         return false;
-    setAttributeText(a, ATTR_TEXT_VALUE, result);
+    // Storing the value it holds would copy it onto itself; only an "ID" would note a change.
+    if (!a->value || std::strcmp(a->value, result) != 0 || isIdColumn(a->column))
+        setAttributeText(a, ATTR_TEXT_VALUE, result);
     a->flags |= ATTR_PRESENT;
     if (debugOn() && !recordSound(a)) Q9_PANIC();
     return true;
@@ -846,8 +916,8 @@ bool calculateDirectly(attribute *a, Q9Obj *object, char *result, std::size_t si
 
 } // namespace
 
-int calculateFormulaDirectly(Q9Obj *object, attribute *attr, char *result, std::size_t size) {
-    return attr && result && calculateDirectly(attr, object, result, size) ? 1 : 0;
+int calculateFormulaDirectly(Q9Obj *object, attribute *attr, char *result, std::size_t size, int following) {
+    return attr && result && calculateDirectly(attr, object, result, size, following != 0) ? 1 : 0;
 }
 
 char *calculateAttributeIn(const refTraceStep *first, char *result, std::size_t size, Q9Obj *object) {
@@ -1151,6 +1221,7 @@ struct SettledCheck {
     Env *env;
     int32_t count;
     Lookups *lookups;
+    const Q9List **lists; // per object, its attributes
     int32_t *first; // per object, where its rows begin in depth
     int32_t *depth; // per row: ROW_UNSEEN, ROW_ON_PATH, or the depth its evaluation uses
     bool unsettled;
@@ -1169,7 +1240,10 @@ bool textFitsOperand(const char *text) { return !text || std::strlen(text) < FOR
 
 // The depth a row's evaluation uses below its own level: 0 for a value.
 int SettledCheck::row(int32_t object, int32_t index, int used) {
-    const attribute *a = attributeAt(env->objTab[object], index);
+    const Q9List *list = lists[object];
+    const attribute *a = list && index >= 0 && (uint32_t)index < list->count
+                             ? static_cast<const attribute *>(list->elements[index])
+                             : nullptr;
     if (!a || !a->formula) return 0;
     int32_t &known = depth[first[object] + index];
     if (known >= 0) return known;
@@ -1184,7 +1258,7 @@ int SettledCheck::row(int32_t object, int32_t index, int used) {
 // As evaluatenA resolves it: an own attribute by the whole text, else $OBJ.KEY by "ID".
 int SettledCheck::reference(int32_t object, const char *text, int used) {
     const char *key = text + 1;
-    const int own = findAttribute(key, getQ9ObjAttr(env->objTab[object]));
+    const int own = findAttribute(key, lists[object]);
     if (own >= 0) return 1 + row(object, own, used + 1);
     const char *dot = std::strchr(key, '.');
     if (!dot || (std::size_t)(dot - key) >= FORMULA_PART_SIZE || std::strlen(dot + 1) >= FORMULA_PART_SIZE)
@@ -1252,8 +1326,7 @@ int SettledCheck::formula(int32_t object, const char *text, int used) {
 int formulasEvaluateAlike(Env *env) {
     if (!env) return 0;
     FormulaLookupScope scope;
-    SettledCheck c{env, envObjectCount(env),
-                   currentLookups(), nullptr, nullptr, false};
+    SettledCheck c{env, envObjectCount(env), currentLookups(), nullptr, nullptr, nullptr, false};
     if (!c.lookups) return 0;
     int32_t rows = 0;
     for (int32_t i = 0; i < c.count; ++i) {
@@ -1272,18 +1345,20 @@ int formulasEvaluateAlike(Env *env) {
         }
         rows += (int32_t)list->count;
     }
-    c.first = static_cast<int32_t *>(wmalloc2(sizeof(int32_t) * (std::size_t)(c.count > 0 ? c.count : 1)));
+    const std::size_t objects = (std::size_t)(c.count > 0 ? c.count : 1);
+    c.lists = static_cast<const Q9List **>(wmalloc2(sizeof(const Q9List *) * objects));
+    c.first = static_cast<int32_t *>(wmalloc2(sizeof(int32_t) * objects));
     c.depth = static_cast<int32_t *>(wmalloc2(sizeof(int32_t) * (std::size_t)(rows > 0 ? rows : 1)));
     for (int32_t i = 0, at = 0; i < c.count; ++i) {
         c.first[i] = at;
         const Q9List *list = env->objTab[i] && objectAttributeSlot(env->objTab[i]) ? getQ9ObjAttr(env->objTab[i]) : nullptr;
+        c.lists[i] = list; // what the references reach: objects with attributes
         at += list ? (int32_t)list->count : 0;
     }
     for (int32_t r = 0; r < rows; ++r) c.depth[r] = ROW_UNSEEN;
-    for (int32_t i = 0; i < c.count && !c.unsettled; ++i) {
-        const Q9List *list = env->objTab[i] && objectAttributeSlot(env->objTab[i]) ? getQ9ObjAttr(env->objTab[i]) : nullptr;
-        for (uint32_t k = 0; list && k < list->count && !c.unsettled; ++k) c.row(i, (int32_t)k, 0);
-    }
+    for (int32_t i = 0; i < c.count && !c.unsettled; ++i)
+        for (uint32_t k = 0; c.lists[i] && k < c.lists[i]->count && !c.unsettled; ++k) c.row(i, (int32_t)k, 0);
+    wfree(c.lists);
     wfree(c.first);
     wfree(c.depth);
     return c.unsettled ? 0 : 1;
@@ -1487,7 +1562,10 @@ FormulaLookupScope::FormulaLookupScope() {
     l->count = 0;
     g_lookups = l;
     g_nameIndexes = static_cast<NameIndex *>(wmalloc2(sizeof(NameIndex) * NAME_INDEXES));
-    for (int i = 0; i < NAME_INDEXES; ++i) g_nameIndexes[i].list = nullptr;
+    for (int i = 0; i < NAME_INDEXES; ++i) {
+        g_nameIndexes[i].list = nullptr;
+        g_nameIndexes[i].checkedFor = 0;
+    }
 }
 
 FormulaLookupScope::~FormulaLookupScope() {

@@ -48,8 +48,10 @@ struct FormulaAbandoned {
 char *calculateAttribute(const refTraceStep *first, char *result, std::size_t size, Q9Obj *object);
 // 1 when the attribute's formula is the operator form or "#sum" of numbers and of attributes that
 // already hold their values, worked out into result and stored as calculateAttribute does: no
-// box can come of such a formula, so it needs no run. 0 with nothing done otherwise.
-int calculateFormulaDirectly(Q9Obj *object, attribute *attr, char *result, std::size_t size);
+// box can come of such a formula, so it needs no run. 0 with nothing done otherwise. following:
+// 1 when nothing but this function has run since its last call, so no attribute list can have
+// changed and what it found of the lists then still holds.
+int calculateFormulaDirectly(Q9Obj *object, attribute *attr, char *result, std::size_t size, int following = 0);
 // The value text of an attribute without storing anything (referenced attributes, the
 // calculation tool with getCalcDepth()).
 char *evaluateAttribute(char *result, std::size_t size, int depth, Q9Obj *object, const char *attributeName,

@@ -282,12 +282,17 @@ char lowerSwedish(char c) {
     return c;
 }
 
-// One evaluation of a formula attribute under its own recovery point; 0 when abandoned.
+// A formula attribute's evaluation under its own recovery point; 0 when abandoned.
+int runRow(Q9Obj *object, int index, attribute *record, char *value, std::size_t size) {
+    refTraceStep first{nullptr, object, index, record, nullptr};
+    return runFormula([&] { calculateAttribute(&first, value, size, object); }) == 0;
+}
+
+// One evaluation of a formula attribute, straight from its text where it can; 0 when abandoned.
 int evaluateRow(Q9Obj *object, int index, attribute *record, char *value, std::size_t size) {
     value[0] = 0;
     if (calculateFormulaDirectly(object, record, value, size)) return 1;
-    refTraceStep first{nullptr, object, index, record, nullptr};
-    return runFormula([&] { calculateAttribute(&first, value, size, object); }) == 0;
+    return runRow(object, index, record, value, size);
 }
 
 } // namespace
@@ -459,6 +464,7 @@ int computeAttributes(Q9List *row, bool entries, Q9List *attributes, Q9Obj *obje
     if (!timer) timer = createTimer("convertAttributes()");
     startTimer(timer);
     int done = 1;
+    bool following = false; // the formula before was worked out straight: the lists stand as they were
     for (uint32_t i = 0; attributes && (row || !entries) && i < attributes->count; ++i) {
         attribute *a = static_cast<attribute *>(attributes->elements[i]);
         if (!a) continue;
@@ -468,10 +474,16 @@ int computeAttributes(Q9List *row, bool entries, Q9List *attributes, Q9Obj *obje
             if (!a->formula) {
                 Q9_PANIC();
                 text = "";
-            } else if (!evaluateRow(object, (int)i, a, value, sizeof value)) {
-                done = 0;
-                break;
+            } else if (calculateFormulaDirectly(object, a, value, sizeof value, following)) {
+                following = true;
+                text = value;
             } else {
+                following = false;
+                value[0] = 0;
+                if (!runRow(object, (int)i, a, value, sizeof value)) {
+                    done = 0;
+                    break;
+                }
                 text = value;
             }
         }
@@ -520,12 +532,20 @@ int recalc_object_attributes(Q9Obj *object) {
     // A formula's box lets the program run: the window may be closed meanwhile, the object with it.
     const DiagramWatch diagram = watchDiagram(object ? get_object_window(object) : nullptr);
     int computed = 0;
+    bool following = false; // the formula before was worked out straight
     for (uint32_t j = 0; list && j < list->count; ++j) {
         attribute *a = static_cast<attribute *>(list->elements[j]);
         if (!a || (a->flags & ATTR_PRESENT) || !a->formula) continue;
         ++computed;
         char value[FORMULA_TEXT_SIZE];
-        const bool evaluated = evaluateRow(object, (int)j, a, value, sizeof value);
+        // No box comes of a formula worked out straight: the window cannot have closed.
+        if (calculateFormulaDirectly(object, a, value, sizeof value, following)) {
+            following = true;
+            continue;
+        }
+        following = false;
+        value[0] = 0;
+        const bool evaluated = runRow(object, (int)j, a, value, sizeof value);
         if (diagramGone(diagram)) return computed;
         if (evaluated) continue;
         setAttributeText(a, ATTR_TEXT_COMMENT, translate("Ej beräkningsbar formel"));

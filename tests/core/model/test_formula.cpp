@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -266,7 +267,10 @@ TEST_F(Formulas, RowsGiveWhatTheGeneralEvaluatorsGive) {
         seed = seed * 1103515245u + 12345u;
         return (int)((seed >> 16) % (uint32_t)n);
     };
-    for (int i = 0; i < 1500; ++i) {
+    // Once as a single row is worked out, once in a scope, where names are found through tables.
+    for (int i = 0; i < 3000; ++i) {
+        std::optional<FormulaLookupScope> scope;
+        if (i >= 1500) scope.emplace();
         std::string formula;
         if (i % 3 == 2) {
             formula = "#sum";

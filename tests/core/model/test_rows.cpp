@@ -492,4 +492,68 @@ TEST_F(RowFormulas, OwnNamesInAScopeAnswerAsTheListScanDoes) {
     EXPECT_EQ(value("$N"), "1");
     EXPECT_TRUE(t.boxes.empty());
 }
+
+// Names that share a length, a prefix or a bucket, repeated names, and a list past the tables'
+// size: every reference in a scope, straight or the general way, finds the row the scan finds.
+TEST_F(RowFormulas, NamesInAScopeAnswerAsTheScanOverManyRows) {
+    for (int variant = 0; variant < 40; ++variant) {
+        const int rows = variant % 8 ? 64 : 65;
+        Process *p = process(("p" + std::to_string(variant)).c_str());
+        std::vector<std::string> names;
+        for (int i = 1; (int)p->attributes->count < rows - 1; ++i) { // F makes the rows
+            const int k = i * 7 + variant * 13;
+            const std::string name = variant % 4 == 3 // names that are prefixes of each other
+                                         ? std::string((std::size_t)(k % 37 + 1), 'N')
+                                         : std::string(1, (char)('A' + k % 5)) + (k % 3 ? std::to_string(k % 23) : "");
+            names.push_back(name);
+            row(p, name.c_str(), std::to_string(i).c_str()); // a repeated name keeps its first row
+        }
+        FormulaLookupScope scope;
+        for (const std::string &name : names) {
+            const int at = findAttribute(name.c_str(), p->attributes);
+            ASSERT_GE(at, 0);
+            const std::string expected = static_cast<attribute *>(p->attributes->elements[at])->value;
+            deleteObjAttr(p, "F");
+            row(p, "F", ("=$" + name + " + 0").c_str());
+            ASSERT_EQ((int)p->attributes->count, rows);
+            EXPECT_EQ(recalc_object_attributes(p), 1);
+            EXPECT_STREQ(findObjAttr("F", p)->value, expected.c_str()) << name << " of " << rows;
+            char out[FORMULA_OPERAND_SIZE] = "";
+            refTraceStep start{nullptr, p, -1, nullptr, nullptr};
+            runFormula([&] { evaluatenA(out, ("$" + name).c_str(), sizeof out, 10, p, "X", p, &start); });
+            EXPECT_EQ(std::string(out), expected) << name << " of " << rows;
+        }
+        EXPECT_TRUE(t.boxes.empty());
+    }
+}
+
+// Formulas worked out straight one after another find names through tables checked once for the
+// stretch; a formula that goes the general way ends the stretch, and rows its box moved without a
+// word are found where they now stand by the straight ones after it.
+TEST_F(RowFormulas, StraightFormulasAfterABoxSeeTheListsAsTheBoxLeftThem) {
+    Process *p = process("p");
+    Process *q = process("q");
+    row(p, "N", "1");
+    row(q, "N", "5");
+    row(p, "M", "2");
+    row(p, "F", "=$N + 0");
+    row(p, "G", "=$q.N + 0");
+    row(p, "BOX", "=$nowhere.X");
+    row(p, "H", "=$N + 0");
+    row(p, "I", "=$q.N + 0");
+    auto swapRows = [](Q9List *list, const char *one, const char *other) {
+        std::swap(list->elements[findAttribute(one, list)], list->elements[findAttribute(other, list)]);
+    };
+    t.whileUp = [&](const HostBox &) {
+        swapRows(p->attributes, "N", "M");
+        swapRows(q->attributes, "N", "ID");
+    };
+    recalc_all_attributes(env);
+    t.whileUp = nullptr;
+    EXPECT_STREQ(findObjAttr("F", p)->value, "1");
+    EXPECT_STREQ(findObjAttr("G", p)->value, "5");
+    EXPECT_STREQ(findObjAttr("H", p)->value, "1") << "N found in its new row";
+    EXPECT_STREQ(findObjAttr("I", p)->value, "5");
+    EXPECT_EQ(t.boxes.size(), 1u);
+}
 } // namespace
