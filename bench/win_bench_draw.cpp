@@ -19,6 +19,7 @@
 #include "model/object_utility.h"
 #include "window/hittest.h"
 #include "win/frame/win_utility.h"
+#include "win/window/child.h"
 
 namespace {
 constexpr int kRounds = 15;
@@ -96,6 +97,21 @@ int main() {
             blitClient);
     };
     const bench::Timing zoom100 = drawAt(100);
+    // The drawing of a whole redraw (scrolling, sizing, opening): into the back buffer alone,
+    // then the client area copied to the window once.
+    const bench::Timing buffered100 = bench::timeAgainst(
+        kRounds, 5, flushed([&](int) {
+            {
+                BufferOnly only(env);
+                drawDiagram(env, env->pens[PEN_BLACK], nullptr, env->bufferDC);
+            }
+            copyToWindow(env, client);
+        }),
+        blitClient);
+    // The whole of it as the window does it: the view recomputed, the window's redrawing off
+    // and on again around the drawing, the copy.
+    const bench::Timing full100 = bench::timeAgainst(
+        kRounds, 5, flushed([&](int) { childFullRedraw(window, env); }), blitClient);
     // Objects whose rectangle meets the client area at the zoom drawn last: the rest can leave
     // no pixel on it.
     auto meetingClient = [&] {
@@ -169,11 +185,14 @@ int main() {
     const bench::Timing zoom1400 = drawAt(1400);
     const int meeting1400 = meetingClient();
 
-    // Redraw as scrolling does: new view, recomputation, the whole diagram.
+    // Redraw as scrolling does: new view, recomputation, the whole diagram, the copy.
     const bench::Timing redraw = bench::timeAgainst(
         kRounds, 5,
         flushed([&](int run) {
-            redrawEnv(env->windowDC, env->bufferDC, env, run % 2 ? 300 : 100, 512 + 10 * (run % 50), 384 + 5 * (run % 50));
+            env->height = run % 2 ? 300 : 100;
+            env->Px = 512 + 10 * (run % 50);
+            env->Py = 384 + 5 * (run % 50);
+            childFullRedraw(window, env);
         }),
         blitClient);
 
@@ -260,14 +279,16 @@ int main() {
                 meeting1400);
     bench::printHeader();
     const char *blit = "one BitBlt of the client area from the back buffer to the window";
-    bench::printRow("draw 254 objects on both contexts, zoom 100", zoom100, blit, 10.0);
+    bench::printRow("draw 254 objects, zoom 100, into the buffer, one copy", buffered100, blit, 10.0);
+    bench::printRow("full redraw, zoom 100 (childFullRedraw)", full100, blit);
+    bench::printRow("draw 254 objects on both contexts, zoom 100", zoom100, blit);
     for (const Section &sec : sections)
         std::printf("    of which %-28s %3d objects %9.1f us, %6.2f us each\n", sec.what, sec.count, sec.us,
                     sec.count ? sec.us / sec.count : 0.0);
     std::printf("    an event's ellipse %.2f us on the window, %.2f us in the back buffer; its label %.2f us and %.2f us\n",
                 ellipseWindow, ellipseBuffer, labelWindow, labelBuffer);
     bench::printRow("draw 254 objects on both contexts, zoom 1400", zoom1400, blit);
-    bench::printRow("redrawEnv (recalc and draw, new view)", redraw, blit);
+    bench::printRow("full redraw at a new view (scrolling)", redraw, blit);
     bench::printRow("erase and draw every area object by itself", singles,
                     "two BitBlts of each object's rectangle to the window");
     bench::printRow("flow label box shown and removed", hover,

@@ -493,7 +493,11 @@ void childFullRedraw(HWND window, Env *env) {
     if (r.right > env->screenWidth) r.right = env->screenWidth;
     if (r.bottom > env->screenHeight) r.bottom = env->screenHeight;
     const bool off = redrawOff(window);
-    redrawEnv(env->windowDC, env->bufferDC, env, env->height, env->Px, env->Py);
+    {
+        // The copy below puts the buffer over the client area.
+        BufferOnly only(env);
+        redrawEnv(nullptr, env->bufferDC, env, env->height, env->Px, env->Py);
+    }
     redrawOn(window, off);
     copyBufferToWindow(env, r);
 }

@@ -172,7 +172,11 @@ void zoomStep(Env *env, int direction) {
     if (wanted < ZOOM_MIN) wanted = ZOOM_MIN;
     if (wanted > ZOOM_MAX) wanted = ZOOM_MAX;
     const bool changed = wanted != env->height;
-    if (changed) redrawEnv(env->windowDC, env->bufferDC, env, (int32_t)wanted, env->Px, env->Py);
+    if (changed) {
+        // The copy below puts the buffer over the whole client area.
+        BufferOnly only(env);
+        redrawEnv(nullptr, env->bufferDC, env, (int32_t)wanted, env->Px, env->Py);
+    }
     redrawOn(window, off);
     if (!changed) return;
     BitBlt((HDC)env->windowDC, 0, 0, env->screenWidth, env->screenHeight, (HDC)env->bufferDC, 0, 0, SRCCOPY);

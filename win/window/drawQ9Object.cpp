@@ -361,6 +361,13 @@ void releaseEnvDCs(Env *env) {
     env->windowDC = nullptr;
 }
 
+BufferOnly::BufferOnly(Env *env) : env_(env), window_(env ? env->windowDC : nullptr) {
+    if (env_) env_->windowDC = nullptr;
+}
+BufferOnly::~BufferOnly() {
+    if (env_) env_->windowDC = window_;
+}
+
 // ---- one area object ------------------------------------------------------------------------
 // An area object whose every pixel (shape, pen, number, label, the resource's dot) falls outside
 // what both contexts can show draws nothing: it is left out before any GDI work. Its value box,

@@ -49,6 +49,22 @@ void deleteEnvPensAndBrushes(Env *env);
 // which the window's initiation made, must already be selected out and deleted).
 void releaseEnvDCs(Env *env);
 
+// While it lives, the record's window context is out of it, so drawing goes into the back buffer
+// alone (text is then measured there, in the same font). For a whole redraw that the caller
+// follows with a copy of the buffer over the client area: the copy leaves the window the buffer's
+// pixels whatever was drawn on it (an XOR band included), so drawing there too is work thrown away.
+class BufferOnly {
+public:
+    explicit BufferOnly(Env *env);
+    ~BufferOnly();
+    BufferOnly(const BufferOnly &) = delete;
+    BufferOnly &operator=(const BufferOnly &) = delete;
+
+private:
+    Env *env_;
+    Q9Dc window_;
+};
+
 // ---- area objects: process, event, store, terminal, resource, reference ---------------------
 void drawObjectIfVisible(Q9Obj *object, Env *env, Q9Gdi pen);
 void drawObjectSaveDC(Q9Obj *object, Env *env, Q9Gdi pen);

@@ -5,12 +5,15 @@
 // drawn.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bench_diagram.h"
 #include "model/attribute.h"
 #include "model/object_utility.h"
+#include "win/window/child.h"
+#include "win/window/child_services.h"
 #include "test_draw_fixture.h"
 
 namespace {
@@ -122,4 +125,59 @@ TEST_F(DrawPicture, ObjectsLeftOutOfTheWindowChangeNoPixelOfIt) {
     // Saved areas made on the wide contexts go with the next drawing on the window's own.
     drawAll();
     for (PixelDc &d : wide) d.destroy();
+}
+
+// A full redraw as scrolling and sizing do it and a zoom step (each into the back buffer, then
+// one copy over the client area) leave both contexts the pixels that drawing on both and copying
+// left, also over a rubber band XOR-drawn on the window and with hover and value boxes up.
+TEST_F(DrawPicture, RedrawsInTheBufferLeaveTheWindowAsDrawingOnBoth) {
+    build();
+    hover();
+    EnvKindTable t = envKindTable(env, PROCESS_Q9);
+    for (int i = 0; i < *t.count; ++i) addObjAttr(t.table[i], "VISA_ATTRIBUT", "ID", ATTR_VALUE_ROW, "");
+    struct Operation {
+        const char *what;
+        void (*run)(HWND, Env *);
+        bool zooms;
+    } operations[] = {{"full redraw", [](HWND w, Env *e) { childFullRedraw(w, e); }, false},
+                      {"zoom in", [](HWND, Env *e) { zoomStep(e, 1); }, true},
+                      {"zoom out", [](HWND, Env *e) { zoomStep(e, -1); }, true}};
+    struct View {
+        int32_t zoom, x, y;
+    } views[] = {{100, 512, 384}, {100, 1500, 1200}, {100, -300, -200}, {300, 3000, 2000}, {1400, 4000, 3000}};
+    const size_t bytes = (size_t)W * H * sizeof(uint32_t);
+    for (const Operation &op : operations)
+        for (const View &v : views) {
+            setView(v.zoom, v.x, v.y);
+            drawAll();
+            HDC w = window.dc;
+            const int rop = SetROP2(w, R2_XORPEN);
+            HGDIOBJ pen = SelectObject(w, reinterpret_cast<HPEN>(env->pens[PEN_DOT_BLACK]));
+            HGDIOBJ brush = SelectObject(w, GetStockObject(HOLLOW_BRUSH));
+            Rectangle(w, 100, 80, 700, 500);
+            SelectObject(w, brush);
+            SelectObject(w, pen);
+            SetROP2(w, rop);
+            GdiFlush();
+            const std::vector<uint32_t> startW = window.snapshot(), startB = buffer.snapshot();
+            ASSERT_NE(startW, startB) << "the band is on the window only";
+
+            op.run(hwnd, env);
+            GdiFlush();
+            const int32_t zoom = env->height;
+            const std::vector<uint32_t> newW = window.snapshot(), newB = buffer.snapshot();
+
+            std::memcpy(window.bits, startW.data(), bytes);
+            std::memcpy(buffer.bits, startB.data(), bytes);
+            // A zoom step at the end of the range draws nothing.
+            if (!op.zooms || zoom != v.zoom) {
+                setView(v.zoom, v.x, v.y);
+                redrawEnv(env->windowDC, env->bufferDC, env, zoom, v.x, v.y);
+                BitBlt(w, 0, 0, W, H, buffer.dc, 0, 0, SRCCOPY);
+                GdiFlush();
+            }
+            EXPECT_TRUE(newW == window.snapshot()) << op.what << ", window, zoom " << v.zoom << " at " << v.x << "," << v.y;
+            EXPECT_TRUE(newB == buffer.snapshot()) << op.what << ", back buffer, zoom " << v.zoom << " at " << v.x << "," << v.y;
+        }
+    EXPECT_TRUE(beeps.empty());
 }
