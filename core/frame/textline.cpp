@@ -74,6 +74,29 @@ int readTextPiece(FILE *stream, char *buffer, std::size_t size) {
     return 1;
 }
 
+int readTextPieceFrom(const char **at, const char *end, char *buffer, std::size_t size) {
+    if (!at || !*at || !buffer || size < 2) return 0;
+    const char *p = *at;
+    const std::size_t left = (std::size_t)(end - p), room = size - 1;
+    if (left == 0) {
+        buffer[0] = 0;
+        return 0;
+    }
+    const std::size_t span = left < room ? left : room;
+    const char *lf = static_cast<const char *>(std::memchr(p, '\n', span));
+    std::size_t n = lf ? (std::size_t)(lf - p) : span, taken = lf ? n + 1 : n;
+    std::memcpy(buffer, p, n);
+    if (lf) {
+        if (n && buffer[n - 1] == '\r') --n;
+    } else if (n == room && n < left && buffer[n - 1] == '\r' && p[n] == '\n') {
+        --n; // a full piece ending in a carriage return takes the line feed after it
+        ++taken;
+    }
+    buffer[n] = 0;
+    *at = p + taken;
+    return 1;
+}
+
 int readTextPieceWhole(FILE *stream, char *buffer, std::size_t size) {
     if (!readTextPiece(stream, buffer, size)) return 0;
     if (std::strlen(buffer) + 1 < size) return 1;

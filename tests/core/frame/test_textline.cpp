@@ -1,5 +1,6 @@
-// Line pieces of text files: readTextPiece against reading the stream character by character,
-// on line ends, carriage returns and NUL bytes at and around the buffer's edge.
+// Line pieces of text files: readTextPiece, and the same pieces taken from memory, against
+// reading the stream character by character, on line ends, carriage returns and NUL bytes at
+// and around the buffer's edge.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -36,6 +37,20 @@ struct Piece {
     std::string line; // as its readers see it: up to the first NUL byte
     long at;
 };
+
+// The pieces of the same bytes taken from memory, with how far each read reached.
+std::vector<Piece> memoryPieces(const std::string &text, std::size_t size) {
+    std::vector<Piece> out;
+    std::vector<char> buffer(size, 'z');
+    const char *at = text.data(), *end = text.data() + text.size();
+    for (int guard = 0; guard < 64; ++guard) {
+        const int r = readTextPieceFrom(&at, end, buffer.data(), size);
+        out.push_back(Piece{r, std::string(buffer.data()), (long)(at - text.data())});
+        std::fill(buffer.begin(), buffer.end(), 'z');
+        if (!r) break;
+    }
+    return out;
+}
 
 std::vector<Piece> pieces(const std::string &text, std::size_t size, bool plain) {
     FILE *f = std::tmpfile();
@@ -80,12 +95,14 @@ TEST(TextPieces, MatchReadingByCharacters) {
     };
     for (const std::string &text : texts)
         for (std::size_t size : {2u, 3u, 4u, 5u, 6u, 7u, 8u, 64u}) {
-            const std::vector<Piece> want = pieces(text, size, true), got = pieces(text, size, false);
-            ASSERT_EQ(got.size(), want.size()) << "size " << size << " text '" << text << "'";
-            for (std::size_t i = 0; i < want.size(); ++i) {
-                EXPECT_EQ(got[i].result, want[i].result) << "piece " << i << " size " << size;
-                EXPECT_EQ(got[i].line, want[i].line) << "piece " << i << " size " << size;
-                EXPECT_EQ(got[i].at, want[i].at) << "piece " << i << " size " << size;
+            const std::vector<Piece> want = pieces(text, size, true);
+            for (const std::vector<Piece> &got : {pieces(text, size, false), memoryPieces(text, size)}) {
+                ASSERT_EQ(got.size(), want.size()) << "size " << size << " text '" << text << "'";
+                for (std::size_t i = 0; i < want.size(); ++i) {
+                    EXPECT_EQ(got[i].result, want[i].result) << "piece " << i << " size " << size;
+                    EXPECT_EQ(got[i].line, want[i].line) << "piece " << i << " size " << size;
+                    EXPECT_EQ(got[i].at, want[i].at) << "piece " << i << " size " << size;
+                }
             }
         }
 }
