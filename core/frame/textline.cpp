@@ -1,19 +1,8 @@
 // textline.cpp: whole lines of text files.
 #include "frame/textline.h"
 
+#include <climits>
 #include <cstring>
-
-// A piece is read under one lock of the stream, without a lock for each character: a locked
-// getc per character was most of the cost of reading a diagram.
-#if defined(_WIN32)
-#define lockStream(f) _lock_file(f)
-#define unlockStream(f) _unlock_file(f)
-#define getcLocked(f) _getc_nolock(f)
-#else
-#define lockStream(f) flockfile(f)
-#define unlockStream(f) funlockfile(f)
-#define getcLocked(f) getc_unlocked(f)
-#endif
 
 int readTextLine(FILE *stream, char *buffer, std::size_t size) {
     if (!buffer || size == 0) return TEXTLINE_END;
@@ -52,26 +41,60 @@ int readTextLine(FILE *stream, char *buffer, std::size_t size) {
     return tooLong ? TEXTLINE_LONG : TEXTLINE_OK;
 }
 
+// One fgets takes the piece: the library finds the line feed in its buffer and copies the bytes
+// at once, where reading character by character was most of the cost of reading a diagram. What
+// remains is to drop the line end, and to take the line feed after a carriage return that ends a
+// full piece, as reading by characters would have.
 int readTextPiece(FILE *stream, char *buffer, std::size_t size) {
     if (!stream || !buffer || size < 2) return 0;
-    std::size_t n = 0;
-    bool any = false;
-    lockStream(stream);
-    while (n + 1 < size) {
-        int c = getcLocked(stream);
-        if (c == EOF) break;
-        any = true;
-        if (c == '\n') break;
-        if (c == '\r') {
-            int d = getcLocked(stream);
-            if (d == '\n') break;
-            if (d != EOF) std::ungetc(d, stream);
-        }
-        buffer[n++] = (char)c;
+    const int room = size > (std::size_t)INT_MAX ? INT_MAX : (int)size;
+    const std::size_t last = (std::size_t)room - 1;
+    buffer[last] = 1; // fgets ends the text here only when it fills the buffer
+    if (!std::fgets(buffer, room, stream)) {
+        buffer[0] = 0;
+        return 0;
     }
-    unlockStream(stream);
+    const bool full = buffer[last] == 0;
+    // The bytes fgets gave; a NUL byte among them hides the rest from strlen, and then the line
+    // feed that ended them (if not the stream's end) is the first one after that NUL.
+    std::size_t n = full ? last : std::strlen(buffer);
+    if (!full && (n == 0 || buffer[n - 1] != '\n') && !std::feof(stream) && !std::ferror(stream))
+        if (const void *lf = std::memchr(buffer + n, '\n', last - n)) n = (std::size_t)(static_cast<const char *>(lf) - buffer) + 1;
+    if (n && buffer[n - 1] == '\n') {
+        --n;
+        if (n && buffer[n - 1] == '\r') --n;
+        buffer[n] = 0;
+    } else if (full && buffer[last - 1] == '\r') {
+        const int d = getc(stream);
+        if (d == '\n')
+            buffer[last - 1] = 0;
+        else if (d != EOF)
+            std::ungetc(d, stream);
+    }
+    return 1;
+}
+
+int readTextPieceFrom(const char **at, const char *end, char *buffer, std::size_t size) {
+    if (!at || !*at || !buffer || size < 2) return 0;
+    const char *p = *at;
+    const std::size_t left = (std::size_t)(end - p), room = size - 1;
+    if (left == 0) {
+        buffer[0] = 0;
+        return 0;
+    }
+    const std::size_t span = left < room ? left : room;
+    const char *lf = static_cast<const char *>(std::memchr(p, '\n', span));
+    std::size_t n = lf ? (std::size_t)(lf - p) : span, taken = lf ? n + 1 : n;
+    std::memcpy(buffer, p, n);
+    if (lf) {
+        if (n && buffer[n - 1] == '\r') --n;
+    } else if (n == room && n < left && buffer[n - 1] == '\r' && p[n] == '\n') {
+        --n; // a full piece ending in a carriage return takes the line feed after it
+        ++taken;
+    }
     buffer[n] = 0;
-    return any ? 1 : 0;
+    *at = p + taken;
+    return 1;
 }
 
 int readTextPieceWhole(FILE *stream, char *buffer, std::size_t size) {

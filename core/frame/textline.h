@@ -18,6 +18,10 @@ int readTextLine(FILE *stream, char *buffer, std::size_t size);
 // was read, 0 at the end of the stream.
 int readTextPiece(FILE *stream, char *buffer, std::size_t size);
 
+// The same piece taken from bytes in memory, from *at up to end; *at moves past what was read,
+// as the stream's position would.
+int readTextPieceFrom(const char **at, const char *end, char *buffer, std::size_t size);
+
 // The same, except that a piece that fills the buffer takes the line end right after it along:
 // a line of exactly size-1 characters is one piece, never that piece and an empty one. The
 // stream must be a file (the look past a full piece is undone by seeking).

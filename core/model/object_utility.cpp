@@ -239,17 +239,7 @@ int regionMayHoldPoint(const Q9Obj *o, int32_t x, int32_t y) {
     case EVENT_Q9: return regionBoxHoldsPoint(static_cast<const Event *>(o)->wRect, x, y);
     case TERMINAL_Q9: return regionBoxHoldsPoint(static_cast<const Terminal *>(o)->wRect, x, y);
     case REFERENCE_Q9: return regionBoxHoldsPoint(static_cast<const Reference *>(o)->wRect, x, y);
-    case STORE_Q9: {
-        const Q9Point *p = static_cast<const Store *>(o)->wPentagon;
-        int32_t left = p[0].x, right = p[0].x, top = p[0].y, bottom = p[0].y;
-        for (int i = 1; i < 5; ++i) {
-            if (p[i].x < left) left = p[i].x;
-            if (p[i].x > right) right = p[i].x;
-            if (p[i].y < top) top = p[i].y;
-            if (p[i].y > bottom) bottom = p[i].y;
-        }
-        return cornersBoxHoldsPoint(left, top, right, bottom, x, y);
-    }
+    case STORE_Q9: return pentagonBoxHoldsPoint(static_cast<const Store *>(o)->wPentagon, x, y);
     default: return 1;
     }
 }

@@ -61,6 +61,17 @@ inline bool cornersBoxHoldsPoint(int64_t ax, int64_t ay, int64_t bx, int64_t by,
 inline bool regionBoxHoldsPoint(const Q9Rect &r, int32_t x, int32_t y) {
     return cornersBoxHoldsPoint(r.left, r.top, r.right, r.bottom, x, y);
 }
+// The same box for a store's pentagon (its five window points).
+inline bool pentagonBoxHoldsPoint(const Q9Point *p, int32_t x, int32_t y) {
+    int32_t left = p[0].x, right = p[0].x, top = p[0].y, bottom = p[0].y;
+    for (int i = 1; i < 5; ++i) {
+        if (p[i].x < left) left = p[i].x;
+        if (p[i].x > right) right = p[i].x;
+        if (p[i].y < top) top = p[i].y;
+        if (p[i].y > bottom) bottom = p[i].y;
+    }
+    return cornersBoxHoldsPoint(left, top, right, bottom, x, y);
+}
 Q9Obj *get_connection_end(const Q9Obj *connection, int end);
 void center_on_object_ex(Env *env, Q9Obj *object, int moveCursor);
 void center_on_object(Env *env, Q9Obj *object);

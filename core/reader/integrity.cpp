@@ -6,6 +6,7 @@
 
 #include "frame/diag.h"
 #include "frame/terms.h"
+#include "frame/textline.h"
 #include "frame/utility.h"
 #include "host.h"
 #include "model/properties.h"
@@ -55,20 +56,22 @@ struct CheckedCopy {
 CheckedCopy g_copy;
 constexpr std::size_t kCopyLimit = 8u << 20;
 
-// The stream is at its end after the fold: its position is the size.
-void keepCopy(FILE *stream, uint32_t before, uint32_t all) {
-    dropCheckedCopy();
-    const long size = std::ftell(stream);
-    if (size <= 0 || (unsigned long)size > kCopyLimit) return;
-    char *bytes = static_cast<char *>(std::malloc((std::size_t)size));
-    if (!bytes) return;
+// The whole stream from its start, when it fits the copy's limit: the pre-check folds its lines
+// from memory and keeps the bytes for the reader. The stream is left at its end, as a fold
+// leaves it; NULL (the stream at its start) when the file is empty, too large or unreadable.
+char *readWhole(FILE *stream, std::size_t *size) {
+    const long end = std::fseek(stream, 0, SEEK_END) == 0 ? std::ftell(stream) : -1;
     std::rewind(stream);
-    if (std::fread(bytes, 1, (std::size_t)size, stream) == (std::size_t)size && std::getc(stream) == EOF) {
-        g_copy = CheckedCopy{bytes, (std::size_t)size, before, all, g_counter};
-        return;
+    if (end <= 0 || (unsigned long)end > kCopyLimit) return nullptr;
+    char *bytes = static_cast<char *>(std::malloc((std::size_t)end));
+    if (!bytes) return nullptr;
+    if (std::fread(bytes, 1, (std::size_t)end, stream) == (std::size_t)end && std::getc(stream) == EOF) {
+        *size = (std::size_t)end;
+        return bytes;
     }
     std::free(bytes);
-    std::fseek(stream, 0, SEEK_END);
+    std::rewind(stream);
+    return nullptr;
 }
 
 // Whether the stream from its start holds exactly the kept bytes; it is left at its end then,
@@ -150,22 +153,30 @@ int checkDiagramChecksum() {
 // since the digest covers every line of the file but the last wherever the record stands.
 int preCheckDiagramFile() {
     if (!g_stream) return 0;
+    dropCheckedCopy();
     std::rewind(g_stream);
     g_lexer.stream = g_stream;
     resetChecksum();
+    std::size_t size = 0;
+    char *bytes = readWhole(g_stream, &size);
+    const char *at = bytes, *end = bytes + size;
+    auto nextLine = [&] {
+        return bytes ? readTextPieceFrom(&at, end, g_lexer.raw, sizeof g_lexer.raw)
+                     : readStreamLine(g_stream, g_lexer.raw, sizeof g_lexer.raw);
+    };
     uint32_t digest = CHECKSUM_START, before = CHECKSUM_START;
     bool seen = false;
-    while (readStreamLine(g_stream, g_lexer.raw, sizeof g_lexer.raw)) {
+    while (nextLine()) {
         before = digest;
         digest = stringChecksum(g_lexer.raw, digest);
         // Only the record's line is cut, and no line after it, so its tokens stay as they are.
         if (!seen && lexFirstTokenIs(g_lexer.raw, "checksum")) seen = lexCutLine(&g_lexer) > 0;
     }
     const int result = seen ? digestMatches(before, lexToken(&g_lexer, 1)) : 0;
-    if (result)
-        keepCopy(g_stream, before, digest);
+    if (result && bytes)
+        g_copy = CheckedCopy{bytes, size, before, digest, g_counter};
     else
-        dropCheckedCopy();
+        std::free(bytes);
     g_lexer.raw[0] = 0;
     lexCutLine(&g_lexer);
     g_lexer.stream = nullptr;

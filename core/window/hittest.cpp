@@ -83,7 +83,6 @@ int indexOfKind(int kind, int32_t x, int32_t y, Env *env, uint32_t layers) {
     if (!t.table || !t.count) return -1;
     const int n = clampedCount(*t.count);
     Q9Obj *const *table = t.table;
-    auto area = [&](const Q9Obj *o) { return !regionMayHoldPoint(o, x, y); };
     switch (kind) {
     case PROCESS_Q9:
         return scanKind<Process>(kind, x, y, table, n, layers, [&](const Process *o) { return !inRect(o->wRect, x, y); });
@@ -97,7 +96,8 @@ int indexOfKind(int kind, int32_t x, int32_t y, Env *env, uint32_t layers) {
     case REFERENCE_Q9:
         return scanKind<Reference>(kind, x, y, table, n, layers,
                                    [&](const Reference *o) { return !regionBoxHoldsPoint(o->wRect, x, y); });
-    case STORE_Q9: return scanKind<Q9Obj>(kind, x, y, table, n, layers, area);
+    case STORE_Q9:
+        return scanKind<Store>(kind, x, y, table, n, layers, [&](const Store *o) { return !pentagonBoxHoldsPoint(o->wPentagon, x, y); });
     case PIPE_Q9:
         return scanKind<Pipe>(kind, x, y, table, n, layers, [&](const Pipe *o) { return !pipeHitSegment(x, y, o); });
     case SIGNAL_Q9:

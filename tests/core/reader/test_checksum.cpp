@@ -107,6 +107,9 @@ TEST_F(IntegrityCheck, WhatPassesAndWhatIsRefused) {
     // The second record would match the lines above it; the first one, which does not, decides.
     const std::string twoRecords = signText(body + "checksum 17\n");
     const std::string appended = good + "process p2 0 0 10 10\n";
+    // Signed by folding the stream line by line; checked from the file's bytes read at once.
+    const std::string edges = signText(body + std::string(4094, 'a') + "\r\n" + std::string(4095, 'b') + "\r\n" +
+                                       std::string(5000, 'c') + "\n" + std::string("x\0y\r\rz\r\n", 8));
     struct Case {
         const char *what;
         std::string text;
@@ -119,6 +122,7 @@ TEST_F(IntegrityCheck, WhatPassesAndWhatIsRefused) {
         {"empty lines added", blanks, INTEGRITY_PASSED, 0},
         {"an empty line removed", fewer, INTEGRITY_PASSED, 0},
         {"CR LF line ends", crlf, INTEGRITY_PASSED, 0},
+        {"long lines, CR at a piece's edge, a NUL byte", edges, INTEGRITY_PASSED, 0},
         {"a line after the record", appended, INTEGRITY_REFUSED, 1},
         {"no record", body, INTEGRITY_REFUSED, 0},
         {"two records: the first decides", twoRecords, INTEGRITY_REFUSED, 1},

@@ -1,0 +1,108 @@
+// Line pieces of text files: readTextPiece, and the same pieces taken from memory, against
+// reading the stream character by character, on line ends, carriage returns and NUL bytes at
+// and around the buffer's edge.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/textline.h"
+
+namespace {
+// The plain reading: characters up to the line feed or size-1 of them; a carriage return is
+// dropped when a line feed follows it, which is then taken too.
+int pieceByCharacters(FILE *stream, char *buffer, std::size_t size) {
+    std::size_t n = 0;
+    bool any = false;
+    while (n + 1 < size) {
+        int c = std::getc(stream);
+        if (c == EOF) break;
+        any = true;
+        if (c == '\n') break;
+        if (c == '\r') {
+            int d = std::getc(stream);
+            if (d == '\n') break;
+            if (d != EOF) std::ungetc(d, stream);
+        }
+        buffer[n++] = (char)c;
+    }
+    buffer[n] = 0;
+    return any ? 1 : 0;
+}
+
+struct Piece {
+    int result;
+    std::string line; // as its readers see it: up to the first NUL byte
+    long at;
+};
+
+// The pieces of the same bytes taken from memory, with how far each read reached.
+std::vector<Piece> memoryPieces(const std::string &text, std::size_t size) {
+    std::vector<Piece> out;
+    std::vector<char> buffer(size, 'z');
+    const char *at = text.data(), *end = text.data() + text.size();
+    for (int guard = 0; guard < 64; ++guard) {
+        const int r = readTextPieceFrom(&at, end, buffer.data(), size);
+        out.push_back(Piece{r, std::string(buffer.data()), (long)(at - text.data())});
+        std::fill(buffer.begin(), buffer.end(), 'z');
+        if (!r) break;
+    }
+    return out;
+}
+
+std::vector<Piece> pieces(const std::string &text, std::size_t size, bool plain) {
+    FILE *f = std::tmpfile();
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::rewind(f);
+    std::vector<Piece> out;
+    std::vector<char> buffer(size, 'z');
+    for (int guard = 0; guard < 64; ++guard) {
+        const int r = plain ? pieceByCharacters(f, buffer.data(), size) : readTextPiece(f, buffer.data(), size);
+        out.push_back(Piece{r, std::string(buffer.data()), std::ftell(f)});
+        std::fill(buffer.begin(), buffer.end(), 'z');
+        if (!r) break;
+    }
+    std::fclose(f);
+    return out;
+}
+} // namespace
+
+TEST(TextPieces, MatchReadingByCharacters) {
+    const std::string texts[] = {
+        "",
+        "a",
+        "abc\n",
+        "abc\r\n",
+        "abc\r",
+        "a\rb\n",
+        "a\r\r\nb",
+        "\n\n\r\n",
+        "abcd\r\nef\n",
+        "abc\r\ndef",
+        "abcde\r\n",
+        "abcdef\r\n",
+        "abcdefg\r\nh",
+        "abcd\rx",
+        std::string("ab\0cd\r\nef\n", 11),
+        std::string("ab\0c\r\n", 6),
+        std::string("\0\n\0", 3),
+        std::string("abcd\0\r\nz", 8),
+        std::string("a\0bcdefgh\r\nx", 12),
+        std::string("abc\0", 4),
+        std::string("ab\0\r", 4),
+    };
+    for (const std::string &text : texts)
+        for (std::size_t size : {2u, 3u, 4u, 5u, 6u, 7u, 8u, 64u}) {
+            const std::vector<Piece> want = pieces(text, size, true);
+            for (const std::vector<Piece> &got : {pieces(text, size, false), memoryPieces(text, size)}) {
+                ASSERT_EQ(got.size(), want.size()) << "size " << size << " text '" << text << "'";
+                for (std::size_t i = 0; i < want.size(); ++i) {
+                    EXPECT_EQ(got[i].result, want[i].result) << "piece " << i << " size " << size;
+                    EXPECT_EQ(got[i].line, want[i].line) << "piece " << i << " size " << size;
+                    EXPECT_EQ(got[i].at, want[i].at) << "piece " << i << " size " << size;
+                }
+            }
+        }
+}
