@@ -17,6 +17,17 @@ inline constexpr int32_t saturate32(int64_t v) {
     return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : (int32_t)v);
 }
 inline constexpr int32_t addSaturated(int64_t a, int64_t b) { return saturate32(a + b); }
+// A point with the bounds a hit test compares fields against, each formed once and held at the
+// ends of the range: "field - 3 <= x" is then "field <= xp3" with no widening per field, and a
+// bound past the range still passes every field as the widened form did.
+struct HitPoint {
+    int32_t x, y, xm1, xp1, ym1, yp1, xm2, ym2, xm3, xp3, yp3;
+};
+inline constexpr HitPoint hitPoint(int32_t x, int32_t y) {
+    return HitPoint{x, y, addSaturated(x, -1), addSaturated(x, 1), addSaturated(y, -1), addSaturated(y, 1),
+                    addSaturated(x, -2), addSaturated(y, -2), addSaturated(x, -3), addSaturated(x, 3),
+                    addSaturated(y, 3)};
+}
 // v held between low and high (a high below low counts as low), then to 32 bits.
 inline constexpr int32_t clampTo(int64_t v, int64_t low, int64_t high) {
     return saturate32(v < low ? low : (v > (high < low ? low : high) ? (high < low ? low : high) : v));

@@ -52,26 +52,26 @@ void get_object_bounds(Q9Rect *rect, const Q9Obj *object);
 int regionMayHoldPoint(const Q9Obj *object, int32_t x, int32_t y);
 // The box of corners in either order and one pixel more on every side: GDI gives an empty or
 // backward rectangle's ellipse a pixel before its corners, and a region is never wider than
-// that. Inline, as a hit test asks it of most objects of a diagram.
-inline bool cornersBoxHoldsPoint(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t x, int64_t y) {
-    const int64_t left = ax < bx ? ax : bx, right = ax < bx ? bx : ax;
-    const int64_t top = ay < by ? ay : by, bottom = ay < by ? by : ay;
-    return x >= left - 1 && x <= right + 1 && y >= top - 1 && y <= bottom + 1;
+// that. Inline, as a hit test asks it of most objects of a diagram: the lower corner is at most
+// x + 1 when either is, so each corner is compared once with no minimum formed.
+inline bool cornersBoxHoldsPoint(int32_t ax, int32_t ay, int32_t bx, int32_t by, const HitPoint &p) {
+    return (ax <= p.xp1 || bx <= p.xp1) && (ax >= p.xm1 || bx >= p.xm1) && (ay <= p.yp1 || by <= p.yp1) &&
+           (ay >= p.ym1 || by >= p.ym1);
 }
-inline bool regionBoxHoldsPoint(const Q9Rect &r, int32_t x, int32_t y) {
-    return cornersBoxHoldsPoint(r.left, r.top, r.right, r.bottom, x, y);
+inline bool regionBoxHoldsPoint(const Q9Rect &r, const HitPoint &p) {
+    return cornersBoxHoldsPoint(r.left, r.top, r.right, r.bottom, p);
 }
-// The same box for a store's pentagon (its five window points).
-inline bool pentagonBoxHoldsPoint(const Q9Point *p, int32_t x, int32_t y) {
-    int32_t left = p[0].x, right = p[0].x, top = p[0].y, bottom = p[0].y;
-    for (int i = 1; i < 5; ++i) {
-        if (p[i].x < left) left = p[i].x;
-        if (p[i].x > right) right = p[i].x;
-        if (p[i].y < top) top = p[i].y;
-        if (p[i].y > bottom) bottom = p[i].y;
-    }
-    return cornersBoxHoldsPoint(left, top, right, bottom, x, y);
+inline bool regionBoxHoldsPoint(const Q9Rect &r, int32_t x, int32_t y) { return regionBoxHoldsPoint(r, hitPoint(x, y)); }
+// The same box for a store's pentagon (its five window points): some point is at most x + 1
+// and some at least x - 1, and the same for y.
+inline bool pentagonBoxHoldsPoint(const Q9Point *q, const HitPoint &p) {
+    auto any = [q](auto test) {
+        return test(q[0]) || test(q[1]) || test(q[2]) || test(q[3]) || test(q[4]);
+    };
+    return any([&](const Q9Point &c) { return c.x <= p.xp1; }) && any([&](const Q9Point &c) { return c.x >= p.xm1; }) &&
+           any([&](const Q9Point &c) { return c.y <= p.yp1; }) && any([&](const Q9Point &c) { return c.y >= p.ym1; });
 }
+inline bool pentagonBoxHoldsPoint(const Q9Point *q, int32_t x, int32_t y) { return pentagonBoxHoldsPoint(q, hitPoint(x, y)); }
 Q9Obj *get_connection_end(const Q9Obj *connection, int end);
 void center_on_object_ex(Env *env, Q9Obj *object, int moveCursor);
 void center_on_object(Env *env, Q9Obj *object);

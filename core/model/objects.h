@@ -285,15 +285,15 @@ int indoor_pipe(const Pipe *flow);
 int pipeIndoor(char *buffer, std::size_t size, const Pipe *flow);
 // The segment (1..3) of the flow under the point, 0 for none. Inline: a hit test asks it of
 // every flow.
-inline int pipeHitSegment(int32_t x, int32_t y, const Pipe *f) {
+inline int pipeHitSegment(const HitPoint &p, const Pipe *f) {
     if (!f) return 0;
-    const int64_t t = 3, X = x, Y = y;
     const Q9Point *k = f->wK;
-    if (k[0].x <= X && X < k[1].x + t && k[0].y - t <= Y && Y < k[1].y + t) return 1;
-    if (k[1].x - t <= X && X < k[2].x + t && k[1].y - t <= Y && Y < k[2].y + t) return 2;
-    if (k[2].x - t <= X && X < k[3].x && k[2].y - t <= Y && Y < k[3].y + t) return 3;
+    if (k[0].x <= p.x && k[1].x >= p.xm2 && k[0].y <= p.yp3 && k[1].y >= p.ym2) return 1;
+    if (k[1].x <= p.xp3 && k[2].x >= p.xm2 && k[1].y <= p.yp3 && k[2].y >= p.ym2) return 2;
+    if (k[2].x <= p.xp3 && k[3].x > p.x && k[2].y <= p.yp3 && k[3].y >= p.ym2) return 3;
     return 0;
 }
+inline int pipeHitSegment(int32_t x, int32_t y, const Pipe *f) { return pipeHitSegment(hitPoint(x, y), f); }
 int hitFlowInLayers(int32_t x, int32_t y, const Pipe *flow, const Env *env);
 void drawPipe(Pipe *flow, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2);
 // The pixels of the flow arrow head left of the tip at zoom h; returns how many (0..12).
@@ -347,15 +347,15 @@ int indoor_signal(const Signal *signal);
 int signalIndoor(char *buffer, std::size_t size, const Signal *signal);
 // The segment of the signal under the point, 0 for none. Inline: a hit test asks it of every
 // signal.
-inline int signalHitSegment(int32_t x, int32_t y, const Signal *s) {
+inline int signalHitSegment(const HitPoint &p, const Signal *s) {
     if (!s) return 0;
-    const int64_t t = 3, X = x, Y = y;
     const SignalSegment &a = s->first, &b = s->middle, &c = s->last;
-    if (a.wx1 - t <= X && X < a.wx2 + t && a.wy1 <= Y && Y < a.wy2) return SIGNAL_SEG_FIRST;
-    if (b.wx1 - t <= X && X < b.wx2 + t && b.wy1 - t <= Y && Y < b.wy2 + t) return SIGNAL_SEG_MIDDLE;
-    if (c.wx1 - t <= X && X < c.wx2 + t && c.wy1 <= Y && Y < c.wy2) return SIGNAL_SEG_LAST;
+    if (a.wx1 <= p.xp3 && a.wx2 >= p.xm2 && a.wy1 <= p.y && a.wy2 > p.y) return SIGNAL_SEG_FIRST;
+    if (b.wx1 <= p.xp3 && b.wx2 >= p.xm2 && b.wy1 <= p.yp3 && b.wy2 >= p.ym2) return SIGNAL_SEG_MIDDLE;
+    if (c.wx1 <= p.xp3 && c.wx2 >= p.xm2 && c.wy1 <= p.y && c.wy2 > p.y) return SIGNAL_SEG_LAST;
     return 0;
 }
+inline int signalHitSegment(int32_t x, int32_t y, const Signal *s) { return signalHitSegment(hitPoint(x, y), s); }
 int hitSignalInLayers(int32_t x, int32_t y, const Signal *signal, const Env *env);
 void drawSignal(Signal *signal, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2);
 // Arrow-head pixels above the tip (x, y) at zoom h; centre pixels (drawn in the background
@@ -433,12 +433,11 @@ void recalcLink(Link *link, const Q9Rect &windowRect, Env *env);
 int32_t linkMinSegmentLength(int code);
 // The band of the link's rows and columns, three pixels wider at its sides: a point outside it
 // is never on the link. Inline, so a hit test passes most links without a call.
-inline bool linkBoxMayHoldPoint(int32_t x, int32_t y, const Link *l) {
-    const int64_t d = 3, X = x, Y = y;
-    const int64_t x1 = l->wx1, y1 = l->wy1, x2 = l->wx2, y2 = l->wy2;
-    const int64_t lo = x1 < x2 ? x1 : x2, hi = x1 < x2 ? x2 : x1;
-    return !(X < lo - d || X > hi + d || Y < y2 || Y > y1);
+inline bool linkBoxMayHoldPoint(const HitPoint &p, const Link *l) {
+    return (l->wx1 <= p.xp3 || l->wx2 <= p.xp3) && (l->wx1 >= p.xm3 || l->wx2 >= p.xm3) && l->wy2 <= p.y &&
+           l->wy1 >= p.y;
 }
+inline bool linkBoxMayHoldPoint(int32_t x, int32_t y, const Link *l) { return linkBoxMayHoldPoint(hitPoint(x, y), l); }
 int hitLink(int32_t x, int32_t y, const Link *link);
 int hitLinkInLayers(int32_t x, int32_t y, const Link *link, const Env *env);
 void drawLink(Link *link, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2);

@@ -83,26 +83,30 @@ int indexOfKind(int kind, int32_t x, int32_t y, Env *env, uint32_t layers) {
     if (!t.table || !t.count) return -1;
     const int n = clampedCount(*t.count);
     Q9Obj *const *table = t.table;
+    // The bounds are formed once for the table; each record is then compared field by field.
+    const HitPoint p = hitPoint(x, y);
     switch (kind) {
     case PROCESS_Q9:
-        return scanKind<Process>(kind, x, y, table, n, layers, [&](const Process *o) { return !inRect(o->wRect, x, y); });
+        return scanKind<Process>(kind, x, y, table, n, layers, [p](const Process *o) { return !inRect(o->wRect, p.x, p.y); });
     case RESOURCE_Q9:
-        return scanKind<Resource>(kind, x, y, table, n, layers, [&](const Resource *o) { return !inRect(o->wRect, x, y); });
+        return scanKind<Resource>(kind, x, y, table, n, layers, [p](const Resource *o) { return !inRect(o->wRect, p.x, p.y); });
     case EVENT_Q9:
-        return scanKind<Event>(kind, x, y, table, n, layers, [&](const Event *o) { return !regionBoxHoldsPoint(o->wRect, x, y); });
+        return scanKind<Event>(kind, x, y, table, n, layers, [p](const Event *o) { return !regionBoxHoldsPoint(o->wRect, p); });
     case TERMINAL_Q9:
         return scanKind<Terminal>(kind, x, y, table, n, layers,
-                                  [&](const Terminal *o) { return !regionBoxHoldsPoint(o->wRect, x, y); });
+                                  [p](const Terminal *o) { return !regionBoxHoldsPoint(o->wRect, p); });
     case REFERENCE_Q9:
         return scanKind<Reference>(kind, x, y, table, n, layers,
-                                   [&](const Reference *o) { return !regionBoxHoldsPoint(o->wRect, x, y); });
+                                   [p](const Reference *o) { return !regionBoxHoldsPoint(o->wRect, p); });
     case STORE_Q9:
-        return scanKind<Store>(kind, x, y, table, n, layers, [&](const Store *o) { return !pentagonBoxHoldsPoint(o->wPentagon, x, y); });
+        return scanKind<Store>(kind, x, y, table, n, layers, [p](const Store *o) { return !pentagonBoxHoldsPoint(o->wPentagon, p); });
     case PIPE_Q9:
-        return scanKind<Pipe>(kind, x, y, table, n, layers, [&](const Pipe *o) { return !pipeHitSegment(x, y, o); });
+        return scanKind<Pipe>(kind, x, y, table, n, layers, [p](const Pipe *o) { return !pipeHitSegment(p, o); });
     case SIGNAL_Q9:
-        return scanKind<Signal>(kind, x, y, table, n, layers, [&](const Signal *o) { return !signalHitSegment(x, y, o); });
-    case LINK_Q9: return scanKind<Link>(kind, x, y, table, n, layers, [&](const Link *o) { return !linkBoxMayHoldPoint(x, y, o) || !hitLink(x, y, o); });
+        return scanKind<Signal>(kind, x, y, table, n, layers, [p](const Signal *o) { return !signalHitSegment(p, o); });
+    case LINK_Q9:
+        return scanKind<Link>(kind, x, y, table, n, layers,
+                              [p](const Link *o) { return !linkBoxMayHoldPoint(p, o) || !hitLink(p.x, p.y, o); });
     default: return indexOfObjectAtPoint(x, y, table, n, layers);
     }
 }

@@ -1,6 +1,7 @@
 // Hit testing: every kind at a point, the order of the kinds, the topmost object of a kind,
 // hidden layers, rectangle edges, lines (flat and vertical links, a flow over a signal), the
 // kinds never hit, index lookups by kind and the current-object check.
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -295,4 +296,107 @@ TEST_F(HitTest, TheLookupAgreesWithTestingEveryEntryInOrder) {
         }
     EXPECT_GT(hits, 1000) << "the fixture must be hit";
     EXPECT_EQ(panicCount(), panicsMaking);
+}
+
+// The box tests compare each field against bounds formed once for the point. At every edge of
+// a box and at both ends of the 32-bit range (where a bound held at the end must still pass
+// every field) they agree with the same tests widened to 64 bits, for corners in either order.
+TEST_F(HitTest, TheBoxTestsAgreeWithTheirWidenedFormsAtEdgesAndRangeEnds) {
+    const int32_t edges[] = {INT32_MIN, INT32_MIN + 1, INT32_MIN + 2, INT32_MIN + 3, INT32_MIN + 4, -4, -3, -2, -1, 0,
+                             1, 2, 3, 4, 100, INT32_MAX - 4, INT32_MAX - 3, INT32_MAX - 2, INT32_MAX - 1, INT32_MAX};
+    const int kEdges = sizeof edges / sizeof edges[0];
+    uint32_t seed = 11;
+    auto pick = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return edges[(seed >> 16) % kEdges];
+    };
+    // Widened forms: each side of a box as written against 64-bit coordinates.
+    auto corners = [](int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t x, int64_t y) {
+        return x >= std::min(ax, bx) - 1 && x <= std::max(ax, bx) + 1 && y >= std::min(ay, by) - 1 &&
+               y <= std::max(ay, by) + 1;
+    };
+    auto within = [](int64_t lo, int64_t v, int64_t hi) { return lo <= v && v < hi; };
+    Pipe *f = flow(10, 10, 90, 60);
+    Signal *s = add(newSignal(window, env, nullptr, nullptr, nullptr, 20, 10, 80, 90, SIGNAL_NONE));
+    Link *l = link(10, 60, 90, 10);
+    for (int round = 0; round < 200000; ++round) {
+        const int32_t x = pick(), y = pick();
+        const HitPoint p = hitPoint(x, y);
+        const Q9Rect r{pick(), pick(), pick(), pick()};
+        ASSERT_EQ(regionBoxHoldsPoint(r, p), corners(r.left, r.top, r.right, r.bottom, x, y))
+            << r.left << " " << r.top << " " << r.right << " " << r.bottom << " at " << x << "," << y;
+        Q9Point q[5];
+        int64_t lo[2] = {INT64_MAX, INT64_MAX}, hi[2] = {INT64_MIN, INT64_MIN};
+        for (Q9Point &c : q) {
+            c = Q9Point{pick(), pick()};
+            lo[0] = std::min<int64_t>(lo[0], c.x), hi[0] = std::max<int64_t>(hi[0], c.x);
+            lo[1] = std::min<int64_t>(lo[1], c.y), hi[1] = std::max<int64_t>(hi[1], c.y);
+        }
+        ASSERT_EQ(pentagonBoxHoldsPoint(q, p), corners(lo[0], lo[1], hi[0], hi[1], x, y)) << x << "," << y;
+        for (Q9Point &k : f->wK) k = Q9Point{pick(), pick()};
+        const Q9Point *k = f->wK;
+        const int64_t X = x, Y = y, t = 3;
+        const int segment = within(k[0].x, X, k[1].x + t) && within(k[0].y - t, Y, k[1].y + t)         ? 1
+                            : within(k[1].x - t, X, k[2].x + t) && within(k[1].y - t, Y, k[2].y + t) ? 2
+                            : within(k[2].x - t, X, k[3].x) && within(k[2].y - t, Y, k[3].y + t)     ? 3
+                                                                                                     : 0;
+        ASSERT_EQ(pipeHitSegment(p, f), segment) << x << "," << y;
+        for (SignalSegment *g : {&s->first, &s->middle, &s->last}) {
+            g->wx1 = pick(), g->wy1 = pick(), g->wx2 = pick(), g->wy2 = pick();
+        }
+        const SignalSegment &a = s->first, &b = s->middle, &c = s->last;
+        const int part = within(a.wx1 - t, X, a.wx2 + t) && within(a.wy1, Y, a.wy2)             ? SIGNAL_SEG_FIRST
+                         : within(b.wx1 - t, X, b.wx2 + t) && within(b.wy1 - t, Y, b.wy2 + t) ? SIGNAL_SEG_MIDDLE
+                         : within(c.wx1 - t, X, c.wx2 + t) && within(c.wy1, Y, c.wy2)         ? SIGNAL_SEG_LAST
+                                                                                              : 0;
+        ASSERT_EQ(signalHitSegment(p, s), part) << x << "," << y;
+        l->wx1 = pick(), l->wy1 = pick(), l->wx2 = pick(), l->wy2 = pick();
+        const bool band = X >= std::min<int64_t>(l->wx1, l->wx2) - t && X <= std::max<int64_t>(l->wx1, l->wx2) + t &&
+                          Y >= l->wy2 && Y <= l->wy1;
+        ASSERT_EQ(linkBoxMayHoldPoint(p, l), band) << x << "," << y;
+    }
+}
+
+// Records lying on the edges of the window range and beyond its origin: the lookup finds the
+// same object as testing each entry in order, on the right and bottom edges (outside) and one
+// pixel within them, at negative and at the largest coordinates.
+TEST_F(HitTest, RecordsAtTheEndsOfTheRangeAreFoundAsEntryByEntry) {
+    set_object_layer_bits(border, 0x1);
+    Process *low = process("low", 0, 0, 10, 10);
+    Process *high = process("high", 0, 0, 10, 10);
+    Event *e = event(0, 0, 10, 10);
+    Pipe *f = flow(10, 10, 90, 60);
+    set_object_layer_bits(f, 0x1);
+    low->wRect = Q9Rect{INT32_MIN, INT32_MIN, -5, -5};
+    high->wRect = Q9Rect{INT32_MAX - 5, INT32_MAX - 5, INT32_MAX, INT32_MAX};
+    e->wRect = Q9Rect{-20, INT32_MAX - 20, -10, INT32_MAX};
+    f->wK[0] = Q9Point{INT32_MIN, INT32_MAX - 2};
+    f->wK[1] = Q9Point{INT32_MIN + 2, INT32_MAX - 2};
+    f->wK[2] = Q9Point{INT32_MIN + 2, INT32_MAX};
+    f->wK[3] = Q9Point{INT32_MIN + 4, INT32_MAX};
+    const int order[9] = {EVENT_Q9, PROCESS_Q9, REFERENCE_Q9, RESOURCE_Q9, STORE_Q9,
+                          TERMINAL_Q9, LINK_Q9, PIPE_Q9, SIGNAL_Q9};
+    const int32_t xs[] = {INT32_MIN, INT32_MIN + 1, INT32_MIN + 3, INT32_MIN + 5, -21, -20, -11, -10, -6, -5, -4, 0,
+                          INT32_MAX - 6, INT32_MAX - 5, INT32_MAX - 1, INT32_MAX};
+    int hits = 0;
+    for (int32_t y : xs)
+        for (int32_t x : xs) {
+            Q9Obj *want = nullptr;
+            for (int kind : order) {
+                EnvKindTable t = envKindTable(env, kind);
+                const int i = indexOfObjectAtPoint(x, y, t.table, *t.count, 0x1);
+                ASSERT_EQ(getIndexofObject(kind, x, y, env), i) << kind << " at " << x << "," << y;
+                if (!want && i >= 0) want = t.table[i];
+            }
+            ASSERT_EQ(objectAtPoint(x, y, env), want) << x << "," << y;
+            hits += want != nullptr;
+        }
+    // The edges themselves: the right and bottom edge lie outside, the pixel within them inside.
+    EXPECT_EQ(processAtPoint(-6, -6, env), low);
+    EXPECT_EQ(processAtPoint(-5, -6, env), nullptr);
+    EXPECT_EQ(processAtPoint(INT32_MIN, INT32_MIN, env), low);
+    EXPECT_EQ(processAtPoint(INT32_MAX - 1, INT32_MAX - 1, env), high);
+    EXPECT_EQ(processAtPoint(INT32_MAX, INT32_MAX - 1, env), nullptr);
+    EXPECT_EQ(pipeAtPoint(INT32_MIN, INT32_MAX, env), f);
+    EXPECT_GT(hits, 3);
 }
