@@ -74,6 +74,21 @@ protected:
         l->props.layers = 1;
         return l;
     }
+    // Testing each table's entries one by one in the kinds' order under the first layer: the
+    // lookups by kind and over all kinds agree with it. Counts the points where something is hit.
+    void expectLookupAgreesEntryByEntry(int32_t x, int32_t y, int &hits) {
+        const int order[9] = {EVENT_Q9, PROCESS_Q9, REFERENCE_Q9, RESOURCE_Q9, STORE_Q9,
+                              TERMINAL_Q9, LINK_Q9, PIPE_Q9, SIGNAL_Q9};
+        Q9Obj *want = nullptr;
+        for (int kind : order) {
+            EnvKindTable t = envKindTable(env, kind);
+            const int i = indexOfObjectAtPoint(x, y, t.table, *t.count, 0x1);
+            ASSERT_EQ(getIndexofObject(kind, x, y, env), i) << kind << " at " << x << "," << y;
+            if (!want && i >= 0) want = t.table[i];
+        }
+        ASSERT_EQ(objectAtPoint(x, y, env), want) << x << "," << y;
+        hits += want != nullptr;
+    }
 };
 } // namespace
 
@@ -279,21 +294,9 @@ TEST_F(HitTest, TheLookupAgreesWithTestingEveryEntryInOrder) {
     }
     for (size_t i = 0; i < made.size(); i += 5) set_object_layer_bits(made[i], 0x2);
     const int panicsMaking = panicCount();
-    const int order[9] = {EVENT_Q9, PROCESS_Q9, REFERENCE_Q9, RESOURCE_Q9, STORE_Q9,
-                          TERMINAL_Q9, LINK_Q9, PIPE_Q9, SIGNAL_Q9};
     int hits = 0;
     for (int32_t y = -5; y < 620; y += 3)
-        for (int32_t x = -5; x < 760; x += 3) {
-            Q9Obj *want = nullptr;
-            for (int kind : order) {
-                EnvKindTable t = envKindTable(env, kind);
-                const int i = indexOfObjectAtPoint(x, y, t.table, *t.count, 0x1);
-                ASSERT_EQ(getIndexofObject(kind, x, y, env), i) << kind << " at " << x << "," << y;
-                if (!want && i >= 0) want = t.table[i];
-            }
-            ASSERT_EQ(objectAtPoint(x, y, env), want) << x << "," << y;
-            hits += want != nullptr;
-        }
+        for (int32_t x = -5; x < 760; x += 3) ASSERT_NO_FATAL_FAILURE(expectLookupAgreesEntryByEntry(x, y, hits));
     EXPECT_GT(hits, 1000) << "the fixture must be hit";
     EXPECT_EQ(panicCount(), panicsMaking);
 }
@@ -374,23 +377,11 @@ TEST_F(HitTest, RecordsAtTheEndsOfTheRangeAreFoundAsEntryByEntry) {
     f->wK[1] = Q9Point{INT32_MIN + 2, INT32_MAX - 2};
     f->wK[2] = Q9Point{INT32_MIN + 2, INT32_MAX};
     f->wK[3] = Q9Point{INT32_MIN + 4, INT32_MAX};
-    const int order[9] = {EVENT_Q9, PROCESS_Q9, REFERENCE_Q9, RESOURCE_Q9, STORE_Q9,
-                          TERMINAL_Q9, LINK_Q9, PIPE_Q9, SIGNAL_Q9};
     const int32_t xs[] = {INT32_MIN, INT32_MIN + 1, INT32_MIN + 3, INT32_MIN + 5, -21, -20, -11, -10, -6, -5, -4, 0,
                           INT32_MAX - 6, INT32_MAX - 5, INT32_MAX - 1, INT32_MAX};
     int hits = 0;
     for (int32_t y : xs)
-        for (int32_t x : xs) {
-            Q9Obj *want = nullptr;
-            for (int kind : order) {
-                EnvKindTable t = envKindTable(env, kind);
-                const int i = indexOfObjectAtPoint(x, y, t.table, *t.count, 0x1);
-                ASSERT_EQ(getIndexofObject(kind, x, y, env), i) << kind << " at " << x << "," << y;
-                if (!want && i >= 0) want = t.table[i];
-            }
-            ASSERT_EQ(objectAtPoint(x, y, env), want) << x << "," << y;
-            hits += want != nullptr;
-        }
+        for (int32_t x : xs) ASSERT_NO_FATAL_FAILURE(expectLookupAgreesEntryByEntry(x, y, hits));
     // The edges themselves: the right and bottom edge lie outside, the pixel within them inside.
     EXPECT_EQ(processAtPoint(-6, -6, env), low);
     EXPECT_EQ(processAtPoint(-5, -6, env), nullptr);
