@@ -122,6 +122,19 @@ TEST_F(Formulas, OperatorFormAndPlainTexts) {
         {"2147483647 % 200", "-2", {}},        // the product wraps before the division by 100
         {"99999999999 + 0", "2147483647", {}}, // reading is held to the 32-bit range
         {"$HUGE + 0", "-2147483648", {}},
+        // the number's text at each length, its signs and leading zeros
+        {"9 + 0", "9", {}},
+        {"9 + 1", "10", {}},
+        {"0 - 10", "-10", {}},
+        {"999999999 + 0", "999999999", {}},
+        {"999999999 + 1", "1000000000", {}},
+        {"0 - 2147483647", "-2147483647", {}},
+        {"$MIN + 0", "-2147483648", {}},
+        {"2147483648 + 0", "2147483647", {}},
+        {"0 + +5", "5", {}},
+        {"007 + 0009", "16", {}},
+        {"$NZ + 0", "0", {}},
+        {"0000000000002147483647 + 0", "2147483647", {}},
     };
     Process *p = process("p1");
     row(p, "A", "5");
@@ -129,6 +142,7 @@ TEST_F(Formulas, OperatorFormAndPlainTexts) {
     row(p, "MIN", "-2147483648");
     row(p, "M1", "-1");
     row(p, "HUGE", "-99999999999");
+    row(p, "NZ", "-0");
     for (const Case &c : cases) {
         t.boxes.clear();
         deleteObjAttr(p, "F");
