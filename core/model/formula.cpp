@@ -906,6 +906,12 @@ bool directOperatorForm(const FormulaPieces &x, Q9Obj *object, char *result, std
     return true;
 }
 
+// strcmp's equality, inline: the texts compared here are a number's few characters.
+bool sameText(const char *a, const char *b) {
+    while (*b && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
 // The attribute's formula worked out by one of the two above and stored as calculateAttribute
 // stores it (a number needs no comment); false with nothing done.
 bool calculateDirectly(attribute *a, Q9Obj *object, char *result, std::size_t size, bool following = false) {
@@ -920,7 +926,7 @@ bool calculateDirectly(attribute *a, Q9Obj *object, char *result, std::size_t si
                  : formula[0] == '#' && directSum(formula, object, result, size)))
         return false;
     // Storing the value it holds would copy it onto itself; only an "ID" would note a change.
-    if (!a->value || std::strcmp(a->value, result) != 0 || isIdColumn(a->column))
+    if (!a->value || !sameText(a->value, result) || isIdColumn(a->column))
         setAttributeText(a, ATTR_TEXT_VALUE, result);
     a->flags |= ATTR_PRESENT;
     if (debugOn() && !recordSound(a)) Q9_PANIC();
