@@ -94,6 +94,28 @@ struct Case {
 
 // ---- forms of a formula -------------------------------------------------------------------------
 
+// A number is cut to the caller's buffer as a formatted one would be, also where it just fits.
+TEST_F(Formulas, NumbersAreCutToTheBuffer) {
+    const struct {
+        const char *formula;
+        std::size_t size;
+        const char *value;
+    } cases[] = {
+        {"0 - 2147483647", 12, "-2147483647"}, {"0 - 2147483647", 11, "-214748364"},
+        {"0 - 2147483647", 4, "-21"},          {"0 - 5", 2, "-"},
+        {"99 + 1", 4, "100"},                  {"99 + 1", 3, "10"},
+    };
+    Process *p = process("p1");
+    for (const auto &c : cases) {
+        deleteObjAttr(p, "F");
+        attribute *a = row(p, "F", (std::string("=") + c.formula).c_str());
+        refTraceStep first{nullptr, p, findObjAttrIndex("F", p), a, nullptr};
+        char result[16];
+        EXPECT_FALSE(runFormula([&] { calculateAttribute(&first, result, c.size, p); })) << c.formula;
+        EXPECT_STREQ(result, c.value) << c.formula << " in " << c.size;
+    }
+}
+
 TEST_F(Formulas, OperatorFormAndPlainTexts) {
     const Case cases[] = {
         {"$A + $B", "12", {}},
