@@ -177,25 +177,6 @@ void copyBounded(char *destination, std::size_t size, const char *source) {
     destination[n] = 0;
 }
 
-const char *scanInt32(const char *text, int32_t *value) {
-    *value = 0;
-    if (!text) return nullptr;
-    const char *p = text;
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    if (*p < '0' || *p > '9') return nullptr;
-    const int64_t limit = (int64_t)INT32_MAX + 1;
-    int64_t v = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        v = v * 10 + (*p - '0');
-        if (v > limit) v = limit;
-    }
-    if (negative) v = -v;
-    *value = (int32_t)(v > INT32_MAX ? INT32_MAX : v);
-    return p;
-}
-
 char *encodeBlanks(const char *text) {
     enum { LIMIT = 4095 };
     if (!text || !*text) return wstrdup("#");

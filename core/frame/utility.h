@@ -56,7 +56,25 @@ const char *argumentStart(const char *text, int index, int max);
 // The decimal number at the start of the text as "%d" reads it (white space, a sign, digits),
 // held at either end of 32 bits instead of overflowing. Returns where its digits end, or NULL
 // when it has none (*value is then 0).
-const char *scanInt32(const char *text, int32_t *value);
+// Inline: the formula paths read two a formula.
+inline const char *scanInt32(const char *text, int32_t *value) {
+    *value = 0;
+    if (!text) return nullptr;
+    const char *p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (*p < '0' || *p > '9') return nullptr;
+    const int64_t limit = (int64_t)INT32_MAX + 1;
+    int64_t v = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        v = v * 10 + (*p - '0');
+        if (v > limit) v = limit;
+    }
+    if (negative) v = -v;
+    *value = (int32_t)(v > INT32_MAX ? INT32_MAX : v);
+    return p;
+}
 // A new copy (at most 4,095 characters): the empty text becomes "#", every blank '^'.
 char *encodeBlanks(const char *text);
 // In place: exactly "#" becomes the empty text; otherwise every '^' a blank.

@@ -13,7 +13,6 @@
 #include "model/objects.h"
 #include "model/object_utility.h"
 
-bool isIdColumn(const char *column) { return column && std::strcmp(column, "ID") == 0; }
 
 namespace {
 const char *const kFile = "attribute_utility";

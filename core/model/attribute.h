@@ -94,4 +94,4 @@ Q9Obj *findObjectByName(Env *env, const char *name, int kind);
 Q9Obj *findObjectFromRow(Env *env, const Q9List *row);
 Q9Obj *findRowObject(Env *env, const Q9List *row);
 // Whether the column is "ID", by which formulas and text commands name objects.
-bool isIdColumn(const char *column);
+inline bool isIdColumn(const char *column) { return column && column[0] == 'I' && column[1] == 'D' && !column[2]; }

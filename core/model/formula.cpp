@@ -54,14 +54,13 @@ enum { TRACE_BODY_SIZE = 10240, MESSAGE_PART_SIZE = 2048 };
 
 // ---- texts and numbers --------------------------------------------------------------------------
 
-// The decimal text of a number, cut to size - 1 characters as a formatted one would be.
-void writeNumber(char *buffer, std::size_t size, int32_t value) {
-    if (!buffer || size == 0) return;
+// The digits of a number (after a '-' when negative) written backwards so that they end at end;
+// returns where they start.
+inline char *writeDigitsBefore(char *end, int32_t value) {
     static const char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                 "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                 "8081828384858687888990919293949596979899";
-    char digits[12];
-    char *start = digits + sizeof digits;
+    char *start = end;
     uint32_t magnitude = value < 0 ? 0u - (uint32_t)value : (uint32_t)value;
     while (magnitude >= 100) { // two digits a step
         const uint32_t pair = magnitude % 100;
@@ -76,10 +75,24 @@ void writeNumber(char *buffer, std::size_t size, int32_t value) {
         *--start = (char)('0' + magnitude);
     }
     if (value < 0) *--start = '-';
-    std::size_t n = (std::size_t)(digits + sizeof digits - start);
-    if (n > size - 1) n = size - 1;
-    std::memcpy(buffer, start, n);
-    buffer[n] = 0;
+    return start;
+}
+
+// The decimal text of a number, cut to size - 1 characters as a formatted one would be.
+void writeNumber(char *buffer, std::size_t size, int32_t value) {
+    if (!buffer || size == 0) return;
+    const uint32_t magnitude = value < 0 ? 0u - (uint32_t)value : (uint32_t)value;
+    static const uint32_t powers[] = {10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u, 100000000u, 1000000000u};
+    std::size_t n = 1 + (value < 0);
+    for (int i = 0; i < 9 && magnitude >= powers[i]; ++i) ++n;
+    if (n <= size - 1) { // in place, the common case
+        buffer[n] = 0;
+        writeDigitsBefore(buffer + n, value);
+        return;
+    }
+    char digits[12];
+    std::memcpy(buffer, writeDigitsBefore(digits + sizeof digits, value), size - 1);
+    buffer[size - 1] = 0;
 }
 
 void formatCut(char *buffer, std::size_t size, const char *format, ...) Q9_PRINTF(3, 4);
@@ -893,6 +906,12 @@ bool directOperatorForm(const FormulaPieces &x, Q9Obj *object, char *result, std
     return true;
 }
 
+// strcmp's equality, inline: the texts compared here are a number's few characters.
+bool sameText(const char *a, const char *b) {
+    while (*b && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
 // The attribute's formula worked out by one of the two above and stored as calculateAttribute
 // stores it (a number needs no comment); false with nothing done.
 bool calculateDirectly(attribute *a, Q9Obj *object, char *result, std::size_t size, bool following = false) {
@@ -907,7 +926,7 @@ bool calculateDirectly(attribute *a, Q9Obj *object, char *result, std::size_t si
                  : formula[0] == '#' && directSum(formula, object, result, size)))
         return false;
     // Storing the value it holds would copy it onto itself; only an "ID" would note a change.
-    if (!a->value || std::strcmp(a->value, result) != 0 || isIdColumn(a->column))
+    if (!a->value || !sameText(a->value, result) || isIdColumn(a->column))
         setAttributeText(a, ATTR_TEXT_VALUE, result);
     a->flags |= ATTR_PRESENT;
     if (debugOn() && !recordSound(a)) Q9_PANIC();

@@ -94,6 +94,28 @@ struct Case {
 
 // ---- forms of a formula -------------------------------------------------------------------------
 
+// A number is cut to the caller's buffer as a formatted one would be, also where it just fits.
+TEST_F(Formulas, NumbersAreCutToTheBuffer) {
+    const struct {
+        const char *formula;
+        std::size_t size;
+        const char *value;
+    } cases[] = {
+        {"0 - 2147483647", 12, "-2147483647"}, {"0 - 2147483647", 11, "-214748364"},
+        {"0 - 2147483647", 4, "-21"},          {"0 - 5", 2, "-"},
+        {"99 + 1", 4, "100"},                  {"99 + 1", 3, "10"},
+    };
+    Process *p = process("p1");
+    for (const auto &c : cases) {
+        deleteObjAttr(p, "F");
+        attribute *a = row(p, "F", (std::string("=") + c.formula).c_str());
+        refTraceStep first{nullptr, p, findObjAttrIndex("F", p), a, nullptr};
+        char result[16];
+        EXPECT_FALSE(runFormula([&] { calculateAttribute(&first, result, c.size, p); })) << c.formula;
+        EXPECT_STREQ(result, c.value) << c.formula << " in " << c.size;
+    }
+}
+
 TEST_F(Formulas, OperatorFormAndPlainTexts) {
     const Case cases[] = {
         {"$A + $B", "12", {}},
@@ -122,6 +144,19 @@ TEST_F(Formulas, OperatorFormAndPlainTexts) {
         {"2147483647 % 200", "-2", {}},        // the product wraps before the division by 100
         {"99999999999 + 0", "2147483647", {}}, // reading is held to the 32-bit range
         {"$HUGE + 0", "-2147483648", {}},
+        // the number's text at each length, its signs and leading zeros
+        {"9 + 0", "9", {}},
+        {"9 + 1", "10", {}},
+        {"0 - 10", "-10", {}},
+        {"999999999 + 0", "999999999", {}},
+        {"999999999 + 1", "1000000000", {}},
+        {"0 - 2147483647", "-2147483647", {}},
+        {"$MIN + 0", "-2147483648", {}},
+        {"2147483648 + 0", "2147483647", {}},
+        {"0 + +5", "5", {}},
+        {"007 + 0009", "16", {}},
+        {"$NZ + 0", "0", {}},
+        {"0000000000002147483647 + 0", "2147483647", {}},
     };
     Process *p = process("p1");
     row(p, "A", "5");
@@ -129,6 +164,7 @@ TEST_F(Formulas, OperatorFormAndPlainTexts) {
     row(p, "MIN", "-2147483648");
     row(p, "M1", "-1");
     row(p, "HUGE", "-99999999999");
+    row(p, "NZ", "-0");
     for (const Case &c : cases) {
         t.boxes.clear();
         deleteObjAttr(p, "F");
