@@ -2,12 +2,13 @@
 // margin and the diagram object), with the texts real diagrams carry (about 76 kB) and with every
 // text the reader takes: the integrity check alone, and the check with the whole read into a
 // diagram and the freeing of it, per read. Both are measured against the floor of reading the
-// file: its lines through a 4096-byte fgets and the check's arithmetic over their bytes. Then the
+// file: read in one piece, with the check's arithmetic over its bytes. Then the
 // allocator's blocks each diagram and the shipped examples hold, beside the limit, and what the
 // rows of reports and a list window's copy of them hold today beside the full diagram.
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench_diagram.h"
 #include "bench_file.h"
@@ -40,27 +41,30 @@ Env *newEnv(Q9Window window) {
     return env;
 }
 
-// The plain scan: fgets, the line end dropped, and the check's arithmetic written out in the
-// loop over the bytes (no call per line or per byte), choosing between the product and the sum
-// without a branch as the fastest fold does.
+// The plain scan: the file read in one piece, its line ends (LF and one CR before it) left out,
+// and the check's arithmetic written out in the loop over the bytes (no call per line or per
+// byte), choosing between the product and the sum without a branch as the fastest fold does.
 uint32_t plainScan(const char *path) {
     FILE *f = std::fopen(path, "rb");
     if (!f) return 0;
-    char line[DIAGRAM_LINE_SIZE];
-    uint32_t digest = CHECKSUM_START;
-    uint16_t counter = 0;
-    while (std::fgets(line, sizeof line, f)) {
-        size_t n = std::strlen(line);
-        if (n && line[n - 1] == '\n') line[--n] = 0;
-        if (n && line[n - 1] == '\r') line[--n] = 0;
-        for (const unsigned char *p = reinterpret_cast<const unsigned char *>(line); *p; ++p) {
-            const uint32_t v = ((uint32_t)*p * CHECKSUM_CHAR_FACTOR + CHECKSUM_CHAR_OFFSET) | 1u;
-            const uint32_t multiply = 0u - (uint32_t)(((((uint32_t)(counter % 13) + *p + (digest >> 29)) & 3u) == 0));
-            digest = ((digest * v) & multiply) | ((digest + v) & ~multiply);
-            ++counter;
-        }
+    static std::vector<unsigned char> bytes;
+    bytes.resize(1 << 16);
+    size_t length = 0;
+    for (size_t got; (got = std::fread(bytes.data() + length, 1, bytes.size() - length, f)) > 0;) {
+        length += got;
+        if (length == bytes.size()) bytes.resize(bytes.size() * 2);
     }
     std::fclose(f);
+    uint32_t digest = CHECKSUM_START;
+    uint16_t counter = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = bytes[i];
+        if (c == '\n' || (c == '\r' && i + 1 < length && bytes[i + 1] == '\n')) continue;
+        const uint32_t v = ((uint32_t)c * CHECKSUM_CHAR_FACTOR + CHECKSUM_CHAR_OFFSET) | 1u;
+        const uint32_t multiply = 0u - (uint32_t)(((((uint32_t)(counter % 13) + c + (digest >> 29)) & 3u) == 0));
+        digest = ((digest * v) & multiply) | ((digest + v) & ~multiply);
+        ++counter;
+    }
     return digest;
 }
 
@@ -171,7 +175,7 @@ int main() {
         rounds, runs, [&](int) { readAndFree(fullPath); }, [&](int) { sink = sink + plainScan(fullPath); });
     if (!passed) return 1;
     bench::printHeader();
-    bench::printRow("integrity check", check, "fgets (4096 bytes) and the check's arithmetic written out in the loop over the bytes", 1.2);
+    bench::printRow("integrity check", check, "the file read in one piece and the check's arithmetic written out in the loop over its bytes", 1.2);
     bench::printRow("check, read into a diagram and free it", read, "the same plain scan", 3.0);
     bench::printRow("the same with every text", readFull, "the same plain scan of that file");
 

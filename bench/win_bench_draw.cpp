@@ -279,8 +279,8 @@ int main() {
                 meeting1400);
     bench::printHeader();
     const char *blit = "one BitBlt of the client area from the back buffer to the window";
-    bench::printRow("draw 254 objects, zoom 100, into the buffer, one copy", buffered100, blit, 10.0);
-    bench::printRow("full redraw, zoom 100 (childFullRedraw)", full100, blit);
+    bench::printRow("full redraw, zoom 100 (childFullRedraw)", full100, blit, 10.0);
+    bench::printRow("  of it: the drawing into the buffer and the copy", buffered100, blit);
     bench::printRow("draw 254 objects on both contexts, zoom 100", zoom100, blit);
     for (const Section &sec : sections)
         std::printf("    of which %-28s %3d objects %9.1f us, %6.2f us each\n", sec.what, sec.count, sec.us,

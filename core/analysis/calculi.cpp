@@ -581,8 +581,8 @@ struct VisitIndex {
     }
 };
 
-// The visited objects' formulas worked out with every visited process and store before the
-// objects its in-flows come from, so that each reference finds its value stored.
+// The visited objects' formulas worked out with the visited processes and stores its in-flows
+// come from first, so that each reference finds its value stored.
 void workOutUpstream(const VisitIndex &index, Q9Obj *o, bool *done, int at) {
     done[at] = true;
     int n = 0;

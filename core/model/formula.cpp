@@ -811,7 +811,9 @@ bool directOperand(Q9Obj *object, const char *start, std::size_t length, int32_t
 // writes it, or false with nothing done. Only a number written as such, or an attribute whose
 // value reads as a number in full or is a zero, is taken; quotes and a rest go the general way.
 bool directSum(const char *formula, Q9Obj *object, char *result, std::size_t size) {
-    if (std::strncmp(formula, "#sum ", 5) != 0 || std::strchr(formula, '"') ||
+    // The general road cuts each argument to the caller's room before reading it: a smaller
+    // room goes that way.
+    if (size < FORMULA_TEXT_SIZE || std::strncmp(formula, "#sum ", 5) != 0 || std::strchr(formula, '"') ||
         strnlen(formula, FORMULA_TEXT_SIZE) >= FORMULA_TEXT_SIZE)
         return false;
     uint32_t total = 0;

@@ -477,6 +477,14 @@ uint32_t gInsideRaises = 1;
 
 uint32_t cursorInsideRaises() { return gInsideRaises; }
 
+// A copy made or written back with the flag raised raises it too: the idle pass that lowers the
+// flags skips the objects while nothing was raised since its last pass.
+void noteInsideCopied(const Q9Obj *o) {
+    if (o)
+        if (const int32_t *f = insideField(const_cast<Q9Obj *>(o)))
+            if (*f) ++gInsideRaises;
+}
+
 int set_cursor_inside(Q9Obj *o, int value) {
     if (!o) return value;
     if (int32_t *f = insideField(o)) {
@@ -549,19 +557,22 @@ void redraw_all_objects(Env *env) {
 // ---- the family, dispatched -----------------------------------------------------------------
 Q9Obj *clone_object(const Q9Obj *o) {
     if (!o) return nullptr;
+    Q9Obj *copy = nullptr;
     switch (o->id) {
-    case PIPE_Q9: return clonePipe(static_cast<const Pipe *>(o));
-    case PROCESS_Q9: return cloneProcess(static_cast<const Process *>(o));
-    case BORDER_Q9: return cloneBorder(static_cast<const Border *>(o));
-    case EVENT_Q9: return cloneEvent(static_cast<const Event *>(o));
-    case SIGNAL_Q9: return cloneSignal(static_cast<const Signal *>(o));
-    case STORE_Q9: return cloneStore(static_cast<const Store *>(o));
-    case TERMINAL_Q9: return cloneTerminal(static_cast<const Terminal *>(o));
-    case RESOURCE_Q9: return cloneResource(static_cast<const Resource *>(o));
-    case LINK_Q9: return cloneLink(static_cast<const Link *>(o));
-    case REFERENCE_Q9: return cloneReference(static_cast<const Reference *>(o));
+    case PIPE_Q9: copy = clonePipe(static_cast<const Pipe *>(o)); break;
+    case PROCESS_Q9: copy = cloneProcess(static_cast<const Process *>(o)); break;
+    case BORDER_Q9: copy = cloneBorder(static_cast<const Border *>(o)); break;
+    case EVENT_Q9: copy = cloneEvent(static_cast<const Event *>(o)); break;
+    case SIGNAL_Q9: copy = cloneSignal(static_cast<const Signal *>(o)); break;
+    case STORE_Q9: copy = cloneStore(static_cast<const Store *>(o)); break;
+    case TERMINAL_Q9: copy = cloneTerminal(static_cast<const Terminal *>(o)); break;
+    case RESOURCE_Q9: copy = cloneResource(static_cast<const Resource *>(o)); break;
+    case LINK_Q9: copy = cloneLink(static_cast<const Link *>(o)); break;
+    case REFERENCE_Q9: copy = cloneReference(static_cast<const Reference *>(o)); break;
     default: panic(kFile, __LINE__); return nullptr;
     }
+    noteInsideCopied(copy);
+    return copy;
 }
 
 void assign_object(Q9Obj *d, const Q9Obj *s) {
@@ -571,18 +582,19 @@ void assign_object(Q9Obj *d, const Q9Obj *s) {
         return;
     }
     switch (d->id) {
-    case PIPE_Q9: assignPipe(static_cast<Pipe *>(d), static_cast<const Pipe *>(s)); return;
-    case PROCESS_Q9: assignProcess(static_cast<Process *>(d), static_cast<const Process *>(s)); return;
-    case BORDER_Q9: assignBorder(static_cast<Border *>(d), static_cast<const Border *>(s)); return;
-    case EVENT_Q9: assignEvent(static_cast<Event *>(d), static_cast<const Event *>(s)); return;
-    case SIGNAL_Q9: assignSignal(static_cast<Signal *>(d), static_cast<const Signal *>(s)); return;
-    case STORE_Q9: assignStore(static_cast<Store *>(d), static_cast<const Store *>(s)); return;
-    case TERMINAL_Q9: assignTerminal(static_cast<Terminal *>(d), static_cast<const Terminal *>(s)); return;
-    case RESOURCE_Q9: assignResource(static_cast<Resource *>(d), static_cast<const Resource *>(s)); return;
-    case LINK_Q9: assignLink(static_cast<Link *>(d), static_cast<const Link *>(s)); return;
-    case REFERENCE_Q9: assignReference(static_cast<Reference *>(d), static_cast<const Reference *>(s)); return;
+    case PIPE_Q9: assignPipe(static_cast<Pipe *>(d), static_cast<const Pipe *>(s)); break;
+    case PROCESS_Q9: assignProcess(static_cast<Process *>(d), static_cast<const Process *>(s)); break;
+    case BORDER_Q9: assignBorder(static_cast<Border *>(d), static_cast<const Border *>(s)); break;
+    case EVENT_Q9: assignEvent(static_cast<Event *>(d), static_cast<const Event *>(s)); break;
+    case SIGNAL_Q9: assignSignal(static_cast<Signal *>(d), static_cast<const Signal *>(s)); break;
+    case STORE_Q9: assignStore(static_cast<Store *>(d), static_cast<const Store *>(s)); break;
+    case TERMINAL_Q9: assignTerminal(static_cast<Terminal *>(d), static_cast<const Terminal *>(s)); break;
+    case RESOURCE_Q9: assignResource(static_cast<Resource *>(d), static_cast<const Resource *>(s)); break;
+    case LINK_Q9: assignLink(static_cast<Link *>(d), static_cast<const Link *>(s)); break;
+    case REFERENCE_Q9: assignReference(static_cast<Reference *>(d), static_cast<const Reference *>(s)); break;
     default: messageBoxF(nullptr, 0, "Systemfel", "Okänt objekt %d i %s på rad %d\n", d->id, kFile, __LINE__); return;
     }
+    noteInsideCopied(d);
 }
 
 void free_object(Q9Obj *o) {

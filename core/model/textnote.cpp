@@ -55,7 +55,8 @@ void recalcTextNote(TextNote *n, const Q9Rect &windowRect, Env *env) {
 }
 
 int drawTextNote(TextNote *n, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2) {
-    if (!n || !env || !dc1) return 0;
+    // A full redraw draws into the back buffer alone (no window context).
+    if (!n || !env || (!dc1 && !dc2)) return 0;
     if (!layersVisible(n->layers, env) || env->height > 150) return 0;
     return modelDraw().drawTextNote(n, env, pen, dc1, dc2);
 }

@@ -1020,6 +1020,10 @@ int readDiagramFile(Q9Window window, Env *e, const char *path) {
         ProductFreedHook previous = setProductFreedHook(forgetFreedProduct);
         ~FreedHook() { setProductFreedHook(previous); }
     } hook;
+    // The pre-check's copy of the file serves this read alone, on every road out of it.
+    struct CopyDropped {
+        ~CopyDropped() { dropCheckedCopy(); }
+    } dropped;
     g_reader.env = e;
     g_reader.window = window;
     g_reader.pen = e->pens[PEN_BLACK];
@@ -1046,7 +1050,6 @@ int readDiagramFile(Q9Window window, Env *e, const char *path) {
     }
     // The stream is closed here on every road, and nobody keeps it.
     std::fclose(f);
-    dropCheckedCopy();
     setItemFile(nullptr);
     g_reader.file = nullptr;
     g_reader.lexer.stream = nullptr;

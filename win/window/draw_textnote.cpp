@@ -1,5 +1,7 @@
 // draw_textnote.cpp: text notes: a font of the note's own, the dotted frame, and the text only
 // at the closest zoom.
+#include <initializer_list>
+
 #include "win/window/drawQ9Object.h"
 #include "win/gdi_raii.h"
 #include "model/env.h"
@@ -15,8 +17,10 @@ constexpr int NOTE_FONT_PIXELS_MAX = 4096;
 
 int drawTextNoteWin(TextNote *n, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2) {
     HDC a = hdc(dc1), b = hdc(dc2);
-    if (!n || !env || !a) return 0;
-    const int pixels = MulDiv(n->fontSize, GetDeviceCaps(a, LOGPIXELSY), 72);
+    // A full redraw draws into the back buffer alone: the window context is then missing.
+    const HDC measure = a ? a : b;
+    if (!n || !env || !measure) return 0;
+    const int pixels = MulDiv(n->fontSize, GetDeviceCaps(measure, LOGPIXELSY), 72);
     if (pixels < -NOTE_FONT_PIXELS_MAX || pixels > NOTE_FONT_PIXELS_MAX) return 0;
     // Nothing of it can show (frame 10 pixels out, text inside): no font is made for it.
     Extent e;
@@ -30,10 +34,11 @@ int drawTextNoteWin(TextNote *n, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2) {
     Selection fa(a, font.get());
     Selection fb(b, font.get());
     int result = 0;
-    if (fa.ok() && (!b || fb.ok())) {
+    if ((!a || fa.ok()) && (!b || fb.ok())) {
         HPEN use = hpen(isErasePen(env, pen) ? pen : env->pens[PEN_DOT_BLACK]);
-        result = drawTextNoteOn(env->height, env, a, use, n);
-        if (b) result = drawTextNoteOn(env->height, env, b, use, n) && result;
+        result = 1;
+        for (HDC dc : {a, b})
+            if (dc) result = drawTextNoteOn(env->height, env, dc, use, n) && result;
     }
     fa.restore();
     fb.restore();

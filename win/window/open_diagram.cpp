@@ -165,7 +165,10 @@ int openDiagramWindow(HWND owner, session_window *record, int newFlag, int moveC
     }
     trace_sm_and_send();
     if (!newFlag && !checkDiagramFile(record->path)) return 0;
-    if (HWND window = createDiagramWindow(owner, record, newFlag, moveCursor)) updateWindowMenu(owner, window);
+    if (HWND window = createDiagramWindow(owner, record, newFlag, moveCursor))
+        updateWindowMenu(owner, window);
+    else
+        dropCheckedCopy(); // no read came to use the check's copy of the file
     return 1;
 }
 

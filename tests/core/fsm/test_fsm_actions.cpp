@@ -222,6 +222,23 @@ TEST_F(FsmActions, AnIdleMoveLowersEveryInsideFlagRaisedSinceTheLast) {
     delete second;
 }
 
+// A dialog's copy taken while the object is entered, and written back after a pass lowered the
+// flag, raises it again: the next pass must lower it.
+TEST_F(FsmActions, AFlagWrittenBackFromACopyIsLoweredByTheNextIdleMove) {
+    at(nullptr);
+    fsm(TRNSFRD_FSM, env);
+    ASSERT_EQ(env->state, IDLE);
+    set_cursor_inside(p1, 1);
+    Q9Obj *copy = clone_object(p1);
+    fsm(TRNSFRD_FSM, env);
+    ASSERT_EQ(p1->inside, 0);
+    assign_object(p1, copy);
+    ASSERT_EQ(p1->inside, 1);
+    fsm(TRNSFRD_FSM, env);
+    EXPECT_EQ(p1->inside, 0);
+    free_object(copy);
+}
+
 // The checks of the debug option run between the steps of one dispatch; the record must be
 // whole there too: one current pointer equal to the current object, or none and the border.
 int g_brokenRecords = 0;

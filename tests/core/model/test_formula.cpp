@@ -104,6 +104,8 @@ TEST_F(Formulas, NumbersAreCutToTheBuffer) {
         {"0 - 2147483647", 12, "-2147483647"}, {"0 - 2147483647", 11, "-214748364"},
         {"0 - 2147483647", 4, "-21"},          {"0 - 5", 2, "-"},
         {"99 + 1", 4, "100"},                  {"99 + 1", 3, "10"},
+        // #sum reads each argument as cut to the room.
+        {"#sum 12345 1", 4, "124"},
     };
     Process *p = process("p1");
     for (const auto &c : cases) {

@@ -144,7 +144,8 @@ TEST_F(DrawPicture, RedrawsInTheBufferLeaveTheWindowAsDrawingOnBoth) {
                       {"zoom out", [](HWND, Env *e) { zoomStep(e, -1); }, true}};
     struct View {
         int32_t zoom, x, y;
-    } views[] = {{100, 512, 384}, {100, 1500, 1200}, {100, -300, -200}, {300, 3000, 2000}, {1400, 4000, 3000}};
+    // {100, 4800, 3200} holds text notes, which have their own font and text at zoom 100.
+    } views[] = {{100, 512, 384}, {100, 1500, 1200}, {100, 4800, 3200}, {100, -300, -200}, {300, 3000, 2000}, {1400, 4000, 3000}};
     const size_t bytes = (size_t)W * H * sizeof(uint32_t);
     for (const Operation &op : operations)
         for (const View &v : views) {
