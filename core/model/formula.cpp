@@ -25,6 +25,7 @@
 
 // The evaluators themselves; the ones the header declares hold an Evaluation around them.
 static char *calculateAttributeIn(const refTraceStep *first, char *result, std::size_t size, Q9Obj *object);
+static char *calculateAttributeGeneralIn(const refTraceStep *first, char *result, std::size_t size, Q9Obj *object);
 static char *evaluateAttributeIn(char *result, std::size_t size, int depth, Q9Obj *object, const char *attributeName,
                                  Q9Obj *firstObject, const refTraceStep *step, attribute *attr);
 static char *evaluatenAIn(char *result, const char *reference, std::size_t size, int depth, Q9Obj *object,
@@ -941,12 +942,11 @@ int calculateFormulaDirectly(Q9Obj *object, attribute *attr, char *result, std::
     return attr && result && calculateDirectly(attr, object, result, size, following != 0) ? 1 : 0;
 }
 
-char *calculateAttributeIn(const refTraceStep *first, char *result, std::size_t size, Q9Obj *object) {
+char *calculateAttributeGeneralIn(const refTraceStep *first, char *result, std::size_t size, Q9Obj *object) {
     if (!result || size == 0) return result;
     result[0] = 0;
     attribute *a = first ? first->attr : nullptr;
     if (!a) return result;
-    if (calculateDirectly(a, object, result, size)) return result;
     DiagramOfRun diagram(object);
     char formula[FORMULA_TEXT_SIZE];
     copyBounded(formula, sizeof formula, a->formula);
@@ -960,6 +960,14 @@ char *calculateAttributeIn(const refTraceStep *first, char *result, std::size_t 
     a->flags |= ATTR_PRESENT;
     if (debugOn() && !recordSound(a)) Q9_PANIC();
     return result;
+}
+
+char *calculateAttributeIn(const refTraceStep *first, char *result, std::size_t size, Q9Obj *object) {
+    if (!result || size == 0) return result;
+    result[0] = 0;
+    attribute *a = first ? first->attr : nullptr;
+    if (a && calculateDirectly(a, object, result, size)) return result;
+    return calculateAttributeGeneralIn(first, result, size, object);
 }
 
 char *evaluateAttributeIn(char *result, std::size_t size, int depth, Q9Obj *object, const char *attributeName,
@@ -1201,6 +1209,10 @@ template <class... Arguments> char *outermost(char *(*evaluator)(Arguments...), 
 
 char *calculateAttribute(const refTraceStep *first, char *result, std::size_t size, Q9Obj *object) {
     return outermost(calculateAttributeIn, first, result, size, object);
+}
+
+char *calculateAttributeGeneral(const refTraceStep *first, char *result, std::size_t size, Q9Obj *object) {
+    return outermost(calculateAttributeGeneralIn, first, result, size, object);
 }
 
 char *evaluateAttribute(char *result, std::size_t size, int depth, Q9Obj *object, const char *attributeName,

@@ -46,6 +46,8 @@ struct FormulaAbandoned {
 // result as its value (flag bit 0 set); a non-numeric result sets the comment. Needs a run:
 // see runFormula.
 char *calculateAttribute(const refTraceStep *first, char *result, std::size_t size, Q9Obj *object);
+// The same without the attempt straight from the text, for a caller that has just made it.
+char *calculateAttributeGeneral(const refTraceStep *first, char *result, std::size_t size, Q9Obj *object);
 // 1 when the attribute's formula is the operator form or "#sum" of numbers and of attributes that
 // already hold their values, worked out into result and stored as calculateAttribute does: no
 // box can come of such a formula, so it needs no run. 0 with nothing done otherwise. following:

@@ -282,10 +282,11 @@ char lowerSwedish(char c) {
     return c;
 }
 
-// A formula attribute's evaluation under its own recovery point; 0 when abandoned.
+// A formula attribute's evaluation under its own recovery point, after its attempt straight from
+// the text declined; 0 when abandoned.
 int runRow(Q9Obj *object, int index, attribute *record, char *value, std::size_t size) {
     refTraceStep first{nullptr, object, index, record, nullptr};
-    return runFormula([&] { calculateAttribute(&first, value, size, object); }) == 0;
+    return runFormula([&] { calculateAttributeGeneral(&first, value, size, object); }) == 0;
 }
 
 // One evaluation of a formula attribute, straight from its text where it can; 0 when abandoned.
@@ -479,7 +480,6 @@ int computeAttributes(Q9List *row, bool entries, Q9List *attributes, Q9Obj *obje
                 text = value;
             } else {
                 following = false;
-                value[0] = 0;
                 if (!runRow(object, (int)i, a, value, sizeof value)) {
                     done = 0;
                     break;

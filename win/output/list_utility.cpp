@@ -118,6 +118,6 @@ int printThroughListPrinter(FILE *markup, const ListPrintJob &job) {
 int printMarkupThroughListPrinter(const ListPrintJob &job, bool (*write)(FILE *markup, void *context), void *context) {
     PrintFile file;
     if (!file) return LIST_PRINT_NO_FILE;
-    if (!write(file.stream(), context)) return LIST_PRINT_WRITE_FAILED;
+    if (!write(file.stream(), context) || std::fflush(file.stream()) != 0) return LIST_PRINT_WRITE_FAILED;
     return printThroughListPrinter(file.stream(), job);
 }
