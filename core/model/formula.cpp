@@ -49,8 +49,10 @@ enum { TRACE_BODY_SIZE = 10240, MESSAGE_PART_SIZE = 2048 };
 
 #if defined(__GNUC__)
 #define Q9_NOINLINE __attribute__((noinline))
+#define Q9_INLINE inline __attribute__((always_inline))
 #else
 #define Q9_NOINLINE
+#define Q9_INLINE inline
 #endif
 
 // ---- texts and numbers --------------------------------------------------------------------------
@@ -79,13 +81,23 @@ inline char *writeDigitsBefore(char *end, int32_t value) {
     return start;
 }
 
+// How many characters the decimal text of a number takes.
+inline std::size_t numberLength(int32_t value) {
+    const uint32_t m = value < 0 ? 0u - (uint32_t)value : (uint32_t)value;
+    const std::size_t sign = value < 0;
+    if (m < 10) return sign + 1;
+    if (m < 100) return sign + 2;
+    if (m < 1000) return sign + 3;
+    if (m < 10000) return sign + 4;
+    std::size_t n = sign + 5;
+    for (uint32_t rest = m / 100000; rest; rest /= 10) ++n;
+    return n;
+}
+
 // The decimal text of a number, cut to size - 1 characters as a formatted one would be.
 void writeNumber(char *buffer, std::size_t size, int32_t value) {
     if (!buffer || size == 0) return;
-    const uint32_t magnitude = value < 0 ? 0u - (uint32_t)value : (uint32_t)value;
-    static const uint32_t powers[] = {10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u, 100000000u, 1000000000u};
-    std::size_t n = 1 + (value < 0);
-    for (int i = 0; i < 9 && magnitude >= powers[i]; ++i) ++n;
+    const std::size_t n = numberLength(value);
     if (n <= size - 1) { // in place, the common case
         buffer[n] = 0;
         writeDigitsBefore(buffer + n, value);
@@ -660,19 +672,26 @@ Q9Obj *objectById(Lookups *l, const Env *env, int32_t count, const char *id, int
 // "ID" value changes, no box has run, and the list holds the same records in the same order
 // (checked against a copy of its elements); otherwise it is made again. Nothing changes a list
 // while formulas are worked out straight from their texts one after the other, so a table
-// checked in such a stretch is not checked again in it.
-enum { NAME_INDEX_ROWS = 64, NAME_BUCKETS = 2 * NAME_INDEX_ROWS, NAME_INDEXES = 32 };
+// checked in such a stretch is not checked again in it. The tables are kept two to a set, the
+// one used longer ago giving way: lists made one after the other can share a set, and a formula
+// reading its own list and another's must keep both.
+enum { NAME_INDEX_ROWS = 64, NAME_BUCKETS = 2 * NAME_INDEX_ROWS, NAME_SETS = 16, NAME_INDEXES = 2 * NAME_SETS };
+enum { NAME_LONGEST = 254 }; // a list with a longer column gets no table: findAttribute answers
 struct NameIndex {
     const Q9List *list; // NULL: not made
     void **elements;
     uint64_t checkedFor; // the stretch of formulas worked out straight it was last checked in, 0: none
+    uint64_t used;       // when it was last asked
     uint32_t count, boxes, keys;
+    bool none;                        // a column too long: no table
     void *snapshot[NAME_INDEX_ROWS];
-    uint32_t length[NAME_INDEX_ROWS]; // of each row's column
+    uint64_t tail[NAME_INDEX_ROWS];   // the last eight bytes of each row's column, zero before its start
+    uint8_t length[NAME_INDEX_ROWS];  // of each row's column
     int8_t bucket[NAME_BUCKETS];      // the first row of a name, -1 for none
 };
 NameIndex *g_nameIndexes = nullptr; // NAME_INDEXES of them while a scope lives
 uint64_t g_directFormula = 0;       // numbers the stretches of formulas worked out straight
+uint64_t g_nameAsks = 0;            // numbers the questions to the tables
 
 // Names are short: compared in place, not by a call.
 bool sameBytes(const char *a, const char *b, std::size_t length) {
@@ -686,32 +705,60 @@ const char *columnAt(const Q9List *list, int32_t i) {
     return a ? a->column : nullptr;
 }
 
-int8_t *nameBucket(NameIndex *x, const char *name, std::size_t length, uint32_t hash) {
-    for (uint32_t i = hash & (NAME_BUCKETS - 1);; i = (i + 1) & (NAME_BUCKETS - 1)) {
+// A name as the tables compare it: its hash (pieceHash's) and its last eight bytes.
+struct NameKey {
+    uint32_t hash;
+    uint64_t tail;
+};
+
+inline void addToKey(NameKey *k, unsigned char c) {
+    k->hash = (k->hash ^ c) * 16777619u;
+    k->tail = k->tail << 8 | c;
+}
+
+// The bucket of the name: the one holding its first row, or the free one where it would go. The
+// bytes before the last eight are compared with the column as it stands: a column's text may
+// move when its record's texts are laid anew, but it keeps its bytes while the table holds.
+Q9_INLINE int8_t *nameBucket(NameIndex *x, const char *name, std::size_t length, const NameKey &k) {
+    for (uint32_t i = k.hash & (NAME_BUCKETS - 1);; i = (i + 1) & (NAME_BUCKETS - 1)) {
         int8_t &b = x->bucket[i];
-        if (b < 0 || (x->length[b] == length && sameBytes(columnAt(x->list, b), name, length))) return &b;
+        if (b < 0) return &b;
+        if (x->length[b] == length && x->tail[b] == k.tail &&
+            (length <= 8 || sameBytes(columnAt(x->list, b), name, length - 8)))
+            return &b;
     }
 }
 
-NameIndex *nameIndexOf(const Q9List *list) {
-    const uint32_t h = (uint32_t)((uintptr_t)list >> 4) * 0x9E3779B1u;
-    return &g_nameIndexes[h >> 27 & (NAME_INDEXES - 1)];
+void makeNameIndex(NameIndex *x, const Q9List *list) {
+    x->none = false;
+    for (int8_t &b : x->bucket) b = -1;
+    for (uint32_t i = 0; i < list->count; ++i) {
+        const char *column = columnAt(list, (int32_t)i);
+        if (!column) continue;
+        NameKey k{2166136261u, 0};
+        std::size_t n = 0;
+        for (; column[n]; ++n) addToKey(&k, (unsigned char)column[n]);
+        if (n > NAME_LONGEST) {
+            x->none = true;
+            return;
+        }
+        if (int8_t *b = nameBucket(x, column, n, k); *b < 0) {
+            x->length[i] = (uint8_t)n;
+            x->tail[i] = k.tail;
+            *b = (int8_t)i;
+        }
+    }
 }
 
-// findAttribute's answer for the name of that length (followed by anything): the first row of
-// that name, -1 for none. formula: the stretch of formulas worked out straight that asks, 0 for
-// any other question.
-int findNameInRun(const char *name, std::size_t length, const Q9List *list, uint64_t formula) {
-    if (!name || !list) return -1;
-    if (!g_nameIndexes || list->count > NAME_INDEX_ROWS) {
-        if (!name[length]) return findAttribute(name, list);
-        char copy[FORMULA_TEXT_SIZE];
-        if (length >= sizeof copy) return -1; // no caller has such a name
-        std::memcpy(copy, name, length);
-        copy[length] = 0;
-        return findAttribute(copy, list);
-    }
-    NameIndex *x = nameIndexOf(list);
+// The table of the list, made or checked as above; NULL outside a scope or for a list that gets
+// none. formula: the stretch of formulas worked out straight that asks, 0 for any other
+// question.
+NameIndex *nameIndexOf(const Q9List *list, uint64_t formula) {
+    if (!g_nameIndexes || !list || list->count > NAME_INDEX_ROWS) return nullptr;
+    const uint64_t h = (uint64_t)(uintptr_t)list * 0x9E3779B97F4A7C15ull;
+    NameIndex *set = &g_nameIndexes[2 * (h >> 60 & (NAME_SETS - 1))];
+    NameIndex *x = set[1].list == list ? &set[1] : set[0].list == list || set[0].used <= set[1].used ? &set[0] : &set[1];
+    x->used = ++g_nameAsks;
     if (!formula || x->checkedFor != formula || x->list != list) {
         const uint32_t boxes = messageBoxesShown(), keys = attributeKeyChanges();
         if (x->list != list || x->elements != list->elements || x->count != list->count || x->boxes != boxes ||
@@ -722,18 +769,31 @@ int findNameInRun(const char *name, std::size_t length, const Q9List *list, uint
             x->boxes = boxes;
             x->keys = keys;
             std::memcpy(x->snapshot, list->elements, sizeof(void *) * list->count);
-            for (int8_t &b : x->bucket) b = -1;
-            for (uint32_t i = 0; i < list->count; ++i)
-                if (const char *column = columnAt(list, (int32_t)i)) {
-                    uint32_t hash = 2166136261u, n = 0; // pieceHash and the length in one pass
-                    for (; column[n]; ++n) hash = (hash ^ (unsigned char)column[n]) * 16777619u;
-                    x->length[i] = n;
-                    if (int8_t *b = nameBucket(x, column, n, hash); *b < 0) *b = (int8_t)i;
-                }
+            makeNameIndex(x, list);
         }
         x->checkedFor = formula;
     }
-    return *nameBucket(x, name, length, pieceHash(name, length));
+    return x->none ? nullptr : x;
+}
+
+Q9_INLINE int rowInIndex(NameIndex *x, const char *name, std::size_t length) {
+    if (length > NAME_LONGEST) return -1; // longer than every column
+    NameKey k{2166136261u, 0};
+    for (std::size_t i = 0; i < length; ++i) addToKey(&k, (unsigned char)name[i]);
+    return *nameBucket(x, name, length, k);
+}
+
+// findAttribute's answer for the name of that length (followed by anything): the first row of
+// that name, -1 for none. formula as for nameIndexOf.
+int findNameInRun(const char *name, std::size_t length, const Q9List *list, uint64_t formula) {
+    if (!name || !list) return -1;
+    if (NameIndex *x = nameIndexOf(list, formula)) return rowInIndex(x, name, length);
+    if (!name[length]) return findAttribute(name, list);
+    char copy[FORMULA_TEXT_SIZE];
+    if (length >= sizeof copy) return -1; // no caller has such a name
+    std::memcpy(copy, name, length);
+    copy[length] = 0;
+    return findAttribute(copy, list);
 }
 
 // findAttribute's answer: the first row of that name, -1 for none.
@@ -759,21 +819,69 @@ bool recordSound(const attribute *a) {
 // enough to be cut, an unusual blank) goes the general way, which then starts afresh: nothing
 // has been done here by then, and no box can come of this path.
 
+// scanInt32's answer, its common case (a sign at most, then up to nine digits) read without the
+// clamp; anything else is left to it.
+Q9_INLINE const char *scanNumber(const char *text, int32_t *value) {
+    const char *p = text;
+    uint32_t digit = (uint32_t)(unsigned char)*p - '0';
+    bool negative = false;
+    if (digit > 9) {
+        if (*p != '-' && *p != '+') return scanInt32(text, value);
+        negative = *p++ == '-';
+        digit = (uint32_t)(unsigned char)*p - '0';
+        if (digit > 9) return scanInt32(text, value);
+    }
+    uint32_t v = digit;
+    const char *const last = p + 8; // the ninth digit
+    while ((digit = (uint32_t)(unsigned char)*++p - '0') <= 9) {
+        if (p > last) return scanInt32(text, value);
+        v = v * 10 + digit;
+    }
+    *value = negative ? (int32_t)(0u - v) : (int32_t)v;
+    return p;
+}
+
 // An operand as the operator form reads it: its number, as read from a buffer of the operand's
 // size; false when that buffer would have cut what is read.
-bool operandNumber(const char *text, int32_t *value) {
-    const char *end = scanInt32(text, value);
+Q9_INLINE bool operandNumber(const char *text, int32_t *value) {
+    const char *end = scanNumber(text, value);
     return !end || end - text <= FORMULA_OPERAND_SIZE - 1;
 }
 
 enum { DIRECT_REFERENCE_SIZE = 2 * FORMULA_PART_SIZE + 2 };
 
-// The attribute a "$" operand (its key, after the "$", of that length) of the object's formula
-// reaches, as evaluatenA finds it, or NULL.
-const attribute *operandAttribute(Q9Obj *object, const char *key, std::size_t length) {
-    Q9List *own = getQ9ObjAttr(object);
-    if (const int row = findNameInRun(key, length, own, g_directFormula); row >= 0)
-        return static_cast<attribute *>(own->elements[row]);
+// The object whose formula is worked out straight, and its own list with that list's table,
+// fetched when an operand first asks.
+struct DirectObject {
+    Q9Obj *object;
+    Q9List *own;
+    NameIndex *index; // NULL: none (outside a scope, a long list)
+    bool fetched;
+};
+
+// The object's list and table as the formula before fetched them, when it was worked out straight
+// on the same object in the same stretch: nothing has changed the lists since.
+struct DirectFollow {
+    uint64_t stretch; // 0: none
+    const Q9Obj *object;
+    DirectObject own;
+};
+DirectFollow g_follow{0, nullptr, {nullptr, nullptr, nullptr, false}};
+
+// The row of the name in the object's own list, as findNameInRun finds it.
+Q9_INLINE int ownRow(DirectObject *d, const char *key, std::size_t length) {
+    if (!d->fetched) {
+        d->own = getQ9ObjAttr(d->object);
+        d->index = nameIndexOf(d->own, g_directFormula);
+        d->fetched = true;
+    }
+    // Another list's question may have taken the table's place meanwhile (a "#sum" of several).
+    if (d->index && d->index->list == d->own && !d->index->none) return rowInIndex(d->index, key, length);
+    return findNameInRun(key, length, d->own, g_directFormula);
+}
+
+// The attribute the key of that length reaches as $OBJ.KEY, as evaluatenA finds it, or NULL.
+Q9_NOINLINE const attribute *otherObjectAttribute(Q9Obj *object, const char *key, std::size_t length) {
     const char *dot = static_cast<const char *>(std::memchr(key, '.', length));
     if (!dot) return nullptr;
     const std::size_t objectLength = (std::size_t)(dot - key), keyLength = length - objectLength - 1;
@@ -790,28 +898,35 @@ const attribute *operandAttribute(Q9Obj *object, const char *key, std::size_t le
     return row >= 0 ? attributeAt(target, row) : nullptr;
 }
 
+// The attribute a "$" operand (its key, after the "$", of that length) of the object's formula
+// reaches, as evaluatenA finds it, or NULL.
+Q9_INLINE const attribute *operandAttribute(DirectObject *d, const char *key, std::size_t length) {
+    if (const int row = ownRow(d, key, length); row >= 0) return static_cast<attribute *>(d->own->elements[row]);
+    return otherObjectAttribute(d->object, key, length);
+}
+
 // The attribute the "$" piece of that length reaches when it holds its value, or NULL.
-const attribute *presentAttribute(Q9Obj *object, const char *start, std::size_t length) {
+Q9_INLINE const attribute *presentAttribute(DirectObject *d, const char *start, std::size_t length) {
     if (length >= DIRECT_REFERENCE_SIZE) return nullptr;
-    const attribute *a = operandAttribute(object, start + 1, length - 1);
+    const attribute *a = operandAttribute(d, start + 1, length - 1);
     return a && (a->flags & ATTR_PRESENT) ? a : nullptr;
 }
 
 // One operand's number; false when the general way must take the formula.
-bool directOperand(Q9Obj *object, const char *start, std::size_t length, int32_t *value) {
+Q9_INLINE bool directOperand(DirectObject *d, const char *start, std::size_t length, int32_t *value) {
     if (start[0] != '$') {
         // A leading control blank would let the number be read past the operand's end.
         if (start[0] >= '\t' && start[0] <= '\r') return false;
         return operandNumber(start, value);
     }
-    const attribute *a = presentAttribute(object, start, length);
+    const attribute *a = presentAttribute(d, start, length);
     return a && operandNumber(a->value ? a->value : "", value);
 }
 
 // "#sum" of numbers and attributes holding numbers, written to result as evaluateHashFunction
 // writes it, or false with nothing done. Only a number written as such, or an attribute whose
 // value reads as a number in full or is a zero, is taken; quotes and a rest go the general way.
-bool directSum(const char *formula, Q9Obj *object, char *result, std::size_t size) {
+bool directSum(const char *formula, DirectObject *object, char *result, std::size_t size) {
     // The general road cuts each argument to the caller's room before reading it: a smaller
     // room goes that way.
     if (size < FORMULA_TEXT_SIZE || std::strncmp(formula, "#sum ", 5) != 0 || std::strchr(formula, '"') ||
@@ -859,13 +974,49 @@ struct FormulaPieces {
     std::size_t textLength; // known with the answer
 };
 
-bool operatorCharacter(char c) { // one of "+-*/%="
-    const uint32_t d = (uint32_t)(unsigned char)c - '%';
-    return d <= '=' - '%' && ((1u << ('%' - '%') | 1u << ('*' - '%') | 1u << ('+' - '%') | 1u << ('-' - '%') |
-                               1u << ('/' - '%') | 1u << ('=' - '%')) >> d & 1u);
+// What a character is to the pieces of a formula: the end of one (the text's end, a blank), an
+// operator ("+-*/%="), or neither.
+enum { PIECE_END = 1, OPERATOR = 2 };
+struct CharClasses {
+    uint8_t of[256];
+    constexpr CharClasses() : of() {
+        of[0] = of[(unsigned char)' '] = PIECE_END;
+        for (const char *p = "+-*/%="; *p; ++p) of[(unsigned char)*p] = OPERATOR;
+    }
+};
+constexpr CharClasses kCharClasses;
+
+inline uint8_t charClass(char c) { return kCharClasses.of[(unsigned char)c]; }
+inline bool operatorCharacter(char c) { return charClass(c) == OPERATOR; }
+
+// The common shape, "X op Y" with single blanks, nothing before and blanks at most after, read
+// in one pass with readPieces' answer; false for any other text, which readPieces takes.
+bool readOperatorShape(const char *formula, FormulaPieces *x) {
+    const char *p = formula;
+    if (charClass(*p) == PIECE_END) return false;
+    uint8_t c;
+    while (!(c = charClass(*p))) ++p;
+    // The first operator must stand alone, as the second piece.
+    if (c == OPERATOR || !*p || !operatorCharacter(p[1]) || p[2] != ' ' || charClass(p[3]) == PIECE_END) return false;
+    x->start[0] = formula;
+    x->length[0] = (std::size_t)(p - formula);
+    x->start[1] = p + 1;
+    x->length[1] = 1;
+    const char *second = p + 3;
+    for (p = second; charClass(*p) != PIECE_END; ++p) {
+    }
+    x->start[2] = second;
+    x->length[2] = (std::size_t)(p - second);
+    while (*p == ' ') ++p;
+    if (*p) return false;
+    x->count = 3;
+    x->binary = 1;
+    x->textLength = (std::size_t)(p - formula);
+    return true;
 }
 
 void readPieces(const char *formula, FormulaPieces *x) {
+    if (readOperatorShape(formula, x)) return;
     const char *p = formula, *op = nullptr; // the first of "+-*/%=", as isBinaryFormula finds it
     x->count = 0;
     for (;;) {
@@ -888,7 +1039,7 @@ void readPieces(const char *formula, FormulaPieces *x) {
 
 // The value of the operator form of those pieces written to result as calculatenA writes it, or
 // false with nothing done.
-bool directOperatorForm(const FormulaPieces &x, Q9Obj *object, char *result, std::size_t size) {
+bool directOperatorForm(const FormulaPieces &x, DirectObject *object, char *result, std::size_t size) {
     if (x.count != 3 || x.textLength >= FORMULA_TEXT_SIZE) return false;
     const char op = x.start[1][0];
     if (op != '+' && op != '-' && op != '*' && op != '/' && op != '%') return false;
@@ -925,9 +1076,12 @@ bool calculateDirectly(attribute *a, Q9Obj *object, char *result, std::size_t si
     FormulaPieces pieces;
     readPieces(formula, &pieces);
     const bool binary = pieces.binary >= 0 ? pieces.binary != 0 : isBinaryFormula(formula) != 0;
-    if (!(binary ? directOperatorForm(pieces, object, result, size)
-                 : formula[0] == '#' && directSum(formula, object, result, size)))
+    DirectObject d{object, nullptr, nullptr, false};
+    if (following && g_follow.stretch == g_directFormula && g_follow.object == object) d = g_follow.own;
+    if (!(binary ? directOperatorForm(pieces, &d, result, size)
+                 : formula[0] == '#' && directSum(formula, &d, result, size)))
         return false;
+    if (d.fetched) g_follow = DirectFollow{g_directFormula, object, d};
     // Storing the value it holds would copy it onto itself; only an "ID" would note a change.
     if (!a->value || !sameText(a->value, result) || isIdColumn(a->column))
         setAttributeText(a, ATTR_TEXT_VALUE, result);
@@ -1588,6 +1742,7 @@ int cleanupCount() { return g_stack ? g_stack->count : -1; }
 
 FormulaLookupScope::FormulaLookupScope() {
     if (g_lookupScopes++ > 0) return;
+    g_follow.stretch = 0;
     Lookups *l = static_cast<Lookups *>(wmalloc2(sizeof(Lookups)));
     l->boxes = messageBoxesShown();
     l->keys = attributeKeyChanges();
@@ -1598,11 +1753,13 @@ FormulaLookupScope::FormulaLookupScope() {
     for (int i = 0; i < NAME_INDEXES; ++i) {
         g_nameIndexes[i].list = nullptr;
         g_nameIndexes[i].checkedFor = 0;
+        g_nameIndexes[i].used = 0;
     }
 }
 
 FormulaLookupScope::~FormulaLookupScope() {
     if (--g_lookupScopes > 0) return;
+    g_follow.stretch = 0;
     wfree(g_nameIndexes);
     g_nameIndexes = nullptr;
     Lookups *l = g_lookups;
