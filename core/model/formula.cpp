@@ -716,6 +716,12 @@ inline void addToKey(NameKey *k, unsigned char c) {
     k->tail = k->tail << 8 | c;
 }
 
+Q9_INLINE NameKey keyOf(const char *name, std::size_t length) {
+    NameKey k{2166136261u, 0};
+    for (std::size_t i = 0; i < length; ++i) addToKey(&k, (unsigned char)name[i]);
+    return k;
+}
+
 // The bucket of the name: the one holding its first row, or the free one where it would go. The
 // bytes before the last eight are compared with the column as it stands: a column's text may
 // move when its record's texts are laid anew, but it keeps its bytes while the table holds.
@@ -778,9 +784,7 @@ NameIndex *nameIndexOf(const Q9List *list, uint64_t formula) {
 
 Q9_INLINE int rowInIndex(NameIndex *x, const char *name, std::size_t length) {
     if (length > NAME_LONGEST) return -1; // longer than every column
-    NameKey k{2166136261u, 0};
-    for (std::size_t i = 0; i < length; ++i) addToKey(&k, (unsigned char)name[i]);
-    return *nameBucket(x, name, length, k);
+    return *nameBucket(x, name, length, keyOf(name, length));
 }
 
 // findAttribute's answer for the name of that length (followed by anything): the first row of
@@ -853,30 +857,26 @@ enum { DIRECT_REFERENCE_SIZE = 2 * FORMULA_PART_SIZE + 2 };
 // The object whose formula is worked out straight, and its own list with that list's table,
 // fetched when an operand first asks.
 struct DirectObject {
+    uint64_t stretch; // the stretch of formulas worked out straight it serves, 0: none
     Q9Obj *object;
     Q9List *own;
     NameIndex *index; // NULL: none (outside a scope, a long list)
     bool fetched;
 };
+// Kept from formula to formula of the same object in one stretch: nothing changes the lists then.
+DirectObject g_direct{0, nullptr, nullptr, nullptr, false};
 
-// The object's list and table as the formula before fetched them, when it was worked out straight
-// on the same object in the same stretch: nothing has changed the lists since.
-struct DirectFollow {
-    uint64_t stretch; // 0: none
-    const Q9Obj *object;
-    DirectObject own;
-};
-DirectFollow g_follow{0, nullptr, {nullptr, nullptr, nullptr, false}};
-
-// The row of the name in the object's own list, as findNameInRun finds it.
-Q9_INLINE int ownRow(DirectObject *d, const char *key, std::size_t length) {
+// The row of the name (its key made as the tables make it) in the object's own list, as
+// findNameInRun finds it.
+Q9_INLINE int ownRow(DirectObject *d, const char *key, std::size_t length, const NameKey &k) {
     if (!d->fetched) {
         d->own = getQ9ObjAttr(d->object);
         d->index = nameIndexOf(d->own, g_directFormula);
         d->fetched = true;
     }
     // Another list's question may have taken the table's place meanwhile (a "#sum" of several).
-    if (d->index && d->index->list == d->own && !d->index->none) return rowInIndex(d->index, key, length);
+    if (d->index && d->index->list == d->own && !d->index->none)
+        return length > NAME_LONGEST ? -1 : *nameBucket(d->index, key, length, k);
     return findNameInRun(key, length, d->own, g_directFormula);
 }
 
@@ -898,35 +898,34 @@ Q9_NOINLINE const attribute *otherObjectAttribute(Q9Obj *object, const char *key
     return row >= 0 ? attributeAt(target, row) : nullptr;
 }
 
-// The attribute a "$" operand (its key, after the "$", of that length) of the object's formula
-// reaches, as evaluatenA finds it, or NULL.
-Q9_INLINE const attribute *operandAttribute(DirectObject *d, const char *key, std::size_t length) {
-    if (const int row = ownRow(d, key, length); row >= 0) return static_cast<attribute *>(d->own->elements[row]);
-    return otherObjectAttribute(d->object, key, length);
-}
-
-// The attribute the "$" piece of that length reaches when it holds its value, or NULL.
-Q9_INLINE const attribute *presentAttribute(DirectObject *d, const char *start, std::size_t length) {
+// The attribute the "$" piece of that length (its key, after the "$", made into k) reaches when
+// it holds its value, as evaluatenA finds it, or NULL.
+Q9_INLINE const attribute *presentAttribute(DirectObject *d, const char *start, std::size_t length, const NameKey &k) {
     if (length >= DIRECT_REFERENCE_SIZE) return nullptr;
-    const attribute *a = operandAttribute(d, start + 1, length - 1);
+    const attribute *a;
+    if (const int row = ownRow(d, start + 1, length - 1, k); row >= 0)
+        a = static_cast<attribute *>(d->own->elements[row]);
+    else
+        a = otherObjectAttribute(d->object, start + 1, length - 1);
     return a && (a->flags & ATTR_PRESENT) ? a : nullptr;
 }
 
-// One operand's number; false when the general way must take the formula.
-Q9_INLINE bool directOperand(DirectObject *d, const char *start, std::size_t length, int32_t *value) {
+// One operand's number; false when the general way must take the formula. k: the key of a "$"
+// piece's name.
+Q9_INLINE bool directOperand(DirectObject *d, const char *start, std::size_t length, const NameKey &k, int32_t *value) {
     if (start[0] != '$') {
         // A leading control blank would let the number be read past the operand's end.
         if (start[0] >= '\t' && start[0] <= '\r') return false;
         return operandNumber(start, value);
     }
-    const attribute *a = presentAttribute(d, start, length);
+    const attribute *a = presentAttribute(d, start, length, k);
     return a && operandNumber(a->value ? a->value : "", value);
 }
 
-// "#sum" of numbers and attributes holding numbers, written to result as evaluateHashFunction
-// writes it, or false with nothing done. Only a number written as such, or an attribute whose
-// value reads as a number in full or is a zero, is taken; quotes and a rest go the general way.
-bool directSum(const char *formula, DirectObject *object, char *result, std::size_t size) {
+// "#sum" of numbers and attributes holding numbers, its value as evaluateHashFunction writes it,
+// or false. Only a number written as such, or an attribute whose value reads as a number in full
+// or is a zero, is taken; quotes and a rest go the general way.
+bool directSum(const char *formula, DirectObject *d, std::size_t size, int32_t *sum) {
     // The general road cuts each argument to the caller's room before reading it: a smaller
     // room goes that way.
     if (size < FORMULA_TEXT_SIZE || std::strncmp(formula, "#sum ", 5) != 0 || std::strchr(formula, '"') ||
@@ -943,23 +942,24 @@ bool directSum(const char *formula, DirectObject *object, char *result, std::siz
         const std::size_t length = (std::size_t)(p - start);
         int32_t value = 0;
         if (start[0] == '$') {
-            const attribute *a = presentAttribute(object, start, length);
+            const attribute *a =
+                presentAttribute(d, start, length, keyOf(start + 1, length < DIRECT_REFERENCE_SIZE ? length - 1 : 0));
             if (!a) return false;
             const char *text = a->value ? a->value : "";
             if (strnlen(text, FORMULA_TEXT_SIZE) >= FORMULA_TEXT_SIZE - 1) return false;
             value = textNumber(text);
             if (value == 0 && !isSignedZeroNumber(text)) return false; // the texts are joined
         } else {
-            const char *d = start + (start[0] == '+' || start[0] == '-');
-            if (d == p) return false;
-            for (const char *q = d; q < p; ++q)
+            const char *digits = start + (start[0] == '+' || start[0] == '-');
+            if (digits == p) return false;
+            for (const char *q = digits; q < p; ++q)
                 if (*q < '0' || *q > '9') return false;
             scanInt32(start, &value);
         }
         total += (uint32_t)value;
     }
     if (pieces <= 1) return false;
-    writeNumber(result, size < (std::size_t)FORMULA_SUM_SIZE ? size : (std::size_t)FORMULA_SUM_SIZE, wrapped(total));
+    *sum = wrapped(total); // a number's text fits the room of a sum
     return true;
 }
 
@@ -989,34 +989,7 @@ constexpr CharClasses kCharClasses;
 inline uint8_t charClass(char c) { return kCharClasses.of[(unsigned char)c]; }
 inline bool operatorCharacter(char c) { return charClass(c) == OPERATOR; }
 
-// The common shape, "X op Y" with single blanks, nothing before and blanks at most after, read
-// in one pass with readPieces' answer; false for any other text, which readPieces takes.
-bool readOperatorShape(const char *formula, FormulaPieces *x) {
-    const char *p = formula;
-    if (charClass(*p) == PIECE_END) return false;
-    uint8_t c;
-    while (!(c = charClass(*p))) ++p;
-    // The first operator must stand alone, as the second piece.
-    if (c == OPERATOR || !*p || !operatorCharacter(p[1]) || p[2] != ' ' || charClass(p[3]) == PIECE_END) return false;
-    x->start[0] = formula;
-    x->length[0] = (std::size_t)(p - formula);
-    x->start[1] = p + 1;
-    x->length[1] = 1;
-    const char *second = p + 3;
-    for (p = second; charClass(*p) != PIECE_END; ++p) {
-    }
-    x->start[2] = second;
-    x->length[2] = (std::size_t)(p - second);
-    while (*p == ' ') ++p;
-    if (*p) return false;
-    x->count = 3;
-    x->binary = 1;
-    x->textLength = (std::size_t)(p - formula);
-    return true;
-}
-
 void readPieces(const char *formula, FormulaPieces *x) {
-    if (readOperatorShape(formula, x)) return;
     const char *p = formula, *op = nullptr; // the first of "+-*/%=", as isBinaryFormula finds it
     x->count = 0;
     for (;;) {
@@ -1037,27 +1010,82 @@ void readPieces(const char *formula, FormulaPieces *x) {
     x->binary = op && op != formula && op[-1] == ' ' && op[1] == ' ';
 }
 
-// The value of the operator form of those pieces written to result as calculatenA writes it, or
-// false with nothing done.
-bool directOperatorForm(const FormulaPieces &x, DirectObject *object, char *result, std::size_t size) {
-    if (x.count != 3 || x.textLength >= FORMULA_TEXT_SIZE) return false;
-    const char op = x.start[1][0];
-    if (op != '+' && op != '-' && op != '*' && op != '/' && op != '%') return false;
-    int32_t a = 0, b = 0;
-    if (!directOperand(object, x.start[0], x.length[0], &a) || !directOperand(object, x.start[2], x.length[2], &b))
-        return false;
+// The operator applied as calculatenA applies it; false for a division by zero (the box).
+Q9_INLINE bool applyOperator(char op, int32_t a, int32_t b, int32_t *value) {
     const uint32_t ua = (uint32_t)a, ub = (uint32_t)b;
     switch (op) {
-    case '+': writeNumber(result, size, wrapped(ua + ub)); break;
-    case '-': writeNumber(result, size, wrapped(ua - ub)); break;
-    case '*': writeNumber(result, size, wrapped(ua * ub)); break;
+    case '+': *value = wrapped(ua + ub); return true;
+    case '-': *value = wrapped(ua - ub); return true;
+    case '*': *value = wrapped(ua * ub); return true;
     case '/':
-        if (b == 0) return false; // the box
-        writeNumber(result, size, wrapped((uint32_t)((int64_t)a / (int64_t)b)));
-        break;
-    default: writeNumber(result, size, wrapped(ua * ub) / 100); break;
+        if (b == 0) return false;
+        *value = wrapped((uint32_t)((int64_t)a / (int64_t)b));
+        return true;
+    default: *value = wrapped(ua * ub) / 100; return true;
     }
-    return true;
+}
+
+bool arithmeticOperator(char op) { return op == '+' || op == '-' || op == '*' || op == '/' || op == '%'; }
+
+// The value of the operator form of those pieces as calculatenA gives it, or false.
+bool directOperatorForm(const FormulaPieces &x, DirectObject *d, int32_t *value) {
+    if (x.count != 3 || x.textLength >= FORMULA_TEXT_SIZE) return false;
+    const char op = x.start[1][0];
+    if (!arithmeticOperator(op)) return false;
+    int32_t a = 0, b = 0;
+    const bool keyed[2] = {x.start[0][0] == '$' && x.length[0] < DIRECT_REFERENCE_SIZE,
+                           x.start[2][0] == '$' && x.length[2] < DIRECT_REFERENCE_SIZE};
+    return directOperand(d, x.start[0], x.length[0], keyOf(x.start[0] + 1, keyed[0] ? x.length[0] - 1 : 0), &a) &&
+           directOperand(d, x.start[2], x.length[2], keyOf(x.start[2] + 1, keyed[1] ? x.length[2] - 1 : 0), &b) &&
+           applyOperator(op, a, b, value);
+}
+
+// One operand of the common shape read up to its end (a blank or the text's end): its length,
+// the key of a "$" piece's name made on the way, and the class of the character it stopped at
+// (an operator inside it stops it too).
+Q9_INLINE uint8_t scanShapeOperand(const char *start, std::size_t *length, NameKey *k) {
+    const char *p = start;
+    uint8_t c;
+    *k = NameKey{2166136261u, 0};
+    if (*p == '$')
+        for (++p; !(c = charClass(*p)); ++p) addToKey(k, (unsigned char)*p);
+    else
+        for (; !(c = charClass(*p)); ++p) {
+        }
+    *length = (std::size_t)(p - start);
+    return c;
+}
+
+enum { SHAPE_DECLINED = 0, SHAPE_VALUE = 1, SHAPE_OTHER = -1 };
+
+// The common shape, "X op Y" with single blanks, nothing before and blanks at most after, worked
+// out in one pass over its text as readPieces and directOperatorForm take it: SHAPE_VALUE with
+// the value, SHAPE_DECLINED where directOperatorForm declines, SHAPE_OTHER for another shape.
+Q9_INLINE int commonShape(const char *formula, DirectObject *d, int32_t *value) {
+    if (charClass(*formula) == PIECE_END) return SHAPE_OTHER;
+    std::size_t firstLength;
+    NameKey firstKey;
+    // The first operator must stand alone, as the second piece.
+    if (scanShapeOperand(formula, &firstLength, &firstKey) != PIECE_END) return SHAPE_OTHER;
+    const char *p = formula + firstLength;
+    if (!*p || !operatorCharacter(p[1]) || p[2] != ' ' || charClass(p[3]) == PIECE_END) return SHAPE_OTHER;
+    const char op = p[1], *second = p + 3;
+    // An operator inside the second piece is a character like any other there.
+    NameKey secondKey{2166136261u, 0};
+    p = second;
+    if (*p == '$')
+        for (++p; charClass(*p) != PIECE_END; ++p) addToKey(&secondKey, (unsigned char)*p);
+    else
+        while (charClass(*p) != PIECE_END) ++p;
+    const std::size_t secondLength = (std::size_t)(p - second);
+    while (*p == ' ') ++p;
+    if (*p) return SHAPE_OTHER;
+    if ((std::size_t)(p - formula) >= FORMULA_TEXT_SIZE || !arithmeticOperator(op)) return SHAPE_DECLINED;
+    int32_t a = 0, b = 0;
+    return directOperand(d, formula, firstLength, firstKey, &a) && directOperand(d, second, secondLength, secondKey, &b) &&
+                   applyOperator(op, a, b, value)
+               ? SHAPE_VALUE
+               : SHAPE_DECLINED;
 }
 
 // strcmp's equality, inline: the texts compared here are a number's few characters.
@@ -1066,25 +1094,49 @@ bool sameText(const char *a, const char *b) {
     return *a == *b;
 }
 
+// The number stored as the attribute's value as calculateAttribute stores it, and written to
+// result cut to size - 1 characters. Storing the value it holds would copy it onto itself; only an
+// "ID" would note a change: the held text is compared while the number is written.
+void storeNumber(attribute *a, int32_t value, char *result, std::size_t size) {
+    char digits[12];
+    const char *start = writeDigitsBefore(digits + sizeof digits, value);
+    const std::size_t n = (std::size_t)(digits + sizeof digits - start);
+    const char *held = a->value;
+    bool same = held != nullptr;
+    if (n <= size - 1) {
+        for (std::size_t i = 0; i < n; ++i) {
+            result[i] = start[i];
+            same = same && held[i] == start[i]; // held is read no further than its end
+        }
+        result[n] = 0;
+        same = same && held[n] == 0;
+    } else {
+        writeNumber(result, size, value);
+        same = same && sameText(held, result);
+    }
+    if (!same || isIdColumn(a->column)) setAttributeText(a, ATTR_TEXT_VALUE, result);
+}
+
 // The attribute's formula worked out by one of the two above and stored as calculateAttribute
 // stores it (a number needs no comment); false with nothing done.
 bool calculateDirectly(attribute *a, Q9Obj *object, char *result, std::size_t size, bool following = false) {
     if (!object || !a->formula || size < 2) return false;
     if (!following) ++g_directFormula;
+    DirectObject *d = &g_direct;
+    if (!following || d->stretch != g_directFormula || d->object != object)
+        *d = DirectObject{g_directFormula, object, nullptr, nullptr, false};
     // As dispatchFormula tells the forms apart.
     const char *formula = a->formula;
-    FormulaPieces pieces;
-    readPieces(formula, &pieces);
-    const bool binary = pieces.binary >= 0 ? pieces.binary != 0 : isBinaryFormula(formula) != 0;
-    DirectObject d{object, nullptr, nullptr, false};
-    if (following && g_follow.stretch == g_directFormula && g_follow.object == object) d = g_follow.own;
-    if (!(binary ? directOperatorForm(pieces, &d, result, size)
-                 : formula[0] == '#' && directSum(formula, &d, result, size)))
-        return false;
-    if (d.fetched) g_follow = DirectFollow{g_directFormula, object, d};
-    // Storing the value it holds would copy it onto itself; only an "ID" would note a change.
-    if (!a->value || !sameText(a->value, result) || isIdColumn(a->column))
-        setAttributeText(a, ATTR_TEXT_VALUE, result);
+    int32_t value = 0;
+    if (const int shape = commonShape(formula, d, &value); shape != SHAPE_VALUE) {
+        if (shape == SHAPE_DECLINED) return false;
+        FormulaPieces pieces;
+        readPieces(formula, &pieces);
+        const bool binary = pieces.binary >= 0 ? pieces.binary != 0 : isBinaryFormula(formula) != 0;
+        if (!(binary ? directOperatorForm(pieces, d, &value) : formula[0] == '#' && directSum(formula, d, size, &value)))
+            return false;
+    }
+    storeNumber(a, value, result, size);
     a->flags |= ATTR_PRESENT;
     if (debugOn() && !recordSound(a)) Q9_PANIC();
     return true;
@@ -1742,7 +1794,7 @@ int cleanupCount() { return g_stack ? g_stack->count : -1; }
 
 FormulaLookupScope::FormulaLookupScope() {
     if (g_lookupScopes++ > 0) return;
-    g_follow.stretch = 0;
+    g_direct.stretch = 0;
     Lookups *l = static_cast<Lookups *>(wmalloc2(sizeof(Lookups)));
     l->boxes = messageBoxesShown();
     l->keys = attributeKeyChanges();
@@ -1759,7 +1811,7 @@ FormulaLookupScope::FormulaLookupScope() {
 
 FormulaLookupScope::~FormulaLookupScope() {
     if (--g_lookupScopes > 0) return;
-    g_follow.stretch = 0;
+    g_direct.stretch = 0;
     wfree(g_nameIndexes);
     g_nameIndexes = nullptr;
     Lookups *l = g_lookups;
