@@ -632,12 +632,15 @@ int16_t *idBucket(Lookups *l, const char *id) {
 // first in table order, and how many there are (counted to 2).
 Q9Obj *objectById(Lookups *l, const Env *env, int32_t count, const char *id, int *matches, int32_t *index = nullptr) {
     // The table changes only where the tables are made again anyway; the slots used are checked.
-    if (l->env == env && l->count == count)
-        for (int16_t i = *idBucket(l, id); i >= 0; i = l->next[i])
+    int16_t *slot = nullptr; // the id's bucket in the table as it stands
+    if (l->env == env && l->count == count) {
+        slot = idBucket(l, id);
+        for (int16_t i = *slot; i >= 0; i = l->next[i])
             if (l->objects[i] != env->objTab[i]) {
                 l->env = nullptr;
                 break;
             }
+    }
     if (l->env != env || l->count != count) {
         l->env = env;
         l->count = count;
@@ -659,8 +662,9 @@ Q9Obj *objectById(Lookups *l, const Env *env, int32_t count, const char *id, int
                 l->next[last[*b]] = (int16_t)i;
             last[*b] = (int16_t)i;
         }
+        slot = nullptr;
     }
-    const int16_t first = *idBucket(l, id);
+    const int16_t first = *(slot ? slot : idBucket(l, id));
     *matches = 0;
     for (int16_t i = first; i >= 0 && *matches < 2; i = l->next[i]) ++*matches;
     if (index) *index = first;
@@ -705,19 +709,20 @@ const char *columnAt(const Q9List *list, int32_t i) {
     return a ? a->column : nullptr;
 }
 
-// A name as the tables compare it: its hash (pieceHash's) and its last eight bytes.
+// A name as the tables compare it: its last eight bytes, gathered a character at a time, and a
+// hash of them and its length.
 struct NameKey {
-    uint32_t hash;
     uint64_t tail;
 };
 
-inline void addToKey(NameKey *k, unsigned char c) {
-    k->hash = (k->hash ^ c) * 16777619u;
-    k->tail = k->tail << 8 | c;
+inline void addToKey(NameKey *k, unsigned char c) { k->tail = k->tail << 8 | c; }
+
+inline uint32_t keyHash(const NameKey &k, std::size_t length) {
+    return (uint32_t)(((k.tail ^ length) * 0x9E3779B97F4A7C15ull) >> 40);
 }
 
 Q9_INLINE NameKey keyOf(const char *name, std::size_t length) {
-    NameKey k{2166136261u, 0};
+    NameKey k{0};
     for (std::size_t i = 0; i < length; ++i) addToKey(&k, (unsigned char)name[i]);
     return k;
 }
@@ -726,7 +731,7 @@ Q9_INLINE NameKey keyOf(const char *name, std::size_t length) {
 // bytes before the last eight are compared with the column as it stands: a column's text may
 // move when its record's texts are laid anew, but it keeps its bytes while the table holds.
 Q9_INLINE int8_t *nameBucket(NameIndex *x, const char *name, std::size_t length, const NameKey &k) {
-    for (uint32_t i = k.hash & (NAME_BUCKETS - 1);; i = (i + 1) & (NAME_BUCKETS - 1)) {
+    for (uint32_t i = keyHash(k, length) & (NAME_BUCKETS - 1);; i = (i + 1) & (NAME_BUCKETS - 1)) {
         int8_t &b = x->bucket[i];
         if (b < 0) return &b;
         if (x->length[b] == length && x->tail[b] == k.tail &&
@@ -741,7 +746,7 @@ void makeNameIndex(NameIndex *x, const Q9List *list) {
     for (uint32_t i = 0; i < list->count; ++i) {
         const char *column = columnAt(list, (int32_t)i);
         if (!column) continue;
-        NameKey k{2166136261u, 0};
+        NameKey k{0};
         std::size_t n = 0;
         for (; column[n]; ++n) addToKey(&k, (unsigned char)column[n]);
         if (n > NAME_LONGEST) {
@@ -928,16 +933,17 @@ Q9_INLINE bool directOperand(DirectObject *d, const char *start, std::size_t len
 bool directSum(const char *formula, DirectObject *d, std::size_t size, int32_t *sum) {
     // The general road cuts each argument to the caller's room before reading it: a smaller
     // room goes that way.
-    if (size < FORMULA_TEXT_SIZE || std::strncmp(formula, "#sum ", 5) != 0 || std::strchr(formula, '"') ||
-        strnlen(formula, FORMULA_TEXT_SIZE) >= FORMULA_TEXT_SIZE)
-        return false;
+    // A quote anywhere, or a text long enough to be cut, goes that way too: seen as it is read.
+    if (size < FORMULA_TEXT_SIZE || !sameBytes(formula, "#sum ", 5)) return false;
     uint32_t total = 0;
     int pieces = 1;
-    for (const char *p = formula + 5;;) {
+    const char *p = formula + 5;
+    for (;;) {
         while (*p == ' ') ++p;
         if (!*p) break;
         const char *start = p;
-        while (*p && *p != ' ') ++p;
+        for (; *p && *p != ' '; ++p)
+            if (*p == '"') return false;
         if (++pieces >= FORMULA_HASH_ARGUMENTS) return false;
         const std::size_t length = (std::size_t)(p - start);
         int32_t value = 0;
@@ -958,7 +964,7 @@ bool directSum(const char *formula, DirectObject *d, std::size_t size, int32_t *
         }
         total += (uint32_t)value;
     }
-    if (pieces <= 1) return false;
+    if (pieces <= 1 || (std::size_t)(p - formula) >= FORMULA_TEXT_SIZE) return false;
     *sum = wrapped(total); // a number's text fits the room of a sum
     return true;
 }
@@ -1046,7 +1052,7 @@ bool directOperatorForm(const FormulaPieces &x, DirectObject *d, int32_t *value)
 Q9_INLINE uint8_t scanShapeOperand(const char *start, std::size_t *length, NameKey *k) {
     const char *p = start;
     uint8_t c;
-    *k = NameKey{2166136261u, 0};
+    *k = NameKey{0};
     if (*p == '$')
         for (++p; !(c = charClass(*p)); ++p) addToKey(k, (unsigned char)*p);
     else
@@ -1071,7 +1077,7 @@ Q9_INLINE int commonShape(const char *formula, DirectObject *d, int32_t *value) 
     if (!*p || !operatorCharacter(p[1]) || p[2] != ' ' || charClass(p[3]) == PIECE_END) return SHAPE_OTHER;
     const char op = p[1], *second = p + 3;
     // An operator inside the second piece is a character like any other there.
-    NameKey secondKey{2166136261u, 0};
+    NameKey secondKey{0};
     p = second;
     if (*p == '$')
         for (++p; charClass(*p) != PIECE_END; ++p) addToKey(&secondKey, (unsigned char)*p);
@@ -1130,11 +1136,17 @@ bool calculateDirectly(attribute *a, Q9Obj *object, char *result, std::size_t si
     int32_t value = 0;
     if (const int shape = commonShape(formula, d, &value); shape != SHAPE_VALUE) {
         if (shape == SHAPE_DECLINED) return false;
-        FormulaPieces pieces;
-        readPieces(formula, &pieces);
-        const bool binary = pieces.binary >= 0 ? pieces.binary != 0 : isBinaryFormula(formula) != 0;
-        if (!(binary ? directOperatorForm(pieces, d, &value) : formula[0] == '#' && directSum(formula, d, size, &value)))
-            return false;
+        // A "#" formula is most likely a sum: its form is told without reading its pieces.
+        const bool hash = formula[0] == '#', binary = hash && isBinaryFormula(formula);
+        if (hash && !binary) {
+            if (!directSum(formula, d, size, &value)) return false;
+        } else {
+            FormulaPieces pieces;
+            readPieces(formula, &pieces);
+            if (!(binary || (pieces.binary >= 0 ? pieces.binary != 0 : isBinaryFormula(formula) != 0)) ||
+                !directOperatorForm(pieces, d, &value))
+                return false;
+        }
     }
     storeNumber(a, value, result, size);
     a->flags |= ATTR_PRESENT;
