@@ -288,6 +288,9 @@ TEST_F(Formulas, RowsGiveWhatTheGeneralEvaluatorsGive) {
         {"A", "5"},   {"B", "-7"},         {"Z", "-0"},        {"T", "\t\t12"},  {"TXT", "abc"},
         {"E", ""},    {"MAX", "2147483647"}, {"ST", " 4 "},      {"NP", "=1 + 1"}, {"NF", "=$A * 3"},
         {"N9", "+009x"},
+        {"D9", "123456789"}, {"D10", "1234567890"}, {"NEG9", "-999999999"},
+        // Names of one length and the same last eight characters.
+        {"ABCDEFGHIJ", "3"}, {"XBCDEFGHIJ", "4"},
     };
     for (const auto &v : values) row(p, v.column, v.text);
     row(p, "LONG", (tabs + "5").c_str());
@@ -297,7 +300,11 @@ TEST_F(Formulas, RowsGiveWhatTheGeneralEvaluatorsGive) {
     const char *const operands[] = {"$A",  "$B",    "$Z",   "$T",   "$TXT", "$E",     "$MAX", "$ST",
                                     "$NP", "$NF",   "$N9",  "$LONG", "$q2.X", "$q2.NO", "$no.X", "$NONE",
                                     "5",   "-3",    "+0",   "007",  "12abc", "x",     "\t4",  "-",
-                                    "99999999999", "0", "-0", "+",  "\"1\"", "$p1.A"};
+                                    "99999999999", "0", "-0", "+",  "\"1\"", "$p1.A",
+                                    // nine digits are read at once, ten go the careful way
+                                    "$D9", "$D10", "$NEG9", "123456789", "-123456789", "1234567890",
+                                    "2147483648", "-2147483648", "0000000005", "+12",
+                                    "$ABCDEFGHIJ", "$XBCDEFGHIJ", "$YBCDEFGHIJ", "$BCDEFGHIJ", "$AABCDEFGHIJ"};
     const char *const ops[] = {"+", "-", "*", "/", "%", "="};
     const int nOperands = sizeof operands / sizeof *operands;
     uint32_t seed = 12345;
@@ -314,10 +321,10 @@ TEST_F(Formulas, RowsGiveWhatTheGeneralEvaluatorsGive) {
             formula = "#sum";
             for (int k = 1 + next(4); k > 0; --k) formula += std::string(next(5) ? " " : "  ") + operands[next(nOperands)];
         } else {
-            formula = std::string(operands[next(nOperands)]) + (next(8) ? " " : "  ") + ops[next(6)] + " " +
-                      operands[next(nOperands)];
+            formula = std::string(operands[next(nOperands)]) + (next(8) ? " " : "  ") + ops[next(6)] +
+                      (next(8) ? " " : "  ") + operands[next(nOperands)];
             if (next(10) == 0) formula = " " + formula;
-            if (next(10) == 0) formula += " 1";
+            if (next(10) == 0) formula += next(2) ? " 1" : "  ";
         }
         deleteObjAttr(p, "F");
         attribute *f = row(p, "F", ("=" + formula).c_str());

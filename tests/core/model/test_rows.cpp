@@ -381,6 +381,23 @@ TEST_F(RowFormulas, DepthLimitAt255And256ThroughRecalculation) {
     EXPECT_EQ(t.boxes.size(), 1u);
 }
 
+// A result is compared with the value its row holds while it is written: a held value that differs
+// anywhere, is longer or shorter, is replaced; one that is the same stays.
+TEST_F(RowFormulas, AResultReplacesAHeldValueThatDiffersAnywhere) {
+    Process *p = process("p1");
+    row(p, "A", "5");
+    row(p, "F", "=$A + 118");
+    attribute *f = findObjAttr("F", p);
+    for (const char *held : {"12", "1234", "124", "0123", "123 ", "-123", "", "123"}) {
+        setAttributeText(f, ATTR_TEXT_VALUE, held);
+        f->flags &= ~(uint32_t)ATTR_PRESENT;
+        EXPECT_EQ(recalc_object_attributes(p), 1) << held;
+        EXPECT_STREQ(f->value, "123") << held;
+        EXPECT_TRUE(f->flags & ATTR_PRESENT) << held;
+    }
+    EXPECT_TRUE(t.boxes.empty());
+}
+
 // What a property window does before it lists an object's rows: only that object's formulas
 // without a value are computed, and one that cannot be becomes "***".
 TEST_F(RowFormulas, OneObjectsFormulasWithoutValueAreComputed) {
@@ -493,8 +510,8 @@ TEST_F(RowFormulas, OwnNamesInAScopeAnswerAsTheListScanDoes) {
     EXPECT_TRUE(t.boxes.empty());
 }
 
-// Names that share a length, a prefix or a bucket, repeated names, and a list past the tables'
-// size: every reference in a scope, straight or the general way, finds the row the scan finds.
+// Names that share a length, a prefix, an ending or a bucket, repeated names, and a list past the
+// tables' size: every reference in a scope, straight or the general way, finds the row the scan finds.
 TEST_F(RowFormulas, NamesInAScopeAnswerAsTheScanOverManyRows) {
     for (int variant = 0; variant < 40; ++variant) {
         const int rows = variant % 8 ? 64 : 65;
@@ -502,9 +519,11 @@ TEST_F(RowFormulas, NamesInAScopeAnswerAsTheScanOverManyRows) {
         std::vector<std::string> names;
         for (int i = 1; (int)p->attributes->count < rows - 1; ++i) { // F makes the rows
             const int k = i * 7 + variant * 13;
-            const std::string name = variant % 4 == 3 // names that are prefixes of each other
-                                         ? std::string((std::size_t)(k % 37 + 1), 'N')
-                                         : std::string(1, (char)('A' + k % 5)) + (k % 3 ? std::to_string(k % 23) : "");
+            const std::string name =
+                variant % 4 == 3   ? std::string((std::size_t)(k % 37 + 1), 'N') // prefixes of each other
+                : variant % 4 == 2 ? std::string(1, (char)('A' + k % 5)) + std::string((std::size_t)(k % 3), 'x') +
+                                         "ABCDEFGH" // one ending, lengths shared
+                                   : std::string(1, (char)('A' + k % 5)) + (k % 3 ? std::to_string(k % 23) : "");
             names.push_back(name);
             row(p, name.c_str(), std::to_string(i).c_str()); // a repeated name keeps its first row
         }
