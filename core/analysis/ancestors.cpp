@@ -2,6 +2,7 @@
 // question asked before reports over many marked objects.
 #include "analysis/ancestors.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "frame/diag.h"
@@ -18,6 +19,11 @@ struct Walk {
     Env *env = nullptr;
     Q9Obj *visited[WALK_VISITED_MAX] = {};
     int count = 0;
+    // The visited objects again as an open-addressed set, so a walk over many objects does not
+    // scan the whole table at every step.
+    static constexpr int kSeenSlots = 2 * WALK_VISITED_MAX;
+    static_assert((kSeenSlots & (kSeenSlots - 1)) == 0, "the probe wraps by a mask");
+    const Q9Obj *seen[kSeenSlots] = {};
     // One letter per level: a chain of every visited object is the deepest label.
     char label[WALK_VISITED_MAX + 1] = {};
     int depth = 0;
@@ -25,11 +31,14 @@ struct Walk {
 };
 Walk g;
 
-bool isVisited(const Q9Obj *object) {
-    for (int i = 0; i < g.count; ++i)
-        if (g.visited[i] == object) return true;
-    return false;
+int seenSlot(const Q9Obj *object) {
+    uint64_t h = (uint64_t)(uintptr_t)object * 0x9E3779B97F4A7C15ull;
+    int slot = (int)(h >> 40) & (Walk::kSeenSlots - 1);
+    while (g.seen[slot] && g.seen[slot] != object) slot = (slot + 1) & (Walk::kSeenSlots - 1);
+    return slot;
 }
+
+bool isVisited(const Q9Obj *object) { return g.seen[seenSlot(object)] == object; }
 
 bool walked(const Q9Obj *object) {
     return object && (object->id == PROCESS_Q9 || object->id == STORE_Q9 || object->id == RESOURCE_Q9);
@@ -62,6 +71,7 @@ int visit(Q9Obj *object, char letter, bool successors) {
     g.label[g.depth] = 0;
     int index = g.count;
     g.visited[g.count++] = object;
+    g.seen[seenSlot(object)] = object;
     markVisited(object);
     if (g.labels) {
         // The list grows one line per visited object, so line i is object i's label.
@@ -88,6 +98,7 @@ void beginAncestorWalk(Env *env) {
     strlist_create(&g.labels, WALK_VISITED_MAX);
     g.env = env;
     g.count = 0;
+    std::memset(g.seen, 0, sizeof g.seen);
     g.depth = 0;
     g.label[0] = 0;
 }

@@ -317,7 +317,7 @@ int prepareObject(Run &r, Q9Obj *o) {
             }
             id = findIn(list, name);
         }
-        b = findIn(list, bName);
+        // b stays where it was found: a record appended after it does not move it.
         changed |= followDeviation(id, b);
     }
 
@@ -455,11 +455,7 @@ int evaluatedRow(Q9Obj *o, const char *aspect, Q9List *row, Q9List *all) {
             all->elements[i] = nullptr;
         }
         if (!hasId) {
-            if (const char *id = idOf(o)) {
-                char entry[ROW_ENTRY_SIZE];
-                make_namedstring(entry, sizeof entry, "ID", id);
-                lons_appendCopy(row, entry);
-            }
+            if (const char *id = idOf(o)) lons_appendNamed(row, "ID", id, ROW_ENTRY_SIZE);
         }
     }
     while (all->count > 0) wfree(poplist(all));
@@ -483,9 +479,9 @@ bool isChanged(const Run &r, const Q9Obj *o) {
     return false;
 }
 
+// As add_named_value makes it, written straight into the entry's block.
 void addNamed(Q9List *row, const char *key, const char *value) {
-    char buffer[ROW_ENTRY_SIZE];
-    add_named_value(buffer, sizeof buffer, key, value, row);
+    if (value && *value) lons_appendNamed(row, translate(key), value, ROW_ENTRY_SIZE);
 }
 
 const char *shortDesignation(Q9Obj *o) {

@@ -65,6 +65,9 @@ char *los_join(const Q9List *list, char *buffer, std::size_t size, char separato
 // name=value cut to size-1 characters. A name of size-1 characters or more ends the process
 // (message on stderr, exit code 1).
 char *make_namedstring(char *buffer, std::size_t size, const char *name, const char *value);
+// Appends to the row, in one block, the copy of what make_namedstring writes into a buffer of
+// that size (ending the process where it does); the result of the append. Nothing without a row.
+uint32_t lons_appendNamed(Q9List *row, const char *name, const char *value, std::size_t size);
 // The character after the first '=', or NULL. No copy.
 const char *ns_value(const char *text);
 char *ns_value(char *text);

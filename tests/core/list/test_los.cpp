@@ -220,10 +220,18 @@ TEST_F(StringLists, NamedStringsAreCutToTheBuffer) {
         {"KEY", "v", 5, "KEY="},
         {"Färg", "röd", 64, "Färg=röd"},
     };
+    Q9List *row = lons_create(2);
     for (const Case &c : cases) {
         char buffer[64];
         EXPECT_STREQ(make_namedstring(buffer, c.size, c.name, c.value), c.expected);
+        // Appended straight into its block: the same text, one block more.
+        const int blocks = wallocCount();
+        lons_appendNamed(row, c.name, c.value, c.size);
+        EXPECT_EQ(wallocCount(), blocks + 1);
+        EXPECT_STREQ(static_cast<const char *>(row->elements[row->count - 1]), c.expected);
     }
+    EXPECT_EQ(lons_appendNamed(nullptr, "KEY", "v", 8), 0u);
+    lons_freeDeep(row);
 }
 
 TEST_F(StringLists, ANameThatDoesNotFitEndsTheProcess) {
@@ -240,6 +248,17 @@ TEST_F(StringLists, ANameThatDoesNotFitEndsTheProcess) {
         } catch (const HostExit &e) {
             EXPECT_EQ(e.code, 1);
         }
+        Q9List *row = lons_create(2);
+        const int blocks = wallocCount();
+        try {
+            lons_appendNamed(row, c.name, "v", c.size);
+            ADD_FAILURE() << "no end for an entry of " << c.name;
+        } catch (const HostExit &e) {
+            EXPECT_EQ(e.code, 1);
+        }
+        EXPECT_EQ(wallocCount(), blocks);
+        EXPECT_EQ(row->count, 0u);
+        lons_freeDeep(row);
     }
     EXPECT_TRUE(t.boxes.empty());
 }
