@@ -2,6 +2,7 @@
 #include "output/xml.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -341,6 +342,10 @@ int workOutAttributes(Env *env, Q9Obj *o, bool forget) {
 } // namespace
 
 void xmlWriteAttributes(Q9Obj *o, XmlSink *sink) {
+    static constexpr XmlRun kOpen = xmlAttributeTagRun(3, "attribute", "name"), kClose = xmlTagRun(3, "attribute", true);
+    static constexpr XmlSimpleMarkup kKey = xmlSimpleMarkup(4, "key"), kFormula = xmlSimpleMarkup(4, "formula"),
+                                     kValue = xmlSimpleMarkup(4, "value"), kType = xmlSimpleMarkup(4, "type"),
+                                     kComment = xmlSimpleMarkup(4, "comment");
     if (!objectAttributeSlot(o)) return;
     xmlWrapperOpen(sink, 2, "attributes");
     const Q9List *list = getQ9ObjAttr(o);
@@ -348,15 +353,9 @@ void xmlWriteAttributes(Q9Obj *o, XmlSink *sink) {
         const attribute *a = static_cast<const attribute *>(list->elements[i]);
         if (!a) continue;
         const char *key = a->column ? a->column : "";
-        xmlTabs(sink, 3);
-        xmlTagWithAttr(sink, "attribute", "name", key);
-        xmlLineEnd(sink);
-        xmlSimple(sink, 4, "key", key);
-        if (a->formula) xmlSimple(sink, 4, "formula", a->formula);
-        if (a->value) xmlSimple(sink, 4, "value", a->value);
-        if (a->sort) xmlSimple(sink, 4, "type", a->sort);
-        if (a->comment) xmlSimple(sink, 4, "comment", a->comment);
-        xmlWrapperClose(sink, 3, "attribute");
+        const XmlChild children[] = {
+            {&kKey, key}, {&kFormula, a->formula}, {&kValue, a->value}, {&kType, a->sort}, {&kComment, a->comment}};
+        xmlElementOfSimples(sink, kOpen, key, children, 5, kClose);
     }
     xmlWrapperClose(sink, 2, "attributes");
 }
@@ -505,8 +504,12 @@ int xmlWriteFile(Env *env, const char *path) {
     if (!file) return XML_CANNOT_OPEN;
     XmlSink *sink = static_cast<XmlSink *>(wmalloc2(sizeof(XmlSink)));
     xmlSinkInit(sink, writeToFile, file);
+    // Few write calls for a large document; the sink's own buffer where there is no room.
+    char *buffer = static_cast<char *>(std::malloc(XML_FILE_BUFFER));
+    xmlSinkLend(sink, buffer, XML_FILE_BUFFER);
     const int written = xmlWriteDiagram(env, sink);
     wfree(sink);
+    std::free(buffer);
     const int closed = std::fclose(file) == 0;
     if (written && closed) return XML_WRITTEN;
     host().removeFile(path);
