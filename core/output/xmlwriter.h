@@ -141,6 +141,14 @@ constexpr XmlSimpleMarkup xmlSimpleMarkup(int depth, const char *name) {
     return m;
 }
 
+// A wrapper's open and close lines.
+struct XmlWrapperMarkup {
+    XmlRun open, close;
+};
+constexpr XmlWrapperMarkup xmlWrapperMarkup(int depth, const char *name) {
+    return XmlWrapperMarkup{xmlTagRun(depth, name, false), xmlTagRun(depth, name, true)};
+}
+
 // The run's bytes.
 void xmlRun(XmlSink *sink, const XmlRun &run);
 // xmlSimple and xmlSimpleInt with the markup worked out already.
