@@ -471,14 +471,18 @@ void xmlWritePerson(XmlSink *sink, const Q9List *person, int32_t stamp, const ch
         xmlSimpleMarkup(3, "email")};
     if (!person) return;
     // A person list always holds its ten fields: it is empty when none has a value.
+    const char *values[ROLE_CONTACT_FIELDS];
+    const uint32_t fields = person->count < (uint32_t)ROLE_CONTACT_FIELDS ? person->count : (uint32_t)ROLE_CONTACT_FIELDS;
     bool any = false;
-    for (uint32_t i = 0; i < person->count && i < (uint32_t)ROLE_CONTACT_FIELDS; ++i)
-        if (*listValueOrEmpty(textAt(person, i))) any = true;
+    for (uint32_t i = 0; i < fields; ++i) {
+        values[i] = listValueOrEmpty(textAt(person, i));
+        any = any || *values[i];
+    }
     if (!any) return;
     xmlWrapperOpen(sink, 2, name);
     xmlWriteDate(sink, stamp);
-    for (uint32_t i = 0; i < person->count && i < (uint32_t)ROLE_CONTACT_FIELDS; ++i)
-        if (const char *v = listValueOrEmpty(textAt(person, i)); *v) xmlSimpleMarked(sink, kFields[i], v);
+    for (uint32_t i = 0; i < fields; ++i)
+        if (*values[i]) xmlSimpleMarked(sink, kFields[i], values[i]);
     xmlWrapperClose(sink, 2, name);
 }
 

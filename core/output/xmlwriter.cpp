@@ -1,6 +1,7 @@
 // xmlwriter.cpp: the sink, the escaping and the element shapes of the XML export. Each piece
 // is written straight into the sink's buffer once room for its longest form is made there, so
-// a line costs a few bounded copies and no call per character.
+// a line costs a few bounded copies and no call per character; markup the program is built
+// with is copied as whole runs, and a whole element of simple children is one piece.
 #include "output/xmlwriter.h"
 
 #include <cstdio>
@@ -141,7 +142,7 @@ inline Q9_XML_INLINE char *putEscaped(char *out, const char *text, std::size_t n
     }
     return out;
 }
-static_assert(kClasses.of[0] & 4 && kClasses.of[0] & 8, "the escape stops at the end of a text");
+static_assert((kClasses.of[0] & 12) == 12, "the escape stops at the end of a text");
 
 // Texts escaped in a piece whose longest form fits the buffer's free room need not be measured
 // first: the piece is bounded by XML_VALUE_MAX characters a text and the escape stops at each
