@@ -392,24 +392,31 @@ void xmlSimpleIntMarked(XmlSink *sink, const XmlSimpleMarkup &markup, long long 
 void xmlElementOfSimples(XmlSink *sink, const XmlRun &open, const char *value, const XmlChild *children, int count,
                          const XmlRun &close) {
     if (count > XML_MOST_CHILDREN) count = XML_MOST_CHILDREN;
-    const bool unmeasured = longestFits(sink, kMostOfSimples);
-    std::size_t lengths[XML_MOST_CHILDREN];
-    const std::size_t vn = textLength(unmeasured, value);
-    std::size_t bound = 2 * XML_RUN_MAX + kLongestEscape * vn + 4;
-    for (int i = 0; i < count; ++i) {
-        lengths[i] = textLength(unmeasured, children[i].value);
-        if (children[i].value) bound += 2 * XML_RUN_MAX + kLongestEscape * lengths[i];
+    // Where the longest form fits, the texts go unmeasured (each escape stops at its text's end).
+    std::size_t measured[XML_MOST_CHILDREN + 1];
+    const std::size_t *lengths = nullptr;
+    char *out;
+    if (longestFits(sink, kMostOfSimples)) {
+        out = sink->buffer + sink->used;
+    } else {
+        measured[0] = textLength(false, value);
+        std::size_t bound = 2 * XML_RUN_MAX + kLongestEscape * measured[0] + 4;
+        for (int i = 0; i < count; ++i) {
+            measured[i + 1] = textLength(false, children[i].value);
+            if (children[i].value) bound += 2 * XML_RUN_MAX + kLongestEscape * measured[i + 1];
+        }
+        if (!(out = room(sink, bound))) return;
+        lengths = measured;
     }
-    char *out = room(sink, bound);
-    if (!out) return;
     out = putRun(out, open);
-    out = putEscaped(out, value, vn, 1);
+    out = putEscaped(out, value, lengths ? lengths[0] : textLength(true, value), 1);
     std::memcpy(out, "\">\r\n", 4);
     out += 4;
     for (int i = 0; i < count; ++i) {
-        if (!children[i].value) continue;
+        const char *v = children[i].value;
+        if (!v) continue;
         out = putRun(out, children[i].markup->open);
-        out = putEscaped(out, children[i].value, lengths[i], 0);
+        out = putEscaped(out, v, lengths ? lengths[i + 1] : (std::size_t)XML_VALUE_MAX, 0);
         out = putRun(out, children[i].markup->close);
     }
     wrote(sink, putRun(out, close));
