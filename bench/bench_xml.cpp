@@ -1,9 +1,9 @@
 // bench_xml: the XML export of 127 processes and of the 254-object diagram, 40 attributes per
 // object (every fourth a formula, some reaching into the object before), each beside a plain
-// write of the same bytes to a file in the same run, so that the growth with the objects shows;
-// then the allocator's blocks at that size and how many rows an import can still add before it
-// stops with its box (the blocks of a diagram with every text the reader takes are
-// bench_reader's).
+// write of the same bytes to a file in the same run, so that the growth with the objects shows,
+// and the export's formula work alone beside the same write, for its share; then the
+// allocator's blocks at that size and how many rows an import can still add before it stops
+// with its box (the blocks of a diagram with every text the reader takes are bench_reader's).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +17,7 @@
 #include "model/attribute.h"
 #include "model/formula.h"
 #include "model/objects.h"
+#include "model/rows.h"
 #include "output/import.h"
 #include "output/xml.h"
 
@@ -73,16 +74,30 @@ bool exportBesideWrite(Env *env, const std::string &folder, const char *what) {
     if (xmlWriteFile(env, exported.c_str()) != XML_WRITTEN) return false;
     const std::string bytes = readAll(exported);
     bool written = true;
+    const auto plainWrite = [&](int) {
+        FILE *f = std::fopen(plain.c_str(), "wb");
+        written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && written;
+        if (f) std::fclose(f);
+    };
     const bench::Timing t = bench::timeAgainst(
         kRounds, kRuns, [&](int) { written = xmlWriteFile(env, exported.c_str()) == XML_WRITTEN && written; },
-        [&](int) {
-            FILE *f = std::fopen(plain.c_str(), "wb");
-            written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && written;
-            if (f) std::fclose(f);
-        });
+        plainWrite);
     char row[96];
     std::snprintf(row, sizeof row, "xmlWriteFile, %s (%zu KiB)", what, bytes.size() / 1024);
     bench::printRow(row, t, "fwrite of the same bytes to a new file", kGoal);
+    // What the export asks of the formula engine where the formulas evaluate alike: the check,
+    // then each object's attributes worked out once after every formula is forgotten.
+    const bench::Timing formulas = bench::timeAgainst(
+        kRounds, kRuns,
+        [&](int) {
+            FormulaLookupScope lookups;
+            formulasEvaluateAlike(env);
+            invalidateFormulaAttrs(env->objTab, env->nextObj);
+            for (int i = 0; i < env->nextObj; ++i)
+                if (Q9List *attributes = getQ9ObjAttr(env->objTab[i])) evaluateAttributes(attributes, env->objTab[i]);
+        },
+        plainWrite);
+    bench::printRow("  of which its formula work alone", formulas, "the same fwrite");
     std::remove(exported.c_str());
     std::remove(plain.c_str());
     return written;

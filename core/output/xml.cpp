@@ -2,6 +2,7 @@
 #include "output/xml.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -40,6 +41,8 @@ const char *elementName(int kind) {
     default: return nullptr;
     }
 }
+
+constexpr XmlSimpleMarkup kDesignation = xmlSimpleMarkup(2, "designation");
 
 bool nothingWritten(int kind) { return kind == MARGIN_Q9 || kind == 6; }
 
@@ -141,7 +144,7 @@ void writeKindFlags(Q9Obj *o, const role_record &r, XmlSink *sink) {
 void xmlWriteProperties(Q9Obj *o, XmlSink *sink) {
     const role_record &r = *get_object_role_record(o);
     xmlWriteDate(sink, r.lastChange);
-    xmlSimple(sink, 2, "designation", r.shortDesignation);
+    xmlSimpleMarked(sink, kDesignation, r.shortDesignation);
     writeDocRefs(r, sink);
     xmlWriteText(r.shortText, "summary", sink);
     xmlWriteText(r.freeText, "text", sink);
@@ -155,7 +158,7 @@ void xmlWriteProperties(Q9Obj *o, XmlSink *sink) {
 void xmlWriteTextProperties(Q9Obj *o, XmlSink *sink) {
     const text_record &t = *get_object_text_record(o);
     xmlWriteDate(sink, t.lastChange);
-    xmlSimple(sink, 2, "designation", t.designation);
+    xmlSimpleMarked(sink, kDesignation, t.designation);
     xmlWriteText(t.lines, "text", sink);
     xmlSimpleIfSet(sink, 2, "picture", t.picture);
 }
@@ -163,25 +166,41 @@ void xmlWriteTextProperties(Q9Obj *o, XmlSink *sink) {
 namespace {
 
 // ---- coordinates --------------------------------------------------------------------------------
-void writePoint(XmlSink *sink, int depth, const char *name, int32_t x, int32_t y) {
-    xmlWrapperOpen(sink, depth, name);
-    xmlSimpleInt(sink, depth + 1, "x", x, 1);
-    xmlSimpleInt(sink, depth + 1, "y", y, 1);
-    xmlWrapperClose(sink, depth, name);
+struct PointMarkup {
+    XmlWrapperMarkup wrapper;
+    XmlSimpleMarkup x, y;
+};
+constexpr PointMarkup pointMarkup(int depth, const char *name) {
+    return PointMarkup{xmlWrapperMarkup(depth, name), xmlSimpleMarkup(depth + 1, "x"), xmlSimpleMarkup(depth + 1, "y")};
+}
+// A link's ends and a segment's, one level deeper.
+constexpr PointMarkup kLinkStart = pointMarkup(3, "start"), kLinkEnd = pointMarkup(3, "end"),
+                      kSegmentStart = pointMarkup(4, "start"), kSegmentEnd = pointMarkup(4, "end");
+constexpr XmlWrapperMarkup kThigh = xmlWrapperMarkup(3, "thigh"), kCalf = xmlWrapperMarkup(3, "calf"),
+                           kFoot = xmlWrapperMarkup(3, "foot"), kBody = xmlWrapperMarkup(3, "body"),
+                           kCoordinates = xmlWrapperMarkup(2, "coordinates");
+constexpr XmlSimpleMarkup kLeft = xmlSimpleMarkup(3, "left"), kTop = xmlSimpleMarkup(3, "top"),
+                          kRight = xmlSimpleMarkup(3, "right"), kBottom = xmlSimpleMarkup(3, "bottom");
+
+void writePoint(XmlSink *sink, const PointMarkup &m, int32_t x, int32_t y) {
+    xmlRun(sink, m.wrapper.open);
+    xmlSimpleIntMarked(sink, m.x, x, 1);
+    xmlSimpleIntMarked(sink, m.y, y, 1);
+    xmlRun(sink, m.wrapper.close);
 }
 
-void writeSegment(XmlSink *sink, const char *name, Q9Point a, Q9Point b) {
-    xmlWrapperOpen(sink, 3, name);
-    writePoint(sink, 4, "start", a.x, a.y);
-    writePoint(sink, 4, "end", b.x, b.y);
-    xmlWrapperClose(sink, 3, name);
+void writeSegment(XmlSink *sink, const XmlWrapperMarkup &m, Q9Point a, Q9Point b) {
+    xmlRun(sink, m.open);
+    writePoint(sink, kSegmentStart, a.x, a.y);
+    writePoint(sink, kSegmentEnd, b.x, b.y);
+    xmlRun(sink, m.close);
 }
 
 void writeRectangle(XmlSink *sink, const Q9Rect &r) {
-    xmlSimpleInt(sink, 3, "left", r.left, 1);
-    xmlSimpleInt(sink, 3, "top", r.top, 1);
-    xmlSimpleInt(sink, 3, "right", r.right, 1);
-    xmlSimpleInt(sink, 3, "bottom", r.bottom, 1);
+    xmlSimpleIntMarked(sink, kLeft, r.left, 1);
+    xmlSimpleIntMarked(sink, kTop, r.top, 1);
+    xmlSimpleIntMarked(sink, kRight, r.right, 1);
+    xmlSimpleIntMarked(sink, kBottom, r.bottom, 1);
 }
 
 void writeSignalRoute(const Signal *s, XmlSink *sink) {
@@ -194,12 +213,12 @@ void writeSignalRoute(const Signal *s, XmlSink *sink) {
     }
     const int source = s->source ? s->source->id : 0;
     if (source == EVENT_Q9 || source == TERMINAL_Q9 || source == REFERENCE_Q9) {
-        writeSegment(sink, "body", p[1], p[3]);
-        writeSegment(sink, "thigh", p[3], p[4]);
-        writeSegment(sink, "calf", p[4], p[6]);
+        writeSegment(sink, kBody, p[1], p[3]);
+        writeSegment(sink, kThigh, p[3], p[4]);
+        writeSegment(sink, kCalf, p[4], p[6]);
     } else if (source == PROCESS_Q9) {
-        writeSegment(sink, "thigh", p[3], p[5]);
-        writeSegment(sink, "calf", p[5], p[6]);
+        writeSegment(sink, kThigh, p[3], p[5]);
+        writeSegment(sink, kCalf, p[5], p[6]);
     }
 }
 
@@ -207,7 +226,7 @@ void writeSignalRoute(const Signal *s, XmlSink *sink) {
 
 void xmlWriteCoordinates(Q9Obj *o, XmlSink *sink) {
     if (o->id == TEXTNOTE_Q9) return;
-    xmlWrapperOpen(sink, 2, "coordinates");
+    xmlRun(sink, kCoordinates.open);
     switch (o->id) {
     case PROCESS_Q9: writeRectangle(sink, static_cast<Process *>(o)->mRect); break;
     case BORDER_Q9: writeRectangle(sink, static_cast<Border *>(o)->mRect); break;
@@ -217,29 +236,42 @@ void xmlWriteCoordinates(Q9Obj *o, XmlSink *sink) {
     case REFERENCE_Q9: writeRectangle(sink, static_cast<Reference *>(o)->mRect); break;
     case PIPE_Q9: {
         const Pipe *f = static_cast<Pipe *>(o);
-        writeSegment(sink, "thigh", f->mK[0], f->mK[1]);
-        writeSegment(sink, "calf", f->mK[1], f->mK[2]);
-        writeSegment(sink, "foot", f->mK[2], f->mK[3]);
+        writeSegment(sink, kThigh, f->mK[0], f->mK[1]);
+        writeSegment(sink, kCalf, f->mK[1], f->mK[2]);
+        writeSegment(sink, kFoot, f->mK[2], f->mK[3]);
         break;
     }
     case LINK_Q9: {
         const Link *l = static_cast<Link *>(o);
-        writePoint(sink, 3, "start", l->mx1, l->my1);
-        writePoint(sink, 3, "end", l->mx2, l->my2);
+        writePoint(sink, kLinkStart, l->mx1, l->my1);
+        writePoint(sink, kLinkEnd, l->mx2, l->my2);
         break;
     }
     case SIGNAL_Q9: writeSignalRoute(static_cast<Signal *>(o), sink); break;
     default: break; // a store's wrapper stays empty
     }
-    xmlWrapperClose(sink, 2, "coordinates");
+    xmlRun(sink, kCoordinates.close);
 }
 
 namespace {
 
 // ---- connections --------------------------------------------------------------------------------
+struct ConnectionMarkup {
+    XmlWrapperMarkup wrapper;
+    XmlSimpleMarkup item;
+};
+constexpr ConnectionMarkup connectionMarkup(const char *wrapper, const char *item) {
+    return ConnectionMarkup{xmlWrapperMarkup(2, wrapper), xmlSimpleMarkup(3, item)};
+}
+constexpr ConnectionMarkup kOutSignals = connectionMarkup("outsignals", "outsignal"),
+                           kInSignals = connectionMarkup("insignals", "insignal"),
+                           kOutStreams = connectionMarkup("outstreams", "outstream"),
+                           kInStreams = connectionMarkup("instreams", "instream"),
+                           kInLinks = connectionMarkup("inlinks", "inlink"),
+                           kOutLinks = connectionMarkup("outlinks", "outlink");
+
 struct ConnectionList {
-    const char *wrapper;
-    const char *item;
+    const ConnectionMarkup *markup;
     Q9Obj *const *objects;
     int32_t count;
 };
@@ -249,52 +281,52 @@ int32_t bounded(int32_t n, int32_t max) { return n < 0 ? 0 : n > max ? max : n; 
 // The lists of the kind in writing order; returns how many.
 int connectionLists(Q9Obj *o, ConnectionList out[5]) {
     int n = 0;
-    auto add = [&](const char *wrapper, const char *item, Q9Obj *const *objects, int32_t count, int32_t max) {
-        out[n++] = ConnectionList{wrapper, item, objects, bounded(count, max)};
+    auto add = [&](const ConnectionMarkup &markup, Q9Obj *const *objects, int32_t count, int32_t max) {
+        out[n++] = ConnectionList{&markup, objects, bounded(count, max)};
     };
     switch (o->id) {
     case PROCESS_Q9: {
         Process *p = static_cast<Process *>(o);
-        add("outsignals", "outsignal", p->outSignals, p->outSignalCount, Q9_CONN_MAX);
-        add("insignals", "insignal", p->inSignals, p->inSignalCount, Q9_CONN_MAX);
-        add("outstreams", "outstream", p->outFlows, p->outFlowCount, Q9_CONN_MAX);
-        add("instreams", "instream", p->inFlows, p->inFlowCount, Q9_CONN_MAX);
-        add("inlinks", "inlink", p->links, p->linkCount, Q9_CONN_MAX);
+        add(kOutSignals, p->outSignals, p->outSignalCount, Q9_CONN_MAX);
+        add(kInSignals, p->inSignals, p->inSignalCount, Q9_CONN_MAX);
+        add(kOutStreams, p->outFlows, p->outFlowCount, Q9_CONN_MAX);
+        add(kInStreams, p->inFlows, p->inFlowCount, Q9_CONN_MAX);
+        add(kInLinks, p->links, p->linkCount, Q9_CONN_MAX);
         break;
     }
     case EVENT_Q9: {
         Event *e = static_cast<Event *>(o);
-        add("outsignals", "outsignal", e->outSignals, e->outSignalCount, Q9_CONN_MAX);
+        add(kOutSignals, e->outSignals, e->outSignalCount, Q9_CONN_MAX);
         break;
     }
     case STORE_Q9: {
         Store *s = static_cast<Store *>(o);
-        add("outstreams", "outstream", s->outFlows, s->outFlowCount, Q9_CONN_MAX);
-        add("instreams", "instream", s->inFlows, s->inFlowCount, Q9_CONN_MAX);
+        add(kOutStreams, s->outFlows, s->outFlowCount, Q9_CONN_MAX);
+        add(kInStreams, s->inFlows, s->inFlowCount, Q9_CONN_MAX);
         break;
     }
     case TERMINAL_Q9: {
         Terminal *t = static_cast<Terminal *>(o);
-        add("outsignals", "outsignal", &t->outSignal, t->outSignal ? 1 : 0, 1);
-        add("insignals", "insignal", &t->inSignal, t->inSignal ? 1 : 0, 1);
-        add("outstreams", "outstream", &t->outFlow, t->outFlow ? 1 : 0, 1);
-        add("instreams", "instream", &t->inFlow, t->inFlow ? 1 : 0, 1);
-        add("inlinks", "inlink", &t->inLink, t->inLink ? 1 : 0, 1);
+        add(kOutSignals, &t->outSignal, t->outSignal ? 1 : 0, 1);
+        add(kInSignals, &t->inSignal, t->inSignal ? 1 : 0, 1);
+        add(kOutStreams, &t->outFlow, t->outFlow ? 1 : 0, 1);
+        add(kInStreams, &t->inFlow, t->inFlow ? 1 : 0, 1);
+        add(kInLinks, &t->inLink, t->inLink ? 1 : 0, 1);
         break;
     }
     case RESOURCE_Q9: {
         Resource *r = static_cast<Resource *>(o);
-        add("instreams", "instream", &r->deliveryFlow, r->deliveryFlow ? 1 : 0, 1);
-        add("outlinks", "outlink", r->outLinks, r->outLinkCount, Q9_CONN_MAX);
+        add(kInStreams, &r->deliveryFlow, r->deliveryFlow ? 1 : 0, 1);
+        add(kOutLinks, r->outLinks, r->outLinkCount, Q9_CONN_MAX);
         break;
     }
     case REFERENCE_Q9: {
         Reference *r = static_cast<Reference *>(o);
-        add("outsignals", "outsignal", r->outSignals, r->outSignalCount, Q9_CONN_MAX);
-        add("insignals", "insignal", r->inSignals, r->inSignalCount, Q9_CONN_MAX);
-        add("outstreams", "outstream", r->outFlows, r->outFlowCount, Q9_CONN_MAX);
-        add("instreams", "instream", r->inFlows, r->inFlowCount, Q9_CONN_MAX);
-        add("inlinks", "inlink", r->inLinks, r->inLinkCount, Q9_CONN_MAX);
+        add(kOutSignals, r->outSignals, r->outSignalCount, Q9_CONN_MAX);
+        add(kInSignals, r->inSignals, r->inSignalCount, Q9_CONN_MAX);
+        add(kOutStreams, r->outFlows, r->outFlowCount, Q9_CONN_MAX);
+        add(kInStreams, r->inFlows, r->inFlowCount, Q9_CONN_MAX);
+        add(kInLinks, r->inLinks, r->inLinkCount, Q9_CONN_MAX);
         break;
     }
     default: break;
@@ -312,10 +344,10 @@ void xmlWriteConnections(Q9Obj *o, XmlSink *sink) {
         int present = 0;
         for (int32_t k = 0; k < l.count; ++k) present += l.objects[k] ? 1 : 0;
         if (!present) continue;
-        xmlWrapperOpen(sink, 2, l.wrapper);
+        xmlRun(sink, l.markup->wrapper.open);
         for (int32_t k = 0; k < l.count; ++k)
-            if (l.objects[k]) xmlSimple(sink, 3, l.item, l.objects[k]->name);
-        xmlWrapperClose(sink, 2, l.wrapper);
+            if (l.objects[k]) xmlSimpleMarked(sink, l.markup->item, l.objects[k]->name);
+        xmlRun(sink, l.markup->wrapper.close);
     }
 }
 
@@ -341,24 +373,23 @@ int workOutAttributes(Env *env, Q9Obj *o, bool forget) {
 } // namespace
 
 void xmlWriteAttributes(Q9Obj *o, XmlSink *sink) {
+    static constexpr XmlWrapperMarkup kAttributes = xmlWrapperMarkup(2, "attributes");
+    static constexpr XmlRun kOpen = xmlAttributeTagRun(3, "attribute", "name"), kClose = xmlTagRun(3, "attribute", true);
+    static constexpr XmlSimpleMarkup kKey = xmlSimpleMarkup(4, "key"), kFormula = xmlSimpleMarkup(4, "formula"),
+                                     kValue = xmlSimpleMarkup(4, "value"), kType = xmlSimpleMarkup(4, "type"),
+                                     kComment = xmlSimpleMarkup(4, "comment");
     if (!objectAttributeSlot(o)) return;
-    xmlWrapperOpen(sink, 2, "attributes");
+    xmlRun(sink, kAttributes.open);
     const Q9List *list = getQ9ObjAttr(o);
     for (uint32_t i = 0; list && i < list->count; ++i) {
         const attribute *a = static_cast<const attribute *>(list->elements[i]);
         if (!a) continue;
         const char *key = a->column ? a->column : "";
-        xmlTabs(sink, 3);
-        xmlTagWithAttr(sink, "attribute", "name", key);
-        xmlLineEnd(sink);
-        xmlSimple(sink, 4, "key", key);
-        if (a->formula) xmlSimple(sink, 4, "formula", a->formula);
-        if (a->value) xmlSimple(sink, 4, "value", a->value);
-        if (a->sort) xmlSimple(sink, 4, "type", a->sort);
-        if (a->comment) xmlSimple(sink, 4, "comment", a->comment);
-        xmlWrapperClose(sink, 3, "attribute");
+        const XmlChild children[] = {
+            {&kKey, key}, {&kFormula, a->formula}, {&kValue, a->value}, {&kType, a->sort}, {&kComment, a->comment}};
+        xmlElementOfSimples(sink, kOpen, key, children, 5, kClose);
     }
-    xmlWrapperClose(sink, 2, "attributes");
+    xmlRun(sink, kAttributes.close);
 }
 
 namespace {
@@ -400,16 +431,20 @@ void xmlWriteDate(XmlSink *sink, int32_t stamp) {
     const std::tm *local = std::localtime(&t);
     if (!local) return;
     const std::tm tm = *local;
-    xmlWrapperOpen(sink, 3, "date");
-    xmlSimpleInt(sink, 4, "year", (long long)tm.tm_year + 1900, 1);
-    xmlSimpleInt(sink, 4, "month", tm.tm_mon + 1, 1);
-    xmlSimpleInt(sink, 4, "day", tm.tm_mday, 1);
-    xmlWrapperOpen(sink, 4, "time");
-    xmlSimpleInt(sink, 5, "hour", tm.tm_hour, 2);
-    xmlSimpleInt(sink, 5, "min", tm.tm_min, 2);
-    xmlSimpleInt(sink, 5, "sec", tm.tm_sec, 2);
-    xmlWrapperClose(sink, 4, "time");
-    xmlWrapperClose(sink, 3, "date");
+    static constexpr XmlWrapperMarkup kDate = xmlWrapperMarkup(3, "date"), kTime = xmlWrapperMarkup(4, "time");
+    static constexpr XmlSimpleMarkup kYear = xmlSimpleMarkup(4, "year"), kMonth = xmlSimpleMarkup(4, "month"),
+                                     kDay = xmlSimpleMarkup(4, "day"), kHour = xmlSimpleMarkup(5, "hour"),
+                                     kMin = xmlSimpleMarkup(5, "min"), kSec = xmlSimpleMarkup(5, "sec");
+    xmlRun(sink, kDate.open);
+    xmlSimpleIntMarked(sink, kYear, (long long)tm.tm_year + 1900, 1);
+    xmlSimpleIntMarked(sink, kMonth, tm.tm_mon + 1, 1);
+    xmlSimpleIntMarked(sink, kDay, tm.tm_mday, 1);
+    xmlRun(sink, kTime.open);
+    xmlSimpleIntMarked(sink, kHour, tm.tm_hour, 2);
+    xmlSimpleIntMarked(sink, kMin, tm.tm_min, 2);
+    xmlSimpleIntMarked(sink, kSec, tm.tm_sec, 2);
+    xmlRun(sink, kTime.close);
+    xmlRun(sink, kDate.close);
 }
 
 void xmlWriteText(const strlist *lines, const char *name, XmlSink *sink) {
@@ -429,18 +464,25 @@ void xmlWriteText(const strlist *lines, const char *name, XmlSink *sink) {
 }
 
 void xmlWritePerson(XmlSink *sink, const Q9List *person, int32_t stamp, const char *name) {
-    static const char *const kFields[ROLE_CONTACT_FIELDS] = {"name", "id",    "section", "address", "zipcode",
-                                                             "city", "phone", "cell",    "fax",     "email"};
+    static constexpr XmlSimpleMarkup kFields[ROLE_CONTACT_FIELDS] = {
+        xmlSimpleMarkup(3, "name"),  xmlSimpleMarkup(3, "id"),    xmlSimpleMarkup(3, "section"),
+        xmlSimpleMarkup(3, "address"), xmlSimpleMarkup(3, "zipcode"), xmlSimpleMarkup(3, "city"),
+        xmlSimpleMarkup(3, "phone"), xmlSimpleMarkup(3, "cell"),  xmlSimpleMarkup(3, "fax"),
+        xmlSimpleMarkup(3, "email")};
     if (!person) return;
     // A person list always holds its ten fields: it is empty when none has a value.
+    const char *values[ROLE_CONTACT_FIELDS];
+    const uint32_t fields = person->count < (uint32_t)ROLE_CONTACT_FIELDS ? person->count : (uint32_t)ROLE_CONTACT_FIELDS;
     bool any = false;
-    for (uint32_t i = 0; i < person->count && i < (uint32_t)ROLE_CONTACT_FIELDS; ++i)
-        if (*listValueOrEmpty(textAt(person, i))) any = true;
+    for (uint32_t i = 0; i < fields; ++i) {
+        values[i] = listValueOrEmpty(textAt(person, i));
+        any = any || *values[i];
+    }
     if (!any) return;
     xmlWrapperOpen(sink, 2, name);
     xmlWriteDate(sink, stamp);
-    for (uint32_t i = 0; i < person->count && i < (uint32_t)ROLE_CONTACT_FIELDS; ++i)
-        xmlSimpleIfSet(sink, 3, kFields[i], listValueOrEmpty(textAt(person, i)));
+    for (uint32_t i = 0; i < fields; ++i)
+        if (*values[i]) xmlSimpleMarked(sink, kFields[i], values[i]);
     xmlWrapperClose(sink, 2, name);
 }
 
@@ -505,8 +547,12 @@ int xmlWriteFile(Env *env, const char *path) {
     if (!file) return XML_CANNOT_OPEN;
     XmlSink *sink = static_cast<XmlSink *>(wmalloc2(sizeof(XmlSink)));
     xmlSinkInit(sink, writeToFile, file);
+    // Few write calls for a large document; the sink's own buffer where there is no room.
+    char *buffer = static_cast<char *>(std::malloc(XML_FILE_BUFFER));
+    xmlSinkLend(sink, buffer, XML_FILE_BUFFER);
     const int written = xmlWriteDiagram(env, sink);
     wfree(sink);
+    std::free(buffer);
     const int closed = std::fclose(file) == 0;
     if (written && closed) return XML_WRITTEN;
     host().removeFile(path);

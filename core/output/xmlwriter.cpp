@@ -1,6 +1,7 @@
 // xmlwriter.cpp: the sink, the escaping and the element shapes of the XML export. Each piece
 // is written straight into the sink's buffer once room for its longest form is made there, so
-// a line costs a few bounded copies and no call per character.
+// a line costs a few bounded copies and no call per character; markup the program is built
+// with is copied as whole runs, and a whole element of simple children is one piece.
 #include "output/xmlwriter.h"
 
 #include <cstdio>
@@ -79,11 +80,11 @@ bool nameChar(unsigned char c) { return kClasses.of[c] & 2; }
 
 // Where n more bytes go in the buffer, after handing it to the writer if they would not fit;
 // nullptr once a write has failed. n is at most the buffer's size less kSlack: the pieces may
-// store whole words past their end, which the next piece overwrites.
-constexpr std::size_t kSlack = 8;
+// store whole words and runs past their end, which the next piece overwrites.
+constexpr std::size_t kSlack = XML_RUN_MAX;
 inline char *room(XmlSink *sink, std::size_t n) {
     if (sink->failed) return nullptr;
-    if (sink->used + n + kSlack > sizeof sink->buffer && !xmlFlush(sink)) return nullptr;
+    if (sink->used + n + kSlack > sink->size && !xmlFlush(sink)) return nullptr;
     return sink->buffer + sink->used;
 }
 inline void wrote(XmlSink *sink, char *end) { sink->used = (std::size_t)(end - sink->buffer); }
@@ -120,9 +121,14 @@ inline Q9_XML_INLINE char *putName(char *out, const char *name, std::size_t n) {
     }
     return out;
 }
-// At most kLongestEscape * n bytes.
+inline Q9_XML_INLINE char *putRun(char *out, const XmlRun &run) {
+    std::memcpy(out, run.bytes, XML_RUN_MAX);
+    return out + run.n;
+}
+// At most kLongestEscape * n bytes: the first n characters, or fewer where the text ends
+// before (so n may be XML_VALUE_MAX for a text not measured; see textLength).
 inline Q9_XML_INLINE char *putEscaped(char *out, const char *text, std::size_t n, int inAttribute) {
-    const unsigned char special = inAttribute ? 8 : 4;
+    const unsigned char special = inAttribute ? 8 : 4; // the end of the text is special in both
     const Escape *escapes = inAttribute ? kClasses.inAttribute : kClasses.inText;
     for (const unsigned char *p = (const unsigned char *)text, *end = p + n; p < end; ++p) {
         const unsigned char c = *p;
@@ -130,10 +136,23 @@ inline Q9_XML_INLINE char *putEscaped(char *out, const char *text, std::size_t n
             *out++ = (char)c;
             continue;
         }
+        if (!c) break;
         std::memcpy(out, &escapes[c], sizeof(Escape));
         out += escapes[c].n;
     }
     return out;
+}
+static_assert((kClasses.of[0] & 12) == 12, "the escape stops at the end of a text");
+
+// Texts escaped in a piece whose longest form fits the buffer's free room need not be measured
+// first: the piece is bounded by XML_VALUE_MAX characters a text and the escape stops at each
+// text's end. Elsewhere they are measured, so the room made is the piece's own and the buffer
+// is handed on no earlier than the piece needs.
+inline bool longestFits(const XmlSink *sink, std::size_t longest) {
+    return !sink->failed && sink->used + longest + kSlack <= sink->size;
+}
+inline std::size_t textLength(bool unmeasured, const char *text) {
+    return !text ? 0 : unmeasured ? (std::size_t)XML_VALUE_MAX : strnlen(text, XML_VALUE_MAX);
 }
 
 // Indentation up to kMostTabs and names up to kShortName make a line, or a simple element,
@@ -142,6 +161,9 @@ constexpr int kMostTabs = 32;
 constexpr std::size_t kShortName = 256;
 constexpr std::size_t kMostSimple = 3 * kMostTabs + 2 * kShortName + kLongestEscape * XML_VALUE_MAX + 18;
 static_assert(kMostSimple + kSlack <= XML_SINK_BUFFER, "a simple element fits the buffer");
+constexpr std::size_t kMostOfSimples =
+    (2 * XML_MOST_CHILDREN + 2) * XML_RUN_MAX + 4 + kLongestEscape * XML_VALUE_MAX * (XML_MOST_CHILDREN + 1);
+static_assert(kMostOfSimples + kSlack <= XML_SINK_BUFFER, "an element of simple children fits the buffer");
 
 bool fitsOnePiece(int depth, std::size_t n) { return depth <= kMostTabs && n <= kShortName; }
 std::size_t tabsOf(int depth) { return depth > 0 ? (std::size_t)depth : 0; }
@@ -193,15 +215,23 @@ int formatInt(char *text, std::size_t size, long long value, int minDigits) {
 void xmlSinkInit(XmlSink *sink, int (*write)(void *, const char *, std::size_t), void *context) {
     sink->write = write;
     sink->context = context;
+    sink->buffer = sink->own;
+    sink->size = sizeof sink->own;
     sink->used = 0;
     sink->failed = write ? 0 : 1;
 }
 
+void xmlSinkLend(XmlSink *sink, char *buffer, std::size_t size) {
+    if (!buffer || size < sizeof sink->own || sink->used) return;
+    sink->buffer = buffer;
+    sink->size = size;
+}
+
 void xmlPutAfterFlush(XmlSink *sink, const char *bytes, std::size_t n) {
     if (sink->failed) return;
-    if (sink->used + n > sizeof sink->buffer) {
+    if (sink->used + n > sink->size) {
         if (!xmlFlush(sink)) return;
-        if (n > sizeof sink->buffer) {
+        if (n > sink->size) {
             if (!sink->write(sink->context, bytes, n)) sink->failed = 1;
             return;
         }
@@ -234,13 +264,12 @@ int xmlFlush(XmlSink *sink) {
 }
 
 void xmlPutEscaped(XmlSink *sink, const char *text, int inAttribute) {
-    if (!text) return;
-    const std::size_t n = strnlen(text, XML_VALUE_MAX);
+    const std::size_t n = textLength(longestFits(sink, kLongestEscape * XML_VALUE_MAX), text);
     if (char *out = room(sink, kLongestEscape * n)) wrote(sink, putEscaped(out, text, n, inAttribute));
 }
 
 void xmlPutName(XmlSink *sink, const char *name, std::size_t n) {
-    if (name && n + 1 + kSlack > sizeof sink->buffer) {
+    if (name && n + 1 + kSlack > sink->size) {
         // As long as the buffer: a character at a time.
         for (std::size_t i = 0; i < n; ++i) {
             const unsigned char c = (unsigned char)name[i];
@@ -268,7 +297,7 @@ void xmlCloseTag(XmlSink *sink, const char *name) {
 void xmlTagWithAttr(XmlSink *sink, const char *name, const char *attribute, const char *value) {
     const std::size_t n = std::strlen(name), an = std::strlen(attribute);
     if (n <= kShortName && an <= kShortName) {
-        const std::size_t vn = value ? strnlen(value, XML_VALUE_MAX) : 0;
+        const std::size_t vn = textLength(longestFits(sink, n + an + kLongestEscape * XML_VALUE_MAX + 8), value);
         char *out = room(sink, n + an + kLongestEscape * vn + 8);
         if (!out) return;
         *out++ = '<';
@@ -300,8 +329,9 @@ void xmlSimple(XmlSink *sink, int depth, const char *name, const char *value) {
     const std::size_t n = std::strlen(name);
     if (fitsOnePiece(depth, n)) {
         // The three lines in one piece.
-        const std::size_t vn = value ? strnlen(value, XML_VALUE_MAX) : 0;
-        char *out = room(sink, 3 * tabsOf(depth) + 2 * n + kLongestEscape * vn + 18);
+        const std::size_t lines = 3 * tabsOf(depth) + 2 * n + 18;
+        const std::size_t vn = textLength(longestFits(sink, lines + kLongestEscape * XML_VALUE_MAX), value);
+        char *out = room(sink, lines + kLongestEscape * vn);
         if (!out) return;
         out = putTabs(out, depth);
         *out++ = '<';
@@ -337,4 +367,57 @@ void xmlSimpleInt(XmlSink *sink, int depth, const char *name, long long value, i
     char text[32];
     formatInt(text, sizeof text, value, minDigits);
     xmlSimple(sink, depth, name, text);
+}
+
+void xmlRun(XmlSink *sink, const XmlRun &run) {
+    if (char *out = room(sink, run.n)) wrote(sink, putRun(out, run));
+}
+
+void xmlSimpleMarked(XmlSink *sink, const XmlSimpleMarkup &markup, const char *value) {
+    const std::size_t runs = 2 * XML_RUN_MAX;
+    const std::size_t vn = textLength(longestFits(sink, runs + kLongestEscape * XML_VALUE_MAX), value);
+    char *out = room(sink, runs + kLongestEscape * vn);
+    if (!out) return;
+    out = putRun(out, markup.open);
+    out = putEscaped(out, value, vn, 0);
+    wrote(sink, putRun(out, markup.close));
+}
+
+void xmlSimpleIntMarked(XmlSink *sink, const XmlSimpleMarkup &markup, long long value, int minDigits) {
+    char text[32];
+    formatInt(text, sizeof text, value, minDigits);
+    xmlSimpleMarked(sink, markup, text);
+}
+
+void xmlElementOfSimples(XmlSink *sink, const XmlRun &open, const char *value, const XmlChild *children, int count,
+                         const XmlRun &close) {
+    if (count > XML_MOST_CHILDREN) count = XML_MOST_CHILDREN;
+    // Where the longest form fits, the texts go unmeasured (each escape stops at its text's end).
+    std::size_t measured[XML_MOST_CHILDREN + 1];
+    const std::size_t *lengths = nullptr;
+    char *out;
+    if (longestFits(sink, kMostOfSimples)) {
+        out = sink->buffer + sink->used;
+    } else {
+        measured[0] = textLength(false, value);
+        std::size_t bound = 2 * XML_RUN_MAX + kLongestEscape * measured[0] + 4;
+        for (int i = 0; i < count; ++i) {
+            measured[i + 1] = textLength(false, children[i].value);
+            if (children[i].value) bound += 2 * XML_RUN_MAX + kLongestEscape * measured[i + 1];
+        }
+        if (!(out = room(sink, bound))) return;
+        lengths = measured;
+    }
+    out = putRun(out, open);
+    out = putEscaped(out, value, lengths ? lengths[0] : textLength(true, value), 1);
+    std::memcpy(out, "\">\r\n", 4);
+    out += 4;
+    for (int i = 0; i < count; ++i) {
+        const char *v = children[i].value;
+        if (!v) continue;
+        out = putRun(out, children[i].markup->open);
+        out = putEscaped(out, v, lengths ? lengths[i + 1] : (std::size_t)XML_VALUE_MAX, 0);
+        out = putRun(out, children[i].markup->close);
+    }
+    wrote(sink, putRun(out, close));
 }

@@ -1,7 +1,8 @@
 // XML writer: every element shape, escape, name and number the export writes is byte for byte
 // what the plain piece-by-piece writer below gives, over random scripts of calls with texts of
-// every byte, values past the stored length, names past the buffer, deep indentation and
-// numbers at their limits, in documents many buffers long; a failed write fails the document.
+// every byte, values past the stored length, names past the buffer, deep indentation, numbers
+// at their limits and markup worked out at compile time, in documents many buffers long, into
+// the sink's own buffer and into a larger lent one; a failed write fails the document.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "output/xmlwriter.h"
 #include "test_output_fixture.h"
@@ -145,13 +147,83 @@ struct Texts {
     }
 };
 
+// Markup worked out at compile time, and what it stands for.
+struct Marked {
+    int depth;
+    const char *name;
+};
+constexpr Marked kMarked[] = {{0, "x"}, {1, "process"}, {3, "left"}, {4, "key"}, {5, "comment"}, {6, "_a.b-c9"}};
+constexpr XmlSimpleMarkup kSimples[] = {xmlSimpleMarkup(0, "x"),       xmlSimpleMarkup(1, "process"),
+                                        xmlSimpleMarkup(3, "left"),    xmlSimpleMarkup(4, "key"),
+                                        xmlSimpleMarkup(5, "comment"), xmlSimpleMarkup(6, "_a.b-c9")};
+constexpr XmlRun kOpens[] = {xmlTagRun(0, "x", false),       xmlTagRun(1, "process", false),
+                             xmlTagRun(3, "left", false),    xmlTagRun(4, "key", false),
+                             xmlTagRun(5, "comment", false), xmlTagRun(6, "_a.b-c9", false)};
+constexpr XmlRun kCloses[] = {xmlTagRun(0, "x", true),       xmlTagRun(1, "process", true),
+                              xmlTagRun(3, "left", true),    xmlTagRun(4, "key", true),
+                              xmlTagRun(5, "comment", true), xmlTagRun(6, "_a.b-c9", true)};
+constexpr XmlRun kWithAttribute[] = {
+    xmlAttributeTagRun(0, "x", "y"),       xmlAttributeTagRun(1, "process", "designation"),
+    xmlAttributeTagRun(3, "left", "name"), xmlAttributeTagRun(4, "key", "number_of_rows"),
+    xmlAttributeTagRun(5, "comment", "a"), xmlAttributeTagRun(6, "_a.b-c9", "_.")};
+constexpr const char *kAttributeNames[] = {"y", "designation", "name", "number_of_rows", "a", "_."};
+constexpr int kMarkedCount = (int)(sizeof kMarked / sizeof kMarked[0]);
+
+// The pieces written with markup of the table, each case of a script.
+void markedPiece(Texts &t, XmlSink *sink, std::string &expected, const std::string &value) {
+    const int m = t.below(kMarkedCount), depth = kMarked[m].depth;
+    const char *name = kMarked[m].name;
+    switch (t.below(4)) {
+    case 0: {
+        const char *v = t.below(6) ? value.c_str() : nullptr;
+        xmlSimpleMarked(sink, kSimples[m], v);
+        plain::simple(expected, depth, name, v);
+        break;
+    }
+    case 1: {
+        const long long n = t.number();
+        const int digits = t.below(3);
+        xmlSimpleIntMarked(sink, kSimples[m], n, digits);
+        plain::simpleInt(expected, depth, name, n, digits);
+        break;
+    }
+    case 2: {
+        const bool close = t.below(2);
+        xmlRun(sink, close ? kCloses[m] : kOpens[m]);
+        plain::wrapper(expected, depth, close ? "</" : "<", name);
+        break;
+    }
+    default: {
+        // An element of up to XML_MOST_CHILDREN children, some of them left out.
+        std::string texts[XML_MOST_CHILDREN];
+        XmlChild children[XML_MOST_CHILDREN];
+        const int count = t.below(XML_MOST_CHILDREN + 1), child = t.below(kMarkedCount);
+        for (int i = 0; i < count; ++i) {
+            texts[i] = t.text();
+            children[i] = XmlChild{&kSimples[child], t.below(4) ? texts[i].c_str() : nullptr};
+        }
+        const char *v = t.below(8) ? value.c_str() : nullptr;
+        xmlElementOfSimples(sink, kWithAttribute[m], v, children, count, kCloses[m]);
+        plain::tabs(expected, depth);
+        plain::tagWithAttr(expected, name, kAttributeNames[m], v);
+        plain::lineEnd(expected);
+        for (int i = 0; i < count; ++i)
+            if (children[i].value) plain::simple(expected, kMarked[child].depth, kMarked[child].name, children[i].value);
+        plain::wrapper(expected, depth, "</", name);
+        break;
+    }
+    }
+}
+
 // The same script of calls into the writer and into the plain one.
 void script(unsigned seed, XmlSink *sink, std::string &expected, int calls) {
     Texts t(seed);
     for (int i = 0; i < calls; ++i) {
         const std::string a = t.name(), b = t.name(), value = t.text();
         const int depth = t.depth(), inAttribute = t.below(2);
-        switch (t.below(11)) {
+        switch (t.below(13)) {
+        case 11:
+        case 12: markedPiece(t, sink, expected, value); break;
         case 0:
             xmlSimple(sink, depth, a.c_str(), value.c_str());
             plain::simple(expected, depth, a.c_str(), value.c_str());
@@ -214,17 +286,21 @@ void script(unsigned seed, XmlSink *sink, std::string &expected, int calls) {
 }
 
 TEST(XmlWriter, EveryPieceIsTheBytesOfThePlainWriter) {
-    for (unsigned seed = 1; seed <= 12; ++seed) {
-        StringSink s;
-        std::string expected;
-        script(seed, &s.sink, expected, 3000);
-        EXPECT_EQ(xmlFlush(&s.sink), 1);
-        ASSERT_GT(expected.size(), 2u * XML_SINK_BUFFER) << "many buffers long";
-        ASSERT_EQ(s.text.size(), expected.size()) << "seed " << seed;
-        EXPECT_TRUE(s.text == expected) << "seed " << seed << ", first difference at "
-                                        << std::mismatch(s.text.begin(), s.text.end(), expected.begin()).first -
-                                               s.text.begin();
-    }
+    // A lent buffer a few times the own one: most pieces find room for their longest form.
+    std::vector<char> lent(3 * XML_SINK_BUFFER + 77);
+    for (unsigned seed = 1; seed <= 12; ++seed)
+        for (const bool lend : {false, true}) {
+            StringSink s;
+            if (lend) xmlSinkLend(&s.sink, lent.data(), lent.size());
+            std::string expected;
+            script(seed, &s.sink, expected, 3000);
+            EXPECT_EQ(xmlFlush(&s.sink), 1);
+            ASSERT_GT(expected.size(), 2u * lent.size()) << "many buffers long";
+            ASSERT_EQ(s.text.size(), expected.size()) << "seed " << seed << (lend ? ", lent buffer" : "");
+            EXPECT_TRUE(s.text == expected) << "seed " << seed << (lend ? ", lent buffer" : "") << ", first difference at "
+                                            << std::mismatch(s.text.begin(), s.text.end(), expected.begin()).first -
+                                                   s.text.begin();
+        }
 }
 
 // A write that fails part way: nothing is written after it and the document answers 0.
