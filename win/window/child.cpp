@@ -492,13 +492,15 @@ void childFullRedraw(HWND window, Env *env) {
     GetClientRect(window, &r);
     if (r.right > env->screenWidth) r.right = env->screenWidth;
     if (r.bottom > env->screenHeight) r.bottom = env->screenHeight;
-    const bool off = redrawOff(window);
     {
         // The copy below puts the buffer over the client area.
         BufferOnly only(env);
         redrawEnv(nullptr, env->bufferDC, env, env->height, env->Px, env->Py);
     }
-    redrawOn(window, off);
+    // Nothing reached the window, so its redrawing need not be switched off around the drawing
+    // (under Wine the switch costs as much as the drawing); what switching it off leaves behind,
+    // a paint it was waiting for dropped, stays: the copy covers the client area.
+    if (IsWindowVisible(window)) RedrawWindow(window, nullptr, nullptr, RDW_ALLCHILDREN | RDW_VALIDATE);
     copyBufferToWindow(env, r);
 }
 
