@@ -767,9 +767,11 @@ LRESULT dispatchChild(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM
         if (window != g_lastMoved || !EqualRect(&r, &g_lastMovedRect)) {
             g_lastMoved = window;
             g_lastMovedRect = r;
-            const bool off = redrawOff(window);
-            redrawEnv(env->windowDC, env->bufferDC, env, env->height, env->Px, env->Py);
-            redrawOn(window, off);
+            // Into the back buffer alone: the paint asked for below copies it over the window.
+            // A drawing on both with the window's redrawing switched off left the window as
+            // untouched, and under Wine the switch made the window paint its frame once more.
+            BufferOnly only(env);
+            redrawEnv(nullptr, env->bufferDC, env, env->height, env->Px, env->Py);
         }
         InvalidateRect(window, nullptr, FALSE);
         return message == WM_MOVING ? TRUE : 0;

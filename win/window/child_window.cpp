@@ -25,15 +25,21 @@ RECT g_basket{0, 0, 0, 0};
 
 void logInvalid(const char *what) { blirt("window", 1, "zoomDiagramFixer", "%s", what); }
 
-// One bar: page, maximum (extent + page) and position, disabled rather than hidden.
+// One bar: page, maximum (extent + page) and position, disabled rather than hidden. A bar that
+// already holds them and scrolls (so is shown enabled either way) is left as it is: setting it
+// again only paints the same pixels, which under Wine costs a millisecond or two a bar.
 void setBar(HWND window, int bar, int32_t page, int32_t extent, int32_t position) {
     SCROLLINFO si{};
     si.cbSize = sizeof si;
-    si.fMask = SIF_RANGE;
-    GetScrollInfo(window, bar, &si);
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    const bool known = GetScrollInfo(window, bar, &si) != 0;
+    const UINT newPage = page > 0 ? (UINT)page : 0;
+    const int newMax = saturate32((int64_t)extent + (page > 0 ? page : 0));
+    const int64_t lastStart = (int64_t)si.nMax - (si.nPage > 1 ? (int64_t)si.nPage - 1 : 0);
+    if (known && si.nPage == newPage && si.nMax == newMax && si.nPos == position && si.nMin < lastStart) return;
     si.fMask = SIF_PAGE | SIF_RANGE | SIF_POS | SIF_DISABLENOSCROLL;
-    si.nPage = page > 0 ? (UINT)page : 0;
-    si.nMax = saturate32((int64_t)extent + (page > 0 ? page : 0));
+    si.nPage = newPage;
+    si.nMax = newMax;
     si.nPos = position;
     SetScrollInfo(window, bar, &si, TRUE);
 }
