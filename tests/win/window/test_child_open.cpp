@@ -384,14 +384,9 @@ TEST_F(ChildWindow, ZoomStepStopsAtTheClosestView) {
 // A diagram's scroll bars set again for the view they may already hold end as a plain setting
 // of that view leaves them, whatever state they were in: never set, set as on opening, set
 // and then disabled, or set for another view.
-TEST(ScrollBars, SetForAViewEndAsAPlainSettingLeavesThem) {
-    WNDCLASSW c{};
-    c.lpfnWndProc = DefWindowProcW;
-    c.hInstance = GetModuleHandleW(nullptr);
-    c.lpszClassName = L"Q9BarTest";
-    RegisterClassW(&c);
+TEST_F(ChildWindow, ScrollBarsSetAgainEndAsAPlainSettingLeavesThem) {
     auto makeWindow = [] {
-        HWND w = CreateWindowExW(0, L"Q9BarTest", L"", WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL, 40, 60, 500,
+        HWND w = CreateWindowExW(0, L"Q9ChildTestMain", L"", WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL, 40, 60, 500,
                                  400, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         ShowWindow(w, SW_SHOWNOACTIVATE);
         return w;
