@@ -492,13 +492,15 @@ void childFullRedraw(HWND window, Env *env) {
     GetClientRect(window, &r);
     if (r.right > env->screenWidth) r.right = env->screenWidth;
     if (r.bottom > env->screenHeight) r.bottom = env->screenHeight;
-    const bool off = redrawOff(window);
     {
         // The copy below puts the buffer over the client area.
         BufferOnly only(env);
         redrawEnv(nullptr, env->bufferDC, env, env->height, env->Px, env->Py);
     }
-    redrawOn(window, off);
+    // Nothing reached the window, so its redrawing need not be switched off around the drawing
+    // (under Wine the switch costs as much as the drawing); what switching it off leaves behind,
+    // a paint it was waiting for dropped, stays: the copy covers the client area.
+    if (IsWindowVisible(window)) RedrawWindow(window, nullptr, nullptr, RDW_ALLCHILDREN | RDW_VALIDATE);
     copyBufferToWindow(env, r);
 }
 
@@ -765,9 +767,11 @@ LRESULT dispatchChild(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM
         if (window != g_lastMoved || !EqualRect(&r, &g_lastMovedRect)) {
             g_lastMoved = window;
             g_lastMovedRect = r;
-            const bool off = redrawOff(window);
-            redrawEnv(env->windowDC, env->bufferDC, env, env->height, env->Px, env->Py);
-            redrawOn(window, off);
+            // Into the back buffer alone: the paint asked for below copies it over the window.
+            // A drawing on both with the window's redrawing switched off left the window as
+            // untouched, and under Wine the switch made the window paint its frame once more.
+            BufferOnly only(env);
+            redrawEnv(nullptr, env->bufferDC, env, env->height, env->Px, env->Py);
         }
         InvalidateRect(window, nullptr, FALSE);
         return message == WM_MOVING ? TRUE : 0;

@@ -25,15 +25,31 @@ RECT g_basket{0, 0, 0, 0};
 
 void logInvalid(const char *what) { blirt("window", 1, "zoomDiagramFixer", "%s", what); }
 
-// One bar: page, maximum (extent + page) and position, disabled rather than hidden.
+// Whether the bar already holds the page, maximum and position and shows them enabled, as
+// setting them again would leave it: it scrolls, so it is neither hidden nor disabled by them.
+bool barHolds(HWND window, int bar, const SCROLLINFO &si, UINT page, int maximum, int position) {
+    if (si.nPage != page || si.nMax != maximum || si.nPos != position) return false;
+    if ((int64_t)si.nMin >= (int64_t)si.nMax - (si.nPage > 1 ? (int64_t)si.nPage - 1 : 0)) return false;
+    SCROLLBARINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetScrollBarInfo(window, bar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL, &info)) return false;
+    return (info.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_OFFSCREEN)) == 0;
+}
+
+// One bar: page, maximum (extent + page) and position, disabled rather than hidden. A bar that
+// already holds them is left as it is: setting it again only paints the same pixels, which
+// under Wine costs a millisecond or two a bar.
 void setBar(HWND window, int bar, int32_t page, int32_t extent, int32_t position) {
     SCROLLINFO si{};
     si.cbSize = sizeof si;
-    si.fMask = SIF_RANGE;
-    GetScrollInfo(window, bar, &si);
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    const bool known = GetScrollInfo(window, bar, &si) != 0;
+    const UINT newPage = page > 0 ? (UINT)page : 0;
+    const int newMax = saturate32((int64_t)extent + (page > 0 ? page : 0));
+    if (known && barHolds(window, bar, si, newPage, newMax, position)) return;
     si.fMask = SIF_PAGE | SIF_RANGE | SIF_POS | SIF_DISABLENOSCROLL;
-    si.nPage = page > 0 ? (UINT)page : 0;
-    si.nMax = saturate32((int64_t)extent + (page > 0 ? page : 0));
+    si.nPage = newPage;
+    si.nMax = newMax;
     si.nPos = position;
     SetScrollInfo(window, bar, &si, TRUE);
 }

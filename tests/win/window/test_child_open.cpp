@@ -381,6 +381,94 @@ TEST_F(ChildWindow, ZoomStepStopsAtTheClosestView) {
     EXPECT_EQ(env->height, 1400);
 }
 
+// A diagram's scroll bars set again for the view they may already hold end as a plain setting
+// of that view leaves them, whatever state they were in: never set, set as on opening, set
+// and then disabled, or set for another view.
+TEST_F(ChildWindow, ScrollBarsSetAgainEndAsAPlainSettingLeavesThem) {
+    auto makeWindow = [] {
+        HWND w = CreateWindowExW(0, L"Q9ChildTestMain", L"", WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL, 40, 60, 500,
+                                 400, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        ShowWindow(w, SW_SHOWNOACTIVATE);
+        return w;
+    };
+    auto fix = [](HWND w) { zoomDiagramFixer(w, 4096, 3072, 768, 1024, 100, 2000, 1500); };
+    const int bars[2] = {SB_VERT, SB_HORZ};
+    struct Bar {
+        SCROLLINFO si;
+        DWORD state;
+        RECT place;
+    };
+    auto read = [&](HWND w, int bar) {
+        Bar b{};
+        b.si.cbSize = sizeof b.si;
+        b.si.fMask = SIF_ALL;
+        GetScrollInfo(w, bar, &b.si);
+        SCROLLBARINFO info{};
+        info.cbSize = sizeof info;
+        GetScrollBarInfo(w, bar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL, &info);
+        b.state = info.rgstate[0];
+        b.place = info.rcScrollBar;
+        return b;
+    };
+    HWND fresh = makeWindow();
+    fix(fresh);
+    SCROLLINFO view[2];
+    for (int i = 0; i < 2; ++i) view[i] = read(fresh, bars[i]).si;
+    DestroyWindow(fresh);
+
+    struct Case {
+        const char *what;
+        void (*before)(HWND, int, const SCROLLINFO &);
+    } cases[] = {
+        {"never set", [](HWND, int, const SCROLLINFO &) {}},
+        {"set as on opening",
+         [](HWND w, int bar, const SCROLLINFO &v) {
+             SCROLLINFO si = v;
+             si.fMask = SIF_PAGE | SIF_RANGE | SIF_POS;
+             SetScrollInfo(w, bar, &si, TRUE);
+         }},
+        {"set, then disabled",
+         [](HWND w, int bar, const SCROLLINFO &v) {
+             SCROLLINFO si = v;
+             si.fMask = SIF_PAGE | SIF_RANGE | SIF_POS;
+             SetScrollInfo(w, bar, &si, TRUE);
+             EnableScrollBar(w, bar, ESB_DISABLE_BOTH);
+         }},
+        {"set for another view",
+         [](HWND w, int bar, const SCROLLINFO &v) {
+             SCROLLINFO si = v;
+             si.fMask = SIF_PAGE | SIF_RANGE | SIF_POS;
+             si.nPos = v.nPos / 2;
+             SetScrollInfo(w, bar, &si, TRUE);
+         }},
+    };
+    for (const Case &k : cases) {
+        HWND fixed = makeWindow(), plain = makeWindow();
+        for (int i = 0; i < 2; ++i) {
+            k.before(fixed, bars[i], view[i]);
+            k.before(plain, bars[i], view[i]);
+        }
+        fix(fixed);
+        for (int i = 0; i < 2; ++i) {
+            SCROLLINFO si = view[i];
+            si.fMask = SIF_PAGE | SIF_RANGE | SIF_POS | SIF_DISABLENOSCROLL;
+            SetScrollInfo(plain, bars[i], &si, TRUE);
+        }
+        for (int i = 0; i < 2; ++i) {
+            const Bar a = read(fixed, bars[i]), b = read(plain, bars[i]);
+            const char *which = bars[i] == SB_VERT ? "vertical" : "horizontal";
+            EXPECT_EQ(a.si.nMin, b.si.nMin) << k.what << ", " << which;
+            EXPECT_EQ(a.si.nMax, b.si.nMax) << k.what << ", " << which;
+            EXPECT_EQ(a.si.nPage, b.si.nPage) << k.what << ", " << which;
+            EXPECT_EQ(a.si.nPos, b.si.nPos) << k.what << ", " << which;
+            EXPECT_EQ(a.state, b.state) << k.what << ", " << which;
+            EXPECT_TRUE(EqualRect(&a.place, &b.place)) << k.what << ", " << which;
+        }
+        DestroyWindow(fixed);
+        DestroyWindow(plain);
+    }
+}
+
 // Where the pointer is in the window's client area, once it has come to `want` (or the last
 // place seen when it has not within the time). Wine hands a move to the display and to its
 // other processes asynchronously: for a moment the position read back may still be an earlier
