@@ -1475,6 +1475,7 @@ struct SettledCheck {
     const Q9List **lists; // per object, its attributes
     int32_t *first; // per object, where its rows begin in depth
     int32_t *depth; // per row: ROW_UNSEEN, ROW_ON_PATH, or the depth its evaluation uses
+    uint64_t stretch; // names are found through the lists' tables, checked once in the check
     bool unsettled;
 
     int fail() {
@@ -1482,7 +1483,7 @@ struct SettledCheck {
         return SETTLED_DEPTH;
     }
     int row(int32_t object, int32_t index, int used);
-    int reference(int32_t object, const char *reference, int used);
+    int reference(int32_t object, const char *key, std::size_t length, int used);
     int formula(int32_t object, const char *formula, int used);
     template <int MAX> int arguments(int32_t object, const SplitArguments<MAX> *split, int used);
 };
@@ -1506,21 +1507,22 @@ int SettledCheck::row(int32_t object, int32_t index, int used) {
     return uses;
 }
 
-// As evaluatenA resolves it: an own attribute by the whole text, else $OBJ.KEY by "ID".
-int SettledCheck::reference(int32_t object, const char *text, int used) {
-    const char *key = text + 1;
-    const int own = findAttribute(key, lists[object]);
+// As evaluatenA resolves it: an own attribute by the whole key (the text after '$', of that
+// length, read in place), else OBJ.KEY by "ID".
+int SettledCheck::reference(int32_t object, const char *key, std::size_t length, int used) {
+    const int own = findNameInRun(key, length, lists[object], stretch);
     if (own >= 0) return 1 + row(object, own, used + 1);
-    const char *dot = std::strchr(key, '.');
-    if (!dot || (std::size_t)(dot - key) >= FORMULA_PART_SIZE || std::strlen(dot + 1) >= FORMULA_PART_SIZE)
-        return fail();
+    const char *dot = static_cast<const char *>(std::memchr(key, '.', length));
+    if (!dot) return fail();
+    const std::size_t idLength = (std::size_t)(dot - key), keyLength = length - idLength - 1;
+    if (idLength >= FORMULA_PART_SIZE || keyLength >= FORMULA_PART_SIZE) return fail();
     char id[FORMULA_PART_SIZE];
-    std::memcpy(id, key, (std::size_t)(dot - key));
-    id[dot - key] = 0;
+    std::memcpy(id, key, idLength);
+    id[idLength] = 0;
     int matches = 0;
     int32_t at = -1;
     Q9Obj *target = objectById(lookups, env, count, id, &matches, &at);
-    const int index = matches == 1 ? findAttribute(dot + 1, getQ9ObjAttr(target)) : -1;
+    const int index = matches == 1 ? findNameInRun(dot + 1, keyLength, getQ9ObjAttr(target), stretch) : -1;
     if (index < 0 || at < 0) return fail();
     return 1 + row(at, index, used + 1);
 }
@@ -1529,7 +1531,7 @@ template <int MAX> int SettledCheck::arguments(int32_t object, const SplitArgume
     int uses = 0;
     for (int i = 1; i < split->count && !unsettled; ++i)
         if (split->pieces[i][0] == '$') {
-            const int u = reference(object, split->pieces[i], used);
+            const int u = reference(object, split->pieces[i] + 1, std::strlen(split->pieces[i] + 1), used);
             if (u > uses) uses = u;
         }
     return uses;
@@ -1538,22 +1540,32 @@ template <int MAX> int SettledCheck::arguments(int32_t object, const SplitArgume
 // As dispatchFormula takes it apart.
 int SettledCheck::formula(int32_t object, const char *text, int used) {
     if (isBinaryFormula(text)) {
-        char copy[FORMULA_OPERAND_SIZE];
-        copyBounded(copy, sizeof copy, text);
-        char *pieces[4];
-        if (splitAtChar(copy, pieces, 4, ' ') != 3 || !pieces[1][0] || !std::strchr("+-*/%=", pieces[1][0]))
-            return fail();
-        if (pieces[1][0] == '/' && (pieces[2][0] == '$' || textNumber(pieces[2]) == 0)) return fail();
+        // Its pieces at blanks as splitAtChar cuts a copy of it (the check has seen that the
+        // formula fits an operand's buffer uncut), read where they stand.
+        const char *piece[4];
+        std::size_t size[4];
+        int pieces = 0;
+        for (const char *p = text; pieces < 4;) {
+            while (*p == ' ') ++p;
+            if (!*p) break;
+            piece[pieces] = p;
+            while (*p && *p != ' ') ++p;
+            size[pieces] = (std::size_t)(p - piece[pieces]);
+            ++pieces;
+        }
+        if (pieces != 3 || !std::strchr("+-*/%=", piece[1][0])) return fail();
+        // Only blanks follow the divisor: read in place it is the number of its split copy.
+        if (piece[1][0] == '/' && (piece[2][0] == '$' || textNumber(piece[2]) == 0)) return fail();
         int uses = 0;
         for (int i = 0; i < 3; i += 2)
-            if (const char *operand = pieces[i]; operand[0] == '$') {
-                const int u = reference(object, operand, used + 1);
+            if (piece[i][0] == '$') {
+                const int u = reference(object, piece[i] + 1, size[i] - 1, used + 1);
                 if (u > uses) uses = u;
             }
         return 1 + uses;
     }
     switch (text[0]) {
-    case '$': return reference(object, text, used);
+    case '$': return reference(object, text + 1, std::strlen(text + 1), used);
     case '#': {
         Scratch<HashArguments> split;
         splitFormula(split.get(), text, FORMULA_HASH_ARGUMENTS);
@@ -1577,7 +1589,8 @@ int SettledCheck::formula(int32_t object, const char *text, int used) {
 int formulasEvaluateAlike(Env *env) {
     if (!env) return 0;
     FormulaLookupScope scope;
-    SettledCheck c{env, envObjectCount(env), currentLookups(), nullptr, nullptr, nullptr, false};
+    // Nothing changes a list while the check reads the texts.
+    SettledCheck c{env, envObjectCount(env), currentLookups(), nullptr, nullptr, nullptr, ++g_directFormula, false};
     if (!c.lookups) return 0;
     int32_t rows = 0;
     for (int32_t i = 0; i < c.count; ++i) {
@@ -1608,7 +1621,9 @@ int formulasEvaluateAlike(Env *env) {
     }
     for (int32_t r = 0; r < rows; ++r) c.depth[r] = ROW_UNSEEN;
     for (int32_t i = 0; i < c.count && !c.unsettled; ++i)
-        for (uint32_t k = 0; c.lists[i] && k < c.lists[i]->count && !c.unsettled; ++k) c.row(i, (int32_t)k, 0);
+        for (uint32_t k = 0; c.lists[i] && k < c.lists[i]->count && !c.unsettled; ++k)
+            if (const attribute *a = static_cast<const attribute *>(c.lists[i]->elements[k]); a && a->formula)
+                c.row(i, (int32_t)k, 0);
     wfree(c.lists);
     wfree(c.first);
     wfree(c.depth);
