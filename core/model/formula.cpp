@@ -792,17 +792,35 @@ Q9_INLINE int rowInIndex(NameIndex *x, const char *name, std::size_t length) {
     return *nameBucket(x, name, length, keyOf(name, length));
 }
 
-// findAttribute's answer for the name of that length (followed by anything): the first row of
-// that name, -1 for none. formula as for nameIndexOf.
-int findNameInRun(const char *name, std::size_t length, const Q9List *list, uint64_t formula) {
-    if (!name || !list) return -1;
-    if (NameIndex *x = nameIndexOf(list, formula)) return rowInIndex(x, name, length);
+// The list's table if one checked in that stretch of formulas holds it, without making one.
+NameIndex *nameIndexHeld(const Q9List *list, uint64_t formula) {
+    if (!g_nameIndexes || !list || !formula) return nullptr;
+    const uint64_t h = (uint64_t)(uintptr_t)list * 0x9E3779B97F4A7C15ull;
+    NameIndex *set = &g_nameIndexes[2 * (h >> 60 & (NAME_SETS - 1))];
+    for (int i = 0; i < 2; ++i)
+        if (set[i].list == list && set[i].checkedFor == formula && !set[i].none) {
+            set[i].used = ++g_nameAsks;
+            return &set[i];
+        }
+    return nullptr;
+}
+
+// findAttribute's answer for the name of that length (followed by anything), by a scan of the list.
+int scanForName(const char *name, std::size_t length, const Q9List *list) {
     if (!name[length]) return findAttribute(name, list);
     char copy[FORMULA_TEXT_SIZE];
     if (length >= sizeof copy) return -1; // no caller has such a name
     std::memcpy(copy, name, length);
     copy[length] = 0;
     return findAttribute(copy, list);
+}
+
+// findAttribute's answer for the name of that length (followed by anything): the first row of
+// that name, -1 for none. formula as for nameIndexOf.
+int findNameInRun(const char *name, std::size_t length, const Q9List *list, uint64_t formula) {
+    if (!name || !list) return -1;
+    if (NameIndex *x = nameIndexOf(list, formula)) return rowInIndex(x, name, length);
+    return scanForName(name, length, list);
 }
 
 // findAttribute's answer: the first row of that name, -1 for none.
@@ -1473,7 +1491,7 @@ struct SettledCheck {
     int32_t count;
     Lookups *lookups;
     const Q9List **lists; // per object, its attributes
-    int32_t *first; // per object, where its rows begin in depth
+    int32_t *first; // per object, where its rows begin in depth, then (from count on) its formulas
     int32_t *depth; // per row: ROW_UNSEEN, ROW_ON_PATH, or the depth its evaluation uses
     uint64_t stretch; // names are found through the lists' tables, checked once in the check
     bool unsettled;
@@ -1483,6 +1501,7 @@ struct SettledCheck {
         return SETTLED_DEPTH;
     }
     int row(int32_t object, int32_t index, int used);
+    int name(int32_t object, const Q9List *list, const char *key, std::size_t length);
     int reference(int32_t object, const char *key, std::size_t length, int used);
     int formula(int32_t object, const char *formula, int used);
     template <int MAX> int arguments(int32_t object, const SplitArguments<MAX> *split, int used);
@@ -1507,10 +1526,20 @@ int SettledCheck::row(int32_t object, int32_t index, int used) {
     return uses;
 }
 
+// findAttribute's answer for the key in the list of that object. A table pays where the object's
+// own formulas ask it many times; a list asked a few times (the short lists of a calculus,
+// reached along its flows) is scanned, unless its table is at hand.
+int SettledCheck::name(int32_t object, const Q9List *list, const char *key, std::size_t length) {
+    if (!list) return -1;
+    if (NameIndex *x = nameIndexHeld(list, stretch)) return rowInIndex(x, key, length);
+    if (first[count + object] >= 8 && list->count > 16) return findNameInRun(key, length, list, stretch);
+    return scanForName(key, length, list);
+}
+
 // As evaluatenA resolves it: an own attribute by the whole key (the text after '$', of that
 // length, read in place), else OBJ.KEY by "ID".
 int SettledCheck::reference(int32_t object, const char *key, std::size_t length, int used) {
-    const int own = findNameInRun(key, length, lists[object], stretch);
+    const int own = name(object, lists[object], key, length);
     if (own >= 0) return 1 + row(object, own, used + 1);
     const char *dot = static_cast<const char *>(std::memchr(key, '.', length));
     if (!dot) return fail();
@@ -1522,7 +1551,7 @@ int SettledCheck::reference(int32_t object, const char *key, std::size_t length,
     int matches = 0;
     int32_t at = -1;
     Q9Obj *target = objectById(lookups, env, count, id, &matches, &at);
-    const int index = matches == 1 ? findNameInRun(dot + 1, keyLength, getQ9ObjAttr(target), stretch) : -1;
+    const int index = matches == 1 && at >= 0 ? name(at, getQ9ObjAttr(target), dot + 1, keyLength) : -1;
     if (index < 0 || at < 0) return fail();
     return 1 + row(at, index, used + 1);
 }
@@ -1611,13 +1640,17 @@ int formulasEvaluateAlike(Env *env) {
     }
     const std::size_t objects = (std::size_t)(c.count > 0 ? c.count : 1);
     c.lists = static_cast<const Q9List **>(wmalloc2(sizeof(const Q9List *) * objects));
-    c.first = static_cast<int32_t *>(wmalloc2(sizeof(int32_t) * objects));
+    c.first = static_cast<int32_t *>(wmalloc2(sizeof(int32_t) * 2 * objects));
     c.depth = static_cast<int32_t *>(wmalloc2(sizeof(int32_t) * (std::size_t)(rows > 0 ? rows : 1)));
     for (int32_t i = 0, at = 0; i < c.count; ++i) {
         c.first[i] = at;
         const Q9List *list = env->objTab[i] && objectAttributeSlot(env->objTab[i]) ? getQ9ObjAttr(env->objTab[i]) : nullptr;
         c.lists[i] = list; // what the references reach: objects with attributes
         at += list ? (int32_t)list->count : 0;
+        int32_t &formulas = c.first[c.count + i];
+        formulas = 0;
+        for (uint32_t k = 0; list && k < list->count; ++k)
+            if (const attribute *a = static_cast<const attribute *>(list->elements[k]); a && a->formula) ++formulas;
     }
     for (int32_t r = 0; r < rows; ++r) c.depth[r] = ROW_UNSEEN;
     for (int32_t i = 0; i < c.count && !c.unsettled; ++i)
