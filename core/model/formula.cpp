@@ -764,10 +764,15 @@ void makeNameIndex(NameIndex *x, const Q9List *list) {
 // The table of the list, made or checked as above; NULL outside a scope or for a list that gets
 // none. formula: the stretch of formulas worked out straight that asks, 0 for any other
 // question.
+// The two tables a list may sit in.
+NameIndex *nameSetOf(const Q9List *list) {
+    const uint64_t h = (uint64_t)(uintptr_t)list * 0x9E3779B97F4A7C15ull;
+    return &g_nameIndexes[2 * (h >> 60 & (NAME_SETS - 1))];
+}
+
 NameIndex *nameIndexOf(const Q9List *list, uint64_t formula) {
     if (!g_nameIndexes || !list || list->count > NAME_INDEX_ROWS) return nullptr;
-    const uint64_t h = (uint64_t)(uintptr_t)list * 0x9E3779B97F4A7C15ull;
-    NameIndex *set = &g_nameIndexes[2 * (h >> 60 & (NAME_SETS - 1))];
+    NameIndex *set = nameSetOf(list);
     NameIndex *x = set[1].list == list ? &set[1] : set[0].list == list || set[0].used <= set[1].used ? &set[0] : &set[1];
     x->used = ++g_nameAsks;
     if (!formula || x->checkedFor != formula || x->list != list) {
@@ -795,8 +800,7 @@ Q9_INLINE int rowInIndex(NameIndex *x, const char *name, std::size_t length) {
 // The list's table if one checked in that stretch of formulas holds it, without making one.
 NameIndex *nameIndexHeld(const Q9List *list, uint64_t formula) {
     if (!g_nameIndexes || !list || !formula) return nullptr;
-    const uint64_t h = (uint64_t)(uintptr_t)list * 0x9E3779B97F4A7C15ull;
-    NameIndex *set = &g_nameIndexes[2 * (h >> 60 & (NAME_SETS - 1))];
+    NameIndex *set = nameSetOf(list);
     for (int i = 0; i < 2; ++i)
         if (set[i].list == list && set[i].checkedFor == formula && !set[i].none) {
             set[i].used = ++g_nameAsks;
@@ -1485,6 +1489,8 @@ namespace {
 // text is long enough to be cut in an operand's buffer: then its value is the same at any
 // depth, in any buffer, with or without other values already stored.
 enum { SETTLED_DEPTH = CALC_DEPTH_DEFAULT / 2, ROW_UNSEEN = -1, ROW_ON_PATH = -2 };
+// A list gets its name table made for the check from so many formulas of its own and rows on.
+enum { TABLE_FORMULAS = 8, TABLE_ROWS = 17 };
 
 struct SettledCheck {
     Env *env;
@@ -1532,7 +1538,8 @@ int SettledCheck::row(int32_t object, int32_t index, int used) {
 int SettledCheck::name(int32_t object, const Q9List *list, const char *key, std::size_t length) {
     if (!list) return -1;
     if (NameIndex *x = nameIndexHeld(list, stretch)) return rowInIndex(x, key, length);
-    if (first[count + object] >= 8 && list->count > 16) return findNameInRun(key, length, list, stretch);
+    if (first[count + object] >= TABLE_FORMULAS && list->count >= TABLE_ROWS)
+        return findNameInRun(key, length, list, stretch);
     return scanForName(key, length, list);
 }
 
