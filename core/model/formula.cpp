@@ -764,10 +764,15 @@ void makeNameIndex(NameIndex *x, const Q9List *list) {
 // The table of the list, made or checked as above; NULL outside a scope or for a list that gets
 // none. formula: the stretch of formulas worked out straight that asks, 0 for any other
 // question.
+// The two tables a list may sit in.
+NameIndex *nameSetOf(const Q9List *list) {
+    const uint64_t h = (uint64_t)(uintptr_t)list * 0x9E3779B97F4A7C15ull;
+    return &g_nameIndexes[2 * (h >> 60 & (NAME_SETS - 1))];
+}
+
 NameIndex *nameIndexOf(const Q9List *list, uint64_t formula) {
     if (!g_nameIndexes || !list || list->count > NAME_INDEX_ROWS) return nullptr;
-    const uint64_t h = (uint64_t)(uintptr_t)list * 0x9E3779B97F4A7C15ull;
-    NameIndex *set = &g_nameIndexes[2 * (h >> 60 & (NAME_SETS - 1))];
+    NameIndex *set = nameSetOf(list);
     NameIndex *x = set[1].list == list ? &set[1] : set[0].list == list || set[0].used <= set[1].used ? &set[0] : &set[1];
     x->used = ++g_nameAsks;
     if (!formula || x->checkedFor != formula || x->list != list) {
@@ -792,17 +797,34 @@ Q9_INLINE int rowInIndex(NameIndex *x, const char *name, std::size_t length) {
     return *nameBucket(x, name, length, keyOf(name, length));
 }
 
-// findAttribute's answer for the name of that length (followed by anything): the first row of
-// that name, -1 for none. formula as for nameIndexOf.
-int findNameInRun(const char *name, std::size_t length, const Q9List *list, uint64_t formula) {
-    if (!name || !list) return -1;
-    if (NameIndex *x = nameIndexOf(list, formula)) return rowInIndex(x, name, length);
+// The list's table if one checked in that stretch of formulas holds it, without making one.
+NameIndex *nameIndexHeld(const Q9List *list, uint64_t formula) {
+    if (!g_nameIndexes || !list || !formula) return nullptr;
+    NameIndex *set = nameSetOf(list);
+    for (int i = 0; i < 2; ++i)
+        if (set[i].list == list && set[i].checkedFor == formula && !set[i].none) {
+            set[i].used = ++g_nameAsks;
+            return &set[i];
+        }
+    return nullptr;
+}
+
+// findAttribute's answer for the name of that length (followed by anything), by a scan of the list.
+int scanForName(const char *name, std::size_t length, const Q9List *list) {
     if (!name[length]) return findAttribute(name, list);
     char copy[FORMULA_TEXT_SIZE];
     if (length >= sizeof copy) return -1; // no caller has such a name
     std::memcpy(copy, name, length);
     copy[length] = 0;
     return findAttribute(copy, list);
+}
+
+// findAttribute's answer for the name of that length (followed by anything): the first row of
+// that name, -1 for none. formula as for nameIndexOf.
+int findNameInRun(const char *name, std::size_t length, const Q9List *list, uint64_t formula) {
+    if (!name || !list) return -1;
+    if (NameIndex *x = nameIndexOf(list, formula)) return rowInIndex(x, name, length);
+    return scanForName(name, length, list);
 }
 
 // findAttribute's answer: the first row of that name, -1 for none.
@@ -1467,14 +1489,17 @@ namespace {
 // text is long enough to be cut in an operand's buffer: then its value is the same at any
 // depth, in any buffer, with or without other values already stored.
 enum { SETTLED_DEPTH = CALC_DEPTH_DEFAULT / 2, ROW_UNSEEN = -1, ROW_ON_PATH = -2 };
+// A list gets its name table made for the check from so many formulas of its own and rows on.
+enum { TABLE_FORMULAS = 8, TABLE_ROWS = 17 };
 
 struct SettledCheck {
     Env *env;
     int32_t count;
     Lookups *lookups;
     const Q9List **lists; // per object, its attributes
-    int32_t *first; // per object, where its rows begin in depth
+    int32_t *first; // per object, where its rows begin in depth, then (from count on) its formulas
     int32_t *depth; // per row: ROW_UNSEEN, ROW_ON_PATH, or the depth its evaluation uses
+    uint64_t stretch; // names are found through the lists' tables, checked once in the check
     bool unsettled;
 
     int fail() {
@@ -1482,7 +1507,8 @@ struct SettledCheck {
         return SETTLED_DEPTH;
     }
     int row(int32_t object, int32_t index, int used);
-    int reference(int32_t object, const char *reference, int used);
+    int name(int32_t object, const Q9List *list, const char *key, std::size_t length);
+    int reference(int32_t object, const char *key, std::size_t length, int used);
     int formula(int32_t object, const char *formula, int used);
     template <int MAX> int arguments(int32_t object, const SplitArguments<MAX> *split, int used);
 };
@@ -1506,21 +1532,33 @@ int SettledCheck::row(int32_t object, int32_t index, int used) {
     return uses;
 }
 
-// As evaluatenA resolves it: an own attribute by the whole text, else $OBJ.KEY by "ID".
-int SettledCheck::reference(int32_t object, const char *text, int used) {
-    const char *key = text + 1;
-    const int own = findAttribute(key, lists[object]);
+// findAttribute's answer for the key in the list of that object. A table pays where the object's
+// own formulas ask it many times; a list asked a few times (the short lists of a calculus,
+// reached along its flows) is scanned, unless its table is at hand.
+int SettledCheck::name(int32_t object, const Q9List *list, const char *key, std::size_t length) {
+    if (!list) return -1;
+    if (NameIndex *x = nameIndexHeld(list, stretch)) return rowInIndex(x, key, length);
+    if (first[count + object] >= TABLE_FORMULAS && list->count >= TABLE_ROWS)
+        return findNameInRun(key, length, list, stretch);
+    return scanForName(key, length, list);
+}
+
+// As evaluatenA resolves it: an own attribute by the whole key (the text after '$', of that
+// length, read in place), else OBJ.KEY by "ID".
+int SettledCheck::reference(int32_t object, const char *key, std::size_t length, int used) {
+    const int own = name(object, lists[object], key, length);
     if (own >= 0) return 1 + row(object, own, used + 1);
-    const char *dot = std::strchr(key, '.');
-    if (!dot || (std::size_t)(dot - key) >= FORMULA_PART_SIZE || std::strlen(dot + 1) >= FORMULA_PART_SIZE)
-        return fail();
+    const char *dot = static_cast<const char *>(std::memchr(key, '.', length));
+    if (!dot) return fail();
+    const std::size_t idLength = (std::size_t)(dot - key), keyLength = length - idLength - 1;
+    if (idLength >= FORMULA_PART_SIZE || keyLength >= FORMULA_PART_SIZE) return fail();
     char id[FORMULA_PART_SIZE];
-    std::memcpy(id, key, (std::size_t)(dot - key));
-    id[dot - key] = 0;
+    std::memcpy(id, key, idLength);
+    id[idLength] = 0;
     int matches = 0;
     int32_t at = -1;
     Q9Obj *target = objectById(lookups, env, count, id, &matches, &at);
-    const int index = matches == 1 ? findAttribute(dot + 1, getQ9ObjAttr(target)) : -1;
+    const int index = matches == 1 && at >= 0 ? name(at, getQ9ObjAttr(target), dot + 1, keyLength) : -1;
     if (index < 0 || at < 0) return fail();
     return 1 + row(at, index, used + 1);
 }
@@ -1529,7 +1567,7 @@ template <int MAX> int SettledCheck::arguments(int32_t object, const SplitArgume
     int uses = 0;
     for (int i = 1; i < split->count && !unsettled; ++i)
         if (split->pieces[i][0] == '$') {
-            const int u = reference(object, split->pieces[i], used);
+            const int u = reference(object, split->pieces[i] + 1, std::strlen(split->pieces[i] + 1), used);
             if (u > uses) uses = u;
         }
     return uses;
@@ -1538,22 +1576,32 @@ template <int MAX> int SettledCheck::arguments(int32_t object, const SplitArgume
 // As dispatchFormula takes it apart.
 int SettledCheck::formula(int32_t object, const char *text, int used) {
     if (isBinaryFormula(text)) {
-        char copy[FORMULA_OPERAND_SIZE];
-        copyBounded(copy, sizeof copy, text);
-        char *pieces[4];
-        if (splitAtChar(copy, pieces, 4, ' ') != 3 || !pieces[1][0] || !std::strchr("+-*/%=", pieces[1][0]))
-            return fail();
-        if (pieces[1][0] == '/' && (pieces[2][0] == '$' || textNumber(pieces[2]) == 0)) return fail();
+        // Its pieces at blanks as splitAtChar cuts a copy of it (the check has seen that the
+        // formula fits an operand's buffer uncut), read where they stand.
+        const char *piece[4];
+        std::size_t size[4];
+        int pieces = 0;
+        for (const char *p = text; pieces < 4;) {
+            while (*p == ' ') ++p;
+            if (!*p) break;
+            piece[pieces] = p;
+            while (*p && *p != ' ') ++p;
+            size[pieces] = (std::size_t)(p - piece[pieces]);
+            ++pieces;
+        }
+        if (pieces != 3 || !std::strchr("+-*/%=", piece[1][0])) return fail();
+        // Only blanks follow the divisor: read in place it is the number of its split copy.
+        if (piece[1][0] == '/' && (piece[2][0] == '$' || textNumber(piece[2]) == 0)) return fail();
         int uses = 0;
         for (int i = 0; i < 3; i += 2)
-            if (const char *operand = pieces[i]; operand[0] == '$') {
-                const int u = reference(object, operand, used + 1);
+            if (piece[i][0] == '$') {
+                const int u = reference(object, piece[i] + 1, size[i] - 1, used + 1);
                 if (u > uses) uses = u;
             }
         return 1 + uses;
     }
     switch (text[0]) {
-    case '$': return reference(object, text, used);
+    case '$': return reference(object, text + 1, std::strlen(text + 1), used);
     case '#': {
         Scratch<HashArguments> split;
         splitFormula(split.get(), text, FORMULA_HASH_ARGUMENTS);
@@ -1577,7 +1625,8 @@ int SettledCheck::formula(int32_t object, const char *text, int used) {
 int formulasEvaluateAlike(Env *env) {
     if (!env) return 0;
     FormulaLookupScope scope;
-    SettledCheck c{env, envObjectCount(env), currentLookups(), nullptr, nullptr, nullptr, false};
+    // Nothing changes a list while the check reads the texts.
+    SettledCheck c{env, envObjectCount(env), currentLookups(), nullptr, nullptr, nullptr, ++g_directFormula, false};
     if (!c.lookups) return 0;
     int32_t rows = 0;
     for (int32_t i = 0; i < c.count; ++i) {
@@ -1598,17 +1647,23 @@ int formulasEvaluateAlike(Env *env) {
     }
     const std::size_t objects = (std::size_t)(c.count > 0 ? c.count : 1);
     c.lists = static_cast<const Q9List **>(wmalloc2(sizeof(const Q9List *) * objects));
-    c.first = static_cast<int32_t *>(wmalloc2(sizeof(int32_t) * objects));
+    c.first = static_cast<int32_t *>(wmalloc2(sizeof(int32_t) * 2 * objects));
     c.depth = static_cast<int32_t *>(wmalloc2(sizeof(int32_t) * (std::size_t)(rows > 0 ? rows : 1)));
     for (int32_t i = 0, at = 0; i < c.count; ++i) {
         c.first[i] = at;
         const Q9List *list = env->objTab[i] && objectAttributeSlot(env->objTab[i]) ? getQ9ObjAttr(env->objTab[i]) : nullptr;
         c.lists[i] = list; // what the references reach: objects with attributes
         at += list ? (int32_t)list->count : 0;
+        int32_t &formulas = c.first[c.count + i];
+        formulas = 0;
+        for (uint32_t k = 0; list && k < list->count; ++k)
+            if (const attribute *a = static_cast<const attribute *>(list->elements[k]); a && a->formula) ++formulas;
     }
     for (int32_t r = 0; r < rows; ++r) c.depth[r] = ROW_UNSEEN;
     for (int32_t i = 0; i < c.count && !c.unsettled; ++i)
-        for (uint32_t k = 0; c.lists[i] && k < c.lists[i]->count && !c.unsettled; ++k) c.row(i, (int32_t)k, 0);
+        for (uint32_t k = 0; c.lists[i] && k < c.lists[i]->count && !c.unsettled; ++k)
+            if (const attribute *a = static_cast<const attribute *>(c.lists[i]->elements[k]); a && a->formula)
+                c.row(i, (int32_t)k, 0);
     wfree(c.lists);
     wfree(c.first);
     wfree(c.depth);
