@@ -6,6 +6,7 @@
 // allocator's blocks each diagram and the shipped examples hold, beside the limit, and what the
 // rows of reports and a list window's copy of them hold today beside the full diagram.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -168,6 +169,16 @@ int main() {
         destroyDiagramObjects(e);
         delete e;
     };
+    // BENCH_READER_ONLY=check, read or plain runs that work alone ten times and prints nothing
+    // more: a profiler then sees one row.
+    if (const char *only = std::getenv("BENCH_READER_ONLY")) {
+        for (int i = 0, n = std::getenv("BENCH_READER_TIMES") ? std::atoi(std::getenv("BENCH_READER_TIMES")) : 10; i < n; ++i) {
+            if (std::strcmp(only, "check") == 0) passed = checkDiagramPath(path) == INTEGRITY_PASSED && passed;
+            if (std::strcmp(only, "read") == 0) readAndFree(path);
+            if (std::strcmp(only, "plain") == 0) plain(0);
+        }
+        return passed ? 0 : 1;
+    }
     const bench::Timing check = bench::timeAgainst(
         rounds, runs, [&](int) { passed = checkDiagramPath(path) == INTEGRITY_PASSED && passed; }, plain);
     const bench::Timing read = bench::timeAgainst(rounds, runs, [&](int) { readAndFree(path); }, plain);
