@@ -29,8 +29,11 @@ inline uint32_t checksumCharValue(unsigned char b) {
 // digest's top bits, which no branch predictor can guess. Multiplying by an odd value never
 // loses the digest's information; adding keeps it moving.
 inline uint32_t checksumStep(uint32_t digest, uint16_t counter, unsigned char b) {
+    // The rule ((counter % 13 + b + (digest >> 29)) & 3) == 0, put as a compare of the digest's
+    // two bits with what the rest needs: the digest then waits on no sum.
     const uint32_t v = checksumCharValue(b);
-    const uint32_t multiply = 0u - (uint32_t)(((((uint32_t)(counter % 13) + b + (digest >> 29)) & 3u) == 0));
+    const uint32_t need = (0u - ((uint32_t)(counter % 13) + b)) & 3u;
+    const uint32_t multiply = 0u - (uint32_t)(((digest >> 29) & 3u) == need);
     return ((digest * v) & multiply) | ((digest + v) & ~multiply);
 }
 // Folds one character into the state.
