@@ -9,6 +9,7 @@
 #include "frame/terms.h"
 #include "list/alloc.h"
 #include "list/los.h"
+#include "list/shadow.h"
 #include "model/env.h"
 #include "model/objects.h"
 #include "model/object_utility.h"
@@ -32,7 +33,7 @@ int compareAttributeElements(const void *a, const void *b) {
 
 // One line of at most 1,023 characters without its line feed (and a CR before it); 0 at the end.
 int readLine(char *buffer, std::size_t size, FILE *stream) {
-    if (!std::fgets(buffer, (int)size, stream)) return 0;
+    if (!streamGets(buffer, (int)size, stream)) return 0;
     std::size_t n = std::strlen(buffer);
     if (n && buffer[n - 1] == '\n') buffer[--n] = 0;
     if (n && buffer[n - 1] == '\r') buffer[--n] = 0;

@@ -9,6 +9,7 @@
 #include "frame/textline.h"
 #include "frame/utility.h"
 #include "host.h"
+#include "list/shadow.h"
 #include "model/properties.h"
 #include "reader/checksum.h"
 #include "reader/lexer.h"
@@ -92,12 +93,22 @@ bool holdsCopy(FILE *stream) {
 } // namespace
 
 void dropCheckedCopy() {
+    if (g_copy.bytes && g_streamShadow.bytes == g_copy.bytes) shadowStream(nullptr, nullptr, 0);
     std::free(g_copy.bytes);
     g_copy = CheckedCopy{};
 }
 
+const char *checkedCopyOf(FILE *stream, std::size_t *size) {
+    if (!stream || !holdsCopy(stream)) return nullptr;
+    std::rewind(stream);
+    if (size) *size = g_copy.size;
+    return g_copy.bytes;
+}
+
 uint32_t streamDigest(FILE *stream, uint32_t *all) {
     uint32_t digest = CHECKSUM_START, before = CHECKSUM_START;
+    // The stream's own lines from its start: no bytes stand in for it here.
+    if (streamShadowed(stream)) shadowStream(nullptr, nullptr, 0);
     if (stream && holdsCopy(stream)) {
         digest = g_copy.all;
         before = g_copy.before;

@@ -16,6 +16,7 @@
 #include "items/product_iface.h"
 #include "list/alloc.h"
 #include "list/los.h"
+#include "list/shadow.h"
 #include "model/coords.h"
 #include "model/diagram.h"
 #include "model/env.h"
@@ -1038,6 +1039,10 @@ int readDiagramFile(Q9Window window, Env *e, const char *path) {
     copyBounded(e->Filename, ENV_FILENAME_SIZE, path);
     g_reader.file = f;
     g_reader.lexer.stream = f;
+    // The file as the pre-check read it, when it still holds those bytes: its lines are taken
+    // from that copy instead of being read again.
+    std::size_t size = 0;
+    if (const char *bytes = checkedCopyOf(f, &size)) shadowStream(f, bytes, size);
     setItemFile(f);
     setInstance(e->instance);
     setItemFile(f);
@@ -1049,6 +1054,7 @@ int readDiagramFile(Q9Window window, Env *e, const char *path) {
         result = READ_TABLE_FULL;
     }
     // The stream is closed here on every road, and nobody keeps it.
+    shadowStream(nullptr, nullptr, 0);
     std::fclose(f);
     setItemFile(nullptr);
     g_reader.file = nullptr;
