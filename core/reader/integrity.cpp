@@ -99,8 +99,10 @@ void dropCheckedCopy() {
 }
 
 const char *checkedCopyOf(FILE *stream, std::size_t *size) {
-    if (!stream || !holdsCopy(stream)) return nullptr;
-    std::rewind(stream);
+    if (!stream) return nullptr;
+    const bool same = holdsCopy(stream);
+    std::rewind(stream); // where the comparison stopped is nowhere a reader should start
+    if (!same) return nullptr;
     if (size) *size = g_copy.size;
     return g_copy.bytes;
 }

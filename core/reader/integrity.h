@@ -34,9 +34,9 @@ void resetChecksum();
 uint32_t streamDigest(FILE *stream, uint32_t *all);
 // Gives back the pre-check's copy of the file's bytes; the reader calls it when it is done.
 void dropCheckedCopy();
-// The pre-check's copy when the stream holds exactly its bytes (the stream is rewound to its
-// start then), NULL otherwise. The copy stays kept until it is given back: the record compare
-// at the file's end still takes its digests.
+// The pre-check's copy when the stream holds exactly its bytes, NULL otherwise; the stream is
+// rewound to its start either way. The copy stays kept until it is given back: the record
+// compare at the file's end still takes its digests.
 const char *checkedCopyOf(FILE *stream, std::size_t *size);
 
 // The opener's road, in one call: opens the path, checks it, closes it. INTEGRITY_UNREADABLE
