@@ -38,6 +38,30 @@ char *streamGets(char *buffer, int size, FILE *stream) {
     return buffer;
 }
 
+long streamGetsLength(char *buffer, int size, FILE *stream) {
+    if (!streamShadowed(stream) || !buffer || size <= 1) {
+        if (!streamGets(buffer, size, stream)) return -1;
+        return (long)std::strlen(buffer);
+    }
+    StreamShadow &s = g_streamShadow;
+    if (s.at >= s.size) return -1;
+    // One pass over the bytes of a short line does what finding the line feed, copying and
+    // measuring would do in three.
+    const std::size_t left = s.size - s.at, room = (std::size_t)size - 1;
+    const char *from = s.bytes + s.at;
+    const std::size_t span = left < room ? left : room;
+    std::size_t n = 0, text = span;
+    for (; n < span;) {
+        const char c = from[n];
+        buffer[n++] = c;
+        if (c == '\n') break;
+        if (c == 0 && text == span) text = n - 1;
+    }
+    buffer[n] = 0;
+    s.at += n;
+    return (long)(text < n ? text : n);
+}
+
 long streamTell(FILE *stream) {
     if (!streamShadowed(stream)) return std::ftell(stream);
     return (long)g_streamShadow.at;

@@ -27,5 +27,8 @@ inline int streamGetc(FILE *stream) {
 }
 int streamUngetc(int c, FILE *stream);
 char *streamGets(char *buffer, int size, FILE *stream);
+// streamGets and the length of what it gave up to its first NUL (what strlen then says); -1
+// when it gave nothing.
+long streamGetsLength(char *buffer, int size, FILE *stream);
 long streamTell(FILE *stream);
 int streamSeek(FILE *stream, long at);

@@ -33,8 +33,9 @@ int compareAttributeElements(const void *a, const void *b) {
 
 // One line of at most 1,023 characters without its line feed (and a CR before it); 0 at the end.
 int readLine(char *buffer, std::size_t size, FILE *stream) {
-    if (!streamGets(buffer, (int)size, stream)) return 0;
-    std::size_t n = std::strlen(buffer);
+    const long got = streamGetsLength(buffer, (int)size, stream);
+    if (got < 0) return 0;
+    std::size_t n = (std::size_t)got;
     if (n && buffer[n - 1] == '\n') buffer[--n] = 0;
     if (n && buffer[n - 1] == '\r') buffer[--n] = 0;
     return 1;
