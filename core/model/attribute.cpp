@@ -7,6 +7,7 @@
 
 #include "frame/diag.h"
 #include "frame/terms.h"
+#include "frame/utility.h"
 #include "list/alloc.h"
 #include "list/los.h"
 #include "list/shadow.h"
@@ -250,14 +251,6 @@ void addIdAttribute(Q9List *list, const char *value) {
     if (list->count >= list->capacity) growlist(list, 0);
     putAttributeCopy(list, &a, 0);
 }
-
-namespace {
-// Equal texts, compared here: names are short, and formulas compare many of them.
-bool sameText(const char *a, const char *b) {
-    while (*a && *a == *b) ++a, ++b;
-    return *a == *b;
-}
-} // namespace
 
 int findAttribute(const char *column, const Q9List *list) {
     if (!column || !list) return -1;

@@ -909,12 +909,6 @@ bool directOperatorForm(const FormulaPieces &x, Q9Obj *object, char *result, std
     return true;
 }
 
-// strcmp's equality, inline: the texts compared here are a number's few characters.
-bool sameText(const char *a, const char *b) {
-    while (*b && *a == *b) ++a, ++b;
-    return *a == *b;
-}
-
 // The attribute's formula worked out by one of the two above and stored as calculateAttribute
 // stores it (a number needs no comment); false with nothing done.
 bool calculateDirectly(attribute *a, Q9Obj *object, char *result, std::size_t size, bool following = false) {

@@ -74,7 +74,7 @@ Q9Obj *findNamed(Q9Obj *const *table, int32_t count, const char *id, int kind) {
     if (!id) return nullptr;
     for (int32_t i = 0; i < count && i < ENV_TABLE_SIZE; ++i) {
         Q9Obj *o = table[i];
-        if (o && (kind == 0 || o->id == kind) && std::strcmp(o->name, id) == 0) return o;
+        if (o && (kind == 0 || o->id == kind) && sameText(o->name, id)) return o;
     }
     return nullptr;
 }
@@ -1010,8 +1010,8 @@ int readDiagramLine() { return lexNextLine(&g_reader.lexer); }
 KeywordHandler findKeywordHandler(int count, const char *const *names, const KeywordHandler *handlers) {
     const char *word = tok(0);
     if (!word || count <= 0 || !names || !handlers) return nullptr;
-    for (int i = 0; i < count; ++i)
-        if (names[i] && std::strcmp(names[i], word) == 0) return handlers[i];
+    for (int i = 0; i < count; ++i) // the first letter tells most names apart
+        if (names[i] && names[i][0] == word[0] && std::strcmp(names[i], word) == 0) return handlers[i];
     return nullptr;
 }
 
