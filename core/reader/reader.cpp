@@ -2,7 +2,9 @@
 // the connection lines that join them and the product blocks that give flows their articles.
 #include "reader/reader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 
 #include "frame/childtable.h"
@@ -1067,6 +1069,12 @@ int readDiagramFile(Q9Window window, Env *e, const char *path) {
 
 void destroyDiagramObjects(Env *e) {
     if (!e) return;
+    // objTab stays as it is while the kind tables are gone over (what goes here is not in it):
+    // its objects are sorted once and each entry of a kind table is looked up by halving.
+    Q9Obj *listed[ENV_TABLE_SIZE];
+    const int32_t listedCount = clampTo(e->nextObj, 0, ENV_TABLE_SIZE);
+    std::copy(e->objTab, e->objTab + listedCount, listed);
+    std::sort(listed, listed + listedCount, std::less<Q9Obj *>());
     const int kinds[] = {PIPE_Q9, PROCESS_Q9, EVENT_Q9, SIGNAL_Q9, STORE_Q9, TERMINAL_Q9,
                          RESOURCE_Q9, LINK_Q9, REFERENCE_Q9, TEXTNOTE_Q9};
     for (int kind : kinds) {
@@ -1074,7 +1082,7 @@ void destroyDiagramObjects(Env *e) {
         if (!t.table) continue;
         for (int32_t i = 0; i < *t.count && i < ENV_TABLE_SIZE;) {
             Q9Obj *o = t.table[i];
-            if (o && findInArray(o, e->objTab, e->nextObj) < 0) {
+            if (o && !std::binary_search(listed, listed + listedCount, o, std::less<Q9Obj *>())) {
                 removePtrAt(t.table, t.count, i);
                 destroyObject(o);
                 continue;
