@@ -171,10 +171,11 @@ int main() {
         destroyDiagramObjects(e);
         delete e;
     };
-    // BENCH_READER_ONLY=check, read or plain runs that work alone ten times and prints nothing
-    // more: a profiler then sees one row.
+    // BENCH_READER_ONLY=check, read or plain runs that work alone (BENCH_READER_TIMES times, 10
+    // unless given) and prints nothing more: a profiler then sees one row.
     if (const char *only = std::getenv("BENCH_READER_ONLY")) {
-        for (int i = 0, n = std::getenv("BENCH_READER_TIMES") ? std::atoi(std::getenv("BENCH_READER_TIMES")) : 10; i < n; ++i) {
+        const char *times = std::getenv("BENCH_READER_TIMES");
+        for (int i = 0, n = times ? std::atoi(times) : 10; i < n; ++i) {
             if (std::strcmp(only, "check") == 0) passed = checkDiagramPath(path) == INTEGRITY_PASSED && passed;
             if (std::strcmp(only, "read") == 0) readAndFree(path);
             if (std::strcmp(only, "plain") == 0) plain(0);
