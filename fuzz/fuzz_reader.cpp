@@ -7,9 +7,8 @@
 #include <string>
 
 #include "fuzz_diagram.h"
-#include "reader/checksum.h"
+#include "fuzz_sign.h"
 #include "reader/integrity.h"
-#include "reader/lexer.h"
 
 using namespace fuzzdiagram;
 
@@ -19,16 +18,6 @@ std::string g_boxes; // every box of a read, title and text
 int recordBox(Q9Window owner, unsigned flags, const char *title, const char *text) {
     g_boxes.append(title ? title : "").append("|").append(text ? text : "").append("\n");
     return answer(owner, flags, title, text);
-}
-
-bool hasOwnRecord(const std::string &text) {
-    FILE *f = fmemopen(const_cast<char *>(text.data()), text.size(), "rb");
-    DiagramLexer lx{};
-    lx.stream = f;
-    bool found = false;
-    while (!found && lexNextLine(&lx) > 0) found = std::strcmp(lx.tokens[0], "checksum") == 0;
-    std::fclose(f);
-    return found;
 }
 
 // What a read gave: its result, the blocks it holds, its boxes and its objects by kind and name.
@@ -68,13 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     freeDiagram(env, before);
 
     std::string text(reinterpret_cast<const char *>(g_data), g_size);
-    if (text.empty() || text.back() != '\n') text += '\n'; // as the signing tool ends the last line
-    if (hasOwnRecord(text)) return 0;
-    FILE *f = fmemopen(const_cast<char *>(text.data()), text.size(), "rb");
-    uint32_t digest = 0;
-    streamDigest(f, &digest);
-    std::fclose(f);
-    text += "checksum " + std::to_string(checksumWord(digest)) + "\n";
+    if (!fuzzsign::signInput(text)) return 0;
     g_data = reinterpret_cast<const uint8_t *>(text.data());
     g_size = text.size();
     const std::string fromFile = readOnce(false), fromCopy = readOnce(true);
