@@ -6,6 +6,7 @@
 // allocator's blocks each diagram and the shipped examples hold, beside the limit, and what the
 // rows of reports and a list window's copy of them hold today beside the full diagram.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -43,7 +44,8 @@ Env *newEnv(Q9Window window) {
 
 // The plain scan: the file read in one piece, its line ends (LF and one CR before it) left out,
 // and the check's arithmetic written out in the loop over the bytes (no call per line or per
-// byte), choosing between the product and the sum without a branch as the fastest fold does.
+// byte), choosing between the product and the sum without a branch, by comparing the digest's
+// two bits with what the rest of the rule needs, as the fastest fold does.
 uint32_t plainScan(const char *path) {
     FILE *f = std::fopen(path, "rb");
     if (!f) return 0;
@@ -61,7 +63,8 @@ uint32_t plainScan(const char *path) {
         const unsigned char c = bytes[i];
         if (c == '\n' || (c == '\r' && i + 1 < length && bytes[i + 1] == '\n')) continue;
         const uint32_t v = ((uint32_t)c * CHECKSUM_CHAR_FACTOR + CHECKSUM_CHAR_OFFSET) | 1u;
-        const uint32_t multiply = 0u - (uint32_t)(((((uint32_t)(counter % 13) + c + (digest >> 29)) & 3u) == 0));
+        const uint32_t need = (0u - ((uint32_t)(counter % 13) + c)) & 3u;
+        const uint32_t multiply = 0u - (uint32_t)(((digest >> 29) & 3u) == need);
         digest = ((digest * v) & multiply) | ((digest + v) & ~multiply);
         ++counter;
     }
@@ -168,6 +171,17 @@ int main() {
         destroyDiagramObjects(e);
         delete e;
     };
+    // BENCH_READER_ONLY=check, read or plain runs that work alone (BENCH_READER_TIMES times, 10
+    // unless given) and prints nothing more: a profiler then sees one row.
+    if (const char *only = std::getenv("BENCH_READER_ONLY")) {
+        const char *times = std::getenv("BENCH_READER_TIMES");
+        for (int i = 0, n = times ? std::atoi(times) : 10; i < n; ++i) {
+            if (std::strcmp(only, "check") == 0) passed = checkDiagramPath(path) == INTEGRITY_PASSED && passed;
+            if (std::strcmp(only, "read") == 0) readAndFree(path);
+            if (std::strcmp(only, "plain") == 0) plain(0);
+        }
+        return passed ? 0 : 1;
+    }
     const bench::Timing check = bench::timeAgainst(
         rounds, runs, [&](int) { passed = checkDiagramPath(path) == INTEGRITY_PASSED && passed; }, plain);
     const bench::Timing read = bench::timeAgainst(rounds, runs, [&](int) { readAndFree(path); }, plain);

@@ -13,6 +13,7 @@
 #include "reader/integrity.h"
 #include "reader/lexer.h"
 #include "fuzz_input.h"
+#include "fuzz_sign.h"
 
 namespace {
 constexpr size_t kMaxInput = 16 * 1024;
@@ -22,16 +23,6 @@ FILE *openInput(const char *, const char *) {
     return g_file.empty() ? nullptr : fmemopen(const_cast<char *>(g_file.data()), g_file.size(), "rb");
 }
 int answer(Q9Window, unsigned, const char *, const char *) { return Q9_IDOK; }
-
-bool hasOwnRecord(const std::string &text) {
-    FILE *f = fmemopen(const_cast<char *>(text.data()), text.size(), "rb");
-    DiagramLexer lx{};
-    lx.stream = f;
-    bool found = false;
-    while (!found && lexNextLine(&lx) > 0) found = std::strcmp(lx.tokens[0], "checksum") == 0;
-    std::fclose(f);
-    return found;
-}
 
 // The verdict of the lexer finding the first record and a second reading folding the lines.
 IntegrityResult twoReadings(const std::string &text) {
@@ -63,13 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::abort();
     }
     std::string text = g_file;
-    if (text.back() != '\n') text += '\n'; // as the signing tool ends the last line
-    if (hasOwnRecord(text)) return 0;
-    FILE *f = fmemopen(const_cast<char *>(text.data()), text.size(), "rb");
-    uint32_t digest = 0;
-    streamDigest(f, &digest);
-    std::fclose(f);
-    g_file = text + "checksum " + std::to_string(checksumWord(digest)) + "\n";
+    if (!fuzzsign::signInput(text)) return 0;
+    g_file = text;
     if (checkDiagramPath("x.q9") != INTEGRITY_PASSED) {
         std::fprintf(stderr, "fuzz_checksum: a signed file was refused\n");
         std::abort();

@@ -2,14 +2,49 @@
 // integrity check and then, the check bypassed, through the whole read into an initiated
 // diagram, and everything is freed again. No input may crash, overrun, leak or end the
 // process. The first byte chooses the answer given to every box (Ja, Nej or Avbryt).
+// Then the input signed, so that it passes the check, is read once from the file and once from
+// the check's copy of its bytes: both reads must give the same diagram, boxes and blocks.
+#include <string>
+
 #include "fuzz_diagram.h"
+#include "fuzz_sign.h"
 #include "reader/integrity.h"
 
 using namespace fuzzdiagram;
 
+namespace {
+std::string g_boxes; // every box of a read, title and text
+
+int recordBox(Q9Window owner, unsigned flags, const char *title, const char *text) {
+    g_boxes.append(title ? title : "").append("|").append(text ? text : "").append("\n");
+    return answer(owner, flags, title, text);
+}
+
+// What a read gave: its result, the blocks it holds, its boxes and its objects by kind and name.
+std::string readOnce(bool checkFirst) {
+    dropCheckedCopy();
+    if (checkFirst && checkDiagramPath(g_path) != INTEGRITY_PASSED) fail("a signed file was refused");
+    const int before = wallocCount();
+    g_boxes.clear();
+    Env *env = newDiagram();
+    const int result = readDiagramFile(kWindow, env, g_path);
+    std::string seen = std::to_string(result) + " " + std::to_string(wallocCount() - before) + "\n" + g_boxes;
+    for (int32_t i = 1; i < env->nextObj; ++i) // the margin's name counts the windows made
+        seen.append(std::to_string(env->objTab[i]->id) + " " + (env->objTab[i]->name ? env->objTab[i]->name : "") + "\n");
+    freeDiagram(env, before);
+    return seen;
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1 || size > kMaxInput) return 0;
-    static bool once = (installHost("fuzz_reader"), true);
+    static bool once = [] {
+        installHost("fuzz_reader");
+        Q9Host h = host();
+        h.messageBox = recordBox;
+        setHost(h);
+        return true;
+    }();
     (void)once;
     takeInput(data, size, 1);
     const int before = wallocCount();
@@ -20,5 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     readDiagramFile(kWindow, env, g_path);
     if (!env->border || env->nextObj < 2 || env->nextObj > ENV_TABLE_SIZE) fail("the diagram lost its frame");
     freeDiagram(env, before);
+
+    std::string text(reinterpret_cast<const char *>(g_data), g_size);
+    if (!fuzzsign::signInput(text)) return 0;
+    g_data = reinterpret_cast<const uint8_t *>(text.data());
+    g_size = text.size();
+    const std::string fromFile = readOnce(false), fromCopy = readOnce(true);
+    if (fromFile != fromCopy) {
+        std::fprintf(stderr, "from the file:\n%s\nfrom the copy:\n%s\n", fromFile.c_str(), fromCopy.c_str());
+        fail("the file and the check's copy read differently");
+    }
+    dropCheckedCopy();
     return 0;
 }

@@ -70,7 +70,6 @@ JobSumView g_view = defaults();
 
 const SearchView &view() { return searchView(); }
 
-constexpr int kRows = 8; // rows of the shared tables counted with their header and end
 enum { kStop = 2 };
 
 const char *str(const Q9List *list, uint32_t i) { return static_cast<const char *>(list->elements[i]); }

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 
+#include "list/shadow.h"
+
 int readTextLine(FILE *stream, char *buffer, std::size_t size) {
     if (!buffer || size == 0) return TEXTLINE_END;
     buffer[0] = 0;
@@ -47,6 +49,13 @@ int readTextLine(FILE *stream, char *buffer, std::size_t size) {
 // full piece, as reading by characters would have.
 int readTextPiece(FILE *stream, char *buffer, std::size_t size) {
     if (!stream || !buffer || size < 2) return 0;
+    if (streamShadowed(stream)) { // the same piece from the bytes standing in for the stream
+        StreamShadow &s = g_streamShadow;
+        const char *at = s.bytes + (s.at < s.size ? s.at : s.size);
+        const int read = readTextPieceFrom(&at, s.bytes + s.size, buffer, size);
+        s.at = (std::size_t)(at - s.bytes);
+        return read;
+    }
     const int room = size > (std::size_t)INT_MAX ? INT_MAX : (int)size;
     const std::size_t last = (std::size_t)room - 1;
     buffer[last] = 1; // fgets ends the text here only when it fills the buffer

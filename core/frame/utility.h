@@ -53,6 +53,13 @@ int splitArgumentsUnquoted(char *text, char **array, int max);
 // unchanged; the end of the text when there are fewer arguments. Lets a caller keep the
 // original spacing and quotes of what follows an argument.
 const char *argumentStart(const char *text, int index, int max);
+// Equal texts, compared in place: for short names and values that mostly differ early, where
+// a call to strcmp costs more than the comparing.
+inline bool sameText(const char *a, const char *b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
 // The decimal number at the start of the text as "%d" reads it (white space, a sign, digits),
 // held at either end of 32 bits instead of overflowing. Returns where its digits end, or NULL
 // when it has none (*value is then 0).

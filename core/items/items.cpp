@@ -11,6 +11,7 @@
 #include "items/walk.h"
 #include "list/alloc.h"
 #include "list/los.h"
+#include "list/shadow.h"
 #include "model/properties.h"
 
 namespace {
@@ -175,10 +176,10 @@ int sWrite(void *name, void *) {
 // stream stays where it was: a following item or product line, or any other line, is left for
 // the diagram reader instead of being swallowed.
 bool nextIsCountLine(int *count) {
-    long at = std::ftell(g_itemFile);
+    long at = streamTell(g_itemFile);
     char line[260];
-    if (at < 0 || !std::fgets(line, sizeof line, g_itemFile)) return false;
-    std::fseek(g_itemFile, at, SEEK_SET);
+    if (at < 0 || !streamGets(line, sizeof line, g_itemFile)) return false;
+    streamSeek(g_itemFile, at);
     int32_t n = 0;
     if (std::strstr(line, "item Std") || std::strstr(line, "product")) return false;
     if (!scanInt32(line, &n) || n < 0) return false;

@@ -7,6 +7,7 @@
 
 #include "host.h"
 #include "list/alloc.h"
+#include "list/shadow.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ int readChunk(LineReader &r, char *buffer) {
         any = true;
     }
     for (;;) {
-        int c = std::getc(r.stream);
+        int c = streamGetc(r.stream);
         if (c == EOF) {
             if (!any) return -1;
             break;
@@ -75,9 +76,9 @@ int readChunk(LineReader &r, char *buffer) {
         any = true;
         if (c == '\n') break;
         if (c == '\r') {
-            int d = std::getc(r.stream);
+            int d = streamGetc(r.stream);
             if (d == '\n') break;
-            if (d != EOF) std::ungetc(d, r.stream);
+            if (d != EOF) streamUngetc(d, r.stream);
         }
         if (len == LOS_LINE_MAX) {
             // The chunk is full and c begins the next one. A CR cannot go back into the
@@ -85,7 +86,7 @@ int readChunk(LineReader &r, char *buffer) {
             if (c == '\r')
                 r.carry = c;
             else
-                std::ungetc(c, r.stream);
+                streamUngetc(c, r.stream);
             break;
         }
         buffer[len++] = (char)c;
@@ -493,9 +494,9 @@ int lolos_read(Q9List *outer, FILE *stream) {
     if (n < 1) return n;
     int result = 0;
     for (int k = 0; k < n; ++k) {
-        int c = std::getc(stream);
+        int c = streamGetc(stream);
         if (c == EOF) break; // nothing left for another list
-        std::ungetc(c, stream);
+        streamUngetc(c, stream);
         Q9List *inner = los_create(10);
         if (!inner) break;
         los_read(inner, stream);

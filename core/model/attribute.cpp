@@ -7,8 +7,10 @@
 
 #include "frame/diag.h"
 #include "frame/terms.h"
+#include "frame/utility.h"
 #include "list/alloc.h"
 #include "list/los.h"
+#include "list/shadow.h"
 #include "model/env.h"
 #include "model/objects.h"
 #include "model/object_utility.h"
@@ -32,8 +34,9 @@ int compareAttributeElements(const void *a, const void *b) {
 
 // One line of at most 1,023 characters without its line feed (and a CR before it); 0 at the end.
 int readLine(char *buffer, std::size_t size, FILE *stream) {
-    if (!std::fgets(buffer, (int)size, stream)) return 0;
-    std::size_t n = std::strlen(buffer);
+    const long got = streamGetsLength(buffer, (int)size, stream);
+    if (got < 0) return 0;
+    std::size_t n = (std::size_t)got;
     if (n && buffer[n - 1] == '\n') buffer[--n] = 0;
     if (n && buffer[n - 1] == '\r') buffer[--n] = 0;
     return 1;
@@ -248,14 +251,6 @@ void addIdAttribute(Q9List *list, const char *value) {
     if (list->count >= list->capacity) growlist(list, 0);
     putAttributeCopy(list, &a, 0);
 }
-
-namespace {
-// Equal texts, compared here: names are short, and formulas compare many of them.
-bool sameText(const char *a, const char *b) {
-    while (*a && *a == *b) ++a, ++b;
-    return *a == *b;
-}
-} // namespace
 
 int findAttribute(const char *column, const Q9List *list) {
     if (!column || !list) return -1;

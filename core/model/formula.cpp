@@ -1116,12 +1116,6 @@ Q9_INLINE int commonShape(const char *formula, DirectObject *d, int32_t *value) 
                : SHAPE_DECLINED;
 }
 
-// strcmp's equality, inline: the texts compared here are a number's few characters.
-bool sameText(const char *a, const char *b) {
-    while (*b && *a == *b) ++a, ++b;
-    return *a == *b;
-}
-
 // The number stored as the attribute's value as calculateAttribute stores it, and written to
 // result cut to size - 1 characters. Storing the value it holds would copy it onto itself; only an
 // "ID" would note a change: the held text is compared while the number is written.

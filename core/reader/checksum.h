@@ -21,7 +21,21 @@ struct ChecksumState {
 // A fresh state: the start value and the counter at 0.
 ChecksumState checksumStart();
 // The value one character contributes: (b * factor + offset) mod 2^32, odd.
-uint32_t checksumCharValue(unsigned char b);
+inline uint32_t checksumCharValue(unsigned char b) {
+    return ((uint32_t)b * CHECKSUM_CHAR_FACTOR + CHECKSUM_CHAR_OFFSET) | 1u;
+}
+// The digest after one more character at the counter's value (which the caller then counts
+// up), choosing between the product and the sum without a branch: the choice follows the
+// digest's top bits, which no branch predictor can guess. Multiplying by an odd value never
+// loses the digest's information; adding keeps it moving.
+inline uint32_t checksumStep(uint32_t digest, uint16_t counter, unsigned char b) {
+    // The rule ((counter % 13 + b + (digest >> 29)) & 3) == 0, put as a compare of the digest's
+    // two bits with what the rest needs: the digest then waits on no sum.
+    const uint32_t v = checksumCharValue(b);
+    const uint32_t need = (0u - ((uint32_t)(counter % 13) + b)) & 3u;
+    const uint32_t multiply = 0u - (uint32_t)(((digest >> 29) & 3u) == need);
+    return ((digest * v) & multiply) | ((digest + v) & ~multiply);
+}
 // Folds one character into the state.
 void checksumFold(ChecksumState *state, unsigned char b);
 // Folds a line (without its line end, up to its first NUL) and returns the new digest. An empty

@@ -1,6 +1,6 @@
 // fields.cpp: the field lines of "attribut" blocks: texts, roles, pictures, dates, layers and
 // attribute rows of the current object of each kind.
-#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -57,15 +57,22 @@ const KindFields kKinds[] = {
 };
 #undef KIND
 
-enum { FIELD_KEYS = 89, KEY_SIZE = 32 };
+enum { FIELD_KEYS = 89, KEY_SIZE = 32, KEY_SLOTS = 256 };
 struct KeyTable {
     char text[FIELD_KEYS][KEY_SIZE];
     const char *names[FIELD_KEYS];
     int kind[FIELD_KEYS];
     Field field[FIELD_KEYS];
-    int sorted[FIELD_KEYS]; // the keys in the order of their names
+    int slot[KEY_SLOTS]; // key + 1 by the hash of its name, 0 for none; never full
     int count = 0;
 };
+
+// FNV-1a of the name: the keys spread over the slots with few neighbours.
+unsigned keyHash(const char *name) {
+    uint32_t h = 2166136261u;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p; ++p) h = (h ^ *p) * 16777619u;
+    return h % KEY_SLOTS;
+}
 
 const char *fieldName(Field f) {
     for (const FieldName &n : kFieldNames)
@@ -82,10 +89,11 @@ const KeyTable &keys() {
             t.names[t.count] = t.text[t.count];
             t.kind[t.count] = k.kind;
             t.field[t.count] = k.fields[i];
-            t.sorted[t.count] = t.count;
+            unsigned s = keyHash(t.names[t.count]);
+            while (t.slot[s]) s = (s + 1) % KEY_SLOTS;
+            t.slot[s] = t.count + 1;
             ++t.count;
         }
-    std::sort(t.sorted, t.sorted + t.count, [](int a, int b) { return std::strcmp(t.names[a], t.names[b]) < 0; });
     return t;
 }
 
@@ -219,14 +227,13 @@ void readAttributes(Q9Obj *o) {
 }
 
 // The field key on the current line, -1 when token 0 is none. Nearly every line of a diagram
-// is a field line, so the key is found by halving the sorted keys.
+// is a field line, so the key is found by the hash of its name.
 int fieldKey(const KeyTable &t) {
     const char *word = tok(0);
     if (!word) return -1;
-    const int *end = t.sorted + t.count;
-    const int *at =
-        std::lower_bound(t.sorted, end, word, [&](int k, const char *w) { return std::strcmp(t.names[k], w) < 0; });
-    return at != end && std::strcmp(t.names[*at], word) == 0 ? *at : -1;
+    for (unsigned s = keyHash(word); t.slot[s]; s = (s + 1) % KEY_SLOTS)
+        if (sameText(t.names[t.slot[s] - 1], word)) return t.slot[s] - 1;
+    return -1;
 }
 
 // The line of field key k; it uses only its own line and the raw lines of its field.

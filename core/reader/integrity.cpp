@@ -9,6 +9,7 @@
 #include "frame/textline.h"
 #include "frame/utility.h"
 #include "host.h"
+#include "list/shadow.h"
 #include "model/properties.h"
 #include "reader/checksum.h"
 #include "reader/lexer.h"
@@ -92,12 +93,24 @@ bool holdsCopy(FILE *stream) {
 } // namespace
 
 void dropCheckedCopy() {
+    if (g_copy.bytes && g_streamShadow.bytes == g_copy.bytes) shadowStream(nullptr, nullptr, 0);
     std::free(g_copy.bytes);
     g_copy = CheckedCopy{};
 }
 
+const char *checkedCopyOf(FILE *stream, std::size_t *size) {
+    if (!stream) return nullptr;
+    const bool same = holdsCopy(stream);
+    std::rewind(stream); // where the comparison stopped is nowhere a reader should start
+    if (!same) return nullptr;
+    if (size) *size = g_copy.size;
+    return g_copy.bytes;
+}
+
 uint32_t streamDigest(FILE *stream, uint32_t *all) {
     uint32_t digest = CHECKSUM_START, before = CHECKSUM_START;
+    // The stream's own lines from its start: no bytes stand in for it here.
+    if (streamShadowed(stream)) shadowStream(nullptr, nullptr, 0);
     if (stream && holdsCopy(stream)) {
         digest = g_copy.all;
         before = g_copy.before;
@@ -148,6 +161,90 @@ int checkDiagramChecksum() {
     return match;
 }
 
+namespace {
+// What folding a file's pieces gives: the digest before its last piece, the whole digest, and
+// whether the first record was found (the lexer then holds it).
+struct Fold {
+    uint32_t before = CHECKSUM_START, digest = CHECKSUM_START;
+    bool seen = false;
+};
+
+// One piece as the stream road reads it into the lexer: folded, and lexed while no record is
+// seen. Only the record's line is cut, and no line after it, so its tokens stay as they are.
+void foldPiece(Fold *f, const char *piece) {
+    f->before = f->digest;
+    f->digest = stringChecksum(piece, f->digest);
+    if (!f->seen && lexFirstTokenIs(piece, "checksum")) f->seen = lexCutLine(&g_lexer) > 0;
+}
+
+// The first token of the line [p, p + n) is word (a word without blanks), as lexFirstTokenIs
+// sees the line once read into a buffer (a NUL ends it there).
+bool firstTokenIs(const char *p, std::size_t n, const char *word) {
+    if (n == 0 || p[0] == '#') return false;
+    std::size_t i = 0;
+    while (i < n && (p[i] == ' ' || p[i] == '\t')) ++i;
+    const std::size_t w = std::strlen(word);
+    return n - i >= w && std::memcmp(p + i, word, w) == 0 && (i + w == n || p[i + w] == ' ' || p[i + w] == 0);
+}
+
+// The pieces of the bytes folded where they lie, as readTextPieceFrom would cut them into the
+// lexer and the fold take them: a line that ends within a piece's room is folded up to its line
+// end (a carriage return right before the line feed left out) or its first NUL, in one loop with
+// the digest in registers; a line that does not, and the last line without its line feed, take
+// the piece road itself.
+void foldBytes(Fold *f, const char *bytes, std::size_t size) {
+    const unsigned char *at = reinterpret_cast<const unsigned char *>(bytes), *end = at + size;
+    const std::size_t room = sizeof g_lexer.raw - 1;
+    uint32_t digest = f->digest;
+    uint16_t counter = g_counter;
+    while (at < end) {
+        const unsigned char *const line = at, *const limit = (std::size_t)(end - at) > room ? at + room : end;
+        const uint32_t start = digest;
+        const uint16_t startCounter = counter;
+        const unsigned char *p = line;
+        for (; p < limit; ++p) {
+            const uint32_t b = *p;
+            if (b <= '\r') {
+                if (b == '\n') break;
+                if (b == 0) {
+                    p = static_cast<const unsigned char *>(std::memchr(p, '\n', (std::size_t)(limit - p)));
+                    if (!p) p = limit;
+                    break;
+                }
+                if (b == '\r' && p + 1 < limit && p[1] == '\n') continue;
+            }
+            digest = checksumStep(digest, counter, (unsigned char)b);
+            counter = (uint16_t)(counter + 1);
+        }
+        if (p == limit) { // no line feed within the room: this piece the way the stream road takes it
+            g_counter = startCounter;
+            f->digest = start;
+            const char *from = reinterpret_cast<const char *>(line);
+            readTextPieceFrom(&from, reinterpret_cast<const char *>(end), g_lexer.raw, sizeof g_lexer.raw);
+            foldPiece(f, g_lexer.raw);
+            digest = f->digest;
+            counter = g_counter;
+            at = reinterpret_cast<const unsigned char *>(from);
+            continue;
+        }
+        f->before = start;
+        if (!f->seen) {
+            std::size_t n = (std::size_t)(p - line);
+            if (n && line[n - 1] == '\r') --n;
+            const char *text = reinterpret_cast<const char *>(line);
+            if (firstTokenIs(text, n, "checksum")) {
+                std::memcpy(g_lexer.raw, text, n);
+                g_lexer.raw[n] = 0;
+                f->seen = lexCutLine(&g_lexer) > 0;
+            }
+        }
+        at = p + 1;
+    }
+    f->digest = digest;
+    g_counter = counter;
+}
+} // namespace
+
 // The file is read once: each line is folded into the digest as it comes and lexed to find the
 // first record. That is the same as rewinding at the record and folding every line again,
 // since the digest covers every line of the file but the last wherever the record stands.
@@ -159,22 +256,14 @@ int preCheckDiagramFile() {
     resetChecksum();
     std::size_t size = 0;
     char *bytes = readWhole(g_stream, &size);
-    const char *at = bytes, *end = bytes + size;
-    auto nextLine = [&] {
-        return bytes ? readTextPieceFrom(&at, end, g_lexer.raw, sizeof g_lexer.raw)
-                     : readStreamLine(g_stream, g_lexer.raw, sizeof g_lexer.raw);
-    };
-    uint32_t digest = CHECKSUM_START, before = CHECKSUM_START;
-    bool seen = false;
-    while (nextLine()) {
-        before = digest;
-        digest = stringChecksum(g_lexer.raw, digest);
-        // Only the record's line is cut, and no line after it, so its tokens stay as they are.
-        if (!seen && lexFirstTokenIs(g_lexer.raw, "checksum")) seen = lexCutLine(&g_lexer) > 0;
-    }
-    const int result = seen ? digestMatches(before, lexToken(&g_lexer, 1)) : 0;
+    Fold fold;
+    if (bytes)
+        foldBytes(&fold, bytes, size);
+    else
+        while (readStreamLine(g_stream, g_lexer.raw, sizeof g_lexer.raw)) foldPiece(&fold, g_lexer.raw);
+    const int result = fold.seen ? digestMatches(fold.before, lexToken(&g_lexer, 1)) : 0;
     if (result && bytes)
-        g_copy = CheckedCopy{bytes, size, before, digest, g_counter};
+        g_copy = CheckedCopy{bytes, size, fold.before, fold.digest, g_counter};
     else
         std::free(bytes);
     g_lexer.raw[0] = 0;

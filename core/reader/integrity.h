@@ -2,6 +2,7 @@
 // and a check value computed from the lines before it; a file without it, or whose value does
 // not match, is not opened. The check proves the file is unchanged, not who wrote it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -33,6 +34,10 @@ void resetChecksum();
 uint32_t streamDigest(FILE *stream, uint32_t *all);
 // Gives back the pre-check's copy of the file's bytes; the reader calls it when it is done.
 void dropCheckedCopy();
+// The pre-check's copy when the stream holds exactly its bytes, NULL otherwise; the stream is
+// rewound to its start either way. The copy stays kept until it is given back: the record
+// compare at the file's end still takes its digests.
+const char *checkedCopyOf(FILE *stream, std::size_t *size);
 
 // The opener's road, in one call: opens the path, checks it, closes it. INTEGRITY_UNREADABLE
 // when it cannot be opened (the reader then makes an empty diagram).

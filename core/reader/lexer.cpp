@@ -14,19 +14,20 @@ int lexCutLine(DiagramLexer *lx) {
     lx->work[0] = 0;
     for (char *&t : lx->tokens) t = nullptr;
     lx->count = 0;
-    if (lx->raw[0] == 0 || lx->raw[0] == '#') return 0;
-    // The line only: the tokens never reach past its end.
-    std::memcpy(lx->work, lx->raw, std::strlen(lx->raw) + 1);
-    char *p = lx->work;
-    while (*p == ' ' || *p == '\t') ++p;
-    if (!*p) return 0;
+    const char *r = lx->raw;
+    if (r[0] == 0 || r[0] == '#') return 0;
+    while (*r == ' ' || *r == '\t') ++r;
+    if (!*r) return 0;
+    // Each token is copied into work as it is found and ended there, so the line is gone over
+    // once; the tokens never reach past its end.
+    char *w = lx->work;
     int n = 0;
-    while (*p && n < DIAGRAM_TOKENS) {
-        lx->tokens[n++] = p;
-        while (*p && *p != ' ') ++p;
-        if (!*p) break;
-        *p++ = 0;
-        while (*p == ' ') ++p;
+    while (*r && n < DIAGRAM_TOKENS) {
+        lx->tokens[n++] = w;
+        while (*r && *r != ' ') *w++ = *r++;
+        *w++ = 0;
+        if (!*r) break;
+        while (*r == ' ') ++r;
     }
     lx->count = n;
     return n;

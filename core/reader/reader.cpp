@@ -2,7 +2,9 @@
 // the connection lines that join them and the product blocks that give flows their articles.
 #include "reader/reader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 
 #include "frame/childtable.h"
@@ -16,6 +18,7 @@
 #include "items/product_iface.h"
 #include "list/alloc.h"
 #include "list/los.h"
+#include "list/shadow.h"
 #include "model/coords.h"
 #include "model/diagram.h"
 #include "model/env.h"
@@ -73,7 +76,7 @@ Q9Obj *findNamed(Q9Obj *const *table, int32_t count, const char *id, int kind) {
     if (!id) return nullptr;
     for (int32_t i = 0; i < count && i < ENV_TABLE_SIZE; ++i) {
         Q9Obj *o = table[i];
-        if (o && (kind == 0 || o->id == kind) && std::strcmp(o->name, id) == 0) return o;
+        if (o && (kind == 0 || o->id == kind) && sameText(o->name, id)) return o;
     }
     return nullptr;
 }
@@ -1009,8 +1012,8 @@ int readDiagramLine() { return lexNextLine(&g_reader.lexer); }
 KeywordHandler findKeywordHandler(int count, const char *const *names, const KeywordHandler *handlers) {
     const char *word = tok(0);
     if (!word || count <= 0 || !names || !handlers) return nullptr;
-    for (int i = 0; i < count; ++i)
-        if (names[i] && std::strcmp(names[i], word) == 0) return handlers[i];
+    for (int i = 0; i < count; ++i) // the first letter tells most names apart
+        if (names[i] && names[i][0] == word[0] && std::strcmp(names[i], word) == 0) return handlers[i];
     return nullptr;
 }
 
@@ -1038,6 +1041,10 @@ int readDiagramFile(Q9Window window, Env *e, const char *path) {
     copyBounded(e->Filename, ENV_FILENAME_SIZE, path);
     g_reader.file = f;
     g_reader.lexer.stream = f;
+    // The file as the pre-check read it, when it still holds those bytes: its lines are taken
+    // from that copy instead of being read again.
+    std::size_t size = 0;
+    if (const char *bytes = checkedCopyOf(f, &size)) shadowStream(f, bytes, size);
     setItemFile(f);
     setInstance(e->instance);
     setItemFile(f);
@@ -1049,6 +1056,7 @@ int readDiagramFile(Q9Window window, Env *e, const char *path) {
         result = READ_TABLE_FULL;
     }
     // The stream is closed here on every road, and nobody keeps it.
+    shadowStream(nullptr, nullptr, 0);
     std::fclose(f);
     setItemFile(nullptr);
     g_reader.file = nullptr;
@@ -1061,6 +1069,12 @@ int readDiagramFile(Q9Window window, Env *e, const char *path) {
 
 void destroyDiagramObjects(Env *e) {
     if (!e) return;
+    // objTab stays as it is while the kind tables are gone over (what goes here is not in it):
+    // its objects are sorted once and each entry of a kind table is looked up by halving.
+    Q9Obj *listed[ENV_TABLE_SIZE];
+    const int32_t listedCount = clampTo(e->nextObj, 0, ENV_TABLE_SIZE);
+    std::copy(e->objTab, e->objTab + listedCount, listed);
+    std::sort(listed, listed + listedCount, std::less<Q9Obj *>());
     const int kinds[] = {PIPE_Q9, PROCESS_Q9, EVENT_Q9, SIGNAL_Q9, STORE_Q9, TERMINAL_Q9,
                          RESOURCE_Q9, LINK_Q9, REFERENCE_Q9, TEXTNOTE_Q9};
     for (int kind : kinds) {
@@ -1068,7 +1082,7 @@ void destroyDiagramObjects(Env *e) {
         if (!t.table) continue;
         for (int32_t i = 0; i < *t.count && i < ENV_TABLE_SIZE;) {
             Q9Obj *o = t.table[i];
-            if (o && findInArray(o, e->objTab, e->nextObj) < 0) {
+            if (o && !std::binary_search(listed, listed + listedCount, o, std::less<Q9Obj *>())) {
                 removePtrAt(t.table, t.count, i);
                 destroyObject(o);
                 continue;

@@ -202,8 +202,12 @@ TEST_P(XmlAlike, TheDocumentIsThatOfAFreshEvaluationPerObject) {
     EXPECT_EQ(fast.boxes, reference.boxes) << "seed " << seed;
     EXPECT_EQ(fast.rows, reference.rows) << "seed " << seed;
     // Shallow diagrams without trouble are worked out once; any box rules it out.
-    if (shape == SHAPE_LEVELS) EXPECT_EQ(fast.alike, 1) << "seed " << seed;
-    if (!reference.boxes.empty()) EXPECT_EQ(fast.alike, 0) << "seed " << seed;
+    if (shape == SHAPE_LEVELS) {
+        EXPECT_EQ(fast.alike, 1) << "seed " << seed;
+    }
+    if (!reference.boxes.empty()) {
+        EXPECT_EQ(fast.alike, 0) << "seed " << seed;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, XmlAlike, ::testing::Range(0u, 150u));

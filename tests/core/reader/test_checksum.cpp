@@ -2,11 +2,14 @@
 // the folding of lines, and what the check accepts and refuses.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "frame/diag.h"
 #include "reader/checksum.h"
 #include "reader/integrity.h"
+#include "reader/lexer.h"
 #include "test_host.h"
 #include "test_reader_fixture.h"
 
@@ -173,4 +176,105 @@ TEST_F(IntegrityCheck, TheFirstLexedRecordCountsEvenInsideAText) {
 TEST_F(IntegrityCheck, AMissingFileIsLeftToTheReader) {
     EXPECT_EQ(checkDiagramPath((folder + "saknas.q9").c_str()), INTEGRITY_UNREADABLE);
     EXPECT_TRUE(host.boxes.empty());
+}
+
+namespace {
+// The pre-check as it reads a stream line by line: the lexer's pieces folded one by one, the
+// first one lexed as a record cut into tokens.
+struct LineRoad {
+    bool seen = false;
+    uint32_t before = CHECKSUM_START, all = CHECKSUM_START;
+    std::string value; // the record's token 1
+    bool hasValue = false;
+    uint32_t probe = 0; // a character folded after them: it shows the counter
+};
+LineRoad lineRoad(const std::string &text) {
+    FILE *f = std::tmpfile();
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::rewind(f);
+    static DiagramLexer lx;
+    LineRoad r;
+    resetChecksum();
+    while (readStreamLine(f, lx.raw, sizeof lx.raw)) {
+        r.before = r.all;
+        r.all = stringChecksum(lx.raw, r.all);
+        if (!r.seen && lexFirstTokenIs(lx.raw, "checksum") && lexCutLine(&lx) > 0) {
+            r.seen = true;
+            r.hasValue = lexToken(&lx, 1) != nullptr;
+            if (r.hasValue) r.value = lexToken(&lx, 1);
+        }
+    }
+    r.probe = stringChecksum("x", 0);
+    std::fclose(f);
+    return r;
+}
+
+// Texts around every edge of the pieces: lines of the piece's room and one more or less, CR
+// before a line feed inside a piece and at its end, CR alone, NUL bytes before and after a
+// line's end and past a piece's room, blanks and tabs before a record, a record that a long
+// line's second piece begins with, and files without their last line feed.
+std::vector<std::string> pieceEdges() {
+    const std::string nul(1, '\0');
+    std::vector<std::string> bodies = {
+        "",
+        "diagram\n",
+        "diagram\r\n\r\n\n",
+        std::string(4094, 'a') + "\r\n" + std::string(4095, 'b') + "\r\n" + std::string(4096, 'c') + "\n",
+        std::string(4095, 'a') + "\n" + std::string(4094, 'b') + "\r" + "x\n",
+        std::string(4095, 'a') + "\r\n",
+        std::string(4094, 'a') + "\r\r\n",
+        std::string(8190, 'a') + "\n" + std::string(8191, 'b') + "\n",
+        std::string(4095, 'x') + "checksum 5\n",
+        "a" + nul + "b\r\nc" + nul + "\n" + nul + "\n" + nul + nul + "\r\n",
+        std::string(4000, 'a') + nul + std::string(200, 'b') + "\n",
+        nul + std::string(5000, 'z') + "\nend\n",
+        "x\r\ry\rz\r\n\r",
+        " \t checksum 12\n",
+        "#checksum 12\n\tchecksum\n",
+        "checksum\r\nrest\n",
+        "checksumX 1\nchecksum" + nul + " 4\n",
+    };
+    uint32_t seed = 2024;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    const char *bits[] = {"\n", "\r\n", "\r", "", " ", "\t", "#", "checksum 1 ", "åäö", "x"};
+    for (int k = 0; k < 60; ++k) {
+        std::string t;
+        while (t.size() < 9000) {
+            const uint32_t pick = next(12);
+            if (pick < 10)
+                t.append(pick == 3 ? nul : std::string(bits[pick]));
+            else
+                t.append(4080 + next(30), 'q'); // runs that end around a piece's room
+        }
+        bodies.push_back(t);
+    }
+    return bodies;
+}
+} // namespace
+
+// The pre-check folds a file's bytes where they lie: every text judges as the stream's lines
+// judge it, and a passed file leaves the digests and the counter the lines give.
+TEST_F(IntegrityCheck, TheFileBytesAreJudgedAsTheStreamLines) {
+    for (const std::string &body : pieceEdges()) {
+        const LineRoad unsigned_ = lineRoad(body + "checksum 0\n");
+        const std::string signedText = body + "checksum " + std::to_string(checksumWord(unsigned_.before)) + "\n";
+        for (const std::string &text : {body, signedText, signedText.substr(0, signedText.size() - 1)}) {
+            const LineRoad road = lineRoad(text);
+            const bool match = road.seen && road.hasValue && checksumWord(road.before) == parseInt32(road.value.c_str());
+            host.boxes.clear();
+            ASSERT_EQ(check(text), match ? INTEGRITY_PASSED : INTEGRITY_REFUSED) << "bytes " << text.size();
+            EXPECT_EQ(host.boxes.size(), road.seen && !match ? 1u : 0u);
+            if (!match) continue;
+            FILE *f = std::tmpfile(); // the same bytes: the digests are the pre-check's
+            std::fwrite(text.data(), 1, text.size(), f);
+            uint32_t all = 0;
+            EXPECT_EQ(streamDigest(f, &all), road.before);
+            EXPECT_EQ(all, road.all);
+            EXPECT_EQ(stringChecksum("x", 0), road.probe);
+            std::fclose(f);
+        }
+    }
 }

@@ -6,7 +6,9 @@
 #include "frame/sm_stack.h"
 #include "frame/strlist.h"
 #include "items/article_tree.h"
+#include "list/alloc.h"
 #include "list/los.h"
+#include "output/xml.h"
 #include "reader/lexer.h"
 #include "test_reader_fixture.h"
 
@@ -695,4 +697,97 @@ TEST_F(DiagramReader, AProductSharedWithAnotherOpenDiagramMovesToTheRecordReadLa
     EXPECT_EQ(countArticles(theirs->articles), 1);
     destroyPipe(theirs);
     removeChild(w);
+}
+
+namespace {
+// A diagram text with the edges of every line reader in it: text lines past a piece's room and
+// with a CR right before its edge, NUL bytes, lone CRs, attribute lines past their 1,023
+// characters, persons and pictures with CR LF and lone CRs, products with item lines and a
+// sub-product, and a line the reader does not know.
+std::string readerEdges() {
+    const std::string nul(1, '\0');
+    std::string t = "diagram\nprocess pe 10 10 50 50 0 0 255\nattribut\nprocess_fritext 5\n" + std::string(5000, 'a') +
+                    "\n" + std::string(4094, 'b') + "\r\nx" + nul + "y\r\n\r\r\nsista\r";
+    t += "\nprocess_owner 7\n3\r\nÄGAR.namn=Kim\r\nÄGAR.tel=1\r2\nÄGAR.epost=" + std::string(1100, 'e') + "\n";
+    t += "process_pictures 2 3\n2\r\nbild.bmp\r\n#\n";
+    t += "process_reference\n1\n2\nDok\r\nC:\\d.doc\n";
+    t += "process_attributes\n3\n1\n1\nID\npe\n\n\nGenererad av Q9\n1\n2\n" + std::string(1500, 'k') +
+         "\nV" + nul + "al\n\n\n" + std::string(1022, 'c') + "\r\n1\r\n3\r\nSumma\r\n\r\n\r\n$pe * 2\r\nFormel\r\n";
+    t += "okänd rad här\n";
+    t += "flow fe 50 30 60 30 60 30 70 30\nproduct Pk 2 1\nitem Std Skruv\n1\r\nLängd=40\r\nitem Std Mutter\n2\nM=8\nN=" +
+         std::string(1200, 'n') + "\nproduct Sub 1 0\nitem Std Bricka\n1\nD=10\n";
+    return t;
+}
+
+// The same text with CR LF line ends.
+std::string withCrLf(const std::string &text) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
+// The bytes of the text with a few characters put in at places a seed picks: CRs, NULs, line
+// feeds and runs that end around the readers' edges.
+std::string shaken(std::string text, uint32_t seed) {
+    auto next = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (int k = 0; k < 12; ++k) {
+        const std::size_t at = next((uint32_t)text.size());
+        switch (next(5)) {
+        case 0: text.insert(at, "\r"); break;
+        case 1: text.insert(at, 1, '\0'); break;
+        case 2: text.insert(at, "\n"); break;
+        case 3: text.insert(at, std::string(1020 + next(8), 'r')); break;
+        default: text.insert(at, std::string(4090 + next(10), 's')); break;
+        }
+    }
+    return text;
+}
+} // namespace
+
+// A file the check has just passed is read from the check's copy of its bytes: it reads as the
+// file itself reads, with the same boxes in the same order, the same counted blocks and the
+// same export, on every kind of line and at every edge of its readers.
+TEST_F(DiagramReader, AFileReadFromTheChecksCopyReadsAsTheFileItself) {
+    // The bench's diagrams come signed; their bodies are signed again below.
+    auto body = [](const std::string &text) { return text.substr(0, text.rfind("checksum ")); };
+    const std::string small = body(bench::diagramText()), full = body(bench::diagramText(true));
+    std::vector<std::string> texts = {small, full, readerEdges(), withCrLf(readerEdges()), withCrLf(full)};
+    for (uint32_t seed = 1; seed <= 12; ++seed) texts.push_back(shaken(seed % 2 ? readerEdges() : small, seed));
+    struct Road {
+        int result, blocks;
+        std::vector<std::string> boxes;
+        std::string xml;
+    };
+    auto road = [&](const std::string &text, bool checkFirst) {
+        resetDiagram();
+        freeProductTable();
+        freeItemTable();
+        path = folder + "d.q9";
+        writeFile(path, text);
+        if (checkFirst) {
+            EXPECT_EQ(checkDiagramPath(path.c_str()), INTEGRITY_PASSED);
+        }
+        host.boxes.clear();
+        Road r{};
+        const int before = wallocCount();
+        r.result = readDiagramFile(window, env, path.c_str());
+        r.blocks = wallocCount() - before;
+        for (const HostBox &b : host.boxes) r.boxes.push_back(b.title + "|" + b.text);
+        const std::string xml = folder + "d.xml";
+        EXPECT_EQ(xmlWriteFile(env, xml.c_str()), XML_WRITTEN);
+        r.xml = readFile(xml);
+        return r;
+    };
+    for (const std::string &text : texts) {
+        const std::string file = signText(text);
+        const Road fromFile = road(file, false), fromCopy = road(file, true);
+        EXPECT_EQ(fromCopy.result, fromFile.result);
+        EXPECT_EQ(fromCopy.blocks, fromFile.blocks);
+        EXPECT_EQ(fromCopy.boxes, fromFile.boxes);
+        EXPECT_EQ(fromCopy.xml, fromFile.xml);
+        EXPECT_GT(fromFile.xml.size(), 100u);
+    }
 }

@@ -170,7 +170,9 @@ TEST_F(TabbedWindow, ADrawingAreaOf1001By601GivesAWindowOf750By450WithEveryContr
             expectInside(page, what.c_str());
             RECT shown{};
             GetClientRect(page, &shown);
-            if (i == 6) EXPECT_GE(shown.right, needed) << "the content page's counts are cut";
+            if (i == 6) {
+                EXPECT_GE(shown.right, needed) << "the content page's counts are cut";
+            }
         }
         SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
         EXPECT_FALSE(IsWindow(d));

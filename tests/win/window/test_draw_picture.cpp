@@ -100,8 +100,9 @@ TEST_F(DrawPicture, ObjectsLeftOutOfTheWindowChangeNoPixelOfIt) {
         window.fill(BG);
         buffer.fill(BG);
         drawAll();
-        if (v.y == 554) // the first process ends 10 pixels above the window, its value box below
+        if (v.y == 554) { // the first process ends 10 pixels above the window, its value box below
             EXPECT_GT(window.count(RECT{0, 0, 200, 12}, RGB(252, 248, 220)), 0) << "value box at the top";
+        }
         const Q9Dc ownW = env->windowDC, ownB = env->bufferDC;
         for (PixelDc &d : wide) {
             RECT all{-kMargin, -kMargin, W + kMargin, H + kMargin};
