@@ -1,6 +1,7 @@
 // sortkeys.cpp: sorting lists in place, text order and the multi-key row comparator.
 #include "list/sortkeys.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "list/alloc.h"
@@ -147,6 +148,44 @@ int compareRecords(const void *a, const void *b) {
     return r > 0 ? 1 : 0;
 }
 
+namespace {
+// A row's place in the keyed sort with its first keys folded into 64 bits each that order as the
+// key compares: a text's first eight bytes as one big-endian number, or a number of up to 18
+// digits with its sign. Only rows whose folds tie are compared key by key.
+enum { kFolds = 2, kFoldDigits = 18 }; // below 10^18 a magnitude and its sign fit in 64 bits
+
+struct Head {
+    uint64_t fold[kFolds];
+    uint32_t index;
+    uint8_t present[kFolds]; // the row has the key
+    uint8_t whole[kFolds];   // the fold holds the whole key: a tie on it is a tie of the key
+};
+
+// The fold of key k; false for a number too long to fold.
+bool foldKey(const KeyValue &v, bool number, Head *h, int k) {
+    h->present[k] = v.text != nullptr;
+    h->fold[k] = 0;
+    h->whole[k] = 1;
+    if (!v.text) return true;
+    if (number) {
+        if (v.number.length > kFoldDigits) return false;
+        int64_t magnitude = 0;
+        for (std::size_t i = 0; i < v.number.length; ++i) magnitude = magnitude * 10 + (v.number.digits[i] - '0');
+        const int64_t value = v.number.negative ? -magnitude : magnitude;
+        h->fold[k] = (uint64_t)value ^ (UINT64_C(1) << 63);
+        return true;
+    }
+    // strcmp compares unsigned bytes and a shorter text first: the zero bytes after the end do both.
+    const unsigned char *t = reinterpret_cast<const unsigned char *>(v.text);
+    int i = 0;
+    uint64_t fold = 0;
+    for (; i < 8 && t[i]; ++i) fold |= (uint64_t)t[i] << (56 - 8 * i);
+    h->fold[k] = fold;
+    h->whole[k] = i < 8;
+    return true;
+}
+} // namespace
+
 // The keys of every row are read once, not at every comparison; the rows are then sorted by
 // the same comparison and the same algorithm as sortlist with compareRecords, so the order is
 // the same, equal rows included.
@@ -158,25 +197,41 @@ void sortRecords(Q9List *rows) {
     const uint32_t n = rows->count, keys = g_keys->count;
     const char **types = static_cast<const char **>(wcalloc(keys, sizeof(const char *)));
     KeyValue *values = static_cast<KeyValue *>(wcalloc((std::size_t)n * keys, sizeof(KeyValue)));
-    uint32_t *order = static_cast<uint32_t *>(wcalloc(n, sizeof(uint32_t)));
+    Head *heads = static_cast<Head *>(wcalloc(n, sizeof(Head)));
     for (uint32_t k = 0; k < keys; ++k) types[k] = keyType(k);
+    const uint32_t foldable = keys < kFolds ? keys : kFolds;
+    bool folds[kFolds] = {true, true}, descending[kFolds] = {};
+    for (uint32_t k = 0; k < foldable; ++k) descending[k] = directed(1, types[k]) < 0;
     for (uint32_t i = 0; i < n; ++i) {
-        order[i] = i;
         const Q9List *row = static_cast<const Q9List *>(rows->elements[i]);
-        for (uint32_t k = 0; k < keys; ++k)
-            values[(std::size_t)i * keys + k] = readKey(row, static_cast<const char *>(g_keys->elements[k]), types[k]);
+        KeyValue *v = values + (std::size_t)i * keys;
+        for (uint32_t k = 0; k < keys; ++k) v[k] = readKey(row, static_cast<const char *>(g_keys->elements[k]), types[k]);
+        heads[i].index = i;
+        for (uint32_t k = 0; k < foldable; ++k) folds[k] = foldKey(v[k], byNumber(types[k]), &heads[i], (int)k) && folds[k];
     }
-    sortArray(order, n, [&](uint32_t x, uint32_t y) {
+    // The keys whose every row folded, from the first on.
+    uint32_t folded = 0;
+    while (folded < foldable && folds[folded]) ++folded;
+    // Key by key from the first key that may still differ.
+    auto after = [&](uint32_t x, uint32_t y, uint32_t from) {
         const KeyValue *a = values + (std::size_t)x * keys, *b = values + (std::size_t)y * keys;
         int r = 0;
-        for (uint32_t k = 0; k < keys && r == 0; ++k) r = directed(compareKey(a[k], b[k], types[k]), types[k]);
+        for (uint32_t k = from; k < keys && r == 0; ++k) r = directed(compareKey(a[k], b[k], types[k]), types[k]);
         return r > 0;
+    };
+    sortArray(heads, n, [&](const Head &x, const Head &y) {
+        for (uint32_t k = 0; k < folded; ++k) {
+            if (x.present[k] != y.present[k] || x.fold[k] != y.fold[k])
+                return (x.present[k] != y.present[k] ? x.present[k] > y.present[k] : x.fold[k] > y.fold[k]) != descending[k];
+            if (!x.whole[k] || !y.whole[k]) return after(x.index, y.index, k);
+        }
+        return after(x.index, y.index, folded);
     });
     void **sorted = static_cast<void **>(wcalloc(n, sizeof(void *)));
-    for (uint32_t i = 0; i < n; ++i) sorted[i] = rows->elements[order[i]];
+    for (uint32_t i = 0; i < n; ++i) sorted[i] = rows->elements[heads[i].index];
     std::memcpy(rows->elements, sorted, n * sizeof(void *));
     wfree(sorted);
-    wfree(order);
+    wfree(heads);
     wfree(values);
     wfree(types);
 }

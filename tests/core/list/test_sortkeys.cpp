@@ -184,17 +184,36 @@ TEST_F(Sorting, CompareRecordsAnswersOneOrZero) {
 
 // sortRecords reads each row's keys once; its order must be the comparator's own, equal rows
 // included: random row sets with ties, rows lacking keys, empty rows and a NULL row, against
-// sortlist with compareRecords, for every kind of code.
+// sortlist with compareRecords, for every kind of code. The first key's values reach past what
+// fits in 64 bits: texts alike in their first eight bytes or shorter, bytes above 127, numbers
+// with signs, blanks and leading zeros, and in every other set numbers of 18 digits and more;
+// the second key's now and then.
 TEST_F(Sorting, KeyedSortKeepsTheComparatorsOrder) {
     const char *codes[][2] = {{"an", "aa"}, {"dn", "da"}, {"aa", "dn"}, {"d", nullptr}, {"", "n"}};
+    const char *values[] = {"",   "abcdefgh", "abcdefg", "abcdefghi", "abcdefghj", "abcdefgh\xe5", "\xe5",
+                            "\x7f", "a\xe5",   "a\x7f",   "a",         " 7",        "+7",           "-0",
+                            "007", "-12",      "-120",    "999999999999999999",    "-999999999999999999"};
+    const char *longNumbers[] = {"1000000000000000000", "-1000000000000000000", "9999999999999999999",
+                                 "-9999999999999999999", "99999999999999999999"};
     std::srand(7);
+    int round = 0;
     for (int n : {2, 3, 24, 25, 26, 100, 700}) {
         for (auto &code : codes) {
+            const bool withLong = ++round % 2 == 0;
             Texts rows;
             for (int i = 0; i < n; ++i) {
                 std::string r;
-                if (std::rand() % 5) r += "K=" + std::to_string(std::rand() % 7 - 3) + (std::rand() % 4 ? "" : "x");
-                if (std::rand() % 4) r += std::string(r.empty() ? "" : ",") + "L=" + std::string(1, char('a' + std::rand() % 3));
+                const int pick = std::rand() % 10;
+                if (pick < 3) r += std::string("K=") + values[std::rand() % (sizeof values / sizeof *values)];
+                else if (pick == 3 && withLong) r += std::string("K=") + longNumbers[std::rand() % 5];
+                else if (pick < 9) r += "K=" + std::to_string(std::rand() % 7 - 3) + (std::rand() % 4 ? "" : "x");
+                if (std::rand() % 4) {
+                    const int second = std::rand() % 8;
+                    r += std::string(r.empty() ? "" : ",") + "L=" +
+                         (second == 0 ? values[std::rand() % (sizeof values / sizeof *values)]
+                          : second == 1 && withLong ? longNumbers[std::rand() % 5]
+                                                    : std::string(1, char('a' + std::rand() % 3)));
+                }
                 r += std::string(r.empty() ? "" : ",") + "I=" + std::to_string(i);
                 rows.push_back(std::rand() % 9 ? r : "");
             }
@@ -213,7 +232,9 @@ TEST_F(Sorting, KeyedSortKeepsTheComparatorsOrder) {
                 const Q9List *a = static_cast<const Q9List *>(keyed->elements[i]);
                 const Q9List *b = static_cast<const Q9List *>(plain->elements[i]);
                 ASSERT_EQ(a == nullptr, b == nullptr) << n << " rows, at " << i;
-                if (a) ASSERT_EQ(contents(a), contents(b)) << n << " rows, at " << i;
+                if (a) {
+                    ASSERT_EQ(contents(a), contents(b)) << n << " rows, at " << i;
+                }
             }
             setSortKeys(nullptr, nullptr);
             lolons_free(keyed);
