@@ -21,10 +21,28 @@
 namespace {
 HWND g_statusBar;
 int g_rememberedKind;
+int g_paintHolds;     // while above 0, a text written is stored but not painted at once
+bool g_writingHeld;   // inside such a write: the bar's own forced repaint waits
+
+// The bar paints each changed text at once (under Wine a millisecond a text). While texts are
+// held, that repaint is left undone: the part stays invalid and the bar paints it, with every
+// text written meanwhile, when messages are next read. The text itself is stored at once.
+LRESULT CALLBACK statusBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WNDPROC former = reinterpret_cast<WNDPROC>(GetPropW(bar, L"q9StatusBarProc"));
+    if (!former) return DefWindowProcW(bar, message, wParam, lParam);
+    if (message == WM_PAINT && !wParam && g_writingHeld) return 0;
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(former));
+        RemovePropW(bar, L"q9StatusBarProc");
+    }
+    return CallWindowProcW(former, bar, message, wParam, lParam);
+}
 
 void writePart(int part, const char *text) {
     if (!g_statusBar) return;
+    g_writingHeld = g_paintHolds > 0;
     SendMessageW(g_statusBar, SB_SETTEXTW, (WPARAM)part, (LPARAM)toWide(text).c_str());
+    g_writingHeld = false;
 }
 void postQuit() { PostQuitMessage(0); }
 void yieldSlice() { Sleep(0); }
@@ -36,7 +54,17 @@ void textAt(HDC dc, int x, int y, const char *text) {
 } // namespace
 
 HWND getStatusBar() { return g_statusBar; }
-void setStatusBar(HWND bar) { g_statusBar = bar; }
+void setStatusBar(HWND bar) {
+    g_statusBar = bar;
+    if (bar && !GetPropW(bar, L"q9StatusBarProc")) {
+        const LONG_PTR former = GetWindowLongPtrW(bar, GWLP_WNDPROC);
+        SetPropW(bar, L"q9StatusBarProc", reinterpret_cast<HANDLE>(former));
+        SetWindowLongPtrW(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(statusBarProc));
+    }
+}
+
+StatusPaintHold::StatusPaintHold() { ++g_paintHolds; }
+StatusPaintHold::~StatusPaintHold() { --g_paintHolds; }
 
 void installStatusBarWriter() {
     StatusLineHooks hooks{writePart, postQuit, yieldSlice};

@@ -4,6 +4,14 @@
 
 HWND getStatusBar();
 void setStatusBar(HWND bar);
+// While one lives, status texts are stored at once but painted when messages are next read:
+// a stretch that writes many texts (opening a diagram) paints the bar once, not once a text.
+struct StatusPaintHold {
+    StatusPaintHold();
+    ~StatusPaintHold();
+    StatusPaintHold(const StatusPaintHold &) = delete;
+    StatusPaintHold &operator=(const StatusPaintHold &) = delete;
+};
 // Puts the Win32 status bar behind the core's status-line layer and lock mark.
 void installStatusBarWriter();
 // The red mark in the sixth part (on = 1), or the bar's default background.

@@ -735,7 +735,10 @@ LRESULT wm_app(HWND window, WPARAM subcommand, LPARAM lParam) {
         const char *files = static_cast<const char *>(handedOut(lParam, HANDOUT_STARTUP_FILES));
         if (!files) break;
         g_startingUp = 1;
-        subcommand_x(window, 1, files);
+        {
+            const StatusPaintHold hold; // start-up writes a dozen texts: the bar shows the last
+            subcommand_x(window, 1, files);
+        }
         g_startingUp = 0;
         frameDiagramWindows().arrangeBasketWindows(window, nullptr);
         InvalidateRect(window, nullptr, TRUE);

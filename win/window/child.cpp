@@ -67,6 +67,7 @@ RECT g_lastMovedRect{}, g_lastSizedRect{};
 HBITMAP g_detailBitmap = nullptr;
 TEXTMETRICW g_metrics{};
 POINT g_lastRelease{-1, -1};
+HWND g_firstShown = nullptr; // the diagram window now shown for the first time
 
 HWND mainWindowOf(HWND window) {
     HWND owner = GetWindow(window, GW_OWNER);
@@ -554,6 +555,8 @@ int scrollChild(HWND window, Env *env, int bar, int code) {
     return moved ? 1 : 0;
 }
 
+void showingFirstTime(HWND window) { g_firstShown = window; }
+
 int isCursorOverDiagram(HWND window, int report) {
     WINDOWINFO info{};
     info.cbSize = sizeof info;
@@ -776,6 +779,15 @@ LRESULT dispatchChild(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM
         InvalidateRect(window, nullptr, FALSE);
         return message == WM_MOVING ? TRUE : 0;
     }
+    case WM_NCACTIVATE:
+        if (window == g_firstShown && wParam) {
+            // Just shown, its whole frame is still to be painted: the active caption is painted
+            // with it, not once more before (under Wine a frame costs some milliseconds).
+            const LRESULT r = DefWindowProcW(window, message, wParam, -1);
+            RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+            return r;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
     case WM_ACTIVATE: wm_activate_child(window, env, wParam, lParam); return 0;
     case WM_CLOSE:
         wm_close_child(window, env);

@@ -32,3 +32,6 @@ void wm_lbuttondown_child(HWND window, Env *env, LPARAM position);
 void lbuttonUpChild(HWND window, Env *env, LPARAM position);
 void wm_lbuttondblclk_child(HWND window, Env *env);
 int isCursorOverDiagram(HWND window, int report);
+// The window about to be shown for the first time (nullptr after): its activation leaves the
+// caption to the frame paint that follows.
+void showingFirstTime(HWND window);

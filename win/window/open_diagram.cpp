@@ -17,6 +17,7 @@
 #include "frame/utility.h"
 #include "items/items.h"
 #include "list/alloc.h"
+#include "win/frame/drawboard.h"
 #include "win/frame/mainwnd.h"
 #include "win/frame/menu.h"
 #include "win/frame/menu_window_hndlr.h"
@@ -114,6 +115,8 @@ void enableOpenCommands(HWND owner, const Env *env) {
 
 int openDiagram(HWND owner, session_window *record, int newFlag, int moveCursor) {
     if (!record) return 0;
+    // The opening writes its texts to the status bar many times over: the bar paints the last.
+    const StatusPaintHold hold;
     openingDiagram = 1;
     if (!newFlag && record->path[0]) {
         const std::string absolute = absoluteDiagramPath(record->path);
@@ -236,7 +239,9 @@ HWND createDiagramWindow(HWND owner, session_window *record, int newFlag, int mo
     setOpeningScrollBars(window, env);
     // The objects read go into the back buffer before the window first paints.
     childFullRedraw(window, env);
+    showingFirstTime(window);
     placeChildWindow(window, *record, getNumberOfChildren() - 1);
+    showingFirstTime(nullptr);
     UpdateWindow(window);
     ShowWindow(window, record->show);
     SetFocus(window);
