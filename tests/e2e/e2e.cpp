@@ -1023,8 +1023,13 @@ std::vector<DWORD> clientPixels(HWND window, int *width) {
     GetClientRect(window, &c);
     POINT origin{0, 0};
     ClientToScreen(window, &origin);
-    const int w = c.right, h = c.bottom;
-    *width = w;
+    *width = c.right;
+    return screenPixels(RECT{origin.x, origin.y, origin.x + c.right, origin.y + c.bottom});
+}
+
+std::vector<DWORD> screenPixels(const RECT &r) {
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const POINT origin{r.left, r.top};
     if (w <= 0 || h <= 0) return {};
     BITMAPINFO info = topDown32(w, h);
     void *bits = nullptr;

@@ -313,6 +313,8 @@ std::wstring firstHelpLine(const wchar_t *name);
 // The client area as the screen shows it, one copy, as 0xRRGGBB values row by row; its width
 // in *width.
 std::vector<DWORD> clientPixels(HWND window, int *width);
+// The screen rectangle as the screen shows it, the same way.
+std::vector<DWORD> screenPixels(const RECT &r);
 DWORD rgbValue(COLORREF c);
 // Whether the screen shows the text at (x, y) of the window's client area as TabbedTextOut
 // with the default tab stops draws it here in the program's dialog font (Arial 10 pt) on the

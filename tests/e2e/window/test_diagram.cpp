@@ -1,12 +1,15 @@
 // End to end: opening diagrams as a user does: named on the command line, dropped on the main
-// window; the refusals (a tampered file, a ninth window); a missing file; the painted window.
+// window; the refusals (a tampered file, a ninth window); a missing file; the painted window,
+// its caption and the status bar as a repaint draws them.
 #include <gtest/gtest.h>
 
 #include "e2e.h"
 
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -160,6 +163,33 @@ TEST(Diagram, DroppedFilesOpenAndTheNinthIsRefused) {
     std::wstring titles;
     for (HWND w : diagramWindows(*r.q9)) titles += Q9::title(w) + L"|";
     EXPECT_EQ(named, 8) << e2e::utf8(titles);
+    closeExpectingExitZero(r);
+}
+
+// Opening paints the status bar once, when messages are next read, and the new window's frame
+// once, with its activation: what the screen then shows of both is what a repaint draws.
+TEST(Diagram, ADroppedDiagramShowsItsCaptionAndTheStatusBarAsARepaintDrawsThem) {
+    const std::wstring folder = q9drive::makeTempFolder(L"diagram-firstpaint");
+    Session r = start(L"-notod");
+    ASSERT_TRUE(r.main);
+    HWND bar = e2e::childOfClass(r.main, STATUSCLASSNAMEW);
+    ASSERT_TRUE(bar);
+    dropFiles(*r.q9, r.main, {copyExample(folder, L"Reklamation.q9", L"R.q9")});
+    settle(r);
+    const std::vector<HWND> windows = diagramWindows(*r.q9);
+    ASSERT_EQ(windows.size(), 1u);
+    ASSERT_EQ(GetForegroundWindow(), windows[0]);
+    RECT caption{}, barRect{};
+    GetWindowRect(windows[0], &caption);
+    caption.bottom = caption.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
+    GetWindowRect(bar, &barRect);
+    const auto shown = [&] { return std::make_pair(e2e::screenPixels(caption), e2e::screenPixels(barRect)); };
+    const auto opened = e2e::settled(*r.q9, r.main, shown);
+    RedrawWindow(windows[0], nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const auto repainted = e2e::settled(*r.q9, r.main, shown);
+    EXPECT_TRUE(opened.first == repainted.first) << "the caption differs from its repaint";
+    EXPECT_TRUE(opened.second == repainted.second) << "the status bar differs from its repaint";
     closeExpectingExitZero(r);
 }
 
