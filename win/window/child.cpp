@@ -576,6 +576,8 @@ int isCursorOverDiagram(HWND window, int report) {
 }
 
 void mouseMoveChild(HWND window, Env *env, LPARAM position) {
+    // A move writes up to five parts of the status bar: they paint together once it is handled.
+    const StatusPaintHold hold;
     const int32_t x = GET_X_LPARAM(position), y = GET_Y_LPARAM(position);
     // Told when the pointer leaves the window again.
     if (isPointerAway(window)) setPointerAway(window, false);
