@@ -18,6 +18,7 @@
 #include "model/object_utility.h"
 #include "win/resource.h"
 #include "win/frame/toolbar.h"
+#include "win/window/drawQ9Object.h"
 #include "win/wtext.h"
 
 namespace {
@@ -191,7 +192,11 @@ int zoomToFit(HWND window) {
             int32_t px = 0, py = 0;
             if (zoom != -1 && fitCentre(window, box, zoom, &px, &py)) {
                 // This window, not whichever is current: the caller may fit one that is not.
-                redrawEnv(env->windowDC, env->bufferDC, env, zoom, px, py);
+                // Into the back buffer alone: the paint asked for below copies it over the window.
+                {
+                    BufferOnly only(env);
+                    redrawEnv(nullptr, env->bufferDC, env, zoom, px, py);
+                }
                 fixScrollBars(env);
                 InvalidateRect(window, nullptr, FALSE);
                 result = env->height > HELICOPTER_MIN_HEIGHT ? 1 : 0;
