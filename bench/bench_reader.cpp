@@ -50,7 +50,7 @@ uint32_t plainScan(const char *path) {
     FILE *f = std::fopen(path, "rb");
     if (!f) return 0;
     static std::vector<unsigned char> bytes;
-    bytes.resize(1 << 16);
+    if (bytes.size() < (1 << 16)) bytes.resize(1 << 16); // kept from run to run, as large as the file
     size_t length = 0;
     for (size_t got; (got = std::fread(bytes.data() + length, 1, bytes.size() - length, f)) > 0;) {
         length += got;

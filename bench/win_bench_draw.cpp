@@ -108,8 +108,8 @@ int main() {
             copyToWindow(env, client);
         }),
         blitClient);
-    // The whole of it as the window does it: the view recomputed, the window's redrawing off
-    // and on again around the drawing, the copy.
+    // The whole of it as the window does it: the view recomputed, the drawing into the back
+    // buffer, a paint already asked for dropped, the copy.
     const bench::Timing full100 = bench::timeAgainst(
         kRounds, 5, flushed([&](int) { childFullRedraw(window, env); }), blitClient);
     // Objects whose rectangle meets the client area at the zoom drawn last: the rest can leave

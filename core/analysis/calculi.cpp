@@ -479,9 +479,9 @@ bool isChanged(const Run &r, const Q9Obj *o) {
     return false;
 }
 
-// As add_named_value makes it, written straight into the entry's block.
 void addNamed(Q9List *row, const char *key, const char *value) {
-    if (value && *value) lons_appendNamed(row, translate(key), value, ROW_ENTRY_SIZE);
+    char buffer[ROW_ENTRY_SIZE];
+    add_named_value(buffer, sizeof buffer, key, value, row);
 }
 
 const char *shortDesignation(Q9Obj *o) {

@@ -319,11 +319,11 @@ char *los_join(const Q9List *list, char *buffer, std::size_t size, char separato
 // ---- named strings --------------------------------------------------------------------------
 
 namespace {
-// The length of the name, ending the process when it leaves no room in a buffer of that size
-// (with the buffer missing too), and of the value as much of it as the rest holds.
-std::size_t namedLengths(bool room, std::size_t size, const char *name, const char *value, std::size_t *kept) {
+// The length of the name, ending the process when it leaves no room in a buffer of that size,
+// and of the value as much of it as the rest holds.
+std::size_t namedLengths(std::size_t size, const char *name, const char *value, std::size_t *kept) {
     const std::size_t n = std::strlen(name);
-    if (!room || size == 0 || n >= size - 1) {
+    if (size == 0 || n >= size - 1) {
         std::fputs("Panic in make_namedstring()\n", stderr);
         hostExit(1);
     }
@@ -338,7 +338,7 @@ char *make_namedstring(char *buffer, std::size_t size, const char *name, const c
     if (!value) value = "";
     // NAME=value, the value cut to what the buffer holds.
     std::size_t v = 0;
-    const std::size_t n = namedLengths(buffer != nullptr, size, name, value, &v);
+    const std::size_t n = namedLengths(buffer ? size : 0, name, value, &v);
     std::memmove(buffer, name, n);
     buffer[n] = '=';
     std::memmove(buffer + n + 1, value, v);
@@ -351,7 +351,7 @@ uint32_t lons_appendNamed(Q9List *row, const char *name, const char *value, std:
     if (!name) name = "";
     if (!value) value = "";
     std::size_t v = 0;
-    const std::size_t n = namedLengths(true, size, name, value, &v);
+    const std::size_t n = namedLengths(size, name, value, &v);
     // Written in its own block: the copy make_namedstring's buffer would give.
     char *entry = static_cast<char *>(wmalloc2(n + v + 2));
     std::memcpy(entry, name, n);

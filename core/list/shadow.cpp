@@ -13,7 +13,7 @@ int streamUngetc(int c, FILE *stream) {
     if (!streamShadowed(stream)) return std::ungetc(c, stream);
     StreamShadow &s = g_streamShadow;
     // Only the character just read goes back, as every reader here uses it.
-    if (c == EOF || s.at == 0 || (unsigned char)s.bytes[s.at - 1] != (unsigned char)c) return EOF;
+    if (c == EOF || s.at == 0 || s.at > s.size || (unsigned char)s.bytes[s.at - 1] != (unsigned char)c) return EOF;
     --s.at;
     return c;
 }

@@ -863,9 +863,9 @@ Q9_INLINE const char *scanNumber(const char *text, int32_t *value) {
         if (digit > 9) return scanInt32(text, value);
     }
     uint32_t v = digit;
-    const char *const last = p + 8; // the ninth digit
+    int digits = 1; // counted, not bounded by a pointer that may reach past a short text
     while ((digit = (uint32_t)(unsigned char)*++p - '0') <= 9) {
-        if (p > last) return scanInt32(text, value);
+        if (++digits > 9) return scanInt32(text, value);
         v = v * 10 + digit;
     }
     *value = negative ? (int32_t)(0u - v) : (int32_t)v;

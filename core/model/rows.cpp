@@ -300,8 +300,8 @@ int evaluateRow(Q9Obj *object, int index, attribute *record, char *value, std::s
 
 void add_named_value(char *buffer, std::size_t size, const char *key, const char *value, Q9List *row) {
     if (!row || !buffer || size == 0 || !value || !*value) return;
-    make_namedstring(buffer, size, translate(key), value);
-    los_appendCopy(row, buffer);
+    // Written straight into the entry's block: the copy of what the buffer would hold.
+    lons_appendNamed(row, translate(key), value, size);
 }
 
 int object_to_named_values(Q9Obj *object, Q9List *row) {

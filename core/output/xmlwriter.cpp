@@ -130,8 +130,9 @@ inline Q9_XML_INLINE char *putRun(char *out, const XmlRun &run) {
 inline Q9_XML_INLINE char *putEscaped(char *out, const char *text, std::size_t n, int inAttribute) {
     const unsigned char special = inAttribute ? 8 : 4; // the end of the text is special in both
     const Escape *escapes = inAttribute ? kClasses.inAttribute : kClasses.inText;
-    for (const unsigned char *p = (const unsigned char *)text, *end = p + n; p < end; ++p) {
-        const unsigned char c = *p;
+    // Counted, not bounded by a pointer: n may reach past a shorter text's end.
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char c = (unsigned char)text[i];
         if (!(kClasses.of[c] & special)) {
             *out++ = (char)c;
             continue;
