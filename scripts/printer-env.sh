@@ -70,9 +70,16 @@ EOF
     sleep 0.1
   done
   lpstat -r >/dev/null 2>&1 || { echo "cupsd did not start" >&2; cat "$dir/cups/log/"* >&2; q9_printer_down; return 1; }
-  lpadmin -p Q9PDF -v "cups-pdf:/$Q9_PDF_CONF_NAME" -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd -E \
-    && lpadmin -d Q9PDF \
-    || { echo "lpadmin failed" >&2; q9_printer_down; return 1; }
+  # A scheduler that has just begun to answer may still drop the first connection ("Bad file
+  # descriptor"): the queue is added again until it takes, a few times at the most.
+  for i in $(seq 20); do
+    lpadmin -p Q9PDF -v "cups-pdf:/$Q9_PDF_CONF_NAME" -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd -E 2>"$dir/cups/log/lpadmin.err" \
+      && lpadmin -d Q9PDF 2>>"$dir/cups/log/lpadmin.err" && lpstat -d 2>/dev/null | grep -q Q9PDF && break
+    kill -0 "$Q9_CUPSD_PID" 2>/dev/null || break
+    sleep 0.2
+  done
+  lpstat -d 2>/dev/null | grep -q Q9PDF \
+    || { echo "lpadmin failed" >&2; cat "$dir/cups/log/lpadmin.err" >&2; q9_printer_down; return 1; }
 }
 
 q9_printer_down() {

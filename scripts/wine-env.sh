@@ -39,11 +39,18 @@ q9_wine_stop_server() { "$Q9_WINESERVER" -k >/dev/null 2>&1 || true; "$Q9_WINESE
 
 # Makes PREFIX ready to run tests in (a fresh one is booted and given the test settings; an
 # existing one is brought up to date with the installed Wine) and ends its server, so the
-# registry is on disk. No display is needed.
-q9_wine_prepare() { # PREFIX LOGDIR
-  local prefix=$1 log=$2
+# registry is on disk. No display is needed. A template (third argument) is booted with no printer
+# in reach, since Wine writes every printer it sees into the registry and the slots copied from
+# the template would then have one: the test printer may be up while the template is made. A
+# template that took a printer all the same (an older checkout's) is made anew.
+q9_wine_prepare() { # PREFIX LOGDIR [template]
+  local prefix=$1 log=$2 template=${3:-}
   (
     unset DISPLAY
+    if [ -n "$template" ]; then
+      export CUPS_SERVER="$log/no-cups.sock"
+      if grep -qs 'CUPS:' "$prefix/user.reg" "$prefix/system.reg"; then rm -rf "$prefix"; fi
+    fi
     q9_wine_vars "$prefix"
     mkdir -p "$prefix" "$log"
     q9_wine_stop_server
@@ -177,7 +184,7 @@ q9_wine_slots_up() { # DIR N
   q9_find_wine
   export Q9_WINE_DIR=$dir
   q9_wine_slots_down "$dir"
-  q9_wine_prepare "$dir/template" "$dir" || return 1
+  q9_wine_prepare "$dir/template" "$dir" template || return 1
   for k in $(seq 0 $((n - 1))); do
     mkdir -p "$dir/slots/s$k"
     q9_wine_copy_prefix "$dir/template" "$dir/slots/s$k/prefix"
