@@ -20,6 +20,7 @@ void showGeneralHelp(HWND mainWindow);
 // else the system's error code.
 DWORD startCommandLine(const char *commandLine, int show);
 // Starts the program named by its full path with the command line (already quoted; its first
-// word is the program as written) and the show state, not waiting for it; 0 when started, else
-// the error code.
+// word, the program as written, gives way to the full path, quoted) and the show state, not
+// waiting for it; 0 when started, else the error code. A batch file (".bat", ".cmd") starts
+// through the system folder's cmd, whose line the caller built for cmd.
 DWORD startProgramAt(const char *program, const char *commandLine, int show);
