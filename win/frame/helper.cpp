@@ -80,10 +80,10 @@ DWORD createProcess(const std::wstring &program, const std::wstring &line, int s
     return 0;
 }
 
-// The program's own first word is its full path, quoted: it reads its arguments after it. A
-// batch file is handed to the system's cmd by that path too: left to the system, cmd gets the
-// line's first word as written and looks for it in the current folder first. /s makes cmd drop
-// exactly the outer pair of quotes, /d skips its AutoRun commands, /v:off keeps "!" literal.
+// The program's own first word is its full path, quoted: it reads its arguments after it (a
+// bare name there sends a batch file's cmd to the current folder first). A batch file goes to
+// the system folder's cmd by that path, so the quotes are read alike everywhere: /s makes cmd
+// drop exactly the outer pair, /d skips its AutoRun commands, /v:off keeps "!" literal.
 DWORD startResolved(const std::string &found, const char *rest, int show) {
     const std::wstring program = toWide(found.c_str()), arguments = toWide(rest);
     if (!isBatchProgram(found.c_str())) return createProcess(program, L"\"" + program + L"\"" + arguments, show);
