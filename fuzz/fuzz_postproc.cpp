@@ -34,13 +34,15 @@ FILE *openList(const char *path, const char *) {
 }
 int answerOk(Q9Window, unsigned, const char *, const char *) { return Q9_IDOK; }
 [[noreturn]] void exitCalled(int) { fail("the process was ended"); }
-// The template's own text as stage 1 leaves it: "%%" one "%", and "%s" gone (with no argument
-// it puts in nothing; with one, no reference may reach across it).
+// The template's own text as stage 1 leaves it: "%%" one "%", and each "%s" a NUL, which no
+// variable's name holds: a reference never reaches across a slot, even one that puts nothing
+// in (no arguments, or the quotes through cmd taken with it).
 std::string collapsed(const std::string &templ) {
     std::string out;
     for (std::size_t i = 0; i < templ.size(); ++i) {
         const bool pair = templ[i] == '%' && i + 1 < templ.size() && (templ[i + 1] == '%' || templ[i + 1] == 's');
         if (!pair || templ[i + 1] == '%') out += templ[i];
+        if (pair && templ[i + 1] == 's') out += '\0';
         if (pair) ++i;
     }
     return out;

@@ -1,6 +1,7 @@
 // progstart.cpp: the program word of a command line and the program it names.
 #include "frame/progstart.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -100,6 +101,17 @@ int searched(const char *name, char *program, std::size_t size) {
 }
 
 } // namespace
+
+int isBatchProgram(const char *path) {
+    if (!path) return 0;
+    std::size_t n = std::strlen(path);
+    while (n > 0 && (path[n - 1] == '.' || isBlank(path[n - 1]))) --n;
+    if (n < 4 || path[n - 4] != '.') return 0;
+    char type[4];
+    for (int i = 0; i < 3; ++i) type[i] = (char)std::tolower((unsigned char)path[n - 3 + i]);
+    type[3] = 0;
+    return std::strcmp(type, "bat") == 0 || std::strcmp(type, "cmd") == 0 ? 1 : 0;
+}
 
 int splitProgramWord(const char *line, char *word, std::size_t size, const char **rest) {
     if (word && size) word[0] = 0;

@@ -46,6 +46,11 @@ enum ProgramFound {
 // extension. Answers a ProgramFound; program is empty unless found.
 int findProgram(const char *commandLine, int folderPaths, char *program, std::size_t size, const char **rest);
 
+// 1 when the path names a batch file (".bat" or ".cmd", case-blind, trailing dots and blanks
+// dropped as the file system drops them): the system runs it through cmd, which reads its
+// command line for metacharacters and variables.
+int isBatchProgram(const char *path);
+
 // The absolute entries of a PATH text (each trimmed of blanks and of its quotes) appended to the
 // list as copies ending in their separator, in order. Relative entries ("." or "bin") would be
 // the current folder again and are left out.

@@ -79,18 +79,23 @@ int isProgramReference(const char *file) {
     // The file system drops trailing dots and blanks: "a.exe. " runs a.exe.
     while (n > 0 && (file[n - 1] == '.' || file[n - 1] == ' ' || file[n - 1] == '\t')) --n;
     if (n == 0) return 0;
-    const char *scheme = std::strstr(file, "://");
-    bool fileScheme = scheme && (std::size_t)(scheme - file) == 4 && sameCaseBlind(file, "file", 4);
+    // A scheme (RFC 3986: a letter, then letters, digits, '+', '-' or '.') of two or more
+    // characters before the first ':'; one letter is a drive.
+    std::size_t length = 0;
+    if (std::isalpha((unsigned char)file[0]) && (unsigned char)file[0] < 128)
+        while (length < n && ((std::isalnum((unsigned char)file[length]) && (unsigned char)file[length] < 128) ||
+                              std::strchr("+-.", file[length])))
+            ++length;
+    const bool scheme = length >= 2 && length < n && file[length] == ':';
     // Web and mail addresses are shown by their handler, whatever their ending (".com"); any
-    // other scheme goes to whatever program registered it, which may run what it is given.
-    if (scheme && !fileScheme) {
-        const std::size_t length = (std::size_t)(scheme - file);
+    // other scheme goes to whatever program registered it, which may run what it is given. A
+    // "file:" path is judged by its type.
+    if (scheme && !sameCaseBlind(file, "file", length)) {
         static const char *const kShown[] = {"http", "https", "mailto"};
         for (const char *shown : kShown)
             if (sameCaseBlind(file, shown, length)) return 0;
         return 1;
     }
-    if (n >= 7 && sameCaseBlind(file, "mailto:", 7)) return 0;
     std::size_t start = 0;
     for (std::size_t i = 0; i < n; ++i)
         if (file[i] == '\\' || file[i] == '/' || file[i] == ':') start = i + 1;
@@ -102,9 +107,9 @@ int isProgramReference(const char *file) {
         return start < n ? 1 : 0;
     }
     const char *type = dot + 1;
-    std::size_t length = (std::size_t)(file + n - type);
+    const std::size_t typeLength = (std::size_t)(file + n - type);
     for (const char *known : kProgramTypes)
-        if (sameCaseBlind(type, known, length)) return 1;
+        if (sameCaseBlind(type, known, typeLength)) return 1;
     return 0;
 }
 

@@ -28,8 +28,9 @@ int prepareSE(char **file, char **parameters, char *buffer, std::size_t size, co
 // 1 when the file names something the shell would run rather than show: a program, script,
 // installer, shortcut or registry file by its file type (compared case-blind, trailing dots and
 // blanks ignored as the file system does), a name without any file type, which the shell
-// completes with the program types, or an address "scheme://" of any scheme but http, https,
-// mailto and file (whose path is judged by its type), which the scheme's program receives.
+// completes with the program types, or an address "scheme:" (two or more characters: a
+// letter, then letters, digits, '+', '-' or '.') of any scheme but http, https, mailto and file
+// (whose path is judged by its type), which the scheme's program receives.
 int isProgramReference(const char *file);
 
 // 1 when a document path names a diagram, which opens in a diagram window and never goes to

@@ -233,6 +233,8 @@ int templateShell(const char *templ) {
     const char *rest = nullptr;
     splitProgramWord(line, word, sizeof word, &rest);
     const char *name = fileNamePart(word);
+    // A batch file runs through cmd, started with delayed expansion off.
+    if (isBatchProgram(name)) return TEMPLATE_CMD;
     if (!sameCaseBlind(name, "cmd") && !sameCaseBlind(name, "cmd.exe")) return TEMPLATE_PROGRAM;
     // cmd's own switches stand before /c or /k; the rest is the command it parses.
     char option[16];
@@ -312,7 +314,12 @@ int buildPostprocessorCommand(const char *templ, const char *const *arguments, i
                 else
                     appendCmdArgument(&args, argument, bangs);
             }
-            if (args.length) put(args.text, args.length, 'A');
+            // A slot that puts nothing in still parts the text around it: no variable's name
+            // may span it, with or without arguments.
+            if (args.length)
+                put(args.text, args.length, 'A');
+            else
+                put("", 1, 'S');
             commandTextFree(&args);
             i += cmdQuoted ? 3 : 1;
         } else if (templ[i] == '%' && templ[i + 1] == '%') {
@@ -327,7 +334,16 @@ int buildPostprocessorCommand(const char *templ, const char *const *arguments, i
     const char *w = whole.text ? whole.text : "";
     const char *m = marks.text ? marks.text : "";
     const std::size_t length = whole.length;
+    // The boxes show the text as stage 1 left it, without the empty slots' marks.
+    CommandText shown{};
+    for (std::size_t i = 0; i < length; ++i)
+        if (m[i] != 'S') commandTextAppend(&shown, w + i, 1);
+    if (!shown.text) commandTextAppend(&shown, "", 0);
     for (std::size_t i = 0; i < length;) {
+        if (m[i] == 'S') {
+            ++i;
+            continue;
+        }
         if (!(w[i] == '%' && m[i] == 'T' && i + 1 < length && w[i + 1] == '{' && m[i + 1] == 'T')) {
             commandTextAppend(out, w + i, 1);
             ++i;
@@ -339,8 +355,9 @@ int buildPostprocessorCommand(const char *templ, const char *const *arguments, i
             messageBoxF(nullptr, 0, translate("Q9: Fel vid översättning av variabler"),
                         translate("Vid översättningen av strängen:\n\t%s\nhittades inte den avslutande parentesen i ett "
                                   "variablenamn.\nFormen för en variabel är %%%%{...}"),
-                        w);
-            commandTextAppend(out, w + i, length - i);
+                        shown.text);
+            for (; i < length; ++i)
+                if (m[i] != 'S') commandTextAppend(out, w + i, 1);
             ok = false;
             break;
         }
@@ -356,12 +373,13 @@ int buildPostprocessorCommand(const char *templ, const char *const *arguments, i
             messageBoxF(nullptr, 0, translate("Q9: Miljövariabel kan inte översättas"),
                         translate("Miljövariabeln\n\t%s\ni uttrycket\n\t%s\nkan inte översättas. Den saknas i "
                                   "miljövariabellistan."),
-                        name, w);
+                        name, shown.text);
             ok = false;
         }
         i = j + 1;
     }
     if (!out->text) commandTextAppend(out, "", 0);
+    commandTextFree(&shown);
     commandTextFree(&whole);
     commandTextFree(&marks);
     if (ok && out->length > POSTPROC_COMMAND_MAX) {

@@ -58,7 +58,8 @@ int buildPostprocessorCommand(const char *templ, const char *const *arguments, i
 // quoted set the quotes are the template's own and only the escaping is added.
 void appendQuotedArgument(CommandText *line, const char *argument, int quoted);
 // How a template's program reads its command line: itself, or through cmd (its program word
-// names cmd or cmd.exe, also by a variable), which reads metacharacters and variables first;
+// names cmd or cmd.exe, also by a variable, or a batch file ".bat" or ".cmd"), which reads
+// metacharacters and variables first;
 // with "/v:on" among cmd's switches it also expands "!NAME!".
 enum { TEMPLATE_PROGRAM = 0, TEMPLATE_CMD = 1, TEMPLATE_CMD_DELAYED = 2 };
 int templateShell(const char *templ);

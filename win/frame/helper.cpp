@@ -62,7 +62,7 @@ void openHtml(HWND owner, const char *path, const char *anchor) {
 } // namespace
 
 namespace {
-DWORD startResolved(const std::wstring &program, const std::wstring &line, int show) {
+DWORD createProcess(const std::wstring &program, const std::wstring &line, int show) {
     std::vector<wchar_t> buffer(line.begin(), line.end());
     buffer.push_back(0);
     STARTUPINFOW si{};
@@ -79,22 +79,35 @@ DWORD startResolved(const std::wstring &program, const std::wstring &line, int s
     CloseHandle(pi.hProcess);
     return 0;
 }
+
+// The program's own first word is its full path, quoted: it reads its arguments after it (a
+// bare name there sends a batch file's cmd to the current folder first). A batch file goes to
+// the system folder's cmd by that path, so the quotes are read alike everywhere: /s makes cmd
+// drop exactly the outer pair, /d skips its AutoRun commands, /v:off keeps "!" literal.
+DWORD startResolved(const std::string &found, const char *rest, int show) {
+    const std::wstring program = toWide(found.c_str()), arguments = toWide(rest);
+    if (!isBatchProgram(found.c_str())) return createProcess(program, L"\"" + program + L"\"" + arguments, show);
+    wchar_t system[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return ERROR_PATH_NOT_FOUND;
+    const std::wstring cmd = std::wstring(system) + L"\\cmd.exe";
+    return createProcess(cmd, L"\"" + cmd + L"\" /d /v:off /s /c \"\"" + program + L"\"" + arguments + L"\"", show);
+}
 } // namespace
 
 DWORD startCommandLine(const char *commandLine, int show) {
     char found[PROGRAM_PATH_SIZE];
     const char *rest = "";
     if (int missing = findProgram(commandLine, PROGRAM_PATHS_CHECKED, found, sizeof found, &rest)) return (DWORD)missing;
-    // The program's own first word is its full path, quoted: it reads its arguments after it.
-    const std::wstring program = toWide(found);
-    return startResolved(program, L"\"" + program + L"\"" + toWide(rest), show);
+    return startResolved(found, rest, show);
 }
 
 DWORD startProgramAt(const char *program, const char *commandLine, int show) {
     if (!program) return startCommandLine(commandLine, show);
-    return startResolved(toWide(program), toWide(commandLine), show);
+    const char *rest = "";
+    splitProgramWord(commandLine, nullptr, 0, &rest);
+    return startResolved(program, rest ? rest : "", show);
 }
-
 
 int openHelpFile(HWND owner, int id, const char *folder, const char *name, const char *extension, int kind) {
     char nameCopy[HELP_PATH_MAX + 1] = "";

@@ -16,10 +16,11 @@ void showGeneralHelp(HWND mainWindow);
 // The one starter of outside programs. The command line's first word (double quotes honoured)
 // is the program: an absolute path to a file, or a bare name from the program, system or
 // Windows folder or an absolute PATH folder, never the current folder; a relative folder path
-// is refused (frame/progstart.h). The rest of the line goes to it unchanged. 0 when started,
-// else the system's error code.
+// is refused (frame/progstart.h). The rest of the line goes to it unchanged (to a batch file
+// through the system's cmd, as startProgramAt). 0 when started, else the system's error code.
 DWORD startCommandLine(const char *commandLine, int show);
 // Starts the program named by its full path with the command line (already quoted; its first
-// word is the program as written) and the show state, not waiting for it; 0 when started, else
-// the error code.
+// word, the program as written, gives way to the full path, quoted) and the show state, not
+// waiting for it; 0 when started, else the error code. A batch file (".bat", ".cmd") starts
+// through the system folder's cmd, whose line the caller built for cmd.
 DWORD startProgramAt(const char *program, const char *commandLine, int show);

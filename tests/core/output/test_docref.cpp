@@ -223,3 +223,35 @@ TEST(DocRefMail, ShellCodesHaveTheirEnglishTexts) {
     EXPECT_STREQ(shellErrorText(31), "There is no application associated with the given file name extension.");
     EXPECT_STREQ(shellErrorText(99), "Unknown error returned from ShellExecute.");
 }
+
+// A scheme is the text before the first ':' when it is two or more characters of a letter
+// and then letters, digits, '+', '-' or '.': its program receives the rest, whatever the
+// ending looks like. A single letter is a drive.
+TEST(DocRefSplit, EveryOtherSchemeAsksAsAProgramDoes) {
+    struct Case {
+        const char *file;
+        int program;
+    } cases[] = {
+        {"search-ms:query=x&crumb=location:\\\\host\\share\\a.txt", 1},
+        {"ms-word:ofe|u|\\\\host\\s\\d.docx", 1},
+        {"ms-msdt:x.txt", 1},
+        {"javascript:alert(1).txt", 1},
+        {"vbscript:x.pdf", 1},
+        {"MS-Settings:x.txt", 1},
+        {"x-q9+v1.2:a.txt", 1},
+        {"ab:c.txt", 1},
+        {"C:\\doc\\plan.rtf", 0},
+        {"c:plan.rtf", 0},
+        {"http:x.txt", 0},
+        {"HTTPS:x.txt", 0},
+        {"mailto:a@b.com?subject=x.exe", 0},
+        {"file:C:/doc/plan.txt", 0},
+        {"file:C:/doc/run.exe", 1},
+        {"1ab:c.txt", 0},
+        {"\\\\host\\share\\a:b.txt", 0},
+        {"-x:a.txt", 0},
+        {"a b:c.txt", 0},
+        {"ms-settings:", 1},
+    };
+    for (const Case &c : cases) EXPECT_EQ(isProgramReference(c.file), c.program) << c.file;
+}

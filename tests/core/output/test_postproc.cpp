@@ -185,6 +185,41 @@ TEST_F(Postprocessors, ThroughCmdEveryArgumentIsOneLiteralText) {
     EXPECT_TRUE(host.boxes.empty());
 }
 
+// cmd reads the command line of cmd itself and of every batch file, which the system runs
+// through cmd; any other program reads its own.
+TEST_F(Postprocessors, TheProgramWordTellsWhetherCmdReadsTheLine) {
+    host.environment.push_back({"COMSPEC", "C:\\Windows\\system32\\cmd.exe"});
+    host.environment.push_back({"TOOL", "C:\\q9\\post.bat"});
+    struct Case {
+        const char *templ;
+        int shell;
+    } cases[] = {
+        {"post.bat %s", TEMPLATE_CMD},
+        {"POST.CMD %s", TEMPLATE_CMD},
+        {"\"x.Bat\" %s", TEMPLATE_CMD},
+        {"\"C:\\a b\\post.bat\" %s", TEMPLATE_CMD},
+        {"@tools\\post.bat %s", TEMPLATE_CMD},
+        {"post.bat. %s", TEMPLATE_CMD}, // the file system drops the trailing dot
+        {"%%{TOOL} %s", TEMPLATE_CMD},
+        {"post.bat /v:on %s", TEMPLATE_CMD}, // its arguments, not cmd's switches
+        {"cmd /c rec %s", TEMPLATE_CMD},
+        {"cmd.exe /c rec %s", TEMPLATE_CMD},
+        {"%%{COMSPEC} /c rec %s", TEMPLATE_CMD},
+        {"cmd /v:on /c rec %s", TEMPLATE_CMD_DELAYED},
+        {"prog.exe %s", TEMPLATE_PROGRAM},
+        {"rec %s", TEMPLATE_PROGRAM},
+        {"post.bat.exe %s", TEMPLATE_PROGRAM},
+        {"post.batch %s", TEMPLATE_PROGRAM},
+        {"bat %s", TEMPLATE_PROGRAM},
+        {".bat\\rec.exe %s", TEMPLATE_PROGRAM},
+        {"rec post.bat %s", TEMPLATE_PROGRAM},
+    };
+    for (const Case &c : cases) EXPECT_EQ(templateShell(c.templ), c.shell) << c.templ;
+    // A batch file's argument is escaped as for cmd: the name runs nothing.
+    EXPECT_EQ(build("post.bat %s", {"C:\\d\\a&q9inj&.xml"}), "post.bat ^\"C:\\d\\a^&q9inj^&.xml^\"");
+    EXPECT_EQ(build("POST.CMD \"%s\"", {"a|b"}), "POST.CMD ^\"a^|b^\"");
+}
+
 TEST_F(Postprocessors, AVariableThatCannotBeExpandedStopsTheCommandWithItsBox) {
     struct Case {
         const char *templ;
@@ -206,6 +241,20 @@ TEST_F(Postprocessors, AVariableThatCannotBeExpandedStopsTheCommandWithItsBox) {
         host.boxes.clear();
         EXPECT_EQ(build(c.templ, {c.argument}), "<refused>") << c.templ;
         EXPECT_EQ(boxTexts(), std::vector<std::string>{c.box}) << c.templ;
+    }
+    // Nor across a slot that puts nothing in: no arguments, and through cmd its quotes go with it.
+    const struct {
+        const char *templ, *shown;
+    } empty[] = {{"cmd /c rec %%{TEMP\"%s\"}", "cmd /c rec %{TEMP}"}, {"rec %%{TE%sMP}", "rec %{TEMP}"}};
+    for (const auto &c : empty) {
+        host.boxes.clear();
+        EXPECT_EQ(build(c.templ, {}), "<refused>") << c.templ;
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{std::string("Q9: Fel vid översättning av variabler | Vid "
+                                                                   "översättningen av strängen:\n\t") +
+                                                       c.shown +
+                                                       "\nhittades inte den avslutande parentesen i ett variablenamn.\n"
+                                                       "Formen för en variabel är %%{...}"})
+            << c.templ;
     }
     host.boxes.clear();
     EXPECT_EQ(build("rec %s", {std::string(POSTPROC_COMMAND_MAX, 'a').c_str()}), "<refused>");

@@ -2,7 +2,8 @@
 // recorder started after an XML export, a saved picture and at exit, with its arguments whole
 // and its show state; the copy by cmd /c of the list's example; the boxes of a variable that
 // cannot be expanded, with nothing started; a program that is no program; a program that only
-// the current folder holds never starts; and the -verify message without the file.
+// the current folder holds never starts; a batch file given a name that cmd would read; and the
+// -verify message without the file.
 #include <gtest/gtest.h>
 
 #include "e2e.h"
@@ -173,6 +174,55 @@ TEST(PostprocessorRuns, ThroughCmdANameWithItsMetacharactersIsOneLiteralArgument
     ASSERT_TRUE(r.q9->fileDialog(kXmlTitle, xml, true));
     EXPECT_EQ(settled(2), (std::vector<std::wstring>{picture, xml}));
     e2e::closeProgram(r);
+}
+
+// A batch file runs through cmd: a name with cmd's metacharacters reaches it as one argument,
+// and cmd runs nothing the name holds; the batch is the program folder's, never the one of the
+// same name that the current folder (here the XML's folder) holds. The injected "q9inj" and the
+// planted batch files each leave a mark beside them.
+TEST(PostprocessorRuns, ABatchFileGetsTheNameWholeAndIsNeverTheCurrentFolders) {
+    const std::string forward = "@\"%~dp0rec.exe\" %1\r\n", mark = "@echo %~nx0>> \"%~dp0marks.txt\"\r\n";
+    const std::wstring work = q9drive::makeTempFolder(L"pp_bat_work");
+    for (const wchar_t *planted : {L"post.bat", L"POST.CMD", L"q9inj.bat"}) q9drive::writeFile(work + planted, mark);
+    const std::wstring program = e2e::makeProgramFolder(
+        L"pp_bat",
+        {{L"Q9PostProcInit.txt", "xml=post.bat %s\r\nbmp=@POST.CMD \"%s\"\r\n"}, {L"post.bat", forward},
+         {L"POST.CMD", forward}, {L"q9inj.bat", mark}},
+        {L"language.txt"});
+    CopyFileW(e2e::HtmlHandler::recorderPath().c_str(), (program + L"rec.exe").c_str(), FALSE);
+    const std::wstring record = work + L"inspelat.txt";
+    wchar_t path[8192] = L"";
+    GetEnvironmentVariableW(L"PATH", path, 8192);
+    e2e::SessionStart how;
+    how.tag = L"pp_bat";
+    how.folder = work;
+    how.cwd = work;
+    how.exe = program + L"q9.exe";
+    how.env = {L"Q9_RECORD_FILE=" + record, L"PATH=" + program + L";" + path};
+    e2e::DiagramSession r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.main && r.diagram);
+    auto settled = [&](std::size_t n) {
+        recorded(record, n);
+        for (int i = 0; i < 300; ++i) {
+            if (!q9drive::programRunning(L"cmd.exe") && !q9drive::programRunning(L"rec.exe")) break;
+            q9drive::pause(100);
+        }
+        return recorded(record, n, 0);
+    };
+
+    const std::wstring xml = work + L"a&q9inj&.xml";
+    r.q9->postCommand(r.main, kExport);
+    ASSERT_TRUE(r.q9->fileDialog(kXmlTitle, xml, true));
+    EXPECT_EQ(settled(1), std::vector<std::wstring>{xml});
+
+    const std::wstring picture = work + L"b&q9inj&(1).bmp";
+    r.q9->postCommand(r.main, kPicture);
+    ASSERT_TRUE(r.q9->fileDialog(kPictureTitle, picture, true));
+    EXPECT_EQ(settled(2), (std::vector<std::wstring>{xml, picture}));
+    e2e::closeProgram(r);
+    for (const std::wstring &folder : {work, program})
+        EXPECT_EQ(GetFileAttributesW((folder + L"marks.txt").c_str()), INVALID_FILE_ATTRIBUTES)
+            << folder << ": " << q9drive::readFile(folder + L"marks.txt");
 }
 
 TEST(PostprocessorRuns, AVariableThatCannotBeExpandedStartsNothing) {
