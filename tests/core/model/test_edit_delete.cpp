@@ -420,6 +420,24 @@ protected:
     Process *q = nullptr;
 };
 
+// The Delete key over a marked object: the state machine's action stops when the window closed
+// under the question.
+TEST_F(DeleteUnderBox, TheDeleteKeyStopsWhenTheWindowClosesUnderTheQuestion) {
+    fsm_init();
+    p = process("P", 300, 300, 400, 380);
+    mark(p);
+    env->current_object = p;
+    env->state = RMARK;
+    env->askBeforeDelete = 1;
+    env->closed = 0;
+    closeWhileBoxUp(1);
+    Env *const held = env;
+    fsm(DELETE_FSM, held);
+    EXPECT_FALSE(isChildWindow(window));
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].title, "Bekräfta borttag");
+}
+
 TEST_F(DeleteUnderBox, NothingTheBoxLetGoIsTouchedAfterIt) {
     enum Act { CLOSE_WINDOW, DELETE_ASKED };
     const struct {
