@@ -492,8 +492,9 @@ void deleteGraphicalAreaobj(Env *env, int, Q9Obj *o, int *cancelled) {
             if (c) {
                 *cancelled = rtoia_removeThreadObj(o, c, list.direction, env);
                 if (*cancelled) return; // the lists may have gone with the window
-            } else
+            } else {
                 removeBounded(list.items, list.count, list.max, nullptr); // a hole is dropped
+            }
             // The handled connection has left the list; never step back up.
             i = i - 1 < last() ? i - 1 : last();
         }
