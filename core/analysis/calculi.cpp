@@ -651,6 +651,14 @@ void emptyRows(Q9List *rows) {
 
 enum PrepareResult { PREPARED = 0, PREPARE_FAILED = 1 };
 
+// Edits made through the update list may delete objects the run visited: the walk's order and
+// labels rest on them, so the run cannot go on without every one of them.
+bool visitedStillThere(Env *env) {
+    for (int v = 0; v < visitedCount(); ++v)
+        if (findPtrIndex(env->objTab, &env->nextObj, visitedAt(v)) < 0) return false;
+    return true;
+}
+
 // The passes. PREPARED with the rows in the set, else PREPARE_FAILED (the window may be gone:
 // nothing of the run's diagram may be touched then).
 int minmaxIterate(Run &r, Q9List *rows) {
@@ -677,10 +685,15 @@ int minmaxIterate(Run &r, Q9List *rows) {
         listfree(update);
         // The diagram may have been closed meanwhile: looked up again before anything is used.
         if (!isChildWindow(window) || GetChildEnv(window) != r.env || !g_hooks.mainWindowAlive()) return PREPARE_FAILED;
+        if (!visitedStillThere(r.env)) {
+            calcDiagramGoneBox();
+            return PREPARE_FAILED;
+        }
         invalidateFormulaAttrs(r.env->objTab, r.env->nextObj);
         if (r.env->changeCount != changesBefore) {
-            int answer = messageBoxF(nullptr, Q9_MB_YESNO | Q9_MB_ICONQUESTION, translate("Kalkyler, kontrollfråga"), "%s",
-                                     translate("Vill du kontrollera ett varv till?"));
+            // The run holds the visited objects across the question: no input may reach them.
+            int answer = lockedBoxF(window, nullptr, Q9_MB_YESNO | Q9_MB_ICONQUESTION, translate("Kalkyler, kontrollfråga"),
+                                    "%s", translate("Vill du kontrollera ett varv till?"));
             emptyRows(rows);
             rowsSinceEmptied = 0;
             if (!isChildWindow(window) || GetChildEnv(window) != r.env || !g_hooks.mainWindowAlive()) return PREPARE_FAILED;

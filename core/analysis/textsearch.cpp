@@ -18,6 +18,7 @@
 #include "list/alloc.h"
 #include "list/compactrows.h"
 #include "list/los.h"
+#include "model/diagram.h"
 #include "model/env.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
@@ -112,6 +113,11 @@ bool diagramStillOpen(Scan &s) {
     return false;
 }
 
+// After a box the object may have left the diagram; its texts are not looked at then.
+bool objectStillThere(const Scan &s, const Q9Obj *o) {
+    return !s.stopped && findPtrIndex(s.env->objTab, &s.env->nextObj, o) >= 0;
+}
+
 // One text's lines matched; a row per line with a hit, numbered from firstNumber. A row is one
 // block: its entries are made in the scan's scratch row and kept as a compact copy.
 void matchLines(Scan &s, Q9Obj *o, const char *element, const char *const *lines, int lineCount, int firstNumber = 1) {
@@ -160,7 +166,7 @@ void matchStrlist(Scan &s, Q9Obj *o, const char *element, const strlist *list) {
 void matchFile(Scan &s, Q9Obj *o, const char *element, const char *path, const char *shownPath) {
     FILE *f = isLocalPicturePath(path) ? host().openFile(path, "rb") : nullptr;
     if (!f) {
-        messageBoxF(nullptr, Q9_MB_OK, translate("Information"), translate("Dokumentreferensen \"%s\" finns ej"), shownPath);
+        lockedBoxF(s.diagram, nullptr, Q9_MB_OK, translate("Information"), translate("Dokumentreferensen \"%s\" finns ej"), shownPath);
         diagramStillOpen(s);
         return;
     }
@@ -227,10 +233,15 @@ void scanDocument(Scan &s, Q9Obj *o, const Q9List *reference) {
     matchFile(s, o, documentName(path), converted, path);
 }
 
-void scanDocuments(Scan &s, Q9Obj *o, const role_record *p) {
-    const Q9List *refs = p->documentReferences;
-    for (uint32_t i = 0; !s.stopped && refs && i < refs->count; ++i)
+// A document's box lets the program run: its dialog may have replaced the list meanwhile, so
+// the list is read again from the object for every reference.
+void scanDocuments(Scan &s, Q9Obj *o) {
+    for (uint32_t i = 0; objectStillThere(s, o); ++i) {
+        const role_record *p = get_object_properties(o);
+        const Q9List *refs = p ? p->documentReferences : nullptr;
+        if (!refs || i >= refs->count) return;
         scanDocument(s, o, static_cast<const Q9List *>(refs->elements[i]));
+    }
 }
 
 void scanReferenceFields(Scan &s, Q9Obj *o, const role_record *p) {
@@ -262,12 +273,14 @@ void scanObject(Scan &s, Q9Obj *o) {
     case BORDER_Q9:
     case STORE_Q9:
     case RESOURCE_Q9: {
+        if (!get_object_properties(o)) return;
+        matchText(s, o, translate("beteckning"), get_object_properties(o)->shortDesignation);
+        scanDocuments(s, o);
+        // A box about a document may have outlived the diagram or the object: neither is touched
+        // then, and what the object holds now is read afresh.
+        if (!objectStillThere(s, o)) return;
         role_record *p = get_object_properties(o);
         if (!p) return;
-        matchText(s, o, translate("beteckning"), p->shortDesignation);
-        scanDocuments(s, o, p);
-        // A box about a document may have outlived the diagram: o and p are not touched then.
-        if (s.stopped) return;
         matchStrlist(s, o, translate("sammanfattning"), p->shortText);
         matchStrlist(s, o, translate("beskrivning"), p->freeText);
         matchStrlist(s, o, translate("anteckningar"), p->notes);

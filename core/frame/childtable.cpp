@@ -1,6 +1,7 @@
 // childtable.cpp: the table of open diagram windows.
 #include "frame/childtable.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 #include "frame/diag.h"
@@ -85,6 +86,19 @@ DiagramWatch watchDiagram(Q9Window window) {
 }
 
 int diagramGone(const DiagramWatch &watch) { return watch.window && !diagramStillOpen(watch.window, watch.env); }
+
+int lockedBoxF(Q9Window diagram, Q9Window owner, unsigned flags, const char *title, const char *format, ...) {
+    const DiagramWatch watch = watchDiagram(diagram);
+    Env *env = const_cast<Env *>(watch.env);
+    if (env) fsmSemaphore(&env->closed, FSM_LOCK);
+    va_list ap;
+    va_start(ap, format);
+    const int answer = messageBoxV(owner, flags, title, format, ap);
+    va_end(ap);
+    // Closed meanwhile: the count went with its Env.
+    if (env && !diagramGone(watch)) fsmSemaphore(&env->closed, FSM_UNLOCK);
+    return answer;
+}
 
 Q9Window childByIndex(int i) { return i >= 0 && i < g_count ? g_table[i].window : nullptr; }
 

@@ -49,6 +49,14 @@ struct DiagramWatch {
 DiagramWatch watchDiagram(Q9Window window);
 // 1 when the watched window is no longer registered with its Env; never for an empty watch.
 int diagramGone(const DiagramWatch &watch);
+// A box shown while a run walks the diagram's objects: the diagram's lock is raised while it is
+// up, so no input reaches the diagram meanwhile; the owner is the caller's (NULL keeps the box
+// task modal over every window). The caller still looks the window up again after it.
+int lockedBoxF(Q9Window diagram, Q9Window owner, unsigned flags, const char *title, const char *format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 5, 6)))
+#endif
+    ;
 Q9Window childByIndex(int i);
 Q9Window getCurrentChild();
 // The box "Q9 - Vilket diagram avses".

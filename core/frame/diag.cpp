@@ -124,16 +124,21 @@ void resetPanicCounter() { g_panicCounter = 0; }
 
 // ---- message boxes --------------------------------------------------------------------------
 
-int messageBoxF(Q9Window owner, unsigned flags, const char *title, const char *format, ...) {
+int messageBoxV(Q9Window owner, unsigned flags, const char *title, const char *format, va_list ap) {
     ++g_openMessageBoxes;
     char text[10240];
-    va_list ap;
-    va_start(ap, format);
     formatInto(text, sizeof text, format, ap);
-    va_end(ap);
     int answer = showLocked(owner, flags | Q9_MB_TOPMOST | Q9_MB_TASKMODAL, title, text);
     --g_openMessageBoxes;
     return answer < 0 ? 0 : answer;
+}
+
+int messageBoxF(Q9Window owner, unsigned flags, const char *title, const char *format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    const int answer = messageBoxV(owner, flags, title, format, ap);
+    va_end(ap);
+    return answer;
 }
 
 int messageBoxFShort(Q9Window owner, unsigned flags, const char *title, const char *format, ...) {

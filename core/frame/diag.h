@@ -1,6 +1,7 @@
 // diag.h: how the program reports trouble: panic for impossible states, one formatted message
 // box routine for the user, beep patterns for soft errors, and the log call, which writes nothing.
 #pragma once
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -54,6 +55,8 @@ void resetPanicCounter();
 // with an owner, locks the current diagram window while the box is up. Returns the answer, 0
 // when no box was shown (an owner with a current diagram window that has no Env: panic).
 int messageBoxF(Q9Window owner, unsigned flags, const char *title, const char *format, ...) Q9_PRINTF(4, 5);
+// messageBoxF with the arguments in a va_list.
+int messageBoxV(Q9Window owner, unsigned flags, const char *title, const char *format, va_list ap);
 // As messageBoxF with a text of 1,024 characters and without counting the box.
 int messageBoxFShort(Q9Window owner, unsigned flags, const char *title, const char *format, ...)
     Q9_PRINTF(4, 5);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "frame/childtable.h"
 #include "frame/diag.h"
 #include "frame/options.h"
 #include "frame/sm_stack.h"
@@ -141,7 +142,9 @@ int DeleteMarked(int, int) {
 int DeleteMarkedFromMark(int, int) {
     Env *env = gEnv;
     const int kind = env->current_object ? env->current_object->id : 0;
+    const DiagramWatch diagram = watchDiagram(env->hwnd);
     const int deleted = deleteMarkedObjects(env);
+    if (diagramGone(diagram)) return 0; // closed under one of the deletion's boxes
     if (Q9Obj **slot = currentObjectSlot(env, kind)) *slot = nullptr;
     env->current_object = nullptr;
     if (deleted) {

@@ -271,6 +271,14 @@ Side placement(const Q9Obj *removed, Q9Obj *c, int direction, Q9Point *p) {
     }
 }
 
+// The deleting diagram's window as registered now with this Env: a box lets the program run and
+// the user may close the window meanwhile. Empty (never gone) for an Env of no window.
+DiagramWatch watchOf(const Env *env) {
+    return diagramStillOpen(env->hwnd, env) ? DiagramWatch{env->hwnd, env} : DiagramWatch{nullptr, nullptr};
+}
+
+bool inObjTab(Env *env, const Q9Obj *o) { return findPtrIndex(env->objTab, &env->nextObj, o) >= 0; }
+
 bool insideDiagram(const Env *env, const Q9Rect &r) {
     return r.left >= 16 && r.top >= 16 && (int64_t)r.right <= (int64_t)env->dia_maxX - 15 &&
            (int64_t)r.bottom <= (int64_t)env->dia_maxY - 15;
@@ -280,7 +288,7 @@ void tooManyBox(Env *env, Q9Obj *c) {
     const char *noun = object_kind_name(c, 2);
     char title[128];
     std::snprintf(title, sizeof title, translate("Information - Q9Forge %s"), "Vantage");
-    messageBoxF(env->hwnd, Q9_MB_ICONINFORMATION, title, "%s%s %s %s %s %s.\n%s %d.\n%s\n\n%s", "", translate("Om"), noun,
+    lockedBoxF(env->hwnd, env->hwnd, Q9_MB_ICONINFORMATION, title, "%s%s %s %s %s %s.\n%s %d.\n%s\n\n%s", "", translate("Om"), noun,
                 get_object_label(c), translate("ska sparas måste först en terminal skapas och kopplas till"), noun,
                 translate("Detta skulle medföra att antalet objekt temporärt skulle bli fler än"), (int)DIAGRAM_OWN_OBJECTS,
                 translate("Därför går inte borttaget att slutföra."), translate("Minska antalet objekt och försök igen."));
@@ -340,25 +348,37 @@ int attach(Env *env, Q9Obj *removed, Q9Obj *c, int direction, Terminal *t) {
 
 void w_deleteX(Q9Obj *object) { destroyObject(object); }
 
+namespace {
+// A row other than "ID" is something the user registered, whatever kind of connection holds it.
+bool onlyIdRows(const Q9List *rows) {
+    for (uint32_t i = 0; rows && i < rows->count; ++i) {
+        const attribute *a = static_cast<const attribute *>(rows->elements[i]);
+        if (a && !isIdColumn(a->column)) return false;
+    }
+    return true;
+}
+} // namespace
+
 int connectionHasRegisteredData(const Q9Obj *c) {
     if (!c) return 0;
     switch (c->id) {
     case PIPE_Q9: {
         const Pipe *f = static_cast<const Pipe *>(c);
         const bool plain = !f->avancerat && std::strcmp(f->props.designation, f->name) == 0 &&
-                           strlist_count(f->props.freeText) <= 0 && (!f->props.pictures || f->props.pictures->count == 0);
+                           strlist_count(f->props.freeText) <= 0 && (!f->props.pictures || f->props.pictures->count == 0) &&
+                           onlyIdRows(f->attributes);
         return plain ? 0 : 1;
     }
     case SIGNAL_Q9: {
         const Signal *s = static_cast<const Signal *>(c);
         const bool plain = strlist_count(s->props.lines) <= 0 && std::strcmp(s->props.designation, s->name) == 0 &&
-                           s->props.picture[0] == 0;
+                           s->props.picture[0] == 0 && onlyIdRows(s->attributes);
         return plain ? 0 : 1;
     }
     case LINK_Q9: {
         const Link *l = static_cast<const Link *>(c);
         const bool plain = strlist_count(l->props.lines) <= 0 && std::strcmp(l->props.designation, l->name) == 0 &&
-                           l->props.picture[0] == 0 && (!l->attributes || l->attributes->count <= 1);
+                           l->props.picture[0] == 0 && onlyIdRows(l->attributes);
         return plain ? 0 : 1;
     }
     default: return 0;
@@ -376,7 +396,7 @@ int rtoia_replaceWithTerminal(Q9Obj *removed, Q9Obj *c, int direction, Env *env)
     const Side side = placement(removed, c, direction, &p);
     const Q9Rect r = terminalAt(p, side);
     if (side == SIDE_NONE || !insideDiagram(env, r)) {
-        messageBoxF(env->hwnd, 0, "Q9 - geometrisk begränsning", "%s",
+        lockedBoxF(env->hwnd, env->hwnd, 0, "Q9 - geometrisk begränsning", "%s",
                     translate("kunde inte hitta en tillåten placering för den nya terminalen"));
         return 0;
     }
@@ -410,7 +430,7 @@ int rtoia_replaceWithTerminal(Q9Obj *removed, Q9Obj *c, int direction, Env *env)
         recalcSignal(lifted, windowScreenRect(env->hwnd), env);
     }
     removeAndDestroy(env, t);
-    messageBoxF(env->hwnd, 0, "Q9 - internt fel", "%s\n\n%s \"%s\" %s", translate("Kunde inte skapa den nya terminalen korrekt"),
+    lockedBoxF(env->hwnd, env->hwnd, 0, "Q9 - internt fel", "%s\n\n%s \"%s\" %s", translate("Kunde inte skapa den nya terminalen korrekt"),
                 translate("Borttagning av"), get_object_label(removed), translate("avbryts"));
     return 0;
 }
@@ -429,7 +449,8 @@ int rtoia_removeThreadObj(Q9Obj *removed, Q9Obj *c, int direction, Env *env) {
             return 1;
         }
         const char *cw = translate(connectionKindWord(c));
-        answer = messageBoxF(env->hwnd, Q9_MB_YESNOCANCEL | Q9_MB_ICONEXCLAMATION, translate("Q9 - borttag av objekt"),
+        const DiagramWatch watch = watchOf(env);
+        answer = lockedBoxF(env->hwnd, env->hwnd, Q9_MB_YESNOCANCEL | Q9_MB_ICONEXCLAMATION, translate("Q9 - borttag av objekt"),
                              "%s %s [ %s ],\n%s %s [ %s ] %s %s %s\n%s.\n\n%s %s?\n\n      %s,\t%s %s %s\t\n      %s,\t%s %s\t\n"
                              "      %s,\t%s\t\n\n",
                              translate("Du har valt att ta bort"), translate(rw), removed->name, translate("till den hör"), cw,
@@ -437,6 +458,9 @@ int rtoia_removeThreadObj(Q9Obj *removed, Q9Obj *c, int direction, Env *env) {
                              translate("Vill du behålla"), cw, translate("Tryck Ja"), translate("om du vill låta"), cw,
                              translate("ligga kvar"), translate("Tryck Nej"), translate("om du vill ta bort"), cw,
                              translate("Tryck Avbryt"), translate("om du vill avbryta operationen"));
+        // With the window gone nothing more is touched; with either object gone the rest of
+        // the deletion is not what was asked.
+        if (diagramGone(watch) || !inObjTab(env, removed) || !inObjTab(env, c)) return 1;
     }
     (void)direction;
     if (answer == Q9_IDCANCEL) return 1;
@@ -465,10 +489,12 @@ void deleteGraphicalAreaobj(Env *env, int, Q9Obj *o, int *cancelled) {
         int i = last();
         while (i >= 0 && !*cancelled) {
             Q9Obj *c = list.items[i];
-            if (c)
+            if (c) {
                 *cancelled = rtoia_removeThreadObj(o, c, list.direction, env);
-            else
+                if (*cancelled) return; // the lists may have gone with the window
+            } else {
                 removeBounded(list.items, list.count, list.max, nullptr); // a hole is dropped
+            }
             // The handled connection has left the list; never step back up.
             i = i - 1 < last() ? i - 1 : last();
         }
@@ -508,14 +534,17 @@ int delete_q9obj(Env *env, int index) {
         copyBounded(label, sizeof label, get_object_label(o));
         const char *noun = object_kind_name(o, 2);
         int cancelled = 0;
+        const DiagramWatch watch = watchOf(env);
         deleteGraphicalAreaobj(env, index, o, &cancelled);
+        if (diagramGone(watch)) return 0;
         if (cancelled) {
             answer = 0;
             if (env->nextTerminal > terminalsBefore)
-                messageBoxF(env->hwnd, Q9_MB_ICONINFORMATION, translate("Q9 - information"),
+                lockedBoxF(env->hwnd, env->hwnd, Q9_MB_ICONINFORMATION, translate("Q9 - information"),
                             "%s.\n\n%s %s \"%s\".\n%s %s \"%s\" %s.\n", translate("En eller flera nya terminaler har skapats"),
                             translate("Dessa kan ligga dolda bakom"), noun, label, translate("Flytta på"), noun, label,
                             translate("så syns terminalerna"));
+            if (diagramGone(watch)) return 0;
         }
         break;
     }
@@ -543,7 +572,7 @@ int delete_q9obj(Env *env, int index) {
 }
 
 int confirmDelete(Q9Window window, const char *kindNoun, const char *label) {
-    return messageBoxF(window, Q9_MB_YESNO | Q9_MB_ICONEXCLAMATION, "Bekräfta borttag", "\nVill du ta bort %s %s?\n\n\n",
+    return lockedBoxF(window, window, Q9_MB_YESNO | Q9_MB_ICONEXCLAMATION, "Bekräfta borttag", "\nVill du ta bort %s %s?\n\n\n",
                        kindNoun ? kindNoun : "", label ? label : "");
 }
 
@@ -563,6 +592,8 @@ int deleteMarkedObjects(Env *env) {
     g_aside = aside;
     g_asideCount = 0;
     int deleted = 0;
+    const DiagramWatch watch = watchOf(env);
+    bool gone = false;
     while (env->nextMarked > 0) {
         const int32_t before = env->nextMarked;
         Q9Obj *o = env->markTab[before - 1];
@@ -571,13 +602,23 @@ int deleteMarkedObjects(Env *env) {
             removePtrAt(env->markTab, &env->nextMarked, before - 1);
             continue;
         }
-        if (env->askBeforeDelete && o->id != MARGIN_Q9 && o->id != BORDER_Q9 && o->id != TEXTNOTE_Q9 &&
-            confirmDelete(env->hwnd, object_kind_name(o, 2), get_object_label(o)) != Q9_IDYES) {
+        const bool ask = env->askBeforeDelete && o->id != MARGIN_Q9 && o->id != BORDER_Q9 && o->id != TEXTNOTE_Q9;
+        const int answer = ask ? confirmDelete(env->hwnd, object_kind_name(o, 2), get_object_label(o)) : Q9_IDYES;
+        if (ask && (diagramGone(watch) || !inObjTab(env, o))) {
+            // The window went with the box, or the object did: only its pointer is compared now.
+            if ((gone = diagramGone(watch))) break;
+            const int m = findPtrIndex(env->markTab, &env->nextMarked, o);
+            if (m >= 0) removePtrAt(env->markTab, &env->nextMarked, m);
+            if (env->nextMarked >= before) removePtrAt(env->markTab, &env->nextMarked, env->nextMarked - 1);
+            continue;
+        }
+        if (answer != Q9_IDYES) {
             set_marked_object(o, 0);
             setAside = true;
         } else {
             const bool wasCurrent = env->current_object == o;
             const int r = deleteMarked(o, env);
+            if ((gone = diagramGone(watch))) break;
             if (r) {
                 ++deleted;
             } else if (findPtrIndex(env->objTab, &env->nextObj, o) >= 0) {
@@ -590,6 +631,11 @@ int deleteMarkedObjects(Env *env) {
         const int m = findPtrIndex(env->markTab, &env->nextMarked, o);
         if (m >= 0) removePtrAt(env->markTab, &env->nextMarked, m);
         if (env->nextMarked >= before) removePtrAt(env->markTab, &env->nextMarked, env->nextMarked - 1);
+    }
+    if (gone) {
+        g_aside = outerAside;
+        g_asideCount = outerCount;
+        return deleted;
     }
     if (deleted) setChildModified(env, 1);
     for (int i = 0; i < g_asideCount; ++i) {

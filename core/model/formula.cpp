@@ -284,8 +284,8 @@ void followAnswer(int answer, const char *traceTitle, const char *traceText, con
 Q9_NOINLINE void showDepthBox(const Q9Obj *object, const refTraceStep *step) {
     const Q9Obj *stepObject = step ? step->object : nullptr;
     int row = step ? wrapped((uint32_t)step->row + 1u) : 0;
-    messageBoxF(
-        object ? get_object_window(object) : nullptr, Q9_MB_OK | Q9_MB_ICONHAND, translate("Q9 - För djup rekursion"),
+    lockedBoxF(
+        g_runDiagram.window, object ? get_object_window(object) : nullptr, Q9_MB_OK | Q9_MB_ICONHAND, translate("Q9 - För djup rekursion"),
         "%s %s %s \"%s\"\n%s %d %s %s \"%s\" %s.\n\n%s.\n\n%s:\n\n\t%s\n\t\t%s\n\t\t%s\n\n\t%s\n\t\t%s\n\t\t%s\n",
         translate("Attributreferensen"), stepText(step), translate("i formeln"), stepText(firstStep(step)),
         translate("på rad"), row, translate("i"), kindNoun(stepObject), label(stepObject),
@@ -309,12 +309,12 @@ Q9_NOINLINE void showMalformedFormula(const char *formula, Q9Obj *object, const 
                   label(object), attributeName ? attributeName : "", translate("ej rätt utseende på formeln"),
                   translate("Måste vara på formen 'ref op ref'"), translate("T.ex: $DIAGRAM.STAM + $PROC.STAM"),
                   translate(kPressYesFor), translate(kAdditionalInformation));
-        answer = messageBoxF(get_object_window(object), Q9_MB_YESNOCANCEL, title, "%s:\t\"%s\"\n\n%s",
+        answer = lockedBoxF(g_runDiagram.window, get_object_window(object), Q9_MB_YESNOCANCEL, title, "%s:\t\"%s\"\n\n%s",
                              translate("Felaktig formel"), formula, detail.text());
     } else {
         title = translate("Unexpected event");
         traceText = "";
-        answer = messageBoxF(nullptr, Q9_MB_YESNOCANCEL, title, "%s",
+        answer = lockedBoxF(g_runDiagram.window, nullptr, Q9_MB_YESNOCANCEL, title, "%s",
                              translate("Unexpected event in calculatenA()\n\nTrace (if possible) Yes/No"));
     }
     followAnswer(answer, title, traceText, step);
@@ -336,23 +336,23 @@ Q9_NOINLINE void reportUnresolved(Q9List *found, int foundId, const char *refere
     int answer;
     if (matches == 0) {
         if (firstObject)
-            answer = messageBoxF(nullptr, flags, title,
+            answer = lockedBoxF(g_runDiagram.window, nullptr, flags, title,
                                  translate("\nReferensen \"%s\" i %s \"%s\" kan inte lösas upp\n\n\n%s %s\n\n"),
                                  reference, kindNoun(firstObject), label(firstObject), press, more);
         else
             answer =
-                messageBoxF(nullptr, flags, title, translate("\nReferensen \"%s\" kan inte lösas upp\n\n\n%s %s\n\n"),
+                lockedBoxF(g_runDiagram.window, nullptr, flags, title, translate("\nReferensen \"%s\" kan inte lösas upp\n\n\n%s %s\n\n"),
                             reference, press, more);
     } else if (matches > 1) {
         const Q9Obj *one = static_cast<Q9Obj *>(found->elements[0]);
         const Q9Obj *two = static_cast<Q9Obj *>(found->elements[1]);
-        answer = messageBoxF(nullptr, flags, title,
+        answer = lockedBoxF(g_runDiagram.window, nullptr, flags, title,
                              translate("\nReferensen \"%s\" i %s \"%s\" kan inte lösas upp p.g.a. mångtydighet, se "
                                        "objekten\n\n\t\"%s\" med ID='%s'\n\n\t\"%s\" med ID='%s'\n\n\n\n%s %s\n\n"),
                              reference, kindNoun(object), label(object), label(one), idValue(one), label(two),
                              idValue(two), press, more);
     } else {
-        answer = messageBoxF(nullptr, flags, title,
+        answer = lockedBoxF(g_runDiagram.window, nullptr, flags, title,
                              translate("Referensen \"%s\" kan inte lösas upp i %s \"%s\"\n\n\n%s %s\n\n"), reference,
                              kindNoun(target), label(target), press, more);
         shown = &missing;
@@ -457,7 +457,7 @@ const char *resolveArgument(const SplitArguments<MAX> *split, int i, char *resul
 }
 
 Q9_NOINLINE void showUnknownFunction(const char *name) {
-    messageBoxF(nullptr, Q9_MB_OK | Q9_MB_ICONEXCLAMATION, translate("Q9: okänd funktion"),
+    lockedBoxF(g_runDiagram.window, nullptr, Q9_MB_OK | Q9_MB_ICONEXCLAMATION, translate("Q9: okänd funktion"),
                 translate("Okänd funktion \"%s\""), name ? name : "");
     lookUpAfterBox();
 }
@@ -1221,7 +1221,7 @@ char *evaluateAttributeIn(char *result, std::size_t size, int depth, Q9Obj *obje
             copyBounded(result, size, attr->value);
             return result;
         }
-        messageBoxF(nullptr, Q9_MB_OK | Q9_MB_ICONEXCLAMATION, "Calculation error", "%s",
+        lockedBoxF(g_runDiagram.window, nullptr, Q9_MB_OK | Q9_MB_ICONEXCLAMATION, "Calculation error", "%s",
                     "An attribute with neither value or formula was found.\nThis calculation cannot be trusted");
         lookUpAfterBox();
         return result;
@@ -1731,7 +1731,7 @@ Q9_NOINLINE void showRefTraceIn(const char *title, const char *text, const refTr
         room -= (std::size_t)(next - position);
         position = next;
     }
-    messageBoxF(nullptr, Q9_MB_OK, heading, "%s", body.text());
+    lockedBoxF(g_runDiagram.window, nullptr, Q9_MB_OK, heading, "%s", body.text());
     lookUpAfterBox();
 }
 
@@ -1746,7 +1746,7 @@ Q9_NOINLINE void showDivisionByZeroIn(const Q9Obj *object, const attribute *attr
               translate("Resultatet för formeln är satt till 0. Detta medför att andra\nattribut som refererar till "
                         "'%s' kan ha felaktiga värden."),
               column);
-    messageBoxF(nullptr, Q9_MB_OK | Q9_MB_ICONEXCLAMATION, translate("Q9 - formelfel, division med 0"),
+    lockedBoxF(g_runDiagram.window, nullptr, Q9_MB_OK | Q9_MB_ICONEXCLAMATION, translate("Q9 - formelfel, division med 0"),
                 "%s\n\n%s\n\n%s\n\n", first, translate("Nämnaren är antingen uträknad eller angiven till 0."), third);
     lookUpAfterBox();
 }

@@ -18,6 +18,7 @@
 #include "frame/strlist.h"
 #include "list/los.h"
 #include "model/attribute.h"
+#include "model/delete.h"
 #include "model/formula.h"
 #include "reader/reader.h"
 #include "test_model_fixture.h"
@@ -318,6 +319,48 @@ INSTANTIATE_TEST_SUITE_P(Calc, CalcPasses,
                                            PassCase{"EditedYes", true, Q9_IDYES, 1, true},
                                            PassCase{"EditedNo", true, Q9_IDNO, 1, true}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The run holds its visited objects across the question of another pass: the diagram is
+// locked while it is up, and unlocked after.
+TEST_F(CalcTest, TheQuestionOfAnotherPassLocksTheDiagram) {
+    Process *p = proc("P", 100), *q = proc("Q", 400);
+    flow("F", p, q);
+    Env *e = env;
+    e->closed = 0; // as the window's start-up leaves it
+    g_whileOpen = [&] {
+        setValue(q, "PROCESS_t", "5");
+        ++e->changeCount;
+    };
+    bool locked = false;
+    host.whileUp = [&](const HostBox &b) {
+        if (b.text == "Vill du kontrollera ett varv till?") locked = e->closed > 0;
+    };
+    host.answers.push_back(Q9_IDNO);
+    Rows rows;
+    EXPECT_EQ(run(CALC_MINMAX, "t", "MAX", rows.list), 0);
+    host.whileUp = nullptr;
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(e->closed, 0);
+}
+
+// The update list lets the user edit the diagram: an object the run visited deleted meanwhile
+// ends the run with the box, before anything of the walk is read again.
+TEST_F(CalcTest, AVisitedObjectDeletedDuringTheUpdateListEndsTheRun) {
+    Process *p = proc("P", 100), *q = proc("Q", 400);
+    flow("F", p, q);
+    proc("R", 700);
+    g_whileOpen = [&] {
+        Q9Obj *r = findObjectByName(env, "R", PROCESS_Q9);
+        ASSERT_NE(r, nullptr);
+        delete_q9obj(env, findPtrIndex(env->objTab, &env->nextObj, r));
+    };
+    Rows rows;
+    EXPECT_EQ(run(CALC_MINMAX, "t", "MAX", rows.list), 1);
+    EXPECT_EQ(shown.size(), 1u);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].title, "Q9 - Internt fel");
+    EXPECT_TRUE(isChildWindow(window));
+}
 
 TEST_F(CalcTest, ClosingTheDiagramDuringTheUpdateListAbandonsTheRun) {
     Process *p = proc("P", 100), *q = proc("Q", 400);

@@ -14,6 +14,7 @@
 #include "../../../bench/bench_file.h" // the diagram at the reader's limits
 #include "analysis/reports.h"
 #include "analysis/textsearch.h"
+#include "dialogs/tabbed_dialog.h"
 #include "frame/childtable.h"
 #include "frame/strlist.h"
 #include "list/compactrows.h"
@@ -294,6 +295,38 @@ TEST_F(TextSearchRun, ADiagramClosedWhileABoxStandsEndsTheSearch) {
         EXPECT_NE(host.boxes[0].text.find(c.box), std::string::npos);
         EXPECT_LT(wallocCount(), before) << c.box << ": the rows and the diagram's objects are freed";
     }
+}
+
+// The box of a missing document holds the diagram's lock; whatever the program
+// still does meanwhile (here what OK in the object's dialog does: a new reference list in place
+// of the old, with one more) is read afresh after it.
+TEST_F(TextSearchRun, TheObjectIsReadAgainAfterADocumentsBox) {
+    // Two documents whose text the converter does not write: a box for each.
+    setWordSearchFunction(convertWritingNothing);
+    writeFile(folder + "avtal.doc", std::string("\xD0\xCF\x11\xE0", 4));
+    writeFile(folder + "avtal2.doc", std::string("\xD0\xCF\x11\xE0", 4));
+    writeFile(folder + "ny.txt", "en order i det nya dokumentet\r\n");
+    Process *p = process("P", 100, 100, 200, 160);
+    addReference(p, folder + "avtal.doc");
+    addReference(p, folder + "avtal2.doc");
+    env->closed = 0; // as the window's start-up leaves it
+    bool locked = false;
+    g_duringBox = [&](const std::string &text) {
+        if (text.find("avtal.doc") == std::string::npos) return;
+        locked = env->closed > 0;
+        Q9Obj *copy = clone_object(p);
+        addReference(static_cast<Process *>(copy), folder + "ny.txt");
+        ASSERT_EQ(commitTabbedCopy(p, copy, env), 1);
+        free_object(copy);
+    };
+    search(window, "order");
+    g_duringBox = nullptr;
+    EXPECT_TRUE(locked) << "no input reaches the diagram while the box is up";
+    EXPECT_EQ(env->closed, 0) << "the lock came down";
+    ASSERT_EQ(host.boxes.size(), 2u);
+    EXPECT_NE(host.boxes[1].text.find("avtal2.doc"), std::string::npos);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].names, std::vector<std::string>{"P"}) << "the reference added meanwhile is searched";
 }
 
 } // namespace

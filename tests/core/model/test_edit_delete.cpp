@@ -8,6 +8,7 @@
 
 #include "model/connect.h"
 #include "model/create.h"
+#include "model/attribute.h"
 #include "model/delete.h"
 #include "test_edit_fixture.h"
 
@@ -84,6 +85,56 @@ TEST_F(EditDelete, ConnectionsWithoutDataGoWithTheObjectUnasked) {
     EXPECT_EQ(q->inFlowCount, 0);
     EXPECT_EQ(env->nextMarked, 0);
     EXPECT_TRUE(audit());
+}
+
+// A row besides "ID" is registered data on every kind of connection: deleting the object it
+// hangs on asks whether to keep it.
+TEST_F(EditDelete, AttributeRowsBesidesIdAreRegisteredData) {
+    enum Rows { ONLY_ID, WITH_KOSTNAD, KOSTNAD_WITHOUT_ID };
+    const struct {
+        const char *name;
+        Rows rows;
+        int registered;
+    } rowCases[] = {{"only ID", ONLY_ID, 0}, {"ID and KOSTNAD=5", WITH_KOSTNAD, 1}, {"KOSTNAD=5 alone", KOSTNAD_WITHOUT_ID, 1}};
+    for (int kind : {PIPE_Q9, SIGNAL_Q9, LINK_Q9}) {
+        for (const auto &r : rowCases) {
+            SCOPED_TRACE(std::to_string(kind) + ", " + r.name);
+            host.boxes.clear();
+            Q9Obj *other = nullptr;
+            Q9Obj *c = nullptr;
+            if (kind == PIPE_Q9) {
+                other = proc("Q", 600, 500);
+                c = flow(p, other);
+            } else if (kind == SIGNAL_Q9) {
+                other = event("E", 100, 100);
+                p->connectionArea = 1;
+                ASSERT_EQ(create_signal(env, other, p, 22), 1);
+                c = env->signalTab[env->nextSignal - 1];
+            } else {
+                other = resource("R", 320, 500);
+                ASSERT_EQ(create_link(env, other, p, 28), 1);
+                c = env->linkTab[env->nextLink - 1];
+            }
+            ASSERT_EQ(connectionHasRegisteredData(c), 0) << "as made";
+            if (r.rows == KOSTNAD_WITHOUT_ID) {
+                ASSERT_EQ(deleteObjAttr(c, "ID"), 1);
+            }
+            if (r.rows != ONLY_ID) {
+                ASSERT_NE(addObjAttr(c, "KOSTNAD", "5", ATTR_VALUE_ROW, nullptr), 0);
+            }
+            EXPECT_EQ(connectionHasRegisteredData(c), r.registered);
+            mark(p);
+            host.answers = {Q9_IDNO};
+            EXPECT_EQ(deleteMarkedObjects(env), 1);
+            EXPECT_EQ(host.boxes.size(), (std::size_t)r.registered);
+            EXPECT_FALSE(inTable(c)) << "Nej deletes it with the object";
+            EXPECT_TRUE(audit());
+            // The next case starts from a process alone.
+            mark(other);
+            EXPECT_EQ(deleteMarkedObjects(env), 1);
+            p = proc("P", 300, 300);
+        }
+    }
 }
 
 TEST_F(EditDelete, AMarkedFlowIsDeletedWithoutAQuestion) {
@@ -345,6 +396,111 @@ TEST_F(EditDelete, FixedDeleteRefusals) {
         EXPECT_EQ(fake.status[0].first, 3);
         EXPECT_EQ(fake.status[0].second, c.text);
         fake.status.clear();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// What the program may do while a box of the deletion is up: the user closes the diagram's
+// window (its Env and objects go with it), or the asked object leaves the diagram by another road.
+class DeleteUnderBox : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        registerWindow();
+    }
+    void mark(Q9Obj *o) {
+        set_marked_object(o, 1);
+        insertMarked(o, env);
+    }
+    bool inTable(const Q9Obj *o) { return findPtrIndex(env->objTab, &env->nextObj, o) >= 0; }
+    Process *p = nullptr;
+    Process *q = nullptr;
+};
+
+// The Delete key over a marked object: the state machine's action stops when the window closed
+// under the question.
+TEST_F(DeleteUnderBox, TheDeleteKeyStopsWhenTheWindowClosesUnderTheQuestion) {
+    fsm_init();
+    p = process("P", 300, 300, 400, 380);
+    mark(p);
+    env->current_object = p;
+    env->state = RMARK;
+    env->askBeforeDelete = 1;
+    env->closed = 0;
+    closeWhileBoxUp(1);
+    Env *const held = env;
+    fsm(DELETE_FSM, held);
+    EXPECT_FALSE(isChildWindow(window));
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].title, "Bekräfta borttag");
+}
+
+TEST_F(DeleteUnderBox, NothingTheBoxLetGoIsTouchedAfterIt) {
+    enum Act { CLOSE_WINDOW, DELETE_ASKED };
+    const struct {
+        const char *name;
+        bool confirm; // "Bekräfta borttag" is asked, else "Vill du behålla flödet?"
+        bool atEdge;  // P lies at the diagram's edge: Ja gives the placement box as the second
+        std::size_t box;
+        Act act;
+        int deleted;
+        bool pStays;
+    } cases[] = {
+        {"confirm, window closed", true, false, 1, CLOSE_WINDOW, 0, false},
+        {"keep the flow, window closed", false, false, 1, CLOSE_WINDOW, 0, false},
+        {"keep the flow, window closed under the placement box", false, true, 2, CLOSE_WINDOW, 0, false},
+        // P went meanwhile; Q is asked and deleted next.
+        {"confirm, the asked object deleted meanwhile", true, false, 1, DELETE_ASKED, 1, false},
+        // What was asked about has changed: P's deletion stops, Q's goes on.
+        {"keep the flow, the flow deleted meanwhile", false, false, 1, DELETE_ASKED, 1, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!env) {
+            makeEnv();
+            registerWindow();
+        }
+        p = c.atEdge ? process("P", -70, 100, 10, 180) : process("P", 300, 300, 400, 380);
+        q = process("Q", 600, 500, 700, 580);
+        host.boxes.clear();
+        env->closed = 0; // as the window's start-up leaves it
+        ASSERT_EQ(create_pipe(env, p, q, 1), 1);
+        Pipe *f = static_cast<Pipe *>(env->pipeTab[env->nextPipe - 1]);
+        if (!c.confirm) copyBounded(f->props.designation, sizeof f->props.designation, "Order");
+        env->askBeforeDelete = c.confirm ? 1 : 0;
+        mark(q);
+        mark(p); // the last marked is handled first
+        bool lockedWhileUp = false;
+        host.whileBoxUp(c.box, [&] {
+            lockedWhileUp = host.boxes.back().owner == window && env->closed > 0;
+            if (c.act == CLOSE_WINDOW) {
+                closeWindow();
+            } else {
+                Q9Obj *asked = c.confirm ? static_cast<Q9Obj *>(p) : static_cast<Q9Obj *>(f);
+                delete_q9obj(env, findPtrIndex(env->objTab, &env->nextObj, asked));
+            }
+        });
+        host.answers = {Q9_IDYES, Q9_IDYES};
+        Env *const held = env;
+        EXPECT_EQ(deleteMarkedObjects(held), c.deleted);
+        host.whileUp = nullptr;
+        EXPECT_TRUE(lockedWhileUp) << "the box is the diagram's and holds its lock";
+        ASSERT_GE(host.boxes.size(), 1u);
+        EXPECT_EQ(host.boxes[0].title, c.confirm ? "Bekräfta borttag" : "Q9 - borttag av objekt");
+        if (c.act == CLOSE_WINDOW) {
+            EXPECT_FALSE(isChildWindow(window));
+            EXPECT_EQ(host.boxes.size(), c.box) << "nothing more is said";
+            continue;
+        }
+        EXPECT_EQ(env->closed, 0) << "the lock came down";
+        EXPECT_EQ(inTable(p), c.pStays);
+        EXPECT_FALSE(inTable(q));
+        EXPECT_EQ(env->nextTerminal, 0);
+        EXPECT_EQ(connectionFaults(env), "");
+        closeWindow();
     }
 }
 

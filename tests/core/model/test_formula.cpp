@@ -503,6 +503,26 @@ TEST_F(Formulas, MalformedOperatorForm) {
     EXPECT_EQ(t.boxes[0].owner, nullptr);
 }
 
+// A run's boxes hold its diagram's lock: no input may change the objects and rows the run holds
+// while one is up.
+TEST_F(Formulas, ABoxOfARunLocksItsDiagram) {
+    Process *p = process("p1");
+    env->closed = 0; // as the window's start-up leaves it
+    for (const char *formula : {"7 / 0", "1 + 2 + 3", "$SAKNAS", "#okand 1"}) {
+        SCOPED_TRACE(formula);
+        deleteObjAttr(p, "F");
+        row(p, "F", (std::string("=") + formula).c_str());
+        t.boxes.clear();
+        std::vector<int> locks;
+        t.whileUp = [&](const HostBox &) { locks.push_back(env->closed); };
+        calculate(p, "F");
+        t.whileUp = nullptr;
+        EXPECT_FALSE(locks.empty());
+        for (int lock : locks) EXPECT_GT(lock, 0);
+        EXPECT_EQ(env->closed, 0) << "the lock came down";
+    }
+}
+
 TEST_F(Formulas, DivisionByZeroBox) {
     Process *p = process("p1");
     row(p, "N", "0");
