@@ -308,7 +308,7 @@ TEST_F(CopydataCommands, NumbersAndYesWords) {
 TEST_F(CopydataCommands, AttributesComeAsOneImportLine) {
     EXPECT_EQ(send("sätt attribut a ID=P1 L=\"två ord\""), 1);
     EXPECT_STREQ(getObjAttrValue("L", p1), "två ord");
-    EXPECT_EQ(send("sätt attribut U ID=P1 Z=1"), 1) << "an error of the line is only logged";
+    EXPECT_EQ(send("sätt attribut U ID=P1 Z=1"), 0) << "an error of the line is only logged, and nothing changed";
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_EQ(send("sätt attribut x ID=P1 K=2"), 0);
     EXPECT_EQ(send("sätt attribut a ID=P9 K=2"), 0);
