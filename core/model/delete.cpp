@@ -376,7 +376,7 @@ int rtoia_replaceWithTerminal(Q9Obj *removed, Q9Obj *c, int direction, Env *env)
     const Side side = placement(removed, c, direction, &p);
     const Q9Rect r = terminalAt(p, side);
     if (side == SIDE_NONE || !insideDiagram(env, r)) {
-        messageBoxF(env->hwnd, 0, "Q9 - geometrisk begränsning", "%s",
+        messageBoxF(env->hwnd, 0, translate("Q9 - geometrisk begränsning"), "%s",
                     translate("kunde inte hitta en tillåten placering för den nya terminalen"));
         return 0;
     }
@@ -410,7 +410,7 @@ int rtoia_replaceWithTerminal(Q9Obj *removed, Q9Obj *c, int direction, Env *env)
         recalcSignal(lifted, windowScreenRect(env->hwnd), env);
     }
     removeAndDestroy(env, t);
-    messageBoxF(env->hwnd, 0, "Q9 - internt fel", "%s\n\n%s \"%s\" %s", translate("Kunde inte skapa den nya terminalen korrekt"),
+    messageBoxF(env->hwnd, 0, translate("Q9 - internt fel"), "%s\n\n%s \"%s\" %s", translate("Kunde inte skapa den nya terminalen korrekt"),
                 translate("Borttagning av"), get_object_label(removed), translate("avbryts"));
     return 0;
 }
@@ -543,7 +543,7 @@ int delete_q9obj(Env *env, int index) {
 }
 
 int confirmDelete(Q9Window window, const char *kindNoun, const char *label) {
-    return messageBoxF(window, Q9_MB_YESNO | Q9_MB_ICONEXCLAMATION, "Bekräfta borttag", "\nVill du ta bort %s %s?\n\n\n",
+    return messageBoxF(window, Q9_MB_YESNO | Q9_MB_ICONEXCLAMATION, translate("Bekräfta borttag"), translate("\nVill du ta bort %s %s?\n\n\n"),
                        kindNoun ? kindNoun : "", label ? label : "");
 }
 

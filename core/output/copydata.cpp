@@ -317,7 +317,7 @@ intptr_t message_item(const Command &c) {
         std::snprintf(copy, sizeof copy, "%.*s%s%s", (int)(start - c.line), c.line, translate("Sost"), end);
         return g_services.sendToSelf(c.main, copy);
     }
-    messageBoxF(nullptr, 0, "Copydata: meddela", translate("illegal message code in \n%s"), c.line);
+    messageBoxF(nullptr, 0, translate("Copydata: meddela"), translate("illegal message code in \n%s"), c.line);
     return 0;
 }
 

@@ -152,7 +152,7 @@ const char *docRefVerb(const char *file) {
 
 int openReferenceWith(const char *reference, DocRefShell shell, int debugBoxes) {
     if (!reference || !*reference) {
-        messageBoxF(nullptr, Q9_MB_ICONHAND, "Q9: Internt fel", "%s", "Dokumentreferensen är tom.");
+        messageBoxF(nullptr, Q9_MB_ICONHAND, translate("Q9: Internt fel"), "%s", translate("Dokumentreferensen är tom."));
         return DOCREF_EMPTY;
     }
     int length = (int)std::strlen(reference);
