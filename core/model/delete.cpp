@@ -543,8 +543,11 @@ int delete_q9obj(Env *env, int index) {
 }
 
 int confirmDelete(Q9Window window, const char *kindNoun, const char *label) {
-    return messageBoxF(window, Q9_MB_YESNO | Q9_MB_ICONEXCLAMATION, translate("Bekräfta borttag"), translate("\nVill du ta bort %s %s?\n\n\n"),
-                       kindNoun ? kindNoun : "", label ? label : "");
+    // The sentence alone is the term: a term file's line cannot hold the line breaks round it.
+    char question[2048];
+    std::snprintf(question, sizeof question, translate("Vill du ta bort %s %s?"), kindNoun ? kindNoun : "",
+                  label ? label : "");
+    return messageBoxF(window, Q9_MB_YESNO | Q9_MB_ICONEXCLAMATION, translate("Bekräfta borttag"), "\n%s\n\n\n", question);
 }
 
 int deleteMarked(Q9Obj *o, Env *env) {
