@@ -115,17 +115,20 @@ int setFlag(int32_t *word, int value) {
     return 1;
 }
 
+// 1 when the token named a layer; one without "(digits)" changes nothing and gives 0.
 int applyLayers(Env *env, uint32_t *layers, const char *token, int yes) {
     const char *open = std::strchr(token, '(');
     const char *close = open ? std::strchr(open, ')') : nullptr;
+    int named = 0;
     if (open && close)
         for (const char *p = open + 1; p < close; ++p)
             if (*p >= '1' && *p <= '9') {
                 const uint32_t bit = 1u << (*p - '1');
                 *layers = yes ? (*layers | bit) : (*layers & ~bit);
+                named = 1;
             }
     drawDiagram(env, env->pens[PEN_BLACK], env->windowDC, env->bufferDC);
-    return 1;
+    return named;
 }
 
 // ---- handlers ------------------------------------------------------------------------------------
@@ -529,7 +532,7 @@ int apply_object_operation(Env *env, Q9Obj *o, int code, const char *value) {
         if (at >= 0) removePtrAt(env->markTab, &env->nextMarked, at);
         return 1;
     }
-    case OP_CENTER: center_on_object(env, o); return 1;
+    case OP_CENTER: return center_on_object(env, o) ? 1 : 0;
     case OP_RUNNING:
     case OP_CRITICAL:
     case OP_DONE:

@@ -26,6 +26,7 @@ struct Calls {
     int arranged = 0;
     std::vector<std::string> sent;
     std::vector<Q9Obj *> centred;
+    int centreResult = 1; // 0: the window could not centre (and said so)
     int windowResult = 1; // what the window side answers for a close, minimise or restore
     Q9Rect rect{100, 100, 200, 180};
     bool placementReadable = true;
@@ -79,7 +80,10 @@ protected:
         };
         previousServices = setCommandServices(s);
         Q9WindowServices w{};
-        w.centerInDiagram = [](Env *, Q9Obj *o, int) { g_calls->centred.push_back(o); };
+        w.centerInDiagram = [](Env *, Q9Obj *o, int) {
+            g_calls->centred.push_back(o);
+            return g_calls->centreResult;
+        };
         previousWindow = setWindowServices(w);
     }
     void TearDown() override {
@@ -218,6 +222,9 @@ TEST_F(CopydataCommands, MarkUnmarkAndCentreFindTheirObjectByItsId) {
     EXPECT_EQ(env->nextMarked, 0);
     EXPECT_EQ(send("centrera ID=P1"), 1);
     EXPECT_EQ(calls.centred, std::vector<Q9Obj *>{p1});
+    calls.centreResult = 0; // the window could not centre it, and said so
+    EXPECT_EQ(send("centrera ID=P1"), 0);
+    calls.centreResult = 1;
 
     // Another window by its selector, although this one is current.
     EXPECT_EQ(send("markera DIAGRAM=C:\\d\\y ID=P1"), 1);
@@ -256,7 +263,8 @@ TEST_F(CopydataCommands, FieldsAreSetByTheirPrefixesAndRefusedByKind) {
         {"sätt fält ID=S1 Visa_alltid=JA", 1},
         {"sätt fält ID=P1 Skikt(19)=PÅ", 1},
         {"sätt fält ID=P1 Skikt(135)=JA Skikt(1)=nej", 1},
-        {"sätt fält ID=P1 Skikt(0)=JA", 1},
+        {"sätt fält ID=P1 Skikt(0)=JA", 0}, // names no layer: nothing changed
+        {"sätt fält ID=P1 Skikt=JA", 0},
         {"sätt fält ID=E1 Utförd=JA", 0},
         {"sätt fält ID=S1 Bakgrundsfärg=standard", 0},
         {"sätt fält ID=P1 Pågående=JA Existerar=JA", 0}, // the last field's reply
