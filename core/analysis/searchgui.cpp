@@ -292,8 +292,9 @@ int refuseSecondListWindow() {
     if (!g.open && !macroEngineLive()) return 0;
     if (g.diagram) g_view.bringForward(g.diagram);
     if (g.list) g_view.bringForward(g.list);
-    messageBoxF(g.list, Q9_MB_ICONEXCLAMATION, translate("Q9: sök/summera/jobblista"), "%s",
-                translate("Du kan bara ha en sök, summera eller jobblista uppe i taget."));
+    // Both texts as they stand: the refusal is the same under every language.
+    messageBoxF(g.list, Q9_MB_ICONEXCLAMATION, "Q9: sök/summera/jobblista", "%s",
+                "Du kan bara ha en sök, summera eller jobblista uppe i taget.");
     return 1;
 }
 
