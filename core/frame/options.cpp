@@ -495,8 +495,8 @@ char *initOptionHandler(char *commandLine) {
     // The 32nd argument holds the rest of the line: refused when that rest is more than one
     // argument. Trailing blanks and a quoted name with blanks are still one.
     if (count == MAX_ARGUMENTS && *argumentStart(arguments[MAX_ARGUMENTS - 1], 1, MAX_ARGUMENTS)) {
-        messageBoxF(nullptr, 0, "Error in initOptionHandler",
-                    "Too many arguments (more than %d) on the command line", MAX_ARGUMENTS);
+        messageBoxF(nullptr, 0, translate("Error in initOptionHandler"),
+                    translate("Too many arguments (more than %d) on the command line"), MAX_ARGUMENTS);
     } else {
         setOptionDefaults();
         createOptionMessageList(count);

@@ -486,9 +486,9 @@ void deleteGraphicalAreaobj(Env *env, int, Q9Obj *o, int *cancelled) {
 int delete_q9obj(Env *env, int index) {
     if (!env) return 0;
     if (index < 0 || index >= env->nextObj || index >= ENV_TABLE_SIZE || !env->objTab[index]) {
-        messageBoxF(env->hwnd, 0, "Systemfel", "%s",
-                    "Fel i Q9.\nObjektet som skulle tas bort kunde inte hittas.\nFör musmarkören ut och in över objektet "
-                    "och försök igen");
+        messageBoxF(env->hwnd, 0, translate("Systemfel"), "%s",
+                    translate("Fel i Q9.\nObjektet som skulle tas bort kunde inte hittas.\nFör musmarkören ut och in över objektet "
+                              "och försök igen"));
         return 0;
     }
     Q9Obj *o = env->objTab[index];
