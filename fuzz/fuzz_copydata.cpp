@@ -23,8 +23,9 @@ int opened(Q9Window, const char *path) {
     if (!dot || (std::strcmp(dot, ".q9") != 0 && std::strcmp(dot, ".q9~") != 0)) fail("opened what is no diagram");
     return 1;
 }
-void windowCommand(Q9Window w, int c) {
+int windowCommand(Q9Window w, int c) {
     if (!w || c < 0 || c > 2) fail("a window command without its window");
+    return 1;
 }
 void zoom(Env *env, int direction) {
     if (++g_zoomSteps > 2 * (ZOOM_MAX - ZOOM_MIN) + 4) fail("zooming went on past the end of the scale");
@@ -35,11 +36,12 @@ int getRect(Q9Window, Q9Rect *r) {
     *r = Q9Rect{100, 100, 400, 300};
     return 1;
 }
-void setRect(Q9Window, const Q9Rect &r) {
+int setRect(Q9Window, const Q9Rect &r) {
     if (++g_placements > COPYDATA_ANIMATION_MAX + 1) fail("too many placement steps");
     const int32_t m = COPYDATA_SIZE_MAX;
     if (r.left < -m || r.top < -m || r.right > m || r.bottom > m) fail("a placement past ±32,767");
     if (r.right < r.left || r.bottom < r.top) fail("a window shrunk past empty");
+    return 1;
 }
 void arrange(Q9Window, Q9Window) {}
 intptr_t sendToSelf(Q9Window main, const char *line) {

@@ -110,8 +110,8 @@ macro_client *createMacroClient(const char *startFile, MacroReaderCtx reader, Ma
                                 Q9Window owner) {
     if (!g_engine.clients) return nullptr;
     if (g_engine.clients->count > 0) {
-        plainMessageBox(nullptr, Q9_MB_ICONHAND, "Fel i MacroEnginge", "%s",
-                        "Försök att ha fler än en klient igång samtidigt");
+        plainMessageBox(nullptr, Q9_MB_ICONHAND, translate("Fel i MacroEnginge"), "%s",
+                        translate("Försök att ha fler än en klient igång samtidigt"));
         return nullptr;
     }
     macro_client *c = newMacroClient();

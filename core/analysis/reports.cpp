@@ -491,7 +491,7 @@ void pictureList(Env *env, bool second) {
     if (!rows) return;
     if (!made) {
         freeCompactRows(rows);
-        messageBoxF(windowOf(env), Q9_MB_OK, "Information", translate("Det finns inga bilder inlagda i diagrammet %s.\nIngen lista skapad."),
+        messageBoxF(windowOf(env), Q9_MB_OK, translate("Information"), translate("Det finns inga bilder inlagda i diagrammet %s.\nIngen lista skapad."),
                     fileNamePart(env->Filename));
         return;
     }

@@ -102,6 +102,15 @@ void strstack_free(strstack *stack) {
 
 int strstack_liveBlocks() { return g_liveBlocks; }
 
+const char *searchPathArgument(const char *argument, const char *key) {
+    if (!argument || !key) return nullptr;
+    const std::size_t k = std::strlen(key);
+    if (std::strlen(argument) <= k || argument[k] != '=') return nullptr;
+    for (std::size_t i = 0; i < k; ++i)
+        if (std::tolower((unsigned char)argument[i]) != std::tolower((unsigned char)key[i])) return nullptr;
+    return argument + k + 1;
+}
+
 char *find_search_path(strstack *stack, const char *key, char *buffer, std::size_t size) {
     if (!stack || !key || !buffer || size == 0) return nullptr;
     char text[SESSION_FOLDER_SIZE];
@@ -124,13 +133,7 @@ char *find_search_path(strstack *stack, const char *key, char *buffer, std::size
     if (host().getEnvironment(key, text, sizeof text) > 0) strstack_push(stack, text);
 
     firstArgument(rest, nullptr, text, sizeof text);
-    std::size_t k = std::strlen(key);
-    if (text[0] && std::strlen(text) > k && text[k] == '=') {
-        bool same = true;
-        for (std::size_t i = 0; i < k && same; ++i)
-            same = std::tolower((unsigned char)text[i]) == std::tolower((unsigned char)key[i]);
-        if (same) strstack_push(stack, text + k + 1);
-    }
+    if (const char *folder = searchPathArgument(text, key)) strstack_push(stack, folder);
 
     const char *chosen = nullptr;
     for (const char *item = strstack_top(stack); item; item = strstack_next(stack)) {

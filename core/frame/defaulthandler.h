@@ -32,6 +32,9 @@ int strstack_liveBlocks();
 // then copies the topmost non-empty entry into the buffer (the bottom one when all are empty),
 // cut to size-1. The buffer, or NULL for a NULL stack, key or buffer or a size of 0.
 char *find_search_path(strstack *stack, const char *key, char *buffer, std::size_t size);
+// The folder of a program argument "key=folder" (key without regard to case); NULL when the
+// argument has another form. Such a first argument names the folder: it is no file to open.
+const char *searchPathArgument(const char *argument, const char *key);
 
 enum { SESSION_FOLDER_SIZE = 1024 };
 extern const char *const sessionFileName; // "q9dwsp.txt"

@@ -1,11 +1,14 @@
 // options.cpp: the option parser, its collected messages and reports.
 #include "frame/options.h"
 
+#include "frame/defaulthandler.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "frame/defaulthandler.h"
 #include "frame/diag.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
@@ -196,9 +199,23 @@ void msgInvalidArgument(const char *word) { addFormatted("Argumentet \"%s\" är 
 
 // ---- parsing --------------------------------------------------------------------------------
 
+namespace {
+// Read as the session lookup reads it: quotes only group.
+bool isSessionArgument(const char *argument) {
+    char bare[SESSION_FOLDER_SIZE + 16];
+    std::size_t n = 0;
+    for (const char *p = argument; p && *p && n + 1 < sizeof bare; ++p)
+        if (*p != '"') bare[n++] = *p;
+    bare[n] = 0;
+    return searchPathArgument(bare, "session") != nullptr;
+}
+} // namespace
+
 int parseOptions(int argumentCount, char **arguments, int *ok) {
     if (ok) *ok = 1;
     int i = 0;
+    // A first "session=FOLDER" chooses the session folder; the options may follow it.
+    if (argumentCount > 0 && isSessionArgument(arguments[0])) i = 1;
     for (; i < argumentCount; ++i) {
         const char *argument = arguments[i];
         if (!argument || argument[0] != '-') break;
@@ -478,8 +495,8 @@ char *initOptionHandler(char *commandLine) {
     // The 32nd argument holds the rest of the line: refused when that rest is more than one
     // argument. Trailing blanks and a quoted name with blanks are still one.
     if (count == MAX_ARGUMENTS && *argumentStart(arguments[MAX_ARGUMENTS - 1], 1, MAX_ARGUMENTS)) {
-        messageBoxF(nullptr, 0, "Error in initOptionHandler",
-                    "Too many arguments (more than %d) on the command line", MAX_ARGUMENTS);
+        messageBoxF(nullptr, 0, translate("Error in initOptionHandler"),
+                    translate("Too many arguments (more than %d) on the command line"), MAX_ARGUMENTS);
     } else {
         setOptionDefaults();
         createOptionMessageList(count);

@@ -113,9 +113,9 @@ void makeCurrentOfKind(Env *env, Q9Obj *o) {
     if (Q9Obj **slot = currentObjectSlot(env, o->id)) *slot = o;
 }
 
-// "%s kan som mest ha %d %s." in a box titled "Information" (the sentence is not translated).
+// "%s kan som mest ha %d %s." in a box titled "Information".
 void limitBox(Env *env, const Q9Obj *end, int limit, const char *one, const char *many) {
-    messageBoxF(env->hwnd, Q9_MB_ICONINFORMATION, "Information", "%s kan som mest ha %d %s.",
+    messageBoxF(env->hwnd, Q9_MB_ICONINFORMATION, translate("Information"), translate("%s kan som mest ha %d %s."),
                 object_kind_name(end, 3), limit, translate(limit == 1 ? one : many));
 }
 
@@ -360,7 +360,7 @@ int create_signal(Env *env, Q9Obj *source, Q9Obj *target, int code) {
     }
     if (env->nextSignal >= ENV_TABLE_SIZE) {
         lowerSignalKindCount(target, kind);
-        messageBoxF(env->hwnd, Q9_MB_ICONINFORMATION, "Information", translate("Ett diagram kan endast innehålla %d signaler."),
+        messageBoxF(env->hwnd, Q9_MB_ICONINFORMATION, translate("Information"), translate("Ett diagram kan endast innehålla %d signaler."),
                     (int)ENV_TABLE_SIZE);
         return 0;
     }
@@ -426,7 +426,7 @@ int create_link(Env *env, Q9Obj *source, Q9Obj *target, int code) {
             return 0;
         }
     if (env->nextLink >= ENV_TABLE_SIZE) {
-        messageBoxF(env->hwnd, Q9_MB_ICONINFORMATION, "Information", translate("Ett diagram kan endast innehålla %d länkar."),
+        messageBoxF(env->hwnd, Q9_MB_ICONINFORMATION, translate("Information"), translate("Ett diagram kan endast innehålla %d länkar."),
                     (int)ENV_TABLE_SIZE);
         return 0;
     }
@@ -472,7 +472,7 @@ int create_pipe(Env *env, Q9Obj *source, Q9Obj *target, int code) {
             return 0;
         }
     if (env->nextPipe >= ENV_TABLE_SIZE) {
-        messageBoxF(env->hwnd, Q9_MB_ICONINFORMATION, "Information", translate("Ett diagram kan endast innehålla %d flöden."),
+        messageBoxF(env->hwnd, Q9_MB_ICONINFORMATION, translate("Information"), translate("Ett diagram kan endast innehålla %d flöden."),
                     (int)ENV_TABLE_SIZE);
         return 0;
     }

@@ -256,7 +256,7 @@ int create_note(Q9Window window, Env *env, const char *designation, int32_t left
     if (!env) return 0;
     if (env->nextNote >= ENV_TABLE_SIZE) {
         beepPattern(30);
-        messageBoxF(window, 0, "Information", translate("Ett diagram kan endast innehålla %d textnoter."),
+        messageBoxF(window, 0, translate("Information"), translate("Ett diagram kan endast innehålla %d textnoter."),
                     (int)ENV_TABLE_SIZE);
         return 0;
     }

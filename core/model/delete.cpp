@@ -396,7 +396,7 @@ int rtoia_replaceWithTerminal(Q9Obj *removed, Q9Obj *c, int direction, Env *env)
     const Side side = placement(removed, c, direction, &p);
     const Q9Rect r = terminalAt(p, side);
     if (side == SIDE_NONE || !insideDiagram(env, r)) {
-        lockedBoxF(env->hwnd, env->hwnd, 0, "Q9 - geometrisk begränsning", "%s",
+        lockedBoxF(env->hwnd, env->hwnd, 0, translate("Q9 - geometrisk begränsning"), "%s",
                     translate("kunde inte hitta en tillåten placering för den nya terminalen"));
         return 0;
     }
@@ -430,7 +430,7 @@ int rtoia_replaceWithTerminal(Q9Obj *removed, Q9Obj *c, int direction, Env *env)
         recalcSignal(lifted, windowScreenRect(env->hwnd), env);
     }
     removeAndDestroy(env, t);
-    lockedBoxF(env->hwnd, env->hwnd, 0, "Q9 - internt fel", "%s\n\n%s \"%s\" %s", translate("Kunde inte skapa den nya terminalen korrekt"),
+    lockedBoxF(env->hwnd, env->hwnd, 0, translate("Q9 - internt fel"), "%s\n\n%s \"%s\" %s", translate("Kunde inte skapa den nya terminalen korrekt"),
                 translate("Borttagning av"), get_object_label(removed), translate("avbryts"));
     return 0;
 }
@@ -512,9 +512,9 @@ void deleteGraphicalAreaobj(Env *env, int, Q9Obj *o, int *cancelled) {
 int delete_q9obj(Env *env, int index) {
     if (!env) return 0;
     if (index < 0 || index >= env->nextObj || index >= ENV_TABLE_SIZE || !env->objTab[index]) {
-        messageBoxF(env->hwnd, 0, "Systemfel", "%s",
-                    "Fel i Q9.\nObjektet som skulle tas bort kunde inte hittas.\nFör musmarkören ut och in över objektet "
-                    "och försök igen");
+        messageBoxF(env->hwnd, 0, translate("Systemfel"), "%s",
+                    translate("Fel i Q9.\nObjektet som skulle tas bort kunde inte hittas.\nFör musmarkören ut och in över objektet "
+                              "och försök igen"));
         return 0;
     }
     Q9Obj *o = env->objTab[index];
@@ -572,8 +572,12 @@ int delete_q9obj(Env *env, int index) {
 }
 
 int confirmDelete(Q9Window window, const char *kindNoun, const char *label) {
-    return lockedBoxF(window, window, Q9_MB_YESNO | Q9_MB_ICONEXCLAMATION, "Bekräfta borttag", "\nVill du ta bort %s %s?\n\n\n",
-                       kindNoun ? kindNoun : "", label ? label : "");
+    // The sentence alone is the term: a term file's line cannot hold the line breaks round it.
+    char question[2048];
+    std::snprintf(question, sizeof question, translate("Vill du ta bort %s %s?"), kindNoun ? kindNoun : "",
+                  label ? label : "");
+    return lockedBoxF(window, window, Q9_MB_YESNO | Q9_MB_ICONEXCLAMATION, translate("Bekräfta borttag"), "\n%s\n\n\n",
+                      question);
 }
 
 int deleteMarked(Q9Obj *o, Env *env) {

@@ -79,7 +79,7 @@ void showObjectLimit(Q9Window window) {
                   (int)DIAGRAM_OWN_OBJECTS);
     Env *env = window ? GetChildEnv(window) : nullptr;
     windowServices().childMsgToStatusBar(env, 3, text);
-    messageBoxF(window, Q9_MB_ICONINFORMATION, "Information", "%s", text);
+    messageBoxF(window, Q9_MB_ICONINFORMATION, translate("Information"), "%s", text);
     g_insertFailed = 0;
 }
 

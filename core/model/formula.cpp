@@ -1221,8 +1221,8 @@ char *evaluateAttributeIn(char *result, std::size_t size, int depth, Q9Obj *obje
             copyBounded(result, size, attr->value);
             return result;
         }
-        lockedBoxF(g_runDiagram.window, nullptr, Q9_MB_OK | Q9_MB_ICONEXCLAMATION, "Calculation error", "%s",
-                    "An attribute with neither value or formula was found.\nThis calculation cannot be trusted");
+        lockedBoxF(g_runDiagram.window, nullptr, Q9_MB_OK | Q9_MB_ICONEXCLAMATION, translate("Calculation error"), "%s",
+                    translate("An attribute with neither value or formula was found.\nThis calculation cannot be trusted"));
         lookUpAfterBox();
         return result;
     }

@@ -323,8 +323,8 @@ Q9Obj *get_connection_end(const Q9Obj *c, int end) {
     return nullptr;
 }
 
-void center_on_object_ex(Env *env, Q9Obj *o, int moveCursor) { windowServices().centerInDiagram(env, o, moveCursor); }
-void center_on_object(Env *env, Q9Obj *o) { center_on_object_ex(env, o, 1); }
+int center_on_object_ex(Env *env, Q9Obj *o, int moveCursor) { return windowServices().centerInDiagram(env, o, moveCursor); }
+int center_on_object(Env *env, Q9Obj *o) { return center_on_object_ex(env, o, 1); }
 
 // ---- names ----------------------------------------------------------------------------------
 namespace {

@@ -73,8 +73,9 @@ inline bool pentagonBoxHoldsPoint(const Q9Point *q, const HitPoint &p) {
 }
 inline bool pentagonBoxHoldsPoint(const Q9Point *q, int32_t x, int32_t y) { return pentagonBoxHoldsPoint(q, hitPoint(x, y)); }
 Q9Obj *get_connection_end(const Q9Obj *connection, int end);
-void center_on_object_ex(Env *env, Q9Obj *object, int moveCursor);
-void center_on_object(Env *env, Q9Obj *object);
+// 1 when centred; 0 when it could not be (the window side said so in a box).
+int center_on_object_ex(Env *env, Q9Obj *object, int moveCursor);
+int center_on_object(Env *env, Q9Obj *object);
 
 // ---- names ----------------------------------------------------------------------------------
 char *find_unique_object_name(int kind, const Env *env, char *buffer, std::size_t size);

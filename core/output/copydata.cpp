@@ -35,13 +35,19 @@ int noOpen(Q9Window, const char *) {
     missing("openDiagram");
     return 0;
 }
-void noWindowCommand(Q9Window, int) { missing("windowCommand"); }
+int noWindowCommand(Q9Window, int) {
+    missing("windowCommand");
+    return 0;
+}
 void noZoom(Env *, int) { missing("zoomStep"); }
 int noGetRect(Q9Window, Q9Rect *) {
     missing("getNormalRect");
     return 0;
 }
-void noSetRect(Q9Window, const Q9Rect &) { missing("setNormalRect"); }
+int noSetRect(Q9Window, const Q9Rect &) {
+    missing("setNormalRect");
+    return 0;
+}
 void noArrange(Q9Window, Q9Window) { missing("arrangeMinimised"); }
 intptr_t noSend(Q9Window, const char *) {
     missing("sendToSelf");
@@ -109,17 +115,20 @@ int setFlag(int32_t *word, int value) {
     return 1;
 }
 
+// 1 when the token named a layer; one without "(digits)" changes nothing and gives 0.
 int applyLayers(Env *env, uint32_t *layers, const char *token, int yes) {
     const char *open = std::strchr(token, '(');
     const char *close = open ? std::strchr(open, ')') : nullptr;
+    int named = 0;
     if (open && close)
         for (const char *p = open + 1; p < close; ++p)
             if (*p >= '1' && *p <= '9') {
                 const uint32_t bit = 1u << (*p - '1');
                 *layers = yes ? (*layers | bit) : (*layers & ~bit);
+                named = 1;
             }
     drawDiagram(env, env->pens[PEN_BLACK], env->windowDC, env->bufferDC);
-    return 1;
+    return named;
 }
 
 // ---- handlers ------------------------------------------------------------------------------------
@@ -236,8 +245,8 @@ intptr_t set_item(const Command &c) {
 
 intptr_t windowCommand(const Command &c, int command) {
     if (c.count < 2) return 0;
-    if (Q9Window w = copydataFindChild(c.tokens[1])) g_services.windowCommand(w, command);
-    return 0;
+    Q9Window w = copydataFindChild(c.tokens[1]);
+    return w && g_services.windowCommand(w, command) ? 1 : 0;
 }
 intptr_t close_diagram_item(const Command &c) { return windowCommand(c, COPYDATA_CLOSE); }
 intptr_t minimize_diagram_item(const Command &c) { return windowCommand(c, COPYDATA_MINIMIZE); }
@@ -287,33 +296,31 @@ intptr_t log_item(const Command &c) {
         blirt("COPYDATA", 1, "COPYDATA", "%s", "no room for another log line");
         return 0;
     }
-    strlist_append(role->log, entry);
-    return 0;
+    return strlist_append(role->log, entry) ? 1 : 0;
 }
 
-void show_copydata_message(const char *title, char **tokens, int count) {
+// 1 when the box was shown (and closed), 0 when none could be made.
+intptr_t show_copydata_message(const char *title, char **tokens, int count) {
     char text[1024];
     joinTokens(text, sizeof text, tokens, count);
     unescapeBackslashes(text);
-    messageBoxF(nullptr, 0, title, "%s", text);
+    return messageBoxF(nullptr, 0, title, "%s", text) > 0 ? 1 : 0;
 }
 
 intptr_t message_item(const Command &c) {
     if (c.count < 4) return 0;
     const char *mode = c.tokens[1];
-    if (is(mode, "Send") || is(mode, "Sost")) {
-        show_copydata_message(c.tokens[2], c.tokens + 3, c.count - 3);
-    } else if (is(mode, "Post")) {
+    if (is(mode, "Send") || is(mode, "Sost")) return show_copydata_message(c.tokens[2], c.tokens + 3, c.count - 3);
+    if (is(mode, "Post")) {
         // The mode token itself becomes "Sost", wherever else the text says "Post".
         const char *start = argumentStart(c.line, 1, COPYDATA_TOKENS_MAX + 2);
         const char *end = argumentStart(c.line, 2, COPYDATA_TOKENS_MAX + 2);
         while (end > start && end[-1] == ' ') --end;
         char copy[COPYDATA_LINE_MAX + 64];
         std::snprintf(copy, sizeof copy, "%.*s%s%s", (int)(start - c.line), c.line, translate("Sost"), end);
-        g_services.sendToSelf(c.main, copy);
-    } else {
-        messageBoxF(nullptr, 0, "Copydata: meddela", translate("illegal message code in \n%s"), c.line);
+        return g_services.sendToSelf(c.main, copy);
     }
+    messageBoxF(nullptr, 0, translate("Copydata: meddela"), translate("illegal message code in \n%s"), c.line);
     return 0;
 }
 
@@ -326,12 +333,14 @@ intptr_t zoom_item(const Command &c) {
     const int64_t n = parseDecimal(c.tokens[1]);
     const int direction = n > 0 ? 1 : -1;
     const int64_t steps = n < 0 ? -n : n;
+    const int32_t start = s.env->height;
     for (int64_t i = 0; i < steps; ++i) {
         const int32_t before = s.env->height;
         g_services.zoomStep(s.env, direction);
         if (s.env->height == before) break; // at the end of the scale
     }
-    return 0;
+    // At the end of the scale already, or no steps: nothing was zoomed.
+    return s.env->height != start ? 1 : 0;
 }
 
 intptr_t diagram_size_item(const Command &c) {
@@ -346,16 +355,18 @@ intptr_t diagram_size_item(const Command &c) {
     if (is(c.tokens[1], "krymp")) n = -n;
     Q9Rect rect;
     if (!g_services.getNormalRect(s.window, &rect)) return 0;
-    if (!(c.count > 3 && is(c.tokens[3], "animerat"))) {
-        g_services.setNormalRect(s.window, grownRect(rect, n));
-        return 0;
-    }
+    if (!(c.count > 3 && is(c.tokens[3], "animerat"))) return g_services.setNormalRect(s.window, grownRect(rect, n)) ? 1 : 0;
+    // Animated, the window only grows: a shrink or 0 sizes nothing.
+    intptr_t sized = n > 0 ? 1 : 0;
     for (int64_t i = 0; i < n && i < COPYDATA_ANIMATION_MAX; ++i) {
         rect = grownRect(rect, 1);
-        g_services.setNormalRect(s.window, rect);
+        if (!g_services.setNormalRect(s.window, rect)) {
+            sized = 0;
+            break;
+        }
     }
     g_services.arrangeMinimised(c.main, s.window);
-    return 0;
+    return sized;
 }
 
 struct CommandRow {
@@ -521,7 +532,7 @@ int apply_object_operation(Env *env, Q9Obj *o, int code, const char *value) {
         if (at >= 0) removePtrAt(env->markTab, &env->nextMarked, at);
         return 1;
     }
-    case OP_CENTER: center_on_object(env, o); return 1;
+    case OP_CENTER: return center_on_object(env, o) ? 1 : 0;
     case OP_RUNNING:
     case OP_CRITICAL:
     case OP_DONE:

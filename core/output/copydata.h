@@ -33,13 +33,15 @@ struct Q9CommandServices {
     // Brings the main window forward, opens the diagram as the File menu does and zooms it to fit;
     // 1 when the diagram is open afterwards (opened, reloaded or already open), 0 when refused.
     int (*openDiagram)(Q9Window mainWindow, const char *path);
-    // WM_SYSCOMMAND with SC_CLOSE, SC_MINIMIZE or SC_RESTORE, sent.
-    void (*windowCommand)(Q9Window window, int command);
+    // WM_SYSCOMMAND with SC_CLOSE, SC_MINIMIZE or SC_RESTORE, sent; 1 when the window is then
+    // gone, minimised or not minimised as asked, 0 when it refused (a close the user cancelled).
+    int (*windowCommand)(Q9Window window, int command);
     // One zoom step: 1 as the key Z, -1 the other way.
     void (*zoomStep)(Env *env, int direction);
     // The normal-position rectangle of the window's placement; 0 when it cannot be had.
     int (*getNormalRect)(Q9Window window, Q9Rect *rect);
-    void (*setNormalRect)(Q9Window window, const Q9Rect &rect);
+    // 1 when the placement was set.
+    int (*setNormalRect)(Q9Window window, const Q9Rect &rect);
     // The minimised positions of the other diagram windows arranged anew.
     void (*arrangeMinimised)(Q9Window mainWindow, Q9Window window);
     // The line sent to the main window as WM_COPYDATA, the main window as sender; its reply.

@@ -157,15 +157,15 @@ const char *docRefVerb(const char *file) {
 
 int openReferenceWith(const char *reference, DocRefShell shell, int debugBoxes) {
     if (!reference || !*reference) {
-        messageBoxF(nullptr, Q9_MB_ICONHAND, "Q9: Internt fel", "%s", "Dokumentreferensen är tom.");
+        messageBoxF(nullptr, Q9_MB_ICONHAND, translate("Q9: Internt fel"), "%s", translate("Dokumentreferensen är tom."));
         return DOCREF_EMPTY;
     }
     int length = (int)std::strlen(reference);
     if (length > DOCREF_MAX_LENGTH) {
         char text[256];
-        std::snprintf(text, sizeof text, "Dokumentreferensen är för lång (%d tecken).\nMax längd är %d tecken.",
+        std::snprintf(text, sizeof text, translate("Dokumentreferensen är för lång (%d tecken).\nMax längd är %d tecken."),
                       length, (int)DOCREF_MAX_LENGTH);
-        messageBoxF(nullptr, Q9_MB_ICONHAND, "Q9: Internt fel", "%s", text);
+        messageBoxF(nullptr, Q9_MB_ICONHAND, translate("Q9: Internt fel"), "%s", text);
         return DOCREF_TOO_LONG;
     }
     char buffer[DOCREF_BUFFER_SIZE];

@@ -147,45 +147,46 @@ int importAttribute(ImportRun *run, Q9Obj *object, char letter, const char *fiel
     char name[IMPORT_NAME_MAX + 1];
     const char *value = splitField(field, name);
     if (!value) {
-        if (std::strchr("adus", letter)) return 1;
+        if (std::strchr("adus", letter)) return 0;
         lineError(run, report, Q9_MB_ICONEXCLAMATION,
                   "Ogiltig indatasyntax.\n\nIndataelementet\"%s\" saknar likhetstecken (=).\n\n[%3d ]  [%s]\n", field,
                   run->lineNumber, line);
-        return knownLetter(letter) ? 1 : 0;
+        return 0;
     }
     attribute *row = findObjAttr(name, object);
     switch (letter) {
     case 'a':
     case 'A':
-        if (row)
-            lineError(run, report, Q9_MB_ICONEXCLAMATION, "Attributet \"%s\" finns redan \n\n[%3d ]  [%s]\n", name,
-                      run->lineNumber, line);
-        else
-            addRow(run, object, name, value, line);
-        return 1;
+        if (!row) return addRow(run, object, name, value, line) ? 1 : 0;
+        lineError(run, report, Q9_MB_ICONEXCLAMATION, "Attributet \"%s\" finns redan \n\n[%3d ]  [%s]\n", name,
+                  run->lineNumber, line);
+        return 0;
     case 's':
     case 'S':
-        if (row) setAttributeText(row, ATTR_TEXT_VALUE, value);
-        else addRow(run, object, name, value, line);
+        if (!row) return addRow(run, object, name, value, line) ? 1 : 0;
+        setAttributeText(row, ATTR_TEXT_VALUE, value);
         return 1;
     case 'u':
     case 'U':
-        if (row) setAttributeText(row, ATTR_TEXT_VALUE, value);
-        else
-            lineError(run, report, Q9_MB_ICONEXCLAMATION, "Attributet \"%s\" finns ej.\n\n[%3d ]  [%s]\n", name,
-                      run->lineNumber, line);
-        return 1;
+        if (row) {
+            setAttributeText(row, ATTR_TEXT_VALUE, value);
+            return 1;
+        }
+        lineError(run, report, Q9_MB_ICONEXCLAMATION, "Attributet \"%s\" finns ej.\n\n[%3d ]  [%s]\n", name,
+                  run->lineNumber, line);
+        return 0;
     case 'd':
     case 'D':
+        if (row && deleteObjAttr(object, name)) return 1;
         if (!row)
             lineError(run, report, Q9_MB_ICONEXCLAMATION, "Attributet \"%s\" finns ej.\n\n[%3d ]  [%s]\n", name,
                       run->lineNumber, line);
-        else if (!deleteObjAttr(object, name))
+        else
             lineError(run, report, Q9_MB_ICONEXCLAMATION, "Attributet \"%s\" ej borttaget.\n\n[%3d ]  [%s]\n", name,
                       run->lineNumber, line);
-        return 1;
+        return 0;
     case 'c':
-    case 'C': return 1;
+    case 'C': return 0;
     default:
         lineError(run, true, Q9_MB_ICONEXCLAMATION, "Otillåtet kommando \"%c\" på raden \n\n[%3d ]  [%s]\n", letter,
                   run->lineNumber, line);
@@ -198,7 +199,7 @@ int importApplyLine(ImportRun *run, Q9Obj *object, char letter, const char *line
     int result = 0;
     for (int i = 0; i < count && !run->stopped && !run->gone; ++i) {
         restoreEmphasis(run->env, object);
-        result = importAttribute(run, object, letter, fields[i], line);
+        result |= importAttribute(run, object, letter, fields[i], line);
     }
     return result;
 }

@@ -134,7 +134,7 @@ void showIntegrityWarning() {
     copyBounded(folder, sizeof folder, g_name);
     const char *name = fileNamePart(g_name);
     const char *directory = directoryPart(folder); // without its drive
-    messageBoxF(nullptr, Q9_MB_OK | Q9_MB_ICONHAND, "Q9: Kontroll av diagramautencitet",
+    messageBoxF(nullptr, Q9_MB_OK | Q9_MB_ICONHAND, translate("Q9: Kontroll av diagramautencitet"),
                 "%s\n\n        %s\t\t :  %s\n        %s\t :  %s\t\t\n\n%s", translate("Varning"), translate("filen"), name,
                 translate("i katalogen"), directory,
                 translate("har ej passerat autencitetskontrollen i Q9 och kan\nvara felaktig eller är modifierad "

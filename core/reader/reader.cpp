@@ -961,7 +961,7 @@ void openFailed(Env *e, const char *path) {
     copyBounded(e->Filename, ENV_FILENAME_SIZE, path);
     sm_pop();
     sm_pop();
-    messageBoxF(g_reader.window, 0, "Q9", "Kan inte öppna filen \"%s\". Ett nytt tomt diagram skapas.", path);
+    messageBoxF(g_reader.window, 0, translate("Q9"), translate("Kan inte öppna filen \"%s\". Ett nytt tomt diagram skapas."), path);
     sm_push("-!-");
     sm_push("för att matcha pop i ChildRead()");
     if (e->border) {
@@ -993,11 +993,11 @@ void readTopLevel() {
 void formatError() {
     if (!g_reader.showFormatErrors) return;
     int answer = messageBoxF(
-        nullptr, Q9_MB_YESNOCANCEL | Q9_MB_ICONEXCLAMATION, "Formatfel i diagramfil",
-        "Diagramfilen %s innehåller ett formatfel vid raden:\n%s\n\nSka detta felmeddelande visas igen?\n\nTryck\n\tJa  "
+        nullptr, Q9_MB_YESNOCANCEL | Q9_MB_ICONEXCLAMATION, translate("Formatfel i diagramfil"),
+        translate("Diagramfilen %s innehåller ett formatfel vid raden:\n%s\n\nSka detta felmeddelande visas igen?\n\nTryck\n\tJa  "
         "\tför att fortsätta inläsningen och visa detta felmeddelande igen\n\tNej \tför att fortsätta inläsningen och "
         "inte visa detta felmeddelande igen\n\tAvbryt \tför att avbryta inläsningen efter denna rad.\n\nI samtliga "
-        "fall kommer diagrammet att vara ofullständigt.",
+        "fall kommer diagrammet att vara ofullständigt."),
         g_reader.path ? g_reader.path : "", g_reader.lexer.raw);
     switch (answer) {
     case Q9_IDYES: return;

@@ -354,7 +354,7 @@ int inheritLinks(Q9Obj *p, Env *e, Q9Window w, double sx, double sy, double m) {
 
 int inheritFromProcess(Env *env, Q9Window window, Q9Obj *processObj) {
     if (!env || !env->border || !processObj || processObj->id != PROCESS_Q9) {
-        messageBoxF(nullptr, 0, "Systemfel", "%s", "Fel vid arv av information.");
+        messageBoxF(nullptr, 0, translate("Systemfel"), "%s", translate("Fel vid arv av information."));
         return 0;
     }
     Process *p = (Process *)processObj;

@@ -18,7 +18,10 @@ int noButton() {
     Q9_PANIC();
     return 0;
 }
-void noCentre(Env *, Q9Obj *, int) { Q9_PANIC(); }
+int noCentre(Env *, Q9Obj *, int) {
+    Q9_PANIC();
+    return 0;
+}
 
 Q9WindowServices g_services = defaultWindowServices();
 } // namespace

@@ -23,7 +23,9 @@ struct Q9WindowServices {
     void (*setArrowKeyState)(const int32_t words[7]);
     int (*leftButtonDown)();
     int (*shiftDown)();
-    void (*centerInDiagram)(Env *env, Q9Obj *object, int moveCursor);
+    // 1 when the view was centred (and the cursor moved when asked); 0 after the box saying it
+    // could not be.
+    int (*centerInDiagram)(Env *env, Q9Obj *object, int moveCursor);
 };
 
 const Q9WindowServices &windowServices();

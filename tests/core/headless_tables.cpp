@@ -37,7 +37,7 @@ void noCommand(unsigned, int) {}
 int notOpening() { return 0; }
 void noArrows(const int32_t *) {}
 int noButton() { return 0; }
-void noCentre(Env *, Q9Obj *, int) {}
+int noCentre(Env *, Q9Obj *, int) { return 0; }
 
 // ---- drawing ----
 void noPipe(Pipe *, Env *, Q9Gdi, Q9Dc, Q9Dc) {}

@@ -5,6 +5,7 @@
 #include "analysis/macro.h"
 #include "frame/diag.h"
 #include "frame/options.h"
+#include "frame/terms.h"
 #include "win/frame/mainwnd.h"
 #include "win/analysis/searchGUI.h"
 #include "win/wtext.h"
@@ -64,7 +65,7 @@ void placeOutConsole(HWND owner, HWND console) {
 void openMacroOutConsole(HWND owner, macro_client *client, HWND *console) {
     if (!optionValue(OPTV_DEBUG) || !client) return;
     if (!console) {
-        plainMessageBox((Q9Window)owner, Q9_MB_OK, "Initieringsfel för macro", "%s", "Kunde inte starta 'macro-outconsole'");
+        plainMessageBox((Q9Window)owner, Q9_MB_OK, translate("Initieringsfel för macro"), "%s", translate("Kunde inte starta 'macro-outconsole'"));
         return;
     }
     *console = createOutConsole(owner);

@@ -176,7 +176,7 @@ bool runOk(HWND d, bool askRow = true) {
     role_record *record = recordOf(d);
     storeTabPage(page, record);
     if (!tabbedCommitAllowed(record)) {
-        messageBoxF((Q9Window)d, 0, "Information", "%s", translate("Ett objekt måste tillhöra minst ett skikt."));
+        messageBoxF((Q9Window)d, 0, translate("Information"), "%s", translate("Ett objekt måste tillhöra minst ett skikt."));
         return false;
     }
     prepareTabbedCommit(copy, source, versionFieldModified(page));

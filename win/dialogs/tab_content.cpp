@@ -106,8 +106,8 @@ BOOL onInit(HWND page, role_record *record) {
     Env *env = diagram && isChildWindow((Q9Window)diagram) ? GetChildEnv((Q9Window)diagram) : nullptr;
     const char *file = env ? env->Filename : "";
     if (isNewDiagramPath(file)) {
-        messageBoxF((Q9Window)page, Q9_MB_ICONINFORMATION, "Information", "%s",
-                    "Det går inte att visa artikel-lista i ett\nnytt, osparat diagram.\nSpara (namnge) diagrammet och försök igen.");
+        messageBoxF((Q9Window)page, Q9_MB_ICONINFORMATION, translate("Information"), "%s",
+                    translate("Det går inte att visa artikel-lista i ett\nnytt, osparat diagram.\nSpara (namnge) diagrammet och försök igen."));
         createObjectDialogTabJumpList(page, nullptr, 0);
         HWND ok = static_cast<HWND>(GetPropW(d, L"btnok"));
         SetFocus(ok);
@@ -156,7 +156,7 @@ void addToProduct(HWND page) {
     HTREEITEM item = selectedItem(tree);
     product_record *product = item && !isArticleItem(tree, item) ? findProduct(itemParam(tree, item)) : nullptr;
     if (!product) {
-        messageBoxF((Q9Window)page, 0, "Fel", "%s", "Det finns ingen produkt markerad.");
+        messageBoxF((Q9Window)page, 0, translate("Fel"), "%s", translate("Det finns ingen produkt markerad."));
         return;
     }
     Q9List *excluded = contentExclusionList(product);

@@ -120,7 +120,7 @@ void drawTextBox(HDC dc, const RECT *rect, const strlist *lines, int lineHeight,
 LRESULT CALLBACK editSubclassProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     WNDPROC previous = reinterpret_cast<WNDPROC>(GetPropW(w, L"originalProc"));
     if (!previous) {
-        if (!IsWindow(w)) MessageBoxW(nullptr, L"Intern fel i editorn.", L"Q9 editor", MB_ICONHAND);
+        if (!IsWindow(w)) MessageBoxW(nullptr, toWide(translate("Intern fel i editorn.")).c_str(), toWide(translate("Q9 editor")).c_str(), MB_ICONHAND);
         return g_lastResult;
     }
     if (m == WM_DESTROY) {

@@ -117,8 +117,8 @@ void emptyFields(HWND window) {
 
 // The question of a pending edit; returns the answer.
 int askMoveEdit(HWND window, unsigned buttons) {
-    return messageBoxF(q9(window), buttons | Q9_MB_ICONINFORMATION, "Information",
-                       "Attributet %s är under uppdatering.\nVill du flytta upp ändringarna?",
+    return messageBoxF(q9(window), buttons | Q9_MB_ICONINFORMATION, translate("Information"),
+                       translate("Attributet %s är under uppdatering.\nVill du flytta upp ändringarna?"),
                        field(window, ATTR_PANEL_NAME).c_str());
 }
 
@@ -391,7 +391,7 @@ int applyAttribute(HWND window, Q9List *rows) {
             break;
         }
     if (message[0]) {
-        messageBoxF(get_object_window(g_owner), Q9_MB_OK, "Information", "%s", message);
+        messageBoxF(get_object_window(g_owner), Q9_MB_OK, translate("Information"), "%s", message);
         SetFocus(GetDlgItem(window, errorField));
         return 0;
     }

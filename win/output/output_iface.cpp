@@ -27,12 +27,19 @@ int openByName(Q9Window mainWindow, const char *path) {
     return 1;
 }
 
-void windowCommand(Q9Window window, int command) {
+int windowCommand(Q9Window window, int command) {
     static const WPARAM kCodes[] = {SC_CLOSE, SC_MINIMIZE, SC_RESTORE};
-    if (command < 0 || command > 2 || !IsWindow((HWND)window)) return;
+    HWND w = (HWND)window;
+    if (command < 0 || command > 2 || !IsWindow(w)) return 0;
     // Not from the keyboard (lParam 0): the diagram window drops such a restore of a minimised
     // window, which is the one a restore is for.
-    SendMessageW((HWND)window, WM_SYSCOMMAND, kCodes[command], command == COPYDATA_RESTORE ? 1 : 0);
+    SendMessageW(w, WM_SYSCOMMAND, kCodes[command], command == COPYDATA_RESTORE ? 1 : 0);
+    // Judged by the window afterwards: a close can be cancelled in its save question.
+    switch (command) {
+    case COPYDATA_CLOSE: return !IsWindow(w) ? 1 : 0;
+    case COPYDATA_MINIMIZE: return IsWindow(w) && IsIconic(w) ? 1 : 0;
+    default: return IsWindow(w) && !IsIconic(w) ? 1 : 0;
+    }
 }
 
 int getNormalRect(Q9Window window, Q9Rect *rect) {
@@ -44,12 +51,12 @@ int getNormalRect(Q9Window window, Q9Rect *rect) {
     return 1;
 }
 
-void setNormalRect(Q9Window window, const Q9Rect &rect) {
+int setNormalRect(Q9Window window, const Q9Rect &rect) {
     WINDOWPLACEMENT wp{};
     wp.length = sizeof wp;
-    if (!GetWindowPlacement((HWND)window, &wp)) return;
+    if (!GetWindowPlacement((HWND)window, &wp)) return 0;
     wp.rcNormalPosition = RECT{rect.left, rect.top, rect.right, rect.bottom};
-    SetWindowPlacement((HWND)window, &wp);
+    return SetWindowPlacement((HWND)window, &wp) ? 1 : 0;
 }
 
 void arrangeMinimised(Q9Window mainWindow, Q9Window window) { arrangeBasketWindows((HWND)mainWindow, (HWND)window); }

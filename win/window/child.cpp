@@ -127,8 +127,8 @@ void appInitiate(HWND window, Env *env) {
                               : nullptr;
     const int borderIn = border && insertObject(border, env);
     if (!marginIn || !borderIn) {
-        messageBoxF((Q9Window)window, 0, "Q9: systemfel", "Vid inläsning av diagram %s tog minnet slut.\n%s",
-                    env->Filename, "Stäng en eller flera andra applikationer och start om Q9");
+        messageBoxF((Q9Window)window, 0, translate("Q9: systemfel"), translate("Vid inläsning av diagram %s tog minnet slut.\n%s"),
+                    env->Filename, translate("Stäng en eller flera andra applikationer och start om Q9"));
         hostExit(1);
         return;
     }
@@ -303,7 +303,7 @@ void wm_parentnotify_child(HWND window, Env *env, WPARAM wParam, LPARAM lParam) 
         return;
     case CHILD_SIMPLE_DIALOG: simpleDialogGone(env, (Q9Window)closed, source); break;
     case CHILD_LIST_WINDOW: resetMarkState(env); break;
-    default: messageBoxF((Q9Window)window, 0, "Problem", "Okänd fönsterklass %s", name.c_str()); return;
+    default: messageBoxF((Q9Window)window, 0, translate("Problem"), translate("Okänd fönsterklass %s"), name.c_str()); return;
     }
     SetFocus(window);
     SetCursor(arrowCursor());
@@ -565,10 +565,10 @@ int isCursorOverDiagram(HWND window, int report) {
     const bool haveCursor = haveWindow && GetCursorPos(&p);
     if (!haveWindow || !haveCursor) {
         if (report == 1)
-            messageBoxF((Q9Window)window, 0, "Q9 - fel vid operativsystemsanrop", "%s.\n\n%s.",
-                        haveWindow ? "Kunde inte hämta systeminformation om markörens position"
-                                   : "Kunde inte hämta systeminformation om fönstrets position",
-                        "Stäng Q9 och försök igen");
+            messageBoxF((Q9Window)window, 0, translate("Q9 - fel vid operativsystemsanrop"), "%s.\n\n%s.",
+                        translate(haveWindow ? "Kunde inte hämta systeminformation om markörens position"
+                                             : "Kunde inte hämta systeminformation om fönstrets position"),
+                        translate("Stäng Q9 och försök igen"));
         return 0;
     }
     const RECT &c = info.rcClient;

@@ -294,10 +294,10 @@ HMENU buildObjectMenu(int marked, const char *name, Env *env) {
         for (UINT id : {40172u, 40103u, 40104u, 40152u, 40154u}) enable(menu, id, true);
         if (((Pipe *)object)->avancerat) {
             setEntryId(menu, RMENU_FLOW_FORM_POSITION, CM_FLOW_SIMPLE);
-            setEntryText(menu, RMENU_FLOW_FORM_POSITION, TRUE, "Sätt till e&nkelt");
+            setEntryText(menu, RMENU_FLOW_FORM_POSITION, TRUE, translate("Sätt till e&nkelt"));
         } else {
             setEntryId(menu, RMENU_FLOW_FORM_POSITION, CM_FLOW_ADVANCED);
-            setEntryText(menu, RMENU_FLOW_FORM_POSITION, TRUE, "Sätt till &avancerat");
+            setEntryText(menu, RMENU_FLOW_FORM_POSITION, TRUE, translate("Sätt till &avancerat"));
         }
         break;
     }
@@ -305,10 +305,10 @@ HMENU buildObjectMenu(int marked, const char *name, Env *env) {
         enable(menu, 42270, true);
         enable(menu, 42210, true);
         if (((Process *)object)->detailFile[0]) {
-            setEntryText(menu, CM_DETAIL, FALSE, "Visa detaljer");
+            setEntryText(menu, CM_DETAIL, FALSE, translate("Visa detaljer"));
             enable(menu, CM_DETAIL, true);
         } else {
-            setEntryText(menu, CM_DETAIL, FALSE, "Detaljera");
+            setEntryText(menu, CM_DETAIL, FALSE, translate("Detaljera"));
             enable(menu, CM_DETAIL, marked != 0);
         }
         break;

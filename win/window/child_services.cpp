@@ -63,7 +63,7 @@ void enableFrameCommand(unsigned command, int enabled) {
     if (!main) return;
     EnableMenuItem(GetMenu(main), command, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
-void centreService(Env *env, Q9Obj *object, int moveCursor) { centerInDiagram(env, object, moveCursor); }
+int centreService(Env *env, Q9Obj *object, int moveCursor) { return centerInDiagram(env, object, moveCursor); }
 } // namespace
 
 void setPointerAway(HWND window, bool away) {

@@ -197,7 +197,7 @@ void showVersion(HWND window, Env *env) {
     Border *border = (Border *)env->border;
     int major = border ? border->props.status[BORDER_VERSION_MAJOR] : 0;
     int minor = border ? border->props.status[BORDER_VERSION_MINOR] : 0;
-    messageBoxF((Q9Window)window, 0, "Q9", "Versionsnummer för diagrammet %s\n\n\tVer: %d.%d\n",
+    messageBoxF((Q9Window)window, 0, translate("Q9"), translate("Versionsnummer för diagrammet %s\n\n\tVer: %d.%d\n"),
                 fileNamePart(env->Filename), major, minor);
 }
 

@@ -163,14 +163,14 @@ void openObjectDocument(Q9Obj *object, Env *env) {
     case PIPE_Q9:
     case STORE_Q9:
     case RESOURCE_Q9:
-        messageBoxF((Q9Window)window, Q9_MB_ICONINFORMATION, "Information", "%s", "Denna funktion är ej implementerad ännu");
+        messageBoxF((Q9Window)window, Q9_MB_ICONINFORMATION, translate("Information"), "%s", translate("Denna funktion är ej implementerad ännu"));
         return;
     case EVENT_Q9:
     case SIGNAL_Q9:
     case TERMINAL_Q9:
     case LINK_Q9:
     case REFERENCE_Q9:
-        messageBoxF((Q9Window)window, Q9_MB_ICONINFORMATION, "Information", "%s", "Denna funktion kan inte utföras");
+        messageBoxF((Q9Window)window, Q9_MB_ICONINFORMATION, translate("Information"), "%s", translate("Denna funktion kan inte utföras"));
         return;
     case PROCESS_Q9: break;
     default:

@@ -144,7 +144,7 @@ int openDiagramWindow(HWND owner, session_window *record, int newFlag, int moveC
         case Q9_IDYES: {
             Env *env = GetChildEnv((Q9Window)open);
             if (!env) {
-                messageBoxF((Q9Window)owner, Q9_MB_ICONEXCLAMATION, "Q9: internt fel", "Kunde inte stänga %s",
+                messageBoxF((Q9Window)owner, Q9_MB_ICONEXCLAMATION, translate("Q9: internt fel"), translate("Kunde inte stänga %s"),
                             fileNamePart(record->path));
                 return 1;
             }
@@ -152,7 +152,7 @@ int openDiagramWindow(HWND owner, session_window *record, int newFlag, int moveC
             env->modified = 0;
             SendMessageW(open, WM_CLOSE, 0, 0);
             if (IsWindow(open)) {
-                messageBoxF((Q9Window)owner, Q9_MB_ICONEXCLAMATION, "Q9: internt fel", "'%s' stängdes ej korrekt",
+                messageBoxF((Q9Window)owner, Q9_MB_ICONEXCLAMATION, translate("Q9: internt fel"), translate("'%s' stängdes ej korrekt"),
                             fileNamePart(record->path));
                 return 0;
             }
@@ -203,11 +203,11 @@ HWND createDiagramWindow(HWND owner, session_window *record, int newFlag, int mo
     if (!window) {
         const DWORD error = GetLastError();
         if (error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY)
-            messageBoxF((Q9Window)owner, 0, "Fel", "%s",
-                        "Det finns inte tillräcklingt med ledigt minne för att öppna ett diagram.\nAvsluta ett eller "
-                        "flera program för att frigöra minne.");
+            messageBoxF((Q9Window)owner, 0, translate("Fel"), "%s",
+                        translate("Det finns inte tillräcklingt med ledigt minne för att öppna ett diagram.\nAvsluta ett eller "
+                                  "flera program för att frigöra minne."));
         else
-            messageBoxF((Q9Window)owner, 0, "Systemfel", "Det inträffade ett fel vid öppnandet av diagram \"%s\".",
+            messageBoxF((Q9Window)owner, 0, translate("Systemfel"), translate("Det inträffade ett fel vid öppnandet av diagram \"%s\"."),
                         record->path);
         return nullptr;
     }

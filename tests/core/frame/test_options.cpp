@@ -116,6 +116,30 @@ TEST_F(OptionParser, FilePart) {
     EXPECT_EQ(initOptionHandler(line_.data()), line_.data() + 10);
 }
 
+// A first argument "session=FOLDER" names the session folder: it is no file, and the options
+// after it count.
+TEST_F(OptionParser, AFirstSessionArgumentIsNeitherFileNorEndOfOptions) {
+    struct Case {
+        const char *line, *filePart;
+        int32_t notod;
+    } cases[] = {
+        {"session=C:\\s -notod", "", 1},
+        {"SESSION=C:\\s -notod a.q9", "a.q9", 1},
+        {"\"session=C:\\my s\" -notod", "", 1},
+        {"session= -notod", "", 1},
+        {"session=C:\\s a.q9 -notod", "a.q9 -notod", 0}, // files end the options
+        {"-notod session=C:\\s", "session=C:\\s", 1},     // only the first argument names it
+        {"sessions=C:\\s -notod", "sessions=C:\\s -notod", 0},
+        {"session -notod", "session -notod", 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(run(c.line), c.filePart) << c.line;
+        EXPECT_EQ(gOptions.notod.current, c.notod) << c.line;
+        EXPECT_TRUE(messages().empty()) << c.line;
+        freeOptions();
+    }
+}
+
 TEST_F(OptionParser, ThirtyThreeArgumentsAreRefused) {
     EXPECT_EQ(run(words(33)), "<NULL>");
     ASSERT_EQ(t.boxes.size(), 1u);

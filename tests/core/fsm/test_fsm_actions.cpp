@@ -62,7 +62,10 @@ void fDirect(Q9Obj *o, int) { g_fake->dialogs.push_back({"direct", o}); }
 void fTabbed(Q9Obj *o, Q9Window, Q9Instance) { g_fake->dialogs.push_back({"tabbed", o}); }
 void fSimple(Q9Obj *o, Q9Window, Q9Instance) { g_fake->dialogs.push_back({"simple", o}); }
 void fRefuse(Env *, int beeps, const char *text) { g_fake->refusals.push_back({beeps, text}); }
-void fCentre(Env *, Q9Obj *o, int) { g_fake->centred.push_back(o); }
+int fCentre(Env *, Q9Obj *o, int) {
+    g_fake->centred.push_back(o);
+    return 1;
+}
 void fStatus(int part, const char *text) { g_fake->status.push_back({part, text ? text : ""}); }
 
 class FsmActions : public ModelTest {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "frame/terms.h"
 #include "model/connect.h"
 #include "model/line.h"
 #include "test_edit_fixture.h"
@@ -104,6 +105,20 @@ TEST_F(EditConnect, SignalsToReferencesAreNeverDuplicates) {
     EXPECT_EQ(lastSignal()->last.mx2, 320);
     EXPECT_TRUE(statusTexts().empty());
     EXPECT_TRUE(audit());
+}
+
+// The limit's box takes its title and its sentence from the term table.
+TEST_F(EditConnect, TheLimitBoxTakesItsTextsFromTheTermTable) {
+    writeFile(host.programFolder + "terms.txt", "Information:Info\n%s kan som mest ha %d %s.:%s: %d %s at most.\n");
+    loadLanguage();
+    Terminal *t = terminal("U", 50, 600);
+    Process *q = proc("Q", 200, 700);
+    Process *q2 = proc("Q2", 200, 900);
+    ASSERT_EQ(create_pipe(env, t, q, 14), 1);
+    EXPECT_EQ(create_pipe(env, t, q2, 14), 0);
+    freeLanguageTable();
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].title + " | " + host.boxes[0].text, "Info | en terminal: 1 utflöde at most.");
 }
 
 TEST_F(EditConnect, EndsRefuseBeyondTheirLimitsAndNothingIsLeftBehind) {

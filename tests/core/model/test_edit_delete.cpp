@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "frame/terms.h"
 #include "model/connect.h"
 #include "model/create.h"
 #include "model/attribute.h"
@@ -315,6 +316,19 @@ TEST_F(EditDelete, DeletingAnInSignalShiftsTheOthersOfItsKind) {
     EXPECT_EQ(auditDiagramAll(env), 1);
     EXPECT_EQ(checkSignalGeometry(second), 1);
     EXPECT_TRUE(audit());
+}
+
+// The question takes its title and text from the term table.
+TEST_F(EditDelete, TheConfirmationTakesItsTextsFromTheTermTable) {
+    writeFile(host.programFolder + "terms.txt", "Bekräfta borttag:Confirm\nVill du ta bort %s %s?:Delete %s %s?\n");
+    loadLanguage();
+    mark(p);
+    env->askBeforeDelete = 1;
+    host.answers = {Q9_IDNO};
+    deleteMarkedObjects(env);
+    freeLanguageTable();
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].title + " | " + host.boxes[0].text, "Confirm | \nDelete processen P?\n\n\n");
 }
 
 TEST_F(EditDelete, ConfirmationNoKeepsTheObjectMarked) {

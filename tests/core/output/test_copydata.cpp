@@ -26,8 +26,11 @@ struct Calls {
     int arranged = 0;
     std::vector<std::string> sent;
     std::vector<Q9Obj *> centred;
+    int centreResult = 1; // 0: the window could not centre (and said so)
+    int windowResult = 1; // what the window side answers for a close, minimise or restore
     Q9Rect rect{100, 100, 200, 180};
     bool placementReadable = true;
+    bool placementSettable = true;
 };
 Calls *g_calls;
 
@@ -52,7 +55,10 @@ protected:
             g_calls->opened.push_back(path);
             return g_calls->openResult;
         };
-        s.windowCommand = [](Q9Window w, int c) { g_calls->windowCommands.push_back({w, c}); };
+        s.windowCommand = [](Q9Window w, int c) {
+            g_calls->windowCommands.push_back({w, c});
+            return g_calls->windowResult;
+        };
         s.zoomStep = [](Env *e, int direction) {
             g_calls->zoomSteps.push_back(direction);
             int64_t h = (int64_t)e->height - 2 * direction + 1;
@@ -63,7 +69,10 @@ protected:
             *r = g_calls->rect;
             return g_calls->placementReadable ? 1 : 0;
         };
-        s.setNormalRect = [](Q9Window, const Q9Rect &r) { g_calls->placements.push_back(r); };
+        s.setNormalRect = [](Q9Window, const Q9Rect &r) {
+            g_calls->placements.push_back(r);
+            return g_calls->placementSettable ? 1 : 0;
+        };
         s.arrangeMinimised = [](Q9Window, Q9Window) { ++g_calls->arranged; };
         s.sendToSelf = [](Q9Window main, const char *line) {
             g_calls->sent.push_back(line);
@@ -71,7 +80,10 @@ protected:
         };
         previousServices = setCommandServices(s);
         Q9WindowServices w{};
-        w.centerInDiagram = [](Env *, Q9Obj *o, int) { g_calls->centred.push_back(o); };
+        w.centerInDiagram = [](Env *, Q9Obj *o, int) {
+            g_calls->centred.push_back(o);
+            return g_calls->centreResult;
+        };
         previousWindow = setWindowServices(w);
     }
     void TearDown() override {
@@ -174,16 +186,20 @@ TEST_F(CopydataCommands, CloseMinimiseAndRestoreTheLastWindowWhosePathBeginsSo) 
         const char *line;
         Q9Window window;
         int command;
+        int windowResult; // the window side's answer
+        intptr_t reply;
     } cases[] = {
-        {"stäng C:\\d", window2, COPYDATA_CLOSE},
-        {"minimera C:\\d\\x", window, COPYDATA_MINIMIZE},
-        {"återställ C:\\", window2, COPYDATA_RESTORE},
-        {"stäng c:\\d", nullptr, 0}, // case-sensitive
-        {"stäng", nullptr, 0},
+        {"stäng C:\\d", window2, COPYDATA_CLOSE, 1, 1},
+        {"minimera C:\\d\\x", window, COPYDATA_MINIMIZE, 1, 1},
+        {"återställ C:\\", window2, COPYDATA_RESTORE, 1, 1},
+        {"stäng C:\\d\\x", window, COPYDATA_CLOSE, 0, 0}, // the close was cancelled
+        {"stäng c:\\d", nullptr, 0, 1, 0},                 // case-sensitive
+        {"stäng", nullptr, 0, 1, 0},
     };
     for (const Case &c : cases) {
         calls.windowCommands.clear();
-        EXPECT_EQ(send(c.line), 0) << c.line;
+        calls.windowResult = c.windowResult;
+        EXPECT_EQ(send(c.line), c.reply) << c.line;
         if (c.window) {
             ASSERT_EQ(calls.windowCommands.size(), 1u) << c.line;
             EXPECT_EQ(calls.windowCommands[0].first, c.window) << c.line;
@@ -206,6 +222,9 @@ TEST_F(CopydataCommands, MarkUnmarkAndCentreFindTheirObjectByItsId) {
     EXPECT_EQ(env->nextMarked, 0);
     EXPECT_EQ(send("centrera ID=P1"), 1);
     EXPECT_EQ(calls.centred, std::vector<Q9Obj *>{p1});
+    calls.centreResult = 0; // the window could not centre it, and said so
+    EXPECT_EQ(send("centrera ID=P1"), 0);
+    calls.centreResult = 1;
 
     // Another window by its selector, although this one is current.
     EXPECT_EQ(send("markera DIAGRAM=C:\\d\\y ID=P1"), 1);
@@ -244,7 +263,8 @@ TEST_F(CopydataCommands, FieldsAreSetByTheirPrefixesAndRefusedByKind) {
         {"sätt fält ID=S1 Visa_alltid=JA", 1},
         {"sätt fält ID=P1 Skikt(19)=PÅ", 1},
         {"sätt fält ID=P1 Skikt(135)=JA Skikt(1)=nej", 1},
-        {"sätt fält ID=P1 Skikt(0)=JA", 1},
+        {"sätt fält ID=P1 Skikt(0)=JA", 0}, // names no layer: nothing changed
+        {"sätt fält ID=P1 Skikt=JA", 0},
         {"sätt fält ID=E1 Utförd=JA", 0},
         {"sätt fält ID=S1 Bakgrundsfärg=standard", 0},
         {"sätt fält ID=P1 Pågående=JA Existerar=JA", 0}, // the last field's reply
@@ -296,7 +316,7 @@ TEST_F(CopydataCommands, NumbersAndYesWords) {
 TEST_F(CopydataCommands, AttributesComeAsOneImportLine) {
     EXPECT_EQ(send("sätt attribut a ID=P1 L=\"två ord\""), 1);
     EXPECT_STREQ(getObjAttrValue("L", p1), "två ord");
-    EXPECT_EQ(send("sätt attribut U ID=P1 Z=1"), 1) << "an error of the line is only logged";
+    EXPECT_EQ(send("sätt attribut U ID=P1 Z=1"), 0) << "an error of the line is only logged, and nothing changed";
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_EQ(send("sätt attribut x ID=P1 K=2"), 0);
     EXPECT_EQ(send("sätt attribut a ID=P9 K=2"), 0);
@@ -354,13 +374,14 @@ TEST_F(CopydataCommands, ImportAnswersItsResultWhenTheWindowGoesUnderABox) {
 }
 
 TEST_F(CopydataCommands, LogLinesGoToTheFourKindsThatKeepALog) {
-    EXPECT_EQ(send("logga ID=P1  rad \"ett\"  två"), 0);
-    EXPECT_EQ(send("logga ID=P1"), 0);
+    EXPECT_EQ(send("logga ID=P1  rad \"ett\"  två"), 1);
+    EXPECT_EQ(send("logga ID=P1"), 1);
     EXPECT_EQ(send("logga Q9 ID=P1"), 0);
     EXPECT_EQ(send("logga ID=E1 x"), 0);
+    EXPECT_EQ(send("logga ID=zz x"), 0);
     setObjAttr(border, "ID", "B");
     EXPECT_EQ(send("logga ID=B x"), 0);
-    EXPECT_EQ(send("logga ID=S1 " + std::string(COPYDATA_LINE_MAX - 12, 'z')), 0);
+    EXPECT_EQ(send("logga ID=S1 " + std::string(COPYDATA_LINE_MAX - 12, 'z')), 1);
     ASSERT_EQ(strlist_count(p1->props.log), 2);
     const std::string first = p1->props.log->items[0];
     ASSERT_EQ(first.size(), 21u + std::strlen(" rad \"ett\"  två"));
@@ -379,25 +400,34 @@ TEST_F(CopydataCommands, MessagesShowTheirTextAndPostComesBackAsSost) {
         const char *line;
         std::vector<std::string> boxes; // title | text
         std::vector<std::string> sent;
+        intptr_t reply; // 1 when the message was shown
     } cases[] = {
-        {"meddela Send Titel rad1\\nrad2  \\'x\\' \\\\", {"Titel | rad1\nrad2 'x' \\"}, {}},
-        {"meddela Send \"Två ord\" %s %d", {"Två ord | %s %d"}, {}},
-        {"meddela Send Titel", {}, {}},
-        {"meddela Sost T x", {"T | x"}, {}},
-        {"meddela Post T Post x", {"T | Post x"}, {"meddela Sost T Post x"}},
+        {"meddela Send Titel rad1\\nrad2  \\'x\\' \\\\", {"Titel | rad1\nrad2 'x' \\"}, {}, 1},
+        {"meddela Send \"Två ord\" %s %d", {"Två ord | %s %d"}, {}, 1},
+        {"meddela Send Titel", {}, {}, 0},
+        {"meddela Sost T x", {"T | x"}, {}, 1},
+        {"meddela Post T Post x", {"T | Post x"}, {"meddela Sost T Post x"}, 1},
         // The mode token itself becomes Sost, never the first "Post" of the text.
-        {"meddela P\"ost\" Post x", {"Post | x"}, {"meddela Sost Post x"}},
-        {"meddela Nej T x", {"Copydata: meddela | illegal message code in \nmeddela Nej T x"}, {}},
+        {"meddela P\"ost\" Post x", {"Post | x"}, {"meddela Sost Post x"}, 1},
+        {"meddela Nej T x", {"Copydata: meddela | illegal message code in \nmeddela Nej T x"}, {}, 0},
     };
     for (const Case &c : cases) {
         host.boxes.clear();
         calls.sent.clear();
-        EXPECT_EQ(send(c.line), 0) << c.line;
+        EXPECT_EQ(send(c.line), c.reply) << c.line;
         std::vector<std::string> boxes;
         for (const HostBox &b : host.boxes) boxes.push_back(b.title + " | " + b.text);
         EXPECT_EQ(boxes, c.boxes) << c.line;
         EXPECT_EQ(calls.sent, c.sent) << c.line;
     }
+    // A box the system could not make shows nothing: 0.
+    Q9Host h = ::host();
+    const Q9Host before = h;
+    h.messageBox = [](Q9Window, unsigned, const char *, const char *) { return 0; };
+    setHost(h);
+    EXPECT_EQ(send("meddela Send T x"), 0);
+    EXPECT_EQ(send("meddela Post T x"), 0);
+    setHost(before);
 }
 
 // A command that arrives while a box is up runs inside it, eight deep at most.
@@ -415,7 +445,7 @@ TEST_F(CopydataCommands, CommandsNestEightDeepAndKeepTheirOwnLines) {
         return (int)Q9_IDOK;
     };
     setHost(h);
-    EXPECT_EQ(send("meddela Send Yttre 0"), 0);
+    EXPECT_EQ(send("meddela Send Yttre 0"), 1);
     setHost(before);
     EXPECT_EQ(host.boxes.size(), (std::size_t)COPYDATA_NESTING_MAX);
     EXPECT_EQ(host.boxes.front().title, "Yttre");
@@ -428,23 +458,25 @@ TEST_F(CopydataCommands, ZoomStepsUntilTheScaleEnds) {
         const char *line;
         std::vector<int> steps;
         int32_t height;
+        intptr_t reply; // 1 when the zoom changed
     } cases[] = {
-        {"zooma -2", {-1, -1}, 706},
-        {"zooma 3", {1, 1, 1}, 703},
-        {"zooma 0", {}, 706},
-        {"zooma x", {}, 706},
+        {"zooma -2", {-1, -1}, 706, 1},
+        {"zooma 3", {1, 1, 1}, 703, 1},
+        {"zooma 0", {}, 706, 0},
+        {"zooma x", {}, 706, 0},
     };
     for (const Case &c : cases) {
         env->height = 700;
         calls.zoomSteps.clear();
-        EXPECT_EQ(send(c.line), 0);
+        EXPECT_EQ(send(c.line), c.reply) << c.line;
         EXPECT_EQ(calls.zoomSteps, c.steps) << c.line;
     }
     env->height = 700;
     calls.zoomSteps.clear();
-    EXPECT_EQ(send("zooma 99999999999"), 0);
+    EXPECT_EQ(send("zooma 99999999999"), 1);
     EXPECT_EQ(env->height, ZOOM_MIN);
     EXPECT_EQ(calls.zoomSteps.size(), 601u) << "the step that changed nothing ends it";
+    EXPECT_EQ(send("zooma 1"), 0) << "at the end of the scale nothing zooms";
     host.beeps.clear();
     EXPECT_EQ(send("zooma"), 0);
     EXPECT_EQ(host.beeps, std::vector<unsigned>{880});
@@ -458,18 +490,19 @@ TEST_F(CopydataCommands, DiagramGrowsOrShrinksTheWindowWithinBounds) {
         const char *line;
         std::vector<Q9Rect> placements;
         int arranged;
+        intptr_t reply; // 1 when the window was sized
     } cases[] = {
-        {"diagram krymp 10", {{110, 110, 190, 170}}, 0},
-        {"diagram väx 5", {{95, 95, 205, 185}}, 0},
-        {"diagram krymp 99999", {{140, 140, 160, 140}}, 0}, // never past empty
-        {"diagram krymp 10 animerat", {}, 1},
-        {"diagram väx 3 animerat", {{99, 99, 201, 181}, {98, 98, 202, 182}, {97, 97, 203, 183}}, 1},
-        {"diagram krymp", {}, 0},
+        {"diagram krymp 10", {{110, 110, 190, 170}}, 0, 1},
+        {"diagram väx 5", {{95, 95, 205, 185}}, 0, 1},
+        {"diagram krymp 99999", {{140, 140, 160, 140}}, 0, 1}, // never past empty
+        {"diagram krymp 10 animerat", {}, 1, 0},
+        {"diagram väx 3 animerat", {{99, 99, 201, 181}, {98, 98, 202, 182}, {97, 97, 203, 183}}, 1, 1},
+        {"diagram krymp", {}, 0, 0},
     };
     for (const Case &c : cases) {
         calls.placements.clear();
         calls.arranged = 0;
-        EXPECT_EQ(send(c.line), 0) << c.line;
+        EXPECT_EQ(send(c.line), c.reply) << c.line;
         ASSERT_EQ(calls.placements.size(), c.placements.size()) << c.line;
         for (std::size_t i = 0; i < c.placements.size(); ++i)
             EXPECT_EQ(std::vector<int32_t>({calls.placements[i].left, calls.placements[i].top, calls.placements[i].right,
@@ -480,13 +513,21 @@ TEST_F(CopydataCommands, DiagramGrowsOrShrinksTheWindowWithinBounds) {
         EXPECT_EQ(calls.arranged, c.arranged) << c.line;
     }
     calls.placements.clear();
-    EXPECT_EQ(send("diagram väx 99999999999"), 0);
+    EXPECT_EQ(send("diagram väx 99999999999"), 1);
     ASSERT_EQ(calls.placements.size(), 1u);
     EXPECT_EQ(calls.placements[0].left, 100 - COPYDATA_SIZE_MAX) << "by 32,767 at most";
     EXPECT_EQ(calls.placements[0].bottom, COPYDATA_SIZE_MAX);
     calls.placements.clear();
-    EXPECT_EQ(send("diagram väx 100000 animerat"), 0);
+    EXPECT_EQ(send("diagram väx 100000 animerat"), 1);
     EXPECT_EQ(calls.placements.size(), (std::size_t)COPYDATA_ANIMATION_MAX);
+    // A placement the window refuses: nothing sized, and an animation stops at it.
+    calls.placementSettable = false;
+    for (const char *line : {"diagram väx 5", "diagram väx 3 animerat"}) {
+        calls.placements.clear();
+        EXPECT_EQ(send(line), 0) << line;
+        EXPECT_EQ(calls.placements.size(), 1u) << line;
+    }
+    calls.placementSettable = true;
     calls.placementReadable = false;
     calls.placements.clear();
     EXPECT_EQ(send("diagram väx 5"), 0);

@@ -51,28 +51,28 @@ protected:
 TEST_F(Import, EachLetterActsOnItsObjectAndCountsItsErrors) {
     struct Case {
         const char *line;
-        int result, errors;
+        int result, errors; // result: 1 when the line changed the object
         const char *shownText; // "" when nothing is shown
         const char *k, *l;      // K and L afterwards (NULL: no such row)
     } cases[] = {
-        {"a ID=p1 K=2", 1, 1, "", "1", nullptr},
-        {"A ID=p1 K=2", 1, 1, "Attributet \"K\" finns redan \n\n[  1 ]  [A ID=p1 K=2]\n", "1", nullptr},
+        {"a ID=p1 K=2", 0, 1, "", "1", nullptr},
+        {"A ID=p1 K=2", 0, 1, "Attributet \"K\" finns redan \n\n[  1 ]  [A ID=p1 K=2]\n", "1", nullptr},
         {"a ID=p1 L=3", 1, 0, "", "1", "3"},
         {"s ID=p1 K=2", 1, 0, "", "2", nullptr},
         {"S ID=p1 L=\"två ord\"", 1, 0, "", "1", "två ord"},
         {"u ID=p1 K=5", 1, 0, "", "5", nullptr},
-        {"u ID=p1 L=2", 1, 1, "", "1", nullptr},
-        {"U ID=p1 L=2", 1, 1, "Attributet \"L\" finns ej.\n\n[  1 ]  [U ID=p1 L=2]\n", "1", nullptr},
+        {"u ID=p1 L=2", 0, 1, "", "1", nullptr},
+        {"U ID=p1 L=2", 0, 1, "Attributet \"L\" finns ej.\n\n[  1 ]  [U ID=p1 L=2]\n", "1", nullptr},
         {"d ID=p1 K=", 1, 0, "", nullptr, nullptr},
-        {"d ID=p1 L=", 1, 1, "", "1", nullptr},
-        {"D ID=p1 L=", 1, 1, "Attributet \"L\" finns ej.\n\n[  1 ]  [D ID=p1 L=]\n", "1", nullptr},
-        {"s ID=p1 K", 1, 0, "", "1", nullptr},
-        {"S ID=p1 K", 1, 1,
+        {"d ID=p1 L=", 0, 1, "", "1", nullptr},
+        {"D ID=p1 L=", 0, 1, "Attributet \"L\" finns ej.\n\n[  1 ]  [D ID=p1 L=]\n", "1", nullptr},
+        {"s ID=p1 K", 0, 0, "", "1", nullptr},
+        {"S ID=p1 K", 0, 1,
          "Ogiltig indatasyntax.\n\nIndataelementet\"K\" saknar likhetstecken (=).\n\n[  1 ]  [S ID=p1 K]\n", "1",
          nullptr},
         {"x ID=p1 K=2", 0, 1, "Otillåtet kommando \"x\" på raden \n\n[  1 ]  [x ID=p1 K=2]\n", "1", nullptr},
         {"c ID=p1 K=9", 0, 0, "", "1", nullptr},
-        {"aXID=p1 K=7", 1, 1, "", "1", nullptr}, // the second character is skipped whatever it is
+        {"aXID=p1 K=7", 0, 1, "", "1", nullptr}, // the second character is skipped whatever it is
         {"a ID=p9 K=2", 0, 1, "Kunde inte hitta angivet objekt\np9\n\n[  1 ]  [a ID=p9 K=2]\n", "1", nullptr},
         {"a p1 K=2", 0, 1,
          "Felaktig format på indataraden. Första uppgift på indataraden är ej ett nyckelbegreppet \n\n[  1 ]  [a p1 K=2]\n",
@@ -174,6 +174,11 @@ TEST_F(Import, TheFileAsAWhole) {
     EXPECT_EQ(importText("c kommentar\n   \t \n\nC ID=p1 K=9\n"), 0);
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_EQ(env->modified, 0);
+    // Errors only: nothing changed, and the diagram is not marked changed.
+    EXPECT_EQ(importText("a ID=p1 K=2\nu ID=p1 Z=1\nd ID=p1 Z=\n"), 0);
+    EXPECT_STREQ(value("K"), "1");
+    EXPECT_EQ(env->modified, 0);
+    host.boxes.clear();
 
     // Lower-case errors are counted in the summary though none is shown; CR before LF goes.
     EXPECT_NE(importText("a ID=p1 K=2\r\nu ID=p1 Z=1\r\ns ID=p1 K=3\r\n"), 0);
@@ -299,6 +304,7 @@ struct ClosingCase {
     const char *name;
     const char *file;
     std::size_t closingBox; // the box it goes under: nothing is shown after it
+    int result;             // whether the lines before it changed anything
 };
 
 class ImportClosing : public Import, public ::testing::WithParamInterface<ClosingCase> {};
@@ -312,7 +318,7 @@ TEST_P(ImportClosing, TheImportEndsUnderTheBox) {
     const ClosingCase &c = GetParam();
     writeFile(folder + "in.imp", c.file);
     closeWhileBoxUp(c.closingBox);
-    EXPECT_NE(importFromFile(window, env, (folder + "in.imp").c_str()), 0);
+    EXPECT_EQ(importFromFile(window, env, (folder + "in.imp").c_str()) != 0, c.result != 0);
     EXPECT_EQ(env, nullptr) << "the window was closed";
     EXPECT_EQ(host.boxes.size(), c.closingBox);
 }
@@ -320,7 +326,7 @@ TEST_P(ImportClosing, TheImportEndsUnderTheBox) {
 INSTANTIATE_TEST_SUITE_P(
     Import, ImportClosing,
     ::testing::Values(
-        ClosingCase{"AnErrorBoxBeforeTheLinesNextField", "s ID=p1 L=1\nA ID=p1 K=2 M=3\ns ID=p1 N=1\n", 1},
-        ClosingCase{"TheQuestion", "A ID=p1 K=2\nA ID=p1 K=3\nA ID=p1 K=4\ns ID=p1 L=1\nA ID=p1 K=5\n", 4},
-        ClosingCase{"TheSummary", "s ID=p1 L=1\nA ID=p1 K=2\n", 2}),
+        ClosingCase{"AnErrorBoxBeforeTheLinesNextField", "s ID=p1 L=1\nA ID=p1 K=2 M=3\ns ID=p1 N=1\n", 1, 1},
+        ClosingCase{"TheQuestion", "A ID=p1 K=2\nA ID=p1 K=3\nA ID=p1 K=4\ns ID=p1 L=1\nA ID=p1 K=5\n", 4, 0},
+        ClosingCase{"TheSummary", "s ID=p1 L=1\nA ID=p1 K=2\n", 2, 1}),
     [](const auto &info) { return std::string(info.param.name); });

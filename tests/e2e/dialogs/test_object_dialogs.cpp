@@ -158,18 +158,25 @@ TEST(SimpleDialogs, NoContextMenuNorDescriptionWhileAPropertyWindowHoldsTheLock)
     };
     const std::vector<HWND> editors = windowsOf(r, L"EditClass", L"");
     auto altEnter = [&] { PostMessageW(r.diagram, WM_SYSKEYDOWN, VK_RETURN, 1 << 29); };
+    // One input at a time, each looked at alone: a menu one of them opened would take the keys
+    // that follow and close.
+    auto noMenu = [&](const char *input) {
+        EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+        const bool opened = e2e::menuOpen(*r.q9);
+        EXPECT_FALSE(opened) << input << " opened a context menu under the property window";
+        if (opened) {
+            r.q9->postKey(r.diagram, VK_ESCAPE);
+            e2e::waitFor([&] { return !e2e::menuOpen(*r.q9); });
+        }
+    };
     rightClick();
+    noMenu("the right button");
     r.q9->postKey(r.diagram, VK_APPS, true);
     r.q9->postKey(r.diagram, VK_APPS, false);
+    noMenu("the menu key");
     altEnter();
     EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
     EXPECT_EQ(windowsOf(r, L"EditClass", L""), editors) << "a description editor opened under the property window";
-    const bool opened = e2e::menuOpen(*r.q9);
-    EXPECT_FALSE(opened) << "a context menu opened under the property window";
-    if (opened) {
-        r.q9->postKey(r.diagram, VK_ESCAPE);
-        e2e::waitFor([&] { return !e2e::menuOpen(*r.q9); });
-    }
     EXPECT_EQ(windowsOf(r, L"#32770", L""), dialogs) << "another window opened";
     PostMessageW(d, WM_COMMAND, 42002, 0);
     ASSERT_TRUE(waitGone(d));

@@ -194,6 +194,33 @@ TEST(MainWindow, TermsTranslationReplacesTheNoDiagramTexts) {
     closeExpectingNoBox(s);
 }
 
+// The box of a diagram file that cannot be opened takes its title and text from the term table
+// as every user text does.
+TEST(MainWindow, TermsTranslationReplacesTheBoxOfAFileThatCannotBeOpened) {
+    const std::wstring dir = e2e::makeProgramFolder(
+        L"mw_terms_open",
+        {{L"terms.txt", "Q9:Q9 (en)\r\n"
+                        "Kan inte \xf6ppna filen \"%s\". Ett nytt tomt diagram skapas.:"
+                        "Cannot open \"%s\". A new empty diagram is made.\r\n"}},
+        {L"language.txt"});
+    const std::wstring missing = q9drive::makeTempFolder(L"mw_terms_open_files") + L"saknas.q9";
+    Q9::Options o;
+    o.arguments = L"-notod " + missing;
+    o.exe = dir + L"q9.exe";
+    Session s;
+    s.q9.reset(new Q9(o));
+    s.main = s.q9->waitWindow(L"Q9");
+    ASSERT_TRUE(s.main);
+    std::vector<Box> boxes;
+    e2e::answerStartupBoxes(*s.q9, s.main, &boxes);
+    // (The bare program folder also gets the installation check's box.)
+    std::vector<std::wstring> aboutTheFile;
+    for (const Box &b : boxes)
+        if (b.text.find(missing) != std::wstring::npos) aboutTheFile.push_back(b.title + L" | " + b.text);
+    EXPECT_EQ(aboutTheFile, std::vector<std::wstring>{L"Q9 (en) | Cannot open \"" + missing + L"\". A new empty diagram is made."});
+    e2e::closeProgram(s);
+}
+
 TEST(MainWindow, CloseIsRefusedWhileABoxIsOpen) {
     Session s = start();
     ASSERT_TRUE(s.main);

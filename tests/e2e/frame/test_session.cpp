@@ -310,3 +310,34 @@ TEST(Session, ShowCommandZeroStillShowsTheWindows) {
     EXPECT_TRUE(IsWindowVisible(diagram));
     e2e::closeProgram(s);
 }
+
+// The way the tips tell users to keep a session of their own: "session=FOLDER" first, options
+// after it. The folder's diagram comes back, neither a box nor a tip shows, and the session
+// written at exit names no diagram made of the argument.
+TEST(Session, AFirstSessionArgumentChoosesTheFolderAndTheOptionsAfterItCount) {
+    const std::wstring dir = q9drive::makeTempFolder(L"session_argument");
+    const std::string diagram = narrow(dir) + "Orderflode.q9";
+    q9drive::writeFile(dir + L"Orderflode.q9", e2e::exampleDiagram());
+    q9drive::writeFile(dir + L"q9dwsp.txt", "q9 \"" + diagram + "\" 1 20 20 620 420 -1 -1 -1 -1 100 0 0 1\n");
+    Q9::Options o;
+    o.arguments = L"session=" + dir.substr(0, dir.size() - 1) + L" -notod";
+    Q9 q9(o);
+    HWND main = q9.waitWindow(L"Q9");
+    ASSERT_TRUE(main);
+    std::vector<Box> boxes;
+    e2e::answerStartupBoxes(q9, main, &boxes);
+    for (const Box &b : boxes) ADD_FAILURE() << "a box at start: " << e2e::utf8(b.title + L" | " + b.text);
+    std::vector<std::wstring> titles;
+    for (HWND w : q9.windows())
+        if (Q9::className(w) == L"DiagramWindow" && IsWindowVisible(w)) titles.push_back(Q9::title(w));
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_NE(titles[0].find(L"Orderflode.q9"), std::wstring::npos) << e2e::utf8(titles[0]);
+
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(q9.waitExit(15000));
+    const std::vector<std::string> written = lines(q9drive::readFile(dir + L"q9dwsp.txt"));
+    std::vector<std::string> diagrams;
+    for (const std::string &line : written)
+        if (line.compare(0, 3, "q9 ") == 0) diagrams.push_back(line.substr(0, line.find("\" ") + 1));
+    EXPECT_EQ(diagrams, std::vector<std::string>{"q9 \"" + diagram + "\""});
+}

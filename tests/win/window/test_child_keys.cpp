@@ -24,7 +24,10 @@ LRESULT CALLBACK recordChars(HWND window, UINT message, WPARAM wParam, LPARAM lP
     return CallWindowProcW(g_original, window, message, wParam, lParam);
 }
 void userError(Env *, int, const char *text) { g_userErrors.push_back(text); }
-void centre(Env *, Q9Obj *o, int) { g_centred.push_back(o); }
+int centre(Env *, Q9Obj *o, int) {
+    g_centred.push_back(o);
+    return 1;
+}
 
 class ChildKeys : public DrawTest {
 protected:

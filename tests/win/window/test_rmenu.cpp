@@ -301,7 +301,10 @@ TEST_F(RMenu, MovingThroughTheMenuShowsTheItemsHelpOnTheStatePath) {
 
 namespace {
 std::vector<Q9Obj *> g_centred;
-void recordCentre(Env *, Q9Obj *object, int) { g_centred.push_back(object); }
+int recordCentre(Env *, Q9Obj *object, int) {
+    g_centred.push_back(object);
+    return 1;
+}
 } // namespace
 
 TEST_F(RMenu, FollowingAFlowGoesToTheObjectAtItsOtherEnd) {
