@@ -460,6 +460,18 @@ RECT headerItemRect(const q9drive::Q9 &q9, HWND list, int column) {
     return r;
 }
 
+int headerSortImage(const q9drive::Q9 &q9, HWND list, int column) {
+    HWND header = (HWND)sendWait(list, LVM_GETHEADER, 0, 0);
+    Remote m(q9.pid(), 1024);
+    if (!header || !m.ok() || !sendWait(header, HDM_GETIMAGELIST, 0, 0)) return -1;
+    HDITEMW item{};
+    item.mask = HDI_FORMAT | HDI_IMAGE;
+    if (!m.write(kRecord, &item, sizeof item) || !sendWait(header, HDM_GETITEMW, (WPARAM)column, (LPARAM)m.at(kRecord)))
+        return -1;
+    m.read(kRecord, &item, sizeof item);
+    return item.fmt & HDF_IMAGE ? item.iImage : -1;
+}
+
 int headerTextRoom(const q9drive::Q9 &q9, HWND list, int column) {
     HWND header = (HWND)sendWait(list, LVM_GETHEADER, 0, 0);
     std::vector<ListColumn> columns = listViewColumns(q9, list);

@@ -151,6 +151,9 @@ std::vector<std::vector<std::wstring>> listViewRows(const q9drive::Q9 &q9, HWND 
 std::vector<int> listViewOrder(const q9drive::Q9 &q9, HWND list);
 // The rectangle of a column's header item, in the header's client coordinates.
 RECT headerItemRect(const q9drive::Q9 &q9, HWND list, int column);
+// The image the header draws in a column's item (from the header's own image list), -1 when
+// it draws none.
+int headerSortImage(const q9drive::Q9 &q9, HWND list, int column);
 // The width a column's header item needs to draw its text uncut: the text measured in the
 // header's font, the header's margin on either side, and room for an image when the column's
 // format has one; -1 when it cannot be read.

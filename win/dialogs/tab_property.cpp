@@ -281,8 +281,11 @@ BOOL onInit(HWND page, role_record *record) {
         ids[n++] = id;
     createObjectDialogTabJumpList(page, ids, n);
     resumeTitleMark(page, mark);
-    SetFocus(combo);
-    SetPropW(page, L"focusControl", combo);
+    // A focused empty list shows nothing but its selection bar: without references the
+    // designation takes the focus.
+    HWND focus = SendMessageW(combo, CB_GETCOUNT, 0, 0) > 0 ? combo : GetDlgItem(page, ID_DESIGNATION);
+    SetFocus(focus);
+    SetPropW(page, L"focusControl", focus);
     return FALSE;
 }
 

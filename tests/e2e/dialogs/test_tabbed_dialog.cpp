@@ -396,9 +396,9 @@ TEST(TabbedDialog, TheProgramHoldsThePageTemplatesTheMissingPictureAndTheHelpPag
     }
 }
 
-// The window is three quarters of the diagram's drawing area (its screen-sized back buffer) high,
-// at least as wide, centred below the main window's toolbar, and every control of every page
-// lies inside it.
+// The window is three quarters of the diagram's drawing area (its screen-sized back buffer) high
+// and wide, centred below the main window's toolbar, and every control of every page lies inside
+// it, clear of the others.
 TEST(TabbedDialog, TheWindowIsThreeQuartersOfTheScreenAndLeavesTheMenuFree) {
     Session r = start(L"tabbedsize");
     ASSERT_TRUE(r.diagram && r.bar);
@@ -410,8 +410,7 @@ TEST(TabbedDialog, TheWindowIsThreeQuartersOfTheScreenAndLeavesTheMenuFree) {
     RECT w{}, client{};
     GetWindowRect(d, &w);
     EXPECT_EQ(w.bottom - w.top, screenH * 3 / 4);
-    EXPECT_GE(w.right - w.left, screenW * 3 / 4);
-    EXPECT_LT(w.right - w.left, screenW) << "not the whole screen";
+    EXPECT_EQ(w.right - w.left, screenW * 3 / 4);
     GetClientRect(r.main, &client);
     MapWindowPoints(r.main, nullptr, reinterpret_cast<POINT *>(&client), 2);
     EXPECT_GE(w.top, client.top) << "over the main window's menu";
@@ -423,13 +422,20 @@ TEST(TabbedDialog, TheWindowIsThreeQuartersOfTheScreenAndLeavesTheMenuFree) {
         GetClientRect(d, &client);
         MapWindowPoints(d, nullptr, reinterpret_cast<POINT *>(&client), 2);
         EXPECT_TRUE(inner.left >= client.left && inner.right <= client.right && inner.bottom <= client.bottom) << i;
+        std::vector<std::pair<int, RECT>> shown;
         for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
             if (!IsWindowVisible(c)) continue;
             RECT cr{};
             GetWindowRect(c, &cr);
             EXPECT_TRUE(cr.left >= inner.left && cr.top >= inner.top && cr.right <= inner.right && cr.bottom <= inner.bottom)
                 << "page " << i << " control " << GetDlgCtrlID(c);
+            shown.push_back({GetDlgCtrlID(c), cr});
         }
+        RECT both{};
+        for (std::size_t a = 0; a < shown.size(); ++a)
+            for (std::size_t b = a + 1; b < shown.size(); ++b)
+                EXPECT_FALSE(IntersectRect(&both, &shown[a].second, &shown[b].second))
+                    << "page " << i << ": control " << shown[a].first << " over " << shown[b].first;
     }
     PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(e2e::waitGone(d));
