@@ -1108,6 +1108,32 @@ bool paintsText(HWND top, HWND window, int x, int y, const std::wstring &text, D
     return shown;
 }
 
+std::vector<int> controlsOverPainting(HWND window, const std::vector<int> &skip) {
+    std::vector<int> over;
+    std::vector<HWND> controls;
+    for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (IsWindowVisible(c) && std::find(skip.begin(), skip.end(), GetDlgCtrlID(c)) == skip.end()) controls.push_back(c);
+    const DWORD face = rgbValue(GetSysColor(COLOR_BTNFACE));
+    for (HWND c : controls) {
+        RECT r{};
+        GetWindowRect(c, &r);
+        ShowWindow(c, SW_HIDE);
+        // What the window paints where the control stood, its own background aside.
+        POINT origin{r.left, r.top};
+        ScreenToClient(window, &origin);
+        RECT inWindow{origin.x, origin.y, origin.x + (r.right - r.left), origin.y + (r.bottom - r.top)};
+        RedrawWindow(window, &inWindow, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        // The display takes the hidden control's place in its own time.
+        const bool clear = waitFor([&] {
+            const std::vector<DWORD> under = screenPixels(r);
+            return std::count_if(under.begin(), under.end(), [&](DWORD p) { return p != face; }) == 0;
+        }, 3000);
+        ShowWindow(c, SW_SHOWNA);
+        if (!clear) over.push_back(GetDlgCtrlID(c));
+    }
+    return over;
+}
+
 int pixelsOfColour(HWND window, COLORREF colour) {
     int w = 0;
     const std::vector<DWORD> pixels = clientPixels(window, &w);

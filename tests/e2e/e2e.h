@@ -326,6 +326,10 @@ bool showsText(HWND window, int x, int y, const std::wstring &text);
 // The same once `top` (the window's top-level window), put above the others and painted anew,
 // shows it; false when it did not within the time.
 bool paintsText(HWND top, HWND window, int x, int y, const std::wstring &text, DWORD ms = 20000);
+// The ids of the window's visible child controls under which the window itself paints more than
+// its button-face background (each control is hidden while its place is painted anew, then shown
+// again), the ids in `skip` aside. The window must be uncovered.
+std::vector<int> controlsOverPainting(HWND window, const std::vector<int> &skip = {});
 // The pixels of one colour in the client area.
 int pixelsOfColour(HWND window, COLORREF colour);
 

@@ -446,6 +446,8 @@ TEST(TabbedDialog, TheWindowIsThreeQuartersOfTheScreenAndLeavesTheMenuFree) {
             for (const auto &c : shown) lowest = std::max(lowest, c.second.bottom);
             EXPECT_LT(inner.bottom - lowest, 30) << "page " << i << " leaves its foot empty";
         }
+        const std::vector<int> over = e2e::controlsOverPainting(page);
+        EXPECT_TRUE(over.empty()) << "page " << i << ": control " << over.front() << " over a painted text";
         RECT both{};
         for (std::size_t a = 0; a < shown.size(); ++a)
             for (std::size_t b = a + 1; b < shown.size(); ++b)
