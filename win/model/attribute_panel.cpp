@@ -224,7 +224,16 @@ void fitAttributePanel(HWND window, int width, int height) {
     }
 }
 
-void closeAttributePanel(HWND window) { SetPropW(window, kClosedProp, (HANDLE)1); }
+// A closed panel is a display: its fields are read-only rather than disabled, so their text is
+// drawn black and can be copied.
+void closeAttributePanel(HWND window) {
+    SetPropW(window, kClosedProp, (HANDLE)1);
+    for (int id : kFields)
+        if (HWND f = GetDlgItem(window, id)) {
+            SendMessageW(f, EM_SETREADONLY, TRUE, 0);
+            EnableWindow(f, TRUE);
+        }
+}
 
 void forgetAttributePanel(HWND window) {
     for (const wchar_t *name : {kShortProp, kClosedProp, kShiftX, kShiftY}) RemovePropW(window, name);
