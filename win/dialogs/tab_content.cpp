@@ -122,7 +122,7 @@ BOOL onInit(HWND page, role_record *record) {
                                  355, 115, 30, ID_PRINT_CONTENT);
     // The buttons stand at the page's foot and the tree takes the height above them. The counts
     // stand right of the tree where the page is wide enough for them, else below it.
-    const int by = size.cy - 35 > 355 ? size.cy - 35 : (size.cy - 35 > 120 ? size.cy - 35 : 120);
+    const int by = size.cy - 35 > 120 ? size.cy - 35 : 120;
     const RECT counts = contentCountsRect(size.cx, by);
     const int treeBottom = counts.left < COUNT_X ? counts.top - 10 : by - 10;
     MoveWindow(tree, 20, 75, 240, treeBottom - 75 > 40 ? treeBottom - 75 : 40, FALSE);

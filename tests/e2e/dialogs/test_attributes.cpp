@@ -184,6 +184,7 @@ TEST(Attributes, ThePagesOfAProcessShowItsFormulasComputed) {
     EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
     HWND list = pageControl(dialog, WC_LISTVIEWW, 200);
     ASSERT_TRUE(list);
+    EXPECT_EQ(e2e::focusOf(*r.q9, dialog), list) << "a read-only name field is no place for the focus";
     struct Row {
         const wchar_t *column, *value, *comment;
     } expected[] = {
