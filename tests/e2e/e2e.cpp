@@ -460,6 +460,18 @@ RECT headerItemRect(const q9drive::Q9 &q9, HWND list, int column) {
     return r;
 }
 
+int headerSortImage(const q9drive::Q9 &q9, HWND list, int column) {
+    HWND header = (HWND)sendWait(list, LVM_GETHEADER, 0, 0);
+    Remote m(q9.pid(), 1024);
+    if (!header || !m.ok() || !sendWait(header, HDM_GETIMAGELIST, 0, 0)) return -1;
+    HDITEMW item{};
+    item.mask = HDI_FORMAT | HDI_IMAGE;
+    if (!m.write(kRecord, &item, sizeof item) || !sendWait(header, HDM_GETITEMW, (WPARAM)column, (LPARAM)m.at(kRecord)))
+        return -1;
+    m.read(kRecord, &item, sizeof item);
+    return item.fmt & HDF_IMAGE ? item.iImage : -1;
+}
+
 int headerTextRoom(const q9drive::Q9 &q9, HWND list, int column) {
     HWND header = (HWND)sendWait(list, LVM_GETHEADER, 0, 0);
     std::vector<ListColumn> columns = listViewColumns(q9, list);
@@ -1094,6 +1106,32 @@ bool paintsText(HWND top, HWND window, int x, int y, const std::wstring &text, D
     const bool shown = waitFor([&] { return showsText(window, x, y, text); }, ms);
     SetWindowPos(top, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return shown;
+}
+
+std::vector<int> controlsOverPainting(HWND window, const std::vector<int> &skip) {
+    std::vector<int> over;
+    std::vector<HWND> controls;
+    for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (IsWindowVisible(c) && std::find(skip.begin(), skip.end(), GetDlgCtrlID(c)) == skip.end()) controls.push_back(c);
+    const DWORD face = rgbValue(GetSysColor(COLOR_BTNFACE));
+    for (HWND c : controls) {
+        RECT r{};
+        GetWindowRect(c, &r);
+        ShowWindow(c, SW_HIDE);
+        // What the window paints where the control stood, its own background aside.
+        POINT origin{r.left, r.top};
+        ScreenToClient(window, &origin);
+        RECT inWindow{origin.x, origin.y, origin.x + (r.right - r.left), origin.y + (r.bottom - r.top)};
+        RedrawWindow(window, &inWindow, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        // The display takes the hidden control's place in its own time.
+        const bool clear = waitFor([&] {
+            const std::vector<DWORD> under = screenPixels(r);
+            return std::count_if(under.begin(), under.end(), [&](DWORD p) { return p != face; }) == 0;
+        }, 3000);
+        ShowWindow(c, SW_SHOWNA);
+        if (!clear) over.push_back(GetDlgCtrlID(c));
+    }
+    return over;
 }
 
 int pixelsOfColour(HWND window, COLORREF colour) {

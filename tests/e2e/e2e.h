@@ -151,6 +151,9 @@ std::vector<std::vector<std::wstring>> listViewRows(const q9drive::Q9 &q9, HWND 
 std::vector<int> listViewOrder(const q9drive::Q9 &q9, HWND list);
 // The rectangle of a column's header item, in the header's client coordinates.
 RECT headerItemRect(const q9drive::Q9 &q9, HWND list, int column);
+// The image the header draws in a column's item (from the header's own image list), -1 when
+// it draws none.
+int headerSortImage(const q9drive::Q9 &q9, HWND list, int column);
 // The width a column's header item needs to draw its text uncut: the text measured in the
 // header's font, the header's margin on either side, and room for an image when the column's
 // format has one; -1 when it cannot be read.
@@ -323,6 +326,10 @@ bool showsText(HWND window, int x, int y, const std::wstring &text);
 // The same once `top` (the window's top-level window), put above the others and painted anew,
 // shows it; false when it did not within the time.
 bool paintsText(HWND top, HWND window, int x, int y, const std::wstring &text, DWORD ms = 20000);
+// The ids of the window's visible child controls under which the window itself paints more than
+// its button-face background (each control is hidden while its place is painted anew, then shown
+// again), the ids in `skip` aside. The window must be uncovered.
+std::vector<int> controlsOverPainting(HWND window, const std::vector<int> &skip = {});
 // The pixels of one colour in the client area.
 int pixelsOfColour(HWND window, COLORREF colour);
 

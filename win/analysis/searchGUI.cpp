@@ -194,7 +194,14 @@ bool createControls(HWND window, HINSTANCE instance) {
     HWND listView = listViewOf(window);
     SendMessageW(listView, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                  LVS_EX_GRIDLINES | LVS_EX_HEADERDRAGDROP | LVS_EX_FULLROWSELECT);
-    if (HIMAGELIST images = sortImages(instance)) SendMessageW(listView, LVM_SETIMAGELIST, LVSIL_SMALL, (LPARAM)images);
+    // The sort marks belong to the header alone: as the list's small images every row would
+    // draw the first one in its first cell.
+    if (HIMAGELIST images = sortImages(instance)) {
+        if (HWND header = (HWND)SendMessageW(listView, LVM_GETHEADER, 0, 0))
+            SendMessageW(header, HDM_SETIMAGELIST, 0, (LPARAM)images);
+        else
+            ImageList_Destroy(images);
+    }
     setListColours(listView, listBkColour());
     subclassEditOf(control(window, SEARCH_COMMAND_COMBO), commandEditProc);
     subclassEditOf(control(window, SEARCH_VIEW_COMBO), historyComboEditProc);
@@ -370,6 +377,9 @@ void onDestroy(HWND window) {
     destroySearchTabJumpList(window);
     RemovePropW(window, L"kbdFocus");
     RemovePropW(window, L"kbdFocusSetSel");
+    // A header does not free its image list as a list view frees its own.
+    if (HWND header = (HWND)SendMessageW(listViewOf(window), LVM_GETHEADER, 0, 0))
+        if (HIMAGELIST images = (HIMAGELIST)SendMessageW(header, HDM_SETIMAGELIST, 0, 0)) ImageList_Destroy(images);
     g_console = nullptr;
     g_frozen = false;
 }
@@ -724,9 +734,28 @@ int writeListOutput(const char *text, HWND window) {
     return 0;
 }
 
+// The header draws a column's mark only with HDF_IMAGE, which not every list view passes on from
+// LVCFMT_IMAGE: the header items are given their image and format here as well.
+static void markHeader(HWND listView, int column, int image) {
+    HWND header = (HWND)SendMessageW(listView, LVM_GETHEADER, 0, 0);
+    if (!header) return;
+    HDITEMW item{};
+    item.mask = HDI_FORMAT;
+    if (!SendMessageW(header, HDM_GETITEMW, (WPARAM)column, (LPARAM)&item)) return;
+    item.mask = HDI_FORMAT | HDI_IMAGE;
+    item.fmt = image >= 0 ? item.fmt | HDF_IMAGE | HDF_BITMAP_ON_RIGHT : item.fmt & ~(HDF_IMAGE | HDF_BITMAP_ON_RIGHT);
+    item.iImage = image;
+    SendMessageW(header, HDM_SETITEMW, (WPARAM)column, (LPARAM)&item);
+}
+
 void showSortMarks(HWND listView, const Q9List *sortKeys, const Q9List *sortTypes, const ColumnTexts *texts) {
     if (!listView || !sortKeys) return;
     int n = columnCount(listView);
+    for (int j = 0; j < n; ++j) {
+        LVCOLUMNW col{};
+        col.mask = LVCF_IMAGE;
+        if (SendMessageW(listView, LVM_GETCOLUMNW, (WPARAM)j, (LPARAM)&col) && col.iImage < 0) markHeader(listView, j, -1);
+    }
     for (uint32_t k = 0; k < sortKeys->count && k < 3; ++k) {
         const char *key = static_cast<const char *>(sortKeys->elements[k]);
         const char *eq = key ? std::strchr(key, '=') : nullptr;
@@ -742,6 +771,7 @@ void showSortMarks(HWND listView, const Q9List *sortKeys, const Q9List *sortType
             col.fmt = (col.fmt & LVCFMT_JUSTIFYMASK) | LVCFMT_IMAGE | LVCFMT_BITMAP_ON_RIGHT;
             col.iImage = image;
             SendMessageW(listView, LVM_SETCOLUMNW, (WPARAM)j, (LPARAM)&col);
+            markHeader(listView, j, image);
             setColumnWidth(listView, j, sortTypes, texts);
         }
     }

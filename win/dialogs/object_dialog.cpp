@@ -404,13 +404,6 @@ LRESULT CALLBACK TabbedObjectDialogProc(HWND d, UINT message, WPARAM wParam, LPA
 
 } // namespace
 
-int tabbedDialogMinimumWidth() {
-    // The tab control is two thirds of the width less 30, and its border and the page's edge
-    // take about 20 more.
-    enum { TAB_CONTROL_FRAME = 24 };
-    return (contentPageWidthNeeded() + TAB_CONTROL_FRAME + 30) * 3 / 2 + 1;
-}
-
 // ---- the window ----------------------------------------------------------------------------------
 ATOM registerObjectDialog(HWND owner, HINSTANCE instance) {
     g_owner = owner;
@@ -455,9 +448,7 @@ HWND createTabbedObjectDialog(Q9Obj *o) {
     }
     HWND diagram = (HWND)get_object_window(o);
     Env *env = diagram && isChildWindow((Q9Window)diagram) ? GetChildEnv((Q9Window)diagram) : nullptr;
-    TabSize size = tabbedDialogSize(env);
-    // The work area still cuts a larger window below.
-    size.width = std::max<int32_t>(size.width, tabbedDialogMinimumWidth());
+    const TabSize size = tabbedDialogSize(env);
     g_handObject = o;
     g_handCopy = copy;
     // Centred in the main window's free area rather than over its menu, and on screen.

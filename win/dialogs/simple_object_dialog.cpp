@@ -74,14 +74,19 @@ RECT innerRect(HWND d) {
 }
 int splitWidth(const RECT &inner) { return (inner.right - inner.left) * 70 / 100; }
 
-// The layer group stands at fixed pixels; a dialog whose units came out smaller than that is
-// made large enough to show all eight boxes.
+// The layer group stands at fixed pixels while the picture part hangs from the client's bottom
+// and the editor takes 70 % of the width, so the template's units (about 430 pixels high under
+// some fonts) let them overlap. The client is given the one size where all of them fit apart:
+// high enough that the picture field starts below the group, wide enough that "Avancerat" clears
+// "Skriv ut" and the picture field clears "Bläddra...", yet narrow enough that the editor ends
+// left of the group and the picture area ends above it.
+enum { CLIENT_WIDTH = 760, CLIENT_HEIGHT = 490 };
+
 void fitLayerGroup(HWND d) {
     RECT c{};
     GetClientRect(d, &c);
-    const LONG width = c.right < 700 ? 700 : c.right, height = c.bottom < 430 ? 430 : c.bottom;
-    if (width == c.right && height == c.bottom) return;
-    RECT w{0, 0, width, height};
+    if (c.right == CLIENT_WIDTH && c.bottom == CLIENT_HEIGHT) return;
+    RECT w{0, 0, CLIENT_WIDTH, CLIENT_HEIGHT};
     AdjustWindowRectEx(&w, (DWORD)GetWindowLongW(d, GWL_STYLE), FALSE, (DWORD)GetWindowLongW(d, GWL_EXSTYLE));
     SetWindowPos(d, nullptr, 0, 0, w.right - w.left, w.bottom - w.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -54,7 +54,8 @@ BOOL onInit(HWND page, role_record *record) {
     createObjectDialogTabJumpList(page, ids, (int)(sizeof ids / sizeof ids[0]));
     // The name field takes the focus when it may; closed to editing, the list takes it.
     HWND focus = GetDlgItem(page, ATTR_PANEL_NAME);
-    if (!focus || !IsWindowEnabled(focus)) focus = GetDlgItem(page, ATTR_PANEL_LIST);
+    if (!focus || !IsWindowEnabled(focus) || (GetWindowLongW(focus, GWL_STYLE) & ES_READONLY))
+        focus = GetDlgItem(page, ATTR_PANEL_LIST);
     if (focus) {
         SetFocus(focus);
         SetPropW(page, L"focusControl", focus);

@@ -72,8 +72,10 @@ SIZE beginPage(HWND page, role_record *record, int index) {
     return SIZE{w, h};
 }
 
+// Read-only rather than disabled: a disabled edit draws its text grey on grey, and the pages
+// are there to be read (and copied from).
 HWND makeShowEdit(HWND page, const char *text, DWORD style, int x, int y, int w, int h, int id, int limit) {
-    HWND e = makeDialogControl(page, L"EDIT", "", style | WS_BORDER | WS_TABSTOP | WS_DISABLED, 0, x, y, w, h, id);
+    HWND e = makeDialogControl(page, L"EDIT", "", style | WS_BORDER | WS_TABSTOP | ES_READONLY, 0, x, y, w, h, id);
     if (!e) return nullptr;
     // The limit is for typing; the value itself is shown whole.
     if (limit > 0) SendMessageW(e, EM_SETLIMITTEXT, (WPARAM)limit, 0);

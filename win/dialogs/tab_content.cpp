@@ -45,7 +45,7 @@ HWND windowOf(HWND page) { return tabbedWindowOfPage(page); }
 // The article counts and their places on the page.
 const char *const kCountFormats[3] = {"%s\t\t\t%4d", "\t%s\t\t%4d", "\t%s\t\t%4d"};
 const char *const kCountTerms[3] = {"Antal varor:", "var av produkter:", "var av artiklar:"};
-enum { COUNT_X = 265, PAGE_MARGIN = 15 };
+enum { COUNT_X = 265, COUNT_Y = 155, COUNT_LINE = 20, PAGE_MARGIN = 15 };
 
 const char *itemParam(HWND tree, HTREEITEM item) {
     TVITEMW t{};
@@ -120,10 +120,12 @@ BOOL onInit(HWND page, role_record *record) {
     HWND tree = createProductTreeControls(page, instance, top, &add, &remove);
     HWND print = makeDialogControl(page, L"BUTTON", translate("Skriv ut"), BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 0, 270,
                                  355, 115, 30, ID_PRINT_CONTENT);
-    // The buttons stand at 355 where the page is that high, else just inside it.
-    const int by = size.cy - 35 < 355 ? size.cy - 35 : 355;
-    const int treeHeight = by - 85 < 240 ? (by - 85 > 40 ? by - 85 : 40) : 240;
-    MoveWindow(tree, 20, 75, 240, treeHeight, FALSE);
+    // The buttons stand at the page's foot and the tree takes the height above them. The counts
+    // stand right of the tree where the page is wide enough for them, else below it.
+    const int by = size.cy - 35 > 120 ? size.cy - 35 : 120;
+    const RECT counts = contentCountsRect(size.cx, by);
+    const int treeBottom = counts.left < COUNT_X ? counts.top - 10 : by - 10;
+    MoveWindow(tree, 20, 75, 240, treeBottom - 75 > 40 ? treeBottom - 75 : 40, FALSE);
     MoveWindow(add, 20, by, 115, 30, FALSE);
     MoveWindow(remove, 145, by, 115, 30, FALSE);
     MoveWindow(print, 270, by, 115, 30, FALSE);
@@ -351,9 +353,17 @@ void onPaint(HWND page) {
         if (product_record *tree = getPipeArticles(flow)) {
             const ContentCounts c = contentCounts(tree);
             const int counts[3] = {c.total, c.subProducts, c.articles};
+            RECT client{}, buttons{};
+            GetClientRect(page, &client);
+            buttons.top = client.bottom - 35;
+            if (HWND add = GetDlgItem(page, PRODUCT_TREE_ADD)) {
+                GetWindowRect(add, &buttons);
+                MapWindowPoints(nullptr, page, reinterpret_cast<POINT *>(&buttons), 2);
+            }
+            const RECT place = contentCountsRect(client.right, buttons.top);
             for (int i = 0; i < 3; ++i) {
                 std::snprintf(line, sizeof line, kCountFormats[i], translate(kCountTerms[i]), counts[i]);
-                paintText(dc, COUNT_X, 155 + 20 * i, line);
+                paintText(dc, place.left, place.top + COUNT_LINE * i, line);
             }
         }
     }
@@ -372,6 +382,13 @@ void onDestroy(HWND page) {
         RemovePropW(page, name);
 }
 } // namespace
+
+RECT contentCountsRect(int pageWidth, int buttonsY) {
+    const int width = contentPageWidthNeeded() - COUNT_X - PAGE_MARGIN, height = 3 * COUNT_LINE;
+    if (COUNT_X + width + PAGE_MARGIN <= pageWidth) return RECT{COUNT_X, COUNT_Y, COUNT_X + width, COUNT_Y + height};
+    const int top = buttonsY - 10 - height;
+    return RECT{20, top, 20 + width, top + height};
+}
 
 int contentPageWidthNeeded() {
     HDC dc = GetDC(nullptr);

@@ -50,11 +50,12 @@ int isDiagramInPPP(HWND diagram, int mode);
 // The property page's text button of the kind (1, 2 or 4) made usable by the rule, when it exists.
 void enableTextButton(HWND page, int kind, HWND diagram, int32_t descriptionLines, int32_t noteLines);
 
-// The page width the content page's painted article counts need with the dialog font: they
-// stand at the system's tab stops from x 265, past the page template's width.
+// The page width the content page's painted article counts need with the dialog font beside the
+// tree: they stand at the system's tab stops from x 265.
 int contentPageWidthNeeded();
-// The narrowest tabbed window whose tab control holds every page, the content page's counts too.
-int tabbedDialogMinimumWidth();
+// Where the content page paints its three counts: right of the tree when the page is wide
+// enough, else below the tree, above the buttons at buttonsY.
+RECT contentCountsRect(int pageWidth, int buttonsY);
 
 // ---- shared by the pages ---------------------------------------------------------------------
 HWND tabbedWindowOfPage(HWND page);
@@ -66,7 +67,7 @@ HWND copyDiagramWindow(HWND window);
 // Records the page's index in the record and stretches it over the tab control's client area
 // less 5 pixels at the right and the bottom; the page's client size.
 SIZE beginPage(HWND page, role_record *record, int index);
-// A one-line edit showing the text whole, with the clipboard keys, disabled; typing is limited.
+// A read-only edit showing the text whole, with the clipboard keys; typing is limited.
 HWND makeShowEdit(HWND page, const char *text, DWORD style, int x, int y, int w, int h, int id, int limit);
 // The whole text of a control.
 std::string controlText(HWND control);

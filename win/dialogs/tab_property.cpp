@@ -61,11 +61,17 @@ role_record *infoOf(HWND page) { return static_cast<role_record *>(GetPropW(page
 Q9List *referencesOf(HWND page) { return static_cast<Q9List *>(GetPropW(page, L"docRefCopy")); }
 HWND windowOf(HWND page) { return tabbedWindowOfPage(page); }
 
-// The line of the text buttons and the line counts below them, inside the page.
+// The line of the text buttons and the line counts below them, at the page's foot.
 int countsY(HWND page) {
     RECT c{};
     GetClientRect(page, &c);
-    return c.bottom - 18 < 445 ? c.bottom - 18 : 445;
+    return c.bottom - 18;
+}
+
+// The height a page taller than the layout's gives the summary; what lies below it moves down.
+int extraHeight(HWND page) {
+    const int extra = countsY(page) - 445;
+    return extra > 0 ? extra : 0;
 }
 
 // The diagram object of a diagram window that passes the check, NULL otherwise.
@@ -237,8 +243,9 @@ BOOL onInit(HWND page, role_record *record) {
     makeShowEdit(page, record ? record->shortDesignation : "", ES_AUTOHSCROLL, 110, 12, LEFT_RIGHT - 110, 22,
                  ID_DESIGNATION, ROLE_SHORT_SIZE - 1);
     char *summary = record ? joinControlLines(record->shortText, 0, nullptr) : nullptr;
+    const int dy = extraHeight(page);
     HWND sum = makeShowEdit(page, summary ? summary : "", ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL, 10,
-                            75, LEFT_RIGHT - 10, 165, ID_SUMMARY, 0);
+                            75, LEFT_RIGHT - 10, 165 + dy, ID_SUMMARY, 0);
     wfree(summary);
     SendMessageW(sum, EM_SETSEL, 0, 0);
     if (copy)
@@ -246,20 +253,20 @@ BOOL onInit(HWND page, role_record *record) {
     else
         messageBoxF(nullptr, 0, "Error", "No property gotten %s", "GetProp( hdwnd, \"copy\" )");
 
-    HWND combo = makeDialogControl(page, WC_COMBOBOXW, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, 110, 252,
+    HWND combo = makeDialogControl(page, WC_COMBOBOXW, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, 110, 252 + dy,
                                  LEFT_RIGHT - 110, 200, ID_REFERENCES);
     SendMessageW(combo, CB_SETEXTENDEDUI, TRUE, 0);
     fillReferences(page, combo);
     const int refW = size.cx - KIND_X - 8 > 150 ? 150 : (size.cx - KIND_X - 8 > 60 ? size.cx - KIND_X - 8 : 60);
-    HWND open = makeDialogControl(page, L"BUTTON", translate("Öppna referens"), BS_PUSHBUTTON | WS_TABSTOP, 0, KIND_X, 205,
+    HWND open = makeDialogControl(page, L"BUTTON", translate("Öppna referens"), BS_PUSHBUTTON | WS_TABSTOP, 0, KIND_X, 205 + dy,
                                 refW, 24, ID_OPEN_REFERENCE);
     EnableWindow(open, SendMessageW(combo, CB_GETCOUNT, 0, 0) > 0);
     makeDialogControl(page, L"BUTTON", translate("Lägg till referens"), BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 0, KIND_X,
-                    233, refW, 24, ID_ADD_REFERENCE);
-    makeDialogControl(page, L"BUTTON", translate("Ändra referens"), BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 0, KIND_X, 261,
+                    233 + dy, refW, 24, ID_ADD_REFERENCE);
+    makeDialogControl(page, L"BUTTON", translate("Ändra referens"), BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 0, KIND_X, 261 + dy,
                     refW, 24, ID_CHANGE_REFERENCE);
     makeDialogControl(page, L"BUTTON", translate("Ta bort referens"), BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 0, KIND_X,
-                    289, refW, 24, ID_DELETE_REFERENCE);
+                    289 + dy, refW, 24, ID_DELETE_REFERENCE);
     const int buttonsY = countsY(page) - 32;
     const char *captions[3] = {"Beskrivning", "Anteckningar", "Logg"};
     for (int i = 0; i < 3; ++i)
@@ -269,7 +276,7 @@ BOOL onInit(HWND page, role_record *record) {
     SetPropW(page, L"btn_text_note", GetDlgItem(page, ID_TEXT_NOTES));
     SetPropW(page, L"btn_text_log", GetDlgItem(page, ID_TEXT_LOG));
     applyTextButtons(page);
-    makeChangedText(page, record ? record->lastChange : 0, 10, 282, LEFT_RIGHT, buttonsY - 286 > 20 ? 36 : 20);
+    makeChangedText(page, record ? record->lastChange : 0, 10, 282 + dy, LEFT_RIGHT, buttonsY - 286 - dy > 20 ? 36 : 20);
 
     int ids[32], n = 0;
     ids[n++] = ID_DESIGNATION;
@@ -281,8 +288,11 @@ BOOL onInit(HWND page, role_record *record) {
         ids[n++] = id;
     createObjectDialogTabJumpList(page, ids, n);
     resumeTitleMark(page, mark);
-    SetFocus(combo);
-    SetPropW(page, L"focusControl", combo);
+    // A focused empty list shows nothing but its selection bar: without references the
+    // designation takes the focus.
+    HWND focus = SendMessageW(combo, CB_GETCOUNT, 0, 0) > 0 ? combo : GetDlgItem(page, ID_DESIGNATION);
+    SetFocus(focus);
+    SetPropW(page, L"focusControl", focus);
     return FALSE;
 }
 
@@ -291,7 +301,7 @@ void onPaint(HWND page) {
     HDC dc = BeginPaint(page, &ps);
     paintText(dc, 10, 15, translate("Beteckning"));
     paintText(dc, 10, 55, translate("Sammanfattning"));
-    paintText(dc, 10, 255, translate("Referenser"));
+    paintText(dc, 10, 255 + extraHeight(page), translate("Referenser"));
     Q9Obj *copy = tabbedCopy(windowOf(page));
     if (copy && copy->id == BORDER_Q9) paintText(dc, KIND_X, 156, translate("Versionsnummer"));
     if (role_record *r = infoOf(page)) {

@@ -533,7 +533,9 @@ int autoSizeColumns(HWND list, const Q9List *settings, const ColumnTexts *texts)
     int n = columnCount(list);
     if (n == 0) return 1;
     int width = storedWidth(settingOf(settings, headerText(list, 0)));
-    HIMAGELIST images = (HIMAGELIST)SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0);
+    // The list windows' sort images stand on the header; a list with row images has them there too.
+    HWND header = (HWND)SendMessageW(list, LVM_GETHEADER, 0, 0);
+    HIMAGELIST images = header ? (HIMAGELIST)SendMessageW(header, HDM_GETIMAGELIST, 0, 0) : nullptr;
     if (width < 0 && images) {
         // The sort image sits in the first column's header: its width is counted in.
         width = stringWidth(list, headerText(list, 0));
@@ -550,12 +552,7 @@ int autoSizeColumns(HWND list, const Q9List *settings, const ColumnTexts *texts)
             }
         }
         int icon = 0, iconHeight = 0;
-        RECT r{};
-        r.left = LVIR_ICON;
-        if (items > 0 && SendMessageW(list, LVM_GETITEMRECT, 0, (LPARAM)&r))
-            icon = r.right - r.left;
-        else
-            ImageList_GetIconSize(images, &icon, &iconHeight);
+        ImageList_GetIconSize(images, &icon, &iconHeight);
         width += 3 * icon;
         const int least = headerFitWidth(list, 0);
         if (width < least) width = least;

@@ -198,8 +198,9 @@ void createAttributePanel(HWND window, HINSTANCE instance, const char *title, Q9
             if (HWND f = GetDlgItem(window, id)) subclassEdit(f);
 }
 
+// A smaller page shifts and narrows the panel; a taller one gives the list the height.
 void fitAttributePanel(HWND window, int width, int height) {
-    const int dx = width < 475 ? width - 475 : 0, dy = height < 465 ? height - 465 : 0;
+    const int dx = width < 475 ? width - 475 : 0, dy = height - 465;
     if (!dx && !dy) return;
     SetPropW(window, kShiftX, (HANDLE)(INT_PTR)dx);
     SetPropW(window, kShiftY, (HANDLE)(INT_PTR)dy);
@@ -223,7 +224,16 @@ void fitAttributePanel(HWND window, int width, int height) {
     }
 }
 
-void closeAttributePanel(HWND window) { SetPropW(window, kClosedProp, (HANDLE)1); }
+// A closed panel is a display: its fields are read-only rather than disabled, so their text is
+// drawn black and can be copied.
+void closeAttributePanel(HWND window) {
+    SetPropW(window, kClosedProp, (HANDLE)1);
+    for (int id : kFields)
+        if (HWND f = GetDlgItem(window, id)) {
+            SendMessageW(f, EM_SETREADONLY, TRUE, 0);
+            EnableWindow(f, TRUE);
+        }
+}
 
 void forgetAttributePanel(HWND window) {
     for (const wchar_t *name : {kShortProp, kClosedProp, kShiftX, kShiftY}) RemovePropW(window, name);

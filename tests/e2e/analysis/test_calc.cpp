@@ -259,6 +259,26 @@ TEST(CalcWindow, KalkylStaysGreyWhenAListWindowClosesBesideIt) {
     e2e::closeProgram(r);
 }
 
+// The step lines are painted where no control of the page stands.
+TEST(CalcWindow, NoControlOfAPageStandsOverItsStepLines) {
+    Session r = start(L"calc-steps", kChain);
+    ASSERT_TRUE(r.q9 && r.diagram);
+    r.q9->postCommand(r.main, kCalc);
+    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    ASSERT_TRUE(calc);
+    for (int page = 0; page < 5; ++page) {
+        selectTab(calc, page);
+        ASSERT_TRUE(waitPage(calc, page));
+        e2e::foreground(calc);
+        EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+        const std::vector<int> over = e2e::controlsOverPainting(currentPage(calc));
+        EXPECT_TRUE(over.empty()) << "page " << page << ": control " << over.front() << " over a painted line";
+    }
+    PostMessageW(calc, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitGone(calc));
+    e2e::closeProgram(r);
+}
+
 TEST(CalcWindow, CtrlTabGoesRoundThePages) {
     Session r = start(L"calc-tabs", kChain);
     ASSERT_TRUE(r.q9 && r.diagram);

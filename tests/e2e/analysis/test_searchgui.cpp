@@ -576,6 +576,9 @@ TEST(SearchWindow, HeaderClicksDraggedWidthsAndDraggedColumns) {
         EXPECT_EQ(e2e::comboItems(l.item(COMMAND)).front(), k.line);
         const wchar_t *names[3] = {L"NAMN", L"TYP", L"BETECKNING"};
         for (int i = 0; i < 3; ++i) EXPECT_EQ(columnNamed(*r.q9, l, names[i]).image, k.images[i]) << e2e::utf8(k.line) << " " << i;
+        // The header draws the marks; the rows have no image list to draw one from.
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(e2e::headerSortImage(*r.q9, l.item(LIST), i), k.images[i]) << e2e::utf8(k.line) << " " << i;
+        EXPECT_EQ(SendMessageW(l.item(LIST), LVM_GETIMAGELIST, LVSIL_SMALL, 0), 0);
     }
     Strings designations = column(*r.q9, l, L"BETECKNING");
     EXPECT_TRUE(std::is_sorted(designations.rbegin(), designations.rend()));

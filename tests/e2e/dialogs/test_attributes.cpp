@@ -184,6 +184,7 @@ TEST(Attributes, ThePagesOfAProcessShowItsFormulasComputed) {
     EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
     HWND list = pageControl(dialog, WC_LISTVIEWW, 200);
     ASSERT_TRUE(list);
+    EXPECT_EQ(e2e::focusOf(*r.q9, dialog), list) << "a read-only name field is no place for the focus";
     struct Row {
         const wchar_t *column, *value, *comment;
     } expected[] = {
@@ -217,7 +218,14 @@ TEST(Attributes, ThePagesOfAProcessShowItsFormulasComputed) {
         return std::wcscmp(name, L"Tid") == 0;
     });
     EXPECT_STREQ(name, L"Tid");
-    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 221)));
+    // Read-only, so the row's texts are drawn black.
+    for (int id : {211, 221, 231, 241, 251}) {
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, id))) << id;
+        EXPECT_TRUE(GetWindowLongW(GetDlgItem(page, id), GWL_STYLE) & ES_READONLY) << id;
+    }
+    e2e::paintNow(dialog);
+    EXPECT_TRUE(e2e::waitFor([&] { return e2e::pixelsOfColour(GetDlgItem(page, 211), RGB(0, 0, 0)) > 0; }, 5000))
+        << "the column's name is not drawn black";
     // When the window goes its diagram computes its formulas anew: the division speaks again.
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(r.q9->waitBox(box, 5000));

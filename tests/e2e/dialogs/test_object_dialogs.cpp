@@ -70,6 +70,37 @@ void key(WORD vk, bool down) {
 
 Box answerBox(Session &r, int id) { return e2e::answerBox(*r.q9, id); }
 
+// The pairs of the window's child controls that overlap, and the controls that reach into the
+// etched frame of the layer group (which only its label and boxes may), as text.
+std::string overlapsOf(HWND d) {
+    const RECT group{536, 273, 686, 418};
+    struct Control {
+        int id;
+        RECT r;
+    };
+    std::vector<Control> controls;
+    for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c)) continue;
+        RECT r{};
+        GetWindowRect(c, &r);
+        MapWindowPoints(nullptr, d, reinterpret_cast<POINT *>(&r), 2);
+        controls.push_back({GetDlgCtrlID(c), r});
+    }
+    std::string out;
+    RECT both{};
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const Control &a = controls[i];
+        const bool inGroup = a.id >= 42101 && a.id <= 42109;
+        if (IntersectRect(&both, &a.r, &group) && !inGroup) out += std::to_string(a.id) + " in the layer group; ";
+        if (inGroup && !(a.r.left > group.left && a.r.top > group.top && a.r.right < group.right && a.r.bottom < group.bottom))
+            out += std::to_string(a.id) + " outside the layer group; ";
+        for (std::size_t j = i + 1; j < controls.size(); ++j)
+            if (IntersectRect(&both, &a.r, &controls[j].r))
+                out += std::to_string(a.id) + " over " + std::to_string(controls[j].id) + "; ";
+    }
+    return out;
+}
+
 struct KindCase {
     const wchar_t *noun;
     int x, y;
@@ -112,6 +143,7 @@ TEST(SimpleDialogs, EachKindOpensItsWindowWithItsFieldsAndLocksTheDiagram) {
         GetWindowRect(GetDlgItem(d, 42108), &box);
         MapWindowPoints(nullptr, d, reinterpret_cast<POINT *>(&box), 2);
         EXPECT_TRUE(box.right <= client.right && box.bottom <= client.bottom) << "all eight boxes show";
+        EXPECT_EQ(overlapsOf(d), "") << "every control stands apart, the picture part below the layer group";
         EXPECT_FALSE(checked(GetDlgItem(d, 42102)));
         EXPECT_EQ(GetDlgItem(d, 42005) != nullptr, k.picture);
         EXPECT_EQ(GetDlgItem(d, 42003) != nullptr, k.picture);

@@ -99,9 +99,19 @@ std::vector<std::pair<int, std::wstring>> countLines(int total, int products, in
             {195, L"\tvar av artiklar:\t\t" + number(articles)}};
 }
 
+// Whole, right of the tree at (265, 155) where the page is wide enough for them, else at the
+// left below the tree, three lines above the buttons.
 bool showsCounts(HWND dialog, HWND page, int total, int products, int articles) {
+    RECT tree{}, buttons{};
+    GetWindowRect(GetDlgItem(page, TREE), &tree);
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT *>(&tree), 2);
+    GetWindowRect(GetDlgItem(page, ADD), &buttons);
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT *>(&buttons), 2);
+    // Below the tree they take the room between it and the buttons.
+    const bool beside = tree.bottom > buttons.top - 60;
+    const int x = beside ? 265 : 20, dy = beside ? 0 : buttons.top - 10 - 60 - 155;
     for (const auto &line : countLines(total, products, articles))
-        if (!e2e::paintsText(dialog, page, 265, line.first, line.second)) return false;
+        if (!e2e::paintsText(dialog, page, x, line.first + dy, line.second)) return false;
     return true;
 }
 

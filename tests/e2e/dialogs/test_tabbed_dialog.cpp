@@ -9,6 +9,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -118,8 +119,14 @@ TEST(TabbedDialog, EachKindOpensItsTabsClosedFieldsAndGoesWithoutAQuestion) {
         for (int i = 0; i < tabCount(d); ++i) EXPECT_EQ(e2e::tabText(*r.q9, tabOf(d), i), k.tabs[i]) << i;
         HWND page = e2e::shownPage(d);
         ASSERT_TRUE(page);
-        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 210)));
-        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 220)));
+        // Read-only, not disabled: the text is drawn black.
+        for (int id : {210, 220}) {
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, id))) << id;
+            EXPECT_TRUE(GetWindowLongW(GetDlgItem(page, id), GWL_STYLE) & ES_READONLY) << id;
+        }
+        e2e::paintNow(d);
+        EXPECT_TRUE(e2e::waitFor([&] { return e2e::pixelsOfColour(GetDlgItem(page, 210), RGB(0, 0, 0)) > 0; }, 5000))
+            << "the designation is not drawn black";
         for (int id : k.ticked) {
             EXPECT_TRUE(checked(GetDlgItem(page, id))) << id;
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, id))) << id;
@@ -326,9 +333,11 @@ TEST(TabbedDialog, TheWindowFitsTheWorkAreaAndTheKeysMoveThroughPagesAndControls
         SendInput((UINT)in.size(), in.data(), sizeof(INPUT));
     };
     auto focusId = [&]() { return GetDlgCtrlID(e2e::focusOf(*r.q9, d)); };
-    // TAB skips the closed controls: the list, the two texts that may open, OK, Avbryt, around.
-    ASSERT_EQ(focusId(), 400);
-    for (int want : {500, 501, IDOK, IDCANCEL, 400}) {
+    // Without references the focus starts in the designation, not on an empty list. TAB skips
+    // the closed controls: the two read-only fields, the list, the two texts that may open, OK,
+    // Avbryt, around.
+    ASSERT_EQ(focusId(), 210);
+    for (int want : {220, 400, 500, 501, IDOK, IDCANCEL, 210}) {
         press({}, VK_TAB);
         EXPECT_TRUE(e2e::waitFor([&] { return focusId() == want; }, 5000)) << want << ", not " << focusId();
     }
@@ -396,9 +405,9 @@ TEST(TabbedDialog, TheProgramHoldsThePageTemplatesTheMissingPictureAndTheHelpPag
     }
 }
 
-// The window is three quarters of the diagram's drawing area (its screen-sized back buffer) high,
-// at least as wide, centred below the main window's toolbar, and every control of every page
-// lies inside it.
+// The window is three quarters of the diagram's drawing area (its screen-sized back buffer) high
+// and wide, centred below the main window's toolbar, and every control of every page lies inside
+// it, clear of the others.
 TEST(TabbedDialog, TheWindowIsThreeQuartersOfTheScreenAndLeavesTheMenuFree) {
     Session r = start(L"tabbedsize");
     ASSERT_TRUE(r.diagram && r.bar);
@@ -410,8 +419,7 @@ TEST(TabbedDialog, TheWindowIsThreeQuartersOfTheScreenAndLeavesTheMenuFree) {
     RECT w{}, client{};
     GetWindowRect(d, &w);
     EXPECT_EQ(w.bottom - w.top, screenH * 3 / 4);
-    EXPECT_GE(w.right - w.left, screenW * 3 / 4);
-    EXPECT_LT(w.right - w.left, screenW) << "not the whole screen";
+    EXPECT_EQ(w.right - w.left, screenW * 3 / 4);
     GetClientRect(r.main, &client);
     MapWindowPoints(r.main, nullptr, reinterpret_cast<POINT *>(&client), 2);
     EXPECT_GE(w.top, client.top) << "over the main window's menu";
@@ -423,13 +431,28 @@ TEST(TabbedDialog, TheWindowIsThreeQuartersOfTheScreenAndLeavesTheMenuFree) {
         GetClientRect(d, &client);
         MapWindowPoints(d, nullptr, reinterpret_cast<POINT *>(&client), 2);
         EXPECT_TRUE(inner.left >= client.left && inner.right <= client.right && inner.bottom <= client.bottom) << i;
+        std::vector<std::pair<int, RECT>> shown;
         for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
             if (!IsWindowVisible(c)) continue;
             RECT cr{};
             GetWindowRect(c, &cr);
             EXPECT_TRUE(cr.left >= inner.left && cr.top >= inner.top && cr.right <= inner.right && cr.bottom <= inner.bottom)
                 << "page " << i << " control " << GetDlgCtrlID(c);
+            shown.push_back({GetDlgCtrlID(c), cr});
         }
+        // The pages with a list or a long text give it the height: nothing empty below.
+        if (i == 0 || i == 1 || i == 6) {
+            LONG lowest = inner.top;
+            for (const auto &c : shown) lowest = std::max(lowest, c.second.bottom);
+            EXPECT_LT(inner.bottom - lowest, 30) << "page " << i << " leaves its foot empty";
+        }
+        const std::vector<int> over = e2e::controlsOverPainting(page);
+        EXPECT_TRUE(over.empty()) << "page " << i << ": control " << over.front() << " over a painted text";
+        RECT both{};
+        for (std::size_t a = 0; a < shown.size(); ++a)
+            for (std::size_t b = a + 1; b < shown.size(); ++b)
+                EXPECT_FALSE(IntersectRect(&both, &shown[a].second, &shown[b].second))
+                    << "page " << i << ": control " << shown[a].first << " over " << shown[b].first;
     }
     PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(e2e::waitGone(d));

@@ -350,6 +350,7 @@ TEST(TabbedPages, ReferencesOpenThroughTheShellAndShowTheirSummary) {
     SendMessageTimeoutW(combo, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 3000, &items);
     EXPECT_EQ(items, 1u) << "a reference without a caption gets no item";
     EXPECT_EQ(Q9::title(combo), L"Rutin");
+    EXPECT_EQ(e2e::focusOf(*r.q9, d), combo) << "a list with references takes the focus";
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 504)));
     // The summary lines of the chosen reference in a popup while the list is down.
     SendMessageTimeoutW(combo, CB_SHOWDROPDOWN, TRUE, 0, SMTO_ABORTIFHUNG, 3000, nullptr);
@@ -395,7 +396,15 @@ TEST(TabbedPages, PersonsPathsAndStatusWordsShowAsTheyStandAndOkChangesNothing) 
     EXPECT_EQ(Q9::title(GetDlgItem(page, 100)), L"Anna Berg");
     EXPECT_EQ(Q9::title(GetDlgItem(page, 150)), L"Logistik");
     EXPECT_EQ(Q9::title(GetDlgItem(page, 110)), L"");
-    for (int id : {100, 110, 150, 120, 130, 140, 160, 170, 180, 190, 800}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, id))) << id;
+    // The fields are read-only, so they show their text black; the mail button stays closed.
+    for (int id : {100, 110, 150, 120, 130, 140, 160, 170, 180, 190}) {
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, id))) << id;
+        EXPECT_TRUE(GetWindowLongW(GetDlgItem(page, id), GWL_STYLE) & ES_READONLY) << id;
+    }
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 800)));
+    e2e::paintNow(d);
+    EXPECT_TRUE(e2e::waitFor([&] { return e2e::pixelsOfColour(GetDlgItem(page, 100), RGB(0, 0, 0)) > 0; }, 5000))
+        << "the name is not drawn black";
     PostMessageW(d, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(e2e::waitGone(d));
 
@@ -407,7 +416,10 @@ TEST(TabbedPages, PersonsPathsAndStatusWordsShowAsTheyStandAndOkChangesNothing) 
     EXPECT_EQ(Q9::title(GetDlgItem(page, 100)), L"Erik Lund");
     page = e2e::showTabPage(d, 5);
     const wchar_t *paths[4] = {L"a.bmp", L"b.bmp", L"", L""};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(Q9::title(GetDlgItem(page, 600 + 10 * i)), paths[i]) << i;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Q9::title(GetDlgItem(page, 600 + 10 * i)), paths[i]) << i;
+        EXPECT_TRUE(GetWindowLongW(GetDlgItem(page, 600 + 10 * i), GWL_STYLE) & ES_READONLY) << i;
+    }
     for (int n = 1; n <= 8; ++n) {
         EXPECT_EQ(checked(GetDlgItem(page, 310 + n)), n == 1 || n == 5) << n;
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 310 + n))) << n;

@@ -24,6 +24,7 @@
 #include "list/alloc.h"
 #include "win/frame/mainwnd.h"
 #include "win/dialogs/tab_pages.h"
+#include "win/items/product_tree.h"
 #include "win/frame/menu_window_hndlr.h"
 #include "model/draw_iface.h"
 #include "model/env.h"
@@ -154,9 +155,8 @@ TEST_F(TabbedWindow, ADrawingAreaOf1001By601GivesAWindowOf750By450WithEveryContr
         ASSERT_TRUE(d);
         RECT w{};
         GetWindowRect(d, &w);
-        // Three quarters, unless the font makes the content page's counts wider than its tab.
-        const int needed = contentPageWidthNeeded();
-        EXPECT_EQ(w.right - w.left, std::max(750, tabbedDialogMinimumWidth()));
+        // Three quarters; each page is laid out to fit inside it.
+        EXPECT_EQ(w.right - w.left, 750);
         EXPECT_EQ(w.bottom - w.top, 450);
         expectInside(d, "window");
         HWND tab = static_cast<HWND>(GetPropW(d, L"tabwnd"));
@@ -171,7 +171,17 @@ TEST_F(TabbedWindow, ADrawingAreaOf1001By601GivesAWindowOf750By450WithEveryContr
             RECT shown{};
             GetClientRect(page, &shown);
             if (i == 6) {
-                EXPECT_GE(shown.right, needed) << "the content page's counts are cut";
+                // The painted counts stand inside the page, clear of the tree and the buttons.
+                RECT button{}, tree{}, both{};
+                GetWindowRect(GetDlgItem(page, PRODUCT_TREE_ADD), &button);
+                MapWindowPoints(nullptr, page, reinterpret_cast<POINT *>(&button), 2);
+                GetWindowRect(GetDlgItem(page, PRODUCT_TREE_VIEW), &tree);
+                MapWindowPoints(nullptr, page, reinterpret_cast<POINT *>(&tree), 2);
+                const RECT counts = contentCountsRect(shown.right, button.top);
+                EXPECT_TRUE(counts.left >= 0 && counts.top >= 0 && counts.right <= shown.right && counts.bottom <= shown.bottom)
+                    << "the content page's counts are cut";
+                EXPECT_FALSE(IntersectRect(&both, &counts, &tree)) << "the counts lie over the tree";
+                EXPECT_FALSE(IntersectRect(&both, &counts, &button)) << "the counts lie over the buttons";
             }
         }
         SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
@@ -199,8 +209,7 @@ TEST_F(TabbedWindow, AnObjectWithoutADiagramWindowGets800By600) {
     GetWindowRect(d, &w);
     RECT area{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    EXPECT_EQ(w.right - w.left,
-              std::min<LONG>(std::max(800, tabbedDialogMinimumWidth()), area.right - area.left));
+    EXPECT_EQ(w.right - w.left, std::min<LONG>(800, area.right - area.left));
     EXPECT_EQ(w.bottom - w.top, std::min<LONG>(600, area.bottom - area.top));
     EXPECT_TRUE(w.left >= area.left && w.top >= area.top && w.right <= area.right && w.bottom <= area.bottom)
         << "fitted into the work area, so OK and Avbryt can be reached";
