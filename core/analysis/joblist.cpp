@@ -99,9 +99,13 @@ int helpInWindow(char *line, macro_client *client, SearchContext *context) {
         if (context->record) view().openCommandsHelp(context->record);
         return 0;
     }
-    // The program named in the settings shows the page; its name and page are arguments of
-    // "exec", which quotes what it starts.
-    appendCommandf(client, "exec %s %s", g_view.helpSetting(0), g_view.helpSetting(1));
+    // The program named in the settings shows the page. The page is a path (the program
+    // folder's may hold blanks): it goes to the program as one argument.
+    const char *page = g_view.helpSetting(1);
+    if (std::strchr(page, '"'))
+        appendCommandf(client, "exec %s %s", g_view.helpSetting(0), page);
+    else
+        appendCommandf(client, "exec %s \"%s\"", g_view.helpSetting(0), page);
     return 0;
 }
 

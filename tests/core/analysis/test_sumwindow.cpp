@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/joblist.h"
+#include "analysis/macro.h"
 #include "host.h"
 #include "list/los.h"
 #include "test_searchgui_fixture.h"
@@ -155,4 +156,38 @@ TEST_F(SumWindow, AWindowEndedDuringAHandlersBoxFreesEveryRowOnce) {
     }
 }
 
+} // namespace
+
+namespace {
+// The help program named in the settings gets the page as one argument, also from a folder
+// whose path holds blanks; a page the settings quote themselves stays as it is.
+const char *g_helpSettings[2];
+const char *helpSetting(int which) { return g_helpSettings[which]; }
+
+TEST(JobSumHelp, TheHelpProgramGetsThePageAsOneArgument) {
+    const struct {
+        const char *program, *page, *line;
+    } cases[] = {
+        {"rec", "C:\\Program Files\\Q9\\help\\Q9GuiDialogSearchCommands.html",
+         "exec rec \"C:\\Program Files\\Q9\\help\\Q9GuiDialogSearchCommands.html\""},
+        {"rec", "C:\\Q9\\help\\sida.html", "exec rec \"C:\\Q9\\help\\sida.html\""},
+        {"rec -x", "\"C:\\A B\\sida.html\"", "exec rec -x \"C:\\A B\\sida.html\""},
+    };
+    JobSumView view = defaultJobSumView();
+    view.helpSetting = helpSetting;
+    const JobSumView previous = setJobSumView(view);
+    for (const auto &c : cases) {
+        g_helpSettings[0] = c.program;
+        g_helpSettings[1] = c.page;
+        macro_client *client = newMacroClient();
+        ASSERT_TRUE(client);
+        char line[] = "hjälp";
+        SearchContext context{};
+        help_inJob(line, client, &context);
+        ASSERT_EQ(client->queue->count, 1u) << c.page;
+        EXPECT_STREQ((const char *)client->queue->elements[0], c.line);
+        freeMacroClient(client);
+    }
+    setJobSumView(previous);
+}
 } // namespace
