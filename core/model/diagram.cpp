@@ -260,6 +260,13 @@ int drawDiagram(Env *env, Q9Gdi pen, Q9Dc w, Q9Dc b) {
                 diagramCheck(message, sizeof message, env);
             }
         };
+        // The whole picture is drawn anew on an empty board: the border fills only the diagram's
+        // own rectangle and the margin only what lies beyond the drawing area, so the rest of a
+        // context would keep the picture of another zoom or view. One pixel beyond every edge,
+        // so the pen leaves no line.
+        const Q9Rect board{-1, -1, env->screenWidth + 1, env->screenHeight + 1};
+        for (Q9Dc dc : {w, b})
+            if (dc) d.drawRect(dc, env->pens[PEN_BACKGROUND], env->brushes[BRUSH_BACKGROUND], board);
         for (int32_t i = 0; i < 2 && i < n; ++i) one(env->objTab[i], pen);
         struct Pass {
             int kind;
