@@ -681,6 +681,33 @@ TEST(SearchWindow, TabAndShiftTabFollowTheOrderOfTheControls) {
     closeProgram(r, e2e::Answer::No, true);
 }
 
+// Ctrl+A in a field selects its whole text, the caret at the end; the main window's accelerator
+// of the same key ("Markera allt") does not take it from the field.
+TEST(SearchWindow, CtrlASelectsTheWholeTextOfEachField) {
+    Session r = start(L"sg_ctrla");
+    ListWindow l = openList(r);
+    ASSERT_TRUE(l.window);
+    for (int field : {COMMAND, VIEW}) {
+        foreground(l.window);
+        mouseClick(centre(l.edit(field)));
+        ASSERT_TRUE(e2e::waitFor([&] { return e2e::focusOf(*r.q9, l.window) == l.edit(field); })) << field;
+        SetWindowTextW(l.edit(field), L"hela texten");
+        SendMessageW(l.edit(field), EM_SETSEL, 4, 4);
+        e2e::keyStroke(VK_CONTROL, true);
+        e2e::keyStroke('A', true);
+        e2e::keyStroke('A', false);
+        e2e::keyStroke(VK_CONTROL, false);
+        wake(l.window);
+        const auto selection = [&] { return (DWORD)SendMessageW(l.edit(field), EM_GETSEL, 0, 0); };
+        EXPECT_TRUE(e2e::waitFor([&] { return selection() == MAKELONG(0, 11); }))
+            << field << ": selection " << LOWORD(selection()) << "-" << HIWORD(selection());
+        EXPECT_EQ(titleOf(l.edit(field)), L"hela texten") << field;
+        SetWindowTextW(l.edit(field), L"");
+    }
+    noBoxLeft(r);
+    closeProgram(r, e2e::Answer::No, true);
+}
+
 TEST(SearchWindow, F1OnEveryControlOpensItsTopic) {
     e2e::HtmlHandler handler;
     ASSERT_TRUE(handler.install());
