@@ -42,8 +42,8 @@ const Row kRows[TOOLBAR_ENTRIES] = {
 void enableButton(UINT id, bool on) { SendMessageW(g_toolbar, TB_ENABLEBUTTON, id, MAKELONG(on ? TRUE : FALSE, 0)); }
 
 // The status line shows a button's help while the pointer is over the toolbar: when it leaves,
-// the state path comes back. The tooltip's own pop does not come when a click ended the tip
-// before it showed.
+// the state path comes back. Neither the tip's pop nor the board's own moves (which need the
+// main window's focus) bring it back when a diagram window is the active one.
 LRESULT CALLBACK toolbarProc(HWND toolbar, UINT message, WPARAM wParam, LPARAM lParam) {
     const WNDPROC former = reinterpret_cast<WNDPROC>(GetPropW(toolbar, L"q9ToolbarProc"));
     if (!former) return DefWindowProcW(toolbar, message, wParam, lParam);
