@@ -688,21 +688,8 @@ TEST(SearchWindow, CtrlASelectsTheWholeTextOfEachField) {
     ListWindow l = openList(r);
     ASSERT_TRUE(l.window);
     for (int field : {COMMAND, VIEW}) {
-        foreground(l.window);
-        mouseClick(centre(l.edit(field)));
-        ASSERT_TRUE(e2e::waitFor([&] { return e2e::focusOf(*r.q9, l.window) == l.edit(field); })) << field;
-        SetWindowTextW(l.edit(field), L"hela texten");
-        SendMessageW(l.edit(field), EM_SETSEL, 4, 4);
-        e2e::keyStroke(VK_CONTROL, true);
-        e2e::keyStroke('A', true);
-        e2e::keyStroke('A', false);
-        e2e::keyStroke(VK_CONTROL, false);
-        wake(l.window);
-        const auto selection = [&] { return (DWORD)SendMessageW(l.edit(field), EM_GETSEL, 0, 0); };
-        EXPECT_TRUE(e2e::waitFor([&] { return selection() == MAKELONG(0, 11); }))
-            << field << ": selection " << LOWORD(selection()) << "-" << HIWORD(selection());
-        EXPECT_EQ(titleOf(l.edit(field)), L"hela texten") << field;
-        SetWindowTextW(l.edit(field), L"");
+        std::wstring shown;
+        EXPECT_TRUE(e2e::ctrlASelectsAll(*r.q9, l.window, l.edit(field), &shown)) << field << ": " << e2e::utf8(shown);
     }
     noBoxLeft(r);
     closeProgram(r, e2e::Answer::No, true);
