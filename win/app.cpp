@@ -181,6 +181,7 @@ HWND createMainWindow(HINSTANCE instance) {
 int WinMain_Q9(HINSTANCE instance, HINSTANCE, const char *files, int show) {
     HWND window = createMainWindow(instance);
     if (!window) return 0;
+    installEditSelectAll();
     findSessionFile();
     int depth = sm_depth();
     sm_push_tagged("WinMain_Q9", __LINE__, translate("Ritbordet"));
@@ -212,6 +213,7 @@ int WinMain_entry(HINSTANCE instance, HINSTANCE previous, const char *commandLin
     setClaTracking(0);
     std::vector<char> line(commandLine, commandLine + std::strlen(commandLine) + 1);
     const char *files = initOptionHandler(line.data());
+    fsmTraceFromOptions(); // from the first moment on, not only once a diagram opens
     setClaTracking(optionValue(OPTV_DEBUG));
     if (files) runOrForward(instance, previous, files, show);
     setClaTracking(0);

@@ -27,7 +27,8 @@ int fsmNextState = IDLE;
 int fsmDepth = 0;
 int fsmCallCount = 0;
 int fsmLastEvent = 0;
-int fsm_debug = 1;
+// Off until the options say otherwise: a developer trace only on the developer's asking.
+int fsm_debug = 0;
 int fsmNeverPending = 0;
 int fsmAutotest = 0;
 int fsmTestRunning = 0;
@@ -368,8 +369,10 @@ void fsm_set_row_action(int state, const FsmAction action[FSM_EVENTS]) {
     for (int i = 0; i < FSM_EVENTS; ++i) fsmTable[state][columnOfValue(i)].action = action[i];
 }
 
+void fsmTraceFromOptions() { fsm_debug = gOptions.fsm_debug.current ? 1 : 0; }
+
 void fsm_init() {
-    fsm_debug = gOptions.fsm_debug.current ? 1 : 0;
+    fsmTraceFromOptions();
     fsmAutotest = gOptions.autotest.current ? 1 : 0;
     for (int s = 0; s < FSM_STATES; ++s) fsmStateNames[s] = kStateNames[s];
     for (int e = 0; e <= FSM_EVENTS; ++e) fsmEventNames[e] = kEventNames[e];

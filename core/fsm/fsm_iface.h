@@ -28,8 +28,10 @@ int fsm_reset(int32_t *state);
 int fsm_get_state(const Env *env);
 // Builds the transition table (end of every diagram window's initiation).
 void fsm_init();
-// The machine's developer trace switch: on until a table build takes the option's value.
+// The machine's developer trace switch: on only with "-fsm debug".
 int fsmTraceSwitch();
+// Takes the switch from the options, as soon as they are read.
+void fsmTraceFromOptions();
 // Every help text the states can show ("idle" and "margin" for IDLE, "Line" for LINE ...), each
 // once, in a fixed order, NULL after the last: the text file <topic>.txt of the help folder.
 const char *fsmHelpTopicAt(int index);

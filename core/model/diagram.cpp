@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <initializer_list>
+#include <utility>
 
 #include "frame/childtable.h"
 #include "frame/options.h"
@@ -213,6 +214,37 @@ void drawObject(Q9Obj *o, Env *env, Q9Gdi pen, Q9Dc w, Q9Dc b) {
     }
 }
 
+namespace {
+// The whole picture is drawn anew on an empty board. The border fills only the diagram's own
+// rectangle and the margin only what lies beyond the drawing area, so the rest of a context
+// (a fitted diagram smaller than the window, a border smaller than the drawing area) would
+// keep the picture of another zoom or view: that rest is filled with the background first.
+// The board is the part of the back buffer the window can show (a larger window draws anew when
+// it grows); each strip reaches one pixel beyond it, so its pen leaves no line there.
+void clearOutsideBorder(Env *env, Q9Dc w, Q9Dc b) {
+    const Q9Rect window = windowScreenRect(env->hwnd);
+    const int64_t shownW = (int64_t)window.right - window.left, shownH = (int64_t)window.bottom - window.top;
+    const int32_t W = (int32_t)(shownW > 0 && shownW < env->screenWidth ? shownW : env->screenWidth) + 1;
+    const int32_t H = (int32_t)(shownH > 0 && shownH < env->screenHeight ? shownH : env->screenHeight) + 1;
+    Q9Rect r{W, H, W, H}; // no border: the whole board is outside it
+    if (const Border *border = env->border && env->border->id == BORDER_Q9 ? static_cast<const Border *>(env->border)
+                                                                            : nullptr) {
+        r = border->wRect;
+        if (r.left > r.right) std::swap(r.left, r.right);
+        if (r.top > r.bottom) std::swap(r.top, r.bottom);
+        r = Q9Rect{clampTo(r.left, -1, W), clampTo(r.top, -1, H), clampTo(r.right, -1, W), clampTo(r.bottom, -1, H)};
+    }
+    const Q9Rect strips[] = {{-1, -1, W, r.top}, {-1, r.bottom, W, H}, {-1, r.top, r.left, r.bottom},
+                             {r.right, r.top, W, r.bottom}};
+    const Q9ModelDraw &d = modelDraw();
+    for (const Q9Rect &s : strips) {
+        if (s.right - s.left < 2 || s.bottom - s.top < 2) continue; // nothing inside its outline
+        for (Q9Dc dc : {w, b})
+            if (dc) d.drawRect(dc, env->pens[PEN_BACKGROUND], env->brushes[BRUSH_BACKGROUND], s);
+    }
+}
+} // namespace
+
 int drawDiagram(Env *env, Q9Gdi pen, Q9Dc w, Q9Dc b) {
     if (!env) return 0;
     const Q9ModelDraw &d = modelDraw();
@@ -260,6 +292,7 @@ int drawDiagram(Env *env, Q9Gdi pen, Q9Dc w, Q9Dc b) {
                 diagramCheck(message, sizeof message, env);
             }
         };
+        clearOutsideBorder(env, w, b);
         for (int32_t i = 0; i < 2 && i < n; ++i) one(env->objTab[i], pen);
         struct Pass {
             int kind;

@@ -598,6 +598,33 @@ void keyStroke(WORD vk, bool down) {
     SendInput(1, &in, sizeof in);
 }
 
+bool ctrlASelectsAll(const q9drive::Q9 &q9, HWND top, HWND edit, std::wstring *shown) {
+    foreground(top);
+    RECT r{};
+    GetWindowRect(edit, &r);
+    mouseClick(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    if (!waitFor([&] { return focusOf(q9, top) == edit; })) {
+        if (shown) *shown = L"the field did not get the focus";
+        return false;
+    }
+    const std::wstring text = L"hela texten";
+    SendMessageW(edit, WM_SETTEXT, 0, (LPARAM)text.c_str());
+    SendMessageW(edit, EM_SETSEL, 4, 4);
+    keyStroke(VK_CONTROL, true);
+    keyStroke('A', true);
+    keyStroke('A', false);
+    keyStroke(VK_CONTROL, false);
+    wake(top);
+    const DWORD all = MAKELONG(0, text.size());
+    const auto selection = [&] { return (DWORD)SendMessageW(edit, EM_GETSEL, 0, 0); };
+    const bool selected = waitFor([&] { return selection() == all; }) && q9drive::Q9::title(edit) == text;
+    if (shown)
+        *shown = std::to_wstring(LOWORD(selection())) + L"-" + std::to_wstring(HIWORD(selection())) + L" of \"" +
+                 q9drive::Q9::title(edit) + L"\"";
+    SendMessageW(edit, WM_SETTEXT, 0, (LPARAM)L"");
+    return selected;
+}
+
 std::vector<std::wstring> treeViewLines(const q9drive::Q9 &q9, HWND tree) {
     std::vector<std::wstring> lines;
     for (const auto &i : treeItems(q9, tree)) lines.push_back(i.second);

@@ -177,6 +177,10 @@ void foreground(HWND w);
 void wake(HWND w);
 // A real click of the left button at a screen point.
 void mouseClick(POINT screen);
+// Whether Ctrl+A, struck for real in the edit field of the top-level window (brought to the
+// front and the field clicked), selects the field's whole text: the text is set first with the
+// caret inside it. What the selection became goes to *shown.
+bool ctrlASelectsAll(const q9drive::Q9 &q9, HWND top, HWND edit, std::wstring *shown = nullptr);
 // Every item of a tree view, depth first, two blanks before the text for each level.
 std::vector<std::wstring> treeViewLines(const q9drive::Q9 &q9, HWND tree);
 // The first item whose text is the given one, depth first; NULL when none is.

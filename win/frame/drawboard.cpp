@@ -63,6 +63,10 @@ void setStatusBar(HWND bar) {
     }
 }
 
+void paintStatusBarNow() {
+    if (g_statusBar) UpdateWindow(g_statusBar);
+}
+
 StatusPaintHold::StatusPaintHold() { ++g_paintHolds; }
 StatusPaintHold::~StatusPaintHold() { --g_paintHolds; }
 

@@ -12,6 +12,9 @@ struct StatusPaintHold {
     StatusPaintHold(const StatusPaintHold &) = delete;
     StatusPaintHold &operator=(const StatusPaintHold &) = delete;
 };
+// Paints what the bar waits to paint, now, even while texts are held: for a text that must be
+// seen before a long stretch without messages (the read of a diagram file).
+void paintStatusBarNow();
 // Puts the Win32 status bar behind the core's status-line layer and lock mark.
 void installStatusBarWriter();
 // The red mark in the sixth part (on = 1), or the bar's default background.

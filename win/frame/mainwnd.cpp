@@ -98,6 +98,20 @@ void showRightButtonMenu(HWND window) {
     TrackPopupMenu(popup, TPM_RIGHTBUTTON, p.x, p.y, 0, window, nullptr);
 }
 
+// A click on a toolbar button (not in its article list, which takes typing) works on the active
+// diagram and leaves it the active window with the focus, so the pointer over it goes on
+// emphasising and naming objects.
+bool toolbarClickLeavesDiagramActive(HWND window) {
+    HWND toolbar = getToolbar();
+    HWND child = (HWND)getCurrentChild();
+    if (!toolbar || !child || GetActiveWindow() != child || IsIconic(child) || !IsWindowVisible(child)) return false;
+    const DWORD at = GetMessagePos();
+    const POINT p{(short)LOWORD(at), (short)HIWORD(at)};
+    HWND hit = WindowFromPoint(p);
+    if (hit != toolbar && !(hit && GetParent(hit) == toolbar && hit == (HWND)GetPropW(toolbar, L"tracebtn"))) return false;
+    return GetAncestor(toolbar, GA_ROOT) == window;
+}
+
 // ---- tooltips ---------------------------------------------------------------------------------
 void wm_notify(HWND, LPARAM lParam) {
     NMHDR *header = reinterpret_cast<NMHDR *>(lParam);
@@ -873,6 +887,9 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_COPYDATA: return frameOutput().copyData(window, wParam, lParam);
     case WM_NOTIFY: wm_notify(window, lParam); return 0;
+    case WM_MOUSEACTIVATE:
+        if (toolbarClickLeavesDiagramActive(window)) return MA_NOACTIVATE;
+        break;
     case WM_HELP: main_window_wm_help(window, reinterpret_cast<HELPINFO *>(lParam)); return 0;
     case WM_KEYDOWN:
         if (wParam == VK_SPACE && isCursorOnTitleBar(window))

@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 
+#include "frame/statusline.h"
 #include "win/resource.h"
 #include "win/frame/win_utility.h"
 
@@ -40,11 +41,36 @@ const Row kRows[TOOLBAR_ENTRIES] = {
 
 void enableButton(UINT id, bool on) { SendMessageW(g_toolbar, TB_ENABLEBUTTON, id, MAKELONG(on ? TRUE : FALSE, 0)); }
 
+// The status line shows a button's help while the pointer is over the toolbar: when it leaves,
+// the state path comes back. Neither the tip's pop nor the board's own moves (which need the
+// main window's focus) bring it back when a diagram window is the active one.
+LRESULT CALLBACK toolbarProc(HWND toolbar, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WNDPROC former = reinterpret_cast<WNDPROC>(GetPropW(toolbar, L"q9ToolbarProc"));
+    if (!former) return DefWindowProcW(toolbar, message, wParam, lParam);
+    if (message == WM_MOUSEMOVE) {
+        TRACKMOUSEEVENT leave{sizeof leave, TME_LEAVE, toolbar, 0};
+        TrackMouseEvent(&leave);
+    }
+    const LRESULT result = CallWindowProcW(former, toolbar, message, wParam, lParam);
+    if (message == WM_MOUSELEAVE) trace_sm_and_send();
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(toolbar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(former));
+        RemovePropW(toolbar, L"q9ToolbarProc");
+    }
+    return result;
+}
+
 void create() {
     g_toolbar = CreateToolbarEx(g_parent, WS_CHILD | WS_VISIBLE | WS_BORDER | TBSTYLE_TOOLTIPS | TBSTYLE_WRAPABLE,
                                 ID_TOOLBAR, TOOLBAR_ENTRIES, g_instance, IDB_TOOLBAR, g_buttons, TOOLBAR_ENTRIES, 16,
                                 16, 16, 16, sizeof(TBBUTTON));
     if (!g_toolbar) return;
+    // The tips show whichever window is active: most of the time a diagram window is, not the
+    // main window that holds the toolbar.
+    if (HWND tips = (HWND)SendMessageW(g_toolbar, TB_GETTOOLTIPS, 0, 0))
+        SetWindowLongW(tips, GWL_STYLE, GetWindowLongW(tips, GWL_STYLE) | TTS_ALWAYSTIP);
+    SetPropW(g_toolbar, L"q9ToolbarProc", reinterpret_cast<HANDLE>(GetWindowLongPtrW(g_toolbar, GWLP_WNDPROC)));
+    SetWindowLongPtrW(g_toolbar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(toolbarProc));
     HWND combo = CreateWindowExW(0, L"COMBOBOX", L"",
                                  WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT | CBS_HASSTRINGS |
                                      CBS_DISABLENOSCROLL,

@@ -139,6 +139,31 @@ LRESULT CALLBACK editSubclassProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return g_lastResult = CallWindowProcW(previous, w, m, wp, lp);
 }
 
+namespace {
+HHOOK g_selectAllHook = nullptr;
+
+bool isEditField(HWND w) {
+    wchar_t cls[8] = L"";
+    return w && GetClassNameW(w, cls, 8) && lstrcmpiW(cls, L"Edit") == 0;
+}
+
+// Taken where the message is fetched: the main window's accelerator Ctrl+A ("Markera allt")
+// would otherwise take the key from every field.
+LRESULT CALLBACK selectAllHook(int code, WPARAM removing, LPARAM lParam) {
+    MSG *m = reinterpret_cast<MSG *>(lParam);
+    if (code == HC_ACTION && removing == PM_REMOVE && m && m->message == WM_KEYDOWN && m->wParam == 'A' &&
+        GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 && isEditField(m->hwnd)) {
+        SendMessageW(m->hwnd, EM_SETSEL, 0, -1);
+        m->message = WM_NULL;
+    }
+    return CallNextHookEx(g_selectAllHook, code, removing, lParam);
+}
+} // namespace
+
+void installEditSelectAll() {
+    if (!g_selectAllHook) g_selectAllHook = SetWindowsHookExW(WH_GETMESSAGE, selectAllHook, nullptr, GetCurrentThreadId());
+}
+
 void subclassEdit(HWND edit) {
     SetPropW(edit, L"originalProc", (HANDLE)GetWindowLongPtrW(edit, GWLP_WNDPROC));
     SetWindowLongPtrW(edit, GWLP_WNDPROC, (LONG_PTR)editSubclassProc);

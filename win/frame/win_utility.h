@@ -20,6 +20,9 @@ void drawTextBox(HDC dc, const RECT *rect, const strlist *lines, int lineHeight,
 LRESULT CALLBACK editSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Installs editSubclassProc in front of the edit control's procedure.
 void subclassEdit(HWND edit);
+// Ctrl+A selects the whole text of whichever edit field has it, in every message loop of the
+// thread (the main loop, the console's, those of dialogs and boxes), before any accelerator.
+void installEditSelectAll();
 int getWindowsPlatform();
 // Destroys a window of the program, first handing the activation to the window it belongs to,
 // which the system would otherwise leave to no window at all.

@@ -112,6 +112,8 @@ int ChildRead(HWND window, const char *path) {
     sm_push("-!-");
     sm_pushf_simple(translate("läser fil: %s"), path);
     trace_sm_and_send();
+    // Seen while the file is read, which on a slow or network folder takes a while.
+    paintStatusBarNow();
     const int result = readDiagramFile((Q9Window)window, env, path);
     if (result == READ_DONE && env->border) {
         const Border *b = static_cast<const Border *>(env->border);

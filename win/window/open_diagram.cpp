@@ -197,9 +197,11 @@ HWND createDiagramWindow(HWND owner, session_window *record, int newFlag, int mo
         if (h < 0) h = 0;
     }
     const HINSTANCE instance = programInstance();
+    // Clipping its children: the drawing and the copies of the back buffer go to the whole client
+    // area, and must leave the short-text window standing over it.
     HWND window = CreateWindowExW(0, L"DiagramWindow", toWide(fileNamePart(record->path)).c_str(),
-                                  WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL, x, y, w, h, owner, nullptr, instance,
-                                  nullptr);
+                                  WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN, x, y, w, h, owner,
+                                  nullptr, instance, nullptr);
     if (!window) {
         const DWORD error = GetLastError();
         if (error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY)

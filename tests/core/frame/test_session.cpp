@@ -218,7 +218,7 @@ TEST_F(Session, AQ9LineWithOnlyItsPathTakesTheDefaults) {
 
 TEST_F(Session, ZoomAndShowAreKeptInTheirRanges) {
     int saved = fsm_debug;
-    fsm_debug = 1; // on at start-up, before the first diagram window
+    fsm_debug = 1; // as -fsm debug sets it
     SessionPlacement p{};
     read("position 2 0 -1 -1 -1 -1 0 0 800 600\n"
          "q9 \"a.q9\" 1 0 0 100 100 0 0 0 0 50\n"

@@ -990,3 +990,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+// Ctrl+A in the field of a page of "Kalkyl" selects its whole text.
+TEST(CalcWindow, CtrlASelectsTheWholeTextOfThePagesField) {
+    Session r = start(L"calc-ctrla", kChain);
+    ASSERT_TRUE(r.q9 && r.diagram);
+    r.q9->postCommand(r.main, kCalc);
+    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    ASSERT_TRUE(calc);
+    selectTab(calc, 1); // Max: its aspect
+    ASSERT_TRUE(waitPage(calc, 1));
+    HWND edit = GetDlgItem(currentPage(calc), 30001);
+    ASSERT_TRUE(edit);
+    std::wstring shown;
+    EXPECT_TRUE(e2e::ctrlASelectsAll(*r.q9, calc, edit, &shown)) << e2e::utf8(shown);
+    PostMessageW(calc, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(e2e::waitGone(calc));
+    e2e::closeProgram(r);
+}

@@ -684,6 +684,20 @@ TEST(SearchWindow, TabAndShiftTabFollowTheOrderOfTheControls) {
     closeProgram(r, e2e::Answer::No, true);
 }
 
+// Ctrl+A in a field selects its whole text, the caret at the end; the main window's accelerator
+// of the same key ("Markera allt") does not take it from the field.
+TEST(SearchWindow, CtrlASelectsTheWholeTextOfEachField) {
+    Session r = start(L"sg_ctrla");
+    ListWindow l = openList(r);
+    ASSERT_TRUE(l.window);
+    for (int field : {COMMAND, VIEW}) {
+        std::wstring shown;
+        EXPECT_TRUE(e2e::ctrlASelectsAll(*r.q9, l.window, l.edit(field), &shown)) << field << ": " << e2e::utf8(shown);
+    }
+    noBoxLeft(r);
+    closeProgram(r, e2e::Answer::No, true);
+}
+
 TEST(SearchWindow, F1OnEveryControlOpensItsTopic) {
     e2e::HtmlHandler handler;
     ASSERT_TRUE(handler.install());

@@ -127,3 +127,20 @@ TEST(NoteDialog, EditingTheExampleNoteKeepsItsLinesAndDeletingRemovesIt) {
     EXPECT_EQ(notePixels(r, map), 0);
     e2e::closeProgram(r);
 }
+
+// Ctrl+A selects the whole text of the modal dialog's fields, the name's and the text's.
+TEST(NoteDialog, CtrlASelectsTheWholeTextOfEachField) {
+    e2e::SessionStart how;
+    how.tag = L"notectrla";
+    Session r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.diagram && r.bar);
+    HWND d = openNote(r);
+    ASSERT_TRUE(d);
+    for (int field : {1001, 1002}) {
+        std::wstring shown;
+        EXPECT_TRUE(e2e::ctrlASelectsAll(*r.q9, d, GetDlgItem(d, field), &shown)) << field << ": " << e2e::utf8(shown);
+    }
+    PostMessageW(d, WM_COMMAND, 1019, 0);
+    ASSERT_TRUE(e2e::waitGone(d));
+    e2e::closeProgram(r);
+}

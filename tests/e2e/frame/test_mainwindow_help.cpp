@@ -82,11 +82,13 @@ std::wstring htmlOpenCommand() {
 }
 
 // The program's box that there is no program for html pages. The registry reader's developer box
-// may come before it: the state machine's trace switch is on until the first diagram window.
-void expectNoProgramBox(q9drive::Q9 &q9, const std::string &road) {
+// (titled with the error code's name) comes before it only when the developer asked for the
+// state machine's trace with "-fsm debug".
+void expectNoProgramBox(q9drive::Q9 &q9, const std::string &road, bool trace = false) {
     q9drive::Box box;
     ASSERT_TRUE(q9.waitBox(box)) << road;
-    if (box.title == L"ERROR_FILE_NOT_FOUND") {
+    if (trace) {
+        EXPECT_EQ(box.title, L"ERROR_FILE_NOT_FOUND") << road;
         EXPECT_EQ(box.text.rfind(L"Kunde inte öppna nyckel för filtyp \".html\"\n", 0), 0u) << e2e::utf8(box.text);
         ASSERT_TRUE(q9.answer(box, IDOK)) << road;
         ASSERT_TRUE(q9.waitBox(box)) << road;
@@ -97,6 +99,22 @@ void expectNoProgramBox(q9drive::Q9 &q9, const std::string &road) {
 }
 
 } // namespace
+
+// Before any diagram is opened the contents of the help show only the program's own box; the
+// developer's box comes first with the state machine's trace asked for, from the start on.
+TEST(MainWindowHelpWithoutViewer, TheRegistryReadersBoxComesOnlyWithTheTraceSwitch) {
+    ASSERT_EQ(htmlOpenCommand(), L"") << "the test prefix has a program for html pages";
+    for (bool trace : {false, true}) {
+        q9drive::Q9::Options o;
+        o.arguments = trace ? L"-notod -fsm debug" : L"-notod";
+        e2e::DiagramSession r = e2e::startProgram(o);
+        ASSERT_TRUE(r.main);
+        r.q9->postCommand(r.main, 40170); // Hjälp > Innehållsförteckning
+        expectNoProgramBox(*r.q9, trace ? "with -fsm debug" : "without switches", trace);
+        EXPECT_TRUE(e2e::noBoxFor(*r.q9, 500));
+        e2e::closeProgram(r, e2e::Answer::FirstButton);
+    }
+}
 
 // With no program for html pages every help road of the menus shows the program's own box, never
 // the system's: the commands of the Help menu and of the drawing board's menu, and F1 on a menu

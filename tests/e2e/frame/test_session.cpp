@@ -249,7 +249,8 @@ TEST(Session, DiagramWindowsComeBackAndAreWrittenAsQ9Lines) {
         if (b.title == L"Error" && b.text == L"Height = 50") heightBox = true;
         if (b.text.find(L"saknas.q9\". Ett nytt tomt diagram skapas.") != std::wstring::npos) missingBox = true;
     }
-    EXPECT_TRUE(heightBox);
+    // The zoom out of range is a developer's box: only with -fsm debug.
+    EXPECT_FALSE(heightBox);
     EXPECT_TRUE(missingBox); // the missing diagram opens empty, after its message
     int windows = 0;
     HWND order_window = nullptr;

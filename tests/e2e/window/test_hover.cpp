@@ -217,3 +217,61 @@ TEST(Hover, AfterAFruitlessTextSearchTheDiagramHasTheFocusAndHoverWorksWithoutAC
     EXPECT_NE(picture(r.diagram, process), plain) << "not emphasised";
     closeProgram(r);
 }
+
+namespace {
+// The screen rectangle of the toolbar's button of the command, read through the program's memory.
+RECT toolbarButtonOnScreen(const Q9 &q9, HWND toolbar, int command) {
+    RECT r{};
+    HANDLE p = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, q9.pid());
+    if (!p) return r;
+    void *remote = VirtualAllocEx(p, nullptr, sizeof r, MEM_COMMIT, PAGE_READWRITE);
+    SIZE_T read = 0;
+    if (remote && SendMessageW(toolbar, TB_GETRECT, command, (LPARAM)remote))
+        ReadProcessMemory(p, remote, &r, sizeof r, &read);
+    if (remote) VirtualFreeEx(p, remote, 0, MEM_RELEASE);
+    CloseHandle(p);
+    MapWindowPoints(toolbar, nullptr, reinterpret_cast<POINT *>(&r), 2);
+    return r;
+}
+} // namespace
+
+// A click on a toolbar button leaves the diagram the active window with the focus: the pointer
+// back over a process names and emphasises it without a click on the diagram, and the button's
+// help text has left the status line with the pointer.
+TEST(Hover, AfterAToolbarClickHoverWorksAndTheButtonsHelpIsGone) {
+    Session r = start();
+    ASSERT_TRUE(r.diagram);
+    HWND toolbar = e2e::descendant(r.main, L"ToolbarWindow32");
+    ASSERT_TRUE(toolbar);
+    const RECT button = toolbarButtonOnScreen(*r.q9, toolbar, 40340); // zoom out
+    ASSERT_GT(button.right, button.left);
+    const POINT over{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    // The button's tip and its help on the status line, with the diagram the active window.
+    ASSERT_TRUE(e2e::pointerAt(toolbar, over));
+    const auto help = [&] { return r.q9->statusText(r.bar, 0).find(L"Verktygslisten") != std::wstring::npos; };
+    EXPECT_TRUE(e2e::waitFor(help)) << "no help for the button: " << e2e::utf8(r.q9->statusText(r.bar, 0));
+    e2e::mouseClick(over);
+    e2e::wake(r.main);
+    ASSERT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+    // Off the toolbar onto the main window's empty board: the help goes.
+    RECT d{};
+    GetWindowRect(r.diagram, &d);
+    const POINT beside{d.right + 20, (d.top + d.bottom) / 2};
+    ASSERT_EQ(WindowFromPoint(beside), r.main) << "no board beside the diagram";
+    ASSERT_TRUE(e2e::pointerAt(r.main, beside));
+    EXPECT_TRUE(e2e::waitFor([&] { return !help(); })) << e2e::utf8(r.q9->statusText(r.bar, 0));
+    EXPECT_EQ(GetForegroundWindow(), r.diagram) << "the click took the activation from the diagram";
+    EXPECT_EQ(e2e::focusOf(*r.q9, r.diagram), r.diagram) << "the click took the focus from the diagram";
+    Mapping m;
+    ASSERT_TRUE(mapping(r, &m));
+    const POINT ground = m.client(kGroundX, kGroundY), process = m.client(kProcessX, kProcessY);
+    ASSERT_TRUE(moveTo(r, ground.x, ground.y));
+    const unsigned long long plain = picture(r.diagram, process);
+    ASSERT_TRUE(moveTo(r, process.x, process.y));
+    EXPECT_TRUE(e2e::waitFor([&] { return lastNoun(r.q9->statusText(r.bar, 0)) == L"process"; }))
+        << e2e::utf8(r.q9->statusText(r.bar, 0));
+    EXPECT_NE(picture(r.diagram, process), plain) << "not emphasised";
+    EXPECT_EQ(r.q9->statusText(r.bar, 0).find(L"Verktygslisten"), std::wstring::npos)
+        << e2e::utf8(r.q9->statusText(r.bar, 0));
+    closeProgram(r);
+}
