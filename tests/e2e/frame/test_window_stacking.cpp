@@ -107,10 +107,13 @@ HWND diagramTitled(const Q9 &q9, const std::wstring &start) {
     return nullptr;
 }
 
-// A point of the diagram's client area that no other window covers, clicked.
-void clickDiagram(HWND diagram, POINT client) {
-    ClientToScreen(diagram, &client);
-    e2e::mouseClick(client);
+// The diagram's empty canvas near its upper right corner, which the windows over it leave free.
+void clickDiagram(HWND diagram) {
+    RECT c{};
+    GetClientRect(diagram, &c);
+    POINT p{c.right - 40, 40};
+    ClientToScreen(diagram, &p);
+    e2e::mouseClick(p);
 }
 
 Session startWith(const wchar_t *tag, std::initializer_list<const wchar_t *> examples) {
@@ -173,14 +176,24 @@ TEST(WindowStacking, OwnedWindowsStayDrawnAboveTheirOwners) {
          }},
         {"a list window closed while an object dialog is open",
          [](Session &r) {
+             // The event's property window, opened by a double click on it.
+             HWND note = nullptr;
+             EXPECT_TRUE(e2e::bringForward(*r.q9, r.diagram));
+             const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+             if (map.ok && e2e::pointAt(*r.q9, r.diagram, r.bar, map, 180, 150, L"händelse")) {
+                 const std::vector<HWND> dialogs = r.q9->windows();
+                 const POINT p = map.client(180, 150);
+                 r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
+                 r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x, p.y);
+                 note = e2e::waitNewWindow(*r.q9, L"#32770", dialogs);
+             }
+             EXPECT_TRUE(note) << map.ok << " " << e2e::utf8(r.q9->statusText(r.bar, 0));
+             std::vector<Spot> spots{diagramSpot(r.diagram, "Orderflode")};
+             if (note) spots.push_back(dialogSpot(note, "the object dialog"));
              const std::vector<HWND> before = r.q9->windows();
              r.q9->postCommand(r.main, kAttributeList);
              HWND list = e2e::waitNewWindow(*r.q9, L"SearchGUI", before);
              EXPECT_TRUE(list);
-             HWND note = e2e::openFirstNote(r);
-             EXPECT_TRUE(note);
-             std::vector<Spot> spots{diagramSpot(r.diagram, "Orderflode")};
-             if (note) spots.push_back(dialogSpot(note, "the object dialog"));
              if (list) {
                  PostMessageW(list, WM_CLOSE, 0, 0);
                  EXPECT_TRUE(e2e::waitGone(list));
@@ -189,8 +202,7 @@ TEST(WindowStacking, OwnedWindowsStayDrawnAboveTheirOwners) {
          },
          [](Session &r) {
              for (HWND w : r.q9->windows())
-                 if (Q9::className(w) == L"#32770" && IsWindowVisible(w) && GetDlgItem(w, 1002))
-                     PostMessageW(w, WM_COMMAND, IDCANCEL, 0);
+                 if (Q9::className(w) == L"#32770" && IsWindowVisible(w)) PostMessageW(w, WM_CLOSE, 0, 0);
          }},
         {"Kalkyl, then a click on its diagram",
          [](Session &r) {
@@ -200,7 +212,7 @@ TEST(WindowStacking, OwnedWindowsStayDrawnAboveTheirOwners) {
              EXPECT_TRUE(calc);
              if (!calc) return std::vector<Spot>{};
              std::vector<Spot> spots{dialogSpot(calc, "Kalkyl")};
-             clickDiagram(r.diagram, POINT{10, 10});
+             clickDiagram(r.diagram);
              return spots;
          },
          [](Session &r) {
@@ -216,7 +228,7 @@ TEST(WindowStacking, OwnedWindowsStayDrawnAboveTheirOwners) {
              if (!box.window) return std::vector<Spot>{};
              e2e::answered(box.window);
              std::vector<Spot> spots{dialogSpot(box.window, "the box")};
-             clickDiagram(r.diagram, POINT{10, 10});
+             clickDiagram(r.diagram);
              return spots;
          },
          [](Session &r) {
@@ -246,7 +258,7 @@ TEST(WindowStacking, TheCloseRefusedForABoxBringsThatBoxToTheFront) {
     q9drive::Box cancelled;
     ASSERT_TRUE(r.q9->waitBox(cancelled, 10000));
     // The diagram's window is disabled under the box: a click there still must not bury it.
-    clickDiagram(r.diagram, POINT{10, 10});
+    clickDiagram(r.diagram);
     r.q9->postCommand(r.main, kExit);
     q9drive::Box refusal;
     waitFor([&] {
@@ -263,7 +275,7 @@ TEST(WindowStacking, TheCloseRefusedForABoxBringsThatBoxToTheFront) {
     const Spot box = dialogSpot(cancelled.window, "the box");
     EXPECT_EQ(hidden({box}), "");
     // The box is drawn: its middle is not the diagram's background under it.
-    clickDiagram(r.diagram, POINT{10, 10});
+    clickDiagram(r.diagram);
     EXPECT_EQ(hiddenOnceSettled(r, {box}), "") << "the box went under its diagram again";
     r.q9->answer(cancelled, IDOK);
     e2e::closeProgram(r);
