@@ -810,8 +810,8 @@ LRESULT wm_close(HWND window, WPARAM wParam, LPARAM lParam) {
                     translate("Det går inte att stänga programmet när ett meddelande ligger på skärmen"));
         // The box the user must answer first comes to the front, wherever it stood.
         if (box && IsWindow(box)) {
-            SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
             SetForegroundWindow(box);
+            keepOwnedWindowsAbove();
         }
         return 0;
     }

@@ -204,7 +204,7 @@ TEST(WindowStacking, OwnedWindowsStayDrawnAboveTheirOwners) {
              for (HWND w : r.q9->windows())
                  if (Q9::className(w) == L"#32770" && IsWindowVisible(w)) PostMessageW(w, WM_CLOSE, 0, 0);
          }},
-        {"Kalkyl, then a click on its diagram",
+        {"Kalkyl, a click on it, then one on its diagram",
          [](Session &r) {
              const std::vector<HWND> before = r.q9->windows();
              r.q9->postCommand(r.main, kCalc);
@@ -212,6 +212,8 @@ TEST(WindowStacking, OwnedWindowsStayDrawnAboveTheirOwners) {
              EXPECT_TRUE(calc);
              if (!calc) return std::vector<Spot>{};
              std::vector<Spot> spots{dialogSpot(calc, "Kalkyl")};
+             // Kalkyl taken first, so the click goes to a diagram that is not the active window.
+             e2e::mouseClick(spots[0].at);
              clickDiagram(r.diagram);
              return spots;
          },
@@ -219,7 +221,7 @@ TEST(WindowStacking, OwnedWindowsStayDrawnAboveTheirOwners) {
              for (HWND w : r.q9->windows())
                  if (Q9::className(w) == L"CalcualtionDialogClass") PostMessageW(w, WM_CLOSE, 0, 0);
          }},
-        {"Importera, Avbryt, then a click on the diagram under the box",
+        {"Importera, Avbryt, a click on the box, then one on the diagram under it",
          [](Session &r) {
              r.q9->postCommand(r.main, kImport);
              EXPECT_TRUE(r.q9->fileDialog(L"Öppna", L"", false));
@@ -228,6 +230,7 @@ TEST(WindowStacking, OwnedWindowsStayDrawnAboveTheirOwners) {
              if (!box.window) return std::vector<Spot>{};
              e2e::answered(box.window);
              std::vector<Spot> spots{dialogSpot(box.window, "the box")};
+             e2e::mouseClick(spots[0].at);
              clickDiagram(r.diagram);
              return spots;
          },
@@ -273,7 +276,7 @@ TEST(WindowStacking, TheCloseRefusedForABoxBringsThatBoxToTheFront) {
     EXPECT_TRUE(waitFor([&] { return GetForegroundWindow() == cancelled.window; }, 5000));
     e2e::answered(cancelled.window);
     const Spot box = dialogSpot(cancelled.window, "the box");
-    EXPECT_EQ(hidden({box}), "");
+    EXPECT_EQ(hiddenOnceSettled(r, {box}), "");
     // The box is drawn: its middle is not the diagram's background under it.
     clickDiagram(r.diagram);
     EXPECT_EQ(hiddenOnceSettled(r, {box}), "") << "the box went under its diagram again";
