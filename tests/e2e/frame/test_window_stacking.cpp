@@ -260,6 +260,8 @@ TEST(WindowStacking, TheCloseRefusedForABoxBringsThatBoxToTheFront) {
     ASSERT_TRUE(r.q9->fileDialog(L"Öppna", L"", false));
     q9drive::Box cancelled;
     ASSERT_TRUE(r.q9->waitBox(cancelled, 10000));
+    e2e::answered(cancelled.window);
+    const Spot box = dialogSpot(cancelled.window, "the box");
     // The diagram's window is disabled under the box: a click there still must not bury it.
     clickDiagram(r.diagram);
     r.q9->postCommand(r.main, kExit);
@@ -274,10 +276,8 @@ TEST(WindowStacking, TheCloseRefusedForABoxBringsThatBoxToTheFront) {
     ASSERT_TRUE(refusal.window);
     ASSERT_TRUE(r.q9->answer(refusal, IDOK));
     EXPECT_TRUE(waitFor([&] { return GetForegroundWindow() == cancelled.window; }, 5000));
-    e2e::answered(cancelled.window);
-    const Spot box = dialogSpot(cancelled.window, "the box");
     EXPECT_EQ(hiddenOnceSettled(r, {box}), "");
-    // The box is drawn: its middle is not the diagram's background under it.
+    // A further click on the diagram leaves it in front.
     clickDiagram(r.diagram);
     EXPECT_EQ(hiddenOnceSettled(r, {box}), "") << "the box went under its diagram again";
     r.q9->answer(cancelled, IDOK);
