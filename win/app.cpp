@@ -152,6 +152,7 @@ void auditChildrenAtExit() {
 }
 
 HWND createMainWindow(HINSTANCE instance) {
+    watchWindowStacking();
     setMainTitle("");
     registerMainClass(instance);
     MyChildRegisterClass(instance);

@@ -639,8 +639,8 @@ HWND createSearchGUI(HWND diagram, HINSTANCE instance, const Q9List *rows, const
         }
     }
     setListFont(getAppFont(2));
-    // The first list takes the cascade place after the diagrams; later ones open where the last was.
-    const RECT place = cascadedRect(getNumberOfChildren(), 0, 0);
+    // The first place of the cascade no window holds.
+    const RECT place = cascadedRect(firstFreeCascadePlace(), 0, 0);
     HWND window = CreateWindowExW(0, kClass, toWide(translate("Sök i")).c_str(),
                                   WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, place.left, place.top,
                                   place.right - place.left, place.bottom - place.top, getMainWindow(), nullptr,

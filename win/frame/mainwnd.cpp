@@ -44,6 +44,7 @@
 #include "frame/tips.h"
 #include "win/frame/toolbar.h"
 #include "win/frame/win_utility.h"
+#include "win/frame/host_win.h"
 #include "window/window_iface.h"
 #include "win/frame/wm_command.h"
 #include "win/wtext.h"
@@ -226,25 +227,7 @@ void wm_size(HWND, WPARAM kind) {
 }
 
 // ---- timer, mouse, drops ----------------------------------------------------------------------
-// Owned windows stay above this one (see keepOwnedWindowsAbove): put back at once on activation
-// and a few times more while the activation settles, since this Wine may raise the window again
-// after its activation messages.
-enum { RESTACK_TIMER_ID = MAIN_TIMER_ID + 1, RESTACK_TICKS = 10, RESTACK_MS = 50 };
-int g_restackTicks = 0;
-
-void settleOwnedWindows(HWND window) {
-    keepOwnedWindowsAbove(window);
-    g_restackTicks = RESTACK_TICKS;
-    SetTimer(window, RESTACK_TIMER_ID, RESTACK_MS, nullptr);
-}
-
-void restackTick(HWND window) {
-    keepOwnedWindowsAbove(window);
-    if (--g_restackTicks <= 0 || GetActiveWindow() != window) KillTimer(window, RESTACK_TIMER_ID);
-}
-
 void onTimer(HWND window, WPARAM id) {
-    if (id == RESTACK_TIMER_ID) restackTick(window);
     if (id != MAIN_TIMER_ID) return;
     HWND child = (HWND)getCurrentChild();
     if (!child || IsIconic(child)) return;
@@ -836,8 +819,14 @@ LRESULT l_wm_close(HWND window, WPARAM wParam, LPARAM lParam) {
 
 LRESULT wm_close(HWND window, WPARAM wParam, LPARAM lParam) {
     if (openMessageBoxes() > 0) {
+        HWND box = newestOpenBox();
         messageBoxF((Q9Window)window, Q9_MB_ICONINFORMATION, translate("Information"), "%s",
                     translate("Det går inte att stänga programmet när ett meddelande ligger på skärmen"));
+        // The box the user must answer first comes to the front, wherever it stood.
+        if (box && IsWindow(box)) {
+            SetForegroundWindow(box);
+            keepOwnedWindowsAbove();
+        }
         return 0;
     }
     return l_wm_close(window, wParam, lParam);
@@ -870,7 +859,6 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE: wm_size(window, wParam); return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) showSymbolUnderCursor(nullptr, 1);
-        else settleOwnedWindows(window);
         break;
     case WM_PAINT: paintDrawingBoard(window, wParam, lParam); return 0;
     case WM_CLOSE: wm_close(window, wParam, lParam); return 0;
@@ -923,7 +911,6 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ENTERMENULOOP: menuSelectStatus(window, WM_ENTERMENULOOP, -2, -2, wParam); return 0;
     case WM_EXITMENULOOP:
         menuSelectStatus(window, WM_EXITMENULOOP, -3, -3, 0);
-        settleOwnedWindows(window);
         return 0;
     case WM_MOUSEMOVE:
         showSymbolUnderCursor(window, 0);

@@ -3,6 +3,7 @@
 #include "win/frame/win_utility.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <cstdio>
 
@@ -12,6 +13,7 @@
 #include "frame/strlist.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
+#include "frame/window_stack.h"
 #include "model/env.h"
 #include "model/object_utility.h"
 #include "win/wtext.h"
@@ -281,23 +283,116 @@ RECT cascadedRect(int index, int width, int height) {
     return fitIntoWorkArea(RECT{left, top, left + width, top + height});
 }
 
-void keepOwnedWindowsAbove(HWND owner) {
-    static bool restacking = false;
-    // Only an active owner stands at the top; raised over another window of the program, they
-    // would cover the window the user has just gone to.
-    if (restacking || !owner || GetActiveWindow() != owner) return;
-    HWND below[64];
-    int n = 0;
-    for (HWND w = GetWindow(owner, GW_HWNDNEXT); w && n < 64; w = GetWindow(w, GW_HWNDNEXT))
-        if (GetWindow(w, GW_OWNER) == owner && IsWindowVisible(w)) below[n++] = w;
-    if (!n) return;
-    restacking = true;
-    // Each raised to the top, lowest first, so the order among them stays. A raise to the top is
-    // what this Wine also shows on screen: one placed after a sibling moves in the window list
-    // but stays drawn under the owner.
-    for (int i = n - 1; i >= 0; --i)
-        SetWindowPos(below[i], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    restacking = false;
+int firstFreeCascadePlace() {
+    enum { PLACES = 8 };
+    const RECT area = workAreaAt(POINT{0, 0});
+    std::vector<POINT> corners;
+    const DWORD thread = GetCurrentThreadId();
+    HWND main = getMainWindow();
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (w == main || GetWindowThreadProcessId(w, nullptr) != thread || !IsWindowVisible(w)) continue;
+        WINDOWPLACEMENT p{};
+        p.length = sizeof p;
+        RECT r{};
+        // A minimised or maximised window comes back to its normal place, which it still holds.
+        if (IsIconic(w) || IsZoomed(w)) {
+            if (!GetWindowPlacement(w, &p)) continue;
+            r = p.rcNormalPosition;
+            OffsetRect(&r, area.left, area.top);
+        } else if (!GetWindowRect(w, &r)) {
+            continue;
+        }
+        corners.push_back(POINT{r.left, r.top});
+    }
+    for (int place = 0; place < PLACES; ++place) {
+        const RECT at = cascadedRect(place, 0, 0);
+        bool taken = false;
+        for (const POINT &c : corners) taken = taken || (c.x == at.left && c.y == at.top);
+        if (!taken) return place;
+    }
+    return getNumberOfChildren();
+}
+
+namespace {
+
+bool g_restacking = false;
+UINT_PTR g_settleTimer = 0;
+
+// The visible top-level windows of this thread, top first, that stand in the one z-order band
+// (topmost or not): a window can only be kept above an owner of its own band.
+std::vector<HWND> threadWindows(bool topmost) {
+    std::vector<HWND> list;
+    const DWORD thread = GetCurrentThreadId();
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (GetWindowThreadProcessId(w, nullptr) != thread || !IsWindowVisible(w)) continue;
+        if (((GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) != topmost) continue;
+        list.push_back(w);
+    }
+    return list;
+}
+
+void restackBand(bool topmost) {
+    const std::vector<HWND> list = threadWindows(topmost);
+    std::vector<int> owner(list.size(), -1);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        // The nearest owner up the chain that is shown: a hidden one stands nowhere.
+        for (HWND o = GetWindow(list[i], GW_OWNER); o && owner[i] < 0; o = GetWindow(o, GW_OWNER)) {
+            const auto at = std::find(list.begin(), list.end(), o);
+            if (at != list.end()) owner[i] = (int)(at - list.begin());
+        }
+    // Only raises to the top: a window placed after a sibling moves in this Wine's window list
+    // but stays drawn where it was.
+    for (int i : raisesToKeepOwnedAbove(owner))
+        SetWindowPos(list[(std::size_t)i], HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+void CALLBACK settleTick(HWND, UINT, UINT_PTR, DWORD) {
+    KillTimer(nullptr, g_settleTimer);
+    g_settleTimer = 0;
+    keepOwnedWindowsAbove();
+}
+
+bool topLevel(HWND w) { return w && !(GetWindowLongW(w, GWL_STYLE) & WS_CHILD); }
+
+bool movesTheStack(const CWPRETSTRUCT &m) {
+    switch (m.message) {
+    case WM_WINDOWPOSCHANGED: {
+        const WINDOWPOS *p = reinterpret_cast<const WINDOWPOS *>(m.lParam);
+        return topLevel(m.hwnd) && p &&
+               (!(p->flags & SWP_NOZORDER) || (p->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)));
+    }
+    case WM_ACTIVATE:
+    case WM_ENTERMENULOOP:
+    case WM_EXITMENULOOP:
+    case WM_DESTROY: return topLevel(m.hwnd);
+    default: return false;
+    }
+}
+
+LRESULT CALLBACK watchStack(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && !g_restacking && movesTheStack(*reinterpret_cast<const CWPRETSTRUCT *>(lParam))) {
+        keepOwnedWindowsAbove();
+        // Once more when the change has settled: a window being destroyed still stands, and this
+        // Wine may raise an activated window again after its activation messages.
+        g_settleTimer = SetTimer(nullptr, g_settleTimer, 30, settleTick);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+} // namespace
+
+void keepOwnedWindowsAbove() {
+    if (g_restacking) return;
+    g_restacking = true;
+    restackBand(true);
+    restackBand(false);
+    g_restacking = false;
+}
+
+void watchWindowStacking() {
+    static HHOOK hook = nullptr;
+    if (!hook) hook = SetWindowsHookExW(WH_CALLWNDPROCRET, watchStack, nullptr, GetCurrentThreadId());
 }
 
 void fitDialogToControls(HWND dialog) {

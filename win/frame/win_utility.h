@@ -62,11 +62,14 @@ HCURSOR arrowCursor();
 HCURSOR crossCursor();
 
 // ---- placing the program's own windows ------------------------------------------------------
-// Puts the owner's visible owned windows that lie below it back above it, in their order, without
-// activating them: Windows keeps owned windows above their owner, but this Wine lets an owner
-// that is activated (a click on its menu or toolbar) rise over its owned overlapped windows.
-// For an owner that has just been activated, so stands at the top.
-void keepOwnedWindowsAbove(HWND owner);
+// Windows keeps every owned window above its owner; this Wine lets an owner rise over the
+// windows it owns (an activation, a click, a menu, a box's owner clicked). Puts every visible
+// window of the thread that stands under one of its owners back above it, raising only those
+// that must move and activating none: where the system keeps the order itself it does nothing.
+void keepOwnedWindowsAbove();
+// Watches this thread's windows for whatever moves their stacking (activation, z-order, showing
+// and hiding, menu loops, destruction) and keeps owned windows above after each. Once, at start.
+void watchWindowStacking();
 // The work area of the monitor that holds the point, in screen coordinates.
 RECT workAreaAt(POINT p);
 // The main window's client area between the toolbar's bottom and the status bar's top, in
@@ -80,3 +83,6 @@ RECT centredInFreeArea(LONG width, LONG height);
 // A rectangle for the index-th window of a cascade in the free area: each a caption lower and to
 // the right, wrapping after eight; width or height 0 takes the cascade's own size.
 RECT cascadedRect(int index, int width, int height);
+// The first place of the cascade whose corner no shown window of the program holds, so a window
+// opened after one was closed does not land exactly on another; all held, the count of diagrams.
+int firstFreeCascadePlace();

@@ -187,7 +187,7 @@ HWND createDiagramWindow(HWND owner, session_window *record, int newFlag, int mo
     if (asksSystemPlacement(record)) {
         // Inside the main window below its toolbar, cascaded: the system's place would lie over
         // the main window's menu and on the windows before it.
-        const RECT r = cascadedRect(getNumberOfChildren(), 0, 0);
+        const RECT r = cascadedRect(firstFreeCascadePlace(), 0, 0);
         x = r.left, y = r.top, w = r.right - r.left, h = r.bottom - r.top;
     } else {
         // A damaged record must not make a negative or overflowing size.

@@ -1,0 +1,318 @@
+// End to end: every window the program owns stays drawn above its owner, on the screen itself,
+// whatever road the user takes (a second diagram, a menu, a closed list window, a click on the
+// diagram under "Kalkyl" or under a box), a refusal because of a box brings that box to the
+// front, and a window opened after one was closed takes a free place of the cascade.
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using q9drive::Q9;
+using Session = e2e::DiagramSession;
+using e2e::waitFor;
+
+const int kOpen = 40010, kExit = 40030, kCalc = 40161, kImport = 40180, kAttributeList = 45092;
+
+RECT windowRect(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    return r;
+}
+
+// A spot of a window in screen coordinates and what the screen showed there while the window was
+// known to be in front: the same pixels later mean it is still drawn there.
+struct Spot {
+    HWND window = nullptr;
+    const char *name = "";
+    POINT at{};
+    unsigned long long shown = 0;
+};
+
+unsigned long long screenAt(POINT p) { return e2e::screenSquare(nullptr, p, 3); }
+
+// Down the client area's left edge: the strip the next place of the cascade leaves free, below
+// where the menus drop.
+Spot diagramSpot(HWND w, const char *name) {
+    e2e::paintNow(w);
+    RECT c{};
+    GetClientRect(w, &c);
+    POINT p{6, c.bottom - 12};
+    ClientToScreen(w, &p);
+    return Spot{w, name, p, screenAt(p)};
+}
+
+// Just inside the left edge, half way down: the dialog's own background.
+Spot dialogSpot(HWND w, const char *name) {
+    e2e::paintNow(w);
+    const RECT r = windowRect(w);
+    const POINT p{r.left + 8, (r.top + r.bottom) / 2};
+    return Spot{w, name, p, screenAt(p)};
+}
+
+// The spots the screen no longer shows, by name; empty when all are drawn.
+std::string hidden(const std::vector<Spot> &spots) {
+    std::string out;
+    for (const Spot &s : spots)
+        if (screenAt(s.at) != s.shown) out += std::string(s.name) + " ";
+    return out;
+}
+
+// The whole screen as a 24-bit BMP file, for a look at what a failing road left.
+void saveScreen(const std::wstring &path) {
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    const std::vector<DWORD> pixels = e2e::screenPixels(RECT{0, 0, w, h});
+    const int row = (w * 3 + 3) & ~3;
+    std::string file(54 + (size_t)row * h, '\0');
+    auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) file[at + i] = (char)(v >> (8 * i)); };
+    file[0] = 'B', file[1] = 'M';
+    put32(2, (uint32_t)file.size());
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, (uint32_t)w);
+    put32(22, (uint32_t)h);
+    file[26] = 1, file[28] = 24;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const DWORD v = pixels[(size_t)y * w + x];
+            char *p = &file[54 + (size_t)(h - 1 - y) * row + (size_t)x * 3];
+            p[0] = (char)(v & 0xFF), p[1] = (char)((v >> 8) & 0xFF), p[2] = (char)((v >> 16) & 0xFF);
+        }
+    q9drive::writeFile(path, file);
+}
+
+std::string hiddenOnceSettled(Session &r, const std::vector<Spot> &spots) {
+    e2e::answered(r.main);
+    std::string now;
+    waitFor([&] { return (now = hidden(spots)).empty(); }, 5000);
+    if (!now.empty()) {
+        // Beside the tests, so it outlives the run's Wine slot.
+        std::wstring tag = r.folder.substr(0, r.folder.size() - 1);
+        tag = tag.substr(tag.find_last_of(L'\\') + 1);
+        const std::wstring shot = q9drive::testsFolder() + tag + L"-screen.bmp";
+        saveScreen(shot);
+        now += "(the screen: " + e2e::utf8(shot) + ")";
+    }
+    return now;
+}
+
+HWND diagramTitled(const Q9 &q9, const std::wstring &start) {
+    for (HWND w : q9.windows())
+        if (Q9::className(w) == L"DiagramWindow" && IsWindowVisible(w) && Q9::title(w).rfind(start, 0) == 0) return w;
+    return nullptr;
+}
+
+// The diagram's empty canvas near its upper right corner, which the windows over it leave free.
+void clickDiagram(HWND diagram) {
+    RECT c{};
+    GetClientRect(diagram, &c);
+    POINT p{c.right - 40, 40};
+    ClientToScreen(diagram, &p);
+    e2e::mouseClick(p);
+}
+
+Session startWith(const wchar_t *tag, std::initializer_list<const wchar_t *> examples) {
+    e2e::SessionStart how;
+    how.tag = tag;
+    how.noDiagram = true;
+    const std::wstring folder = q9drive::makeTempFolder(tag);
+    for (const wchar_t *name : examples) {
+        q9drive::writeFile(folder + name, e2e::exampleDiagram(name));
+        how.options += L"\"" + folder + name + L"\" ";
+    }
+    Session r = e2e::startDiagram(how);
+    r.folder = folder;
+    return r;
+}
+
+} // namespace
+
+// Each road ends with the named windows drawn where they were while in front.
+TEST(WindowStacking, OwnedWindowsStayDrawnAboveTheirOwners) {
+    struct Road {
+        const char *what;
+        // Does the road, given the session, and names the spots that must still show after it.
+        std::function<std::vector<Spot>(Session &)> take;
+        std::function<void(Session &)> end; // what stays open is closed, so the program can end
+    } roads[] = {
+        {"Arkiv, Öppna: a second diagram",
+         [](Session &r) {
+             std::vector<Spot> spots{diagramSpot(r.diagram, "Orderflode")};
+             r.q9->postCommand(r.main, kOpen);
+             EXPECT_TRUE(r.q9->fileDialog(L"Q9 - Öppna Diagram", r.folder + L"Verkstad.q9", true));
+             EXPECT_TRUE(waitFor([&] { return diagramTitled(*r.q9, L"Verkstad") != nullptr; }));
+             return spots;
+         },
+         {}},
+        {"a menu of the main window open",
+         [](Session &r) {
+             r.q9->sendCopyData(r.main, "öppna " + e2e::cp1252(r.folder + L"Verkstad.q9"));
+             HWND second = nullptr;
+             EXPECT_TRUE(waitFor([&] { return (second = diagramTitled(*r.q9, L"Verkstad")) != nullptr; }));
+             e2e::answered(r.main);
+             std::vector<Spot> spots{diagramSpot(r.diagram, "Orderflode"), diagramSpot(second, "Verkstad")};
+             RECT client{};
+             GetClientRect(r.main, &client);
+             MapWindowPoints(r.main, nullptr, reinterpret_cast<POINT *>(&client), 2);
+             const POINT arkiv{client.left + 12, client.top - GetSystemMetrics(SM_CYMENU) / 2};
+             for (int i = 0; i < 5 && !e2e::menuOpen(*r.q9); ++i) {
+                 e2e::mouseClick(arkiv);
+                 waitFor([&] { return e2e::menuOpen(*r.q9); }, 3000);
+             }
+             EXPECT_TRUE(e2e::menuOpen(*r.q9));
+             return spots;
+         },
+         [](Session &r) {
+             for (int i = 0; i < 3 && e2e::menuOpen(*r.q9); ++i) {
+                 e2e::keyStroke(VK_ESCAPE, true);
+                 e2e::keyStroke(VK_ESCAPE, false);
+                 waitFor([&] { return !e2e::menuOpen(*r.q9); }, 3000);
+             }
+         }},
+        {"a list window closed while an object dialog is open",
+         [](Session &r) {
+             // The event's property window, opened by a double click on it.
+             HWND note = nullptr;
+             EXPECT_TRUE(e2e::bringForward(*r.q9, r.diagram));
+             const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+             if (map.ok && e2e::pointAt(*r.q9, r.diagram, r.bar, map, 180, 150, L"händelse")) {
+                 const std::vector<HWND> dialogs = r.q9->windows();
+                 const POINT p = map.client(180, 150);
+                 r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
+                 r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x, p.y);
+                 note = e2e::waitNewWindow(*r.q9, L"#32770", dialogs);
+             }
+             EXPECT_TRUE(note) << map.ok << " " << e2e::utf8(r.q9->statusText(r.bar, 0));
+             std::vector<Spot> spots{diagramSpot(r.diagram, "Orderflode")};
+             if (note) spots.push_back(dialogSpot(note, "the object dialog"));
+             const std::vector<HWND> before = r.q9->windows();
+             r.q9->postCommand(r.main, kAttributeList);
+             HWND list = e2e::waitNewWindow(*r.q9, L"SearchGUI", before);
+             EXPECT_TRUE(list);
+             if (list) {
+                 PostMessageW(list, WM_CLOSE, 0, 0);
+                 EXPECT_TRUE(e2e::waitGone(list));
+             }
+             return spots;
+         },
+         [](Session &r) {
+             for (HWND w : r.q9->windows())
+                 if (Q9::className(w) == L"#32770" && IsWindowVisible(w)) PostMessageW(w, WM_CLOSE, 0, 0);
+         }},
+        {"Kalkyl, a click on it, then one on its diagram",
+         [](Session &r) {
+             const std::vector<HWND> before = r.q9->windows();
+             r.q9->postCommand(r.main, kCalc);
+             HWND calc = e2e::waitNewWindow(*r.q9, L"CalcualtionDialogClass", before);
+             EXPECT_TRUE(calc);
+             if (!calc) return std::vector<Spot>{};
+             std::vector<Spot> spots{dialogSpot(calc, "Kalkyl")};
+             // Kalkyl taken first, so the click goes to a diagram that is not the active window.
+             e2e::mouseClick(spots[0].at);
+             clickDiagram(r.diagram);
+             return spots;
+         },
+         [](Session &r) {
+             for (HWND w : r.q9->windows())
+                 if (Q9::className(w) == L"CalcualtionDialogClass") PostMessageW(w, WM_CLOSE, 0, 0);
+         }},
+        {"Importera, Avbryt, a click on the box, then one on the diagram under it",
+         [](Session &r) {
+             r.q9->postCommand(r.main, kImport);
+             EXPECT_TRUE(r.q9->fileDialog(L"Öppna", L"", false));
+             q9drive::Box box;
+             EXPECT_TRUE(r.q9->waitBox(box, 10000));
+             if (!box.window) return std::vector<Spot>{};
+             e2e::answered(box.window);
+             std::vector<Spot> spots{dialogSpot(box.window, "the box")};
+             e2e::mouseClick(spots[0].at);
+             clickDiagram(r.diagram);
+             return spots;
+         },
+         [](Session &r) {
+             q9drive::Box box;
+             while (r.q9->waitBox(box, 2000)) r.q9->answer(box, box.buttons.empty() ? IDOK : box.buttons[0].id);
+         }},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.what);
+        Session r = startWith(L"stacking", {L"Orderflode.q9"});
+        ASSERT_TRUE(r.diagram);
+        q9drive::writeFile(r.folder + L"Verkstad.q9", e2e::exampleDiagram(L"Verkstad.q9"));
+        const std::vector<Spot> spots = road.take(r);
+        EXPECT_FALSE(spots.empty());
+        EXPECT_EQ(hiddenOnceSettled(r, spots), "") << "not drawn on the screen";
+        if (road.end) road.end(r);
+        e2e::closeProgram(r);
+    }
+}
+
+// Arkiv, Avsluta while a box stands under its diagram is refused; the box then comes to the front.
+TEST(WindowStacking, TheCloseRefusedForABoxBringsThatBoxToTheFront) {
+    Session r = startWith(L"stackrefuse", {L"Orderflode.q9"});
+    ASSERT_TRUE(r.diagram);
+    r.q9->postCommand(r.main, kImport);
+    ASSERT_TRUE(r.q9->fileDialog(L"Öppna", L"", false));
+    q9drive::Box cancelled;
+    ASSERT_TRUE(r.q9->waitBox(cancelled, 10000));
+    e2e::answered(cancelled.window);
+    const Spot box = dialogSpot(cancelled.window, "the box");
+    // The diagram's window is disabled under the box: a click there still must not bury it.
+    clickDiagram(r.diagram);
+    r.q9->postCommand(r.main, kExit);
+    q9drive::Box refusal;
+    waitFor([&] {
+        for (HWND w : r.q9->windows())
+            if (w != cancelled.window && Q9::className(w) == L"#32770" && IsWindowVisible(w) &&
+                Q9::title(w) == L"Information")
+                refusal.window = w;
+        return refusal.window != nullptr;
+    });
+    ASSERT_TRUE(refusal.window);
+    ASSERT_TRUE(r.q9->answer(refusal, IDOK));
+    EXPECT_TRUE(waitFor([&] { return GetForegroundWindow() == cancelled.window; }, 5000));
+    EXPECT_EQ(hiddenOnceSettled(r, {box}), "");
+    // A further click on the diagram leaves it in front.
+    clickDiagram(r.diagram);
+    EXPECT_EQ(hiddenOnceSettled(r, {box}), "") << "the box went under its diagram again";
+    r.q9->answer(cancelled, IDOK);
+    e2e::closeProgram(r);
+}
+
+// After a close, the next diagram and the list window go to the first free place of the cascade,
+// never exactly on a window still open.
+TEST(WindowStacking, AWindowOpenedAfterACloseTakesAFreePlace) {
+    Session r = startWith(L"stackplace", {L"Orderflode.q9", L"Verkstad.q9", L"Kalkyl.q9"});
+    ASSERT_TRUE(r.diagram);
+    HWND first = diagramTitled(*r.q9, L"Orderflode");
+    ASSERT_TRUE(first);
+    PostMessageW(first, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(e2e::waitGone(first));
+    q9drive::writeFile(r.folder + L"Reklamation.q9", e2e::exampleDiagram(L"Reklamation.q9"));
+    r.q9->sendCopyData(r.main, "öppna " + e2e::cp1252(r.folder + L"Reklamation.q9"));
+    HWND added = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (added = diagramTitled(*r.q9, L"Reklamation")) != nullptr; }));
+    auto onAnother = [&](HWND w) {
+        std::string out;
+        for (HWND o : r.q9->windows())
+            if (o != w && o != r.main && IsWindowVisible(o) && windowRect(o).left == windowRect(w).left &&
+                windowRect(o).top == windowRect(w).top)
+                out += e2e::utf8(Q9::title(o)) + " ";
+        return out;
+    };
+    EXPECT_EQ(onAnother(added), "");
+    const std::vector<HWND> before = r.q9->windows();
+    ASSERT_TRUE(e2e::bringForward(*r.q9, added));
+    r.q9->postCommand(r.main, kAttributeList);
+    HWND list = e2e::waitNewWindow(*r.q9, L"SearchGUI", before);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(onAnother(list), "");
+    PostMessageW(list, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(e2e::waitGone(list));
+    e2e::closeProgram(r);
+}
