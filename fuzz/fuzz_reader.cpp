@@ -4,19 +4,39 @@
 // process. The first byte chooses the answer given to every box (Ja, Nej or Avbryt).
 // Then the input signed, so that it passes the check, is read once from the file and once from
 // the check's copy of its bytes: both reads must give the same diagram, boxes and blocks.
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "fuzz_diagram.h"
+#include "fuzz_input.h"
 #include "fuzz_sign.h"
 #include "reader/integrity.h"
 
 using namespace fuzzdiagram;
 
 namespace {
-std::string g_boxes; // every box of a read, title and text
+// Every box of a read, title and text, in order: as a count and a hash of them all, and the
+// first ones as text for the message when two reads differ. A damaged file can show hundreds of
+// thousands of boxes in one read (the audit after every line names each connection still
+// waiting for its record); kept whole as text they took most of a run and tens of megabytes.
+constexpr size_t kBoxesAsText = 32;
+struct Boxes {
+    size_t count = 0;
+    uint64_t hash = 0;
+    std::string first;
+};
+Boxes g_boxes;
+
+uint64_t mixed(uint64_t hash, std::string_view piece) {
+    return (hash ^ std::hash<std::string_view>{}(piece)) * 0x100000001b3ull + piece.size();
+}
 
 int recordBox(Q9Window owner, unsigned flags, const char *title, const char *text) {
-    g_boxes.append(title ? title : "").append("|").append(text ? text : "").append("\n");
+    const std::string_view t = title ? title : "", x = text ? text : "";
+    g_boxes.hash = mixed(mixed(g_boxes.hash, t), x);
+    if (g_boxes.count++ < kBoxesAsText) g_boxes.first.append(t).append("|").append(x).append("\n");
     return answer(owner, flags, title, text);
 }
 
@@ -25,10 +45,13 @@ std::string readOnce(bool checkFirst) {
     dropCheckedCopy();
     if (checkFirst && checkDiagramPath(g_path) != INTEGRITY_PASSED) fail("a signed file was refused");
     const int before = wallocCount();
-    g_boxes.clear();
+    g_boxes.count = 0;
+    g_boxes.hash = 0;
+    g_boxes.first.clear();
     Env *env = newDiagram();
     const int result = readDiagramFile(kWindow, env, g_path);
-    std::string seen = std::to_string(result) + " " + std::to_string(wallocCount() - before) + "\n" + g_boxes;
+    std::string seen = std::to_string(result) + " " + std::to_string(wallocCount() - before) + "\n" +
+                       std::to_string(g_boxes.count) + " boxes " + std::to_string(g_boxes.hash) + "\n" + g_boxes.first;
     for (int32_t i = 1; i < env->nextObj; ++i) // the margin's name counts the windows made
         seen.append(std::to_string(env->objTab[i]->id) + " " + (env->objTab[i]->name ? env->objTab[i]->name : "") + "\n");
     freeDiagram(env, before);
@@ -46,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return true;
     }();
     (void)once;
+    fuzzinput::ForOneInput kept(g_boxes.first);
     takeInput(data, size, 1);
     const int before = wallocCount();
 
