@@ -1,9 +1,12 @@
-// Fuzzing the diagram file reader: the input is a diagram file. It goes through the
-// integrity check and then, the check bypassed, through the whole read into an initiated
-// diagram, and everything is freed again. No input may crash, overrun, leak or end the
-// process. The first byte chooses the answer given to every box (Ja, Nej or Avbryt).
-// Then the input signed, so that it passes the check, is read once from the file and once from
-// the check's copy of its bytes: both reads must give the same diagram, boxes and blocks.
+// Fuzzing the diagram file reader: the input is a diagram file, read into an initiated diagram
+// whose frame must stay, and everything is freed again. No input may crash, overrun, leak or end
+// the process. The first byte chooses the answer given to every box (Ja, Nej or Avbryt).
+// An input with a "checksum" record of its own goes through the integrity check and then, the
+// check bypassed, through the whole read. Any other input is signed, so that it passes the
+// check, and read once from the file, the check bypassed, and once from the check's copy of its
+// bytes: both reads must give the same diagram, boxes and blocks. The signed file is the input's
+// lines and then the record, so those reads go over all that reading the input as it stands
+// would; that third read of up to 64 KiB cost a third of a run and reached nothing new.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,6 +43,10 @@ int recordBox(Q9Window owner, unsigned flags, const char *title, const char *tex
     return answer(owner, flags, title, text);
 }
 
+void checkFrame(const Env *env) {
+    if (!env->border || env->nextObj < 2 || env->nextObj > ENV_TABLE_SIZE) fail("the diagram lost its frame");
+}
+
 // What a read gave: its result, the blocks it holds, its boxes and its objects by kind and name.
 std::string readOnce(bool checkFirst) {
     dropCheckedCopy();
@@ -54,6 +61,7 @@ std::string readOnce(bool checkFirst) {
                        std::to_string(g_boxes.count) + " boxes " + std::to_string(g_boxes.hash) + "\n" + g_boxes.first;
     for (int32_t i = 1; i < env->nextObj; ++i) // the margin's name counts the windows made
         seen.append(std::to_string(env->objTab[i]->id) + " " + (env->objTab[i]->name ? env->objTab[i]->name : "") + "\n");
+    checkFrame(env);
     freeDiagram(env, before);
     return seen;
 }
@@ -71,17 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     (void)once;
     fuzzinput::ForOneInput kept(g_boxes.first);
     takeInput(data, size, 1);
-    const int before = wallocCount();
-
-    checkDiagramPath(g_path);
-
-    Env *env = newDiagram();
-    readDiagramFile(kWindow, env, g_path);
-    if (!env->border || env->nextObj < 2 || env->nextObj > ENV_TABLE_SIZE) fail("the diagram lost its frame");
-    freeDiagram(env, before);
-
     std::string text(reinterpret_cast<const char *>(g_data), g_size);
-    if (!fuzzsign::signInput(text)) return 0;
+    if (!fuzzsign::signInput(text)) {
+        const int before = wallocCount();
+        checkDiagramPath(g_path);
+        Env *env = newDiagram();
+        readDiagramFile(kWindow, env, g_path);
+        checkFrame(env);
+        freeDiagram(env, before);
+        return 0;
+    }
     g_data = reinterpret_cast<const uint8_t *>(text.data());
     g_size = text.size();
     const std::string fromFile = readOnce(false), fromCopy = readOnce(true);
