@@ -23,12 +23,11 @@ mkdir "$scratch/corpus"
 measure=()
 [ -x /usr/bin/time ] && measure=(/usr/bin/time -q -f %M -o "$scratch/peak")
 start=$(date +%s.%N)
-"${measure[@]}" "$target" "${options[@]}" "$scratch/corpus" "${seeds[@]}" >"$scratch/log" 2>&1
-status=$?
+"${measure[@]}" "$target" "${options[@]}" "$scratch/corpus" "${seeds[@]}" 2>&1 | tee "$scratch/log"
+status=${PIPESTATUS[0]}
 end=$(date +%s.%N)
-cat "$scratch/log"
-# One process says "Done N runs"; with -fork the lines "#N: cov: ..." count the runs of all jobs.
-runs=$(sed -n -e 's/^Done \([0-9]*\) runs.*/\1/p' -e 's/^#\([0-9]*\): cov:.*/\1/p' "$scratch/log" | tail -n 1)
+# The latest count of runs: "#N<tab>..." from one process, "#N: cov: ..." with -fork (all jobs).
+runs=$(sed -n -e 's/^#\([0-9]*\)[:\t].*/\1/p' "$scratch/log" | tail -n 1)
 peak=$([ -s "$scratch/peak" ] && awk 'END { printf "%d MB", $1 / 1024 }' "$scratch/peak" || echo unknown)
 awk -v t="$name" -v r="${runs:-0}" -v s="$start" -v e="$end" -v p="$peak" \
   'BEGIN { d = e - s; printf "fuzz-run: %s: %d runs in %.0f s, %.0f runs/s, peak memory %s\n", t, r, d, (d > 0 ? r / d : 0), p }'
