@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest
           g++-mingw-w64-x86-64 wine64 xvfb xauth imagemagick fonts-wine fonts-liberation
-          cups printer-driver-cups-pdf poppler-utils libxml2-utils)
+          cups printer-driver-cups-pdf poppler-utils libxml2-utils time)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
