@@ -1,6 +1,8 @@
 // app_messages.cpp: the table of pointers handed out to the program's own WM_APP messages.
 #include "win/frame/app_messages.h"
 
+#include "frame/diag.h"
+
 namespace {
 // Messages are sent one inside another at most a few deep.
 struct Entry {
@@ -28,9 +30,20 @@ HandedOut::~HandedOut() {
         if (id_ && e.id == id_) e = Entry{0, HandOutKind{}, nullptr};
 }
 
-const void *handedOut(LPARAM id, HandOutKind kind) {
+const void *takeHandedOut(LPARAM id, HandOutKind kind) {
     if (!id) return nullptr;
-    for (const Entry &e : g_entries)
-        if (e.id == id && e.kind == kind) return e.pointer;
+    for (Entry &e : g_entries)
+        if (e.id == id && e.kind == kind) {
+            const void *pointer = e.pointer;
+            e = Entry{0, HandOutKind{}, nullptr};
+            return pointer;
+        }
     return nullptr;
+}
+
+bool sentByProgram(LPARAM id, HandOutKind kind, const void *expected, const char *subcommand) {
+    const void *pointer = takeHandedOut(id, kind);
+    if (pointer && pointer == expected) return true;
+    blirt("WARNING", 1, "WM_APP", "%s not sent by the program: ignored", subcommand);
+    return false;
 }

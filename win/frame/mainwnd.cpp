@@ -732,8 +732,11 @@ LRESULT wm_app(HWND window, WPARAM subcommand, LPARAM lParam) {
     switch (subcommand) {
     case APP_STARTUP: {
         // Start-up runs once, from WinMain_Q9: a start-up message from anywhere else is ignored.
-        const char *files = static_cast<const char *>(handedOut(lParam, HANDOUT_STARTUP_FILES));
-        if (!files) break;
+        const char *files = static_cast<const char *>(takeHandedOut(lParam, HANDOUT_STARTUP_FILES));
+        if (!files) {
+            blirt("WARNING", 1, "WM_APP", "APP_STARTUP not sent by the program: ignored");
+            break;
+        }
         g_startingUp = 1;
         {
             const StatusPaintHold hold; // start-up writes a dozen texts: the bar shows the last
@@ -745,6 +748,7 @@ LRESULT wm_app(HWND window, WPARAM subcommand, LPARAM lParam) {
         break;
     }
     case APP_TIPS:
+        if (!sentByProgram(lParam, HANDOUT_TIPS, window, "APP_TIPS")) break;
         if (tipCount() == 0) loadTips();
         showTips();
         focusCurrentChild();
@@ -752,8 +756,10 @@ LRESULT wm_app(HWND window, WPARAM subcommand, LPARAM lParam) {
     case APP_PRINT:
         // Only the set-up dialog's own request prints; the same message from elsewhere is not one.
         if (frameOutput().takePrintRequest()) printFromSettings(printSettings());
+        else blirt("WARNING", 1, "WM_APP", "APP_PRINT not asked for by the set-up dialog: ignored");
         break;
     case APP_RMENU:
+        if (!sentByProgram(lParam, HANDOUT_RMENU, window, "APP_RMENU")) break;
         g_rightMenu = LoadMenuW(g_instance, L"RMenu");
         g_rightSubMenu = GetSubMenu(g_rightMenu, 0);
         SetPropW(window, L"hRightButtonSubMenu", g_rightSubMenu);

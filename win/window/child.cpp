@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "win/frame/app_messages.h"
 #include "win/window/child_keys.h"
 #include "win/window/child_rmenu.h"
 #include "win/window/child_wm_command.h"
@@ -737,8 +738,14 @@ LRESULT dispatchChild(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM
     switch (message) {
     case WM_CREATE: return 0;
     case WM_APP:
-        if (wParam == APP_INITIATE) appInitiate(window, env);
-        else if (wParam == APP_SENDOBJECT) app_sendobject_child(window, env, lParam);
+        // Any process may post these: the start-up runs once, when the opening code asks for it.
+        if (wParam == APP_INITIATE) {
+            if (sentByProgram(lParam, HANDOUT_INITIATE, env, "APP_INITIATE")) appInitiate(window, env);
+        } else if (wParam == APP_SENDOBJECT) {
+            app_sendobject_child(window, env, lParam);
+        } else {
+            blirt("WARNING", 1, "WM_APP", "unknown subcommand %lu to a diagram window", (unsigned long)wParam);
+        }
         return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
