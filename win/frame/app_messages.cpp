@@ -47,3 +47,14 @@ bool sentByProgram(LPARAM id, HandOutKind kind, const void *expected, const char
     blirt("WARNING", 1, "WM_APP", "%s not sent by the program: ignored", subcommand);
     return false;
 }
+
+bool firstStart(HWND window, const char *message) {
+    // The window's own mark: it goes with the window.
+    static const wchar_t kStarted[] = L"Q9Started";
+    if (!GetPropW(window, kStarted)) {
+        SetPropW(window, kStarted, (HANDLE)1);
+        return true;
+    }
+    blirt("WARNING", 1, message, "a second start of the window: ignored");
+    return false;
+}

@@ -34,3 +34,9 @@ const void *takeHandedOut(LPARAM id, HandOutKind kind);
 // Whether the message came from the program with `expected` handed out as `kind`; when it did
 // not, it is logged under the subcommand's name and the caller ignores it.
 bool sentByProgram(LPARAM id, HandOutKind kind, const void *expected, const char *subcommand);
+
+// True the first time a window meets its WM_CREATE or WM_INITDIALOG: the system sends these
+// once, inside the program's own call that makes the window. Sent or posted again by another
+// process (with a pointer of its own in place of the window's start data) they are ignored
+// with a log call.
+bool firstStart(HWND window, const char *message);
