@@ -8,6 +8,7 @@
 #include "e2e.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,20 @@ int descendants(HWND w) {
     int n = 0;
     EnumChildWindows(w, [](HWND, LPARAM count) { return ++*(int *)count, TRUE; }, (LPARAM)&n);
     return n;
+}
+
+// The window's properties, name and value: where a window keeps the pointers to its data.
+std::map<std::wstring, HANDLE> properties(HWND w) {
+    std::map<std::wstring, HANDLE> found;
+    EnumPropsExW(
+        w,
+        [](HWND, LPWSTR name, HANDLE value, ULONG_PTR to) -> BOOL {
+            const std::wstring key = IS_INTRESOURCE(name) ? L"#" + std::to_wstring((UINT_PTR)name) : std::wstring(name);
+            (*(std::map<std::wstring, HANDLE> *)to)[key] = value;
+            return TRUE;
+        },
+        (LPARAM)&found);
+    return found;
 }
 
 HWND newVisible(const Q9 &q9, const wchar_t *cls, const std::vector<HWND> &before) {
@@ -125,6 +140,7 @@ TEST(ForeignStart, AWindowOrDialogStartsOnlyOnceFromTheProgram) {
         ASSERT_TRUE(e2e::answered(w));
         const int controls = descendants(w);
         const std::wstring title = Q9::title(w);
+        const std::map<std::wstring, HANDLE> props = properties(w);
         RECT before{}, after{};
         GetWindowRect(w, &before);
         // Sent as a stranger may: its own pointer where the window's start data would be.
@@ -137,6 +153,7 @@ TEST(ForeignStart, AWindowOrDialogStartsOnlyOnceFromTheProgram) {
         ASSERT_FALSE(r.q9->waitExit(0)) << "exit code " << r.q9->exitCode();
         EXPECT_EQ(descendants(w), controls);
         EXPECT_EQ(Q9::title(w), title);
+        EXPECT_TRUE(properties(w) == props) << "the window's data changed";
         GetWindowRect(w, &after);
         EXPECT_TRUE(EqualRect(&before, &after)) << before.left << "," << before.top << " to " << after.left << ","
                                                 << after.top;
