@@ -58,3 +58,29 @@ bool firstStart(HWND window, const char *message) {
     blirt("WARNING", 1, message, "a second start of the window: ignored");
     return false;
 }
+
+bool destroyedByProgram(HWND window, UINT message) {
+    // Whether the sender is another thread says nothing here: the program's own destruction
+    // may run inside a message another process sent (a closing command).
+    if (!IsWindowVisible(window)) return true;
+    blirt("WARNING", 1, message == WM_DESTROY ? "WM_DESTROY" : "WM_NCDESTROY", "to a window that shows: ignored");
+    return false;
+}
+
+namespace {
+LRESULT CALLBACK postedMessageHook(int code, WPARAM removal, LPARAM lParam) {
+    if (code == HC_ACTION && removal == PM_REMOVE) {
+        MSG *m = reinterpret_cast<MSG *>(lParam);
+        if (m->message == WM_DESTROY || m->message == WM_NCDESTROY) {
+            blirt("WARNING", 1, "WM_DESTROY", "posted to a window: ignored");
+            m->message = WM_NULL;
+        }
+    }
+    return CallNextHookEx(nullptr, code, removal, lParam);
+}
+} // namespace
+
+void dropPostedDestroyMessages() {
+    static HHOOK hook = nullptr;
+    if (!hook) hook = SetWindowsHookExW(WH_GETMESSAGE, postedMessageHook, nullptr, GetCurrentThreadId());
+}

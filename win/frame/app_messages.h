@@ -40,3 +40,10 @@ bool sentByProgram(LPARAM id, HandOutKind kind, const void *expected, const char
 // process (with a pointer of its own in place of the window's start data) they are ignored
 // with a log call.
 bool firstStart(HWND window, const char *message);
+
+// WM_DESTROY and WM_NCDESTROY come from the system inside DestroyWindow, never posted, and only
+// once the window is hidden; another process may send them to a window that shows. False
+// (logged) for such a one, which the window ignores.
+bool destroyedByProgram(HWND window, UINT message);
+// Turns a posted WM_DESTROY or WM_NCDESTROY into WM_NULL in every message loop of the thread.
+void dropPostedDestroyMessages();

@@ -62,12 +62,13 @@ TEST(ForeignWmApp, AFullDiagramStaysWholeAndTheProgramEndsCleanly) {
     e2e::closeProgram(r, e2e::Answer::No, true);
 }
 
-TEST(ForeignStart, AWindowOrDialogStartsOnlyOnceFromTheProgram) {
+TEST(ForeignStart, AWindowOrDialogStartsOnceAndEndsOnlyFromTheProgram) {
     e2e::DiagramSession r = e2e::startDiagram(e2e::SessionStart{});
     ASSERT_TRUE(r.main && r.diagram);
-    // Each opens its window, or finds it, and gives the window to start again; message 0 only
-    // closes it (the next window needs the diagram free of it). A case that finds no window
-    // (a tab the dialog does not have) is passed over.
+    // Each opens its window, or finds it, and gives the window to start again (WM_NULL: no
+    // start message to try) and then to end; WM_CLOSE only closes it (the next window needs
+    // the diagram free of it). A case that finds no window (a tab the dialog does not have) is
+    // passed over.
     struct Case {
         std::string what;
         UINT message;
@@ -94,21 +95,23 @@ TEST(ForeignStart, AWindowOrDialogStartsOnlyOnceFromTheProgram) {
         return newVisible(*r.q9, L"ObjectDialog", before);
     };
     std::vector<Case> cases = {
+        {"main window", WM_NULL, [&] { return r.main; }},
+        {"diagram window", WM_NULL, [&] { return r.diagram; }},
         {"Kalkyl", WM_CREATE, command(40161, L"CalcualtionDialogClass")},
         {"Kalkyl's page", WM_INITDIALOG, [&] { return e2e::descendant(top(L"CalcualtionDialogClass"), L"#32770"); }},
-        {"Kalkyl closed", 0, [&] { return top(L"CalcualtionDialogClass"); }},
+        {"Kalkyl closed", WM_CLOSE, [&] { return top(L"CalcualtionDialogClass"); }},
         {"Textsökning", WM_CREATE, command(40176, L"TextSearchDialog")},
-        {"Textsökning closed", 0, [&] { return top(L"TextSearchDialog"); }},
+        {"Textsökning closed", WM_CLOSE, [&] { return top(L"TextSearchDialog"); }},
         // The second list window opens where the first was; moved, it stays where it was put.
         {"list window", WM_CREATE, command(45092, L"SearchGUI")},
-        {"list window closed", 0, [&] { return top(L"SearchGUI"); }},
+        {"list window closed", WM_CLOSE, [&] { return top(L"SearchGUI"); }},
         {"list window moved", WM_CREATE,
          [&] {
              HWND w = command(45092, L"SearchGUI")();
              if (w) SetWindowPos(w, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
              return w;
          }},
-        {"list window closed", 0, [&] { return top(L"SearchGUI"); }},
+        {"list window closed", WM_CLOSE, [&] { return top(L"SearchGUI"); }},
         {"property window", WM_CREATE, objectDialog},
     };
     for (int tab = 0; tab < 8; ++tab)
@@ -119,9 +122,9 @@ TEST(ForeignStart, AWindowOrDialogStartsOnlyOnceFromTheProgram) {
                              return tab == (int)SendMessageW(tabs, TCM_GETCURSEL, 0, 0) ? e2e::shownPage(dialog)
                                                                                          : e2e::showTabPage(dialog, tab);
                          }});
-    cases.push_back({"property window closed", 0, [&] { return top(L"ObjectDialog"); }});
+    cases.push_back({"property window closed", WM_CLOSE, [&] { return top(L"ObjectDialog"); }});
     cases.push_back({"note dialog", WM_INITDIALOG, [&] { return e2e::openFirstNote(r); }});
-    cases.push_back({"note dialog closed", 0, [&] {
+    cases.push_back({"note dialog closed", WM_CLOSE, [&] {
                          for (HWND w : r.q9->windows())
                              if (Q9::className(w) == L"#32770" && IsWindowVisible(w) && GetDlgItem(w, 1002)) return w;
                          return (HWND) nullptr;
@@ -129,7 +132,7 @@ TEST(ForeignStart, AWindowOrDialogStartsOnlyOnceFromTheProgram) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         HWND w = c.open();
-        if (!c.message) {
+        if (c.message == WM_CLOSE) {
             HWND root = w ? GetAncestor(w, GA_ROOT) : nullptr;
             if (root) PostMessageW(root, WM_CLOSE, 0, 0);
             EXPECT_TRUE(root && e2e::waitGone(root));
@@ -138,25 +141,40 @@ TEST(ForeignStart, AWindowOrDialogStartsOnlyOnceFromTheProgram) {
         if (c.what.find("page ") != std::string::npos && !w) continue;
         ASSERT_TRUE(w);
         ASSERT_TRUE(e2e::answered(w));
+        const std::map<std::wstring, HANDLE> props = properties(w);
         const int controls = descendants(w);
         const std::wstring title = Q9::title(w);
-        const std::map<std::wstring, HANDLE> props = properties(w);
-        RECT before{}, after{};
+        RECT before{};
         GetWindowRect(w, &before);
-        // Sent as a stranger may: its own pointer where the window's start data would be.
-        CREATESTRUCTW cs{};
-        cs.lpCreateParams = (LPVOID)0x12345678;
-        const LPARAM data = c.message == WM_CREATE ? (LPARAM)&cs : (LPARAM)0x12345678;
+        auto unchanged = [&](const char *after) {
+            SCOPED_TRACE(after);
+            EXPECT_TRUE(e2e::noBoxFor(*r.q9, 0));
+            ASSERT_FALSE(r.q9->waitExit(0)) << "exit code " << r.q9->exitCode();
+            ASSERT_TRUE(IsWindow(w));
+            EXPECT_EQ(descendants(w), controls);
+            EXPECT_EQ(Q9::title(w), title);
+            EXPECT_TRUE(properties(w) == props) << "the window's data changed";
+            RECT now{};
+            GetWindowRect(w, &now);
+            EXPECT_TRUE(EqualRect(&before, &now)) << before.left << "," << before.top << " to " << now.left << ","
+                                                  << now.top;
+        };
         DWORD_PTR result = 0;
-        EXPECT_TRUE(SendMessageTimeoutW(w, c.message, 0, data, SMTO_NORMAL, 20000, &result));
-        EXPECT_TRUE(e2e::noBoxFor(*r.q9, 0));
-        ASSERT_FALSE(r.q9->waitExit(0)) << "exit code " << r.q9->exitCode();
-        EXPECT_EQ(descendants(w), controls);
-        EXPECT_EQ(Q9::title(w), title);
-        EXPECT_TRUE(properties(w) == props) << "the window's data changed";
-        GetWindowRect(w, &after);
-        EXPECT_TRUE(EqualRect(&before, &after)) << before.left << "," << before.top << " to " << after.left << ","
-                                                << after.top;
+        if (c.message != WM_NULL) {
+            // Sent as a stranger may: its own pointer where the window's start data would be.
+            CREATESTRUCTW cs{};
+            cs.lpCreateParams = (LPVOID)0x12345678;
+            const LPARAM data = c.message == WM_CREATE ? (LPARAM)&cs : (LPARAM)0x12345678;
+            EXPECT_TRUE(SendMessageTimeoutW(w, c.message, 0, data, SMTO_NORMAL, 20000, &result));
+            unchanged("start");
+        }
+        for (UINT end : {WM_DESTROY, WM_NCDESTROY}) {
+            EXPECT_TRUE(SendMessageTimeoutW(w, end, 0, 0, SMTO_NORMAL, 20000, &result));
+            // Posted: taken once the thread has read its queue twice more.
+            PostMessageW(w, end, 0, 0);
+            for (int i = 0; i < 3; ++i) EXPECT_TRUE(e2e::answered(w));
+        }
+        unchanged("end");
     }
     e2e::closeProgram(r, e2e::Answer::No, true);
 }
