@@ -367,7 +367,7 @@ void onActivate(HWND d, WPARAM wParam) {
 }
 
 LRESULT onParentNotify(HWND d, WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) != WM_DESTROY || !lParam) return 0;
+    if (LOWORD(wParam) != WM_DESTROY || !notifiedGoneByProgram(lParam)) return 0;
     HWND child = reinterpret_cast<HWND>(lParam);
     wchar_t name[32] = L"";
     GetClassNameW(child, name, 32);

@@ -1,4 +1,5 @@
-// app_messages.cpp: the table of pointers handed out to the program's own WM_APP messages.
+// app_messages.cpp: the table of pointers handed out to the program's own WM_APP messages, and
+// the checks of a window's start and end messages.
 #include "win/frame/app_messages.h"
 
 #include "frame/diag.h"
@@ -83,4 +84,11 @@ LRESULT CALLBACK postedMessageHook(int code, WPARAM removal, LPARAM lParam) {
 void dropPostedDestroyMessages() {
     static HHOOK hook = nullptr;
     if (!hook) hook = SetWindowsHookExW(WH_GETMESSAGE, postedMessageHook, nullptr, GetCurrentThreadId());
+}
+
+bool notifiedGoneByProgram(LPARAM window) {
+    HWND gone = reinterpret_cast<HWND>(window);
+    if (gone && IsWindow(gone) && !IsWindowVisible(gone)) return true;
+    blirt("WARNING", 1, "WM_PARENTNOTIFY", "names a window that is not being destroyed: ignored");
+    return false;
 }

@@ -1,8 +1,9 @@
-// app_messages.h: proof that a WM_APP message comes from the program itself. Any process may
-// post or send a WM_APP message to a window of ours, so a message never carries a pointer, nor
+// app_messages.h: the program's own messages told from those of other processes, which may
+// post or send any message to a window of ours. A WM_APP message never carries a pointer, nor
 // stands alone as a request: the sender hands a pointer out for the length of its SendMessage
 // and sends the id; the receiver takes the pointer back by that id, once. An id the program did
 // not hand out, holds no longer or was taken already gives NULL, and the message is ignored.
+// A window's start and end messages are checked by what the system's own ones always are.
 #pragma once
 #include <windows.h>
 
@@ -47,3 +48,6 @@ bool firstStart(HWND window, const char *message);
 bool destroyedByProgram(HWND window, UINT message);
 // Turns a posted WM_DESTROY or WM_NCDESTROY into WM_NULL in every message loop of the thread.
 void dropPostedDestroyMessages();
+// Whether the window a WM_PARENTNOTIFY of WM_DESTROY names is in its destruction (hidden, as in
+// destroyedByProgram): else the notice is another process's, logged and ignored.
+bool notifiedGoneByProgram(LPARAM window);

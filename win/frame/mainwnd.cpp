@@ -163,7 +163,7 @@ void diagramWindowDestroyed(HWND window, HWND destroyed) {
 
 void wm_parentnotify(HWND window, WPARAM wParam, LPARAM lParam) {
     if (!getCurrentChild()) SetFocus(window);
-    if (LOWORD(wParam) != WM_DESTROY) return;
+    if (LOWORD(wParam) != WM_DESTROY || !notifiedGoneByProgram(lParam)) return;
     HWND destroyed = (HWND)lParam;
     wchar_t name[256] = {0};
     GetClassNameW(destroyed, name, 256);

@@ -285,7 +285,7 @@ void wm_destroy_child(HWND window, Env *env) {
 
 // A window of the diagram was destroyed: what it leaves goes by its class.
 void wm_parentnotify_child(HWND window, Env *env, WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) != WM_DESTROY) return;
+    if (LOWORD(wParam) != WM_DESTROY || !notifiedGoneByProgram(lParam)) return;
     HWND closed = (HWND)lParam;
     wchar_t wname[64] = {0};
     GetClassNameW(closed, wname, 64);

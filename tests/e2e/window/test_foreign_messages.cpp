@@ -62,6 +62,46 @@ TEST(ForeignWmApp, AFullDiagramStaysWholeAndTheProgramEndsCleanly) {
     e2e::closeProgram(r, e2e::Answer::No, true);
 }
 
+// The clean-up after a window that went, which the windows of the program ask for as they are
+// destroyed, is not done for a window that still shows or for no window at all: the main
+// window would panic at its own handle or drop a diagram window that is open, and a diagram
+// window would ask about an unknown class or let go of an open property window's lock.
+TEST(ForeignParentNotify, NoticesOfWindowsThatDidNotGoAreIgnored) {
+    e2e::DiagramSession r = e2e::startDiagram(e2e::SessionStart{});
+    ASSERT_TRUE(r.main && r.diagram);
+    const std::vector<HWND> before = r.q9->windows();
+    RECT c{};
+    GetClientRect(r.diagram, &c);
+    ASSERT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, 3, c.bottom - 3));
+    PostMessageW(r.diagram, WM_COMMAND, 42170, 0); // the diagram object's properties
+    HWND dialog = e2e::waitNewWindow(*r.q9, L"ObjectDialog", before);
+    ASSERT_TRUE(dialog);
+    const WPARAM gone = MAKEWPARAM(WM_DESTROY, 0);
+    int posted = 0;
+    for (HWND to : {r.main, r.diagram, dialog})
+        for (HWND named : {(HWND) nullptr, (HWND)0x12345678, r.main, r.diagram, dialog})
+            if (PostMessageW(to, WM_PARENTNOTIFY, gone, (LPARAM)named)) ++posted;
+    for (int i = 0; i <= posted + 1; ++i) ASSERT_TRUE(e2e::answered(r.main));
+    EXPECT_TRUE(e2e::noBoxFor(*r.q9, 0));
+    ASSERT_FALSE(r.q9->waitExit(0)) << "exit code " << r.q9->exitCode();
+    // The diagram still counts as open, and its lock still holds while the dialog is open: a
+    // right click opens no menu.
+    r.q9->postMouse(r.diagram, WM_RBUTTONDOWN, 20, 20, MK_RBUTTON);
+    r.q9->postMouse(r.diagram, WM_RBUTTONUP, 20, 20);
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+    EXPECT_FALSE(e2e::menuOpen(*r.q9)) << "a menu opened under the property window";
+    while (e2e::menuOpen(*r.q9)) {
+        r.q9->postKey(r.diagram, VK_ESCAPE);
+        e2e::waitFor([&] { return !e2e::menuOpen(*r.q9); }, 2000);
+    }
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(e2e::waitGone(dialog));
+    r.q9->postCommand(r.main, 45094); // Exportera till xml
+    EXPECT_TRUE(r.q9->fileDialog(L"Q9 - Spara 'Orderflöde' som XML", r.folder + L"ut.xml", false));
+    EXPECT_TRUE(e2e::noBoxFor(*r.q9, 0));
+    e2e::closeProgram(r, e2e::Answer::No, true);
+}
+
 TEST(ForeignStart, AWindowOrDialogStartsOnceAndEndsOnlyFromTheProgram) {
     e2e::DiagramSession r = e2e::startDiagram(e2e::SessionStart{});
     ASSERT_TRUE(r.main && r.diagram);
