@@ -76,14 +76,24 @@ TEST(ForeignParentNotify, NoticesOfWindowsThatDidNotGoAreIgnored) {
     PostMessageW(r.diagram, WM_COMMAND, 42170, 0); // the diagram object's properties
     HWND dialog = e2e::waitNewWindow(*r.q9, L"ObjectDialog", before);
     ASSERT_TRUE(dialog);
+    // The notes editor, opened from the dialog, greys its button while it is open.
+    HWND page = e2e::shownPage(dialog);
+    const std::vector<HWND> beforeEditor = r.q9->windows();
+    PostMessageW(page, WM_COMMAND, 501, 0);
+    HWND editor = e2e::waitNewWindow(*r.q9, L"EditClass", beforeEditor);
+    ASSERT_TRUE(editor);
+    ASSERT_FALSE(IsWindowEnabled(GetDlgItem(page, 501)));
     const WPARAM gone = MAKEWPARAM(WM_DESTROY, 0);
     int posted = 0;
     for (HWND to : {r.main, r.diagram, dialog})
-        for (HWND named : {(HWND) nullptr, (HWND)0x12345678, r.main, r.diagram, dialog})
+        for (HWND named : {(HWND) nullptr, (HWND)0x12345678, r.main, r.diagram, dialog, editor})
             if (PostMessageW(to, WM_PARENTNOTIFY, gone, (LPARAM)named)) ++posted;
     for (int i = 0; i <= posted + 1; ++i) ASSERT_TRUE(e2e::answered(r.main));
     EXPECT_TRUE(e2e::noBoxFor(*r.q9, 0));
     ASSERT_FALSE(r.q9->waitExit(0)) << "exit code " << r.q9->exitCode();
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 501))) << "the dialog let go of its open editor";
+    PostMessageW(editor, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(e2e::waitGone(editor));
     // The diagram still counts as open, and its lock still holds while the dialog is open: a
     // right click opens no menu.
     r.q9->postMouse(r.diagram, WM_RBUTTONDOWN, 20, 20, MK_RBUTTON);
@@ -162,6 +172,16 @@ TEST(ForeignStart, AWindowOrDialogStartsOnceAndEndsOnlyFromTheProgram) {
                              return tab == (int)SendMessageW(tabs, TCM_GETCURSEL, 0, 0) ? e2e::shownPage(dialog)
                                                                                          : e2e::showTabPage(dialog, tab);
                          }});
+    cases.push_back({"notes editor", WM_NULL, [&] {
+                         HWND dialog = top(L"ObjectDialog");
+                         HWND tabs = dialog ? e2e::childOfClass(dialog, WC_TABCONTROLW) : nullptr;
+                         HWND page = tabs ? e2e::showTabPage(dialog, 0) : nullptr;
+                         if (!page) return (HWND) nullptr;
+                         const std::vector<HWND> before = r.q9->windows();
+                         PostMessageW(page, WM_COMMAND, 501, 0);
+                         return newVisible(*r.q9, L"EditClass", before);
+                     }});
+    cases.push_back({"notes editor closed", WM_CLOSE, [&] { return top(L"EditClass"); }});
     cases.push_back({"property window closed", WM_CLOSE, [&] { return top(L"ObjectDialog"); }});
     cases.push_back({"note dialog", WM_INITDIALOG, [&] { return e2e::openFirstNote(r); }});
     cases.push_back({"note dialog closed", WM_CLOSE, [&] {
