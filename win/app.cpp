@@ -181,7 +181,6 @@ HWND createMainWindow(HINSTANCE instance) {
 int WinMain_Q9(HINSTANCE instance, HINSTANCE, const char *files, int show) {
     HWND window = createMainWindow(instance);
     if (!window) return 0;
-    dropPostedDestroyMessages();
     findSessionFile();
     int depth = sm_depth();
     sm_push_tagged("WinMain_Q9", __LINE__, translate("Ritbordet"));

@@ -2,7 +2,6 @@
 // the sum window (the sum row kept last), both made as search windows and then given their
 // own procedures, which pass what they do not handle to searchWndProc.
 #include "win/analysis/joblist.h"
-#include "win/frame/app_messages.h"
 
 #include <commctrl.h>
 
@@ -375,7 +374,6 @@ HWND createJobGUI(HWND diagram, HINSTANCE instance, const Q9List *rows, const ch
 }
 
 LRESULT CALLBACK jobWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(window, message)) return 0;
     ctrls *c = searchRecord((Q9Window)window);
     switch (message) {
     case WM_DESTROY:
@@ -472,7 +470,6 @@ HWND openSumWindow(HWND diagram, HINSTANCE instance, const Q9List *rows, const c
 }
 
 LRESULT CALLBACK sumWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(window, message)) return 0;
     ctrls *c = searchRecord((Q9Window)window);
     switch (message) {
     case WM_DESTROY:

@@ -3,7 +3,6 @@
 // copy: the designation, the description in an embedded read-only editor, the layers and (not
 // for terminals) the picture. "OK" stores the copy back when it carries a change mark.
 #include "win/dialogs/dialogs_iface.h"
-#include "win/frame/app_messages.h"
 
 #include <string>
 
@@ -288,7 +287,6 @@ bool build(HWND d, Q9Obj *o) {
 }
 
 LRESULT CALLBACK SimpleObjectDialogProc(HWND d, UINT m, WPARAM wp, LPARAM lp) {
-    if ((m == WM_DESTROY || m == WM_NCDESTROY) && !destroyedByProgram(d, m)) return 0;
     switch (m) {
     case WM_COMMAND:
         if (LOWORD(wp) == ID_OK && runOk(d)) goAway(d);

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "dialogs/tab_content.h"
-#include "win/frame/app_messages.h"
 #include "dialogs/tabbed_dialog.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
@@ -401,8 +400,6 @@ int contentControlsChanged(HWND page, const role_record *record) {
 }
 
 INT_PTR CALLBACK DialogFuncContent(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(page, message)) return TRUE; // handled: the dialog manager frees nothing either
-    if (message == WM_INITDIALOG && !firstStart(page, "WM_INITDIALOG")) return FALSE;
     switch (message) {
     case WM_INITDIALOG: return onInit(page, reinterpret_cast<role_record *>(lParam));
     case WM_NOTIFY: return onNotify(page, reinterpret_cast<const NMHDR *>(lParam), lParam);

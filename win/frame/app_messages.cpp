@@ -68,24 +68,6 @@ bool destroyedByProgram(HWND window, UINT message) {
     return false;
 }
 
-namespace {
-LRESULT CALLBACK postedMessageHook(int code, WPARAM removal, LPARAM lParam) {
-    if (code == HC_ACTION && removal == PM_REMOVE) {
-        MSG *m = reinterpret_cast<MSG *>(lParam);
-        if (m->message == WM_DESTROY || m->message == WM_NCDESTROY) {
-            blirt("WARNING", 1, "WM_DESTROY", "posted to a window: ignored");
-            m->message = WM_NULL;
-        }
-    }
-    return CallNextHookEx(nullptr, code, removal, lParam);
-}
-} // namespace
-
-void dropPostedDestroyMessages() {
-    static HHOOK hook = nullptr;
-    if (!hook) hook = SetWindowsHookExW(WH_GETMESSAGE, postedMessageHook, nullptr, GetCurrentThreadId());
-}
-
 bool notifiedGoneByProgram(LPARAM window) {
     HWND gone = reinterpret_cast<HWND>(window);
     if (gone && IsWindow(gone) && !IsWindowVisible(gone)) return true;

@@ -42,12 +42,10 @@ bool sentByProgram(LPARAM id, HandOutKind kind, const void *expected, const char
 // with a log call.
 bool firstStart(HWND window, const char *message);
 
-// WM_DESTROY and WM_NCDESTROY come from the system inside DestroyWindow, never posted, and only
-// once the window is hidden; another process may send them to a window that shows. False
+// WM_DESTROY and WM_NCDESTROY come from the system inside DestroyWindow, once the window is
+// hidden; another process may post or send them to a window that shows. False
 // (logged) for such a one, which the window ignores.
 bool destroyedByProgram(HWND window, UINT message);
-// Turns a posted WM_DESTROY or WM_NCDESTROY into WM_NULL in every message loop of the thread.
-void dropPostedDestroyMessages();
 // Whether the window a WM_PARENTNOTIFY of WM_DESTROY names is in its destruction (hidden, as in
 // destroyedByProgram): else the notice is another process's, logged and ignored.
 bool notifiedGoneByProgram(LPARAM window);

@@ -1,6 +1,5 @@
 // item_manager.cpp: the item manager dialog over the rows of the item-handler list.
 #include "win/items/item_manager.h"
-#include "win/frame/app_messages.h"
 
 #include <commctrl.h>
 
@@ -243,7 +242,6 @@ void addItemHandlerRow(HWND listView, const char *type, const char *path, const 
 }
 
 INT_PTR CALLBACK itemManagerDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG && !firstStart(window, "WM_INITDIALOG")) return FALSE;
     switch (message) {
     case WM_INITDIALOG: {
         INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};

@@ -1,7 +1,6 @@
 // product_tree.cpp: the article tree of a flow in a tree view and the "Tillägg i produktlista"
 // dialog.
 #include "win/items/product_tree.h"
-#include "win/frame/app_messages.h"
 
 #include <cstdio>
 #include <cstring>
@@ -289,8 +288,6 @@ char *getTreeRootText(HWND tree, char *buffer, std::size_t size) {
 }
 
 INT_PTR CALLBACK AddToProductListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(window, message)) return TRUE; // handled: the dialog manager frees nothing either
-    if (message == WM_INITDIALOG && !firstStart(window, "WM_INITDIALOG")) return FALSE;
     Q9List *parameter = static_cast<Q9List *>(GetPropW(window, L"AddToProductList"));
     switch (message) {
     case WM_INITDIALOG: {

@@ -1,6 +1,5 @@
 // attribute_panel.cpp: the attribute panel, its operations and the modal attribute window.
 #include "win/model/attribute_panel.h"
-#include "win/frame/app_messages.h"
 
 #include <commctrl.h>
 
@@ -495,8 +494,6 @@ void attributeColumnTitles(HWND window, HDC dc, int shortMode) {
 }
 
 INT_PTR CALLBACK AttributeListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(window, message)) return TRUE; // handled: the dialog manager frees nothing either
-    if (message == WM_INITDIALOG && !firstStart(window, "WM_INITDIALOG")) return FALSE;
     AttributeWindowData *data = static_cast<AttributeWindowData *>(GetPropW(window, kDataProp));
     switch (message) {
     case WM_INITDIALOG: {
