@@ -1,8 +1,9 @@
-// End to end: the start messages of the program's windows that another process posts or
-// sends. A diagram window's initiation from outside would insert a second diagram object into
-// a full object table, say the memory ran out and end the program with every diagram's work; a
-// window's WM_CREATE or a dialog's WM_INITDIALOG from outside would build its controls again or
-// take the stranger's number for the pointer to the window's data.
+// End to end: the start and end messages of the program's windows that another process posts
+// or sends. A diagram window's initiation from outside would insert a second diagram object
+// into a full object table, say the memory ran out and end the program with every diagram's
+// work; a window's WM_CREATE or a dialog's WM_INITDIALOG from outside would build its controls
+// again or take the stranger's number for the pointer to the window's data; its WM_DESTROY
+// would free what it shows, and a notice that it went would have its owner clean up after it.
 #include <gtest/gtest.h>
 
 #include "e2e.h"
