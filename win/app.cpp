@@ -186,7 +186,10 @@ int WinMain_Q9(HINSTANCE instance, HINSTANCE, const char *files, int show) {
     findSessionFile();
     int depth = sm_depth();
     sm_push_tagged("WinMain_Q9", __LINE__, translate("Ritbordet"));
-    SendMessageW(window, WM_APP, APP_RMENU, 0);
+    {
+        HandedOut handed(window, HANDOUT_RMENU);
+        SendMessageW(window, WM_APP, APP_RMENU, handed.id());
+    }
     ShowWindow(window, show);
     {
         HandedOut handed(files, HANDOUT_STARTUP_FILES);
@@ -196,7 +199,10 @@ int WinMain_Q9(HINSTANCE instance, HINSTANCE, const char *files, int show) {
     showPostprocessorMessages();
     reportTipInstallation((Q9Window)window);
     reportLanguageFileError((Q9Window)window);
-    if (!optionValue(OPTV_NOTOD) && tipCount() > 0) SendMessageW(window, WM_APP, APP_TIPS, 0);
+    if (!optionValue(OPTV_NOTOD) && tipCount() > 0) {
+        HandedOut handed(window, HANDOUT_TIPS);
+        SendMessageW(window, WM_APP, APP_TIPS, handed.id());
+    }
     SetTimer(window, MAIN_TIMER_ID, 1000, nullptr);
     MSG msg{};
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -1201,6 +1201,28 @@ q9drive::Box answerBox(q9drive::Q9 &q9, int id, DWORD ms) {
     return b;
 }
 
+bool postForeignWmApp(HWND main, HWND diagram) {
+    struct Target {
+        HWND window;
+        std::vector<WPARAM> subcommands;
+    };
+    // Main window: start-up, tips, print, right-button menu. Diagram window: initiate, object.
+    const Target targets[] = {{main, {0, 1, 2, 3, 4, 5, 99, (WPARAM)-1}}, {diagram, {0, 1, 2, 3, 4, 99, (WPARAM)-1}}};
+    const LPARAM guesses[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 16, 0x12345678, -1};
+    int posted = 0;
+    for (const Target &t : targets)
+        for (WPARAM subcommand : t.subcommands)
+            for (LPARAM guess : guesses)
+                if (PostMessageW(t.window, WM_APP, subcommand, guess)) ++posted;
+    // The thread answers a sent message each time it reads its queue again, and it takes one
+    // posted message per read: one answer more than there were messages posted, and all are done.
+    for (int i = 0; i <= posted + 1; ++i) {
+        DWORD_PTR r = 0;
+        if (!SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &r)) return false;
+    }
+    return true;
+}
+
 bool noBoxFor(q9drive::Q9 &q9, DWORD ms) {
     q9drive::Box b;
     if (!q9.waitBox(b, ms)) {

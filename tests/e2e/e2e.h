@@ -104,6 +104,12 @@ q9drive::Box answerBox(q9drive::Q9 &q9, int id, DWORD ms = 20000);
 // True when no box comes within ms and none is open once the program has then come to read its
 // messages (idleWithoutBox); a box that does come is a failure, answered with its first button.
 bool noBoxFor(q9drive::Q9 &q9, DWORD ms);
+
+// Posts, as another process may, every WM_APP subcommand of the main window ("Q9") and of the
+// diagram window, and some neither knows, each with the values a stranger would try for the
+// sender's proof (small counts among them); then waits until the program has taken every one
+// of them (false when it did not within the time). A box the messages open stays open.
+bool postForeignWmApp(HWND main, HWND diagram);
 // The screen under a square of the window's client area around the point, as one number.
 unsigned long long screenSquare(HWND window, POINT at, int half);
 

@@ -2,6 +2,7 @@
 // Summera and Ekonomi pages (each made from the template "CALCMAXMIN"), OK and Avbryt; OK runs
 // the calculus of the page on the window's diagram (analysis/calculi.h) with the window hidden.
 #include "win/analysis/calcdlg.h"
+#include "win/frame/app_messages.h"
 
 #include <commctrl.h>
 
@@ -167,6 +168,7 @@ void paintSteps(HWND page) {
 }
 
 INT_PTR CALLBACK pageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG && !firstStart(page, "WM_INITDIALOG")) return FALSE;
     switch (message) {
     case WM_INITDIALOG: buildPage(page, (int)lParam); return FALSE;
     case WM_PAINT: paintSteps(page); return TRUE;
@@ -299,6 +301,8 @@ void onDestroy(HWND window) {
 }
 
 LRESULT CALLBACK calculationsFunc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(window, message)) return 0;
+    if (message == WM_CREATE && !firstStart(window, "WM_CREATE")) return 0;
     switch (message) {
     case WM_CREATE: onCreate(window); return 0;
     case WM_NOTIFY: {

@@ -2,6 +2,7 @@
 // bookkeeping (analysis/searchgui.h) shows its pages through. The window runs no command itself:
 // its controls put lines into the client's queue or set its input-ready flag.
 #include "win/analysis/searchGUI.h"
+#include "win/frame/app_messages.h"
 
 #include <commctrl.h>
 
@@ -668,6 +669,8 @@ HWND createSearchGUI(HWND diagram, HINSTANCE instance, const Q9List *rows, const
 }
 
 LRESULT CALLBACK searchWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(window, message)) return 0;
+    if (message == WM_CREATE && !firstStart(window, "WM_CREATE")) return 0;
     switch (message) {
     case WM_CREATE: onCreate(window); return 0;
     case WM_DESTROY: onDestroy(window); return 0;

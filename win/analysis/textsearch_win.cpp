@@ -2,6 +2,7 @@
 // separator and "Sök"; the search itself is the core's (analysis/textsearch.h) and runs once
 // the window is gone.
 #include "win/analysis/textsearch_win.h"
+#include "win/frame/app_messages.h"
 
 #include <cstdio>
 #include <string>
@@ -216,6 +217,8 @@ void onDestroy(HWND window) {
 }
 
 LRESULT CALLBACK textSearchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(window, message)) return 0;
+    if (message == WM_CREATE && !firstStart(window, "WM_CREATE")) return 0;
     switch (message) {
     case WM_CREATE: onCreate(window); return 0;
     case WM_PAINT: onPaint(window); return 0;

@@ -2,6 +2,7 @@
 // optionally with "OK", "Avbryt" and "Skriv ut"; it tells its owner with a close code whether
 // the text is to be stored back when it goes. Information texts tell nobody.
 #include "win/dialogs/dialogs_iface.h"
+#include "win/frame/app_messages.h"
 
 #include <string>
 #include <vector>
@@ -165,6 +166,7 @@ LRESULT onHelp(HWND w, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT CALLBACK EditWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if ((m == WM_DESTROY || m == WM_NCDESTROY) && !destroyedByProgram(w, m)) return 0;
     switch (m) {
     case WM_CREATE: return 0;
     case WM_SIZE: layout(w); return 0;

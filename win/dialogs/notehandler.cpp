@@ -2,6 +2,7 @@
 // over a copy of a note: "OK" applies the copy, "Ta bort" deletes the note, "Avbryt" forgets
 // the copy. The faces offered are the TrueType families of the dialog's device.
 #include "win/dialogs/dialogs_iface.h"
+#include "win/frame/app_messages.h"
 
 #include <string>
 
@@ -206,6 +207,8 @@ void onCommand(HWND d, WPARAM wp) {
 }
 
 INT_PTR CALLBACK TextNoteDlgProc(HWND d, UINT m, WPARAM wp, LPARAM lp) {
+    if ((m == WM_DESTROY || m == WM_NCDESTROY) && !destroyedByProgram(d, m)) return TRUE; // handled: the dialog manager frees nothing either
+    if (m == WM_INITDIALOG && !firstStart(d, "WM_INITDIALOG")) return FALSE;
     switch (m) {
     case WM_INITDIALOG:
         g_copy = reinterpret_cast<TextNote *>(lp);

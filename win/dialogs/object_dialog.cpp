@@ -3,6 +3,7 @@
 // editors opened from the pages, the picture frame, activation and Ctrl+TAB. The pages are in
 // tab_property.cpp, tab_attribute.cpp, tab_person.cpp, tab_options.cpp and tab_content.cpp.
 #include "win/dialogs/object_dialog.h"
+#include "win/frame/app_messages.h"
 
 #include <commctrl.h>
 
@@ -366,7 +367,7 @@ void onActivate(HWND d, WPARAM wParam) {
 }
 
 LRESULT onParentNotify(HWND d, WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) != WM_DESTROY || !lParam) return 0;
+    if (LOWORD(wParam) != WM_DESTROY || !notifiedGoneByProgram(lParam)) return 0;
     HWND child = reinterpret_cast<HWND>(lParam);
     wchar_t name[32] = L"";
     GetClassNameW(child, name, 32);
@@ -375,6 +376,8 @@ LRESULT onParentNotify(HWND d, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK TabbedObjectDialogProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(d, message)) return 0;
+    if (message == WM_CREATE && !firstStart(d, "WM_CREATE")) return 0;
     switch (message) {
     case WM_CREATE: return onCreate(d);
     case WM_DESTROY: onDestroy(d); return 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "win/model/attribute_panel.h"
+#include "win/frame/app_messages.h"
 #include "dialogs/tab_pages.h"
 #include "dialogs/tabbed_dialog.h"
 #include "frame/diag.h"
@@ -106,6 +107,7 @@ int attributeControlsChanged(HWND page, const role_record *record) {
 }
 
 INT_PTR CALLBACK DialogFuncAttribute(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(page, message)) return TRUE; // handled: the dialog manager frees nothing either
     switch (message) {
     case WM_INITDIALOG: return onInit(page, reinterpret_cast<role_record *>(lParam));
     case WM_NOTIFY: onNotify(page, reinterpret_cast<const NMHDR *>(lParam), lParam); return TRUE;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dialogs/tab_pages.h"
+#include "win/frame/app_messages.h"
 #include "dialogs/tabbed_dialog.h"
 #include "frame/diag.h"
 #include "frame/terms.h"
@@ -111,6 +112,8 @@ int optionsControlsChanged(HWND page, const role_record *record) {
 }
 
 INT_PTR CALLBACK DialogFuncOptions(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(page, message)) return TRUE; // handled: the dialog manager frees nothing either
+    if (message == WM_INITDIALOG && !firstStart(page, "WM_INITDIALOG")) return FALSE;
     switch (message) {
     case WM_INITDIALOG: return onInit(page, reinterpret_cast<role_record *>(lParam));
     case WM_PAINT: onPaint(page); return TRUE;

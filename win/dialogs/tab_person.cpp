@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dialogs/tab_pages.h"
+#include "win/frame/app_messages.h"
 #include "dialogs/tabbed_dialog.h"
 #include "frame/diag.h"
 #include "frame/terms.h"
@@ -109,6 +110,7 @@ void onDestroy(HWND page) {
 }
 
 INT_PTR personProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam, int index) {
+    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(page, message)) return TRUE; // handled: the dialog manager frees nothing either
     switch (message) {
     case WM_INITDIALOG: return onInit(page, reinterpret_cast<role_record *>(lParam), index);
     case WM_PAINT: onPaint(page); return TRUE;

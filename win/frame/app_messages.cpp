@@ -1,5 +1,8 @@
-// app_messages.cpp: the table of pointers handed out to the program's own WM_APP messages.
+// app_messages.cpp: the table of pointers handed out to the program's own WM_APP messages, and
+// the checks of a window's start and end messages.
 #include "win/frame/app_messages.h"
+
+#include "frame/diag.h"
 
 namespace {
 // Messages are sent one inside another at most a few deep.
@@ -28,9 +31,46 @@ HandedOut::~HandedOut() {
         if (id_ && e.id == id_) e = Entry{0, HandOutKind{}, nullptr};
 }
 
-const void *handedOut(LPARAM id, HandOutKind kind) {
+const void *takeHandedOut(LPARAM id, HandOutKind kind) {
     if (!id) return nullptr;
-    for (const Entry &e : g_entries)
-        if (e.id == id && e.kind == kind) return e.pointer;
+    for (Entry &e : g_entries)
+        if (e.id == id && e.kind == kind) {
+            const void *pointer = e.pointer;
+            e = Entry{0, HandOutKind{}, nullptr};
+            return pointer;
+        }
     return nullptr;
+}
+
+bool sentByProgram(LPARAM id, HandOutKind kind, const void *expected, const char *subcommand) {
+    const void *pointer = takeHandedOut(id, kind);
+    if (pointer && pointer == expected) return true;
+    blirt("WARNING", 1, "WM_APP", "%s not sent by the program: ignored", subcommand);
+    return false;
+}
+
+bool firstStart(HWND window, const char *message) {
+    // The window's own mark: it goes with the window.
+    static const wchar_t kStarted[] = L"Q9Started";
+    if (!GetPropW(window, kStarted)) {
+        SetPropW(window, kStarted, (HANDLE)1);
+        return true;
+    }
+    blirt("WARNING", 1, message, "a second start of the window: ignored");
+    return false;
+}
+
+bool destroyedByProgram(HWND window, UINT message) {
+    // Whether the sender is another thread says nothing here: the program's own destruction
+    // may run inside a message another process sent (a closing command).
+    if (!IsWindowVisible(window)) return true;
+    blirt("WARNING", 1, message == WM_DESTROY ? "WM_DESTROY" : "WM_NCDESTROY", "to a window that shows: ignored");
+    return false;
+}
+
+bool notifiedGoneByProgram(LPARAM window) {
+    HWND gone = reinterpret_cast<HWND>(window);
+    if (gone && IsWindow(gone) && !IsWindowVisible(gone)) return true;
+    blirt("WARNING", 1, "WM_PARENTNOTIFY", "names a window that is not being destroyed: ignored");
+    return false;
 }

@@ -1,12 +1,19 @@
-// app_messages.h: pointers that WM_APP messages carry between the program's own windows. Any
-// process may post a WM_APP message to a window of ours, so a message never carries the pointer
-// itself: the sender hands the pointer out for the length of its SendMessage and sends the id;
-// the receiver takes the pointer back by that id. An id the program did not hand out, or holds
-// no longer, gives NULL, and the message is ignored.
+// app_messages.h: the program's own messages told from those of other processes, which may
+// post or send any message to a window of ours. A WM_APP message never carries a pointer, nor
+// stands alone as a request: the sender hands a pointer out for the length of its SendMessage
+// and sends the id; the receiver takes the pointer back by that id, once. An id the program did
+// not hand out, holds no longer or was taken already gives NULL, and the message is ignored.
+// A window's start and end messages are checked by what the system's own ones always are.
 #pragma once
 #include <windows.h>
 
-enum HandOutKind { HANDOUT_DETAIL = 1, HANDOUT_STARTUP_FILES = 2 };
+enum HandOutKind {
+    HANDOUT_DETAIL = 1,
+    HANDOUT_STARTUP_FILES = 2,
+    HANDOUT_INITIATE = 3, // the diagram window's Env
+    HANDOUT_TIPS = 4,     // the main window
+    HANDOUT_RMENU = 5,    // the main window
+};
 
 class HandedOut {
 public:
@@ -21,5 +28,24 @@ private:
     LPARAM id_;
 };
 
-// The pointer handed out under the id for that kind of message, or NULL.
-const void *handedOut(LPARAM id, HandOutKind kind);
+// The pointer handed out under the id for that kind of message, or NULL. The id holds for one
+// message only: a second message under it (posted meanwhile by anyone) is not the program's.
+const void *takeHandedOut(LPARAM id, HandOutKind kind);
+
+// Whether the message came from the program with `expected` handed out as `kind`; when it did
+// not, it is logged under the subcommand's name and the caller ignores it.
+bool sentByProgram(LPARAM id, HandOutKind kind, const void *expected, const char *subcommand);
+
+// True the first time a window meets its WM_CREATE or WM_INITDIALOG: the system sends these
+// once, inside the program's own call that makes the window. Sent or posted again by another
+// process (with a pointer of its own in place of the window's start data) they are ignored
+// with a log call.
+bool firstStart(HWND window, const char *message);
+
+// WM_DESTROY and WM_NCDESTROY come from the system inside DestroyWindow, once the window is
+// hidden; another process may post or send them to a window that shows. False
+// (logged) for such a one, which the window ignores.
+bool destroyedByProgram(HWND window, UINT message);
+// Whether the window a WM_PARENTNOTIFY of WM_DESTROY names is in its destruction (hidden, as in
+// destroyedByProgram): else the notice is another process's, logged and ignored.
+bool notifiedGoneByProgram(LPARAM window);

@@ -178,7 +178,7 @@ void diagramWindowDestroyed(HWND window, HWND destroyed) {
 
 void wm_parentnotify(HWND window, WPARAM wParam, LPARAM lParam) {
     if (!getCurrentChild()) SetFocus(window);
-    if (LOWORD(wParam) != WM_DESTROY) return;
+    if (LOWORD(wParam) != WM_DESTROY || !notifiedGoneByProgram(lParam)) return;
     HWND destroyed = (HWND)lParam;
     wchar_t name[256] = {0};
     GetClassNameW(destroyed, name, 256);
@@ -729,8 +729,11 @@ LRESULT wm_app(HWND window, WPARAM subcommand, LPARAM lParam) {
     switch (subcommand) {
     case APP_STARTUP: {
         // Start-up runs once, from WinMain_Q9: a start-up message from anywhere else is ignored.
-        const char *files = static_cast<const char *>(handedOut(lParam, HANDOUT_STARTUP_FILES));
-        if (!files) break;
+        const char *files = static_cast<const char *>(takeHandedOut(lParam, HANDOUT_STARTUP_FILES));
+        if (!files) {
+            blirt("WARNING", 1, "WM_APP", "APP_STARTUP not sent by the program: ignored");
+            break;
+        }
         g_startingUp = 1;
         {
             const StatusPaintHold hold; // start-up writes a dozen texts: the bar shows the last
@@ -742,6 +745,7 @@ LRESULT wm_app(HWND window, WPARAM subcommand, LPARAM lParam) {
         break;
     }
     case APP_TIPS:
+        if (!sentByProgram(lParam, HANDOUT_TIPS, window, "APP_TIPS")) break;
         if (tipCount() == 0) loadTips();
         showTips();
         focusCurrentChild();
@@ -749,8 +753,10 @@ LRESULT wm_app(HWND window, WPARAM subcommand, LPARAM lParam) {
     case APP_PRINT:
         // Only the set-up dialog's own request prints; the same message from elsewhere is not one.
         if (frameOutput().takePrintRequest()) printFromSettings(printSettings());
+        else blirt("WARNING", 1, "WM_APP", "APP_PRINT not asked for by the set-up dialog: ignored");
         break;
     case APP_RMENU:
+        if (!sentByProgram(lParam, HANDOUT_RMENU, window, "APP_RMENU")) break;
         g_rightMenu = LoadMenuW(g_instance, L"RMenu");
         g_rightSubMenu = GetSubMenu(g_rightMenu, 0);
         SetPropW(window, L"hRightButtonSubMenu", g_rightSubMenu);
@@ -838,6 +844,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }
 
 LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(window, message)) return 0;
     switch (message) {
     case WM_CREATE: {
         layoutDrawingBoardDefault(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));

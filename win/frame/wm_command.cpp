@@ -13,6 +13,7 @@
 #include "win/frame/frame_hooks.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
+#include "win/frame/app_messages.h"
 #include "frame/menustatus.h"
 #include "frame/session.h"
 #include "frame/sm_stack.h"
@@ -591,7 +592,11 @@ LRESULT wm_command(HWND window, WPARAM wParam, LPARAM lParam) {
     case ID_SADTFILE_CLOSEWORKSPACE: id_sadtfile_closeworkspace(window, wParam, lParam); break;
     case ID_RMENU_TEXTMALLAR_PA:
     case ID_RMENU_TEXTMALLAR_AV: textTemplates(window, id); break;
-    case ID_SADTHELP_TOD: SendMessageW(window, WM_APP, APP_TIPS, 0); break;
+    case ID_SADTHELP_TOD: {
+        HandedOut handed(window, HANDOUT_TIPS);
+        SendMessageW(window, WM_APP, APP_TIPS, handed.id());
+        break;
+    }
     case ID_SADTTOOLS_ITEMLIST: articleOrProductList(window, true); break;
     case ID_SADTTOOLS_PRODLIST: articleOrProductList(window, false); break;
     case ID_SADTTOOLS_TRACE: articleTrace(window, (HWND)lParam); break;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "win/frame/app_messages.h"
 #include "win/window/child_keys.h"
 #include "win/window/child_rmenu.h"
 #include "win/window/child_wm_command.h"
@@ -284,7 +285,7 @@ void wm_destroy_child(HWND window, Env *env) {
 
 // A window of the diagram was destroyed: what it leaves goes by its class.
 void wm_parentnotify_child(HWND window, Env *env, WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) != WM_DESTROY) return;
+    if (LOWORD(wParam) != WM_DESTROY || !notifiedGoneByProgram(lParam)) return;
     HWND closed = (HWND)lParam;
     wchar_t wname[64] = {0};
     GetClassNameW(closed, wname, 64);
@@ -707,6 +708,7 @@ LRESULT dispatchChild(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM
 }
 
 LRESULT CALLBACK ChildWindowFunc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(window, message)) return 0;
     Env *env = GetChildEnv((Q9Window)window);
     const bool checks = optionValue(OPTV_DEBUG) && env && !openingDiagram;
     if (checks) runChildDiagramChecks(window, env);
@@ -737,8 +739,14 @@ LRESULT dispatchChild(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM
     switch (message) {
     case WM_CREATE: return 0;
     case WM_APP:
-        if (wParam == APP_INITIATE) appInitiate(window, env);
-        else if (wParam == APP_SENDOBJECT) app_sendobject_child(window, env, lParam);
+        // Any process may post these: the start-up runs once, when the opening code asks for it.
+        if (wParam == APP_INITIATE) {
+            if (sentByProgram(lParam, HANDOUT_INITIATE, env, "APP_INITIATE")) appInitiate(window, env);
+        } else if (wParam == APP_SENDOBJECT) {
+            app_sendobject_child(window, env, lParam);
+        } else {
+            blirt("WARNING", 1, "WM_APP", "unknown subcommand %lu to a diagram window", (unsigned long)wParam);
+        }
         return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;

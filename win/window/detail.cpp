@@ -215,8 +215,11 @@ void openObjectDocument(Q9Obj *object, Env *env) {
 
 void app_sendobject_child(HWND window, Env *env, LPARAM lParam) {
     // Only what the detail command handed out: the same message from anywhere else is ignored.
-    const DetailMessage *message = static_cast<const DetailMessage *>(handedOut(lParam, HANDOUT_DETAIL));
-    if (!message) return;
+    const DetailMessage *message = static_cast<const DetailMessage *>(takeHandedOut(lParam, HANDOUT_DETAIL));
+    if (!message) {
+        blirt("WARNING", 1, "WM_APP", "APP_SENDOBJECT not sent by the program: ignored");
+        return;
+    }
     if (!message->process) {
         messageBoxF(nullptr, 0, "Systemfel",
                     "Vid detaljera av processen följde inte objekt-data med korrekt (%s, rad %d i %s)",

@@ -10,6 +10,7 @@
 #include "win/window/child_window.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
+#include "win/frame/app_messages.h"
 #include "frame/session.h"
 #include "frame/sm_stack.h"
 #include "frame/statusline.h"
@@ -221,7 +222,11 @@ HWND createDiagramWindow(HWND owner, session_window *record, int newFlag, int mo
     }
     std::memset(env, 0xCD, sizeof *env);
     initEnv(env, window, instance, textTemplatesOn(), *record);
-    SendMessageW(window, WM_APP, APP_INITIATE, moveCursor);
+    {
+        // The id in place of moveCursor, which the start-up does not use.
+        HandedOut handed(env, HANDOUT_INITIATE);
+        SendMessageW(window, WM_APP, APP_INITIATE, handed.id());
+    }
     SetPropW(window, L"Env", env);
     if (!allocEnvTextBuffer(window)) {
         DestroyWindow(window);

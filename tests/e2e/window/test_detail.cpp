@@ -211,29 +211,24 @@ TEST_F(DetailDiagram, AMarkedProcessWithoutOneGetsANewDiagramOfItsNeighbours) {
     closeProgram(r);
 }
 
-// Any process may post WM_APP messages to the program's windows. Those that would carry a
-// pointer (the detail diagram's process, the start-up's file names) are acted on only when the
-// program handed that pointer out, and a subcommand it does not know is dropped without a box: a
-// stranger's message is ignored, and the program runs on.
+// Any process may post WM_APP messages to the program's windows. The program acts only on those
+// it sent itself: a start-up, a diagram window's initiation, a detail diagram's object, the
+// tips, the print request or the right-button menu from anywhere else, and any subcommand
+// neither window knows, are dropped without a box, and the program runs on unchanged.
 TEST_F(DetailDiagram, WmAppMessagesFromOutsideAreIgnored) {
     const std::vector<HWND> before = diagramWindows(*r.q9);
-    for (LPARAM junk : {(LPARAM)0x12345678, (LPARAM)1, (LPARAM)-1}) {
-        PostMessageW(r.diagram, WM_APP, 2, junk); // APP_SENDOBJECT
-        PostMessageW(r.main, WM_APP, 1, junk);    // APP_STARTUP
-        PostMessageW(r.main, WM_APP, 99, junk);   // no subcommand at all
-    }
-    PostMessageW(r.main, WM_APP, 0, 0);
-    PostMessageW(r.main, WM_APP, (WPARAM)-1, 0);
-    // The program still answers, shows no box and opened nothing.
-    DWORD_PTR answer = 0;
-    EXPECT_TRUE(SendMessageTimeoutW(r.main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
-    EXPECT_TRUE(SendMessageTimeoutW(r.diagram, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
-    Box box;
-    if (r.q9->waitBox(box, 1500)) {
-        ADD_FAILURE() << e2e::utf8(box.title + L": " + box.text);
-        r.q9->answer(box, box.buttons.empty() ? IDOK : box.buttons.front().id);
-    }
+    const std::wstring title = Q9::title(r.diagram);
+    const HANDLE rightMenu = GetPropW(r.main, L"hRightButtonSubMenu");
+    ASSERT_TRUE(rightMenu);
+    ASSERT_TRUE(e2e::postForeignWmApp(r.main, r.diagram));
+    EXPECT_TRUE(e2e::noBoxFor(*r.q9, 0));
     EXPECT_FALSE(r.q9->waitExit(0));
     EXPECT_EQ(diagramWindows(*r.q9), before);
-    e2e::closeProgram(r);
+    EXPECT_EQ(Q9::title(r.diagram), title);
+    EXPECT_EQ(GetPropW(r.main, L"hRightButtonSubMenu"), rightMenu);
+    // The diagram object is still the one read from the file.
+    r.q9->postCommand(r.main, 45094); // Exportera till xml
+    EXPECT_TRUE(r.q9->fileDialog(L"Q9 - Spara 'Orderflöde' som XML", r.folder + L"ut.xml", false));
+    EXPECT_TRUE(e2e::noBoxFor(*r.q9, 0));
+    e2e::closeProgram(r, e2e::Answer::No, true);
 }

@@ -1,0 +1,243 @@
+// End to end: the start and end messages of the program's windows that another process posts
+// or sends. A diagram window's initiation from outside would insert a second diagram object
+// into a full object table, say the memory ran out and end the program with every diagram's
+// work; a window's WM_CREATE or a dialog's WM_INITDIALOG from outside would build its controls
+// again or take the stranger's number for the pointer to the window's data; its WM_DESTROY
+// would free what it shows, and a notice that it went would have its owner clean up after it.
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using q9drive::Q9;
+
+int descendants(HWND w) {
+    int n = 0;
+    EnumChildWindows(w, [](HWND, LPARAM count) { return ++*(int *)count, TRUE; }, (LPARAM)&n);
+    return n;
+}
+
+// The window's properties, name and value: where a window keeps the pointers to its data.
+std::map<std::wstring, HANDLE> properties(HWND w) {
+    std::map<std::wstring, HANDLE> found;
+    EnumPropsExW(
+        w,
+        [](HWND, LPWSTR name, HANDLE value, ULONG_PTR to) -> BOOL {
+            const std::wstring key = IS_INTRESOURCE(name) ? L"#" + std::to_wstring((UINT_PTR)name) : std::wstring(name);
+            (*(std::map<std::wstring, HANDLE> *)to)[key] = value;
+            return TRUE;
+        },
+        (LPARAM)&found);
+    return found;
+}
+
+HWND newVisible(const Q9 &q9, const wchar_t *cls, const std::vector<HWND> &before) {
+    return e2e::waitNewWindow(q9, cls, before);
+}
+
+TEST(ForeignWmApp, AFullDiagramStaysWholeAndTheProgramEndsCleanly) {
+    const std::wstring folder = q9drive::makeTempFolder(L"foreign-wm-app");
+    e2e::SessionStart how;
+    how.tag = L"foreign-wm-app";
+    how.path = e2e::writeFullDiagram(folder);
+    how.cwd = folder;
+    how.keepBoxes = true;
+    e2e::DiagramSession r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.main && r.diagram);
+    for (const q9drive::Box &b : r.boxes) ADD_FAILURE() << "at start: " << e2e::utf8(b.title + L": " + b.text);
+    const std::wstring title = Q9::title(r.diagram);
+
+    ASSERT_TRUE(e2e::postForeignWmApp(r.main, r.diagram));
+    EXPECT_TRUE(e2e::noBoxFor(*r.q9, 0));
+    ASSERT_FALSE(r.q9->waitExit(0)) << "exit code " << r.q9->exitCode();
+    EXPECT_EQ(Q9::title(r.diagram), title);
+    r.q9->postCommand(r.main, 45094); // Exportera till xml: named after the diagram object
+    EXPECT_TRUE(r.q9->fileDialog(L"Q9 - Spara 'Kort d' som XML", folder + L"ut.xml", false));
+    EXPECT_TRUE(e2e::noBoxFor(*r.q9, 0));
+    e2e::closeProgram(r, e2e::Answer::No, true);
+}
+
+// The clean-up after a window that went, which the windows of the program ask for as they are
+// destroyed, is not done for a window that still shows or for no window at all: the main
+// window would panic at its own handle or drop a diagram window that is open, and a diagram
+// window would ask about an unknown class or let go of an open property window's lock.
+TEST(ForeignParentNotify, NoticesOfWindowsThatDidNotGoAreIgnored) {
+    e2e::DiagramSession r = e2e::startDiagram(e2e::SessionStart{});
+    ASSERT_TRUE(r.main && r.diagram);
+    const std::vector<HWND> before = r.q9->windows();
+    RECT c{};
+    GetClientRect(r.diagram, &c);
+    ASSERT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, 3, c.bottom - 3));
+    PostMessageW(r.diagram, WM_COMMAND, 42170, 0); // the diagram object's properties
+    HWND dialog = e2e::waitNewWindow(*r.q9, L"ObjectDialog", before);
+    ASSERT_TRUE(dialog);
+    // The notes editor, opened from the dialog, greys its button while it is open.
+    HWND page = e2e::shownPage(dialog);
+    const std::vector<HWND> beforeEditor = r.q9->windows();
+    PostMessageW(page, WM_COMMAND, 501, 0);
+    HWND editor = e2e::waitNewWindow(*r.q9, L"EditClass", beforeEditor);
+    ASSERT_TRUE(editor);
+    ASSERT_FALSE(IsWindowEnabled(GetDlgItem(page, 501)));
+    const WPARAM gone = MAKEWPARAM(WM_DESTROY, 0);
+    int posted = 0;
+    for (HWND to : {r.main, r.diagram, dialog})
+        for (HWND named : {(HWND) nullptr, (HWND)0x12345678, r.main, r.diagram, dialog, editor})
+            if (PostMessageW(to, WM_PARENTNOTIFY, gone, (LPARAM)named)) ++posted;
+    for (int i = 0; i <= posted + 1; ++i) ASSERT_TRUE(e2e::answered(r.main));
+    EXPECT_TRUE(e2e::noBoxFor(*r.q9, 0));
+    ASSERT_FALSE(r.q9->waitExit(0)) << "exit code " << r.q9->exitCode();
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 501))) << "the dialog let go of its open editor";
+    PostMessageW(editor, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(e2e::waitGone(editor));
+    // The diagram still counts as open, and its lock still holds while the dialog is open: a
+    // right click opens no menu.
+    r.q9->postMouse(r.diagram, WM_RBUTTONDOWN, 20, 20, MK_RBUTTON);
+    r.q9->postMouse(r.diagram, WM_RBUTTONUP, 20, 20);
+    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+    EXPECT_FALSE(e2e::menuOpen(*r.q9)) << "a menu opened under the property window";
+    while (e2e::menuOpen(*r.q9)) {
+        r.q9->postKey(r.diagram, VK_ESCAPE);
+        e2e::waitFor([&] { return !e2e::menuOpen(*r.q9); }, 2000);
+    }
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(e2e::waitGone(dialog));
+    r.q9->postCommand(r.main, 45094); // Exportera till xml
+    EXPECT_TRUE(r.q9->fileDialog(L"Q9 - Spara 'Orderflöde' som XML", r.folder + L"ut.xml", false));
+    EXPECT_TRUE(e2e::noBoxFor(*r.q9, 0));
+    e2e::closeProgram(r, e2e::Answer::No, true);
+}
+
+TEST(ForeignStart, AWindowOrDialogStartsOnceAndEndsOnlyFromTheProgram) {
+    e2e::DiagramSession r = e2e::startDiagram(e2e::SessionStart{});
+    ASSERT_TRUE(r.main && r.diagram);
+    // Each opens its window, or finds it, and gives the window to start again (WM_NULL: no
+    // start message to try) and then to end; WM_CLOSE only closes it (the next window needs
+    // the diagram free of it). A case that finds no window (a tab the dialog does not have) is
+    // passed over.
+    struct Case {
+        std::string what;
+        UINT message;
+        std::function<HWND()> open;
+    };
+    auto top = [&](const wchar_t *cls) {
+        for (HWND w : r.q9->windows())
+            if (Q9::className(w) == cls && IsWindowVisible(w)) return w;
+        return (HWND) nullptr;
+    };
+    auto command = [&](int id, const wchar_t *cls) {
+        return [&r, id, cls] {
+            const std::vector<HWND> before = r.q9->windows();
+            r.q9->postCommand(r.main, id);
+            return newVisible(*r.q9, cls, before);
+        };
+    };
+    auto objectDialog = [&] {
+        const std::vector<HWND> before = r.q9->windows();
+        RECT c{};
+        GetClientRect(r.diagram, &c);
+        if (!e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, 3, c.bottom - 3)) return (HWND) nullptr;
+        PostMessageW(r.diagram, WM_COMMAND, 42170, 0); // the diagram object's properties
+        return newVisible(*r.q9, L"ObjectDialog", before);
+    };
+    std::vector<Case> cases = {
+        {"main window", WM_NULL, [&] { return r.main; }},
+        {"diagram window", WM_NULL, [&] { return r.diagram; }},
+        {"Kalkyl", WM_CREATE, command(40161, L"CalcualtionDialogClass")},
+        {"Kalkyl's page", WM_INITDIALOG, [&] { return e2e::descendant(top(L"CalcualtionDialogClass"), L"#32770"); }},
+        {"Kalkyl closed", WM_CLOSE, [&] { return top(L"CalcualtionDialogClass"); }},
+        {"Textsökning", WM_CREATE, command(40176, L"TextSearchDialog")},
+        {"Textsökning closed", WM_CLOSE, [&] { return top(L"TextSearchDialog"); }},
+        // The second list window opens where the first was; moved, it stays where it was put.
+        {"list window", WM_CREATE, command(45092, L"SearchGUI")},
+        {"list window closed", WM_CLOSE, [&] { return top(L"SearchGUI"); }},
+        {"list window moved", WM_CREATE,
+         [&] {
+             HWND w = command(45092, L"SearchGUI")();
+             if (w) SetWindowPos(w, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+             return w;
+         }},
+        {"list window closed", WM_CLOSE, [&] { return top(L"SearchGUI"); }},
+        {"property window", WM_CREATE, objectDialog},
+    };
+    for (int tab = 0; tab < 8; ++tab)
+        cases.push_back({"property window's page " + std::to_string(tab), WM_INITDIALOG, [&, tab]() -> HWND {
+                             HWND dialog = top(L"ObjectDialog");
+                             HWND tabs = dialog ? e2e::childOfClass(dialog, WC_TABCONTROLW) : nullptr;
+                             if (!tabs || tab >= (int)SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) return nullptr;
+                             return tab == (int)SendMessageW(tabs, TCM_GETCURSEL, 0, 0) ? e2e::shownPage(dialog)
+                                                                                         : e2e::showTabPage(dialog, tab);
+                         }});
+    cases.push_back({"notes editor", WM_NULL, [&] {
+                         HWND dialog = top(L"ObjectDialog");
+                         HWND tabs = dialog ? e2e::childOfClass(dialog, WC_TABCONTROLW) : nullptr;
+                         HWND page = tabs ? e2e::showTabPage(dialog, 0) : nullptr;
+                         if (!page) return (HWND) nullptr;
+                         const std::vector<HWND> before = r.q9->windows();
+                         PostMessageW(page, WM_COMMAND, 501, 0);
+                         return newVisible(*r.q9, L"EditClass", before);
+                     }});
+    cases.push_back({"notes editor closed", WM_CLOSE, [&] { return top(L"EditClass"); }});
+    cases.push_back({"property window closed", WM_CLOSE, [&] { return top(L"ObjectDialog"); }});
+    cases.push_back({"note dialog", WM_INITDIALOG, [&] { return e2e::openFirstNote(r); }});
+    cases.push_back({"note dialog closed", WM_CLOSE, [&] {
+                         for (HWND w : r.q9->windows())
+                             if (Q9::className(w) == L"#32770" && IsWindowVisible(w) && GetDlgItem(w, 1002)) return w;
+                         return (HWND) nullptr;
+                     }});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND w = c.open();
+        if (c.message == WM_CLOSE) {
+            HWND root = w ? GetAncestor(w, GA_ROOT) : nullptr;
+            if (root) PostMessageW(root, WM_CLOSE, 0, 0);
+            EXPECT_TRUE(root && e2e::waitGone(root));
+            continue;
+        }
+        if (c.what.find("page ") != std::string::npos && !w) continue;
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(e2e::answered(w));
+        const std::map<std::wstring, HANDLE> props = properties(w);
+        const int controls = descendants(w);
+        const std::wstring title = Q9::title(w);
+        RECT before{};
+        GetWindowRect(w, &before);
+        auto unchanged = [&](const char *after) {
+            SCOPED_TRACE(after);
+            EXPECT_TRUE(e2e::noBoxFor(*r.q9, 0));
+            ASSERT_FALSE(r.q9->waitExit(0)) << "exit code " << r.q9->exitCode();
+            ASSERT_TRUE(IsWindow(w));
+            EXPECT_EQ(descendants(w), controls);
+            EXPECT_EQ(Q9::title(w), title);
+            EXPECT_TRUE(properties(w) == props) << "the window's data changed";
+            RECT now{};
+            GetWindowRect(w, &now);
+            EXPECT_TRUE(EqualRect(&before, &now)) << before.left << "," << before.top << " to " << now.left << ","
+                                                  << now.top;
+        };
+        DWORD_PTR result = 0;
+        if (c.message != WM_NULL) {
+            // Sent as a stranger may: its own pointer where the window's start data would be.
+            CREATESTRUCTW cs{};
+            cs.lpCreateParams = (LPVOID)0x12345678;
+            const LPARAM data = c.message == WM_CREATE ? (LPARAM)&cs : (LPARAM)0x12345678;
+            EXPECT_TRUE(SendMessageTimeoutW(w, c.message, 0, data, SMTO_NORMAL, 20000, &result));
+            unchanged("start");
+        }
+        for (UINT end : {WM_DESTROY, WM_NCDESTROY}) {
+            EXPECT_TRUE(SendMessageTimeoutW(w, end, 0, 0, SMTO_NORMAL, 20000, &result));
+            // Posted: taken once the thread has read its queue twice more.
+            PostMessageW(w, end, 0, 0);
+            for (int i = 0; i < 3; ++i) EXPECT_TRUE(e2e::answered(w));
+        }
+        unchanged("end");
+    }
+    e2e::closeProgram(r, e2e::Answer::No, true);
+}
+
+} // namespace
