@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+#include <shlobj.h> // DROPFILES
 
 namespace e2e {
 
@@ -372,6 +373,33 @@ std::vector<std::pair<HTREEITEM, std::wstring>> treeItems(const q9drive::Q9 &q9,
     return out;
 }
 } // namespace
+
+bool dropFiles(const q9drive::Q9 &q9, HWND window, const std::vector<std::wstring> &files) {
+    std::vector<wchar_t> names;
+    for (const std::wstring &f : files) names.insert(names.end(), f.c_str(), f.c_str() + f.size() + 1);
+    names.push_back(0);
+    DROPFILES head{};
+    head.pFiles = sizeof head;
+    head.fWide = TRUE;
+    std::string block(reinterpret_cast<const char *>(&head), sizeof head);
+    block.append(reinterpret_cast<const char *>(names.data()), names.size() * sizeof(wchar_t));
+    // The block stays in the program: the window frees it with DragFinish.
+    HANDLE p = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, q9.pid());
+    if (!p) return false;
+    void *remote = VirtualAllocEx(p, nullptr, block.size(), MEM_COMMIT, PAGE_READWRITE);
+    SIZE_T written = 0;
+    const bool ok = remote && WriteProcessMemory(p, remote, block.data(), block.size(), &written);
+    CloseHandle(p);
+    return ok && PostMessageW(window, WM_DROPFILES, (WPARAM)remote, 0);
+}
+
+RECT rectOnScreen(const q9drive::Q9 &q9, HWND control, UINT message, WPARAM which) {
+    RECT r{};
+    Remote m(q9.pid(), sizeof r);
+    if (m.ok() && SendMessageW(control, message, which, (LPARAM)m.at(0))) m.read(0, &r, sizeof r);
+    MapWindowPoints(control, nullptr, reinterpret_cast<POINT *>(&r), 2);
+    return r;
+}
 
 int listViewCount(HWND list) { return (int)sendWait(list, LVM_GETITEMCOUNT, 0, 0); }
 

@@ -136,6 +136,12 @@ struct ViewMap {
     POINT client(int modelX, int modelY) const;
 };
 ViewMap readViewMap(const q9drive::Q9 &q9, HWND diagram, HWND statusBar);
+// Drops the files on the window: the DROPFILES block is written into the program's memory, as
+// the shell would hand it over.
+bool dropFiles(const q9drive::Q9 &q9, HWND window, const std::vector<std::wstring> &files);
+// The screen rectangle a common control gives for one of its parts (TB_GETRECT of a toolbar
+// button, SB_GETRECT of a status-bar part), read through the program's memory.
+RECT rectOnScreen(const q9drive::Q9 &q9, HWND control, UINT message, WPARAM which);
 
 // Reads of the common controls of the program's windows, through memory reserved in its
 // process (the controls take and give their records there).

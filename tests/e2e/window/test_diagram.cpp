@@ -60,27 +60,6 @@ std::wstring copyExample(const std::wstring &folder, const wchar_t *from, const 
     return path;
 }
 
-// Drops the files on the window: the DROPFILES block is written into the program's memory,
-// as the shell would hand it over.
-void dropFiles(const Q9 &q9, HWND window, const std::vector<std::wstring> &files) {
-    std::vector<wchar_t> names;
-    for (const std::wstring &f : files) names.insert(names.end(), f.c_str(), f.c_str() + f.size() + 1);
-    names.push_back(0);
-    DROPFILES head{};
-    head.pFiles = sizeof head;
-    head.fWide = TRUE;
-    std::string block(reinterpret_cast<const char *>(&head), sizeof head);
-    block.append(reinterpret_cast<const char *>(names.data()), names.size() * sizeof(wchar_t));
-    HANDLE p = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, q9.pid());
-    ASSERT_TRUE(p);
-    void *remote = VirtualAllocEx(p, nullptr, block.size(), MEM_COMMIT, PAGE_READWRITE);
-    ASSERT_TRUE(remote);
-    SIZE_T written = 0;
-    WriteProcessMemory(p, remote, block.data(), block.size(), &written);
-    CloseHandle(p);
-    PostMessageW(window, WM_DROPFILES, (WPARAM)remote, 0);
-}
-
 // Pixels of the window's client area read from the screen on a grid: how many show the
 // diagram's background and how many something drawn on it.
 struct Sample {
@@ -146,7 +125,7 @@ TEST(Diagram, DroppedFilesOpenAndTheNinthIsRefused) {
     Session r = start(L"-notod");
     ASSERT_TRUE(r.main);
     r.boxes.clear();
-    dropFiles(*r.q9, r.main, files);
+    ASSERT_TRUE(e2e::dropFiles(*r.q9, r.main, files));
     // The drop opens every window, and refuses the ninth, before the program reads on.
     settle(r);
     EXPECT_EQ(diagramWindows(*r.q9).size(), 8u);
@@ -174,7 +153,7 @@ TEST(Diagram, ADroppedDiagramShowsItsCaptionAndTheStatusBarAsARepaintDrawsThem) 
     ASSERT_TRUE(r.main);
     HWND bar = e2e::childOfClass(r.main, STATUSCLASSNAMEW);
     ASSERT_TRUE(bar);
-    dropFiles(*r.q9, r.main, {copyExample(folder, L"Reklamation.q9", L"R.q9")});
+    ASSERT_TRUE(e2e::dropFiles(*r.q9, r.main, {copyExample(folder, L"Reklamation.q9", L"R.q9")}));
     settle(r);
     const std::vector<HWND> windows = diagramWindows(*r.q9);
     ASSERT_EQ(windows.size(), 1u);

@@ -138,7 +138,9 @@ TEST(Hover, EveryKindIsNamedAndEmphasisedAndTheHitOrderDecidesWhereTheyMeet) {
                 }
         EXPECT_EQ(noun, k.noun) << e2e::utf8(r.q9->statusText(r.bar, 0));
         if (k.emphasis) {
-            EXPECT_NE(picture(r.diagram, at), before) << "drawn the same with the cursor over it";
+            // The screen shows what the window drew once the X server has it.
+            EXPECT_TRUE(e2e::waitFor([&] { return picture(r.diagram, at) != before; }, 3000))
+                << "drawn the same with the cursor over it";
         }
     }
     closeProgram(r);
@@ -218,22 +220,6 @@ TEST(Hover, AfterAFruitlessTextSearchTheDiagramHasTheFocusAndHoverWorksWithoutAC
     closeProgram(r);
 }
 
-namespace {
-// The screen rectangle of the toolbar's button of the command, read through the program's memory.
-RECT toolbarButtonOnScreen(const Q9 &q9, HWND toolbar, int command) {
-    RECT r{};
-    HANDLE p = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, q9.pid());
-    if (!p) return r;
-    void *remote = VirtualAllocEx(p, nullptr, sizeof r, MEM_COMMIT, PAGE_READWRITE);
-    SIZE_T read = 0;
-    if (remote && SendMessageW(toolbar, TB_GETRECT, command, (LPARAM)remote))
-        ReadProcessMemory(p, remote, &r, sizeof r, &read);
-    if (remote) VirtualFreeEx(p, remote, 0, MEM_RELEASE);
-    CloseHandle(p);
-    MapWindowPoints(toolbar, nullptr, reinterpret_cast<POINT *>(&r), 2);
-    return r;
-}
-} // namespace
 
 // A click on a toolbar button leaves the diagram the active window with the focus: the pointer
 // back over a process names and emphasises it without a click on the diagram, and the button's
@@ -243,7 +229,7 @@ TEST(Hover, AfterAToolbarClickHoverWorksAndTheButtonsHelpIsGone) {
     ASSERT_TRUE(r.diagram);
     HWND toolbar = e2e::descendant(r.main, L"ToolbarWindow32");
     ASSERT_TRUE(toolbar);
-    const RECT button = toolbarButtonOnScreen(*r.q9, toolbar, 40340); // zoom out
+    const RECT button = e2e::rectOnScreen(*r.q9, toolbar, TB_GETRECT, 40340); // zoom out
     ASSERT_GT(button.right, button.left);
     const POINT over{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
     // The button's tip and its help on the status line, with the diagram the active window.

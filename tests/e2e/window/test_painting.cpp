@@ -91,38 +91,6 @@ std::string describe(const Leftover &l) {
     return text;
 }
 
-// Drops the file on the window: the DROPFILES block is written into the program's memory, as the
-// shell would hand it over.
-bool dropFile(const Q9 &q9, HWND window, const std::wstring &file) {
-    DROPFILES head{};
-    head.pFiles = sizeof head;
-    head.fWide = TRUE;
-    std::string block(reinterpret_cast<const char *>(&head), sizeof head);
-    block.append(reinterpret_cast<const char *>(file.c_str()), (file.size() + 1) * sizeof(wchar_t));
-    block.append(sizeof(wchar_t), '\0');
-    HANDLE p = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, q9.pid());
-    if (!p) return false;
-    void *remote = VirtualAllocEx(p, nullptr, block.size(), MEM_COMMIT, PAGE_READWRITE);
-    SIZE_T written = 0;
-    const bool ok = remote && WriteProcessMemory(p, remote, block.data(), block.size(), &written);
-    CloseHandle(p);
-    return ok && PostMessageW(window, WM_DROPFILES, (WPARAM)remote, 0);
-}
-
-// The screen rectangle of a part of the status bar, read through the program's memory.
-RECT statusPartOnScreen(const Q9 &q9, HWND bar, int part) {
-    RECT r{};
-    HANDLE p = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, q9.pid());
-    if (!p) return r;
-    void *remote = VirtualAllocEx(p, nullptr, sizeof r, MEM_COMMIT, PAGE_READWRITE);
-    SIZE_T read = 0;
-    if (remote && SendMessageW(bar, SB_GETRECT, part, (LPARAM)remote)) ReadProcessMemory(p, remote, &r, sizeof r, &read);
-    if (remote) VirtualFreeEx(p, remote, 0, MEM_RELEASE);
-    CloseHandle(p);
-    MapWindowPoints(bar, nullptr, reinterpret_cast<POINT *>(&r), 2);
-    return r;
-}
-
 } // namespace
 
 // Zoom to fit leaves the whole diagram smaller than the window: below it the screen shows only
@@ -211,12 +179,12 @@ TEST(Painting, TheStatusBarShowsTheFileBeingReadWhileItIsRead) {
     HWND bar = e2e::childOfClass(r.main, L"msctls_statusbar32");
     ASSERT_TRUE(bar);
     const std::wstring path = e2e::writeFullDiagram(q9drive::makeTempFolder(L"painting-read"));
-    const RECT part = statusPartOnScreen(*r.q9, bar, 0);
+    const RECT part = e2e::rectOnScreen(*r.q9, bar, SB_GETRECT, 0);
     ASSERT_GT(part.right - part.left, 0);
     const std::vector<DWORD> before = e2e::settled(*r.q9, r.main, [&] { return e2e::screenPixels(part); });
     HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(r.main, nullptr));
     ASSERT_TRUE(thread);
-    ASSERT_TRUE(dropFile(*r.q9, r.main, path));
+    ASSERT_TRUE(e2e::dropFiles(*r.q9, r.main, {path}));
     // The window is made before its file is read; from then on until the program reads its
     // messages again, what the screen shows of the bar is sampled with the program stopped.
     const auto diagram = [&] {

@@ -290,7 +290,15 @@ TEST(WindowBehaviour, DiagramsOpenCascadedBelowTheToolbarAndStayInFront) {
     for (HWND w : diagrams)
         if (windowRect(w).top < windowRect(lowest).top) lowest = w;
     const POINT caption{windowRect(lowest).left + 40, windowRect(lowest).top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2};
-    const unsigned long long captionShown = e2e::screenSquare(nullptr, caption, 4);
+    // An active caption turns grey when the click activates the main window: another diagram is
+    // the active one while the caption is taken.
+    for (HWND w : diagrams)
+        if (w != lowest) {
+            ASSERT_TRUE(e2e::bringForward(*r.q9, w));
+            break;
+        }
+    const unsigned long long captionShown =
+        e2e::settled(*r.q9, r.main, [&] { return e2e::screenSquare(nullptr, caption, 4); });
     e2e::mouseClick(POINT{free.right - 20, free.top - 5});
     e2e::answered(r.main);
     EXPECT_TRUE(waitFor(diagramsAboveMain, 5000)) << "after a click on the toolbar" << [&] {
