@@ -679,6 +679,15 @@ std::wstring tabText(const q9drive::Q9 &q9, HWND tab, int index) {
     return m.text(kText, kTextChars);
 }
 
+RECT tabItemOnScreen(const q9drive::Q9 &q9, HWND tab, int index) {
+    RECT r{};
+    Remote m(q9.pid(), sizeof r);
+    if (!m.ok() || !sendWait(tab, TCM_GETITEMRECT, (WPARAM)index, (LPARAM)m.at(kRecord)) || !m.read(kRecord, &r, sizeof r))
+        return RECT{};
+    MapWindowPoints(tab, nullptr, reinterpret_cast<POINT *>(&r), 2);
+    return r;
+}
+
 HWND descendant(HWND parent, const wchar_t *className, int id) {
     for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         if (q9drive::Q9::className(c) == className && (id == 0 || GetDlgCtrlID(c) == id)) return c;

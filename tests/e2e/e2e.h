@@ -199,6 +199,8 @@ std::vector<std::wstring> treeViewLines(const q9drive::Q9 &q9, HWND tree);
 HTREEITEM treeViewFind(const q9drive::Q9 &q9, HWND tree, const std::wstring &text);
 // The text of tab i of a tab control of the program.
 std::wstring tabText(const q9drive::Q9 &q9, HWND tab, int index);
+// Tab i of a tab control of the program, in screen points; empty when it could not be read.
+RECT tabItemOnScreen(const q9drive::Q9 &q9, HWND tab, int index);
 // The first child window, at any depth, of the class (and control id when not 0).
 HWND descendant(HWND parent, const wchar_t *className, int id = 0);
 

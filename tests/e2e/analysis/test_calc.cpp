@@ -1,7 +1,7 @@
 // End to end: "Kalkyl" of the real program on small diagrams: the window with its title, tabs and
-// grey OK, its menu item grey while it is open, the refusals, Ctrl+TAB round the pages, a Max run
-// through the update list to the report of the traced route, on the window's own diagram when
-// another was clicked, the question of another round after a change, and the shipped example run
+// grey OK, its menu item grey while it is open, the refusals, the pages on the screen after tab
+// clicks, Ctrl+TAB round the pages, a Max run through the update list to the report of the traced
+// route, on the window's own diagram when another was clicked, the question of another round after a change, and the shipped example run
 // as its note says; "Textsökning" through its window to the hit list, F1 over its controls, the
 // no-hit box and the word library's answers from the program folder.
 #include <gtest/gtest.h>
@@ -273,6 +273,76 @@ TEST(CalcWindow, NoControlOfAPageStandsOverItsStepLines) {
         EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
         const std::vector<int> over = e2e::controlsOverPainting(currentPage(calc));
         EXPECT_TRUE(over.empty()) << "page " << page << ": control " << over.front() << " over a painted line";
+    }
+    PostMessageW(calc, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitGone(calc));
+    e2e::closeProgram(r);
+}
+
+// The screen's pixels in the band of a step line (x 40 on, the line's height) that differ from
+// the page's face, those under a visible control of the page left out.
+int inkAtStepLine(HWND page, int y) {
+    RECT band{40, y, 320, y + 14}, client{};
+    GetClientRect(page, &client);
+    IntersectRect(&band, &band, &client);
+    std::vector<RECT> controls;
+    for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c)) continue;
+        RECT rc{};
+        GetWindowRect(c, &rc);
+        MapWindowPoints(nullptr, page, reinterpret_cast<POINT *>(&rc), 2);
+        controls.push_back(rc);
+    }
+    RECT screen = band;
+    MapWindowPoints(page, nullptr, reinterpret_cast<POINT *>(&screen), 2);
+    const std::vector<DWORD> shown = e2e::screenPixels(screen);
+    const DWORD face = e2e::rgbValue(GetSysColor(COLOR_BTNFACE));
+    const int w = band.right - band.left;
+    int ink = 0;
+    for (std::size_t i = 0; w > 0 && i < shown.size(); ++i) {
+        const POINT p{band.left + (int)i % w, band.top + (int)i / w};
+        const bool covered = std::any_of(controls.begin(), controls.end(), [&](const RECT &rc) { return PtInRect(&rc, p); });
+        if (!covered && shown[i] != face) ++ink;
+    }
+    return ink;
+}
+
+// Tabs clicked as a user clicks them: the screen shows at the step lines' places the lines the
+// page paints and nothing of the others (where a picture of the page before would linger).
+TEST(CalcWindow, AClickedTabShowsOnTheScreenOnlyThePagesOwnStepLines) {
+    Session r = start(L"calc-screen", kChain);
+    ASSERT_TRUE(r.q9 && r.diagram);
+    r.q9->postCommand(r.main, kCalc);
+    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    ASSERT_TRUE(calc);
+    HWND tab = FindWindowExW(calc, nullptr, WC_TABCONTROLW, nullptr);
+    e2e::foreground(calc);
+    const int lineY[3] = {50, 90, 130};
+    const struct {
+        int tab, firstLine; // the page paints its lines from firstLine on
+    } clicks[] = {{3, 1}, {0, 0}, {4, 2}, {0, 0}, {1, 1}, {4, 2}, {2, 1}, {3, 1}};
+    for (const auto &k : clicks) {
+        SCOPED_TRACE("tab " + std::to_string(k.tab));
+        const RECT t = e2e::tabItemOnScreen(*r.q9, tab, k.tab);
+        ASSERT_LT(t.left, t.right);
+        // This Wine's tab control now and then lets a click go by while the window takes it
+        // as its activation; a user clicks again.
+        for (int attempt = 0; attempt < 3 && selectedTab(calc) != k.tab; ++attempt) {
+            e2e::mouseClick(POINT{(t.left + t.right) / 2, (t.top + t.bottom) / 2});
+            e2e::wake(calc);
+            e2e::waitFor([&] { return selectedTab(calc) == k.tab; }, 2000);
+        }
+        ASSERT_TRUE(waitPage(calc, k.tab));
+        HWND page = currentPage(calc);
+        const std::vector<int> ink = e2e::settled(*r.q9, r.main, [&] {
+            std::vector<int> v;
+            for (int y : lineY) v.push_back(inkAtStepLine(page, y));
+            return v;
+        });
+        for (int line = 0; line < 3; ++line) {
+            if (line < k.firstLine) EXPECT_EQ(ink[line], 0) << "line " << line + 1 << " shows where the page paints none";
+            else EXPECT_GT(ink[line], 0) << "line " << line + 1 << " of the page is not on the screen";
+        }
     }
     PostMessageW(calc, WM_CLOSE, 0, 0);
     EXPECT_TRUE(waitGone(calc));
