@@ -879,6 +879,7 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (HWND tb = getToolbar()) SendMessageW(tb, WM_SIZE, wParam, lParam);
         if (HWND bar = getStatusBar()) SendMessageW(bar, WM_SIZE, wParam, lParam);
         setStatusParts();
+        windowStackMoved(message, lParam);
         break;
     case WM_COPYDATA: return frameOutput().copyData(window, wParam, lParam);
     case WM_NOTIFY: wm_notify(window, lParam); return 0;
@@ -915,9 +916,13 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MENUSELECT:
         menuSelectStatus(window, WM_MENUSELECT, LOWORD(wParam), HIWORD(wParam), lParam);
         return 0;
-    case WM_ENTERMENULOOP: menuSelectStatus(window, WM_ENTERMENULOOP, -2, -2, wParam); return 0;
+    case WM_ENTERMENULOOP:
+        menuSelectStatus(window, WM_ENTERMENULOOP, -2, -2, wParam);
+        windowStackMoved(message, lParam);
+        return 0;
     case WM_EXITMENULOOP:
         menuSelectStatus(window, WM_EXITMENULOOP, -3, -3, 0);
+        windowStackMoved(message, lParam);
         return 0;
     case WM_MOUSEMOVE:
         showSymbolUnderCursor(window, 0);

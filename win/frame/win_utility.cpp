@@ -347,35 +347,34 @@ void restackBand(bool topmost) {
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
+// Twice: at the next quiet moment, when the change that asked for it is done, and once more a
+// little later, since this Wine may raise an activated window again after its activation.
+int g_settleTicks = 0;
 void CALLBACK settleTick(HWND, UINT, UINT_PTR, DWORD) {
-    KillTimer(nullptr, g_settleTimer);
-    g_settleTimer = 0;
+    if (--g_settleTicks <= 0) {
+        KillTimer(nullptr, g_settleTimer);
+        g_settleTimer = 0;
+    } else {
+        g_settleTimer = SetTimer(nullptr, g_settleTimer, 30, settleTick);
+    }
     keepOwnedWindowsAbove();
 }
 
 bool topLevel(HWND w) { return w && !(GetWindowLongW(w, GWL_STYLE) & WS_CHILD); }
 
-bool movesTheStack(const CWPRETSTRUCT &m) {
-    switch (m.message) {
-    case WM_WINDOWPOSCHANGED: {
-        const WINDOWPOS *p = reinterpret_cast<const WINDOWPOS *>(m.lParam);
-        return topLevel(m.hwnd) && p &&
-               (!(p->flags & SWP_NOZORDER) || (p->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)));
-    }
-    case WM_ACTIVATE:
-    case WM_ENTERMENULOOP:
-    case WM_EXITMENULOOP:
-    case WM_DESTROY: return topLevel(m.hwnd);
-    default: return false;
-    }
-}
-
+// A hook on the events that change what stands above what, called only at those events: a hook
+// on every message a window is sent costs this Wine a server call a message, and filling a long
+// list sends hundreds of thousands of them. The hook comes before the change, so the restack
+// waits until it is done.
 LRESULT CALLBACK watchStack(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HC_ACTION && !g_restacking && movesTheStack(*reinterpret_cast<const CWPRETSTRUCT *>(lParam))) {
-        keepOwnedWindowsAbove();
-        // Once more when the change has settled: a window being destroyed still stands, and this
-        // Wine may raise an activated window again after its activation messages.
-        g_settleTimer = SetTimer(nullptr, g_settleTimer, 30, settleTick);
+    switch (code) {
+    case HCBT_ACTIVATE:
+    case HCBT_CREATEWND:
+    case HCBT_DESTROYWND:
+    case HCBT_MINMAX:
+        if (topLevel((HWND)wParam)) restackSoon();
+        break;
+    default: break;
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -390,9 +389,24 @@ void keepOwnedWindowsAbove() {
     g_restacking = false;
 }
 
+void restackSoon() {
+    if (g_restacking) return;
+    g_settleTicks = 2;
+    g_settleTimer = SetTimer(nullptr, g_settleTimer, 0, settleTick);
+}
+
+void windowStackMoved(UINT message, LPARAM lParam) {
+    if (message == WM_WINDOWPOSCHANGED) {
+        const WINDOWPOS *p = reinterpret_cast<const WINDOWPOS *>(lParam);
+        if (!p || ((p->flags & SWP_NOZORDER) && !(p->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)))) return;
+    }
+    keepOwnedWindowsAbove();
+    restackSoon();
+}
+
 void watchWindowStacking() {
     static HHOOK hook = nullptr;
-    if (!hook) hook = SetWindowsHookExW(WH_CALLWNDPROCRET, watchStack, nullptr, GetCurrentThreadId());
+    if (!hook) hook = SetWindowsHookExW(WH_CBT, watchStack, nullptr, GetCurrentThreadId());
 }
 
 void fitDialogToControls(HWND dialog) {

@@ -756,6 +756,10 @@ LRESULT dispatchChild(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM
         return 0;
     }
     case WM_ERASEBKGND: return 1;
+    case WM_WINDOWPOSCHANGED:
+        // The windows the diagram owns (Kalkyl, property windows, boxes) stay above it.
+        windowStackMoved(message, lParam);
+        return DefWindowProcW(window, message, wParam, lParam);
     case WM_SIZE:
         if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) {
             childFullRedraw(window, env);
