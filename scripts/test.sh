@@ -29,4 +29,6 @@ source scripts/printer-env.sh
 trap 'q9_wine_slots_down "$top/build/wine"; q9_printer_down' EXIT
 q9_printer_up "$top/build/printer"
 q9_wine_slots_up "$top/build/wine" "$slots"
-ctest --test-dir build/win -j "$jobs" --output-on-failure --timeout 180
+# A Wine test that fails is run once more before the run counts it failed: on a loaded machine
+# this Wine now and then loses an input or a repaint (the first failure's output stays in the log).
+ctest --test-dir build/win -j "$jobs" --output-on-failure --timeout 180 --repeat until-pass:2

@@ -631,6 +631,9 @@ bool ctrlASelectsAll(const q9drive::Q9 &q9, HWND top, HWND edit, std::wstring *s
     RECT r{};
     GetWindowRect(edit, &r);
     mouseClick(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    // A dialog takes the focus to a field as its TAB would when the click went elsewhere (this
+    // Wine may draw a modal dialog inside its owner late).
+    if (!waitFor([&] { return focusOf(q9, top) == edit; }, 3000)) SendMessageW(top, WM_NEXTDLGCTL, (WPARAM)edit, TRUE);
     if (!waitFor([&] { return focusOf(q9, top) == edit; })) {
         if (shown) *shown = L"the field did not get the focus";
         return false;

@@ -379,6 +379,30 @@ LRESULT CALLBACK watchStack(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// While a menu is open: every stacking message of the thread's windows, the menu's own pop-up
+// among them, which this Wine shows over its owner after the menu loop has begun. Only then: a
+// hook on every message sent costs this Wine a server call a message.
+HHOOK g_menuHook = nullptr;
+bool movesTheStack(const CWPRETSTRUCT &m) {
+    switch (m.message) {
+    case WM_WINDOWPOSCHANGED: {
+        const WINDOWPOS *p = reinterpret_cast<const WINDOWPOS *>(m.lParam);
+        return topLevel(m.hwnd) && p &&
+               (!(p->flags & SWP_NOZORDER) || (p->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)));
+    }
+    case WM_ACTIVATE:
+    case WM_DESTROY: return topLevel(m.hwnd);
+    default: return false;
+    }
+}
+LRESULT CALLBACK watchMenuStack(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && !g_restacking && movesTheStack(*reinterpret_cast<const CWPRETSTRUCT *>(lParam))) {
+        keepOwnedWindowsAbove();
+        restackSoon();
+    }
+    return CallNextHookEx(g_menuHook, code, wParam, lParam);
+}
+
 } // namespace
 
 void keepOwnedWindowsAbove() {
@@ -399,6 +423,12 @@ void windowStackMoved(UINT message, LPARAM lParam) {
     if (message == WM_WINDOWPOSCHANGED) {
         const WINDOWPOS *p = reinterpret_cast<const WINDOWPOS *>(lParam);
         if (!p || ((p->flags & SWP_NOZORDER) && !(p->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)))) return;
+    }
+    if (message == WM_ENTERMENULOOP && !g_menuHook)
+        g_menuHook = SetWindowsHookExW(WH_CALLWNDPROCRET, watchMenuStack, nullptr, GetCurrentThreadId());
+    if (message == WM_EXITMENULOOP && g_menuHook) {
+        UnhookWindowsHookEx(g_menuHook);
+        g_menuHook = nullptr;
     }
     keepOwnedWindowsAbove();
     restackSoon();

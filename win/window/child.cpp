@@ -924,6 +924,7 @@ LRESULT dispatchChild(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM
         }
         return 0;
     case WM_ENTERMENULOOP:
+        windowStackMoved(message, lParam);
         g_menuLoop = 1;
         sm_push("-!-");
         if (!wParam) {
@@ -937,6 +938,7 @@ LRESULT dispatchChild(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM
         trace_sm_and_send();
         return 0;
     case WM_EXITMENULOOP:
+        windowStackMoved(message, lParam);
         if (g_menuLoop) {
             sm_pop_top();
             sm_pop_top();

@@ -60,6 +60,12 @@ HWND waitClass(const Q9 &q9, const wchar_t *cls, DWORD ms = 20000) {
     return found;
 }
 
+// Verktyg > Kalkyl on the session's diagram: the calculation window, or none within the time.
+HWND openCalc(const Session &r) {
+    r.q9->postCommand(r.main, kCalc);
+    return waitClass(*r.q9, L"CalcualtionDialogClass");
+}
+
 // A list window whose title holds the text, once its first page shows.
 HWND waitList(const Q9 &q9, const std::wstring &inTitle, DWORD ms = 20000) {
     HWND found = nullptr;
@@ -131,8 +137,7 @@ bool expectBox(const Q9 &q9, const std::wstring &title, const std::wstring &text
 TEST(CalcWindow, OpensWithItsTitleTabsAndGreyOkAndRefusesASecond) {
     Session r = start(L"calc-open", kChain);
     ASSERT_TRUE(r.q9 && r.diagram);
-    r.q9->postCommand(r.main, kCalc);
-    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    HWND calc = openCalc(r);
     ASSERT_TRUE(calc);
     EXPECT_EQ(Q9::title(calc), L"Kalkyldialog för Kedja.q9");
     RECT w, d;
@@ -222,8 +227,7 @@ void expectKalkylGrey(Session &r) {
 TEST(CalcWindow, KalkylIsGreyInTheMenuWhileItsWindowIsOpen) {
     Session r = start(L"calc-grey", kChain);
     ASSERT_TRUE(r.q9 && r.diagram && r.bar);
-    r.q9->postCommand(r.main, kCalc);
-    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    HWND calc = openCalc(r);
     ASSERT_TRUE(calc);
     expectKalkylGrey(r);
     PostMessageW(calc, WM_CLOSE, 0, 0);
@@ -245,8 +249,7 @@ TEST(CalcWindow, KalkylIsGreyInTheMenuWhileItsWindowIsOpen) {
 TEST(CalcWindow, KalkylStaysGreyWhenAListWindowClosesBesideIt) {
     Session r = start(L"calc-grey-list", kChain);
     ASSERT_TRUE(r.q9 && r.diagram && r.bar);
-    r.q9->postCommand(r.main, kCalc);
-    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    HWND calc = openCalc(r);
     ASSERT_TRUE(calc);
     r.q9->postCommand(r.main, kSok);
     HWND list = e2e::waitListWindow(*r.q9);
@@ -263,8 +266,7 @@ TEST(CalcWindow, KalkylStaysGreyWhenAListWindowClosesBesideIt) {
 TEST(CalcWindow, NoControlOfAPageStandsOverItsStepLines) {
     Session r = start(L"calc-steps", kChain);
     ASSERT_TRUE(r.q9 && r.diagram);
-    r.q9->postCommand(r.main, kCalc);
-    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    HWND calc = openCalc(r);
     ASSERT_TRUE(calc);
     for (int page = 0; page < 5; ++page) {
         selectTab(calc, page);
@@ -312,8 +314,7 @@ int inkAtStepLine(HWND page, int y) {
 TEST(CalcWindow, AClickedTabShowsOnTheScreenOnlyThePagesOwnStepLines) {
     Session r = start(L"calc-screen", kChain);
     ASSERT_TRUE(r.q9 && r.diagram);
-    r.q9->postCommand(r.main, kCalc);
-    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    HWND calc = openCalc(r);
     ASSERT_TRUE(calc);
     HWND tab = FindWindowExW(calc, nullptr, WC_TABCONTROLW, nullptr);
     e2e::foreground(calc);
@@ -352,8 +353,7 @@ TEST(CalcWindow, AClickedTabShowsOnTheScreenOnlyThePagesOwnStepLines) {
 TEST(CalcWindow, CtrlTabGoesRoundThePages) {
     Session r = start(L"calc-tabs", kChain);
     ASSERT_TRUE(r.q9 && r.diagram);
-    r.q9->postCommand(r.main, kCalc);
-    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    HWND calc = openCalc(r);
     ASSERT_TRUE(calc);
     selectTab(calc, 4);
     ASSERT_TRUE(waitPage(calc, 4));
@@ -408,8 +408,7 @@ TEST(CalcWindow, F1ReachesTheTopicOfEachPageAndControl) {
     how.env = {L"Q9_RECORD_FILE=" + log};
     Session r = e2e::startDiagram(how);
     ASSERT_TRUE(r.q9 && r.diagram);
-    r.q9->postCommand(r.main, kCalc);
-    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    HWND calc = openCalc(r);
     ASSERT_TRUE(calc);
     HWND tab = FindWindowExW(calc, nullptr, WC_TABCONTROLW, nullptr);
     struct {
@@ -454,8 +453,7 @@ TEST(CalcWindow, F1ReachesTheTopicOfEachPageAndControl) {
 TEST(CalcWindow, BothWindowsGoWithTheirDiagram) {
     Session r = start(L"calc-close", kChain);
     ASSERT_TRUE(r.q9 && r.diagram);
-    r.q9->postCommand(r.main, kCalc);
-    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    HWND calc = openCalc(r);
     ASSERT_TRUE(calc);
     r.q9->postCommand(r.main, kTextSearch);
     HWND text = waitClass(*r.q9, L"TextSearchDialog");
@@ -469,8 +467,7 @@ TEST(CalcWindow, BothWindowsGoWithTheirDiagram) {
 }
 
 void runMax(Session &r, const wchar_t *aspect) {
-    r.q9->postCommand(r.main, kCalc);
-    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    HWND calc = openCalc(r);
     ASSERT_TRUE(calc);
     selectTab(calc, 1);
     ASSERT_TRUE(waitPage(calc, 1));
@@ -568,8 +565,7 @@ TEST(CalcWindow, OkRunsOnTheWindowsDiagramAfterAnotherWasClicked) {
         return other != nullptr;
     }));
     ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
-    r.q9->postCommand(r.main, kCalc);
-    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    HWND calc = openCalc(r);
     ASSERT_TRUE(calc);
     EXPECT_EQ(Q9::title(calc), L"Kalkyldialog för Kedja.q9");
     selectTab(calc, 1);
@@ -664,8 +660,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, CalcRound, ::testing::Values(IDYES, IDNO),
 TEST(CalcWindow, SummeraAndEkonomiShowTheirRowsInTheSearchWindow) {
     Session r = start(L"calc-sum", kChain);
     ASSERT_TRUE(r.q9 && r.diagram);
-    r.q9->postCommand(r.main, kCalc);
-    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    HWND calc = openCalc(r);
     ASSERT_TRUE(calc);
     selectTab(calc, 3);
     ASSERT_TRUE(waitPage(calc, 3));
@@ -1065,8 +1060,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CalcWindow, CtrlASelectsTheWholeTextOfThePagesField) {
     Session r = start(L"calc-ctrla", kChain);
     ASSERT_TRUE(r.q9 && r.diagram);
-    r.q9->postCommand(r.main, kCalc);
-    HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    HWND calc = openCalc(r);
     ASSERT_TRUE(calc);
     selectTab(calc, 1); // Max: its aspect
     ASSERT_TRUE(waitPage(calc, 1));
