@@ -641,13 +641,19 @@ bool ctrlASelectsAll(const q9drive::Q9 &q9, HWND top, HWND edit, std::wstring *s
     const std::wstring text = L"hela texten";
     SendMessageW(edit, WM_SETTEXT, 0, (LPARAM)text.c_str());
     SendMessageW(edit, EM_SETSEL, 4, 4);
-    keyStroke(VK_CONTROL, true);
-    keyStroke('A', true);
-    keyStroke('A', false);
-    keyStroke(VK_CONTROL, false);
-    wake(top);
     const DWORD all = MAKELONG(0, text.size());
     const auto selection = [&] { return (DWORD)SendMessageW(edit, EM_GETSEL, 0, 0); };
+    // Keys go to the window in front; on a loaded machine this Wine now and then drops one, so a
+    // stroke that changed nothing is given again (a second Ctrl+A selects no differently).
+    for (int tries = 0; tries < 3 && selection() != all; ++tries) {
+        if (GetForegroundWindow() != top) foreground(top);
+        keyStroke(VK_CONTROL, true);
+        keyStroke('A', true);
+        keyStroke('A', false);
+        keyStroke(VK_CONTROL, false);
+        wake(top);
+        waitFor([&] { return selection() != MAKELONG(4, 4); }, 3000);
+    }
     const bool selected = waitFor([&] { return selection() == all; }) && q9drive::Q9::title(edit) == text;
     if (shown)
         *shown = std::to_wstring(LOWORD(selection())) + L"-" + std::to_wstring(HIWORD(selection())) + L" of \"" +

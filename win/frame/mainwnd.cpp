@@ -825,11 +825,13 @@ LRESULT l_wm_close(HWND window, WPARAM wParam, LPARAM lParam) {
 
 LRESULT wm_close(HWND window, WPARAM wParam, LPARAM lParam) {
     if (openMessageBoxes() > 0) {
+        // Owned by the box the user must answer first, so that answering it gives that box the
+        // front again with the windows under it, not the main window.
         HWND box = newestOpenBox();
-        messageBoxF((Q9Window)window, Q9_MB_ICONINFORMATION, translate("Information"), "%s",
+        const bool overBox = box && IsWindow(box);
+        messageBoxF((Q9Window)(overBox ? box : window), Q9_MB_ICONINFORMATION, translate("Information"), "%s",
                     translate("Det går inte att stänga programmet när ett meddelande ligger på skärmen"));
-        // The box the user must answer first comes to the front, wherever it stood.
-        if (box && IsWindow(box)) {
+        if (overBox && IsWindow(box)) {
             SetForegroundWindow(box);
             keepOwnedWindowsAbove();
         }

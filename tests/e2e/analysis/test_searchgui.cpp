@@ -148,6 +148,18 @@ int indexOf(const Strings &v, const std::wstring &s) {
     return at == v.end() ? -1 : (int)(at - v.begin());
 }
 
+// Keys go where the focus is: a field of the list window, clicked until it has it (on a loaded
+// machine a click now and then lands before the window is in front).
+bool focusByClick(const q9drive::Q9 &q9, HWND window, HWND field) {
+    auto has = [&] { return GetForegroundWindow() == window && e2e::focusOf(q9, window) == field; };
+    for (int i = 0; i < 5 && !has(); ++i) {
+        foreground(window);
+        mouseClick(centre(field));
+        e2e::waitFor(has, 3000);
+    }
+    return has();
+}
+
 // The screen under a square of the diagram window's client area, as one number.
 unsigned long long picture(HWND window, POINT at, int half = 8) { return e2e::screenSquare(window, at, half); }
 
@@ -853,8 +865,7 @@ TEST(SearchWindow, TheCommandLanguageRunsThroughTheListWindow) {
 
     // An accelerator of the main window works while the reader waits: Ctrl+O asks for a file.
     // (Last: this Wine's file dialog moves the current folder, where macros are looked for.)
-    foreground(again.window);
-    mouseClick(centre(again.edit(COMMAND)));
+    ASSERT_TRUE(focusByClick(*r.q9, again.window, again.edit(COMMAND)));
     e2e::keyStroke(VK_CONTROL, true);
     e2e::keyStroke('O', true);
     e2e::keyStroke('O', false);
@@ -868,14 +879,25 @@ TEST(SearchWindow, TheCommandLanguageRunsThroughTheListWindow) {
     ASSERT_TRUE(open) << "Ctrl+O did not reach the main window";
     PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
     e2e::waitFor([&] { return !IsWindow(open); });
-    // Ctrl+C, X and V in the fields copy, cut and paste, though the main window's accelerators
-    // see the keys first.
+    noBoxLeft(r);
+    closeProgram(r, e2e::Answer::No, true);
+}
+
+// Ctrl+C, X and V in the fields copy, cut and paste, though the main window's accelerators see the
+// keys first, and TAB goes from the command field past the three buttons to the view field.
+TEST(SearchWindow, ClipboardKeysAndTabWorkInTheFields) {
+    e2e::SessionStart how;
+    how.tag = L"sg_keys";
+    Session r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.diagram);
+    ListWindow l = openList(r);
+    ASSERT_TRUE(l.window);
     auto ctrlKey = [&](WORD vk) {
         e2e::keyStroke(VK_CONTROL, true);
         e2e::keyStroke(vk, true);
         e2e::keyStroke(vk, false);
         e2e::keyStroke(VK_CONTROL, false);
-        wake(again.window);
+        wake(l.window);
     };
     auto clipboard = []() {
         std::wstring text;
@@ -892,32 +914,29 @@ TEST(SearchWindow, TheCommandLanguageRunsThroughTheListWindow) {
         e2e::waitFor([&] { return done(); });
         return done();
     };
-    foreground(again.window);
-    SetWindowTextW(again.item(COMMAND), L"kopierad text");
-    mouseClick(centre(again.edit(COMMAND)));
-    SendMessageW(again.edit(COMMAND), EM_SETSEL, 0, -1);
-    q9drive::pause(200);
+    SetWindowTextW(l.item(COMMAND), L"kopierad text");
+    ASSERT_TRUE(focusByClick(*r.q9, l.window, l.edit(COMMAND)));
+    SendMessageW(l.edit(COMMAND), EM_SETSEL, 0, -1);
     ctrlKey('C');
     EXPECT_TRUE(until([&] { return clipboard() == L"kopierad text"; })) << "Ctrl+C";
-    SetWindowTextW(again.item(COMMAND), L"klippt");
-    SendMessageW(again.edit(COMMAND), EM_SETSEL, 0, -1);
+    SetWindowTextW(l.item(COMMAND), L"klippt");
+    SendMessageW(l.edit(COMMAND), EM_SETSEL, 0, -1);
     ctrlKey('X');
-    EXPECT_TRUE(until([&] { return clipboard() == L"klippt" && titleOf(again.item(COMMAND)).empty(); })) << "Ctrl+X";
+    EXPECT_TRUE(until([&] { return clipboard() == L"klippt" && titleOf(l.item(COMMAND)).empty(); })) << "Ctrl+X";
     ctrlKey('V');
-    EXPECT_TRUE(until([&] { return titleOf(again.item(COMMAND)) == L"klippt"; })) << "Ctrl+V";
-    SetWindowTextW(again.item(COMMAND), L"");
-    // The view field's too.
-    // TAB from the command field past the three buttons.
-    for (HWND next : {again.item(RUN), again.item(PRINT), again.item(QUIT), again.edit(VIEW)}) {
+    EXPECT_TRUE(until([&] { return titleOf(l.item(COMMAND)) == L"klippt"; })) << "Ctrl+V";
+    SetWindowTextW(l.item(COMMAND), L"");
+    // TAB from the command field past the three buttons, and Ctrl+V in the view field.
+    for (HWND next : {l.item(RUN), l.item(PRINT), l.item(QUIT), l.edit(VIEW)}) {
         e2e::keyStroke(VK_TAB, true);
         e2e::keyStroke(VK_TAB, false);
-        wake(again.window);
-        ASSERT_TRUE(until([&] { return e2e::focusOf(*r.q9, again.window) == next; })) << "TAB towards the view field";
+        wake(l.window);
+        ASSERT_TRUE(until([&] { return e2e::focusOf(*r.q9, l.window) == next; })) << "TAB towards the view field";
     }
-    SetWindowTextW(again.item(VIEW), L"");
+    SetWindowTextW(l.item(VIEW), L"");
     ctrlKey('V');
-    EXPECT_TRUE(until([&] { return titleOf(again.item(VIEW)) == L"klippt"; })) << "Ctrl+V in the view field";
-    SetWindowTextW(again.item(VIEW), L"");
+    EXPECT_TRUE(until([&] { return titleOf(l.item(VIEW)) == L"klippt"; })) << "Ctrl+V in the view field";
+    SetWindowTextW(l.item(VIEW), L"");
 
     noBoxLeft(r);
     closeProgram(r, e2e::Answer::No, true);

@@ -96,7 +96,15 @@ std::string hiddenOnceSettled(Session &r, const std::vector<Spot> &spots) {
         tag = tag.substr(tag.find_last_of(L'\\') + 1);
         const std::wstring shot = q9drive::testsFolder() + tag + L"-screen.bmp";
         saveScreen(shot);
-        now += "(the screen: " + e2e::utf8(shot) + ")";
+        now += "(the screen: " + e2e::utf8(shot) + "; the window list, top first:";
+        DWORD process = 0;
+        GetWindowThreadProcessId(r.main, &process);
+        for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+            DWORD of = 0;
+            GetWindowThreadProcessId(w, &of);
+            if (of == process && IsWindowVisible(w)) now += " \"" + e2e::utf8(Q9::title(w)) + "\"";
+        }
+        now += ")";
     }
     return now;
 }
@@ -223,13 +231,14 @@ TEST(WindowStacking, OwnedWindowsStayDrawnAboveTheirOwners) {
          }},
         {"Importera, Avbryt, a click on the box, then one on the diagram under it",
          [](Session &r) {
+             const Spot diagram = diagramSpot(r.diagram, "Orderflode");
              r.q9->postCommand(r.main, kImport);
              EXPECT_TRUE(r.q9->fileDialog(L"Öppna", L"", false));
              q9drive::Box box;
              EXPECT_TRUE(r.q9->waitBox(box, 10000));
              if (!box.window) return std::vector<Spot>{};
              e2e::answered(box.window);
-             std::vector<Spot> spots{dialogSpot(box.window, "the box")};
+             std::vector<Spot> spots{dialogSpot(box.window, "the box"), diagram};
              e2e::mouseClick(spots[0].at);
              clickDiagram(r.diagram);
              return spots;
@@ -256,6 +265,7 @@ TEST(WindowStacking, OwnedWindowsStayDrawnAboveTheirOwners) {
 TEST(WindowStacking, TheCloseRefusedForABoxBringsThatBoxToTheFront) {
     Session r = startWith(L"stackrefuse", {L"Orderflode.q9"});
     ASSERT_TRUE(r.diagram);
+    const Spot diagram = diagramSpot(r.diagram, "the box's diagram");
     r.q9->postCommand(r.main, kImport);
     ASSERT_TRUE(r.q9->fileDialog(L"Öppna", L"", false));
     q9drive::Box cancelled;
@@ -276,10 +286,11 @@ TEST(WindowStacking, TheCloseRefusedForABoxBringsThatBoxToTheFront) {
     ASSERT_TRUE(refusal.window);
     ASSERT_TRUE(r.q9->answer(refusal, IDOK));
     EXPECT_TRUE(waitFor([&] { return GetForegroundWindow() == cancelled.window; }, 5000));
-    EXPECT_EQ(hiddenOnceSettled(r, {box}), "");
+    // The diagram the box stands over comes with it, above the main window.
+    EXPECT_EQ(hiddenOnceSettled(r, {box, diagram}), "");
     // A further click on the diagram leaves it in front.
     clickDiagram(r.diagram);
-    EXPECT_EQ(hiddenOnceSettled(r, {box}), "") << "the box went under its diagram again";
+    EXPECT_EQ(hiddenOnceSettled(r, {box, diagram}), "") << "the box went under its diagram again";
     r.q9->answer(cancelled, IDOK);
     e2e::closeProgram(r);
 }

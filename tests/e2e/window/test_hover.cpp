@@ -204,6 +204,8 @@ TEST(Hover, AfterAFruitlessTextSearchTheDiagramHasTheFocusAndHoverWorksWithoutAC
     r.q9->postCommand(r.main, 40176);
     HWND search = r.q9->waitWindow(L"TextSearchDialog");
     ASSERT_TRUE(search);
+    // Once its start is done: a field filled before then is filled again by the start.
+    ASSERT_TRUE(e2e::answered(search));
     SetWindowTextW(GetDlgItem(search, 38), L"zebrafink");
     PostMessageW(search, WM_COMMAND, MAKEWPARAM(36, BN_CLICKED), (LPARAM)GetDlgItem(search, 36));
     Box box;
