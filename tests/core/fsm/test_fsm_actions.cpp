@@ -405,7 +405,8 @@ TEST_F(FsmActions, CursorOverAnotherWindowIsOutsideTheCurrentObject) {
 }
 
 TEST_F(FsmActions, IdleTransferClearsEveryInsideFlag) {
-    p2->inside = 1;
+    // Raised as the program raises it: the idle pass skips a window where nothing was raised.
+    set_cursor_inside(p2, 1);
     at(nullptr);
     fsm(TRNSFRD_FSM, env);
     EXPECT_EQ(env->state, IDLE);
