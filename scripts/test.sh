@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every build and runs every test. The Windows build comes
-# first, while the Wine slots and the test printer are made; then the tests under Wine (the core,
+# first, then the Wine slots and the test printer are made; then the tests under Wine (the core,
 # front-end, print and end-to-end tests through CTest, each test in a Wine slot of its own: a
 # private prefix, Xvfb display and desktop, scripts/wine-env.sh; as many slots as cores; one
 # private CUPS server with a PDF printer, scripts/printer-env.sh, that print tests take in turn)
@@ -25,16 +25,12 @@ ending() {
 trap ending EXIT
 mkdir -p build
 
-echo "== the Windows build, beside $slots Wine slots and the test printer"
-scripts/build.sh win >build/win-build.log 2>&1 &
-building=$!
-running+=("$building")
+echo "== the Windows build"
+scripts/build.sh win
 q9_printer_up "$top/build/printer"
 q9_wine_slots_up "$top/build/wine" "$slots"
-wait "$building" || { cat build/win-build.log; exit 1; }
-tail -n 1 build/win-build.log
 
-echo "== Windows tests under Wine, beside the native builds and tests (their output follows those)"
+echo "== Windows tests under Wine ($slots slots), beside the native builds and tests (their output follows those)"
 # A Wine test that fails is run once more before the run counts it failed: on a loaded machine
 # this Wine now and then loses an input or a repaint (the first failure's output stays in the log).
 ctest --test-dir build/win -j "$jobs" --output-on-failure --timeout 180 --repeat until-pass:2 \
