@@ -627,13 +627,18 @@ void keyStroke(WORD vk, bool down) {
 }
 
 bool ctrlASelectsAll(const q9drive::Q9 &q9, HWND top, HWND edit, std::wstring *shown) {
-    foreground(top);
     RECT r{};
     GetWindowRect(edit, &r);
-    mouseClick(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    // A dialog takes the focus to a field as its TAB would when the click went elsewhere (this
-    // Wine may draw a modal dialog inside its owner late).
-    if (!waitFor([&] { return focusOf(q9, top) == edit; }, 3000)) SendMessageW(top, WM_NEXTDLGCTL, (WPARAM)edit, TRUE);
+    const auto focused = [&] { return GetForegroundWindow() == top && focusOf(q9, top) == edit; };
+    // On a loaded machine a click now and then lands before the window is in front: clicked
+    // again until the field has the focus. A dialog then takes the focus to the field as its TAB
+    // would (this Wine may draw a modal dialog inside its owner late).
+    for (int i = 0; i < 4 && !focused(); ++i) {
+        foreground(top);
+        mouseClick(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        waitFor(focused, 3000);
+    }
+    if (!focused()) SendMessageW(top, WM_NEXTDLGCTL, (WPARAM)edit, TRUE);
     if (!waitFor([&] { return focusOf(q9, top) == edit; })) {
         if (shown) *shown = L"the field did not get the focus";
         return false;

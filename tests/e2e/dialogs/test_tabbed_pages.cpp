@@ -83,13 +83,19 @@ Session start(const wchar_t *tag, const std::string &diagram, const std::wstring
     return e2e::startDiagram(how);
 }
 
+// Pointed at and double-clicked; once more when no window came (on a loaded machine the pointer's
+// report can come after the click, which then fell on the board; an open window locks the diagram,
+// so a second click never opens a second one).
 HWND openAt(Session &r, const e2e::ViewMap &map, int mx, int my, const wchar_t *noun) {
     const std::vector<HWND> before = r.q9->windows();
-    if (!e2e::pointAt(*r.q9, r.diagram, r.bar, map, mx, my, noun)) return nullptr;
-    const POINT p = map.client(mx, my);
-    r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
-    r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x, p.y);
-    return e2e::waitNewWindow(*r.q9, L"ObjectDialog", before);
+    for (int i = 0; i < 2; ++i) {
+        if (!e2e::pointAt(*r.q9, r.diagram, r.bar, map, mx, my, noun)) continue;
+        const POINT p = map.client(mx, my);
+        r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
+        r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x, p.y);
+        if (HWND w = e2e::waitNewWindow(*r.q9, L"ObjectDialog", before, 10000)) return w;
+    }
+    return nullptr;
 }
 
 HWND openDiagramObject(Session &r) {
