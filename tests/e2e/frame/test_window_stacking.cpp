@@ -17,7 +17,7 @@ using q9drive::Q9;
 using Session = e2e::DiagramSession;
 using e2e::waitFor;
 
-const int kOpen = 40010, kExit = 40030, kCalc = 40161, kImport = 40180, kAttributeList = 45092;
+const int kOpen = 40010, kExit = 40030, kAbout = 40420, kCalc = 40161, kImport = 40180, kAttributeList = 45092;
 
 RECT windowRect(HWND w) {
     RECT r{};
@@ -229,6 +229,21 @@ TEST(WindowStacking, OwnedWindowsStayDrawnAboveTheirOwners) {
              for (HWND w : r.q9->windows())
                  if (Q9::className(w) == L"CalcualtionDialogClass") PostMessageW(w, WM_CLOSE, 0, 0);
          }},
+        {"a dialog of the main window closed (Hjälp, Om Q9)",
+         [](Session &r) {
+             std::vector<Spot> spots{diagramSpot(r.diagram, "Orderflode")};
+             const std::vector<HWND> before = r.q9->windows();
+             r.q9->postCommand(r.main, kAbout);
+             HWND about = e2e::waitNewWindow(*r.q9, L"#32770", before);
+             EXPECT_TRUE(about);
+             if (about) {
+                 e2e::answered(about);
+                 PostMessageW(about, WM_COMMAND, IDOK, 0);
+                 EXPECT_TRUE(e2e::waitGone(about));
+             }
+             return spots;
+         },
+         {}},
         {"Importera, Avbryt, a click on the box, then one on the diagram under it",
          [](Session &r) {
              const Spot diagram = diagramSpot(r.diagram, "Orderflode");
