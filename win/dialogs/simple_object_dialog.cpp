@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "win/frame/app_messages.h"
 #include "win/frame/context_help.h"
 #include "dialogs/simple_dialog.h"
 #include "frame/childtable.h"
@@ -292,6 +293,7 @@ bool build(HWND d, Q9Obj *o) {
 }
 
 LRESULT CALLBACK SimpleObjectDialogProc(HWND d, UINT m, WPARAM wp, LPARAM lp) {
+    if ((m == WM_DESTROY || m == WM_NCDESTROY) && !destroyedByProgram(d, m)) return TRUE; // handled: the dialog manager frees nothing either
     switch (m) {
     case WM_COMMAND:
         if (LOWORD(wp) == ID_OK && runOk(d)) goAway(d);

@@ -34,6 +34,7 @@
 #include "win/frame/wm_command.h"
 #include "win/frame/win_utility.h"
 #include "win/wtext.h"
+#include "win/frame/app_messages.h"
 
 namespace {
 const char kFile[] = "tab_content.cpp";
@@ -417,6 +418,8 @@ int contentControlsChanged(HWND page, const role_record *record) {
 }
 
 INT_PTR CALLBACK DialogFuncContent(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(page, message)) return TRUE; // handled: the dialog manager frees nothing either
+    if (message == WM_INITDIALOG && !firstStart(page, "WM_INITDIALOG")) return FALSE;
     switch (message) {
     case WM_INITDIALOG: return onInit(page, reinterpret_cast<role_record *>(lParam));
     case WM_NOTIFY: return onNotify(page, reinterpret_cast<const NMHDR *>(lParam), lParam);

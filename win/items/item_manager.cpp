@@ -19,6 +19,7 @@
 #include "model/properties.h"
 #include "win/frame/win_utility.h"
 #include "win/wtext.h"
+#include "win/frame/app_messages.h"
 
 namespace {
 
@@ -242,6 +243,8 @@ void addItemHandlerRow(HWND listView, const char *type, const char *path, const 
 }
 
 INT_PTR CALLBACK itemManagerDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(window, message)) return TRUE; // handled: the dialog manager frees nothing either
+    if (message == WM_INITDIALOG && !firstStart(window, "WM_INITDIALOG")) return FALSE;
     switch (message) {
     case WM_INITDIALOG: {
         INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};

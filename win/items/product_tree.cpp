@@ -18,6 +18,7 @@
 #include "list/los.h"
 #include "win/frame/win_utility.h"
 #include "win/wtext.h"
+#include "win/frame/app_messages.h"
 
 namespace {
 
@@ -288,6 +289,8 @@ char *getTreeRootText(HWND tree, char *buffer, std::size_t size) {
 }
 
 INT_PTR CALLBACK AddToProductListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(window, message)) return TRUE; // handled: the dialog manager frees nothing either
+    if (message == WM_INITDIALOG && !firstStart(window, "WM_INITDIALOG")) return FALSE;
     Q9List *parameter = static_cast<Q9List *>(GetPropW(window, L"AddToProductList"));
     switch (message) {
     case WM_INITDIALOG: {

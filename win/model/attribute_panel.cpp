@@ -22,6 +22,7 @@
 #include "model/properties.h"
 #include "win/frame/win_utility.h"
 #include "win/wtext.h"
+#include "win/frame/app_messages.h"
 
 namespace {
 
@@ -504,6 +505,8 @@ void attributeColumnTitles(HWND window, HDC dc, int shortMode) {
 }
 
 INT_PTR CALLBACK AttributeListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(window, message)) return TRUE; // handled: the dialog manager frees nothing either
+    if (message == WM_INITDIALOG && !firstStart(window, "WM_INITDIALOG")) return FALSE;
     AttributeWindowData *data = static_cast<AttributeWindowData *>(GetPropW(window, kDataProp));
     switch (message) {
     case WM_INITDIALOG: {

@@ -15,6 +15,7 @@
 #include "win/output/print_device.h"
 #include "win/frame/win_utility.h"
 #include "win/wtext.h"
+#include "win/frame/app_messages.h"
 
 namespace {
 
@@ -214,6 +215,8 @@ void onCommand(HWND d, int id, int code) {
 }
 
 INT_PTR CALLBACK printDlgProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(d, message)) return TRUE; // handled: the dialog manager frees nothing either
+    if (message == WM_INITDIALOG && !firstStart(d, "WM_INITDIALOG")) return FALSE;
     switch (message) {
     case WM_INITDIALOG: {
         const INT_PTR focus = onInit(d);

@@ -163,6 +163,33 @@ TEST(ForeignStart, AWindowOrDialogStartsOnceAndEndsOnlyFromTheProgram) {
              return w;
          }},
         {"list window closed", WM_CLOSE, [&] { return top(L"SearchGUI"); }},
+        {"job list", WM_NULL, command(45095, L"SearchGUI")},
+        {"job list closed", WM_CLOSE, [&] { return top(L"SearchGUI"); }},
+        {"sum window", WM_NULL, command(45096, L"SearchGUI")},
+        {"sum window closed", WM_CLOSE, [&] { return top(L"SearchGUI"); }},
+        {"print set-up", WM_INITDIALOG, command(40120, L"#32770")},
+        {"print set-up closed", WM_CLOSE, [&] { return top(L"#32770"); }},
+        {"item manager", WM_INITDIALOG, command(40203, L"#32770")},
+        {"item manager closed", WM_CLOSE, [&] { return top(L"#32770"); }},
+        {"simple property window", WM_NULL, [&]() -> HWND {
+             // The event's, opened by a double click on it in the diagram brought to the front.
+             if (!e2e::bringForward(*r.q9, r.diagram)) return nullptr;
+             const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+             if (!map.ok || !e2e::pointAt(*r.q9, r.diagram, r.bar, map, 180, 150, L"händelse")) return nullptr;
+             const std::vector<HWND> before = r.q9->windows();
+             const POINT p = map.client(180, 150);
+             r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
+             r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x, p.y);
+             return newVisible(*r.q9, L"#32770", before);
+         }},
+        {"simple property window closed", WM_NULL, [&] {
+             // By its "Avbryt": the window does not take the dialog manager's close.
+             if (HWND w = top(L"#32770")) {
+                 PostMessageW(w, WM_COMMAND, 42002, 0);
+                 EXPECT_TRUE(e2e::waitGone(w));
+             }
+             return r.main;
+         }},
         {"property window", WM_CREATE, objectDialog},
     };
     for (int tab = 0; tab < 8; ++tab)
