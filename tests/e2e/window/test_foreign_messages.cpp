@@ -146,7 +146,7 @@ TEST(ForeignStart, AWindowOrDialogStartsOnceAndEndsOnlyFromTheProgram) {
         return newVisible(*r.q9, L"ObjectDialog", before);
     };
     std::vector<Case> cases = {
-        {"main window", WM_NULL, [&] { return r.main; }},
+        {"main window", WM_CREATE, [&] { return r.main; }},
         {"diagram window", WM_NULL, [&] { return r.diagram; }},
         {"Kalkyl", WM_CREATE, command(40161, L"CalcualtionDialogClass")},
         {"Kalkyl's page", WM_INITDIALOG, [&] { return e2e::descendant(top(L"CalcualtionDialogClass"), L"#32770"); }},
