@@ -182,7 +182,7 @@ HWND createMainWindow(HINSTANCE instance) {
 int WinMain_Q9(HINSTANCE instance, HINSTANCE, const char *files, int show) {
     HWND window = createMainWindow(instance);
     if (!window) return 0;
-    installEditSelectAll();
+    installMessageFetchHook();
     findSessionFile();
     int depth = sm_depth();
     sm_push_tagged("WinMain_Q9", __LINE__, translate("Ritbordet"));

@@ -234,7 +234,7 @@ int vWait(Q9Window list, int ms) {
         MSG m;
         while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
             if (m.message == WM_QUIT) {
-                PostQuitMessage((int)m.wParam);
+                quitProgram((int)m.wParam);
                 return 0;
             }
             if (!TranslateAcceleratorW(getMainWindow(), getAccelerators(), &m)) {

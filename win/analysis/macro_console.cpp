@@ -9,6 +9,7 @@
 #include "win/frame/mainwnd.h"
 #include "win/analysis/searchGUI.h"
 #include "win/wtext.h"
+#include "win/frame/app_messages.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ void dispatchOne(MSG &m) {
 // The program is ending: the owner goes and the main loop must see the quit too.
 void quitSeen(HWND window, WPARAM code) {
     if (window && IsWindow(window)) DestroyWindow(window);
-    PostQuitMessage((int)code);
+    quitProgram((int)code);
 }
 
 // true when the quit message came.

@@ -74,3 +74,19 @@ bool notifiedGoneByProgram(LPARAM window) {
     blirt("WARNING", 1, "WM_PARENTNOTIFY", "names a window that is not being destroyed: ignored");
     return false;
 }
+
+namespace {
+bool g_quitAsked = false;
+} // namespace
+
+void quitProgram(int code) {
+    g_quitAsked = true;
+    PostQuitMessage(code);
+}
+
+bool dropForeignQuit(MSG *m) {
+    if (!m || m->message != WM_QUIT || g_quitAsked) return false;
+    blirt("WARNING", 1, "WM_QUIT", "not asked for by the program: ignored");
+    m->message = WM_NULL;
+    return true;
+}

@@ -49,3 +49,10 @@ bool destroyedByProgram(HWND window, UINT message);
 // Whether the window a WM_PARENTNOTIFY of WM_DESTROY names is in its destruction (hidden, as in
 // destroyedByProgram): else the notice is another process's, logged and ignored.
 bool notifiedGoneByProgram(LPARAM window);
+
+// The program ends its message loop only through this: WM_QUIT may be posted to the thread or
+// to a window by any process, and such a one would end the program without a word.
+void quitProgram(int code);
+// At every message fetched, in every loop (the main one, boxes, dialogs): a WM_QUIT the program
+// did not ask for becomes WM_NULL, logged. True when it did so.
+bool dropForeignQuit(MSG *m);

@@ -17,6 +17,7 @@
 #include "model/object_utility.h"
 #include "win/frame/win_utility.h"
 #include "win/wtext.h"
+#include "win/frame/app_messages.h"
 
 namespace {
 HWND g_statusBar;
@@ -44,7 +45,7 @@ void writePart(int part, const char *text) {
     SendMessageW(g_statusBar, SB_SETTEXTW, (WPARAM)part, (LPARAM)toWide(text).c_str());
     g_writingHeld = false;
 }
-void postQuit() { PostQuitMessage(0); }
+void postQuit() { quitProgram(0); }
 void yieldSlice() { Sleep(0); }
 
 void textAt(HDC dc, int x, int y, const char *text) {

@@ -864,7 +864,7 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             g_rightMenu = g_rightSubMenu = nullptr;
         }
         deleteFonts();
-        PostQuitMessage(0);
+        quitProgram(0);
         return 0;
     case WM_SIZE: wm_size(window, wParam); return 0;
     case WM_ACTIVATE:

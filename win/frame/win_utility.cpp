@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "win/frame/app_messages.h"
 #include "dialogs/dialog_text.h"
 #include "dialogs/tabbed_dialog.h"
 #include "frame/childtable.h"
@@ -142,28 +143,34 @@ LRESULT CALLBACK editSubclassProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 namespace {
-HHOOK g_selectAllHook = nullptr;
+HHOOK g_fetchHook = nullptr;
 
 bool isEditField(HWND w) {
     wchar_t cls[8] = L"";
     return w && GetClassNameW(w, cls, 8) && lstrcmpiW(cls, L"Edit") == 0;
 }
 
-// Taken where the message is fetched: the main window's accelerator Ctrl+A ("Markera allt")
-// would otherwise take the key from every field.
-LRESULT CALLBACK selectAllHook(int code, WPARAM removing, LPARAM lParam) {
-    MSG *m = reinterpret_cast<MSG *>(lParam);
-    if (code == HC_ACTION && removing == PM_REMOVE && m && m->message == WM_KEYDOWN && m->wParam == 'A' &&
-        GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 && isEditField(m->hwnd)) {
+// The main window's accelerator Ctrl+A ("Markera allt") would otherwise take the key from
+// every field.
+void selectAllOnCtrlA(MSG *m) {
+    if (m->message == WM_KEYDOWN && m->wParam == 'A' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 &&
+        isEditField(m->hwnd)) {
         SendMessageW(m->hwnd, EM_SETSEL, 0, -1);
         m->message = WM_NULL;
     }
-    return CallNextHookEx(g_selectAllHook, code, removing, lParam);
+}
+
+// Taken where each message is fetched, in every loop of the thread. One hook for both: under
+// Wine each hook in the chain costs a server call a message.
+LRESULT CALLBACK fetchHook(int code, WPARAM removing, LPARAM lParam) {
+    MSG *m = reinterpret_cast<MSG *>(lParam);
+    if (code == HC_ACTION && m && !dropForeignQuit(m) && removing == PM_REMOVE) selectAllOnCtrlA(m);
+    return CallNextHookEx(g_fetchHook, code, removing, lParam);
 }
 } // namespace
 
-void installEditSelectAll() {
-    if (!g_selectAllHook) g_selectAllHook = SetWindowsHookExW(WH_GETMESSAGE, selectAllHook, nullptr, GetCurrentThreadId());
+void installMessageFetchHook() {
+    if (!g_fetchHook) g_fetchHook = SetWindowsHookExW(WH_GETMESSAGE, fetchHook, nullptr, GetCurrentThreadId());
 }
 
 void subclassEdit(HWND edit) {

@@ -20,9 +20,10 @@ void drawTextBox(HDC dc, const RECT *rect, const strlist *lines, int lineHeight,
 LRESULT CALLBACK editSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Installs editSubclassProc in front of the edit control's procedure.
 void subclassEdit(HWND edit);
-// Ctrl+A selects the whole text of whichever edit field has it, in every message loop of the
-// thread (the main loop, the console's, those of dialogs and boxes), before any accelerator.
-void installEditSelectAll();
+// At each message fetched in every loop of the thread (the main loop, the console's, those of
+// dialogs and boxes), before any accelerator: Ctrl+A selects the whole text of whichever edit
+// field has it, and a WM_QUIT the program did not ask for is dropped (dropForeignQuit).
+void installMessageFetchHook();
 int getWindowsPlatform();
 // Destroys a window of the program, first handing the activation to the window it belongs to,
 // which the system would otherwise leave to no window at all.

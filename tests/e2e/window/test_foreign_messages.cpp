@@ -113,6 +113,33 @@ TEST(ForeignParentNotify, NoticesOfWindowsThatDidNotGoAreIgnored) {
     e2e::closeProgram(r, e2e::Answer::No, true);
 }
 
+// A WM_QUIT posted by another process, to the program's thread or to its main window, in the
+// main loop or in a dialog's, ends nothing: the dialog stays, the program answers, and it ends
+// with exit code 0 when it is closed.
+TEST(ForeignQuit, APostedQuitEndsNeitherTheProgramNorADialog) {
+    e2e::DiagramSession r = e2e::startDiagram(e2e::SessionStart{});
+    ASSERT_TRUE(r.main && r.diagram);
+    const DWORD thread = GetWindowThreadProcessId(r.main, nullptr);
+    const std::vector<HWND> before = r.q9->windows();
+    r.q9->postCommand(r.main, 40420); // Hjälp, Om Q9: a modal dialog
+    HWND about = newVisible(*r.q9, L"#32770", before);
+    ASSERT_TRUE(about);
+    for (HWND in : {about, (HWND) nullptr}) {
+        SCOPED_TRACE(in ? "in the dialog's loop" : "in the main loop");
+        EXPECT_TRUE(PostThreadMessageW(thread, WM_QUIT, 3, 0));
+        EXPECT_TRUE(PostMessageW(r.main, WM_QUIT, 4, 0));
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(e2e::answered(r.main));
+        ASSERT_FALSE(r.q9->waitExit(0)) << "exit code " << r.q9->exitCode();
+        if (in) {
+            EXPECT_TRUE(IsWindowVisible(in)) << "the dialog ended";
+            PostMessageW(in, WM_COMMAND, IDOK, 0);
+            EXPECT_TRUE(e2e::waitGone(in));
+        }
+    }
+    EXPECT_TRUE(IsWindowVisible(r.diagram));
+    e2e::closeProgram(r, e2e::Answer::No, true);
+}
+
 TEST(ForeignStart, AWindowOrDialogStartsOnceAndEndsOnlyFromTheProgram) {
     e2e::DiagramSession r = e2e::startDiagram(e2e::SessionStart{});
     ASSERT_TRUE(r.main && r.diagram);
