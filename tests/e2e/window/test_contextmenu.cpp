@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,13 +114,17 @@ TEST(ContextMenu, HidingFlowsAndSignalsErasesThemAndShowingDrawsThemAgain) {
     ASSERT_GT(all, 50);
     r.q9->sendCommand(r.diagram, 42100); // Visa flöden: off
     r.q9->sendCommand(r.diagram, 42110); // Visa signaler: off
+    // Read from the screen: the picture may reach it a moment after the paint.
     e2e::paintNow(r.diagram);
-    const int without = drawnPixels(r.diagram);
+    int without = all;
+    e2e::waitFor([&] { return (without = drawnPixels(r.diagram)) < all; }, 5000);
     EXPECT_LT(without, all);
     r.q9->sendCommand(r.diagram, 42100);
     r.q9->sendCommand(r.diagram, 42110);
     e2e::paintNow(r.diagram);
-    EXPECT_NEAR(drawnPixels(r.diagram), all, all / 10 + 2);
+    int again = without;
+    e2e::waitFor([&] { return std::abs((again = drawnPixels(r.diagram)) - all) <= all / 10 + 2; }, 5000);
+    EXPECT_NEAR(again, all, all / 10 + 2);
     closeProgram(r);
 }
 
