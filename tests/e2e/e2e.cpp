@@ -1294,16 +1294,11 @@ bool noBoxFor(q9drive::Q9 &q9, DWORD ms) {
 }
 
 unsigned long long screenSquare(HWND window, POINT at, int half) {
-    HDC screen = GetDC(nullptr);
+    // One copy of the square: a pixel read at a time is a round trip to the display each.
+    POINT p = at;
+    ClientToScreen(window, &p);
     unsigned long long sum = 0;
-    for (int dy = -half; dy <= half; ++dy)
-        for (int dx = -half; dx <= half; ++dx) {
-            POINT p{at.x + dx, at.y + dy};
-            ClientToScreen(window, &p);
-            const COLORREF v = GetPixel(screen, p.x, p.y);
-            sum = sum * 31 + (v == CLR_INVALID ? 0 : v);
-        }
-    ReleaseDC(nullptr, screen);
+    for (DWORD v : screenPixels(RECT{p.x - half, p.y - half, p.x + half + 1, p.y + half + 1})) sum = sum * 31 + v;
     return sum;
 }
 

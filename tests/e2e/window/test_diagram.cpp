@@ -8,6 +8,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -67,20 +68,14 @@ struct Sample {
 };
 Sample sampleClient(HWND window) {
     Sample s;
-    RECT c{};
-    GetClientRect(window, &c);
-    HDC screen = GetDC(nullptr);
-    for (int y = c.top + 2; y < c.bottom - 2; y += 3)
-        for (int x = c.left + 2; x < c.right - 2; x += 3) {
-            POINT p{x, y};
-            ClientToScreen(window, &p);
-            const COLORREF v = GetPixel(screen, p.x, p.y);
-            if (v == kBackground)
-                ++s.background;
-            else if (v != CLR_INVALID)
-                ++s.other;
-        }
-    ReleaseDC(nullptr, screen);
+    int width = 0;
+    const std::vector<DWORD> pixels = e2e::clientPixels(window, &width);
+    if (width <= 0) return s;
+    const int height = (int)(pixels.size() / (size_t)width);
+    const DWORD background = e2e::rgbValue(kBackground);
+    for (int y = 2; y < height - 2; y += 3)
+        for (int x = 2; x < width - 2; x += 3)
+            ++(pixels[(size_t)y * width + x] == background ? s.background : s.other);
     return s;
 }
 
@@ -103,16 +98,19 @@ TEST(Diagram, CommandLineFileOpensPaintedAndFitted) {
     // Fitted: the whole diagram of 2400 x 1600 units needs a zoom above 100 in a window of
     // the default size, so the scroll range covers the view and the painted client area shows
     // both background and drawing.
+    // Read from the screen until the picture has reached it.
     BringWindowToTop(windows[0]);
     e2e::paintNow(windows[0]);
-    const Sample s = sampleClient(windows[0]);
+    Sample s = sampleClient(windows[0]);
+    e2e::waitFor([&] { return (s = sampleClient(windows[0])).background > 100 && s.other > 20; }, 5000);
     EXPECT_GT(s.background, 100);
     EXPECT_GT(s.other, 20) << s.background;
     // The painting comes from the back buffer: covering and uncovering the window gives the
     // same picture again.
     InvalidateRect(windows[0], nullptr, TRUE);
     e2e::paintNow(windows[0]);
-    const Sample again = sampleClient(windows[0]);
+    Sample again = sampleClient(windows[0]);
+    e2e::waitFor([&] { return std::abs((again = sampleClient(windows[0])).other - s.other) <= s.other / 10 + 2; }, 5000);
     EXPECT_NEAR(again.other, s.other, s.other / 10 + 2);
     closeExpectingExitZero(r);
 }
