@@ -369,6 +369,25 @@ void CALLBACK settleTick(HWND, UINT, UINT_PTR, DWORD) {
 
 bool topLevel(HWND w) { return w && !(GetWindowLongW(w, GWL_STYLE) & WS_CHILD); }
 
+// The window the user last brought to the front, the main window aside (its menus activate it
+// while the user works in a diagram). When this Wine puts an owner's windows back above it, it
+// may reverse their order among themselves: this one then goes back on top of its siblings.
+HWND g_lastActive = nullptr;
+
+void keepLastActiveOverItsSiblings() {
+    HWND w = g_lastActive;
+    if (!w || !IsWindow(w) || !IsWindowVisible(w)) return;
+    HWND owner = GetWindow(w, GW_OWNER);
+    if (!owner) return;
+    const DWORD thread = GetCurrentThreadId();
+    for (HWND above = GetWindow(w, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV))
+        if (GetWindowThreadProcessId(above, nullptr) == thread && IsWindowVisible(above) &&
+            GetWindow(above, GW_OWNER) == owner) {
+            SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+            return;
+        }
+}
+
 // A hook on the events that change what stands above what, called only at those events: a hook
 // on every message a window is sent costs this Wine a server call a message, and filling a long
 // list sends hundreds of thousands of them. The hook comes before the change, so the restack
@@ -376,6 +395,9 @@ bool topLevel(HWND w) { return w && !(GetWindowLongW(w, GWL_STYLE) & WS_CHILD); 
 LRESULT CALLBACK watchStack(int code, WPARAM wParam, LPARAM lParam) {
     switch (code) {
     case HCBT_ACTIVATE:
+        if (topLevel((HWND)wParam) && (HWND)wParam != getMainWindow()) g_lastActive = (HWND)wParam;
+        if (topLevel((HWND)wParam)) restackSoon();
+        break;
     case HCBT_CREATEWND:
     case HCBT_DESTROYWND:
     case HCBT_MINMAX:
@@ -415,6 +437,7 @@ LRESULT CALLBACK watchMenuStack(int code, WPARAM wParam, LPARAM lParam) {
 void keepOwnedWindowsAbove() {
     if (g_restacking) return;
     g_restacking = true;
+    keepLastActiveOverItsSiblings();
     restackBand(true);
     restackBand(false);
     g_restacking = false;

@@ -36,23 +36,37 @@ struct Spot {
 
 unsigned long long screenAt(POINT p) { return e2e::screenSquare(nullptr, p, 3); }
 
+// What the screen shows there once the display has taken the program's last paint: a window
+// just made shows black for a moment.
+unsigned long long shownOnceSettled(Session &r, POINT p) {
+    e2e::answered(r.main);
+    unsigned long long seen = screenAt(p);
+    for (int i = 0; i < 20; ++i) {
+        q9drive::pause(100);
+        const unsigned long long now = screenAt(p);
+        if (now == seen) break;
+        seen = now;
+    }
+    return seen;
+}
+
 // Down the client area's left edge: the strip the next place of the cascade leaves free, below
 // where the menus drop.
-Spot diagramSpot(HWND w, const char *name) {
+Spot diagramSpot(Session &r, HWND w, const char *name) {
     e2e::paintNow(w);
     RECT c{};
     GetClientRect(w, &c);
     POINT p{6, c.bottom - 12};
     ClientToScreen(w, &p);
-    return Spot{w, name, p, screenAt(p)};
+    return Spot{w, name, p, shownOnceSettled(r, p)};
 }
 
 // Just inside the left edge, half way down: the dialog's own background.
-Spot dialogSpot(HWND w, const char *name) {
+Spot dialogSpot(Session &r, HWND w, const char *name) {
     e2e::paintNow(w);
-    const RECT r = windowRect(w);
-    const POINT p{r.left + 8, (r.top + r.bottom) / 2};
-    return Spot{w, name, p, screenAt(p)};
+    const RECT at = windowRect(w);
+    const POINT p{at.left + 8, (at.top + at.bottom) / 2};
+    return Spot{w, name, p, shownOnceSettled(r, p)};
 }
 
 // The spots the screen no longer shows, by name; empty when all are drawn.
@@ -150,7 +164,7 @@ TEST(WindowStacking, OwnedWindowsStayDrawnAboveTheirOwners) {
     } roads[] = {
         {"Arkiv, Öppna: a second diagram",
          [](Session &r) {
-             std::vector<Spot> spots{diagramSpot(r.diagram, "Orderflode")};
+             std::vector<Spot> spots{diagramSpot(r, r.diagram, "Orderflode")};
              r.q9->postCommand(r.main, kOpen);
              EXPECT_TRUE(r.q9->fileDialog(L"Q9 - Öppna Diagram", r.folder + L"Verkstad.q9", true));
              EXPECT_TRUE(waitFor([&] { return diagramTitled(*r.q9, L"Verkstad") != nullptr; }));
@@ -163,7 +177,7 @@ TEST(WindowStacking, OwnedWindowsStayDrawnAboveTheirOwners) {
              HWND second = nullptr;
              EXPECT_TRUE(waitFor([&] { return (second = diagramTitled(*r.q9, L"Verkstad")) != nullptr; }));
              e2e::answered(r.main);
-             std::vector<Spot> spots{diagramSpot(r.diagram, "Orderflode"), diagramSpot(second, "Verkstad")};
+             std::vector<Spot> spots{diagramSpot(r, r.diagram, "Orderflode"), diagramSpot(r, second, "Verkstad")};
              RECT client{};
              GetClientRect(r.main, &client);
              MapWindowPoints(r.main, nullptr, reinterpret_cast<POINT *>(&client), 2);
@@ -196,8 +210,8 @@ TEST(WindowStacking, OwnedWindowsStayDrawnAboveTheirOwners) {
                  note = e2e::waitNewWindow(*r.q9, L"#32770", dialogs);
              }
              EXPECT_TRUE(note) << map.ok << " " << e2e::utf8(r.q9->statusText(r.bar, 0));
-             std::vector<Spot> spots{diagramSpot(r.diagram, "Orderflode")};
-             if (note) spots.push_back(dialogSpot(note, "the object dialog"));
+             std::vector<Spot> spots{diagramSpot(r, r.diagram, "Orderflode")};
+             if (note) spots.push_back(dialogSpot(r, note, "the object dialog"));
              const std::vector<HWND> before = r.q9->windows();
              r.q9->postCommand(r.main, kAttributeList);
              HWND list = e2e::waitNewWindow(*r.q9, L"SearchGUI", before);
@@ -219,7 +233,7 @@ TEST(WindowStacking, OwnedWindowsStayDrawnAboveTheirOwners) {
              HWND calc = e2e::waitNewWindow(*r.q9, L"CalcualtionDialogClass", before);
              EXPECT_TRUE(calc);
              if (!calc) return std::vector<Spot>{};
-             std::vector<Spot> spots{dialogSpot(calc, "Kalkyl")};
+             std::vector<Spot> spots{dialogSpot(r, calc, "Kalkyl")};
              // Kalkyl taken first, so the click goes to a diagram that is not the active window.
              e2e::mouseClick(spots[0].at);
              clickDiagram(r.diagram);
@@ -231,7 +245,7 @@ TEST(WindowStacking, OwnedWindowsStayDrawnAboveTheirOwners) {
          }},
         {"a dialog of the main window closed (Hjälp, Om Q9)",
          [](Session &r) {
-             std::vector<Spot> spots{diagramSpot(r.diagram, "Orderflode")};
+             std::vector<Spot> spots{diagramSpot(r, r.diagram, "Orderflode")};
              const std::vector<HWND> before = r.q9->windows();
              r.q9->postCommand(r.main, kAbout);
              HWND about = e2e::waitNewWindow(*r.q9, L"#32770", before);
@@ -246,14 +260,14 @@ TEST(WindowStacking, OwnedWindowsStayDrawnAboveTheirOwners) {
          {}},
         {"Importera, Avbryt, a click on the box, then one on the diagram under it",
          [](Session &r) {
-             const Spot diagram = diagramSpot(r.diagram, "Orderflode");
+             const Spot diagram = diagramSpot(r, r.diagram, "Orderflode");
              r.q9->postCommand(r.main, kImport);
              EXPECT_TRUE(r.q9->fileDialog(L"Öppna", L"", false));
              q9drive::Box box;
              EXPECT_TRUE(r.q9->waitBox(box, 10000));
              if (!box.window) return std::vector<Spot>{};
              e2e::answered(box.window);
-             std::vector<Spot> spots{dialogSpot(box.window, "the box"), diagram};
+             std::vector<Spot> spots{dialogSpot(r, box.window, "the box"), diagram};
              e2e::mouseClick(spots[0].at);
              clickDiagram(r.diagram);
              return spots;
@@ -280,13 +294,13 @@ TEST(WindowStacking, OwnedWindowsStayDrawnAboveTheirOwners) {
 TEST(WindowStacking, TheCloseRefusedForABoxBringsThatBoxToTheFront) {
     Session r = startWith(L"stackrefuse", {L"Orderflode.q9"});
     ASSERT_TRUE(r.diagram);
-    const Spot diagram = diagramSpot(r.diagram, "the box's diagram");
+    const Spot diagram = diagramSpot(r, r.diagram, "the box's diagram");
     r.q9->postCommand(r.main, kImport);
     ASSERT_TRUE(r.q9->fileDialog(L"Öppna", L"", false));
     q9drive::Box cancelled;
     ASSERT_TRUE(r.q9->waitBox(cancelled, 10000));
     e2e::answered(cancelled.window);
-    const Spot box = dialogSpot(cancelled.window, "the box");
+    const Spot box = dialogSpot(r, cancelled.window, "the box");
     // The diagram's window is disabled under the box: a click there still must not bury it.
     clickDiagram(r.diagram);
     r.q9->postCommand(r.main, kExit);
