@@ -76,6 +76,24 @@ std::wstring lastNoun(const std::wstring &path) {
 // A sum of the colours in a small square around a client point, as the screen shows it.
 unsigned long long picture(HWND window, POINT at, int half = 6) { return e2e::screenSquare(window, at, half); }
 
+// The picture there once the display has taken the program's last paint: the same twice, a
+// moment apart.
+unsigned long long steadyPicture(HWND window, POINT at) {
+    unsigned long long seen = picture(window, at);
+    for (int i = 0; i < 20; ++i) {
+        q9drive::pause(50);
+        const unsigned long long now = picture(window, at);
+        if (now == seen) break;
+        seen = now;
+    }
+    return seen;
+}
+
+// Whether the screen there came to differ from the plain picture.
+bool emphasised(HWND window, POINT at, unsigned long long plain) {
+    return e2e::waitFor([&] { return picture(window, at) != plain; }, 5000);
+}
+
 } // namespace
 
 TEST(Hover, EveryKindIsNamedAndEmphasisedAndTheHitOrderDecidesWhereTheyMeet) {
@@ -124,7 +142,7 @@ TEST(Hover, EveryKindIsNamedAndEmphasisedAndTheHitOrderDecidesWhereTheyMeet) {
         ASSERT_TRUE(moveTo(r, ground2.x, ground2.y));
         ASSERT_EQ(lastNoun(r.q9->statusText(r.bar, 0)), L"") << e2e::utf8(r.q9->statusText(r.bar, 0)) << " | "
                                                             << e2e::utf8(r.q9->statusText(r.bar, 3)) << " " << ground.x << "," << ground.y << " in " << c.right << "x" << c.bottom;
-        const unsigned long long before = picture(r.diagram, at);
+        const unsigned long long before = steadyPicture(r.diagram, at);
         // A line is a few pixels wide; the point computed from the model may miss it by one.
         std::wstring noun;
         POINT hit = at;
@@ -154,10 +172,10 @@ unsigned long long hoverProcess(const Session &r, const Mapping &m) {
     const POINT process = m.client(kProcessX, kProcessY), ground = m.client(kGroundX, kGroundY);
     if (!moveTo(r, ground.x, ground.y)) return 0;
     EXPECT_EQ(lastNoun(r.q9->statusText(r.bar, 0)), L"");
-    const unsigned long long plain = picture(r.diagram, process);
+    const unsigned long long plain = steadyPicture(r.diagram, process);
     if (!moveTo(r, process.x, process.y)) return 0;
     EXPECT_EQ(lastNoun(r.q9->statusText(r.bar, 0)), L"process") << e2e::utf8(r.q9->statusText(r.bar, 0));
-    EXPECT_NE(picture(r.diagram, process), plain) << "not emphasised";
+    EXPECT_TRUE(emphasised(r.diagram, process, plain)) << "not emphasised";
     return plain;
 }
 
@@ -200,7 +218,7 @@ TEST(Hover, AfterAFruitlessTextSearchTheDiagramHasTheFocusAndHoverWorksWithoutAC
     ASSERT_TRUE(mapping(r, &m));
     const POINT ground = m.client(kGroundX, kGroundY), process = m.client(kProcessX, kProcessY);
     ASSERT_TRUE(moveTo(r, ground.x, ground.y));
-    const unsigned long long plain = picture(r.diagram, process);
+    const unsigned long long plain = steadyPicture(r.diagram, process);
     r.q9->postCommand(r.main, 40176);
     HWND search = r.q9->waitWindow(L"TextSearchDialog");
     ASSERT_TRUE(search);
@@ -218,7 +236,7 @@ TEST(Hover, AfterAFruitlessTextSearchTheDiagramHasTheFocusAndHoverWorksWithoutAC
     ASSERT_TRUE(moveTo(r, process.x, process.y));
     EXPECT_TRUE(e2e::waitFor([&] { return lastNoun(r.q9->statusText(r.bar, 0)) == L"process"; }))
         << e2e::utf8(r.q9->statusText(r.bar, 0));
-    EXPECT_NE(picture(r.diagram, process), plain) << "not emphasised";
+    EXPECT_TRUE(emphasised(r.diagram, process, plain)) << "not emphasised";
     closeProgram(r);
 }
 
@@ -254,11 +272,11 @@ TEST(Hover, AfterAToolbarClickHoverWorksAndTheButtonsHelpIsGone) {
     ASSERT_TRUE(mapping(r, &m));
     const POINT ground = m.client(kGroundX, kGroundY), process = m.client(kProcessX, kProcessY);
     ASSERT_TRUE(moveTo(r, ground.x, ground.y));
-    const unsigned long long plain = picture(r.diagram, process);
+    const unsigned long long plain = steadyPicture(r.diagram, process);
     ASSERT_TRUE(moveTo(r, process.x, process.y));
     EXPECT_TRUE(e2e::waitFor([&] { return lastNoun(r.q9->statusText(r.bar, 0)) == L"process"; }))
         << e2e::utf8(r.q9->statusText(r.bar, 0));
-    EXPECT_NE(picture(r.diagram, process), plain) << "not emphasised";
+    EXPECT_TRUE(emphasised(r.diagram, process, plain)) << "not emphasised";
     EXPECT_EQ(r.q9->statusText(r.bar, 0).find(L"Verktygslisten"), std::wstring::npos)
         << e2e::utf8(r.q9->statusText(r.bar, 0));
     closeProgram(r);
