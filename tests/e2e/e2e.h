@@ -58,6 +58,20 @@ template <class Read> auto settled(const q9drive::Q9 &q9, HWND main, Read read) 
     return seen;
 }
 
+// A reading of the screen once it holds still: the same twice, a moment apart (the display takes
+// a paint in its own time; a window just made shows black for a moment). Unlike settled it
+// waits for nothing of the program's, so it serves while a box is up.
+template <class Read> auto steadyReading(Read read, DWORD ms = 100) -> decltype(read()) {
+    auto seen = read();
+    for (int i = 0; i < 20; ++i) {
+        q9drive::pause(ms);
+        auto now = read();
+        if (now == seen) break;
+        seen = now;
+    }
+    return seen;
+}
+
 // Whether the thread of the window answered a message sent to it within the time: it has done
 // what it was doing and reads messages again (in its loop, or in the loop of a box it shows).
 bool answered(HWND window, DWORD ms = 20000);

@@ -168,7 +168,7 @@ void paintSteps(HWND page) {
 }
 
 INT_PTR CALLBACK pageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG && !firstStart(page, "WM_INITDIALOG")) return FALSE;
+    if (dialogMessageFromOutside(page, message)) return TRUE;
     switch (message) {
     case WM_INITDIALOG: buildPage(page, (int)lParam); return FALSE;
     case WM_PAINT: paintSteps(page); return TRUE;
@@ -301,8 +301,7 @@ void onDestroy(HWND window) {
 }
 
 LRESULT CALLBACK calculationsFunc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(window, message)) return 0;
-    if (message == WM_CREATE && !firstStart(window, "WM_CREATE")) return 0;
+    if (windowMessageFromOutside(window, message)) return 0;
     switch (message) {
     case WM_CREATE: onCreate(window); return 0;
     case WM_NOTIFY: {

@@ -375,7 +375,7 @@ HWND createJobGUI(HWND diagram, HINSTANCE instance, const Q9List *rows, const ch
 }
 
 LRESULT CALLBACK jobWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(window, message)) return 0;
+    if (windowMessageFromOutside(window, message)) return 0;
     ctrls *c = searchRecord((Q9Window)window);
     switch (message) {
     case WM_DESTROY:
@@ -472,7 +472,7 @@ HWND openSumWindow(HWND diagram, HINSTANCE instance, const Q9List *rows, const c
 }
 
 LRESULT CALLBACK sumWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(window, message)) return 0;
+    if (windowMessageFromOutside(window, message)) return 0;
     ctrls *c = searchRecord((Q9Window)window);
     switch (message) {
     case WM_DESTROY:

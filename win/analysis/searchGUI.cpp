@@ -669,8 +669,7 @@ HWND createSearchGUI(HWND diagram, HINSTANCE instance, const Q9List *rows, const
 }
 
 LRESULT CALLBACK searchWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(window, message)) return 0;
-    if (message == WM_CREATE && !firstStart(window, "WM_CREATE")) return 0;
+    if (windowMessageFromOutside(window, message)) return 0;
     switch (message) {
     case WM_CREATE: onCreate(window); return 0;
     case WM_DESTROY: onDestroy(window); return 0;

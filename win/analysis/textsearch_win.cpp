@@ -217,8 +217,7 @@ void onDestroy(HWND window) {
 }
 
 LRESULT CALLBACK textSearchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(window, message)) return 0;
-    if (message == WM_CREATE && !firstStart(window, "WM_CREATE")) return 0;
+    if (windowMessageFromOutside(window, message)) return 0;
     switch (message) {
     case WM_CREATE: onCreate(window); return 0;
     case WM_PAINT: onPaint(window); return 0;

@@ -166,7 +166,7 @@ LRESULT onHelp(HWND w, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT CALLBACK EditWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    if ((m == WM_DESTROY || m == WM_NCDESTROY) && !destroyedByProgram(w, m)) return 0;
+    if (windowMessageFromOutside(w, m)) return 0;
     switch (m) {
     case WM_CREATE: return 0;
     case WM_SIZE: layout(w); return 0;

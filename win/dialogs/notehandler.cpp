@@ -207,8 +207,7 @@ void onCommand(HWND d, WPARAM wp) {
 }
 
 INT_PTR CALLBACK TextNoteDlgProc(HWND d, UINT m, WPARAM wp, LPARAM lp) {
-    if ((m == WM_DESTROY || m == WM_NCDESTROY) && !destroyedByProgram(d, m)) return TRUE; // handled: the dialog manager frees nothing either
-    if (m == WM_INITDIALOG && !firstStart(d, "WM_INITDIALOG")) return FALSE;
+    if (dialogMessageFromOutside(d, m)) return TRUE;
     switch (m) {
     case WM_INITDIALOG:
         g_copy = reinterpret_cast<TextNote *>(lp);

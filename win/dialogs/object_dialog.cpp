@@ -376,8 +376,7 @@ LRESULT onParentNotify(HWND d, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK TabbedObjectDialogProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
-    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(d, message)) return 0;
-    if (message == WM_CREATE && !firstStart(d, "WM_CREATE")) return 0;
+    if (windowMessageFromOutside(d, message)) return 0;
     switch (message) {
     case WM_CREATE: return onCreate(d);
     case WM_DESTROY: onDestroy(d); return 0;

@@ -293,7 +293,7 @@ bool build(HWND d, Q9Obj *o) {
 }
 
 LRESULT CALLBACK SimpleObjectDialogProc(HWND d, UINT m, WPARAM wp, LPARAM lp) {
-    if ((m == WM_DESTROY || m == WM_NCDESTROY) && !destroyedByProgram(d, m)) return TRUE; // handled: the dialog manager frees nothing either
+    if (dialogMessageFromOutside(d, m)) return TRUE;
     switch (m) {
     case WM_COMMAND:
         if (LOWORD(wp) == ID_OK && runOk(d)) goAway(d);

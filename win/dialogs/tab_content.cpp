@@ -418,8 +418,7 @@ int contentControlsChanged(HWND page, const role_record *record) {
 }
 
 INT_PTR CALLBACK DialogFuncContent(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(page, message)) return TRUE; // handled: the dialog manager frees nothing either
-    if (message == WM_INITDIALOG && !firstStart(page, "WM_INITDIALOG")) return FALSE;
+    if (dialogMessageFromOutside(page, message)) return TRUE;
     switch (message) {
     case WM_INITDIALOG: return onInit(page, reinterpret_cast<role_record *>(lParam));
     case WM_NOTIFY: return onNotify(page, reinterpret_cast<const NMHDR *>(lParam), lParam);

@@ -110,8 +110,7 @@ void onDestroy(HWND page) {
 }
 
 INT_PTR personProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam, int index) {
-    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(page, message)) return TRUE; // handled: the dialog manager frees nothing either
-    if (message == WM_INITDIALOG && !firstStart(page, "WM_INITDIALOG")) return FALSE;
+    if (dialogMessageFromOutside(page, message)) return TRUE;
     switch (message) {
     case WM_INITDIALOG: return onInit(page, reinterpret_cast<role_record *>(lParam), index);
     case WM_PAINT: onPaint(page); return TRUE;

@@ -448,8 +448,7 @@ int propertyControlsChanged(HWND page, const role_record *record) {
 int versionFieldModified(HWND page) { return page ? editModified(GetDlgItem(page, ID_VERSION)) : 0; }
 
 INT_PTR CALLBACK DialogFuncProperty(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(page, message)) return TRUE; // handled: the dialog manager frees nothing either
-    if (message == WM_INITDIALOG && !firstStart(page, "WM_INITDIALOG")) return FALSE;
+    if (dialogMessageFromOutside(page, message)) return TRUE;
     switch (message) {
     case WM_INITDIALOG: return onInit(page, reinterpret_cast<role_record *>(lParam));
     case WM_PAINT: onPaint(page); return TRUE;

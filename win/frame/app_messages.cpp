@@ -49,6 +49,7 @@ bool sentByProgram(LPARAM id, HandOutKind kind, const void *expected, const char
     return false;
 }
 
+namespace {
 bool firstStart(HWND window, const char *message) {
     // The window's own mark: it goes with the window.
     static const wchar_t kStarted[] = L"Q9Started";
@@ -66,6 +67,17 @@ bool destroyedByProgram(HWND window, UINT message) {
     if (!IsWindowVisible(window)) return true;
     blirt("WARNING", 1, message == WM_DESTROY ? "WM_DESTROY" : "WM_NCDESTROY", "to a window that shows: ignored");
     return false;
+}
+} // namespace
+
+bool windowMessageFromOutside(HWND window, UINT message) {
+    if (message == WM_CREATE) return !firstStart(window, "WM_CREATE");
+    return (message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(window, message);
+}
+
+bool dialogMessageFromOutside(HWND dialog, UINT message) {
+    if (message == WM_INITDIALOG) return !firstStart(dialog, "WM_INITDIALOG");
+    return (message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(dialog, message);
 }
 
 bool notifiedGoneByProgram(LPARAM window) {

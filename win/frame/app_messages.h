@@ -36,18 +36,18 @@ const void *takeHandedOut(LPARAM id, HandOutKind kind);
 // not, it is logged under the subcommand's name and the caller ignores it.
 bool sentByProgram(LPARAM id, HandOutKind kind, const void *expected, const char *subcommand);
 
-// True the first time a window meets its WM_CREATE or WM_INITDIALOG: the system sends these
-// once, inside the program's own call that makes the window. Sent or posted again by another
-// process (with a pointer of its own in place of the window's start data) they are ignored
-// with a log call.
-bool firstStart(HWND window, const char *message);
-
-// WM_DESTROY and WM_NCDESTROY come from the system inside DestroyWindow, once the window is
-// hidden; another process may post or send them to a window that shows. False
-// (logged) for such a one, which the window ignores.
-bool destroyedByProgram(HWND window, UINT message);
-// Whether the window a WM_PARENTNOTIFY of WM_DESTROY names is in its destruction (hidden, as in
-// destroyedByProgram): else the notice is another process's, logged and ignored.
+// A window's start (WM_CREATE for a window procedure, WM_INITDIALOG for a dialog procedure) comes
+// from the system once, inside the program's own call that makes the window; its end (WM_DESTROY,
+// WM_NCDESTROY) inside DestroyWindow, once the window is hidden. Another process may send or
+// post either again (with a pointer of its own in place of the start data, or to a window that
+// shows). For a procedure's first line: true, logged, for such a message, which the procedure
+// then ignores: a window procedure returns 0, a dialog procedure TRUE (handled: the dialog
+// manager frees nothing either). A dialog procedure also meets WM_CREATE, before its
+// WM_INITDIALOG: only the latter is its start.
+bool windowMessageFromOutside(HWND window, UINT message);
+bool dialogMessageFromOutside(HWND dialog, UINT message);
+// Whether the window a WM_PARENTNOTIFY of WM_DESTROY names is in its destruction (hidden, as a
+// window is at its end): else the notice is another process's, logged and ignored.
 bool notifiedGoneByProgram(LPARAM window);
 
 // The program ends its message loop only through this: WM_QUIT may be posted to the thread or

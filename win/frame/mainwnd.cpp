@@ -846,8 +846,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }
 
 LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(window, message)) return 0;
-    if (message == WM_CREATE && !firstStart(window, "WM_CREATE")) return 0;
+    if (windowMessageFromOutside(window, message)) return 0;
     switch (message) {
     case WM_CREATE: {
         layoutDrawingBoardDefault(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));

@@ -369,6 +369,11 @@ void CALLBACK settleTick(HWND, UINT, UINT_PTR, DWORD) {
 
 bool topLevel(HWND w) { return w && !(GetWindowLongW(w, GWL_STYLE) & WS_CHILD); }
 
+// A position change that moves the window in the z-order, shows or hides it.
+bool changesStacking(const WINDOWPOS *p) {
+    return p && (!(p->flags & SWP_NOZORDER) || (p->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)));
+}
+
 // The window the user last brought to the front, the main window aside (its menus activate it
 // while the user works in a diagram). When this Wine puts an owner's windows back above it, it
 // may reverse their order among themselves: this one then goes back on top of its siblings.
@@ -414,11 +419,7 @@ LRESULT CALLBACK watchStack(int code, WPARAM wParam, LPARAM lParam) {
 HHOOK g_menuHook = nullptr;
 bool movesTheStack(const CWPRETSTRUCT &m) {
     switch (m.message) {
-    case WM_WINDOWPOSCHANGED: {
-        const WINDOWPOS *p = reinterpret_cast<const WINDOWPOS *>(m.lParam);
-        return topLevel(m.hwnd) && p &&
-               (!(p->flags & SWP_NOZORDER) || (p->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)));
-    }
+    case WM_WINDOWPOSCHANGED: return topLevel(m.hwnd) && changesStacking(reinterpret_cast<const WINDOWPOS *>(m.lParam));
     case WM_ACTIVATE:
     case WM_DESTROY: return topLevel(m.hwnd);
     default: return false;
@@ -450,10 +451,7 @@ void restackSoon() {
 }
 
 void windowStackMoved(UINT message, LPARAM lParam) {
-    if (message == WM_WINDOWPOSCHANGED) {
-        const WINDOWPOS *p = reinterpret_cast<const WINDOWPOS *>(lParam);
-        if (!p || ((p->flags & SWP_NOZORDER) && !(p->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)))) return;
-    }
+    if (message == WM_WINDOWPOSCHANGED && !changesStacking(reinterpret_cast<const WINDOWPOS *>(lParam))) return;
     if (message == WM_ENTERMENULOOP && !g_menuHook)
         g_menuHook = SetWindowsHookExW(WH_CALLWNDPROCRET, watchMenuStack, nullptr, GetCurrentThreadId());
     if (message == WM_EXITMENULOOP && g_menuHook) {

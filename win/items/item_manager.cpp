@@ -243,8 +243,7 @@ void addItemHandlerRow(HWND listView, const char *type, const char *path, const 
 }
 
 INT_PTR CALLBACK itemManagerDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(window, message)) return TRUE; // handled: the dialog manager frees nothing either
-    if (message == WM_INITDIALOG && !firstStart(window, "WM_INITDIALOG")) return FALSE;
+    if (dialogMessageFromOutside(window, message)) return TRUE;
     switch (message) {
     case WM_INITDIALOG: {
         INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};

@@ -289,8 +289,7 @@ char *getTreeRootText(HWND tree, char *buffer, std::size_t size) {
 }
 
 INT_PTR CALLBACK AddToProductListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(window, message)) return TRUE; // handled: the dialog manager frees nothing either
-    if (message == WM_INITDIALOG && !firstStart(window, "WM_INITDIALOG")) return FALSE;
+    if (dialogMessageFromOutside(window, message)) return TRUE;
     Q9List *parameter = static_cast<Q9List *>(GetPropW(window, L"AddToProductList"));
     switch (message) {
     case WM_INITDIALOG: {

@@ -505,8 +505,7 @@ void attributeColumnTitles(HWND window, HDC dc, int shortMode) {
 }
 
 INT_PTR CALLBACK AttributeListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(window, message)) return TRUE; // handled: the dialog manager frees nothing either
-    if (message == WM_INITDIALOG && !firstStart(window, "WM_INITDIALOG")) return FALSE;
+    if (dialogMessageFromOutside(window, message)) return TRUE;
     AttributeWindowData *data = static_cast<AttributeWindowData *>(GetPropW(window, kDataProp));
     switch (message) {
     case WM_INITDIALOG: {

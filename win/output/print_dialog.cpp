@@ -215,8 +215,7 @@ void onCommand(HWND d, int id, int code) {
 }
 
 INT_PTR CALLBACK printDlgProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
-    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(d, message)) return TRUE; // handled: the dialog manager frees nothing either
-    if (message == WM_INITDIALOG && !firstStart(d, "WM_INITDIALOG")) return FALSE;
+    if (dialogMessageFromOutside(d, message)) return TRUE;
     switch (message) {
     case WM_INITDIALOG: {
         const INT_PTR focus = onInit(d);

@@ -708,7 +708,7 @@ LRESULT dispatchChild(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM
 }
 
 LRESULT CALLBACK ChildWindowFunc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(window, message)) return 0;
+    if (windowMessageFromOutside(window, message)) return 0;
     Env *env = GetChildEnv((Q9Window)window);
     const bool checks = optionValue(OPTV_DEBUG) && env && !openingDiagram;
     if (checks) runChildDiagramChecks(window, env);

@@ -36,18 +36,10 @@ struct Spot {
 
 unsigned long long screenAt(POINT p) { return e2e::screenSquare(nullptr, p, 3); }
 
-// What the screen shows there once the display has taken the program's last paint: a window
-// just made shows black for a moment.
+// What the screen shows there once the program has painted and the display has taken it.
 unsigned long long shownOnceSettled(Session &r, POINT p) {
     e2e::answered(r.main);
-    unsigned long long seen = screenAt(p);
-    for (int i = 0; i < 20; ++i) {
-        q9drive::pause(100);
-        const unsigned long long now = screenAt(p);
-        if (now == seen) break;
-        seen = now;
-    }
-    return seen;
+    return e2e::steadyReading([&] { return screenAt(p); });
 }
 
 // Down the client area's left edge: the strip the next place of the cascade leaves free, below

@@ -76,17 +76,9 @@ std::wstring lastNoun(const std::wstring &path) {
 // A sum of the colours in a small square around a client point, as the screen shows it.
 unsigned long long picture(HWND window, POINT at, int half = 6) { return e2e::screenSquare(window, at, half); }
 
-// The picture there once the display has taken the program's last paint: the same twice, a
-// moment apart.
+// The picture there once the display has taken the program's last paint.
 unsigned long long steadyPicture(HWND window, POINT at) {
-    unsigned long long seen = picture(window, at);
-    for (int i = 0; i < 20; ++i) {
-        q9drive::pause(50);
-        const unsigned long long now = picture(window, at);
-        if (now == seen) break;
-        seen = now;
-    }
-    return seen;
+    return e2e::steadyReading([&] { return picture(window, at); }, 50);
 }
 
 // Whether the screen there came to differ from the plain picture.
