@@ -2,11 +2,11 @@
 # Builds Q9: the Windows program folder (build/win/Q9) and its tests; with "all" also the native
 # sanitizer build, the libFuzzer build of the portable core and the optimised benchmark build;
 # with "native" those three without the Windows build; with "bench" the Windows build and the
-# benchmark build only.
+# benchmark build only. Q9_JOBS sets the number of compile jobs (default: every core).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 what=${1:-win}
-jobs=$(nproc)
+jobs=${Q9_JOBS:-$(nproc)}
 configure() { # dir, extra args...
   local dir=$1; shift
   [ -f "$dir/build.ninja" ] || cmake -S "$top" -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1 \
