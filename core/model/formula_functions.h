@@ -1,0 +1,18 @@
+// formula_functions.h: the "#" functions (max, min, sum, cnt) and the "@" functions (max, min).
+#pragma once
+#include <cstddef>
+
+#include "model/formula.h"
+
+namespace formula_detail {
+
+enum FunctionKind { FUNCTION_UNKNOWN, FUNCTION_MAX, FUNCTION_MIN, FUNCTION_SUM, FUNCTION_CNT };
+
+FunctionKind functionKind(const char *name, bool hash);
+
+char *evaluateHashFunctionIn(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
+                             const char *attributeName, Q9Obj *firstObject, const refTraceStep *step);
+char *evaluateAtFunctionIn(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
+                           const char *attributeName, Q9Obj *firstObject, const refTraceStep *step);
+
+} // namespace formula_detail
