@@ -7,6 +7,9 @@
 // within return at once); the routine that started the run catches it (runFormula does both the
 // catching and the cleanup stack). Every evaluator writes its result buffer on every path and
 // returns it.
+//
+// The engine's stages, a file each, are listed in formula.cpp; their headers (formula_*.h) are
+// for the stages alone, callers include this one.
 #pragma once
 #include <cstddef>
 #include <cstdint>
