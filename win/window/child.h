@@ -12,6 +12,10 @@ struct Env;
 
 enum { APP_INITIATE = 1, APP_SENDOBJECT = 2 };
 
+// A handler of the diagram window procedure's table: the procedure's answer to the message.
+// The Env is the window's own, never null.
+using ChildMessageHandler = LRESULT(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam);
+
 // The scrolling Ctrl flag (Ctrl held: line scrolls of 1 unit).
 void setScrollCtrlFlag(int on);
 int scrollCtrlFlag();
