@@ -159,6 +159,22 @@ void markInsideBand(HWND window, Env *env) {
     }
     drawBand(env, env->cursorX, env->cursorY);
 }
+
+// Whether the pointer is over the diagram window itself or a window of its own (its menus and
+// the windows it owns): those keep the object it was over current, as they always did.
+bool pointerOnOwnWindow(HWND window) {
+    POINT p;
+    if (!GetCursorPos(&p)) return true;
+    HWND under = WindowFromPoint(p);
+    HWND top = under ? GetAncestor(under, GA_ROOT) : nullptr;
+    if (!top) return false;
+    wchar_t cls[16] = L"";
+    GetClassNameW(top, cls, 16);
+    if (lstrcmpW(cls, L"#32768") == 0) return true;
+    for (HWND w = top; w; w = GetWindow(w, GW_OWNER))
+        if (w == window) return true;
+    return false;
+}
 } // namespace
 
 void refreshKeyWords() {
@@ -184,7 +200,8 @@ int isCursorOverDiagram(HWND window, int report) {
     return p.x > c.left && p.x < c.right && p.y > c.top && p.y < c.bottom ? 1 : 0;
 }
 
-void mouseMoveChild(HWND window, Env *env, LPARAM position) {
+namespace childmsg {
+LRESULT mouseMove(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM position) {
     // A move writes up to five parts of the status bar: they paint together once it is handled.
     const StatusPaintHold hold;
     const int32_t x = GET_X_LPARAM(position), y = GET_Y_LPARAM(position);
@@ -198,7 +215,7 @@ void mouseMoveChild(HWND window, Env *env, LPARAM position) {
     if (isLButtonDown() && rubberBandMarkMode) {
         drawBand(env, env->prevCursorX, env->prevCursorY);
         drawBand(env, x, y);
-        return;
+        return 0;
     }
     const Q9View v = currentViewOf(env);
     char text[64];
@@ -226,43 +243,27 @@ void mouseMoveChild(HWND window, Env *env, LPARAM position) {
         fsm(TRNSFRD_FSM, env);
         showCurrentObjectOnPath(env);
     }
+    return 0;
 }
-
-namespace {
-// Whether the pointer is over the diagram window itself or a window of its own (its menus and
-// the windows it owns): those keep the object it was over current, as they always did.
-bool pointerOnOwnWindow(HWND window) {
-    POINT p;
-    if (!GetCursorPos(&p)) return true;
-    HWND under = WindowFromPoint(p);
-    HWND top = under ? GetAncestor(under, GA_ROOT) : nullptr;
-    if (!top) return false;
-    wchar_t cls[16] = L"";
-    GetClassNameW(top, cls, 16);
-    if (lstrcmpW(cls, L"#32768") == 0) return true;
-    for (HWND w = top; w; w = GetWindow(w, GW_OWNER))
-        if (w == window) return true;
-    return false;
-}
-} // namespace
 
 // The pointer went off the window, to the empty board of the main window or elsewhere: the
 // object it was over is left as a move onto empty ground leaves it. A drag goes on outside.
-void mouseLeaveChild(HWND window, Env *env) {
+LRESULT mouseLeave(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
     pointerLeaveEnded(window);
-    if (isLButtonDown() || inMenuLoop() || env->closed > 0 || pointerOnOwnWindow(window)) return;
+    if (isLButtonDown() || inMenuLoop() || env->closed > 0 || pointerOnOwnWindow(window)) return 0;
     setPointerAway(window, true);
     if (GetFocus() == window) {
         fsm(TRNSFRD_FSM, env);
         showCurrentObjectOnPath(env);
     }
+    return 0;
 }
 
-void wm_lbuttondown_child(HWND window, Env *env, LPARAM position) {
+LRESULT lButtonDown(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM position) {
     setLButtonDownFlag(1);
     if (env->ignoreNextClick) {
         env->ignoreNextClick = 0;
-        return;
+        return 0;
     }
     // The marking rectangle starts where the button went down.
     if (rubberBandMarkMode) {
@@ -270,9 +271,10 @@ void wm_lbuttondown_child(HWND window, Env *env, LPARAM position) {
         env->bandStartY = GET_Y_LPARAM(position);
     }
     if (env->shortTextWindow) close_shortText(env);
+    return 0;
 }
 
-void lbuttonUpChild(HWND window, Env *env, LPARAM position) {
+LRESULT lButtonUp(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM position) {
     if (env->closed <= 0) {
         env->releaseX = GET_X_LPARAM(position);
         env->releaseY = GET_Y_LPARAM(position);
@@ -307,11 +309,14 @@ void lbuttonUpChild(HWND window, Env *env, LPARAM position) {
         g_lastRelease = POINT{env->cursorX, env->cursorY};
     }
     if (rubberBandMarkMode) markInsideBand(window, env);
+    return 0;
 }
 
-void wm_lbuttondblclk_child(HWND, Env *env) { fsm(DOUBLECLICK_FSM, env); }
+LRESULT lButtonDblClk(HWND, Env *env, UINT, WPARAM, LPARAM) {
+    fsm(DOUBLECLICK_FSM, env);
+    return 0;
+}
 
-namespace childmsg {
 LRESULT mouseWheel(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
     const int bar = GetKeyState(VK_MENU) < 0 ? SB_HORZ : SB_VERT;
     const int code = GET_WHEEL_DELTA_WPARAM(wParam) < 0 ? SB_LINEDOWN : SB_LINEUP;
@@ -378,31 +383,6 @@ LRESULT keyUp(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT character(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
     return onChar(window, env, wParam, lParam);
-}
-
-LRESULT mouseMove(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
-    mouseMoveChild(window, env, lParam);
-    return 0;
-}
-
-LRESULT mouseLeave(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
-    mouseLeaveChild(window, env);
-    return 0;
-}
-
-LRESULT lButtonDown(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
-    wm_lbuttondown_child(window, env, lParam);
-    return 0;
-}
-
-LRESULT lButtonUp(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
-    lbuttonUpChild(window, env, lParam);
-    return 0;
-}
-
-LRESULT lButtonDblClk(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
-    wm_lbuttondblclk_child(window, env);
-    return 0;
 }
 
 LRESULT rButtonDown(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,6 +1,6 @@
 // child_input.h: the diagram window's input: the keys it handles before its keyboard commands,
-// the system keys, the mouse wheel and buttons, as handlers of the procedure (the mouse's
-// functions callers use are declared in child.h).
+// the system keys, the mouse wheel, the pointer's moves and the buttons, as handlers of the
+// procedure.
 #pragma once
 #include <windows.h>
 
@@ -10,6 +10,6 @@
 void refreshKeyWords();
 
 namespace childmsg {
-ChildMessageHandler mouseWheel, sysKeyDown, sysKeyUp, keyDown, keyUp, character, mouseMove, mouseLeave, lButtonDown,
-    lButtonUp, lButtonDblClk, rButtonDown, rButtonUp;
+ChildMessageHandler mouseMove, mouseLeave, lButtonDown, lButtonUp, lButtonDblClk, mouseWheel, sysKeyDown, sysKeyUp,
+    keyDown, keyUp, character, rButtonDown, rButtonUp;
 } // namespace childmsg

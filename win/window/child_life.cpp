@@ -4,12 +4,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "analysis/searchgui.h"
 #include "dialogs/child_notice.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
 #include "frame/sm_stack.h"
+#include "frame/strlist.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
 #include "fsm/fsm.h"
