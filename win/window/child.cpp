@@ -37,7 +37,7 @@ struct ChildMessage {
 };
 
 // What is not here goes to DefWindowProcW.
-const ChildMessage kChildMessages[] = {
+constexpr ChildMessage kChildMessages[] = {
     {WM_CREATE, childmsg::create},
     {WM_APP, childmsg::app},
     {WM_PAINT, childmsg::paint},
@@ -79,6 +79,15 @@ const ChildMessage kChildMessages[] = {
     {WM_HELP, childmsg::help},
     {WM_PARENTNOTIFY, childmsg::parentNotify},
 };
+
+// A second row for a message would never be reached.
+constexpr bool eachMessageOnce() {
+    for (const ChildMessage &a : kChildMessages)
+        for (const ChildMessage &b : kChildMessages)
+            if (&a != &b && a.message == b.message) return false;
+    return true;
+}
+static_assert(eachMessageOnce(), "a message has two rows in kChildMessages");
 
 LRESULT dispatchChild(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
     for (const ChildMessage &m : kChildMessages)

@@ -175,6 +175,15 @@ bool pointerOnOwnWindow(HWND window) {
         if (w == window) return true;
     return false;
 }
+
+// The state machine hears of the pointer's new place, and the state path shows the object now
+// current, only while the window has the focus.
+void followPointerInFocus(HWND window, Env *env) {
+    if (GetFocus() == window) {
+        fsm(TRNSFRD_FSM, env);
+        showCurrentObjectOnPath(env);
+    }
+}
 } // namespace
 
 void refreshKeyWords() {
@@ -239,10 +248,7 @@ LRESULT mouseMove(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM pos
             fsm(UP_FSM, env);
         }
     }
-    if (GetFocus() == window) {
-        fsm(TRNSFRD_FSM, env);
-        showCurrentObjectOnPath(env);
-    }
+    followPointerInFocus(window, env);
     return 0;
 }
 
@@ -252,10 +258,7 @@ LRESULT mouseLeave(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lP
     pointerLeaveEnded(window);
     if (isLButtonDown() || inMenuLoop() || env->closed > 0 || pointerOnOwnWindow(window)) return 0;
     setPointerAway(window, true);
-    if (GetFocus() == window) {
-        fsm(TRNSFRD_FSM, env);
-        showCurrentObjectOnPath(env);
-    }
+    followPointerInFocus(window, env);
     return 0;
 }
 
