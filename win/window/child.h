@@ -1,6 +1,7 @@
-// child.h: the diagram window procedure's parts: the initiate message, painting from the
-// back buffer, scrolling, activation, closing and destruction, and the input that becomes
-// events of the interaction state machine.
+// child.h: what the diagram window procedure's parts share with the rest of the window side:
+// its private messages, the shape of its handlers, scrolling, the full redraw and the cursor
+// test. The handlers are declared by part: child_life.h, child_frame.h, child_paint.h,
+// child_input.h and child_menuloop.h.
 #pragma once
 #include <windows.h>
 
@@ -11,6 +12,10 @@
 struct Env;
 
 enum { APP_INITIATE = 1, APP_SENDOBJECT = 2 };
+
+// A handler of the diagram window procedure's table: the procedure's answer to the message.
+// The Env is the window's own, never null.
+using ChildMessageHandler = LRESULT(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The scrolling Ctrl flag (Ctrl held: line scrolls of 1 unit).
 void setScrollCtrlFlag(int on);
@@ -26,11 +31,6 @@ int32_t scrollTarget(int code, int32_t position, int32_t maximum, int32_t page, 
 // One scroll message's work on the Env; 1 when the view moved.
 int scrollChild(HWND window, Env *env, int bar, int code);
 
-void mouseMoveChild(HWND window, Env *env, LPARAM position);
-void mouseLeaveChild(HWND window, Env *env);
-void wm_lbuttondown_child(HWND window, Env *env, LPARAM position);
-void lbuttonUpChild(HWND window, Env *env, LPARAM position);
-void wm_lbuttondblclk_child(HWND window, Env *env);
 int isCursorOverDiagram(HWND window, int report);
 // The window about to be shown for the first time (nullptr after): its activation leaves the
 // caption to the frame paint that follows.

@@ -229,52 +229,45 @@ int rmenu_child(Env *env) {
     return 0;
 }
 
-HMENU buildObjectMenu(int marked, const char *name, Env *env) {
-    HWND window = windowOf(env);
-    HMENU menu = menuProperty(window, name);
-    if (!menu || !env->current_object) return nullptr;
-    Q9Obj *object = env->current_object;
-    const KindMenu *k = kindMenuOf(object->id);
-    if (!k) {
-        Q9_PANIC();
-        return nullptr;
-    }
-    bool diagram = object->id == BORDER_Q9;
-    if (k->markPosition >= 0) {
-        if (marked) {
-            setEntryId(menu, (UINT)k->markPosition, CM_UNMARK);
-            setEntryText(menu, (UINT)k->markPosition, TRUE, translate("&Avmarkera"));
-        } else {
-            setEntryId(menu, (UINT)k->markPosition, k->mark);
-            setEntryText(menu, (UINT)k->markPosition, TRUE, translate("&Markera"));
-        }
-        enableAt(menu, (UINT)k->markPosition, true);
-    }
-    setEntryId(menu, 0, k->details);
-    setEntryText(menu, 0, TRUE, translate(marked ? "&Ändra uppgifter\tEnter" : "&Ändra uppgifter"));
-    fillDocRefMenu(menu, window, object);
-    if (diagram) {
-        setEntryId(menu, RMENU_CREATE_POSITION, CM_CREATE_POPUP);
-        HMENU oldNotes = GetSubMenu(menu, RMENU_NOTES_POSITION);
-        HMENU notes = CreatePopupMenu();
-        for (int i = 0; i < env->nextNote && i < ENV_TABLE_SIZE; ++i) {
-            TextNote *note = (TextNote *)env->noteTab[i];
-            if (!note) continue;
-            int index = findPtrIndex(env->objTab, &env->nextObj, note);
-            appendEntry(notes, (UINT)(CM_NOTES + 1 + i), noteEntryText(note).c_str(), (ULONG_PTR)(INT_PTR)index);
-        }
-        setEntrySubmenu(menu, RMENU_NOTES_POSITION, notes);
-        setEntryId(menu, RMENU_NOTES_POSITION, CM_NOTES);
-        HMENU stored = menuProperty(window, "EditNote");
-        if (stored && stored != oldNotes) DestroyMenu(stored);
-        if (oldNotes && IsMenu(oldNotes)) DestroyMenu(oldNotes);
-        setMenuProperty(window, "EditNote", notes);
-        enableAt(menu, RMENU_NOTES_POSITION, env->nextNote > 0);
-        bool occupied = objectAtPointEx(env->cursorX, env->cursorY, env, envVisibleLayers(env)) != nullptr;
-        enableAt(menu, RMENU_CREATE_POSITION, !occupied);
+namespace {
+// The entry that marks the object, or unmarks it when it is marked.
+void setMarkEntry(HMENU menu, const KindMenu *k, int marked) {
+    if (k->markPosition < 0) return;
+    if (marked) {
+        setEntryId(menu, (UINT)k->markPosition, CM_UNMARK);
+        setEntryText(menu, (UINT)k->markPosition, TRUE, translate("&Avmarkera"));
     } else {
-        enable(menu, k->del, marked != 0);
+        setEntryId(menu, (UINT)k->markPosition, k->mark);
+        setEntryText(menu, (UINT)k->markPosition, TRUE, translate("&Markera"));
     }
+    enableAt(menu, (UINT)k->markPosition, true);
+}
+
+// The diagram's own entries: the popup of its text notes, made anew from the notes it has now,
+// and the creation popup, offered only where the cursor is over no object.
+void fillDiagramEntries(HMENU menu, HWND window, Env *env) {
+    setEntryId(menu, RMENU_CREATE_POSITION, CM_CREATE_POPUP);
+    HMENU oldNotes = GetSubMenu(menu, RMENU_NOTES_POSITION);
+    HMENU notes = CreatePopupMenu();
+    for (int i = 0; i < env->nextNote && i < ENV_TABLE_SIZE; ++i) {
+        TextNote *note = (TextNote *)env->noteTab[i];
+        if (!note) continue;
+        int index = findPtrIndex(env->objTab, &env->nextObj, note);
+        appendEntry(notes, (UINT)(CM_NOTES + 1 + i), noteEntryText(note).c_str(), (ULONG_PTR)(INT_PTR)index);
+    }
+    setEntrySubmenu(menu, RMENU_NOTES_POSITION, notes);
+    setEntryId(menu, RMENU_NOTES_POSITION, CM_NOTES);
+    HMENU stored = menuProperty(window, "EditNote");
+    if (stored && stored != oldNotes) DestroyMenu(stored);
+    if (oldNotes && IsMenu(oldNotes)) DestroyMenu(oldNotes);
+    setMenuProperty(window, "EditNote", notes);
+    enableAt(menu, RMENU_NOTES_POSITION, env->nextNote > 0);
+    bool occupied = objectAtPointEx(env->cursorX, env->cursorY, env, envVisibleLayers(env)) != nullptr;
+    enableAt(menu, RMENU_CREATE_POSITION, !occupied);
+}
+
+// The entries only the object's kind has, enabled, and those whose text follows its state.
+void enableKindEntries(HMENU menu, Q9Obj *object, int marked, Env *env) {
     switch (object->id) {
     case BORDER_Q9: {
         enable(menu, CM_SHOW_VALUES, true);
@@ -329,6 +322,30 @@ HMENU buildObjectMenu(int marked, const char *name, Env *env) {
         break;
     default: break;
     }
+}
+} // namespace
+
+HMENU buildObjectMenu(int marked, const char *name, Env *env) {
+    HWND window = windowOf(env);
+    HMENU menu = menuProperty(window, name);
+    if (!menu || !env->current_object) return nullptr;
+    Q9Obj *object = env->current_object;
+    const KindMenu *k = kindMenuOf(object->id);
+    if (!k) {
+        Q9_PANIC();
+        return nullptr;
+    }
+    bool diagram = object->id == BORDER_Q9;
+    setMarkEntry(menu, k, marked);
+    setEntryId(menu, 0, k->details);
+    setEntryText(menu, 0, TRUE, translate(marked ? "&Ändra uppgifter\tEnter" : "&Ändra uppgifter"));
+    fillDocRefMenu(menu, window, object);
+    if (diagram) {
+        fillDiagramEntries(menu, window, env);
+    } else {
+        enable(menu, k->del, marked != 0);
+    }
+    enableKindEntries(menu, object, marked, env);
     restrictObjectMenu(window, name, object, env);
     return menu;
 }
