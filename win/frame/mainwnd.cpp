@@ -344,6 +344,8 @@ int isCursorOnTitleBar(HWND window) {
     return PtInRect(&info.rcTitleBar, p) ? 1 : 0;
 }
 
+// ---- WM_APP -----------------------------------------------------------------------------------
+// One report with the block's header and footer items and margins; the former ones after it.
 void printFromSettings(const int *block) {
     HWND child = (HWND)getCurrentChild();
     if (!child) return;
