@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "list/list.h"
+#include "win/analysis/searchGUI_sortmarks.h"
 
 struct ColumnTexts;
 struct strlist;
@@ -35,9 +36,6 @@ int readListCommand(char *buffer, int size, HWND window);
 int writeListOutput(const char *text, HWND window);
 // The combo's text (at most size - 1 characters); the combo emptied.
 char *takeInputText(char *buffer, int size, HWND combo);
-// The sort images of the first three keys on their columns, the widths set again.
-// With texts, those of the fill just made (listview_ops.h).
-void showSortMarks(HWND listView, const Q9List *sortKeys, const Q9List *sortTypes, const ColumnTexts *texts = nullptr);
 
 // 1 when the message is a clipboard key (Ctrl+C, V, X) for an edit field of a list window,
 // which the main window's accelerators must leave to the field.

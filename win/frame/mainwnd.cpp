@@ -40,6 +40,9 @@
 #include "frame/session.h"
 #include "win/frame/context_help.h"
 #include "win/frame/groups_iface.h"
+#include "win/frame/mainwnd_close.h"
+#include "win/frame/mainwnd_menuloop.h"
+#include "win/frame/mainwnd_startup.h"
 #include "win/frame/settings.h"
 #include "frame/tips.h"
 #include "win/frame/toolbar.h"
@@ -59,12 +62,6 @@ int g_startingUp;
 
 HMENU g_rightMenu;       // "RMenu"
 HMENU g_rightSubMenu;    // its first popup
-int g_menuLoopEnded;
-int g_menuSelections = -1;
-int g_boardPopup;
-int g_closeDepth;
-
-const char *kFile = "mainwnd";
 
 void focusCurrentChild() {
     if (HWND child = (HWND)getCurrentChild()) SetFocus(child);
@@ -269,12 +266,7 @@ void onDropFiles(HWND window, HDROP drop) {
 // ---- keys -------------------------------------------------------------------------------------
 void onKeyUp(HWND window, WPARAM key) {
     switch (key) {
-    case VK_ESCAPE:
-        if (g_menuLoopEnded) {
-            g_menuLoopEnded = 0;
-            focusCurrentChild();
-        }
-        break;
+    case VK_ESCAPE: refocusAfterMenuLoop(); break;
     case VK_SPACE:
         if (isCursorOnTitleBar(window)) frameDiagramWindows().setWindowCaption(window, getGroupPath(), 0);
         break;
@@ -297,28 +289,6 @@ void onChar(HWND window, WPARAM c) {
     } else if (optionValue(OPTV_DEBUG) && c == 's') {
         setStepwise(0);
     }
-}
-
-// ---- the start-up subcommand -------------------------------------------------------------------
-int countFiles(const wchar_t *pattern, std::wstring *first) {
-    WIN32_FIND_DATAW data;
-    HANDLE h = FindFirstFileW(pattern, &data);
-    if (h == INVALID_HANDLE_VALUE) return 0;
-    int n = 0;
-    do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            if (n == 0 && first) *first = data.cFileName;
-            ++n;
-        }
-    } while (FindNextFileW(h, &data));
-    FindClose(h);
-    return n;
-}
-
-void openOne(HWND window, const std::string &path) {
-    char copy[263];
-    std::snprintf(copy, sizeof copy, "%s", path.c_str());
-    if (frameDiagramWindows().openDiagramPath(window, copy, 0, 1)) frameDiagramWindows().zoomToFitActive();
 }
 } // namespace
 
@@ -374,337 +344,7 @@ int isCursorOnTitleBar(HWND window) {
     return PtInRect(&info.rcTitleBar, p) ? 1 : 0;
 }
 
-void patchStartupMenu(HWND window) {
-    HMENU bar = GetMenu(window);
-    HMENU file = GetSubMenu(bar, MENU_FILE), tools = GetSubMenu(bar, MENU_TOOLS), help = GetSubMenu(bar, MENU_HELP);
-    auto giveId = [](HMENU menu, int position, UINT id) {
-        MENUITEMINFOW mi{};
-        mi.cbSize = sizeof mi;
-        mi.fMask = MIIM_ID;
-        mi.wID = id;
-        SetMenuItemInfoW(menu, (UINT)position, TRUE, &mi);
-    };
-    giveId(file, 15, ID_RECENT_FOLDERS);
-    EnableMenuItem(file, 15, MF_BYPOSITION | MF_ENABLED);
-    giveId(tools, 20, ID_SADTTOOLS_PICTURELIST);
-    giveId(tools, 22, ID_SADTTOOLS_ANCESTORLIST);
-    giveId(help, 5, ID_SADTHELP_HELPME);
-    giveId(file, 17, ID_SADTFILE_OPTIONS);
-    EnableMenuItem(file, 17, MF_BYPOSITION | MF_ENABLED);
-    if (HMENU options = GetSubMenu(file, 17)) EnableMenuItem(options, ID_SADTFILE_ITEMMANAGER, MF_BYCOMMAND | MF_ENABLED);
-    menu_handler(MENU_ENABLE, window, nullptr, MENU_FILE, ID_SADTFILE_NEWWORKSPACE);
-    menu_handler(MENU_ENABLE, window, nullptr, MENU_FILE, ID_SADTFILE_OPENWORKSPACE);
-    static const struct {
-        int position;
-        UINT id;
-    } greyed[] = {{MENU_FILE, ID_SADTFILE_NEW},         {MENU_FILE, ID_SADTFILE_NEWWORKSPACE},
-                  {MENU_FILE, ID_SADTFILE_SAVE},        {MENU_FILE, ID_SADTFILE_SAVEAS},
-                  {MENU_TOOLS, ID_SADTTOOLS_EXPORTTOHTML}, {MENU_TOOLS, ID_SADTTOOLS_EXPORTTODB},
-                  {MENU_TOOLS, ID_SADTTOOLS_EXPORTTOXML},  {MENU_FILE, ID_SADTFILE_SAVEALL},
-                  {MENU_FILE, ID_SADTFILE_PRINT},       {MENU_WINDOW, ID_SADTWINDOWS_NEWWINDOW}};
-    for (const auto &g : greyed) menu_handler(MENU_GREY, window, nullptr, g.position, g.id);
-    toolbarCtl(TOOLBAR_DISABLE, ID_SADTFILE_NEW);
-    toolbarCtl(TOOLBAR_DISABLE, ID_SADTFILE_SAVE);
-    toolbarCtl(TOOLBAR_DISABLE, ID_SADTFILE_SAVEALL);
-}
-
-// ---- state path -------------------------------------------------------------------------------
-void resetStatePathToBoard(HWND window) {
-    int popped = 0;
-    while (!sm_isEmpty() && popped < 19) {
-        sm_pop_top();
-        ++popped;
-    }
-    if (popped == 19) {
-        awBeep(1200, 40, kFile, __LINE__);
-        return;
-    }
-    sm_push(translate("Ritbordet"));
-    if (isGroupOpen()) {
-        sm_push("-!-");
-        sm_pushf("resetStatePathToBoard", __LINE__, translate("diagramgrupp %s"), fileNamePart(getGroupPath()));
-    }
-    clearStatusText();
-    trace_sm_and_send();
-    showSymbolUnderCursor(window, 1);
-}
-
-void menuSelectStatus(HWND window, UINT message, int item, int flags, LPARAM menu) {
-    switch (message) {
-    case WM_ENTERMENULOOP: {
-        resetStatePathToBoard(window);
-        sm_push("-!-");
-        if (menu) {
-            sm_push(translate("popup-meny för ritbordet"));
-            g_boardPopup = 1;
-        } else {
-            POINT p;
-            GetCursorPos(&p);
-            HWND under = WindowFromPoint(p);
-            wchar_t name[64] = {0};
-            if (under) GetClassNameW(under, name, 64);
-            if (!lstrcmpW(name, L"SysTabControl32")) sm_push(translate("Aktivitetslisten"));
-            else if (isCursorOnTitleBar(window)) sm_push(translate("Titellisten"));
-            else sm_push(translate("Menylisten"));
-        }
-        trace_sm_and_send();
-        g_menuSelections = 0;
-        break;
-    }
-    case WM_MENUSELECT: {
-        if (flags & MF_SEPARATOR) break;
-        bool title = item >= 0 && item <= 5 && ((HMENU)menu == GetMenu(window) || (flags & MF_SYSMENU));
-        if (title) {
-            const char *term = (flags & MF_SYSMENU) && item == 0 ? "Systemmeny" : menuTopTerm(item);
-            if (g_menuSelections != 0) {
-                sm_pop_top();
-                sm_pop_top();
-                clearStatusText();
-            }
-            g_menuSelections++;
-            sm_push("-!-");
-            sm_push(translate(term ? term : ""));
-            trace_sm_and_send();
-            break;
-        }
-        g_menuSelections++;
-        MenuItemQuery q{};
-        q.isPopup = (flags & MF_POPUP) != 0;
-        static wchar_t text[25000];
-        text[0] = 0;
-        std::string popupText, entry;
-        if (q.isPopup) {
-            GetMenuStringW((HMENU)menu, (UINT)item, text, 25000, MF_BYPOSITION);
-            popupText = fromWide(text);
-        }
-        q.popupText = popupText.c_str();
-        q.recentFolderCount = recentPathCount();
-        q.recentFolder = getRecentPath;
-        q.windowEntryCount = count_window_menu_entries();
-        if (!q.isPopup && q.windowEntryCount) {
-            GetMenuStringW((HMENU)menu, (UINT)item, text, 25000, MF_BYCOMMAND);
-            entry = fromWide(text);
-        }
-        q.windowEntryText = entry.c_str();
-        menuItemStatusText((unsigned)item, q);
-        break;
-    }
-    case WM_EXITMENULOOP:
-        g_menuLoopEnded = 1;
-        if (g_menuSelections != 0 && !g_boardPopup) {
-            sm_pop_top();
-            sm_pop_top();
-        }
-        sm_pop_top();
-        sm_pop_top();
-        clearStatusText();
-        trace_sm_and_send();
-        g_menuSelections = -1;
-        g_boardPopup = 0;
-        break;
-    default: Q9_PANIC(); break;
-    }
-}
-
 // ---- WM_APP -----------------------------------------------------------------------------------
-void subcommand_x_raise_session(HWND window, SessionPlacement *placement) {
-    int depth = sm_depth();
-    sm_push("-!-");
-    sm_pushf("subcommand_x_raise_session", __LINE__, translate("läser %s"), fileNamePart(g_sessionPath));
-    trace_sm_and_send();
-    int errors = read_session_file(g_sessionPath, placement, (Q9Window)window);
-    if (errors && optionValue(OPTV_DEBUG))
-        messageBoxF(nullptr, Q9_MB_ICONEXCLAMATION, translate("Fel vid inläsning av sessionsfilen"),
-                    translate("Vid inläsning av sessionsfilen %s\nuppkom %d fel. Läs i Q9-loggen"), g_sessionPath, errors);
-    sm_pop_top();
-    sm_pop_top();
-    clearStatusText();
-    trace_sm_and_send();
-    exit_outdoor_check_sm(depth, kFile, __LINE__);
-}
-
-int startWithoutFiles(HWND window) {
-    int recent = recentPathCount();
-    if (recent >= 2) return 1;
-    std::string folder;
-    if (recent == 1) {
-        folder = getRecentPath(0);
-        if (!SetCurrentDirectoryW(toWide(folder.c_str()).c_str())) return 1;
-    }
-    auto command = [&](UINT id) {
-        if (recent == 1) PostMessageW(window, WM_COMMAND, id, 0);
-        else SendMessageW(window, WM_COMMAND, id, 0);
-    };
-    std::wstring first;
-    int groups = countFiles(L"*.pws", &first);
-    if (groups == 1) {
-        std::string name = fromWide(first.c_str());
-        if (openWorkspaceList(window, name.c_str()) && groupEntryCount() == 1) openOne(window, groupEntryPath(0));
-        return 1;
-    }
-    if (groups >= 2) {
-        command(ID_SADTFILE_OPENWORKSPACE);
-        return 1;
-    }
-    int diagrams = countFiles(L"*.q9", &first);
-    if (diagrams == 1) {
-        std::string name = fromWide(first.c_str());
-        openOne(window, recent == 1 ? folder + "\\" + name : name);
-    } else if (diagrams >= 2) {
-        command(ID_SADTFILE_OPEN);
-    } else if (recent == 1) {
-        if (messageBoxF((Q9Window)window, Q9_MB_YESNO, translate("Q9: användarstöd"), "%s",
-                        translate("Vill du veta mer om hur man kommer igång?")) == Q9_IDYES)
-            showGeneralHelp(window);
-    } else {
-        SendMessageW(window, WM_COMMAND, ID_SADTFILE_NEW, 0);
-    }
-    return 1;
-}
-
-void subcommand_x_no_param(HWND window, WPARAM, const char *, int groupOpened) {
-    int depth = sm_depth();
-    int records = 0;
-    session_window record;
-    char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "%s", translate("diagram "));
-    for (int more = firstSessionWindow(2, &record); more; more = nextSessionWindow(&record)) {
-        ++records;
-        int i = 0;
-        for (Q9Window w = firstChild(&i); w; w = nextChild(&i))
-            if (Env *env = GetChildEnv(w)) env->active = 0;
-        if (sm_contains(prefix)) {
-            sm_pop_until("subcommand_x_no_param", __LINE__, prefix);
-            sm_pop_top();
-        }
-        // A missing file gets the opener's own message; the rest still open.
-        openDiagramRecord(window, &record, 0, 1);
-    }
-    if (records == 0 && !groupOpened) startWithoutFiles(window);
-    exit_outdoor_check_sm(depth + (getNumberOfChildren() > 0 ? 2 : 0), kFile, __LINE__);
-}
-
-// The session's active window comes to the front: the first record marked active whose path
-// an open diagram window shows.
-static void raiseSessionActiveWindow() {
-    session_window record;
-    for (int more = firstSessionWindow(1, &record); more; more = nextSessionWindow(&record)) {
-        if (record.active != 1) continue;
-        int i = 0;
-        for (Q9Window w = firstChild(&i); w; w = nextChild(&i)) {
-            Env *env = GetChildEnv(w);
-            if (env && std::strcmp(env->Filename, record.path) == 0) {
-                SetForegroundWindow((HWND)w);
-                return;
-            }
-        }
-    }
-}
-
-static int collectSessionRecords(session_window *out, int max) {
-    int n = 0, i = 0;
-    for (Q9Window w = firstChild(&i); w && n < max; w = nextChild(&i)) {
-        Env *env = GetChildEnv(w);
-        if (!env) continue;
-        if (env->hwnd != w)
-            messageBoxF(nullptr, 0, "Corrupted child detected in \nfunction \"write_session_file()\"", "%s",
-                        "wm_command");
-        session_window &r = out[n];
-        initSessionWindow(&r);
-        WINDOWPLACEMENT wp{};
-        wp.length = sizeof wp;
-        if (!GetWindowPlacement((HWND)w, &wp)) {
-            messageBoxF(nullptr, 0, "System Error", "%s @ %d: GetWindowPlacement() failed", "session", __LINE__);
-        } else {
-            r.show = (int32_t)wp.showCmd;
-            r.left = wp.rcNormalPosition.left;
-            r.top = wp.rcNormalPosition.top;
-            r.right = wp.rcNormalPosition.right;
-            r.bottom = wp.rcNormalPosition.bottom;
-            r.maxX = wp.ptMaxPosition.x;
-            r.maxY = wp.ptMaxPosition.y;
-            r.minX = wp.ptMinPosition.x;
-            r.minY = wp.ptMinPosition.y;
-        }
-        std::snprintf(r.path, sizeof r.path, "%s", env->Filename);
-        r.zoom = env->height;
-        r.centreX = env->Px;
-        r.centreY = env->Py;
-        r.active = (env->active || env->lastActive) ? 1 : 0;
-        ++n;
-    }
-    return n;
-}
-
-void openCommandLineFiles(HWND window, const char *files) {
-    int depth = sm_depth();
-    char copy[1024];
-    std::snprintf(copy, sizeof copy, "%s", files);
-    char *names[8] = {nullptr};
-    int n = splitArgumentsUnquoted(copy, names, 8);
-    for (int i = 0; i < n; ++i) {
-        char name[263];
-        std::snprintf(name, sizeof name, "%s", names[i]);
-        std::size_t len = std::strlen(name);
-        if (len >= 2 && name[0] == '"' && name[len - 1] == '"') {
-            std::memmove(name, name + 1, len - 2);
-            name[len - 2] = 0;
-        }
-        diagramFileName(name, sizeof name);
-        if (frameDiagramWindows().openDiagramPath(window, name, 0, 1)) frameDiagramWindows().zoomToFitActive();
-        sm_pop_top();
-        sm_pop_top();
-        wfree(names[i]);
-    }
-    exit_outdoor_check_sm(depth, kFile, __LINE__);
-}
-
-void subcommand_x(HWND window, WPARAM wParam, const char *files) {
-    setStepwise(0);
-    sm_push("-!-");
-    sm_push(translate("Initierar arbetsarean"));
-    sm_push("-!-");
-    sm_push(translate("laddar inställningar"));
-    SessionPlacement placement{};
-    placement.flags = 0;
-    placement.show = SW_SHOWNORMAL;
-    placement.minPosition = Q9Point{-1, -1};
-    placement.maxPosition = Q9Point{-1, -1};
-    RECT r;
-    GetWindowRect(window, &r);
-    placement.normal = Q9Rect{r.left, r.top, r.right, r.bottom};
-    subcommand_x_raise_session(window, &placement);
-    dedupeSessionPaths();
-    for (int n = 0; n < recentPathCount(); ++n)
-        menu_handler(MENU_ADD_RECENT, window, getRecentPath(n), MENU_FILE, FIRST_RECENT_FOLDER_ID + numberedItemCount(MENU_FILE));
-    int groupOpened = 0;
-    if (const char *group = getSessionWorkspace(); *group) {
-        if (openWorkspaceList(window, group)) {
-            frameDiagramWindows().setWindowCaption(window, group, 0);
-            groupOpened = 1;
-        }
-        clearStatusText();
-        trace_sm_and_send();
-    }
-    if (files && *files)
-        openCommandLineFiles(window, files);
-    else
-        subcommand_x_no_param(window, wParam, files, groupOpened);
-    resetStatePathToBoard(window);
-    clearStatusText();
-    trace_sm_and_send();
-    raiseSessionActiveWindow();
-    char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "%s", translate("diagram "));
-    if (!sm_contains(prefix)) {
-        if (HWND child = (HWND)getCurrentChild()) {
-            Env *env = GetChildEnv((Q9Window)child);
-            if (env) sm_push_diagram("subcommand_x", __LINE__, env->Filename);
-            else Q9_PANIC();
-        }
-    }
-}
-
 // One report with the block's header and footer items and margins; the former ones after it.
 void printFromSettings(const int *block) {
     HWND child = (HWND)getCurrentChild();
@@ -776,174 +416,157 @@ LRESULT wm_app(HWND window, WPARAM subcommand, LPARAM lParam) {
     return 0;
 }
 
-// ---- closing ----------------------------------------------------------------------------------
-void closeAllChildrenFirst(HWND diagramWindow) {
-    Env *env = GetChildEnv((Q9Window)diagramWindow);
-    sm_push("-!-");
-    if (!env) {
-        sm_push(translate("stänger diagramfönster"));
-        Q9_PANIC();
-    } else {
-        sm_pushf("closeAllChildrenFirst", __LINE__, translate("stänger %s"),
-                 env->border ? get_object_label(env->border) : fileNamePart(env->Filename));
-    }
-    trace_sm_and_send();
-    sm_pop_top();
-    sm_pop_top();
-}
-
-LRESULT l_wm_close(HWND window, WPARAM wParam, LPARAM lParam) {
-    if (g_closeDepth++ > 0) {
-        beepPattern(3);
-    }
-    // The session: the main window's placement and one record per diagram window.
-    WINDOWPLACEMENT wp{};
-    wp.length = sizeof wp;
-    GetWindowPlacement(window, &wp);
-    SessionPlacement placement{wp.flags, wp.showCmd, Q9Point{wp.ptMinPosition.x, wp.ptMinPosition.y},
-                               Q9Point{wp.ptMaxPosition.x, wp.ptMaxPosition.y},
-                               Q9Rect{wp.rcNormalPosition.left, wp.rcNormalPosition.top, wp.rcNormalPosition.right,
-                                      wp.rcNormalPosition.bottom}};
-    session_window records[SESSION_MAX_WINDOWS];
-    int count = collectSessionRecords(records, SESSION_MAX_WINDOWS);
-    // The old file stays whole when the new one cannot be written; say so, since the
-    // windows of this run will not come back.
-    if (!write_session_file(g_sessionPath, &placement, records, count))
-        messageBoxF((Q9Window)window, Q9_MB_ICONEXCLAMATION, translate("Q9: Information"),
-                    translate("Kunde inte spara sessionsfilen %s"), g_sessionPath);
-    while (getNumberOfChildren() > 0) {
-        HWND child = (HWND)childByIndex(0);
-        closeAllChildrenFirst(child);
-        DestroyWindow(child);
-        // A window that would not go is taken out so the loop ends.
-        if (getNumberOfChildren() > 0 && (HWND)childByIndex(0) == child) removeChild((Q9Window)child);
-    }
-    LRESULT r = DefWindowProcW(window, WM_CLOSE, wParam, lParam);
-    g_closeDepth--;
-    return r;
-}
-
-LRESULT wm_close(HWND window, WPARAM wParam, LPARAM lParam) {
-    if (openMessageBoxes() > 0) {
-        // Owned by the box the user must answer first, so that answering it gives that box the
-        // front again with the windows under it, not the main window.
-        HWND box = newestOpenBox();
-        const bool overBox = box && IsWindow(box);
-        messageBoxF((Q9Window)(overBox ? box : window), Q9_MB_ICONINFORMATION, translate("Information"), "%s",
-                    translate("Det går inte att stänga programmet när ett meddelande ligger på skärmen"));
-        if (overBox && IsWindow(box)) {
-            SetForegroundWindow(box);
-            keepOwnedWindowsAbove();
-        }
-        return 0;
-    }
-    return l_wm_close(window, wParam, lParam);
-}
-
 // ---- the procedure ----------------------------------------------------------------------------
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return WndProc(window, message, wParam, lParam);
 }
 
-LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (windowMessageFromOutside(window, message)) return 0;
-    switch (message) {
-    case WM_CREATE: {
-        layoutDrawingBoardDefault(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-        HDC dc = GetDC(window);
-        for (int i = 1; i <= 4; ++i) createFonts(i, dc);
-        ReleaseDC(window, dc);
-        return 0;
+namespace {
+// Each handler gives its message's answer; one that lets the system's handling run as well ends
+// in DefWindowProcW, as a message the table does not name does.
+using MainHandler = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+LRESULT onCreate(HWND window, UINT, WPARAM, LPARAM) {
+    layoutDrawingBoardDefault(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    HDC dc = GetDC(window);
+    for (int i = 1; i <= 4; ++i) createFonts(i, dc);
+    ReleaseDC(window, dc);
+    return 0;
+}
+
+LRESULT onDestroy(HWND window, UINT, WPARAM, LPARAM) {
+    frameOutput().reportUnfreedMemory(window);
+    RemovePropW(window, L"hRightButtonSubMenu");
+    if (g_rightMenu) {
+        DestroyMenu(g_rightMenu);
+        g_rightMenu = g_rightSubMenu = nullptr;
     }
-    case WM_DESTROY:
-        frameOutput().reportUnfreedMemory(window);
-        RemovePropW(window, L"hRightButtonSubMenu");
-        if (g_rightMenu) {
-            DestroyMenu(g_rightMenu);
-            g_rightMenu = g_rightSubMenu = nullptr;
-        }
-        deleteFonts();
-        quitProgram(0);
+    deleteFonts();
+    quitProgram(0);
+    return 0;
+}
+
+LRESULT onActivate(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == WA_INACTIVE) showSymbolUnderCursor(nullptr, 1);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT onGetMinMaxInfo(HWND, UINT, WPARAM, LPARAM lParam) {
+    MINMAXINFO *info = reinterpret_cast<MINMAXINFO *>(lParam);
+    info->ptMinTrackSize.x = 780;
+    info->ptMinTrackSize.y = 550;
+    return 0;
+}
+
+LRESULT onWindowPosChanged(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (HWND tb = getToolbar()) SendMessageW(tb, WM_SIZE, wParam, lParam);
+    if (HWND bar = getStatusBar()) SendMessageW(bar, WM_SIZE, wParam, lParam);
+    setStatusParts();
+    windowStackMoved(message, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT onMouseActivate(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (toolbarClickLeavesDiagramActive(window)) return MA_NOACTIVATE;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT onKeyDown(HWND window, UINT, WPARAM wParam, LPARAM) {
+    if (wParam == VK_SPACE && isCursorOnTitleBar(window)) frameDiagramWindows().setWindowCaption(window, getGroupPath(), 1);
+    return 0;
+}
+
+LRESULT onSysKeyUp(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    refocusAfterMenuLoop();
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT onSysCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (wParam & 0xFFF0) {
+    case SC_MAXIMIZE:
+    case SC_RESTORE:
+        DefWindowProcW(window, message, wParam, lParam);
+        placeBasket(window);
         return 0;
-    case WM_SIZE: wm_size(window, wParam); return 0;
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE) showSymbolUnderCursor(nullptr, 1);
-        break;
-    case WM_PAINT: paintDrawingBoard(window, wParam, lParam); return 0;
-    case WM_CLOSE: wm_close(window, wParam, lParam); return 0;
-    case WM_GETMINMAXINFO: {
-        MINMAXINFO *info = reinterpret_cast<MINMAXINFO *>(lParam);
-        info->ptMinTrackSize.x = 780;
-        info->ptMinTrackSize.y = 550;
-        return 0;
-    }
-    case WM_WINDOWPOSCHANGED:
-        if (HWND tb = getToolbar()) SendMessageW(tb, WM_SIZE, wParam, lParam);
-        if (HWND bar = getStatusBar()) SendMessageW(bar, WM_SIZE, wParam, lParam);
-        setStatusParts();
-        windowStackMoved(message, lParam);
-        break;
-    case WM_COPYDATA: return frameOutput().copyData(window, wParam, lParam);
-    case WM_NOTIFY: wm_notify(window, lParam); return 0;
-    case WM_MOUSEACTIVATE:
-        if (toolbarClickLeavesDiagramActive(window)) return MA_NOACTIVATE;
-        break;
-    case WM_HELP: main_window_wm_help(window, reinterpret_cast<HELPINFO *>(lParam)); return 0;
-    case WM_KEYDOWN:
-        if (wParam == VK_SPACE && isCursorOnTitleBar(window))
-            frameDiagramWindows().setWindowCaption(window, getGroupPath(), 1);
-        return 0;
-    case WM_KEYUP: onKeyUp(window, wParam); return 0;
-    case WM_CHAR: onChar(window, wParam); return 0;
-    case WM_SYSKEYDOWN: break;
-    case WM_SYSKEYUP:
-        if (g_menuLoopEnded) {
-            g_menuLoopEnded = 0;
-            focusCurrentChild();
-        }
-        break;
-    case WM_COMMAND: wm_command(window, wParam, lParam); return 0;
-    case WM_SYSCOMMAND:
-        switch (wParam & 0xFFF0) {
-        case SC_MAXIMIZE:
-        case SC_RESTORE:
-            DefWindowProcW(window, message, wParam, lParam);
-            placeBasket(window);
-            return 0;
-        case SC_KEYMENU: SetFocus(window); break;
-        default: break;
-        }
-        break;
-    case WM_TIMER: onTimer(window, wParam); return 0;
-    case WM_MENUSELECT:
-        menuSelectStatus(window, WM_MENUSELECT, LOWORD(wParam), HIWORD(wParam), lParam);
-        return 0;
-    case WM_ENTERMENULOOP:
-        menuSelectStatus(window, WM_ENTERMENULOOP, -2, -2, wParam);
-        windowStackMoved(message, lParam);
-        return 0;
-    case WM_EXITMENULOOP:
-        menuSelectStatus(window, WM_EXITMENULOOP, -3, -3, 0);
-        windowStackMoved(message, lParam);
-        return 0;
-    case WM_MOUSEMOVE:
-        showSymbolUnderCursor(window, 0);
-        missedRelease();
-        return 0;
-    case WM_LBUTTONDOWN: return 0;
-    case WM_LBUTTONUP: {
-        resetStatePathToBoard(window);
-        HWND child = (HWND)getCurrentChild();
-        if (child && GetFocus() == child)
-            if (Env *env = GetChildEnv((Q9Window)child)) sm_push_diagram("WndProc", __LINE__, env->Filename);
-        return 0;
-    }
-    case WM_RBUTTONUP: showRightButtonMenu(window); return 0;
-    case WM_PARENTNOTIFY: wm_parentnotify(window, wParam, lParam); return 0;
-    case WM_EXITSIZEMOVE: placeBasket(window); return 0;
-    case WM_DROPFILES: onDropFiles(window, (HDROP)wParam); return 0;
-    case WM_APP: wm_app(window, wParam, lParam); return 0;
+    case SC_KEYMENU: SetFocus(window); break;
     default: break;
     }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT onEnterMenuLoop(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    menuSelectStatus(window, WM_ENTERMENULOOP, -2, -2, wParam);
+    windowStackMoved(message, lParam);
+    return 0;
+}
+
+LRESULT onExitMenuLoop(HWND window, UINT message, WPARAM, LPARAM lParam) {
+    menuSelectStatus(window, WM_EXITMENULOOP, -3, -3, 0);
+    windowStackMoved(message, lParam);
+    return 0;
+}
+
+LRESULT onMouseMove(HWND window, UINT, WPARAM, LPARAM) {
+    showSymbolUnderCursor(window, 0);
+    missedRelease();
+    return 0;
+}
+
+LRESULT onLButtonUp(HWND window, UINT, WPARAM, LPARAM) {
+    resetStatePathToBoard(window);
+    HWND child = (HWND)getCurrentChild();
+    if (child && GetFocus() == child)
+        if (Env *env = GetChildEnv((Q9Window)child)) sm_push_diagram("WndProc", __LINE__, env->Filename);
+    return 0;
+}
+
+const struct {
+    UINT message;
+    MainHandler handle;
+} kMainMessages[] = {
+    {WM_CREATE, onCreate},
+    {WM_DESTROY, onDestroy},
+    {WM_SIZE, [](HWND w, UINT, WPARAM wp, LPARAM) -> LRESULT { wm_size(w, wp); return 0; }},
+    {WM_ACTIVATE, onActivate},
+    {WM_PAINT, [](HWND w, UINT, WPARAM wp, LPARAM lp) -> LRESULT { paintDrawingBoard(w, wp, lp); return 0; }},
+    {WM_CLOSE, [](HWND w, UINT, WPARAM wp, LPARAM lp) -> LRESULT { wm_close(w, wp, lp); return 0; }},
+    {WM_GETMINMAXINFO, onGetMinMaxInfo},
+    {WM_WINDOWPOSCHANGED, onWindowPosChanged},
+    {WM_COPYDATA, [](HWND w, UINT, WPARAM wp, LPARAM lp) { return frameOutput().copyData(w, wp, lp); }},
+    {WM_NOTIFY, [](HWND w, UINT, WPARAM, LPARAM lp) -> LRESULT { wm_notify(w, lp); return 0; }},
+    {WM_MOUSEACTIVATE, onMouseActivate},
+    {WM_HELP, [](HWND w, UINT, WPARAM, LPARAM lp) -> LRESULT {
+         main_window_wm_help(w, reinterpret_cast<HELPINFO *>(lp));
+         return 0;
+     }},
+    {WM_KEYDOWN, onKeyDown},
+    {WM_KEYUP, [](HWND w, UINT, WPARAM wp, LPARAM) -> LRESULT { onKeyUp(w, wp); return 0; }},
+    {WM_CHAR, [](HWND w, UINT, WPARAM wp, LPARAM) -> LRESULT { onChar(w, wp); return 0; }},
+    {WM_SYSKEYUP, onSysKeyUp},
+    {WM_COMMAND, [](HWND w, UINT, WPARAM wp, LPARAM lp) -> LRESULT { wm_command(w, wp, lp); return 0; }},
+    {WM_SYSCOMMAND, onSysCommand},
+    {WM_TIMER, [](HWND w, UINT, WPARAM wp, LPARAM) -> LRESULT { onTimer(w, wp); return 0; }},
+    {WM_MENUSELECT, [](HWND w, UINT, WPARAM wp, LPARAM lp) -> LRESULT {
+         menuSelectStatus(w, WM_MENUSELECT, LOWORD(wp), HIWORD(wp), lp);
+         return 0;
+     }},
+    {WM_ENTERMENULOOP, onEnterMenuLoop},
+    {WM_EXITMENULOOP, onExitMenuLoop},
+    {WM_MOUSEMOVE, onMouseMove},
+    // The board takes its click on the release.
+    {WM_LBUTTONDOWN, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; }},
+    {WM_LBUTTONUP, onLButtonUp},
+    {WM_RBUTTONUP, [](HWND w, UINT, WPARAM, LPARAM) -> LRESULT { showRightButtonMenu(w); return 0; }},
+    {WM_PARENTNOTIFY, [](HWND w, UINT, WPARAM wp, LPARAM lp) -> LRESULT { wm_parentnotify(w, wp, lp); return 0; }},
+    {WM_EXITSIZEMOVE, [](HWND w, UINT, WPARAM, LPARAM) -> LRESULT { placeBasket(w); return 0; }},
+    {WM_DROPFILES, [](HWND w, UINT, WPARAM wp, LPARAM) -> LRESULT { onDropFiles(w, (HDROP)wp); return 0; }},
+    {WM_APP, [](HWND w, UINT, WPARAM wp, LPARAM lp) -> LRESULT { wm_app(w, wp, lp); return 0; }},
+};
+} // namespace
+
+LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (windowMessageFromOutside(window, message)) return 0;
+    for (const auto &entry : kMainMessages)
+        if (entry.message == message) return entry.handle(window, message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);
 }

@@ -330,68 +330,100 @@ int checkFormulaPart(const char *formula, char *message, std::size_t size) {
     return say("Felaktig användning av funktion");
 }
 
+namespace {
+// What is wrong with an attribute's name, into message; message stays "" for a good name.
+void checkAttributeName(const std::string &name, char *message, std::size_t size) {
+    char bad = 0;
+    if (forbiddenIn(name, &bad)) {
+        std::snprintf(message, size,
+                      "Attributet [%s] innehåller (minst) ett otillåtet tecken [%c].\nÄndra och försök igen.\n",
+                      name.c_str(), bad);
+    } else if (!name.empty() && name[0] == '$') {
+        copyBounded(message, size, "Ett attribut får inte börja med ett dollartecken ($).");
+    } else if (!name.empty() && name.back() == ' ') {
+        copyBounded(message, size,
+                    name.size() == 1 ? "Ett attribut får inte endast innehålla ett blanktecken."
+                                     : "Ett attribut får inte sluta med ett blanktecken.");
+    }
+}
+
+// The line the fields go to: a new last line unless a line has the focus; a row taken into the
+// fields keeps its own line.
+int targetLine(HWND list, bool *append) {
+    int selected = selectedLine(list);
+    *append = selected < 0 || !(SendMessageW(list, LVM_GETITEMSTATE, selected, LVIS_FOCUSED) & LVIS_FOCUSED);
+    if (*append) return lineCount(list);
+    if (g_pendingRow >= 0) {
+        const int target = g_pendingRow;
+        g_pendingRow = -1;
+        return target;
+    }
+    return selected;
+}
+
+// A formula's check: a good one shows "***" in the value's cell, with each side's forbidden
+// characters into message (and errorField); a bad one is told in its own box and shows nothing.
+void checkFormulaField(const std::string &formula, std::string *shown, char *message, std::size_t size,
+                       int *errorField) {
+    char bad = 0;
+    char warning[1024];
+    int checked = checkFormulaPart(formula.c_str(), warning, sizeof warning);
+    if (checked) {
+        std::size_t firstBlank = formula.find(' '), lastBlank = formula.rfind(' ');
+        std::string left = formula.substr(0, firstBlank);
+        std::string right = lastBlank == std::string::npos ? formula : formula.substr(lastBlank + 1);
+        if (forbiddenIn(left, &bad)) {
+            std::snprintf(message, size,
+                          "Vänstra delen [%s] av uttrycket [%s] innehåller (minst) ett otillåtet tecken [%c].\nÄndra "
+                          "och försök igen.\n",
+                          left.c_str(), formula.c_str(), bad);
+            *errorField = ATTR_PANEL_FORMULA;
+        } else if (forbiddenIn(right, &bad)) {
+            std::snprintf(message, size,
+                          "Högra delen [%s] av uttrycket [%s] innehåller (minst) ett otillåtet tecken [%c].\nÄndra "
+                          "och försök igen.\n",
+                          right.c_str(), formula.c_str(), bad);
+            *errorField = ATTR_PANEL_FORMULA;
+        }
+        *shown = "***";
+    } else {
+        if (warning[0]) {
+            host().beep(1200, 200);
+            messageBoxF(nullptr, Q9_MB_OK, translate("Felaktig formel"), "%s", warning);
+        }
+        *shown = "";
+    }
+}
+
+// The new row in the object's rows: in the target's place, or last; without rows it is dropped.
+void storeRow(Q9List *rows, int target, Q9List *row) {
+    if (rows && (uint32_t)target < rows->count) {
+        lolos_freeSlot(rows, (uint32_t)target);
+        rows->elements[target] = row;
+    } else if (rows) {
+        appendlist(rows, row);
+    } else {
+        los_freeDeep(row);
+    }
+}
+} // namespace
+
 int applyAttribute(HWND window, Q9List *rows) {
     HWND list = listOf(window);
     int shortMode = isShort(window);
     std::string name = field(window, ATTR_PANEL_NAME);
     char message[1024] = "";
     int errorField = ATTR_PANEL_NAME;
-    char bad = 0;
-    if (forbiddenIn(name, &bad)) {
-        std::snprintf(message, sizeof message,
-                      "Attributet [%s] innehåller (minst) ett otillåtet tecken [%c].\nÄndra och försök igen.\n",
-                      name.c_str(), bad);
-    } else if (!name.empty() && name[0] == '$') {
-        copyBounded(message, sizeof message, "Ett attribut får inte börja med ett dollartecken ($).");
-    } else if (!name.empty() && name.back() == ' ') {
-        copyBounded(message, sizeof message,
-                    name.size() == 1 ? "Ett attribut får inte endast innehålla ett blanktecken."
-                                     : "Ett attribut får inte sluta med ett blanktecken.");
-    }
+    checkAttributeName(name, message, sizeof message);
 
-    int selected = selectedLine(list);
-    int target;
-    bool append = selected < 0 || !(SendMessageW(list, LVM_GETITEMSTATE, selected, LVIS_FOCUSED) & LVIS_FOCUSED);
-    if (append) {
-        target = lineCount(list);
-    } else if (g_pendingRow >= 0) {
-        target = g_pendingRow;
-        g_pendingRow = -1;
-    } else {
-        target = selected;
-    }
+    bool append;
+    int target = targetLine(list, &append);
     std::string value = field(window, ATTR_PANEL_VALUE);
     std::string shown = value;
     std::string sort = shortMode ? "" : field(window, ATTR_PANEL_SORT);
     std::string formula = shortMode ? "" : field(window, ATTR_PANEL_FORMULA);
     if (!message[0] && target != 0 && !formula.empty()) {
-        char warning[1024];
-        int checked = checkFormulaPart(formula.c_str(), warning, sizeof warning);
-        if (checked) {
-            std::size_t firstBlank = formula.find(' '), lastBlank = formula.rfind(' ');
-            std::string left = formula.substr(0, firstBlank);
-            std::string right = lastBlank == std::string::npos ? formula : formula.substr(lastBlank + 1);
-            if (forbiddenIn(left, &bad)) {
-                std::snprintf(message, sizeof message,
-                              "Vänstra delen [%s] av uttrycket [%s] innehåller (minst) ett otillåtet tecken [%c].\nÄndra "
-                              "och försök igen.\n",
-                              left.c_str(), formula.c_str(), bad);
-                errorField = ATTR_PANEL_FORMULA;
-            } else if (forbiddenIn(right, &bad)) {
-                std::snprintf(message, sizeof message,
-                              "Högra delen [%s] av uttrycket [%s] innehåller (minst) ett otillåtet tecken [%c].\nÄndra "
-                              "och försök igen.\n",
-                              right.c_str(), formula.c_str(), bad);
-                errorField = ATTR_PANEL_FORMULA;
-            }
-            shown = "***";
-        } else {
-            if (warning[0]) {
-                host().beep(1200, 200);
-                messageBoxF(nullptr, Q9_MB_OK, translate("Felaktig formel"), "%s", warning);
-            }
-            shown = "";
-        }
+        checkFormulaField(formula, &shown, message, sizeof message, &errorField);
         value = "";
     } else if (target == 0) {
         formula.clear(); // "ID" has no formula
@@ -416,14 +448,7 @@ int applyAttribute(HWND window, Q9List *rows) {
     Q9List *row = los_create(6);
     const std::string texts[6] = {number, name, value, sort, formula, comment};
     for (int j = 0; j < (shortMode ? 3 : 6); ++j) los_appendCopy(row, texts[j].c_str());
-    if (rows && (uint32_t)target < rows->count) {
-        lolos_freeSlot(rows, (uint32_t)target);
-        rows->elements[target] = row;
-    } else if (rows) {
-        appendlist(rows, row);
-    } else {
-        los_freeDeep(row);
-    }
+    storeRow(rows, target, row);
     if (target >= lineCount(list)) {
         Q9List *line = rows && (uint32_t)target < rows->count ? static_cast<Q9List *>(rows->elements[target]) : nullptr;
         target = insertLine(list, lineCount(list), line);
@@ -504,114 +529,155 @@ void attributeColumnTitles(HWND window, HDC dc, int shortMode) {
     SelectObject(dc, old);
 }
 
+namespace {
+// Each handler gives its message's answer; a message the table does not name answers FALSE.
+using AttributeHandler = INT_PTR (*)(HWND window, AttributeWindowData *data, WPARAM wParam, LPARAM lParam);
+
+INT_PTR onInitDialog(HWND window, AttributeWindowData *, WPARAM, LPARAM lParam) {
+    AttributeWindowData *data = reinterpret_cast<AttributeWindowData *>(lParam);
+    SetPropW(window, kDataProp, data);
+    SetWindowTextW(window, toWide(translate(g_caption)).c_str());
+    const char *id = "";
+    if (data && data->rows && data->rows->count) {
+        const Q9List *row = static_cast<const Q9List *>(data->rows->elements[0]);
+        if (row && row->count > 2 && row->elements[2]) id = static_cast<const char *>(row->elements[2]);
+    }
+    char title[600];
+    std::snprintf(title, sizeof title, "%s  %s", g_nameLabel, id);
+    createAttributePanel(window, g_instance, title, data ? data->rows : nullptr, 0, data ? data->shortMode : 0);
+    makeDialogControl(window, L"BUTTON", translate("OK"), BS_PUSHBUTTON | WS_TABSTOP, 0, 250, 485, 100, 25,
+                      ATTR_PANEL_OK);
+    makeDialogControl(window, L"BUTTON", translate("Avbryt"), BS_PUSHBUTTON | WS_TABSTOP, 0, 365, 485, 100, 25,
+                      ATTR_PANEL_CANCEL);
+    SetFocus(GetDlgItem(window, ATTR_PANEL_NAME));
+    fitDialogToControls(window);
+    return FALSE;
+}
+
+INT_PTR onPaint(HWND window, AttributeWindowData *data, WPARAM, LPARAM) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    attributeColumnTitles(window, dc, data ? data->shortMode : 0);
+    EndPaint(window, &ps);
+    return TRUE;
+}
+
+INT_PTR onNotify(HWND window, AttributeWindowData *data, WPARAM, LPARAM lParam) {
+    const NMHDR *n = reinterpret_cast<const NMHDR *>(lParam);
+    if (!data || n->idFrom != ATTR_PANEL_LIST) return FALSE;
+    if (n->code == NM_CLICK) attributeSelectClicked(window, data->rows);
+    if (n->code == NM_SETFOCUS) refreshAttributeSelection(window);
+    if (n->code == LVN_KEYDOWN) {
+        WORD key = reinterpret_cast<const NMLVKEYDOWN *>(lParam)->wVKey;
+        if (key == VK_UP) attributeSelectPrevious(window, n->hwndFrom, data->rows);
+        if (key == VK_DOWN) attributeSelectNext(window, n->hwndFrom, data->rows);
+    }
+    return FALSE;
+}
+
+// "Verkställ": the fields into the list; the owner is told only when the rows changed.
+INT_PTR onApply(HWND window, AttributeWindowData *data, HWND owner) {
+    if (!data) return TRUE;
+    Q9List *before = lolos_deepCopy(data->rows);
+    if (!applyAttribute(window, data->rows)) {
+        SetFocus(GetDlgItem(window, ATTR_PANEL_VALUE));
+    } else if (!lolos_equal(before, data->rows)) {
+        markInformationChanged(owner);
+        markTitleModified(window);
+    }
+    SetFocus(GetDlgItem(window, ATTR_PANEL_NAME));
+    lolos_free(before);
+    return TRUE;
+}
+
+// OK: the list's cells back into the rows, after asking about a name not yet moved up.
+INT_PTR onOk(HWND window, AttributeWindowData *data, HWND owner) {
+    if (!data) {
+        EndDialog(window, 0);
+        return TRUE;
+    }
+    HWND list = listOf(window);
+    int columns = data->shortMode ? 3 : 6;
+    for (int i = 0; data->rows && i < lineCount(list) && (uint32_t)i < data->rows->count; ++i) {
+        Q9List *row = static_cast<Q9List *>(data->rows->elements[i]);
+        for (int j = 0; row && j < columns; ++j) {
+            std::string text = listViewCellText(list, i, j);
+            if ((uint32_t)j < row->count)
+                wfree(los_replaceCopy(row, text.c_str(), (uint32_t)j));
+            else
+                los_appendCopy(row, text.c_str());
+        }
+    }
+    std::string name = field(window, ATTR_PANEL_NAME);
+    const char *last = "";
+    if (data->rows && data->rows->count) {
+        const Q9List *row = static_cast<const Q9List *>(data->rows->elements[data->rows->count - 1]);
+        if (row && row->count > 1 && row->elements[1]) last = static_cast<const char *>(row->elements[1]);
+    }
+    if (!name.empty() && (name != last || !data->rows || !data->rows->count)) {
+        if (messageBoxF(q9(window), Q9_MB_YESNO, translate("Information"), "%s %s %s", translate("Attributet"),
+                        name.c_str(), translate("är inte uppflyttat i listan. Vill du göra det?")) == Q9_IDYES)
+            SendMessageW(window, WM_COMMAND, ATTR_PANEL_APPLY, 0);
+        if (owner && IsWindow(owner)) markTitleModified(owner);
+    }
+    EndDialog(window, (INT_PTR)data->rows);
+    return TRUE;
+}
+
+INT_PTR onDelete(HWND window, AttributeWindowData *data, HWND owner) {
+    if (data && deleteAttribute(window, data->rows)) {
+        markInformationChanged(owner);
+        markTitleModified(window);
+    }
+    return TRUE;
+}
+
+INT_PTR onCommand(HWND window, AttributeWindowData *data, WPARAM wParam, LPARAM) {
+    HWND owner = GetWindow(window, GW_OWNER);
+    switch (LOWORD(wParam)) {
+    case ATTR_PANEL_APPLY: return onApply(window, data, owner);
+    case ATTR_PANEL_OK: return onOk(window, data, owner);
+    case ATTR_PANEL_CANCEL: EndDialog(window, 0); return TRUE;
+    case ATTR_PANEL_DELETE: return onDelete(window, data, owner);
+    case ATTR_PANEL_CLEAR: clearAttributeFields(window); return TRUE;
+    default: return FALSE;
+    }
+}
+
+INT_PTR onClose(HWND window, AttributeWindowData *, WPARAM, LPARAM) {
+    EndDialog(window, 0);
+    return TRUE;
+}
+
+INT_PTR onHelp(HWND window, AttributeWindowData *, WPARAM, LPARAM lParam) {
+    attributedlg_q9Helper(reinterpret_cast<HELPINFO *>(lParam), window);
+    return TRUE;
+}
+
+INT_PTR onDestroy(HWND window, AttributeWindowData *, WPARAM, LPARAM) {
+    RemovePropW(window, kDataProp);
+    forgetAttributePanel(window);
+    return FALSE;
+}
+
+const struct {
+    UINT message;
+    AttributeHandler handle;
+} kAttributeMessages[] = {
+    {WM_INITDIALOG, onInitDialog},
+    {WM_PAINT, onPaint},
+    {WM_NOTIFY, onNotify},
+    {WM_COMMAND, onCommand},
+    {WM_CLOSE, onClose},
+    {WM_HELP, onHelp},
+    {WM_DESTROY, onDestroy},
+};
+} // namespace
+
 INT_PTR CALLBACK AttributeListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (dialogMessageFromOutside(window, message)) return TRUE;
     AttributeWindowData *data = static_cast<AttributeWindowData *>(GetPropW(window, kDataProp));
-    switch (message) {
-    case WM_INITDIALOG: {
-        data = reinterpret_cast<AttributeWindowData *>(lParam);
-        SetPropW(window, kDataProp, data);
-        SetWindowTextW(window, toWide(translate(g_caption)).c_str());
-        const char *id = "";
-        if (data && data->rows && data->rows->count) {
-            const Q9List *row = static_cast<const Q9List *>(data->rows->elements[0]);
-            if (row && row->count > 2 && row->elements[2]) id = static_cast<const char *>(row->elements[2]);
-        }
-        char title[600];
-        std::snprintf(title, sizeof title, "%s  %s", g_nameLabel, id);
-        createAttributePanel(window, g_instance, title, data ? data->rows : nullptr, 0, data ? data->shortMode : 0);
-        makeDialogControl(window, L"BUTTON", translate("OK"), BS_PUSHBUTTON | WS_TABSTOP, 0, 250, 485, 100, 25,
-                          ATTR_PANEL_OK);
-        makeDialogControl(window, L"BUTTON", translate("Avbryt"), BS_PUSHBUTTON | WS_TABSTOP, 0, 365, 485, 100, 25,
-                          ATTR_PANEL_CANCEL);
-        SetFocus(GetDlgItem(window, ATTR_PANEL_NAME));
-        fitDialogToControls(window);
-        return FALSE;
-    }
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        attributeColumnTitles(window, dc, data ? data->shortMode : 0);
-        EndPaint(window, &ps);
-        return TRUE;
-    }
-    case WM_NOTIFY: {
-        const NMHDR *n = reinterpret_cast<const NMHDR *>(lParam);
-        if (!data || n->idFrom != ATTR_PANEL_LIST) return FALSE;
-        if (n->code == NM_CLICK) attributeSelectClicked(window, data->rows);
-        if (n->code == NM_SETFOCUS) refreshAttributeSelection(window);
-        if (n->code == LVN_KEYDOWN) {
-            WORD key = reinterpret_cast<const NMLVKEYDOWN *>(lParam)->wVKey;
-            if (key == VK_UP) attributeSelectPrevious(window, n->hwndFrom, data->rows);
-            if (key == VK_DOWN) attributeSelectNext(window, n->hwndFrom, data->rows);
-        }
-        return FALSE;
-    }
-    case WM_COMMAND: {
-        HWND owner = GetWindow(window, GW_OWNER);
-        switch (LOWORD(wParam)) {
-        case ATTR_PANEL_APPLY: {
-            if (!data) return TRUE;
-            Q9List *before = lolos_deepCopy(data->rows);
-            if (!applyAttribute(window, data->rows)) {
-                SetFocus(GetDlgItem(window, ATTR_PANEL_VALUE));
-            } else if (!lolos_equal(before, data->rows)) {
-                markInformationChanged(owner);
-                markTitleModified(window);
-            }
-            SetFocus(GetDlgItem(window, ATTR_PANEL_NAME));
-            lolos_free(before);
-            return TRUE;
-        }
-        case ATTR_PANEL_OK: {
-            if (!data) {
-                EndDialog(window, 0);
-                return TRUE;
-            }
-            HWND list = listOf(window);
-            int columns = data->shortMode ? 3 : 6;
-            for (int i = 0; data->rows && i < lineCount(list) && (uint32_t)i < data->rows->count; ++i) {
-                Q9List *row = static_cast<Q9List *>(data->rows->elements[i]);
-                for (int j = 0; row && j < columns; ++j) {
-                    std::string text = listViewCellText(list, i, j);
-                    if ((uint32_t)j < row->count)
-                        wfree(los_replaceCopy(row, text.c_str(), (uint32_t)j));
-                    else
-                        los_appendCopy(row, text.c_str());
-                }
-            }
-            std::string name = field(window, ATTR_PANEL_NAME);
-            const char *last = "";
-            if (data->rows && data->rows->count) {
-                const Q9List *row = static_cast<const Q9List *>(data->rows->elements[data->rows->count - 1]);
-                if (row && row->count > 1 && row->elements[1]) last = static_cast<const char *>(row->elements[1]);
-            }
-            if (!name.empty() && (name != last || !data->rows || !data->rows->count)) {
-                if (messageBoxF(q9(window), Q9_MB_YESNO, translate("Information"), "%s %s %s", translate("Attributet"),
-                                name.c_str(), translate("är inte uppflyttat i listan. Vill du göra det?")) == Q9_IDYES)
-                    SendMessageW(window, WM_COMMAND, ATTR_PANEL_APPLY, 0);
-                if (owner && IsWindow(owner)) markTitleModified(owner);
-            }
-            EndDialog(window, (INT_PTR)data->rows);
-            return TRUE;
-        }
-        case ATTR_PANEL_CANCEL: EndDialog(window, 0); return TRUE;
-        case ATTR_PANEL_DELETE:
-            if (data && deleteAttribute(window, data->rows)) {
-                markInformationChanged(owner);
-                markTitleModified(window);
-            }
-            return TRUE;
-        case ATTR_PANEL_CLEAR: clearAttributeFields(window); return TRUE;
-        default: return FALSE;
-        }
-    }
-    case WM_CLOSE: EndDialog(window, 0); return TRUE;
-    case WM_HELP: attributedlg_q9Helper(reinterpret_cast<HELPINFO *>(lParam), window); return TRUE;
-    case WM_DESTROY:
-        RemovePropW(window, kDataProp);
-        forgetAttributePanel(window);
-        return FALSE;
-    default: return FALSE;
-    }
+    for (const auto &entry : kAttributeMessages)
+        if (entry.message == message) return entry.handle(window, data, wParam, lParam);
+    return FALSE;
 }
