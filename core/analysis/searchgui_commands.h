@@ -1,9 +1,9 @@
-// searchgui_commands.h: the search window's words of the command language, the loop that reads
-// and carries them out inside the call that opened the window, the history hook, and what the
-// window's controls turn into command lines.
+// searchgui_commands.h: the search window's words of the command language and their handlers;
+// the loop that reads and carries them out is declared in searchgui_loop.h.
 #pragma once
 #include "analysis/macro.h"
 #include "analysis/searchgui.h"
+#include "analysis/searchgui_loop.h"
 
 struct strlist;
 
@@ -51,31 +51,3 @@ struct Q9Obj;
 void hiliteObject(Q9Obj *object, Env *env, int on);
 // The emphasis of the row's object in the shown diagram removed (the row left selected).
 void unhiliteRow(ctrls *c, int row);
-
-// ---- the loop -------------------------------------------------------------------------------
-// Runs the window's command loop: the engine, the client, the start commands (empty ones
-// skipped), then one step after the other until the window is gone.
-void runListWindow(Q9Window list, int clientId, const strlist *startCommands);
-// The same loop with another window's step (the job list's, the sum window's).
-void runListLoop(Q9Window list, const strlist *startCommands, int (*step)(Q9Window, macro_client *));
-// One line through the engine's levels and the search table; the client's status.
-int searchCommandStep(Q9Window list, macro_client *client);
-// 1 while the shown diagram window is there; else 0 after its box.
-int checkDiagramAlive();
-// The client's history hook.
-int cmdHistoryHook(const char *line, Q9Window list);
-// The history counter (1 at start); reset for tests.
-int historyCounter();
-void resetHistoryCounter();
-
-// ---- the controls ---------------------------------------------------------------------------
-// "Verkställ": "kolumnlista" and the view text pushed.
-void applyViewClicked(ctrls *c, macro_client *client, const char *viewText);
-// "Utför": back to page 0 for an empty field, then the input is ready.
-void runClicked(ctrls *c, macro_client *client, const char *commandText);
-// "Visa alla kolumner".
-void showAllClicked(macro_client *client, int ticked);
-// The list view's selection: "framhäv" with the row pushed.
-void rowSelected(macro_client *client, int row);
-// A header click: the keys changed and "sorteringslista" pushed.
-void sortColumn(ctrls *c, macro_client *client, const char *name, int ctrl, int altGr);

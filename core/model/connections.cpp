@@ -89,13 +89,15 @@ int insert_inlink_by_kind(Q9Obj *o, Q9Obj *l) {
 }
 
 namespace {
-// Processes and references keep all four as lists under the same names.
+// Processes and references keep the four of flows and signals as lists under the same names.
 template <typename T> ConnList fourLists(T *x, ConnRole role) {
     switch (role) {
     case CONN_IN_FLOW: return {x->inFlows, &x->inFlowCount, Q9_CONN_MAX};
     case CONN_OUT_FLOW: return {x->outFlows, &x->outFlowCount, Q9_CONN_MAX};
     case CONN_IN_SIGNAL: return {x->inSignals, &x->inSignalCount, Q9_CONN_MAX};
     case CONN_OUT_SIGNAL: return {x->outSignals, &x->outSignalCount, Q9_CONN_MAX};
+    case CONN_IN_LINK:
+    case CONN_OUT_LINK: break;
     }
     return {};
 }
@@ -107,6 +109,8 @@ ConnList terminalSlots(Terminal *t, ConnRole role) {
     case CONN_OUT_FLOW: return {&t->outFlow, &t->outFlowCount, 1};
     case CONN_IN_SIGNAL: return {&t->inSignal, &t->inSignalCount, 1};
     case CONN_OUT_SIGNAL: return {&t->outSignal, &t->outSignalCount, 1};
+    case CONN_IN_LINK: return {&t->inLink, &t->inLinkCount, 1};
+    case CONN_OUT_LINK: return {&t->outLink, &t->outLinkCount, 1};
     }
     return {};
 }
@@ -138,8 +142,16 @@ void removeFromEnd(Q9Obj *end, ConnRole role, Q9Obj *line, int at) {
 ConnList connectionList(Q9Obj *o, ConnRole role) {
     if (!o) return {};
     switch (o->id) {
-    case PROCESS_Q9: return fourLists(static_cast<Process *>(o), role);
-    case REFERENCE_Q9: return fourLists(static_cast<Reference *>(o), role);
+    case PROCESS_Q9: {
+        Process *p = static_cast<Process *>(o);
+        if (role == CONN_IN_LINK) return {p->links, &p->linkCount, Q9_CONN_MAX};
+        return fourLists(p, role);
+    }
+    case REFERENCE_Q9: {
+        Reference *r = static_cast<Reference *>(o);
+        if (role == CONN_IN_LINK) return {r->inLinks, &r->inLinkCount, Q9_CONN_MAX};
+        return fourLists(r, role);
+    }
     case TERMINAL_Q9: return terminalSlots(static_cast<Terminal *>(o), role);
     case EVENT_Q9: {
         Event *e = static_cast<Event *>(o);
@@ -155,6 +167,7 @@ ConnList connectionList(Q9Obj *o, ConnRole role) {
     case RESOURCE_Q9: {
         Resource *r = static_cast<Resource *>(o);
         if (role == CONN_IN_FLOW) return {&r->deliveryFlow, &r->deliveryCount, 1};
+        if (role == CONN_OUT_LINK) return {r->outLinks, &r->outLinkCount, Q9_CONN_MAX};
         return {};
     }
     default: return {};
@@ -183,18 +196,10 @@ void deleteOutflow(Q9Obj *f, Q9Obj *o) {
 }
 
 void remove_outlink_by_kind(Q9Obj *l, Q9Obj *o) {
-    if (!o || o->id != RESOURCE_Q9) return;
-    Resource *r = static_cast<Resource *>(o);
-    removeBounded(r->outLinks, &r->outLinkCount, Q9_CONN_MAX, l);
+    if (o && o->id == RESOURCE_Q9) removeFromEnd(o, CONN_OUT_LINK, l, __LINE__);
 }
 
+// A reference's in-links and a terminal's out-link are taken out by the deleter itself.
 void remove_link_by_kind(Q9Obj *l, Q9Obj *o) {
-    if (!o) return;
-    if (o->id == PROCESS_Q9) {
-        Process *p = static_cast<Process *>(o);
-        removeBounded(p->links, &p->linkCount, Q9_CONN_MAX, l);
-    } else if (o->id == TERMINAL_Q9) {
-        Terminal *t = static_cast<Terminal *>(o);
-        clearSlot(&t->inLink, &t->inLinkCount, l);
-    }
+    if (o && (o->id == PROCESS_Q9 || o->id == TERMINAL_Q9)) removeFromEnd(o, CONN_IN_LINK, l, __LINE__);
 }

@@ -14,8 +14,10 @@ int addInflow(Q9Obj *object, Q9Obj *flow);  // the object where the flow starts
 int insert_outlink_by_kind(Q9Obj *object, Q9Obj *link);
 int insert_inlink_by_kind(Q9Obj *object, Q9Obj *link);
 
-// ---- the four lists an end object keeps of the lines at it, by role ----
-enum ConnRole { CONN_IN_FLOW, CONN_OUT_FLOW, CONN_IN_SIGNAL, CONN_OUT_SIGNAL };
+// ---- the lists an end object keeps of the lines at it, by role ----
+// A resource's delivery flow is its in-flow; a process's delivery slot is no role of its own.
+// The links: processes, terminals and references keep in-links, resources and terminals out-links.
+enum ConnRole { CONN_IN_FLOW, CONN_OUT_FLOW, CONN_IN_SIGNAL, CONN_OUT_SIGNAL, CONN_IN_LINK, CONN_OUT_LINK };
 // One of them: its entries, their count and its room (1 for a single slot, such as a terminal's).
 // items is NULL where the kind keeps no such list.
 struct ConnList {

@@ -250,102 +250,94 @@ void drawEnded(const char *t, size_t n, int left, const Q9Rect &measured) {
     g.y = std::max(measured.bottom, g.y + lineHeight());
 }
 
-// Prints what fits of the work at the position; false when all of it is printed, true when a
-// rest is left in the work for the next line or page.
-bool printText(Work &w) {
-    const char *t = w.text;
-    size_t n = w.length;
-    bool ended = w.mark != 0;
-    if (n && t[n - 1] == '\n') {
-        ended = true;
-        --n;
-    }
-    int left = textLeftEdge();
-    int lh = lineHeight();
-    if (n == 0) {
-        // The system's text measure gives an empty text no height and a final newline no line
-        // of its own: an ended line moves down one line, a continued one stays.
-        if (ended) {
-            g.x = g.left;
-            g.y += lh;
-        }
-        return false;
-    }
-    if (!g.wordWrap) {
-        Q9Rect m = measure(t, n, left, ONE_LINE);
-        Q9Rect box{left, g.y, std::min(m.right, g.right), g.y + lh};
-        g.device->draw(t, n, box, ONE_LINE);
-        if (ended) {
-            g.x = g.left;
-            g.y += lh;
-        } else {
-            g.x = box.right;
-        }
-        return false;
-    }
-    // The characters that lines down to the bottom hold at the average width, 32 at least: a
-    // text no longer most likely fits and is measured whole at once, as it always was.
-    auto reach = [&](int bottom) {
-        long long lines = std::max(0LL, ((long long)bottom - g.y) / std::max(1, lh)) + 1;
-        long long perLine = std::max(0LL, ((long long)g.right - left) / std::max(1, averageWidth())) + 1;
-        return (size_t)std::max(32LL, std::min(lines * perLine, (long long)MARKUP_BUFFER));
-    };
-    auto inLine = [&](const Q9Rect &h) { return h.bottom - g.y <= lh && h.right <= g.right; };
-    auto inPage = [&](const Q9Rect &h) { return h.bottom <= g.bottom && h.right <= g.right; };
-    // What fits is looked for before the whole text is measured: a text that surely does not fit
-    // is not measured to its end.
-    bool flows = !g.indent && left > g.left;
-    size_t missFrom = flows ? sureMissFrom(t, n, left, reach(g.y + lh), inLine)
-                            : sureMissFrom(t, n, left, reach(g.bottom), inPage);
-    Q9Rect m{};
-    bool oneLine = false;
-    if (missFrom == NO_MISS) {
-        m = measure(t, n, left, WRAPPED);
-        oneLine = inLine(m);
-    }
-    if (flows && !oneLine) {
-        // A text that goes on after another on the same line flows on: what fits the rest of
-        // this line is drawn here, the rest starts the next line at the margin.
-        size_t cut = lastBlankHead(t, n, left, missFrom, inLine);
-        if (cut) g.device->draw(t, cut, measure(t, cut, left, WRAPPED), WRAPPED);
+// The text in print without its final newline, whether its line ends, where its lines start
+// and their height.
+struct Piece {
+    const char *t;
+    size_t n;
+    bool ended;
+    int left, lh;
+};
+
+// The characters that lines down to the bottom hold at the average width, 32 at least: a
+// text no longer most likely fits and is measured whole at once, as it always was.
+size_t reach(const Piece &p, int bottom) {
+    long long lines = std::max(0LL, ((long long)bottom - g.y) / std::max(1, p.lh)) + 1;
+    long long perLine = std::max(0LL, ((long long)g.right - p.left) / std::max(1, averageWidth())) + 1;
+    return (size_t)std::max(32LL, std::min(lines * perLine, (long long)MARKUP_BUFFER));
+}
+struct InLine {
+    int lh;
+    bool operator()(const Q9Rect &h) const { return h.bottom - g.y <= lh && h.right <= g.right; }
+};
+bool inPage(const Q9Rect &h) { return h.bottom <= g.bottom && h.right <= g.right; }
+
+// The work's rest starts after the blank its head was cut at.
+void restAfter(Work &w, const Piece &p, size_t cut) {
+    w.text = p.t + cut + 1;
+    w.length = w.length - cut - 1;
+}
+
+// Without word wrap the text is one line, clipped at the right margin.
+void printOneLine(const Piece &p) {
+    Q9Rect m = measure(p.t, p.n, p.left, ONE_LINE);
+    Q9Rect box{p.left, g.y, std::min(m.right, g.right), g.y + p.lh};
+    g.device->draw(p.t, p.n, box, ONE_LINE);
+    if (p.ended) {
         g.x = g.left;
-        g.y += lh;
-        if (cut) {
-            w.text = t + cut + 1;
-            w.length = w.length - cut - 1;
-        }
-        return true;
+        g.y += p.lh;
+    } else {
+        g.x = box.right;
     }
-    // Here the whole text was measured when it flows (it is one line) or when no head missed.
-    if ((flows || missFrom == NO_MISS) && inPage(m)) {
-        if (ended) {
-            drawEnded(t, n, left, m);
-            return false;
-        }
-        if (m.bottom - g.y <= lh) {
-            g.device->draw(t, n, m, WRAPPED);
-            g.x = m.right;
-            return false;
-        }
-        // Several lines, and the next text goes on after the last: the lines above it are
-        // drawn now, the last one as a text of its own, which leaves the position at its end.
-        int above = m.bottom - lh;
-        auto inAbove = [&](const Q9Rect &h) { return h.bottom <= above && h.right <= g.right; };
-        size_t cut = lastBlankHead(t, n, left, sureMissFrom(t, n, left, reach(above), inAbove), inAbove);
-        if (!cut) {
-            g.device->draw(t, n, m, WRAPPED);
-            g.x = m.right;
-            g.y = std::max(g.y, above);
-            return false;
-        }
-        drawEnded(t, cut, left, measure(t, cut, left, WRAPPED));
-        g.x = left; // the last line stays in the column of the others
-        w.text = t + cut + 1;
-        w.length = w.length - cut - 1;
-        return true;
+}
+
+// A text that goes on after another on the same line flows on: what fits the rest of this
+// line is drawn here, the rest starts the next line at the margin.
+bool flowOn(Work &w, const Piece &p, size_t missFrom) {
+    size_t cut = lastBlankHead(p.t, p.n, p.left, missFrom, InLine{p.lh});
+    if (cut) g.device->draw(p.t, cut, measure(p.t, cut, p.left, WRAPPED), WRAPPED);
+    g.x = g.left;
+    g.y += p.lh;
+    if (cut) restAfter(w, p, cut);
+    return true;
+}
+
+// The whole text, measured as m, fits the page.
+bool printFitting(Work &w, const Piece &p, const Q9Rect &m) {
+    const char *t = p.t;
+    size_t n = p.n;
+    int left = p.left, lh = p.lh;
+    if (p.ended) {
+        drawEnded(t, n, left, m);
+        return false;
     }
-    // Split: the longest head cut at a blank that fits the page in height and width ...
-    if (flows) missFrom = sureMissFrom(t, n, left, reach(g.bottom), inPage);
+    if (m.bottom - g.y <= lh) {
+        g.device->draw(t, n, m, WRAPPED);
+        g.x = m.right;
+        return false;
+    }
+    // Several lines, and the next text goes on after the last: the lines above it are
+    // drawn now, the last one as a text of its own, which leaves the position at its end.
+    int above = m.bottom - lh;
+    auto inAbove = [&](const Q9Rect &h) { return h.bottom <= above && h.right <= g.right; };
+    size_t cut = lastBlankHead(t, n, left, sureMissFrom(t, n, left, reach(p, above), inAbove), inAbove);
+    if (!cut) {
+        g.device->draw(t, n, m, WRAPPED);
+        g.x = m.right;
+        g.y = std::max(g.y, above);
+        return false;
+    }
+    drawEnded(t, cut, left, measure(t, cut, left, WRAPPED));
+    g.x = left; // the last line stays in the column of the others
+    restAfter(w, p, cut);
+    return true;
+}
+
+// Split: the longest head cut at a blank that fits the page in height and width ...
+bool printSplit(Work &w, const Piece &p, size_t missFrom) {
+    const char *t = p.t;
+    size_t n = p.n;
+    int left = p.left, lh = p.lh;
     size_t cut = lastBlankHead(t, n, left, missFrom, inPage);
     size_t restFrom;
     if (cut) {
@@ -366,6 +358,47 @@ bool printText(Work &w) {
     w.length = w.length - restFrom;
     // The head ended its line: a rest of only the newline has nothing left to say.
     return !(w.length == 0 || (w.length == 1 && w.text[0] == '\n'));
+}
+
+// Prints what fits of the work at the position; false when all of it is printed, true when a
+// rest is left in the work for the next line or page.
+bool printText(Work &w) {
+    Piece p{w.text, w.length, w.mark != 0, 0, 0};
+    if (p.n && p.t[p.n - 1] == '\n') {
+        p.ended = true;
+        --p.n;
+    }
+    p.left = textLeftEdge();
+    p.lh = lineHeight();
+    if (p.n == 0) {
+        // The system's text measure gives an empty text no height and a final newline no line
+        // of its own: an ended line moves down one line, a continued one stays.
+        if (p.ended) {
+            g.x = g.left;
+            g.y += p.lh;
+        }
+        return false;
+    }
+    if (!g.wordWrap) {
+        printOneLine(p);
+        return false;
+    }
+    // What fits is looked for before the whole text is measured: a text that surely does not fit
+    // is not measured to its end.
+    bool flows = !g.indent && p.left > g.left;
+    size_t missFrom = flows ? sureMissFrom(p.t, p.n, p.left, reach(p, g.y + p.lh), InLine{p.lh})
+                            : sureMissFrom(p.t, p.n, p.left, reach(p, g.bottom), inPage);
+    Q9Rect m{};
+    bool oneLine = false;
+    if (missFrom == NO_MISS) {
+        m = measure(p.t, p.n, p.left, WRAPPED);
+        oneLine = InLine{p.lh}(m);
+    }
+    if (flows && !oneLine) return flowOn(w, p, missFrom);
+    // Here the whole text was measured when it flows (it is one line) or when no head missed.
+    if ((flows || missFrom == NO_MISS) && inPage(m)) return printFitting(w, p, m);
+    if (flows) missFrom = sureMissFrom(p.t, p.n, p.left, reach(p, g.bottom), inPage);
+    return printSplit(w, p, missFrom);
 }
 
 // A token taller than an empty page: what fits is drawn, clipped, and the page is full.

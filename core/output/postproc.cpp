@@ -285,18 +285,25 @@ void appendCmdArgument(CommandText *line, const char *argument, int bangsExpand)
     commandTextFree(&runtime);
 }
 
-int buildPostprocessorCommand(const char *templ, const char *const *arguments, int count, CommandText *out) {
-    *out = CommandText{};
-    const int shell = templateShell(templ);
-    bool bangs = shell == TEMPLATE_CMD_DELAYED && std::strchr(templ, '!');
-    for (int k = 0; k < count && shell == TEMPLATE_CMD_DELAYED; ++k)
-        if (arguments[k] && std::strchr(arguments[k], '!')) bangs = true;
-    // Stage 1, with a mark per character: 'T' the template's own text, 'A' what an argument put in.
+namespace {
+
+// The command as stage 1 leaves it, with a mark per character: 'T' the template's own text,
+// 'A' what an argument put in, 'S' an empty slot.
+struct MarkedText {
     CommandText whole{}, marks{};
-    auto put = [&](const char *bytes, std::size_t n, char mark) {
+    void put(const char *bytes, std::size_t n, char mark) {
         commandTextAppend(&whole, bytes, n);
         for (std::size_t i = 0; i < n; ++i) commandTextAppend(&marks, &mark, 1);
-    };
+    }
+    void release() {
+        commandTextFree(&whole);
+        commandTextFree(&marks);
+    }
+};
+
+// Stage 1: the arguments put in at every "%s", "%%" made '%'.
+void substituteArguments(const char *templ, const char *const *arguments, int count, int shell, bool bangs,
+                         MarkedText *t) {
     const std::size_t n = std::strlen(templ);
     for (std::size_t i = 0; i < n; ++i) {
         // Through cmd the argument brings its own quotes, escaped: quotes of the template
@@ -317,23 +324,27 @@ int buildPostprocessorCommand(const char *templ, const char *const *arguments, i
             // A slot that puts nothing in still parts the text around it: no variable's name
             // may span it, with or without arguments.
             if (args.length)
-                put(args.text, args.length, 'A');
+                t->put(args.text, args.length, 'A');
             else
-                put("", 1, 'S');
+                t->put("", 1, 'S');
             commandTextFree(&args);
             i += cmdQuoted ? 3 : 1;
         } else if (templ[i] == '%' && templ[i + 1] == '%') {
-            put("%", 1, 'T');
+            t->put("%", 1, 'T');
             ++i;
         } else {
-            put(templ + i, 1, 'T');
+            t->put(templ + i, 1, 'T');
         }
     }
-    // Stage 2: "%{NAME}" inside the template's own text only.
+}
+
+// Stage 2: "%{NAME}" inside the template's own text only. False after its box when a name is
+// not closed or not in the environment.
+bool expandVariables(const MarkedText &t, CommandText *out) {
     bool ok = true;
-    const char *w = whole.text ? whole.text : "";
-    const char *m = marks.text ? marks.text : "";
-    const std::size_t length = whole.length;
+    const char *w = t.whole.text ? t.whole.text : "";
+    const char *m = t.marks.text ? t.marks.text : "";
+    const std::size_t length = t.whole.length;
     // The boxes show the text as stage 1 left it, without the empty slots' marks.
     CommandText shown{};
     for (std::size_t i = 0; i < length; ++i)
@@ -378,10 +389,23 @@ int buildPostprocessorCommand(const char *templ, const char *const *arguments, i
         }
         i = j + 1;
     }
-    if (!out->text) commandTextAppend(out, "", 0);
     commandTextFree(&shown);
-    commandTextFree(&whole);
-    commandTextFree(&marks);
+    return ok;
+}
+
+} // namespace
+
+int buildPostprocessorCommand(const char *templ, const char *const *arguments, int count, CommandText *out) {
+    *out = CommandText{};
+    const int shell = templateShell(templ);
+    bool bangs = shell == TEMPLATE_CMD_DELAYED && std::strchr(templ, '!');
+    for (int k = 0; k < count && shell == TEMPLATE_CMD_DELAYED; ++k)
+        if (arguments[k] && std::strchr(arguments[k], '!')) bangs = true;
+    MarkedText marked;
+    substituteArguments(templ, arguments, count, shell, bangs, &marked);
+    bool ok = expandVariables(marked, out);
+    if (!out->text) commandTextAppend(out, "", 0);
+    marked.release();
     if (ok && out->length > POSTPROC_COMMAND_MAX) {
         blirt("RUNTIME_ERROR", 1, "POSTPROC", "a command of %u characters is not started", (unsigned)out->length);
         ok = false;

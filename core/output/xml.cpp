@@ -15,6 +15,7 @@
 #include "host.h"
 #include "list/los.h"
 #include "model/attribute.h"
+#include "model/connections.h"
 #include "model/env.h"
 #include "model/formula.h"
 #include "model/object_utility.h"
@@ -270,84 +271,33 @@ constexpr ConnectionMarkup kOutSignals = connectionMarkup("outsignals", "outsign
                            kInLinks = connectionMarkup("inlinks", "inlink"),
                            kOutLinks = connectionMarkup("outlinks", "outlink");
 
-struct ConnectionList {
+// The lists in writing order.
+const struct {
+    ConnRole role;
     const ConnectionMarkup *markup;
-    Q9Obj *const *objects;
-    int32_t count;
+} kConnectionOrder[] = {
+    {CONN_OUT_SIGNAL, &kOutSignals}, {CONN_IN_SIGNAL, &kInSignals}, {CONN_OUT_FLOW, &kOutStreams},
+    {CONN_IN_FLOW, &kInStreams},     {CONN_IN_LINK, &kInLinks},     {CONN_OUT_LINK, &kOutLinks},
 };
 
 int32_t bounded(int32_t n, int32_t max) { return n < 0 ? 0 : n > max ? max : n; }
 
-// The lists of the kind in writing order; returns how many.
-int connectionLists(Q9Obj *o, ConnectionList out[5]) {
-    int n = 0;
-    auto add = [&](const ConnectionMarkup &markup, Q9Obj *const *objects, int32_t count, int32_t max) {
-        out[n++] = ConnectionList{&markup, objects, bounded(count, max)};
-    };
-    switch (o->id) {
-    case PROCESS_Q9: {
-        Process *p = static_cast<Process *>(o);
-        add(kOutSignals, p->outSignals, p->outSignalCount, Q9_CONN_MAX);
-        add(kInSignals, p->inSignals, p->inSignalCount, Q9_CONN_MAX);
-        add(kOutStreams, p->outFlows, p->outFlowCount, Q9_CONN_MAX);
-        add(kInStreams, p->inFlows, p->inFlowCount, Q9_CONN_MAX);
-        add(kInLinks, p->links, p->linkCount, Q9_CONN_MAX);
-        break;
-    }
-    case EVENT_Q9: {
-        Event *e = static_cast<Event *>(o);
-        add(kOutSignals, e->outSignals, e->outSignalCount, Q9_CONN_MAX);
-        break;
-    }
-    case STORE_Q9: {
-        Store *s = static_cast<Store *>(o);
-        add(kOutStreams, s->outFlows, s->outFlowCount, Q9_CONN_MAX);
-        add(kInStreams, s->inFlows, s->inFlowCount, Q9_CONN_MAX);
-        break;
-    }
-    case TERMINAL_Q9: {
-        Terminal *t = static_cast<Terminal *>(o);
-        add(kOutSignals, &t->outSignal, t->outSignal ? 1 : 0, 1);
-        add(kInSignals, &t->inSignal, t->inSignal ? 1 : 0, 1);
-        add(kOutStreams, &t->outFlow, t->outFlow ? 1 : 0, 1);
-        add(kInStreams, &t->inFlow, t->inFlow ? 1 : 0, 1);
-        add(kInLinks, &t->inLink, t->inLink ? 1 : 0, 1);
-        break;
-    }
-    case RESOURCE_Q9: {
-        Resource *r = static_cast<Resource *>(o);
-        add(kInStreams, &r->deliveryFlow, r->deliveryFlow ? 1 : 0, 1);
-        add(kOutLinks, r->outLinks, r->outLinkCount, Q9_CONN_MAX);
-        break;
-    }
-    case REFERENCE_Q9: {
-        Reference *r = static_cast<Reference *>(o);
-        add(kOutSignals, r->outSignals, r->outSignalCount, Q9_CONN_MAX);
-        add(kInSignals, r->inSignals, r->inSignalCount, Q9_CONN_MAX);
-        add(kOutStreams, r->outFlows, r->outFlowCount, Q9_CONN_MAX);
-        add(kInStreams, r->inFlows, r->inFlowCount, Q9_CONN_MAX);
-        add(kInLinks, r->inLinks, r->inLinkCount, Q9_CONN_MAX);
-        break;
-    }
-    default: break;
-    }
-    return n;
-}
-
 } // namespace
 
 void xmlWriteConnections(Q9Obj *o, XmlSink *sink) {
-    ConnectionList lists[5];
-    const int n = connectionLists(o, lists);
-    for (int i = 0; i < n; ++i) {
-        const ConnectionList &l = lists[i];
+    for (const auto &row : kConnectionOrder) {
+        if (row.role == CONN_OUT_LINK && o->id == TERMINAL_Q9) continue; // a terminal's out-link is not written
+        const ConnList l = connectionList(o, row.role);
+        if (!l.items) continue;
+        // A single slot counts by whether it is taken.
+        const int32_t count = l.room == 1 ? 1 : bounded(*l.count, l.room);
         int present = 0;
-        for (int32_t k = 0; k < l.count; ++k) present += l.objects[k] ? 1 : 0;
+        for (int32_t k = 0; k < count; ++k) present += l.items[k] ? 1 : 0;
         if (!present) continue;
-        xmlRun(sink, l.markup->wrapper.open);
-        for (int32_t k = 0; k < l.count; ++k)
-            if (l.objects[k]) xmlSimpleMarked(sink, l.markup->item, l.objects[k]->name);
-        xmlRun(sink, l.markup->wrapper.close);
+        xmlRun(sink, row.markup->wrapper.open);
+        for (int32_t k = 0; k < count; ++k)
+            if (l.items[k]) xmlSimpleMarked(sink, row.markup->item, l.items[k]->name);
+        xmlRun(sink, row.markup->wrapper.close);
     }
 }
 

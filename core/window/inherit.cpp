@@ -8,6 +8,7 @@
 #include "frame/diag.h"
 #include "frame/terms.h"
 #include "model/connect.h"
+#include "model/connections.h"
 #include "model/create.h"
 #include "model/env.h"
 #include "model/line.h"
@@ -192,24 +193,87 @@ void layLine(Env *env, Q9Obj *from, Q9Obj *to) {
         end_line(line);
 }
 
-int inheritSort(Q9Obj *processObj, Env *env, Q9Window window, double sx, double sy, double m, Sort sort) {
-    Process *p = (Process *)processObj;
-    if (!p || !env || !env->border || p->id != PROCESS_Q9) return 0;
-    Q9Obj *const *list = nullptr;
-    int count = 0;
+ConnRole roleOf(Sort sort) {
     switch (sort) {
-    case FLOWS_IN: list = p->inFlows; count = p->inFlowCount; break;
-    case FLOWS_OUT: list = p->outFlows; count = p->outFlowCount; break;
-    case SIGNALS_IN: list = p->inSignals; count = p->inSignalCount; break;
-    case SIGNALS_OUT: list = p->outSignals; count = p->outSignalCount; break;
-    case LINKS: list = p->links; count = p->linkCount; break;
+    case FLOWS_IN: return CONN_IN_FLOW;
+    case SIGNALS_IN: return CONN_IN_SIGNAL;
+    case SIGNALS_OUT: return CONN_OUT_SIGNAL;
+    case FLOWS_OUT: return CONN_OUT_FLOW;
+    case LINKS: break;
     }
-    count = std::max(0, std::min(count, (int)Q9_CONN_MAX));
-    Q9Obj *sorted[Q9_CONN_MAX];
+    return CONN_IN_LINK;
+}
+
+// The process's connections of the sort that are there, in the order they are inherited.
+int sortedConnections(Process *p, Sort sort, Q9Obj *sorted[Q9_CONN_MAX]) {
+    const ConnList l = connectionList(p, roleOf(sort));
+    Q9Obj *const *list = l.items;
+    int count = std::max(0, std::min((int)*l.count, (int)Q9_CONN_MAX));
     int n = 0;
     for (int i = 0; i < count; ++i)
         if (list[i]) sorted[n++] = list[i];
     std::stable_sort(sorted, sorted + n, [sort](const Q9Obj *a, const Q9Obj *b) { return sortKey(a, sort) < sortKey(b, sort); });
+    return n;
+}
+
+// The object at the connection's other end from the process.
+Q9Obj *neighbourOf(Q9Obj *k, Sort sort, bool incoming) {
+    if (sort == LINKS) return ((Link *)k)->source;
+    if (k->id == PIPE_Q9) return incoming ? ((Pipe *)k)->source : ((Pipe *)k)->target;
+    return incoming ? ((Signal *)k)->source : ((Signal *)k)->target;
+}
+
+// Where the connection's terminal stands in the detail: a link's at the middle of its line,
+// the others' where they meet the process. d is the move from the process to the border's
+// middle, w and h the size the placing allows for.
+Q9Point terminalPlace(const Env *env, const Q9Obj *k, Sort sort, int64_t dx, int64_t dy, int32_t w, int32_t h,
+                      double sx, double sy, double m) {
+    int32_t tx, ty;
+    if (sort == LINKS) {
+        const Link *l = (const Link *)k;
+        Q9Point mid = pointOnLineAtY(clampTo(l->mx2 + dx, INT32_MIN, INT32_MAX), clampTo(l->my1 + dy, INT32_MIN, INT32_MAX),
+                                     clampTo(l->mx1 + dx, INT32_MIN, INT32_MAX), clampTo(l->my2 + dy, INT32_MIN, INT32_MAX),
+                                     clampTo(((int64_t)l->my1 + l->my2 + 2 * dy) / 2, INT32_MIN, INT32_MAX));
+        tx = placeScaled(mid.x, env->dia_maxX, w, sx);
+        ty = placeScaled(mid.y, env->dia_maxY, h, sy);
+    } else {
+        Q9Point e = meetingPoint(k, sort);
+        tx = placeMagnified(clampTo(e.x + dx, INT32_MIN, INT32_MAX), env->dia_maxX / 2, m);
+        ty = placeMagnified(clampTo(e.y + dy, INT32_MIN, INT32_MAX), env->dia_maxY / 2, m);
+    }
+    return Q9Point{tx, ty};
+}
+
+// A connection of the original's kind from source to target, with the original's properties;
+// 0 (after the reminder) when it could not be made.
+int relayConnection(Env *env, Q9Window window, Q9Obj *k, Q9Obj *source, Q9Obj *target, int code, bool incoming) {
+    int ok = 0;
+    Q9Obj *made_connection = nullptr;
+    if (k->id == PIPE_Q9) {
+        ok = create_pipe(env, source, target, code);
+        if (ok && (made_connection = lastOfKind(env, PIPE_Q9)))
+            role_record_copy(&((Pipe *)made_connection)->props, &((Pipe *)k)->props);
+        if (!ok) remind(window, "Glöm inte att göra en icke-kontrollerande create_pipe()...", __LINE__);
+    } else if (k->id == SIGNAL_Q9) {
+        if (incoming || (source->id == TERMINAL_Q9 && target->id == TERMINAL_Q9)) layLine(env, source, target);
+        ok = create_signal(env, source, target, code);
+        if (ok && (made_connection = lastOfKind(env, SIGNAL_Q9)))
+            text_record_copy(&((Signal *)made_connection)->props, &((Signal *)k)->props);
+        if (!ok) remind(window, "Glöm inte att göra en icke-kontrollerande create_signal()...", __LINE__);
+    } else {
+        ok = create_link(env, source, target, code);
+        if (ok && (made_connection = lastOfKind(env, LINK_Q9)))
+            text_record_copy(&((Link *)made_connection)->props, &((Link *)k)->props);
+        if (!ok) remind(window, "Glöm inte att göra en icke-kontrollerande create_link()...", __LINE__);
+    }
+    return ok;
+}
+
+int inheritSort(Q9Obj *processObj, Env *env, Q9Window window, double sx, double sy, double m, Sort sort) {
+    Process *p = (Process *)processObj;
+    if (!p || !env || !env->border || p->id != PROCESS_Q9) return 0;
+    Q9Obj *sorted[Q9_CONN_MAX];
+    const int n = sortedConnections(p, sort, sorted);
 
     const Q9Point bm = objectMiddle(env->border, nullptr), pm = objectMiddle(p, nullptr);
     const int64_t dx = (int64_t)bm.x - pm.x, dy = (int64_t)bm.y - pm.y;
@@ -217,10 +281,7 @@ int inheritSort(Q9Obj *processObj, Env *env, Q9Window window, double sx, double 
     int made = 0;
     for (int i = 0; i < n; ++i) {
         Q9Obj *k = sorted[i];
-        Q9Obj *neighbour = nullptr;
-        if (sort == LINKS) neighbour = ((Link *)k)->source;
-        else if (k->id == PIPE_Q9) neighbour = incoming ? ((Pipe *)k)->source : ((Pipe *)k)->target;
-        else neighbour = incoming ? ((Signal *)k)->source : ((Signal *)k)->target;
+        Q9Obj *neighbour = neighbourOf(k, sort, incoming);
         if (!neighbour) continue;
         if (sort == LINKS && neighbour->id == TERMINAL_Q9) continue;
         int code = codeFor(sort, neighbour->id);
@@ -243,20 +304,8 @@ int inheritSort(Q9Obj *processObj, Env *env, Q9Window window, double sx, double 
             int type = ((Signal *)k)->signalKind;
             ((Process *)copy)->connectionArea = type == SIGNAL_START ? 1 : type == SIGNAL_GENERAL ? 2 : 3;
         }
-        int32_t tx, ty;
-        if (sort == LINKS) {
-            const Link *l = (const Link *)k;
-            Q9Point mid = pointOnLineAtY(clampTo(l->mx2 + dx, INT32_MIN, INT32_MAX), clampTo(l->my1 + dy, INT32_MIN, INT32_MAX),
-                                         clampTo(l->mx1 + dx, INT32_MIN, INT32_MAX), clampTo(l->my2 + dy, INT32_MIN, INT32_MAX),
-                                         clampTo(((int64_t)l->my1 + l->my2 + 2 * dy) / 2, INT32_MIN, INT32_MAX));
-            tx = placeScaled(mid.x, env->dia_maxX, w, sx);
-            ty = placeScaled(mid.y, env->dia_maxY, h, sy);
-        } else {
-            Q9Point e = meetingPoint(k, sort);
-            tx = placeMagnified(clampTo(e.x + dx, INT32_MIN, INT32_MAX), env->dia_maxX / 2, m);
-            ty = placeMagnified(clampTo(e.y + dy, INT32_MIN, INT32_MAX), env->dia_maxY / 2, m);
-        }
-        Q9Obj *terminal = terminalAt(env, window, tx, ty);
+        const Q9Point at = terminalPlace(env, k, sort, dx, dy, w, h, sx, sy, m);
+        Q9Obj *terminal = terminalAt(env, window, at.x, at.y);
         if (!terminal) {
             clearCurrents(env);
             continue;
@@ -267,26 +316,7 @@ int inheritSort(Q9Obj *processObj, Env *env, Q9Window window, double sx, double 
             source = copy;
             target = terminal;
         }
-        int ok = 0;
-        Q9Obj *made_connection = nullptr;
-        if (k->id == PIPE_Q9) {
-            ok = create_pipe(env, source, target, code);
-            if (ok && (made_connection = lastOfKind(env, PIPE_Q9)))
-                role_record_copy(&((Pipe *)made_connection)->props, &((Pipe *)k)->props);
-            if (!ok) remind(window, "Glöm inte att göra en icke-kontrollerande create_pipe()...", __LINE__);
-        } else if (k->id == SIGNAL_Q9) {
-            if (incoming || (source->id == TERMINAL_Q9 && target->id == TERMINAL_Q9)) layLine(env, source, target);
-            ok = create_signal(env, source, target, code);
-            if (ok && (made_connection = lastOfKind(env, SIGNAL_Q9)))
-                text_record_copy(&((Signal *)made_connection)->props, &((Signal *)k)->props);
-            if (!ok) remind(window, "Glöm inte att göra en icke-kontrollerande create_signal()...", __LINE__);
-        } else {
-            ok = create_link(env, source, target, code);
-            if (ok && (made_connection = lastOfKind(env, LINK_Q9)))
-                text_record_copy(&((Link *)made_connection)->props, &((Link *)k)->props);
-            if (!ok) remind(window, "Glöm inte att göra en icke-kontrollerande create_link()...", __LINE__);
-        }
-        if (ok) {
+        if (relayConnection(env, window, k, source, target, code, incoming)) {
             ++made;
             store_segment_deficits(source, env, 1);
             store_segment_deficits(target, env, 2);
