@@ -108,7 +108,7 @@ attribute *makeAttribute(uint32_t flags, int32_t row, const char *const texts[5]
 uint32_t g_keyChanges = 0;
 
 
-// Lookups by name and by "ID" (formula.cpp) hold while no column and no "ID" value changes.
+// Lookups by name and by "ID" (formula_names.cpp, formula_ids.cpp) hold while no column and no "ID" value changes.
 void noteKeys(const attribute *r, const char *const texts[5]) {
     if (isIdColumn(r->column) || isIdColumn(texts[ATTR_TEXT_COLUMN]) || !textsEqual(r->column, texts[ATTR_TEXT_COLUMN]))
         ++g_keyChanges;
