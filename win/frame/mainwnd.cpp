@@ -43,6 +43,7 @@
 #include "win/frame/mainwnd_close.h"
 #include "win/frame/mainwnd_menuloop.h"
 #include "win/frame/mainwnd_startup.h"
+#include "win/frame/message_table.h"
 #include "win/frame/settings.h"
 #include "frame/tips.h"
 #include "win/frame/toolbar.h"
@@ -520,10 +521,7 @@ LRESULT onLButtonUp(HWND window, UINT, WPARAM, LPARAM) {
     return 0;
 }
 
-const struct {
-    UINT message;
-    MainHandler handle;
-} kMainMessages[] = {
+constexpr MessageRow<MainHandler> kMainMessages[] = {
     {WM_CREATE, onCreate},
     {WM_DESTROY, onDestroy},
     {WM_SIZE, [](HWND w, UINT, WPARAM wp, LPARAM) -> LRESULT { wm_size(w, wp); return 0; }},
@@ -562,11 +560,11 @@ const struct {
     {WM_DROPFILES, [](HWND w, UINT, WPARAM wp, LPARAM) -> LRESULT { onDropFiles(w, (HDROP)wp); return 0; }},
     {WM_APP, [](HWND w, UINT, WPARAM wp, LPARAM lp) -> LRESULT { wm_app(w, wp, lp); return 0; }},
 };
+static_assert(eachMessageOnce(kMainMessages), "a message has two rows in kMainMessages");
 } // namespace
 
 LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (windowMessageFromOutside(window, message)) return 0;
-    for (const auto &entry : kMainMessages)
-        if (entry.message == message) return entry.handle(window, message, wParam, lParam);
+    if (const auto *row = findMessage(kMainMessages, message)) return row->handle(window, message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "win/frame/context_help.h"
+#include "win/frame/message_table.h"
 #include "dialogs/tabbed_dialog.h"
 #include "frame/diag.h"
 #include "frame/terms.h"
@@ -660,10 +661,7 @@ INT_PTR onDestroy(HWND window, AttributeWindowData *, WPARAM, LPARAM) {
     return FALSE;
 }
 
-const struct {
-    UINT message;
-    AttributeHandler handle;
-} kAttributeMessages[] = {
+constexpr MessageRow<AttributeHandler> kAttributeMessages[] = {
     {WM_INITDIALOG, onInitDialog},
     {WM_PAINT, onPaint},
     {WM_NOTIFY, onNotify},
@@ -672,12 +670,12 @@ const struct {
     {WM_HELP, onHelp},
     {WM_DESTROY, onDestroy},
 };
+static_assert(eachMessageOnce(kAttributeMessages), "a message has two rows in kAttributeMessages");
 } // namespace
 
 INT_PTR CALLBACK AttributeListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (dialogMessageFromOutside(window, message)) return TRUE;
     AttributeWindowData *data = static_cast<AttributeWindowData *>(GetPropW(window, kDataProp));
-    for (const auto &entry : kAttributeMessages)
-        if (entry.message == message) return entry.handle(window, data, wParam, lParam);
+    if (const auto *row = findMessage(kAttributeMessages, message)) return row->handle(window, data, wParam, lParam);
     return FALSE;
 }

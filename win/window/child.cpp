@@ -8,6 +8,7 @@
 #include "host.h"
 #include "model/env.h"
 #include "win/frame/app_messages.h"
+#include "win/frame/message_table.h"
 #include "win/frame/win_utility.h"
 #include "win/window/child_frame.h"
 #include "win/window/child_input.h"
@@ -31,13 +32,8 @@ void checkActiveSum() {
     if (sum > 1) awBeep(3600, 40, "child", __LINE__);
 }
 
-struct ChildMessage {
-    UINT message;
-    ChildMessageHandler *handle;
-};
-
 // What is not here goes to DefWindowProcW.
-constexpr ChildMessage kChildMessages[] = {
+constexpr MessageRow<ChildMessageHandler *> kChildMessages[] = {
     {WM_CREATE, childmsg::create},
     {WM_APP, childmsg::app},
     {WM_PAINT, childmsg::paint},
@@ -80,18 +76,10 @@ constexpr ChildMessage kChildMessages[] = {
     {WM_PARENTNOTIFY, childmsg::parentNotify},
 };
 
-// A second row for a message would never be reached.
-constexpr bool eachMessageOnce() {
-    for (const ChildMessage &a : kChildMessages)
-        for (const ChildMessage &b : kChildMessages)
-            if (&a != &b && a.message == b.message) return false;
-    return true;
-}
-static_assert(eachMessageOnce(), "a message has two rows in kChildMessages");
+static_assert(eachMessageOnce(kChildMessages), "a message has two rows in kChildMessages");
 
 LRESULT dispatchChild(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
-    for (const ChildMessage &m : kChildMessages)
-        if (m.message == message) return m.handle(window, env, message, wParam, lParam);
+    if (const auto *row = findMessage(kChildMessages, message)) return row->handle(window, env, message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);
 }
 } // namespace
