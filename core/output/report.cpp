@@ -13,6 +13,7 @@
 #include "list/alloc.h"
 #include "list/los.h"
 #include "model/attribute.h"
+#include "model/connections.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "model/properties.h"
@@ -184,54 +185,26 @@ struct Connections {
     Conns inFlows, outFlows, inSignals, outSignals, links, delivery;
 };
 
+Conns listOf(Q9Obj *o, ConnRole role) {
+    const ConnList l = connectionList(o, role);
+    if (!l.items) return Conns();
+    return l.room == 1 ? Conns(*l.items) : Conns(l.items, *l.count);
+}
+
+// The report's links are a process's in-links and a resource's out-links; its delivery is a
+// process's delivery slot and a resource's one in-flow.
 Connections connectionsOf(Q9Obj *o) {
     Connections c;
-    switch (o->id) {
-    case PROCESS_Q9: {
-        Process *p = static_cast<Process *>(o);
-        c.inFlows = Conns(p->inFlows, p->inFlowCount);
-        c.outFlows = Conns(p->outFlows, p->outFlowCount);
-        c.inSignals = Conns(p->inSignals, p->inSignalCount);
-        c.outSignals = Conns(p->outSignals, p->outSignalCount);
-        c.links = Conns(p->links, p->linkCount);
-        c.delivery = Conns(p->deliveryFlow);
-        break;
+    const bool resource = o->id == RESOURCE_Q9, process = o->id == PROCESS_Q9;
+    (resource ? c.delivery : c.inFlows) = listOf(o, CONN_IN_FLOW);
+    c.outFlows = listOf(o, CONN_OUT_FLOW);
+    c.inSignals = listOf(o, CONN_IN_SIGNAL);
+    c.outSignals = listOf(o, CONN_OUT_SIGNAL);
+    if (process) {
+        c.links = listOf(o, CONN_IN_LINK);
+        c.delivery = Conns(static_cast<Process *>(o)->deliveryFlow);
     }
-    case STORE_Q9: {
-        Store *s = static_cast<Store *>(o);
-        c.inFlows = Conns(s->inFlows, s->inFlowCount);
-        c.outFlows = Conns(s->outFlows, s->outFlowCount);
-        break;
-    }
-    case RESOURCE_Q9: {
-        Resource *r = static_cast<Resource *>(o);
-        c.links = Conns(r->outLinks, r->outLinkCount);
-        c.delivery = Conns(r->deliveryFlow);
-        break;
-    }
-    case EVENT_Q9: {
-        Event *e = static_cast<Event *>(o);
-        c.outSignals = Conns(e->outSignals, e->outSignalCount);
-        break;
-    }
-    case TERMINAL_Q9: {
-        Terminal *t = static_cast<Terminal *>(o);
-        c.inFlows = Conns(t->inFlow);
-        c.outFlows = Conns(t->outFlow);
-        c.inSignals = Conns(t->inSignal);
-        c.outSignals = Conns(t->outSignal);
-        break;
-    }
-    case REFERENCE_Q9: {
-        Reference *r = static_cast<Reference *>(o);
-        c.inFlows = Conns(r->inFlows, r->inFlowCount);
-        c.outFlows = Conns(r->outFlows, r->outFlowCount);
-        c.inSignals = Conns(r->inSignals, r->inSignalCount);
-        c.outSignals = Conns(r->outSignals, r->outSignalCount);
-        break;
-    }
-    default: break;
-    }
+    if (resource) c.links = listOf(o, CONN_OUT_LINK);
     return c;
 }
 

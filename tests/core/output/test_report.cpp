@@ -318,6 +318,33 @@ TEST_F(ReportNeighbours, NeighbourSectionsOfEachKind) {
               std::string::npos);
 }
 
+// A resource's one in-flow is its delivery flow, which its neighbour section shows apart.
+TEST_F(ReportTest, AResourcesDeliveryFlowIsItsOwnBlock) {
+    diagram(std::string(kBorder) + "process p1 500 300 750 450 0 0 10284011\n"
+                                   "outdeliverystream d1\n"
+                                   "inlinks l1\n"
+                                   "attribut\n"
+                                   "process_info Granska Gr 0 0 1 0 0 0 0 0 0\n"
+                                   "resource r1 450 600 650 700 0 13434879\n"
+                                   "indeliverystream d1\n"
+                                   "outlinks l1\n"
+                                   "attribut\n"
+                                   "resource_info Personal Pers 0 0 1 1\n"
+                                   "flow d1 750 400 800 400 800 650 650 650 0\n"
+                                   "attribut\n"
+                                   "pipe_info Leverans Lev 0 0 1\n"
+                                   "link l1 550 600 520 450\n");
+    noAttributes(find<Q9Obj>(PROCESS_Q9, "p1"));
+    noAttributes(find<Q9Obj>(RESOURCE_Q9, "r1"));
+    const std::string s = section(report(), "\nHEADING H2 Resurs 'Pers'");
+    EXPECT_NE(s.find("Leveransflöde:\\\n"
+                     "COMMAND INDENT 30\n"
+                     "STRINGS 1 Gr --> Lev\n"
+                     "COMMAND INDENT 0\n"),
+              std::string::npos)
+        << s;
+}
+
 } // namespace
 
 namespace {
