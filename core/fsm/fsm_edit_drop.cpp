@@ -379,6 +379,15 @@ int refuseDrop(Terminal *t, Q9Obj *o, const DropSurvey &d) {
     auto holds = [&](bool cond, const char *t2) {
         if (cond) text = t2 == rule ? rule : q(t2);
     };
+    // A process and a reference refuse alike for room and for origin.
+    auto roomAndOrigin = [&] {
+        holds(noRoom[IN_SIG], "Kan inte ta emot fler insignaler");
+        holds(noRoom[OUT_SIG], "Kan inte ta emot fler utsignaler");
+        holds(noRoom[IN_FLOW], "Kan inte ta emot fler inflöden");
+        holds(noRoom[OUT_FLOW], "Kan inte ta emot fler utflöden");
+        holds(empty, kEmpty);
+        holds(fromTarget, "Kan ej dra in en terminal i det objekt som in/ut-flödet/signalen kommer ifrån");
+    };
     switch (o->id) {
     case EVENT_Q9:
         holds(noRoom[OUT_SIG], "Kan inte ta emot fler utsignaler.");
@@ -390,22 +399,12 @@ int refuseDrop(Terminal *t, Q9Obj *o, const DropSurvey &d) {
         holds(t->inLinkCount > 0, "Kan ej dra en terminal med en länk in i en händelse.");
         break;
     case PROCESS_Q9:
-        holds(noRoom[IN_SIG], "Kan inte ta emot fler insignaler");
-        holds(noRoom[OUT_SIG], "Kan inte ta emot fler utsignaler");
-        holds(noRoom[IN_FLOW], "Kan inte ta emot fler inflöden");
-        holds(noRoom[OUT_FLOW], "Kan inte ta emot fler utflöden");
-        holds(empty, kEmpty);
-        holds(fromTarget, "Kan ej dra in en terminal i det objekt som in/ut-flödet/signalen kommer ifrån");
+        roomAndOrigin();
         holds(t->outLinkCount > 0, "En process kan inte vara startobjekt till en länk. Dra istället terminalen in i en resurs");
         holds(broken >= 0, rule);
         break;
     case REFERENCE_Q9:
-        holds(noRoom[IN_SIG], "Kan inte ta emot fler insignaler");
-        holds(noRoom[OUT_SIG], "Kan inte ta emot fler utsignaler");
-        holds(noRoom[IN_FLOW], "Kan inte ta emot fler inflöden");
-        holds(noRoom[OUT_FLOW], "Kan inte ta emot fler utflöden");
-        holds(empty, kEmpty);
-        holds(fromTarget, "Kan ej dra in en terminal i det objekt som in/ut-flödet/signalen kommer ifrån");
+        roomAndOrigin();
         holds(t->inLinkCount > 0 && static_cast<Reference *>(o)->inLinkCount < Q9_CONN_MAX,
               "Kan ej dra in en terminal i en referens");
         holds(broken >= 0, rule);
