@@ -192,12 +192,12 @@ struct ArgumentCursor {
     const char *parameter() { return at + 1 < count ? arguments[++at] : nullptr; }
 };
 
-struct OptionSpec;
-typedef void (*ParseOption)(const OptionSpec &option, ArgumentCursor &arguments);
+struct OptionRow;
+typedef void (*ParseOption)(const OptionRow &option, ArgumentCursor &arguments);
 
 // One row per option word: what parses it, the value or list it sets, the limits a number
 // must keep and the message for one outside them. Messages name the option by its word.
-struct OptionSpec {
+struct OptionRow {
     const char *word;
     int id;
     ParseOption parse = nullptr;      // none: a word known to lookupOption but no option here
@@ -208,10 +208,10 @@ struct OptionSpec {
     bool byInitial = false;           // any word with the same first letter is this option
 };
 
-void setFlag(const OptionSpec &option, ArgumentCursor &) { (gOptions.*option.value).current = 1; }
+void setFlag(const OptionRow &option, ArgumentCursor &) { (gOptions.*option.value).current = 1; }
 
 // Outside the limits the value in force stays, and the message says which it is.
-void parseBoundedNumber(const OptionSpec &option, ArgumentCursor &arguments) {
+void parseBoundedNumber(const OptionRow &option, ArgumentCursor &arguments) {
     const char *p = arguments.parameter();
     if (!p || !*p) {
         msgMissingParameter(option.word);
@@ -229,7 +229,7 @@ void parseBoundedNumber(const OptionSpec &option, ArgumentCursor &arguments) {
     }
 }
 
-void parseNonZeroNumber(const OptionSpec &option, ArgumentCursor &arguments) {
+void parseNonZeroNumber(const OptionRow &option, ArgumentCursor &arguments) {
     const char *p = arguments.parameter();
     if (!p || !*p) {
         msgMissingParameter(option.word);
@@ -243,7 +243,7 @@ void parseNonZeroNumber(const OptionSpec &option, ArgumentCursor &arguments) {
 }
 
 // Any text is a number here, an empty one 0.
-void parseNumber(const OptionSpec &option, ArgumentCursor &arguments) {
+void parseNumber(const OptionRow &option, ArgumentCursor &arguments) {
     const char *p = arguments.parameter();
     if (!p)
         msgMissingParameter(option.word);
@@ -252,7 +252,7 @@ void parseNumber(const OptionSpec &option, ArgumentCursor &arguments) {
 }
 
 // A missing parameter is no problem once an earlier -exit gave the text.
-void parseExit(const OptionSpec &option, ArgumentCursor &arguments) {
+void parseExit(const OptionRow &option, ArgumentCursor &arguments) {
     const char *p = arguments.parameter();
     if (!p) {
         if (!g_exitGiven) msgMissingParameter(option.word);
@@ -266,7 +266,7 @@ void parseExit(const OptionSpec &option, ArgumentCursor &arguments) {
 }
 
 // A missing parameter is no problem once an earlier option began the list.
-void parseList(const OptionSpec &option, ArgumentCursor &arguments) {
+void parseList(const OptionRow &option, ArgumentCursor &arguments) {
     const char *p = arguments.parameter();
     if (!p) {
         if (!*option.list) msgMissingParameter(option.word);
@@ -288,7 +288,7 @@ const FsmWord kFsmWords[] = {
 };
 
 // After "-fsm ignore" the parameter is still taken, and nothing more is done.
-void parseFsm(const OptionSpec &option, ArgumentCursor &arguments) {
+void parseFsm(const OptionRow &option, ArgumentCursor &arguments) {
     const char *p = arguments.parameter();
     if (gOptions.fsm_ignore.current) return;
     if (!p) {
@@ -303,7 +303,7 @@ void parseFsm(const OptionSpec &option, ArgumentCursor &arguments) {
     msgUnknownParameter(p, option.word);
 }
 
-void parseLog(const OptionSpec &option, ArgumentCursor &arguments) {
+void parseLog(const OptionRow &option, ArgumentCursor &arguments) {
     const char *p = arguments.parameter();
     if (!p) {
         msgMissingParameter(option.word);
@@ -321,9 +321,9 @@ void parseLog(const OptionSpec &option, ArgumentCursor &arguments) {
 }
 
 // A word of the file format that is refused as an option with its own message.
-void refuseArgument(const OptionSpec &option, ArgumentCursor &) { msgInvalidArgument(option.word); }
+void refuseArgument(const OptionRow &option, ArgumentCursor &) { msgInvalidArgument(option.word); }
 
-const OptionSpec kOptions[] = {
+const OptionRow kOptions[] = {
     {"debug", OPT_DEBUG, setFlag, &Options::debug},
     {"exit", OPT_EXIT, parseExit},
     {"fsm", OPT_FSM, parseFsm},
@@ -351,9 +351,9 @@ const OptionSpec kOptions[] = {
 
 // The row of an option word: its own, else one taking every word of its first letter; NULL
 // for a word that is no option (an invalid flag).
-const OptionSpec *optionOf(const char *word) {
+const OptionRow *optionOf(const char *word) {
     const int id = lookupOption(word);
-    for (const OptionSpec &row : kOptions)
+    for (const OptionRow &row : kOptions)
         if (id ? row.id == id : row.byInitial && row.word[0] == word[0]) return row.parse ? &row : nullptr;
     return nullptr;
 }
@@ -361,7 +361,7 @@ const OptionSpec *optionOf(const char *word) {
 
 int lookupOption(const char *word) {
     if (!word || !*word) return 0;
-    for (const OptionSpec &row : kOptions)
+    for (const OptionRow &row : kOptions)
         if (std::strcmp(row.word, word) == 0) return row.id;
     return 0;
 }
@@ -379,7 +379,7 @@ int parseOptions(int argumentCount, char **arguments, int *ok) {
             msgBadParameter("");
             continue;
         }
-        if (const OptionSpec *option = optionOf(word)) {
+        if (const OptionRow *option = optionOf(word)) {
             ArgumentCursor cursor{argumentCount, arguments, i};
             option->parse(*option, cursor);
         } else {
