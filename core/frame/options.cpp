@@ -31,26 +31,6 @@ Options defaults() {
 Options gOptions = defaults();
 
 namespace {
-
-struct OptionRow {
-    const char *word;
-    int id;
-};
-
-const OptionRow kOptionWords[] = {
-    {"debug", OPT_DEBUG},       {"exit", OPT_EXIT},
-    {"fsm", OPT_FSM},           {"help", OPT_HELP},
-    {"noindoor", OPT_NOINDOOR}, {"notepadhelp", OPT_NOTEPADHELP},
-    {"showoptions", OPT_SHOWOPTIONS}, {"notod", OPT_NOTOD},
-    {"simulation", OPT_SIMULATION}, {"presentation", OPT_PRESENTATION},
-    {"calcdepth", OPT_CALCDEPTH}, {"verify", OPT_VERIFY},
-    {"log", OPT_LOG},           {"vak", OPT_VAK},
-    {"event", OPT_EVENT},       {"flow", OPT_FLOW},
-    {"link", OPT_LINK},         {"process", OPT_PROCESS},
-    {"reference", OPT_REFERENCE}, {"resource", OPT_RESOURCE},
-    {"signal", OPT_SIGNAL},     {"terminal", OPT_TERMINAL},
-};
-
 char g_exitText[EXIT_TEXT_MAX + 1];
 char g_logTagText[LOG_TAG_MAX + 1];
 bool g_exitGiven = false;
@@ -147,13 +127,6 @@ const char *optionExitText() { return gOptions.exit.current; }
 
 const char *optionLogTagText() { return gOptions.logtag.current; }
 
-int lookupOption(const char *word) {
-    if (!word || !*word) return 0;
-    for (const OptionRow &row : kOptionWords)
-        if (std::strcmp(row.word, word) == 0) return row.id;
-    return 0;
-}
-
 void setOptionDefaults() {
     gOptions = defaults();
     g_exitText[0] = 0;
@@ -209,7 +182,189 @@ bool isSessionArgument(const char *argument) {
     bare[n] = 0;
     return searchPathArgument(bare, "session") != nullptr;
 }
+
+// The arguments being parsed and the index of the one at hand.
+struct ArgumentCursor {
+    int count;
+    char **arguments;
+    int &at;
+    // An option with a parameter takes the next argument, whatever it looks like.
+    const char *parameter() { return at + 1 < count ? arguments[++at] : nullptr; }
+};
+
+struct OptionRow;
+typedef void (*ParseOption)(const OptionRow &option, ArgumentCursor &arguments);
+
+// One row per option word: what parses it, the value or list it sets, the limits a number
+// must keep and the message for one outside them. Messages name the option by its word.
+struct OptionRow {
+    const char *word;
+    int id;
+    ParseOption parse = nullptr;      // none: a word known to lookupOption but no option here
+    IntOption Options::*value = nullptr;
+    Q9List **list = nullptr;
+    int32_t low = 0, high = 0;        // a number is taken when low <= n < high
+    const char *limitProblem = nullptr, *limitText = nullptr;
+    bool byInitial = false;           // any word with the same first letter is this option
+};
+
+void setFlag(const OptionRow &option, ArgumentCursor &) { (gOptions.*option.value).current = 1; }
+
+// Outside the limits the value in force stays, and the message says which it is.
+void parseBoundedNumber(const OptionRow &option, ArgumentCursor &arguments) {
+    const char *p = arguments.parameter();
+    if (!p || !*p) {
+        msgMissingParameter(option.word);
+        return;
+    }
+    IntOption &value = gOptions.*option.value;
+    int32_t n = numberOf(p);
+    if (n >= option.low && n < option.high) {
+        value.current = n;
+    } else {
+        char flag[32];
+        std::snprintf(flag, sizeof flag, "-%s", option.word);
+        addFormatted("%s %d\n\n\n%s: %s.\n\nStandardvärde (%d) används.\n\n", flag, (int)n,
+                     translate(option.limitProblem), translate(option.limitText), (int)value.current);
+    }
+}
+
+void parseNonZeroNumber(const OptionRow &option, ArgumentCursor &arguments) {
+    const char *p = arguments.parameter();
+    if (!p || !*p) {
+        msgMissingParameter(option.word);
+        return;
+    }
+    int32_t n = numberOf(p);
+    if (n != 0)
+        (gOptions.*option.value).current = n;
+    else
+        msgWrongParameter(p, option.word);
+}
+
+// Any text is a number here, an empty one 0.
+void parseNumber(const OptionRow &option, ArgumentCursor &arguments) {
+    const char *p = arguments.parameter();
+    if (!p)
+        msgMissingParameter(option.word);
+    else
+        (gOptions.*option.value).current = numberOf(p);
+}
+
+// A missing parameter is no problem once an earlier -exit gave the text.
+void parseExit(const OptionRow &option, ArgumentCursor &arguments) {
+    const char *p = arguments.parameter();
+    if (!p) {
+        if (!g_exitGiven) msgMissingParameter(option.word);
+    } else if (!*p) {
+        msgMissingParameter(option.word);
+    } else {
+        std::snprintf(g_exitText, sizeof g_exitText, "%s", p);
+        gOptions.exit.current = g_exitText;
+        g_exitGiven = true;
+    }
+}
+
+// A missing parameter is no problem once an earlier option began the list.
+void parseList(const OptionRow &option, ArgumentCursor &arguments) {
+    const char *p = arguments.parameter();
+    if (!p) {
+        if (!*option.list) msgMissingParameter(option.word);
+    } else if (!*p) {
+        msgMissingParameter(option.word);
+    } else {
+        addPieces(option.list, p);
+    }
+}
+
+struct FsmWord {
+    const char *word;
+    IntOption Options::*value;
+};
+const FsmWord kFsmWords[] = {
+    {"autotest", &Options::autotest},
+    {"debug", &Options::fsm_debug},
+    {"ignore", &Options::fsm_ignore},
+};
+
+// After "-fsm ignore" the parameter is still taken, and nothing more is done.
+void parseFsm(const OptionRow &option, ArgumentCursor &arguments) {
+    const char *p = arguments.parameter();
+    if (gOptions.fsm_ignore.current) return;
+    if (!p) {
+        msgMissingParameter(option.word);
+        return;
+    }
+    for (const FsmWord &w : kFsmWords)
+        if (std::strcmp(p, w.word) == 0) {
+            (gOptions.*w.value).current = 1;
+            return;
+        }
+    msgUnknownParameter(p, option.word);
+}
+
+void parseLog(const OptionRow &option, ArgumentCursor &arguments) {
+    const char *p = arguments.parameter();
+    if (!p) {
+        msgMissingParameter(option.word);
+        return;
+    }
+    if (const char *level = std::strstr(p, "level=")) {
+        gOptions.loglevel.current = numberOf(level + 6);
+        setLogLevel(gOptions.loglevel.current);
+    }
+    if (const char *tag = std::strstr(p, "tag=")) {
+        std::snprintf(g_logTagText, sizeof g_logTagText, "%s", tag + 4);
+        gOptions.logtag.current = g_logTagText;
+        setLogTags(g_logTagText);
+    }
+}
+
+// A word of the file format that is refused as an option with its own message.
+void refuseArgument(const OptionRow &option, ArgumentCursor &) { msgInvalidArgument(option.word); }
+
+const OptionRow kOptions[] = {
+    {"debug", OPT_DEBUG, setFlag, &Options::debug},
+    {"exit", OPT_EXIT, parseExit},
+    {"fsm", OPT_FSM, parseFsm},
+    {"help", OPT_HELP, setFlag, &Options::help, nullptr, 0, 0, nullptr, nullptr, true},
+    {"noindoor", OPT_NOINDOOR, setFlag, &Options::noindoor},
+    {"notepadhelp", OPT_NOTEPADHELP, setFlag, &Options::notepadhelp},
+    {"showoptions", OPT_SHOWOPTIONS, setFlag, &Options::showoptions},
+    {"notod", OPT_NOTOD, setFlag, &Options::notod},
+    {"simulation", OPT_SIMULATION, parseNonZeroNumber, &Options::simulation},
+    {"presentation", OPT_PRESENTATION, setFlag, &Options::presentation},
+    {"calcdepth", OPT_CALCDEPTH, parseBoundedNumber, &Options::calcdepth, nullptr, 10, 1024,
+     "Parametern till calcdepth uppfyller inte villkoret", "10 <= parametervärde < 1024"},
+    {"verify", OPT_VERIFY, parseList, nullptr, &g_verify},
+    {"log", OPT_LOG, parseLog},
+    {"vak", OPT_VAK, parseNumber, &Options::vak},
+    {"event", OPT_EVENT},
+    {"flow", OPT_FLOW},
+    {"link", OPT_LINK},
+    {"process", OPT_PROCESS},
+    {"reference", OPT_REFERENCE, refuseArgument},
+    {"resource", OPT_RESOURCE, parseList, nullptr, &g_resources},
+    {"signal", OPT_SIGNAL, refuseArgument},
+    {"terminal", OPT_TERMINAL},
+};
+
+// The row of an option word: its own, else one taking every word of its first letter; NULL
+// for a word that is no option (an invalid flag).
+const OptionRow *optionOf(const char *word) {
+    const int id = lookupOption(word);
+    for (const OptionRow &row : kOptions)
+        if (id ? row.id == id : row.byInitial && row.word[0] == word[0]) return row.parse ? &row : nullptr;
+    return nullptr;
+}
 } // namespace
+
+int lookupOption(const char *word) {
+    if (!word || !*word) return 0;
+    for (const OptionRow &row : kOptions)
+        if (std::strcmp(row.word, word) == 0) return row.id;
+    return 0;
+}
 
 int parseOptions(int argumentCount, char **arguments, int *ok) {
     if (ok) *ok = 1;
@@ -224,169 +379,10 @@ int parseOptions(int argumentCount, char **arguments, int *ok) {
             msgBadParameter("");
             continue;
         }
-        int id = lookupOption(word);
-        // An option with a parameter takes the next argument, whatever it looks like.
-        auto parameter = [&]() -> const char * { return i + 1 < argumentCount ? arguments[++i] : nullptr; };
-        bool invalid = false;
-        switch (word[0]) {
-        case 'c': {
-            if (id != OPT_CALCDEPTH) {
-                invalid = true;
-                break;
-            }
-            const char *p = parameter();
-            if (!p || !*p) {
-                msgMissingParameter("calcdepth");
-                break;
-            }
-            int32_t n = numberOf(p);
-            if (n >= 10 && n < 1024)
-                gOptions.calcdepth.current = n;
-            else
-                addFormatted("%s %d\n\n\n%s: %s.\n\nStandardvärde (%d) används.\n\n", "-calcdepth", (int)n,
-                             translate("Parametern till calcdepth uppfyller inte villkoret"),
-                             translate("10 <= parametervärde < 1024"), (int)gOptions.calcdepth.current);
-            break;
-        }
-        case 'd':
-            if (id == OPT_DEBUG)
-                gOptions.debug.current = 1;
-            else
-                invalid = true;
-            break;
-        case 'e': {
-            if (id != OPT_EXIT) {
-                invalid = true;
-                break;
-            }
-            const char *p = parameter();
-            if (!p) {
-                if (!g_exitGiven) msgMissingParameter("exit");
-            } else if (!*p) {
-                msgMissingParameter("exit");
-            } else {
-                std::snprintf(g_exitText, sizeof g_exitText, "%s", p);
-                gOptions.exit.current = g_exitText;
-                g_exitGiven = true;
-            }
-            break;
-        }
-        case 'f': {
-            if (id != OPT_FSM) {
-                invalid = true;
-                break;
-            }
-            const char *p = parameter();
-            if (gOptions.fsm_ignore.current) break;
-            if (!p)
-                msgMissingParameter("fsm");
-            else if (std::strcmp(p, "autotest") == 0)
-                gOptions.autotest.current = 1;
-            else if (std::strcmp(p, "debug") == 0)
-                gOptions.fsm_debug.current = 1;
-            else if (std::strcmp(p, "ignore") == 0)
-                gOptions.fsm_ignore.current = 1;
-            else
-                msgUnknownParameter(p, "fsm");
-            break;
-        }
-        case 'h':
-            gOptions.help.current = 1;
-            break;
-        case 'l': {
-            if (id != OPT_LOG) {
-                invalid = true;
-                break;
-            }
-            const char *p = parameter();
-            if (!p) {
-                msgMissingParameter("log");
-                break;
-            }
-            if (const char *level = std::strstr(p, "level=")) {
-                gOptions.loglevel.current = numberOf(level + 6);
-                setLogLevel(gOptions.loglevel.current);
-            }
-            if (const char *tag = std::strstr(p, "tag=")) {
-                std::snprintf(g_logTagText, sizeof g_logTagText, "%s", tag + 4);
-                gOptions.logtag.current = g_logTagText;
-                setLogTags(g_logTagText);
-            }
-            break;
-        }
-        case 'n':
-            if (id == OPT_NOINDOOR)
-                gOptions.noindoor.current = 1;
-            else if (id == OPT_NOTEPADHELP)
-                gOptions.notepadhelp.current = 1;
-            else if (id == OPT_NOTOD)
-                gOptions.notod.current = 1;
-            else
-                invalid = true;
-            break;
-        case 'p':
-            if (id == OPT_PRESENTATION)
-                gOptions.presentation.current = 1;
-            else
-                invalid = true;
-            break;
-        case 'r':
-        case 'v': {
-            bool resource = word[0] == 'r';
-            if (!resource && id == OPT_VAK) {
-                const char *p = parameter();
-                if (!p)
-                    msgMissingParameter("vak");
-                else
-                    gOptions.vak.current = numberOf(p);
-                break;
-            }
-            if (resource && id == OPT_REFERENCE) {
-                msgInvalidArgument("reference");
-                break;
-            }
-            if (id != (resource ? OPT_RESOURCE : OPT_VERIFY)) {
-                invalid = true;
-                break;
-            }
-            Q9List **list = resource ? &g_resources : &g_verify;
-            const char *name = resource ? "resource" : "verify";
-            const char *p = parameter();
-            if (!p) {
-                if (!*list) msgMissingParameter(name);
-            } else if (!*p) {
-                msgMissingParameter(name);
-            } else {
-                addPieces(list, p);
-            }
-            break;
-        }
-        case 's': {
-            if (id == OPT_SHOWOPTIONS) {
-                gOptions.showoptions.current = 1;
-            } else if (id == OPT_SIMULATION) {
-                const char *p = parameter();
-                if (!p || !*p) {
-                    msgMissingParameter("simulation");
-                    break;
-                }
-                int32_t n = numberOf(p);
-                if (n != 0)
-                    gOptions.simulation.current = n;
-                else
-                    msgWrongParameter(p, "simulation");
-            } else if (id == OPT_SIGNAL) {
-                msgInvalidArgument("signal");
-            } else {
-                invalid = true;
-            }
-            break;
-        }
-        default:
-            invalid = true;
-            break;
-        }
-        if (invalid) {
+        if (const OptionRow *option = optionOf(word)) {
+            ArgumentCursor cursor{argumentCount, arguments, i};
+            option->parse(*option, cursor);
+        } else {
             msgInvalidFlag(word[0]);
             if (ok) *ok = 0;
         }

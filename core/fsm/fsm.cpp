@@ -152,6 +152,69 @@ void stateBox(const char *title, int state, int event) {
 }
 
 void atProcessExit() { fsm_exit(); }
+
+// How the chain of actions an event starts came to its end.
+enum ChainEnd {
+    CHAIN_SETTLED, // an action answered 0, or the table has no action for the step
+    CHAIN_BROKEN,  // an answer led outside the table
+    CHAIN_LEFT,    // the window went, or a fault box ended the call: the frame is left
+};
+
+// Runs the actions from fsmCurrentState: each answer is the next event, taken in the state
+// the table gave. e ends as the last event taken.
+ChainEnd runActionChain(Env *env, int &e) {
+    bool broken = false;
+    // An action's box, dialog or nested loop may let the window close, its Env with it.
+    const DiagramWatch diagram = watchDiagram(env->hwnd);
+    for (;;) {
+        FsmAction a = fsmTable[fsmCurrentState][e - 1].action;
+        if (!a) {
+            if (fsm_debug) {
+                char sb[16], eb[16];
+                env->fsmBoxOpen = 1;
+                messageBoxF(env->hwnd, 0, "FSM", "Unknown action\nstate = %s [%d]\nevent = %s [%d]",
+                            fsmStateName(fsmCurrentState, sb, sizeof sb), fsmCurrentState,
+                            fsmEventName(e, eb, sizeof eb), e);
+                if (diagramGone(diagram)) {
+                    fsmLastEvent = e;
+                    leaveFrame(env);
+                    return CHAIN_LEFT;
+                }
+                env->fsmBoxOpen = 0;
+            }
+            return CHAIN_SETTLED;
+        }
+        int r = a(fsmCurrentState, e);
+        if (diagramGone(diagram)) {
+            fsmLastEvent = e;
+            leaveFrame(env);
+            return CHAIN_LEFT;
+        }
+        if (r == 0) return CHAIN_SETTLED;
+        fsmCurrentState = fsmNextState;
+        e = r;
+        if (!validEvent(r) || !validState(fsmCurrentState)) {
+            broken = true;
+        } else {
+            fsmNextState = fsmTable[fsmCurrentState][r - 1].next_state;
+            broken = !validState(fsmNextState);
+        }
+        if (broken) {
+            if (fsm_debug && !(faultBox(env, "Unknown new state [%d] fetched from table\nstate = %s\nevent = %s",
+                                        fsmNextState, fsmCurrentState, r) &&
+                               unknownBox(env, fsmCurrentState, r))) {
+                fsmLastEvent = r;
+                leaveFrame(env);
+                return CHAIN_LEFT;
+            }
+            // The window must not keep a state outside the table.
+            if (!validState(fsmCurrentState)) fsmCurrentState = env->state;
+            return CHAIN_BROKEN;
+        }
+        traceStep(fsmCurrentState, e, fsmNextState);
+        debugChecks(env);
+    }
+}
 } // namespace
 
 // ---- names --------------------------------------------------------------------------------------
@@ -244,58 +307,9 @@ int fsm(int event, Env *env) {
         setStatusPartText(1, fsmStateName(fsmCurrentState, b, sizeof b));
     }
     int e = event;
-    bool broken = false;
-    // An action's box, dialog or nested loop may let the window close, its Env with it.
-    const DiagramWatch diagram = watchDiagram(env->hwnd);
-    for (;;) {
-        FsmAction a = fsmTable[fsmCurrentState][e - 1].action;
-        if (!a) {
-            if (fsm_debug) {
-                char sb[16], eb[16];
-                env->fsmBoxOpen = 1;
-                messageBoxF(env->hwnd, 0, "FSM", "Unknown action\nstate = %s [%d]\nevent = %s [%d]",
-                            fsmStateName(fsmCurrentState, sb, sizeof sb), fsmCurrentState,
-                            fsmEventName(e, eb, sizeof eb), e);
-                if (diagramGone(diagram)) {
-                    fsmLastEvent = e;
-                    leaveFrame(env);
-                    return 0;
-                }
-                env->fsmBoxOpen = 0;
-            }
-            break;
-        }
-        int r = a(fsmCurrentState, e);
-        if (diagramGone(diagram)) {
-            fsmLastEvent = e;
-            leaveFrame(env);
-            return 0;
-        }
-        if (r == 0) break;
-        fsmCurrentState = fsmNextState;
-        e = r;
-        if (!validEvent(r) || !validState(fsmCurrentState)) {
-            broken = true;
-        } else {
-            fsmNextState = fsmTable[fsmCurrentState][r - 1].next_state;
-            broken = !validState(fsmNextState);
-        }
-        if (broken) {
-            if (fsm_debug && !(faultBox(env, "Unknown new state [%d] fetched from table\nstate = %s\nevent = %s",
-                                        fsmNextState, fsmCurrentState, r) &&
-                               unknownBox(env, fsmCurrentState, r))) {
-                fsmLastEvent = r;
-                leaveFrame(env);
-                return 0;
-            }
-            // The window must not keep a state outside the table.
-            if (!validState(fsmCurrentState)) fsmCurrentState = env->state;
-            break;
-        }
-        traceStep(fsmCurrentState, e, fsmNextState);
-        debugChecks(env);
-    }
-    if (!broken) {
+    const ChainEnd end = runActionChain(env, e);
+    if (end == CHAIN_LEFT) return 0;
+    if (end == CHAIN_SETTLED) {
         fsmCurrentState = fsmNextState;
         if (fsm_debug) {
             char b[16];

@@ -335,105 +335,111 @@ const char *mainRuleSentence(int s) {
     return "Kan ej dra in en terminal så att huvudregeln för länkar bryts.";
 }
 
-// The merge of one target kind: moves what fits, or refuses with the last text that holds.
-int merge(Terminal *t, Q9Obj *o) {
-    Env *env = gEnv;
-    Q9Obj *found = fsmWindow().objectOfKindAtPoint(o->id, env->cursorX, env->cursorY, env);
-    if (!found) {
-        const bool alternate = o->id == EVENT_Q9 && get_object_environment(t);
-        drawAreaObject(t, env, env->pens[alternate ? PEN_DOT_BLUE : PEN_BLUE]);
-        return fsmInEventOfKind(o->id);
-    }
-    o = found;
+// What dropping the terminal on the object would do, slot by slot.
+struct DropSurvey {
     bool anyRoom = false, empty = true, fromTarget = false;
     int broken = -1; // the slot whose main rule breaks, the last one in the target's order
     bool noRoom[SLOTS] = {};
+    bool refused() const { return !anyRoom || empty || fromTarget || broken >= 0; }
+};
+
+DropSurvey surveyDrop(Terminal *t, Q9Obj *o) {
+    DropSurvey d;
     for (int s = 0; s < SLOTS; ++s) {
         Q9Obj *c = slotOf(t, s);
         if (!c) continue;
         const bool own = otherEnd(c, s) == o;
-        if (own) fromTarget = true;
+        if (own) d.fromTarget = true;
         if (!takes(o->id, s)) continue;
-        empty = false;
+        d.empty = false;
         // A connection back to the target itself has no main rule to break.
         if (own) continue;
         if (room(o, s))
-            anyRoom = true;
+            d.anyRoom = true;
         else
-            noRoom[s] = true;
-        if (!mainRuleHolds(o, c, s)) broken = s;
+            d.noRoom[s] = true;
+        if (!mainRuleHolds(o, c, s)) d.broken = s;
     }
-    if (!anyRoom || empty || fromTarget || broken >= 0) {
-        const char *text = nullptr;
-        char rule[1024];
-        if (broken >= 0) {
-            char hint[512];
-            std::snprintf(hint, sizeof hint, "%s\"%s\".", q("Ta upp Hjälp-menyn, välj Index, klicka på länken "),
-                          q("Huvudregel för ritning av flöden och signaler"));
-            std::snprintf(rule, sizeof rule, "%s\n\n%s\n%s\n", q(mainRuleSentence(broken)), q("Läs mer om huvudregeln:"), hint);
-        }
-        auto holds = [&](bool cond, const char *t2) {
-            if (cond) text = t2 == rule ? rule : q(t2);
-        };
-        switch (o->id) {
-        case EVENT_Q9:
-            holds(noRoom[OUT_SIG], "Kan inte ta emot fler utsignaler.");
-            holds(fromTarget, "En terminal som har ett flöde eller signal\nfrån ett visst objekt kan ej anslutas till det objektet.\n");
-            holds(empty, "Kan ej dra in en \"tom\" terminal i ett annat objekt.");
-            holds(broken >= 0, rule);
-            holds(t->inFlowCount > 0 || t->outFlowCount > 0, "Kan ej dra in en terminal med in- eller ut-flöde i en händelse.");
-            holds(t->inSignalCount > 0, "En händelse kan ej ta emot en in signal.");
-            holds(t->inLinkCount > 0, "Kan ej dra en terminal med en länk in i en händelse.");
-            break;
-        case PROCESS_Q9:
-            holds(noRoom[IN_SIG], "Kan inte ta emot fler insignaler");
-            holds(noRoom[OUT_SIG], "Kan inte ta emot fler utsignaler");
-            holds(noRoom[IN_FLOW], "Kan inte ta emot fler inflöden");
-            holds(noRoom[OUT_FLOW], "Kan inte ta emot fler utflöden");
-            holds(empty, kEmpty);
-            holds(fromTarget, "Kan ej dra in en terminal i det objekt som in/ut-flödet/signalen kommer ifrån");
-            holds(t->outLinkCount > 0, "En process kan inte vara startobjekt till en länk. Dra istället terminalen in i en resurs");
-            holds(broken >= 0, rule);
-            break;
-        case REFERENCE_Q9:
-            holds(noRoom[IN_SIG], "Kan inte ta emot fler insignaler");
-            holds(noRoom[OUT_SIG], "Kan inte ta emot fler utsignaler");
-            holds(noRoom[IN_FLOW], "Kan inte ta emot fler inflöden");
-            holds(noRoom[OUT_FLOW], "Kan inte ta emot fler utflöden");
-            holds(empty, kEmpty);
-            holds(fromTarget, "Kan ej dra in en terminal i det objekt som in/ut-flödet/signalen kommer ifrån");
-            holds(t->inLinkCount > 0 && static_cast<Reference *>(o)->inLinkCount < Q9_CONN_MAX,
-                  "Kan ej dra in en terminal i en referens");
-            holds(broken >= 0, rule);
-            break;
-        case RESOURCE_Q9: {
-            const char *first = t->inLinkCount > 0      ? "Kan inte dra en terminal med en länk till en annan resurs."
-                                : t->inSignalCount > 0  ? "Kan inte dra en terminal med en insignal till en resurs."
-                                : t->outSignalCount > 0 ? "Kan inte dra en terminal med en utsignal till en resurs."
-                                : t->outFlowCount > 0   ? "Kan inte dra en terminal med ett utflöde till en resurs."
-                                : noRoom[IN_FLOW]       ? "Kan inte ta emot fler leveransflöden."
-                                                        : nullptr;
-            if (first) {
-                text = q(first);
-                break;
-            }
-            holds(empty, "Kan ej dra in en \"tom\" terminal i ett annat objekt.");
-            holds(fromTarget, "Kan ej dra in en terminal i det objekt som in/ut-resursen kommer ifrån.");
-            holds(broken >= 0, rule);
-            break;
-        }
-        default: // store
-            holds(noRoom[IN_FLOW], "Kan inte ta emot fler inflöden");
-            holds(noRoom[OUT_FLOW], "Kan inte ta emot fler utflöden");
-            holds(t->inSignalCount > 0 || t->outSignalCount > 0, "Kan ej dra en signal till ett lager");
-            holds(t->inLinkCount > 0, "Kan ej dra ett flöde till ett lager");
-            holds(empty, kEmpty);
-            holds(fromTarget, "Kan ej dra in en terminal i det objekt som in/ut-flödet/signalen kommer ifrån");
-            holds(broken >= 0, rule);
-            break;
-        }
-        return refuseWith(t, text ? text : q(kEmpty));
+    return d;
+}
+
+// The refusal box of a drop the survey refused: the last text of the target kind that holds.
+int refuseDrop(Terminal *t, Q9Obj *o, const DropSurvey &d) {
+    const bool empty = d.empty, fromTarget = d.fromTarget;
+    const int broken = d.broken;
+    const bool *noRoom = d.noRoom;
+    const char *text = nullptr;
+    char rule[1024];
+    if (broken >= 0) {
+        char hint[512];
+        std::snprintf(hint, sizeof hint, "%s\"%s\".", q("Ta upp Hjälp-menyn, välj Index, klicka på länken "),
+                      q("Huvudregel för ritning av flöden och signaler"));
+        std::snprintf(rule, sizeof rule, "%s\n\n%s\n%s\n", q(mainRuleSentence(broken)), q("Läs mer om huvudregeln:"), hint);
     }
+    auto holds = [&](bool cond, const char *t2) {
+        if (cond) text = t2 == rule ? rule : q(t2);
+    };
+    // A process and a reference refuse alike for room and for origin.
+    auto roomAndOrigin = [&] {
+        holds(noRoom[IN_SIG], "Kan inte ta emot fler insignaler");
+        holds(noRoom[OUT_SIG], "Kan inte ta emot fler utsignaler");
+        holds(noRoom[IN_FLOW], "Kan inte ta emot fler inflöden");
+        holds(noRoom[OUT_FLOW], "Kan inte ta emot fler utflöden");
+        holds(empty, kEmpty);
+        holds(fromTarget, "Kan ej dra in en terminal i det objekt som in/ut-flödet/signalen kommer ifrån");
+    };
+    switch (o->id) {
+    case EVENT_Q9:
+        holds(noRoom[OUT_SIG], "Kan inte ta emot fler utsignaler.");
+        holds(fromTarget, "En terminal som har ett flöde eller signal\nfrån ett visst objekt kan ej anslutas till det objektet.\n");
+        holds(empty, "Kan ej dra in en \"tom\" terminal i ett annat objekt.");
+        holds(broken >= 0, rule);
+        holds(t->inFlowCount > 0 || t->outFlowCount > 0, "Kan ej dra in en terminal med in- eller ut-flöde i en händelse.");
+        holds(t->inSignalCount > 0, "En händelse kan ej ta emot en in signal.");
+        holds(t->inLinkCount > 0, "Kan ej dra en terminal med en länk in i en händelse.");
+        break;
+    case PROCESS_Q9:
+        roomAndOrigin();
+        holds(t->outLinkCount > 0, "En process kan inte vara startobjekt till en länk. Dra istället terminalen in i en resurs");
+        holds(broken >= 0, rule);
+        break;
+    case REFERENCE_Q9:
+        roomAndOrigin();
+        holds(t->inLinkCount > 0 && static_cast<Reference *>(o)->inLinkCount < Q9_CONN_MAX,
+              "Kan ej dra in en terminal i en referens");
+        holds(broken >= 0, rule);
+        break;
+    case RESOURCE_Q9: {
+        const char *first = t->inLinkCount > 0      ? "Kan inte dra en terminal med en länk till en annan resurs."
+                            : t->inSignalCount > 0  ? "Kan inte dra en terminal med en insignal till en resurs."
+                            : t->outSignalCount > 0 ? "Kan inte dra en terminal med en utsignal till en resurs."
+                            : t->outFlowCount > 0   ? "Kan inte dra en terminal med ett utflöde till en resurs."
+                            : noRoom[IN_FLOW]       ? "Kan inte ta emot fler leveransflöden."
+                                                    : nullptr;
+        if (first) {
+            text = q(first);
+            break;
+        }
+        holds(empty, "Kan ej dra in en \"tom\" terminal i ett annat objekt.");
+        holds(fromTarget, "Kan ej dra in en terminal i det objekt som in/ut-resursen kommer ifrån.");
+        holds(broken >= 0, rule);
+        break;
+    }
+    default: // store
+        holds(noRoom[IN_FLOW], "Kan inte ta emot fler inflöden");
+        holds(noRoom[OUT_FLOW], "Kan inte ta emot fler utflöden");
+        holds(t->inSignalCount > 0 || t->outSignalCount > 0, "Kan ej dra en signal till ett lager");
+        holds(t->inLinkCount > 0, "Kan ej dra ett flöde till ett lager");
+        holds(empty, kEmpty);
+        holds(fromTarget, "Kan ej dra in en terminal i det objekt som in/ut-flödet/signalen kommer ifrån");
+        holds(broken >= 0, rule);
+        break;
+    }
+    return refuseWith(t, text ? text : q(kEmpty));
+}
+
+// Moves every connection the object has room for onto it, and shows the result.
+int acceptDrop(Env *env, Terminal *t, Q9Obj *o) {
     bool accepted = false;
     for (int s = 0; s < SLOTS; ++s) {
         Q9Obj *c = slotOf(t, s);
@@ -448,6 +454,21 @@ int merge(Terminal *t, Q9Obj *o) {
         drawDiagram(env, env->pens[PEN_BLACK], env->windowDC, env->bufferDC);
     setChildModified(env, 1);
     return 0;
+}
+
+// The merge of one target kind: moves what fits, or refuses with the last text that holds.
+int merge(Terminal *t, Q9Obj *o) {
+    Env *env = gEnv;
+    Q9Obj *found = fsmWindow().objectOfKindAtPoint(o->id, env->cursorX, env->cursorY, env);
+    if (!found) {
+        const bool alternate = o->id == EVENT_Q9 && get_object_environment(t);
+        drawAreaObject(t, env, env->pens[alternate ? PEN_DOT_BLUE : PEN_BLUE]);
+        return fsmInEventOfKind(o->id);
+    }
+    o = found;
+    const DropSurvey survey = surveyDrop(t, o);
+    if (survey.refused()) return refuseDrop(t, o, survey);
+    return acceptDrop(env, t, o);
 }
 
 // The pre-check of the target kind; 0 when it passes.

@@ -211,6 +211,51 @@ TEST_F(OptionParser, CalcDepthBoundsAndHandOver) {
     EXPECT_EQ(getCalcDepth(), 256);
 }
 
+// A number the option refuses leaves the value in force, and the message names that value.
+TEST_F(OptionParser, RefusedNumbersKeepTheValueInForce) {
+    const std::string depthLimit = "\n\n\nParametern till calcdepth uppfyller inte villkoret: 10 <= "
+                                   "parametervärde < 1024.\n\nStandardvärde (";
+    struct Case {
+        const char *line;
+        int32_t calcdepth, simulation, vak;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"-calcdepth 20 -calcdepth 5", 20, 0, 0, {"-calcdepth 5" + depthLimit + "20) används.\n\n"}},
+        {"-calcdepth 9", 256, 0, 0, {"-calcdepth 9" + depthLimit + "256) används.\n\n"}},
+        {"-calcdepth -1024", 256, 0, 0, {"-calcdepth -1024" + depthLimit + "256) används.\n\n"}},
+        {"-calcdepth 12abc", 12, 0, 0, {}},
+        {"-simulation 4 -simulation 0", 256, 4, 0, {"Parametern \"0\" till \"simulation\" är felaktig\n"}},
+        {"-simulation -3", 256, -3, 0, {}}, // the parameter is the next argument, whatever it looks like
+        {"-vak x -vak -2", 256, 0, -2, {}},
+    };
+    for (const Case &c : cases) {
+        run(c.line);
+        EXPECT_EQ(gOptions.calcdepth.current, c.calcdepth) << c.line;
+        EXPECT_EQ(gOptions.simulation.current, c.simulation) << c.line;
+        EXPECT_EQ(gOptions.vak.current, c.vak) << c.line;
+        EXPECT_EQ(messages(), c.messages) << c.line;
+        freeOptions();
+    }
+}
+
+// Which options take the next argument as their parameter: the file part tells.
+TEST_F(OptionParser, OnlyOptionsWithAParameterTakeTheNextArgument) {
+    struct Case {
+        const char *line, *filePart;
+    } cases[] = {
+        {"-event a.q9", "a.q9"},      {"-terminal a.q9", "a.q9"},     {"-reference a.q9", "a.q9"},
+        {"-signal a.q9", "a.q9"},     {"-hx a.q9", "a.q9"},           {"-notod a.q9", "a.q9"},
+        {"-vak a.q9 b.q9", "b.q9"},   {"-log a.q9 b.q9", "b.q9"},     {"-exit a.q9 b.q9", "b.q9"},
+        {"-fsm ignore -fsm a.q9 b.q9", "b.q9"}, // taken even when -fsm is ignored
+        {"-fsm a.q9 b.q9", "b.q9"},   {"-verify a.q9 b.q9", "b.q9"},  {"-simulation 0 b.q9", "b.q9"},
+        {"-calcdepth 5 b.q9", "b.q9"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(run(c.line), c.filePart) << c.line;
+        freeOptions();
+    }
+}
+
 TEST_F(OptionParser, SwitchesAndTexts) {
     run("-debug -noindoor -notepadhelp -notod -presentation -showoptions -fsm autotest -fsm debug "
         "-exit bye -simulation 3 -vak 1");

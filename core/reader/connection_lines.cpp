@@ -1,0 +1,309 @@
+// connection_lines.cpp: joining an area object and the connections its lines name.
+#include "reader/connection_lines.h"
+
+#include "frame/diag.h"
+#include "model/connect.h"
+#include "model/env.h"
+#include "model/model_common.h"
+#include "model/object_utility.h"
+#include "model/objects.h"
+#include "reader/connection_records.h"
+#include "reader/reader_state.h"
+#include "reader/records.h"
+
+using namespace reader_detail;
+
+namespace {
+enum LineKind { L_INSTREAM, L_OUTSTREAM, L_INSIGNAL, L_OUTSIGNAL, L_INLINKS, L_OUTLINKS, L_OUTDELIVERY, L_INDELIVERY };
+
+int connectionKindOf(LineKind line) {
+    switch (line) {
+    case L_INSIGNAL:
+    case L_OUTSIGNAL: return SIGNAL_Q9;
+    case L_INLINKS:
+    case L_OUTLINKS: return LINK_Q9;
+    default: return PIPE_Q9;
+    }
+}
+
+bool canOwn(LineKind line, int owner) {
+    switch (line) {
+    case L_INSTREAM:
+    case L_OUTSTREAM:
+        return owner == PROCESS_Q9 || owner == STORE_Q9 || owner == TERMINAL_Q9 || owner == REFERENCE_Q9;
+    case L_INSIGNAL: return owner == PROCESS_Q9 || owner == TERMINAL_Q9 || owner == REFERENCE_Q9;
+    case L_OUTSIGNAL:
+        return owner == PROCESS_Q9 || owner == EVENT_Q9 || owner == TERMINAL_Q9 || owner == REFERENCE_Q9;
+    case L_INLINKS: return owner == PROCESS_Q9 || owner == TERMINAL_Q9 || owner == REFERENCE_Q9;
+    case L_OUTLINKS: return owner == TERMINAL_Q9 || owner == RESOURCE_Q9;
+    case L_OUTDELIVERY: return owner == PROCESS_Q9;
+    case L_INDELIVERY: return owner == RESOURCE_Q9;
+    }
+    return false;
+}
+
+// Where a placeholder can stand: a flow at any object with attach points, a signal at an
+// object with signal lists, a link anywhere.
+bool canStand(int kind, int owner) {
+    if (kind == PIPE_Q9)
+        return owner == PROCESS_Q9 || owner == STORE_Q9 || owner == TERMINAL_Q9 || owner == REFERENCE_Q9 ||
+               owner == RESOURCE_Q9;
+    if (kind == SIGNAL_Q9)
+        return owner == PROCESS_Q9 || owner == EVENT_Q9 || owner == TERMINAL_Q9 || owner == REFERENCE_Q9;
+    return true;
+}
+
+Q9Obj *makePlaceholder(int kind, const char *id, Q9Obj *owner, bool delivery) {
+    Q9Obj *o = nullptr;
+    switch (kind) {
+    case PIPE_Q9: {
+        Pipe *f = newPipeBetween(g_reader.window, env(), id, owner, owner, g_reader.pen);
+        if (f && delivery) f->delivery = 1;
+        o = f;
+        break;
+    }
+    case SIGNAL_Q9: o = newSignal(g_reader.window, env(), id, owner, owner, 0, 0, 0, 0, SIGNAL_NONE); break;
+    default: o = newLinkBetween(g_reader.window, env(), id, owner, owner, 0, 0, 0, 0); break;
+    }
+    if (o) insertKindTable(env(), o);
+    return o;
+}
+
+// Appends to a list of the owner; the end is set only when the list took it (a full list
+// ignores the excess).
+template <class F> bool appended(int32_t *count, F append) {
+    const int32_t before = *count;
+    append();
+    return *count > before;
+}
+
+// The flow ends at the owner.
+void connectInstream(Q9Obj *owner, Pipe *f) {
+    bool ok = false;
+    switch (owner->id) {
+    case PROCESS_Q9: {
+        Process *p = static_cast<Process *>(owner);
+        ok = appended(&p->inFlowCount, [&] { insertInFlowToProcess(p, f); });
+        break;
+    }
+    case STORE_Q9: {
+        Store *p = static_cast<Store *>(owner);
+        ok = appended(&p->inFlowCount, [&] { insertInFlowToStore(p, f); });
+        break;
+    }
+    case TERMINAL_Q9: {
+        Terminal *p = static_cast<Terminal *>(owner);
+        ok = appended(&p->inFlowCount, [&] { insertInFlowToTerminal(p, f); });
+        break;
+    }
+    default: {
+        Reference *p = static_cast<Reference *>(owner);
+        ok = appended(&p->inFlowCount, [&] { insertInFlowToReference(p, f); });
+        break;
+    }
+    }
+    if (ok) f->target = owner;
+}
+
+// The flow starts at the owner.
+void connectOutstream(Q9Obj *owner, Pipe *f) {
+    bool ok = false;
+    switch (owner->id) {
+    case PROCESS_Q9: {
+        Process *p = static_cast<Process *>(owner);
+        ok = appended(&p->outFlowCount, [&] { insertOutFlowToProcess(p, f); });
+        break;
+    }
+    case STORE_Q9: {
+        Store *p = static_cast<Store *>(owner);
+        ok = appended(&p->outFlowCount, [&] { insertOutFlowToStore(p, f); });
+        break;
+    }
+    case TERMINAL_Q9: {
+        Terminal *p = static_cast<Terminal *>(owner);
+        ok = appended(&p->outFlowCount, [&] { insertOutFlowToTerminal(p, f); });
+        break;
+    }
+    default: {
+        Reference *p = static_cast<Reference *>(owner);
+        ok = appended(&p->outFlowCount, [&] { insertOutFlowToReference(p, f); });
+        break;
+    }
+    }
+    if (ok) f->source = owner;
+}
+
+// The signal ends at the owner; a process counts it by its kind.
+void connectInsignal(Q9Obj *owner, Signal *s) {
+    bool ok = false;
+    switch (owner->id) {
+    case PROCESS_Q9: {
+        Process *p = static_cast<Process *>(owner);
+        ok = appended(&p->inSignalCount, [&] { insertInSignalToProcess(p, s); });
+        if (ok) countInSignal(p, s->signalKind);
+        break;
+    }
+    case TERMINAL_Q9: {
+        Terminal *p = static_cast<Terminal *>(owner);
+        ok = appended(&p->inSignalCount, [&] { insertInSignalToTerminal(p, s); });
+        break;
+    }
+    default: {
+        Reference *p = static_cast<Reference *>(owner);
+        ok = appended(&p->inSignalCount, [&] { insertInSignalToReference(p, s); });
+        break;
+    }
+    }
+    if (ok) s->target = owner;
+}
+
+// The signal starts at the owner.
+void connectOutsignal(Q9Obj *owner, Signal *s) {
+    bool ok = false;
+    switch (owner->id) {
+    case PROCESS_Q9: {
+        Process *p = static_cast<Process *>(owner);
+        ok = appended(&p->outSignalCount, [&] { insertOutSignalToProcess(p, s); });
+        break;
+    }
+    case EVENT_Q9: {
+        Event *p = static_cast<Event *>(owner);
+        ok = appended(&p->outSignalCount, [&] { addEventOutSignal(p, s); });
+        break;
+    }
+    case TERMINAL_Q9: {
+        Terminal *p = static_cast<Terminal *>(owner);
+        ok = appended(&p->outSignalCount, [&] { insertOutSignalToTerminal(p, s); });
+        break;
+    }
+    default: {
+        Reference *p = static_cast<Reference *>(owner);
+        ok = appended(&p->outSignalCount, [&] { insertOutSignalToReference(p, s); });
+        break;
+    }
+    }
+    if (ok) {
+        s->source = owner;
+        s->sourceKind = owner->id;
+    }
+}
+
+// The link ends at the owner.
+void connectInlinks(Q9Obj *owner, Link *l) {
+    using model_detail::appendBounded;
+    bool ok = false;
+    switch (owner->id) {
+    case PROCESS_Q9: {
+        Process *p = static_cast<Process *>(owner);
+        ok = appended(&p->linkCount, [&] { insertLinkToProcess(p, l); });
+        break;
+    }
+    case TERMINAL_Q9: {
+        Terminal *p = static_cast<Terminal *>(owner);
+        ok = appended(&p->inLinkCount, [&] { insertInLinkToTerminal(p, l); });
+        break;
+    }
+    default: {
+        Reference *p = static_cast<Reference *>(owner);
+        ok = appended(&p->inLinkCount, [&] { appendBounded(p->inLinks, &p->inLinkCount, l); });
+        break;
+    }
+    }
+    if (ok) l->target = owner;
+}
+
+// The link starts at the owner and takes its layers.
+void connectOutlinks(Q9Obj *owner, Link *l) {
+    bool ok = false;
+    if (owner->id == TERMINAL_Q9) {
+        Terminal *p = static_cast<Terminal *>(owner);
+        ok = appended(&p->outLinkCount, [&] { insertOutLinkToTerminal(p, l); });
+    } else {
+        Resource *p = static_cast<Resource *>(owner);
+        ok = appended(&p->outLinkCount, [&] { insertLinkToResource(p, l); });
+    }
+    if (ok) {
+        l->source = owner;
+        l->props.layers = get_object_layers(owner);
+    }
+}
+
+// A process has one delivery flow: the first one named.
+void connectOutDelivery(Q9Obj *owner, Pipe *f) {
+    Process *p = static_cast<Process *>(owner);
+    if (!p->deliveryFlow && p->deliveryCount == 0) {
+        p->deliveryFlow = f;
+        p->deliveryCount = 1;
+        f->source = owner;
+    }
+}
+
+// The delivery flow ends at the resource.
+void connectInDelivery(Q9Obj *owner, Pipe *f) {
+    Resource *p = static_cast<Resource *>(owner);
+    if (appended(&p->deliveryCount, [&] { insertInDeliveryPipeinResource(p, f); })) f->target = owner;
+}
+
+void connect(LineKind line, Q9Obj *owner, Q9Obj *c) {
+    Pipe *f = c->id == PIPE_Q9 ? static_cast<Pipe *>(c) : nullptr;
+    Signal *s = c->id == SIGNAL_Q9 ? static_cast<Signal *>(c) : nullptr;
+    Link *l = c->id == LINK_Q9 ? static_cast<Link *>(c) : nullptr;
+    switch (line) {
+    case L_INSTREAM: connectInstream(owner, f); break;
+    case L_OUTSTREAM: connectOutstream(owner, f); break;
+    case L_INSIGNAL: connectInsignal(owner, s); break;
+    case L_OUTSIGNAL: connectOutsignal(owner, s); break;
+    case L_INLINKS: connectInlinks(owner, l); break;
+    case L_OUTLINKS: connectOutlinks(owner, l); break;
+    case L_OUTDELIVERY: connectOutDelivery(owner, f); break;
+    case L_INDELIVERY: connectInDelivery(owner, f); break;
+    }
+}
+
+void missingCode(const Q9Obj *owner) {
+    messageBoxF(g_reader.window, 0, "Missing code", "Unknown id (%d)\nat %d in %s\n", owner->id, __LINE__, "reader");
+}
+
+int connectionLine(LineKind line) {
+    Q9Obj *owner = g_reader.area;
+    const int kind = connectionKindOf(line);
+    const bool delivery = line == L_OUTDELIVERY || line == L_INDELIVERY;
+    const bool signalAtStore = owner && owner->id == STORE_Q9 && kind == SIGNAL_Q9;
+    // A line with nothing it could belong to is a line the file should not hold.
+    if (!owner || (!canOwn(line, owner->id) && !(delivery && canStand(kind, owner->id)) && !signalAtStore)) {
+        formatError();
+        return 1;
+    }
+    const bool connects = canOwn(line, owner->id);
+    bool full = false;
+    for (int i = 1; i < g_reader.lexer.count; ++i) {
+        const char *id = tok(i);
+        Q9Obj *c = findInKind(kind, id);
+        if (signalAtStore) missingCode(owner);
+        if (!c) {
+            if (full) continue;
+            if (kindTableFull(kind)) {
+                limitBox(kind);
+                full = true;
+                continue;
+            }
+            c = makePlaceholder(kind, id, owner, delivery);
+            if (!c) continue;
+        }
+        g_reader.current[kind] = c;
+        if (connects && !full) connect(line, owner, c);
+    }
+    return 1;
+}
+} // namespace
+
+namespace reader_detail {
+int hInstream() { return connectionLine(L_INSTREAM); }
+int hOutstream() { return connectionLine(L_OUTSTREAM); }
+int hInsignal() { return connectionLine(L_INSIGNAL); }
+int hOutsignal() { return connectionLine(L_OUTSIGNAL); }
+int hInlinks() { return connectionLine(L_INLINKS); }
+int hOutlinks() { return connectionLine(L_OUTLINKS); }
+int hOutDelivery() { return connectionLine(L_OUTDELIVERY); }
+int hInDelivery() { return connectionLine(L_INDELIVERY); }
+} // namespace reader_detail
