@@ -796,8 +796,11 @@ TEST_F(CalcTest, ADebugRunLeavesNoListBehind) {
     Process *p = proc("P", 100), *q = proc("Q", 400);
     flow("F", p, q);
     int panics = panicCount();
-    Rows rows;
-    run(CALC_MINMAX, "t", "MAX", rows.list);
+    {
+        // The rows go while tracking is on, so no stale entry stays in the table.
+        Rows rows;
+        run(CALC_MINMAX, "t", "MAX", rows.list);
+    }
     EXPECT_EQ(panicCount(), panics);
     setClaTracking(0);
     gOptions.debug.current = 0;

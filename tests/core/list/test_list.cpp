@@ -338,7 +338,12 @@ TEST_F(Lists, AFullTableRefusesTheList) {
     TestHost t;
     setClaTracking(1);
     std::vector<Q9List *> lists;
-    while (claCount() < CLA_LIMIT) lists.push_back(createlist(1));
+    while (claCount() < CLA_LIMIT) {
+        // A list refused before the table is full (a stale entry) would loop for ever.
+        Q9List *list = createlist(1);
+        ASSERT_NE(list, nullptr) << "refused at " << claCount();
+        lists.push_back(list);
+    }
     int blocks = wallocCount();
     EXPECT_EQ(createlist(1), nullptr);
     EXPECT_EQ(wallocCount(), blocks) << "the refused header is freed";
