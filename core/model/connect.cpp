@@ -7,12 +7,12 @@
 #include "frame/childtable.h"
 #include "frame/sm_stack.h"
 #include "frame/statusline.h"
-#include "fsm/fsm_window.h"
 #include "model/connections.h"
 #include "model/diagram.h"
 #include "model/line.h"
 #include "model/model_common.h"
-#include "window/window_iface.h"
+#include "model/model_hooks.h"
+#include "model/window_iface.h"
 
 using namespace model_detail;
 
@@ -173,9 +173,9 @@ int dragEnd(Line *line, int connection) {
                     s0 ? object_kind_name(s0, 3) : "");
         return 0;
     }
-    Q9Obj *source = fsmWindow().objectOfKindAtPoint(s0->id, line->x1, line->y1, env);
+    Q9Obj *source = modelHooks().objectOfKindAtPoint(s0->id, line->x1, line->y1, env);
     if (!source) source = s0;
-    Q9Obj *target = fsmWindow().objectAtPoint(line->x2, line->y2, env);
+    Q9Obj *target = modelHooks().objectAtPoint(line->x2, line->y2, env);
     if (!target) return 0; // released over no object: nothing to say
     const int code = connectionPairCode(connection, source->id, target->id);
     if (code < 0) {

@@ -4,14 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dialogs/dialog_iface.h"
-#include "dialogs/editmanager.h"
 #include "frame/childtable.h"
 #include "frame/sm_stack.h"
-#include "model/diagram.h"
 #include "list/los.h"
+#include "model/diagram.h"
+#include "model/dialog_iface.h"
 #include "model/model_common.h"
-#include "window/window_iface.h"
+#include "model/window_iface.h"
 
 using namespace model_detail;
 
@@ -941,8 +940,6 @@ void open_current_object_dialog(Env *env) {
     }
     open_object_dialog(env->current_object, env->hwnd, env->instance);
 }
-
-Q9Window object_dialog_closed(Q9Window dialog) { return unregister_object_dialog(dialog); }
 
 void l_deliverNoteObject(Q9Obj *note, Q9Window window, Q9Instance instance) {
     if (!note || note->id != TEXTNOTE_Q9) return;

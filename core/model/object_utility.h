@@ -136,7 +136,6 @@ int object_value_anchor(const Q9Obj *object, Q9Point *anchor);
 // ---- dialogs --------------------------------------------------------------------------------
 void open_object_dialog(Q9Obj *object, Q9Window owner, Q9Instance instance);
 void open_current_object_dialog(Env *env);
-Q9Window object_dialog_closed(Q9Window dialog);
 void l_deliverNoteObject(Q9Obj *note, Q9Window window, Q9Instance instance);
 
 // ---- back-reference tests and connection lists for reading ----------------------------------

@@ -1,8 +1,7 @@
-// dialog_iface.cpp: the table of object-dialog services and its defaults: the openings panic (an
-// entry never installed) and open nothing; taking a closed dialog out is the registry's own.
-#include "dialogs/dialog_iface.h"
+// dialog_iface.cpp: the table of object-dialog services and its defaults, which panic (an entry
+// never installed) and open nothing.
+#include "model/dialog_iface.h"
 
-#include "dialogs/editmanager.h"
 #include "frame/diag.h"
 #include "frame/statusline.h"
 #include "frame/terms.h"
@@ -19,7 +18,13 @@ void noNote(Q9Instance, Q9Window, int, int) {
     setStatusPartText(0, translate("Objektdialogen kan inte öppnas ännu."));
 }
 
-Q9DialogServices defaults() { return Q9DialogServices{noOpen, noOpen, unregister_object_dialog, noNote}; }
+// The registry is the dialogs' own (dialogs/editmanager.h): the program installs it.
+Q9Window noUnregister(Q9Window) {
+    Q9_PANIC();
+    return nullptr;
+}
+
+Q9DialogServices defaults() { return Q9DialogServices{noOpen, noOpen, noUnregister, noNote}; }
 Q9DialogServices g_dialogs = defaults();
 } // namespace
 

@@ -1,5 +1,5 @@
 // window_iface.cpp: the table of diagram-window services and its defaults, which panic.
-#include "window/window_iface.h"
+#include "model/window_iface.h"
 
 #include "frame/diag.h"
 #include "frame/utility.h"
