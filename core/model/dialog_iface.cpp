@@ -6,6 +6,7 @@
 #include "frame/statusline.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
+#include "hook_table.h"
 
 namespace {
 // Entries never installed are impossible states; the user still learns why nothing opened.
@@ -31,12 +32,7 @@ Q9DialogServices g_dialogs = defaults();
 const Q9DialogServices &dialogServices() { return g_dialogs; }
 
 Q9DialogServices setDialogServices(const Q9DialogServices &table) {
-    Q9DialogServices previous = g_dialogs;
-    if (table.openTabbed) g_dialogs.openTabbed = table.openTabbed;
-    if (table.openSimple) g_dialogs.openSimple = table.openSimple;
-    if (table.unregisterDialog) g_dialogs.unregisterDialog = table.unregisterDialog;
-    if (table.noteHandler) g_dialogs.noteHandler = table.noteHandler;
-    return previous;
+    return takeHookEntries(g_dialogs, table, g_dialogs);
 }
 
 Q9DialogServices defaultDialogServices() { return defaults(); }

@@ -4,39 +4,24 @@
 
 #include "frame/diag.h"
 #include "frame/utility.h"
+#include "hook_table.h"
 
 namespace {
-Q9Obj *noObject(int32_t, int32_t, Env *) {
+// Every entry never installed: a panic, then "nothing there".
+template <class Answer, class... Arguments> Answer refused(Arguments...) {
     Q9_PANIC();
-    return nullptr;
+    return Answer();
 }
-Q9Obj *noObjectOfKind(int, int32_t, int32_t, Env *) {
-    Q9_PANIC();
-    return nullptr;
-}
-int noCheck(char *buffer, std::size_t size, Env *) {
-    Q9_PANIC();
-    if (buffer && size) buffer[0] = 0;
-    return 0;
-}
-void noProduct(product_record *) { Q9_PANIC(); }
 
 ModelHooks g_hooks = defaultModelHooks();
 } // namespace
 
-ModelHooks defaultModelHooks() { return ModelHooks{noObject, noObjectOfKind, noCheck, noProduct, noProduct}; }
+ModelHooks defaultModelHooks() {
+    return ModelHooks{refused<Q9Obj *, int32_t, int32_t, Env *>, refused<Q9Obj *, int, int32_t, int32_t, Env *>,
+                      refused<int, char *, std::size_t, Env *>, refused<void, product_record *>,
+                      refused<void, product_record *>};
+}
 
 const ModelHooks &modelHooks() { return g_hooks; }
 
-ModelHooks setModelHooks(const ModelHooks &table) {
-    ModelHooks previous = g_hooks;
-#define Q9_TAKE(field) \
-    if (table.field) g_hooks.field = table.field
-    Q9_TAKE(objectAtPoint);
-    Q9_TAKE(objectOfKindAtPoint);
-    Q9_TAKE(diagramCheck);
-    Q9_TAKE(retainProduct);
-    Q9_TAKE(releaseProduct);
-#undef Q9_TAKE
-    return previous;
-}
+ModelHooks setModelHooks(const ModelHooks &table) { return takeHookEntries(g_hooks, table, g_hooks); }

@@ -10,6 +10,7 @@
 #include "frame/diag.h"
 #include "frame/options.h"
 #include "frame/terms.h"
+#include "hook_table.h"
 #include "model/draw_iface.h"
 #include "model/env.h"
 #include "model/object_utility.h"
@@ -365,7 +366,5 @@ DiagramCheckHooks defaultDiagramCheckHooks() { return DiagramCheckHooks{noState}
 const DiagramCheckHooks &diagramCheckHooks() { return g_checkHooks; }
 
 DiagramCheckHooks setDiagramCheckHooks(const DiagramCheckHooks &table) {
-    DiagramCheckHooks previous = g_checkHooks;
-    if (table.fsmState) g_checkHooks.fsmState = table.fsmState;
-    return previous;
+    return takeHookEntries(g_checkHooks, table, g_checkHooks);
 }
