@@ -6,6 +6,9 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+
+#include "hook_table.h"
+
 #if defined(_WIN32)
 #include <direct.h>
 #include <io.h>
@@ -205,49 +208,15 @@ Q9Host g_host = defaultHost();
 } // namespace
 
 Q9Host defaultHost() {
-    Q9Host h;
-    h.messageBox = defaultMessageBox;
-    h.exitProcess = defaultExit;
-    h.beep = defaultBeep;
-    h.programFolder = defaultProgramFolder;
-    h.currentFolder = defaultCurrentFolder;
-    h.setCurrentFolder = defaultSetCurrentFolder;
-    h.openFile = defaultOpenFile;
-    h.tickCount = defaultTickCount;
-    h.getEnvironment = defaultGetEnvironment;
-    h.renameFile = defaultRenameFile;
-    h.removeFile = defaultRemoveFile;
-    h.listFiles = defaultListFiles;
-    h.commandLine = defaultCommandLine;
-    h.localTime = defaultLocalTime;
-    h.startProgram = refuseStartProgram;
-    return h;
+    return Q9Host{defaultMessageBox, defaultExit, defaultBeep, defaultProgramFolder,
+                  defaultCurrentFolder, defaultSetCurrentFolder, defaultOpenFile, defaultTickCount,
+                  defaultGetEnvironment, defaultRenameFile, defaultRemoveFile, defaultListFiles,
+                  defaultCommandLine, defaultLocalTime, refuseStartProgram};
 }
 
 const Q9Host &host() { return g_host; }
 
-Q9Host setHost(const Q9Host &table) {
-    Q9Host previous = g_host;
-    Q9Host d = defaultHost();
-#define Q9_TAKE(field) g_host.field = table.field ? table.field : d.field
-    Q9_TAKE(messageBox);
-    Q9_TAKE(exitProcess);
-    Q9_TAKE(beep);
-    Q9_TAKE(programFolder);
-    Q9_TAKE(currentFolder);
-    Q9_TAKE(setCurrentFolder);
-    Q9_TAKE(openFile);
-    Q9_TAKE(tickCount);
-    Q9_TAKE(getEnvironment);
-    Q9_TAKE(renameFile);
-    Q9_TAKE(removeFile);
-    Q9_TAKE(listFiles);
-    Q9_TAKE(commandLine);
-    Q9_TAKE(localTime);
-    Q9_TAKE(startProgram);
-#undef Q9_TAKE
-    return previous;
-}
+Q9Host setHost(const Q9Host &table) { return takeHookEntries(g_host, table, defaultHost()); }
 
 void hostExit(int code) {
     host().exitProcess(code);

@@ -12,6 +12,7 @@
 #include "frame/childtable.h"
 #include "frame/diag.h"
 #include "frame/options.h"
+#include "fsm/layer_hooks.h"
 #include "host.h"
 #include "items/items.h"
 #include "list/alloc.h"
@@ -64,6 +65,7 @@ inline Q9Host inputHost(const char *name) {
 }
 inline void installHost(const char *name) {
     setHost(inputHost(name));
+    installCoreLayerHooks();
     gOptions.debug.current = 0;
 }
 

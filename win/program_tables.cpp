@@ -8,6 +8,7 @@
 #include "win/dialogs/dialogs_iface.h"
 #include "win/frame/drawboard.h"
 #include "frame/childtable.h"
+#include "fsm/layer_hooks.h"
 #include "win/frame/host_win.h"
 #include "win/items/itemhandlers_win.h"
 #include "win/analysis/joblist.h"
@@ -25,6 +26,7 @@ void titleModified(Q9Window window, int on) { setTitleModified((HWND)window, on)
 
 void installProgramTables() {
     installWin32Host();
+    installCoreLayerHooks();
     installCallingNames();
     installFrameHooks();
     installStatusBarWriter();

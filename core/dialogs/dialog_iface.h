@@ -1,21 +1,4 @@
-// dialog_iface.h: the object dialogs as the diagram model opens them. The Win32 front end fills
-// the table; until it does, an opening panics (an entry never installed) and opens nothing.
+// dialog_iface.h: the table of object-dialog services is declared where the model that opens
+// the dialogs is (model/dialog_iface.h); the dialogs' includers find it here.
 #pragma once
-#include "q9types.h"
-
-struct Q9Obj;
-
-struct Q9DialogServices {
-    void (*openTabbed)(Q9Obj *object, Q9Window owner, Q9Instance instance);
-    void (*openSimple)(Q9Obj *object, Q9Window owner, Q9Instance instance);
-    // Takes a closed dialog out of the table of open dialogs (by default the registry's own);
-    // the window, or NULL when unlisted.
-    Q9Window (*unregisterDialog)(Q9Window dialog);
-    // Edits the text note at that index of the diagram's object table.
-    void (*noteHandler)(Q9Instance instance, Q9Window window, int font, int index);
-};
-
-const Q9DialogServices &dialogServices();
-// NULL entries keep the entry in force. Returns the previous table.
-Q9DialogServices setDialogServices(const Q9DialogServices &table);
-Q9DialogServices defaultDialogServices();
+#include "model/dialog_iface.h"

@@ -246,6 +246,8 @@ Q9Window unregister_object_dialog(Q9Window dialog) {
     return nullptr;
 }
 
+Q9Window object_dialog_closed(Q9Window dialog) { return unregister_object_dialog(dialog); }
+
 Q9Window nextObjectDialog(Q9Window owner, int *index) {
     if (!index) return nullptr;
     for (int i = *index < 0 ? 0 : *index; i < g_dialogCount; ++i)

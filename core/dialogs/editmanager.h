@@ -72,6 +72,8 @@ int register_object_dialog(Q9Window owner, Q9Window dialog);
 // Takes the first entry of the dialog out (the last entry moves into its slot); the dialog, or
 // NULL when it was not listed.
 Q9Window unregister_object_dialog(Q9Window dialog);
+// unregister_object_dialog for a dialog that has closed.
+Q9Window object_dialog_closed(Q9Window dialog);
 // The dialog of the next entry at or after *index whose owner is the owner (NULL: any), *index
 // set just past it; NULL at the end.
 Q9Window nextObjectDialog(Q9Window owner, int *index);

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "model/picture_path.h"
+
 struct Q9Obj;
 
 // What the window's fields hold when "OK" or a close comes.
@@ -37,8 +39,3 @@ const char *simpleDialogPicture(const Q9Obj *object);
 uint32_t simpleDialogLayers(const Q9Obj *object);
 // The noun of "Visa ... i skikt" by kind ("flöde", "händelse" ...), "" for other kinds.
 const char *simpleDialogLayerLabel(int kind);
-
-// 1 when the path may be opened as a local picture file: not empty, no UNC or device
-// namespace ("\\server", "\\?\", "\\.\", either slash), no device name (CON, PRN, AUX, NUL,
-// COM1..9, LPT1..9, CONIN$, CONOUT$, with or without an extension) as any part of it.
-int isLocalPicturePath(const char *path);

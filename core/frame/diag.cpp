@@ -6,6 +6,7 @@
 
 #include "frame/options.h"
 #include "frame/utility.h"
+#include "hook_table.h"
 #include "host.h"
 #include "list/los.h"
 
@@ -70,29 +71,12 @@ void formatInto(char *text, std::size_t size, const char *format, va_list ap) {
 } // namespace
 
 FrameHooks defaultFrameHooks() {
-    FrameHooks h;
-    h.currentDiagram = noDiagram;
-    h.diagramLock = noLock;
-    h.fsmTraceOn = traceOff;
-    h.markStatusPart = noMark;
-    h.collectCallingNames = noNames;
-    return h;
+    return FrameHooks{noDiagram, noLock, traceOff, noMark, noNames};
 }
 
 const FrameHooks &frameHooks() { return g_hooks; }
 
-FrameHooks setFrameHooks(const FrameHooks &hooks) {
-    FrameHooks previous = g_hooks;
-#define Q9_TAKE(field) \
-    if (hooks.field) g_hooks.field = hooks.field
-    Q9_TAKE(currentDiagram);
-    Q9_TAKE(diagramLock);
-    Q9_TAKE(fsmTraceOn);
-    Q9_TAKE(markStatusPart);
-    Q9_TAKE(collectCallingNames);
-#undef Q9_TAKE
-    return previous;
-}
+FrameHooks setFrameHooks(const FrameHooks &hooks) { return takeHookEntries(g_hooks, hooks, g_hooks); }
 
 // ---- impossible states ----------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frame/calcdepth.h"
 #include "frame/defaulthandler.h"
 #include "frame/diag.h"
 #include "frame/terms.h"
@@ -15,7 +16,6 @@
 #include "host.h"
 #include "list/alloc.h"
 #include "list/los.h"
-#include "model/calcdepth.h"
 
 namespace {
 Options defaults() {

@@ -11,7 +11,6 @@
 #include "frame/terms.h"
 #include "frame/textline.h"
 #include "frame/utility.h"
-#include "fsm/fsm_iface.h"
 #include "host.h"
 #include "list/alloc.h"
 
@@ -273,7 +272,7 @@ int readSessionDiagramLine(const char *rest) {
     w.active = numberAt(args, n, 13, 0) != 0 ? 1 : 0;
     freeArguments(args, n);
     if (w.zoom < SESSION_ZOOM_MIN) {
-        if (fsmTraceSwitch()) messageBoxF(nullptr, 0, "Error", "Height = %d", (int)w.zoom);
+        if (frameHooks().fsmTraceOn()) messageBoxF(nullptr, 0, "Error", "Height = %d", (int)w.zoom);
         w.zoom = SESSION_ZOOM_MIN;
     } else if (w.zoom > SESSION_ZOOM_MAX) {
         w.zoom = SESSION_ZOOM_MAX;

@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dialogs/dialog_iface.h"
-#include "frame/diag.h"
 #include "frame/board.h"
+#include "frame/diag.h"
 #include "frame/options.h"
 #include "frame/sm_stack.h"
 #include "frame/statusline.h"
@@ -14,10 +13,11 @@
 #include "fsm/fsm.h"
 #include "fsm/fsm_window.h"
 #include "model/diagram.h"
+#include "model/dialog_iface.h"
 #include "model/env.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
-#include "window/window_iface.h"
+#include "model/window_iface.h"
 
 namespace {
 const char *const kFile = "fsm_actions";

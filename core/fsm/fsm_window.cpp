@@ -6,6 +6,7 @@
 #include "frame/statusline.h"
 #include "frame/utility.h"
 #include "frame/terms.h"
+#include "hook_table.h"
 #include "model/line.h"
 
 namespace {
@@ -58,54 +59,11 @@ Q9FsmWindow g_table = defaultFsmWindow();
 } // namespace
 
 Q9FsmWindow defaultFsmWindow() {
-    Q9FsmWindow t{};
-    t.objectAtPoint = noObject;
-    t.objectOfKindAtPoint = noObjectOfKind;
-    t.cursorOverWindow = notOver;
-    t.pointInRegion = notInRegion;
-    t.getCursorScreenPos = noCursor;
-    t.setCursorScreenPos = noMove;
-    t.sleepMs = noSleep;
-    t.setArrowCursor = noArrow;
-    t.setCrossCursor = noCross;
-    t.getArrowKeyState = noKeys;
-    t.sendLeftButtonUp = noButtonUp;
-    t.openHelpFile = noHelp;
-    t.diagramChecks = noChecks;
-    t.currentObjectCheck = noCurrentCheck;
-    t.hideLine = hide_line;
-    t.endLine = end_line;
-    t.registerObjectDialogClass = noRegister;
-    t.openSimpleObjectDialogWindow = noDialog;
-    t.playSound = noSound;
-    return t;
+    return Q9FsmWindow{noObject, noObjectOfKind, notOver, notInRegion, noCursor, noMove, noSleep,
+                       noArrow, noCross, noKeys, noButtonUp, noHelp, noChecks, noCurrentCheck,
+                       hide_line, end_line, noRegister, noDialog, noSound};
 }
 
 const Q9FsmWindow &fsmWindow() { return g_table; }
 
-Q9FsmWindow setFsmWindow(const Q9FsmWindow &table) {
-    Q9FsmWindow previous = g_table;
-#define Q9_TAKE(field) \
-    if (table.field) g_table.field = table.field
-    Q9_TAKE(objectAtPoint);
-    Q9_TAKE(objectOfKindAtPoint);
-    Q9_TAKE(cursorOverWindow);
-    Q9_TAKE(pointInRegion);
-    Q9_TAKE(getCursorScreenPos);
-    Q9_TAKE(setCursorScreenPos);
-    Q9_TAKE(sleepMs);
-    Q9_TAKE(setArrowCursor);
-    Q9_TAKE(setCrossCursor);
-    Q9_TAKE(getArrowKeyState);
-    Q9_TAKE(sendLeftButtonUp);
-    Q9_TAKE(openHelpFile);
-    Q9_TAKE(diagramChecks);
-    Q9_TAKE(currentObjectCheck);
-    Q9_TAKE(hideLine);
-    Q9_TAKE(endLine);
-    Q9_TAKE(registerObjectDialogClass);
-    Q9_TAKE(openSimpleObjectDialogWindow);
-    Q9_TAKE(playSound);
-#undef Q9_TAKE
-    return previous;
-}
+Q9FsmWindow setFsmWindow(const Q9FsmWindow &table) { return takeHookEntries(g_table, table, g_table); }

@@ -7,12 +7,12 @@
 #include "frame/childtable.h"
 #include "frame/sm_stack.h"
 #include "frame/statusline.h"
-#include "fsm/fsm_window.h"
 #include "model/connections.h"
 #include "model/diagram.h"
 #include "model/line.h"
 #include "model/model_common.h"
-#include "window/window_iface.h"
+#include "model/model_hooks.h"
+#include "model/window_iface.h"
 
 using namespace model_detail;
 
@@ -173,9 +173,9 @@ int dragEnd(Line *line, int connection) {
                     s0 ? object_kind_name(s0, 3) : "");
         return 0;
     }
-    Q9Obj *source = fsmWindow().objectOfKindAtPoint(s0->id, line->x1, line->y1, env);
+    Q9Obj *source = modelHooks().objectOfKindAtPoint(s0->id, line->x1, line->y1, env);
     if (!source) source = s0;
-    Q9Obj *target = fsmWindow().objectAtPoint(line->x2, line->y2, env);
+    Q9Obj *target = modelHooks().objectAtPoint(line->x2, line->y2, env);
     if (!target) return 0; // released over no object: nothing to say
     const int code = connectionPairCode(connection, source->id, target->id);
     if (code < 0) {
@@ -299,64 +299,101 @@ int processSignalEnd(Process *p, int area, Q9Point *end) {
     return kind;
 }
 
+namespace {
+// Where the signal ends at the target: a process's next slot of the area it was dropped on (the
+// area gives the kind), or the top middle of a terminal or reference. 0 (panic) for another
+// target.
+int signalEndAtTarget(Q9Obj *target, int *kind, Q9Point *end) {
+    if (target->id == PROCESS_Q9) {
+        Process *p = static_cast<Process *>(target);
+        *kind = processSignalEnd(p, p->connectionArea, end);
+        if (*kind == SIGNAL_NONE) {
+            panic(kFile, __LINE__);
+            return 0;
+        }
+        p->connectionArea = 0;
+        return 1;
+    }
+    if (target->id == TERMINAL_Q9 || target->id == REFERENCE_Q9) {
+        const Q9Rect &r = *modelRect(target);
+        end->x = midX(r);
+        end->y = r.top;
+        clearArea(target);
+        return 1;
+    }
+    panic(kFile, __LINE__);
+    return 0;
+}
+
+// Where the signal leaves the source: a process's right edge, one step lower for each signal
+// it sends already; another kind's bottom middle. 0 when the source has no rectangle.
+int signalStartAtSource(const Env *env, Q9Obj *source, Q9Point *start) {
+    if (source->id == PROCESS_Q9) {
+        const Process *p = static_cast<const Process *>(source);
+        const int64_t h = env->height > 0 ? env->height : 100;
+        start->x = p->mRect.right;
+        start->y = saturate32(p->mRect.top + ((int64_t)clampTo(p->outSignalCount, 0, ENV_TABLE_SIZE) + 1) * 5 * h / 100);
+        return 1;
+    }
+    if (const Q9Rect *r = modelRect(source)) {
+        start->x = midX(*r);
+        start->y = saturate32((int64_t)r->bottom - 1);
+        return 1;
+    }
+    return 0;
+}
+
+// 1 when the source already sends the target a signal of the kind.
+bool signalOfKindSent(Q9Obj *source, const Q9Obj *target, int kind) {
+    int n = 0;
+    Q9Obj **outs = object_signals(source, 1, &n);
+    bool found = false;
+    for (int i = 0; i < n && !found; ++i) {
+        const Signal *s = static_cast<const Signal *>(outs[i]);
+        found = s && s->target == target && s->signalKind == kind;
+    }
+    return found;
+}
+
+// Enters the new signal in the lists of both ends and the diagram: 0 after the box of an end
+// that has all the signals it may have, or when the diagram does not take it.
+bool connectSignalEnds(Env *env, Signal *s, Q9Obj *source, Q9Obj *target) {
+    const int outBefore = signalCount(source, 1);
+    if (addOutsignal(source, s) <= outBefore) {
+        limitBox(env, source, endLimit(source), "utsignal", "utsignaler");
+        return false;
+    }
+    const int inBefore = signalCount(target, 0);
+    if (addInsignal(target, s) <= inBefore) {
+        limitBox(env, target, endLimit(target), "insignal", "insignaler");
+        return false;
+    }
+    return insert(s, env) != 0;
+}
+} // namespace
+
 int create_signal(Env *env, Q9Obj *source, Q9Obj *target, int code) {
     if (!env || !source || !target) return 0;
     makeCurrentOfKind(env, target);
     int kind = SIGNAL_NONE;
-    int32_t x2 = 0, y2 = 0;
-    if (target->id == PROCESS_Q9) {
-        Process *p = static_cast<Process *>(target);
-        Q9Point end;
-        kind = processSignalEnd(p, p->connectionArea, &end);
-        if (kind == SIGNAL_NONE) {
-            panic(kFile, __LINE__);
-            return 0;
-        }
-        x2 = end.x;
-        y2 = end.y;
-        p->connectionArea = 0;
-    } else if (target->id == TERMINAL_Q9 || target->id == REFERENCE_Q9) {
-        const Q9Rect &r = *modelRect(target);
-        x2 = midX(r);
-        y2 = r.top;
-        clearArea(target);
-    } else {
-        panic(kFile, __LINE__);
-        return 0;
-    }
+    Q9Point end{0, 0};
+    if (!signalEndAtTarget(target, &kind, &end)) return 0;
     env->current_object = target;
 
-    int32_t x1, y1;
-    if (source->id == PROCESS_Q9) {
-        const Process *p = static_cast<const Process *>(source);
-        const int64_t h = env->height > 0 ? env->height : 100;
-        x1 = p->mRect.right;
-        y1 = saturate32(p->mRect.top + ((int64_t)clampTo(p->outSignalCount, 0, ENV_TABLE_SIZE) + 1) * 5 * h / 100);
-    } else if (const Q9Rect *r = modelRect(source)) {
-        x1 = midX(*r);
-        y1 = saturate32((int64_t)r->bottom - 1);
-    } else {
+    Q9Point start{0, 0};
+    if (!signalStartAtSource(env, source, &start)) {
         lowerSignalKindCount(target, kind);
         panic(kFile, __LINE__);
         return 0;
     }
     clearArea(source);
 
-    if (target->id == PROCESS_Q9) {
-        int n = 0;
-        Q9Obj **outs = object_signals(source, 1, &n);
-        bool found = false;
-        for (int i = 0; i < n && !found; ++i) {
-            const Signal *s = static_cast<const Signal *>(outs[i]);
-            found = s && s->target == target && s->signalKind == kind;
-        }
-        if (found) {
-            int refined = code;
-            if (source->id == PROCESS_Q9 || source->id == EVENT_Q9) refined = code * 1000 + (kind == SIGNAL_START ? 1 : kind == SIGNAL_GENERAL ? 2 : 3);
-            lowerSignalKindCount(target, kind);
-            checkDuplicateConnection(env, 1, refined);
-            return 0;
-        }
+    if (target->id == PROCESS_Q9 && signalOfKindSent(source, target, kind)) {
+        int refined = code;
+        if (source->id == PROCESS_Q9 || source->id == EVENT_Q9) refined = code * 1000 + (kind == SIGNAL_START ? 1 : kind == SIGNAL_GENERAL ? 2 : 3);
+        lowerSignalKindCount(target, kind);
+        checkDuplicateConnection(env, 1, refined);
+        return 0;
     }
     if (env->nextSignal >= ENV_TABLE_SIZE) {
         lowerSignalKindCount(target, kind);
@@ -369,28 +406,13 @@ int create_signal(Env *env, Q9Obj *source, Q9Obj *target, int code) {
         lowerSignalKindCount(target, kind);
         return 0;
     }
-    Signal *s = newSignal(env->hwnd, env, name, source, target, x1, y1, x2, y2, kind);
+    Signal *s = newSignal(env->hwnd, env, name, source, target, start.x, start.y, end.x, end.y, kind);
     if (!s) {
         lowerSignalKindCount(target, kind);
         return 0;
     }
     insertKindTable(env, s);
-    bool ok = false, shown = false;
-    const int outBefore = signalCount(source, 1);
-    if (addOutsignal(source, s) <= outBefore) {
-        limitBox(env, source, endLimit(source), "utsignal", "utsignaler");
-        shown = true;
-    } else {
-        const int inBefore = signalCount(target, 0);
-        if (addInsignal(target, s) <= inBefore) {
-            limitBox(env, target, endLimit(target), "insignal", "insignaler");
-            shown = true;
-        } else {
-            ok = insert(s, env) != 0;
-        }
-    }
-    (void)shown;
-    if (ok) {
+    if (connectSignalEnds(env, s, source, target)) {
         drawSignal(s, env, env->pens[PEN_BLACK], env->windowDC, env->bufferDC);
         setChildModified(env, 1);
         return 1;

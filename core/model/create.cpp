@@ -8,7 +8,7 @@
 #include "frame/strlist.h"
 #include "model/diagram.h"
 #include "model/model_common.h"
-#include "window/window_iface.h"
+#include "model/window_iface.h"
 
 using namespace model_detail;
 

@@ -12,8 +12,8 @@
 #include "frame/options.h"
 #include "host.h"
 #include "model/model_common.h"
-#include "window/selfcheck.h"
-#include "window/window_iface.h"
+#include "model/model_hooks.h"
+#include "model/window_iface.h"
 
 using namespace model_detail;
 
@@ -289,7 +289,7 @@ int drawDiagram(Env *env, Q9Gdi pen, Q9Dc w, Q9Dc b) {
             // drawer just used ends the debug run at the object that caused it.
             if (debug) {
                 char message[256];
-                diagramCheck(message, sizeof message, env);
+                modelHooks().diagramCheck(message, sizeof message, env);
             }
         };
         clearOutsideBorder(env, w, b);

@@ -5,6 +5,7 @@
 
 #include "frame/diag.h"
 #include "frame/utility.h"
+#include "hook_table.h"
 #include "list/alloc.h"
 
 namespace {
@@ -62,65 +63,17 @@ int notMinimised(Q9Window) {
 }
 
 Q9ModelDraw g_draw = defaultModelDraw();
-
-template <class F> void keep(F &slot, F given) {
-    if (given) slot = given;
-}
 } // namespace
 
 Q9ModelDraw defaultModelDraw() {
-    Q9ModelDraw t{};
-    t.drawPipe = noPipe;
-    t.drawSignal = noSignal;
-    t.drawLink = noLink;
-    t.drawAreaObject = noArea;
-    t.drawBorder = noBorder;
-    t.drawMargin = noMargin;
-    t.drawTextNote = noNote;
-    t.drawLine = noLine;
-    t.drawRect = noRect;
-    t.selectObject = noSelect;
-    t.getDcState = noState;
-    t.setDcState = noSetState;
-    t.createEllipticRegion = placeEllipse;
-    t.createPolygonRegion = placePolygon;
-    t.deleteRegion = noDeleteRegion;
-    t.pointInRegion = notInRegion;
-    t.freeScreenArea = noFreeArea;
-    t.cloneScreenArea = noCloneArea;
-    t.restoreHoverAreas = noRestore;
-    t.windowRect = originRect;
-    t.isMinimised = notMinimised;
-    return t;
+    return Q9ModelDraw{noPipe, noSignal, noLink, noArea, noBorder, noMargin, noNote, noLine, noRect,
+                       noSelect, noState, noSetState, placeEllipse, placePolygon, noDeleteRegion,
+                       notInRegion, noFreeArea, noCloneArea, noRestore, originRect, notMinimised};
 }
 
 const Q9ModelDraw &modelDraw() { return g_draw; }
 
-Q9ModelDraw setModelDraw(const Q9ModelDraw &t) {
-    Q9ModelDraw previous = g_draw;
-    keep(g_draw.drawPipe, t.drawPipe);
-    keep(g_draw.drawSignal, t.drawSignal);
-    keep(g_draw.drawLink, t.drawLink);
-    keep(g_draw.drawAreaObject, t.drawAreaObject);
-    keep(g_draw.drawBorder, t.drawBorder);
-    keep(g_draw.drawMargin, t.drawMargin);
-    keep(g_draw.drawTextNote, t.drawTextNote);
-    keep(g_draw.drawLine, t.drawLine);
-    keep(g_draw.drawRect, t.drawRect);
-    keep(g_draw.selectObject, t.selectObject);
-    keep(g_draw.getDcState, t.getDcState);
-    keep(g_draw.setDcState, t.setDcState);
-    keep(g_draw.createEllipticRegion, t.createEllipticRegion);
-    keep(g_draw.createPolygonRegion, t.createPolygonRegion);
-    keep(g_draw.deleteRegion, t.deleteRegion);
-    keep(g_draw.pointInRegion, t.pointInRegion);
-    keep(g_draw.freeScreenArea, t.freeScreenArea);
-    keep(g_draw.cloneScreenArea, t.cloneScreenArea);
-    keep(g_draw.restoreHoverAreas, t.restoreHoverAreas);
-    keep(g_draw.windowRect, t.windowRect);
-    keep(g_draw.isMinimised, t.isMinimised);
-    return previous;
-}
+Q9ModelDraw setModelDraw(const Q9ModelDraw &t) { return takeHookEntries(g_draw, t, g_draw); }
 
 void freeSavedAreas(Q9List *areas) {
     if (!areas) return;

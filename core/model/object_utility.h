@@ -1,12 +1,14 @@
 // object_utility.h: the kind-independent face of the object records: kind nouns, labels,
-// windows and rectangles, unique names, marking and the current object, flags, layers and
-// colours, pens and brushes by state, the value box lines, dialogs, back-reference tests, the
-// connection lists for reading and the shortfall of connection segments.
+// windows and rectangles, unique names, marking and the current object, the family dispatched
+// and dialogs; with how an object shows (object_look.h) and its connections as the checks and
+// readers see them (connection_lists.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 #include "list/list.h"
+#include "model/connection_lists.h"
+#include "model/object_look.h"
 #include "model/q9obj.h"
 #include "q9types.h"
 
@@ -84,6 +86,7 @@ Q9Obj *find_named_object(int kind, const char *name, const Env *env);
 
 // ---- marking and the current object ---------------------------------------------------------
 int get_marked_object(const Q9Obj *object);
+int get_object_environment(const Q9Obj *object); // the environment-object flag, 0 for others
 int set_marked_object(Q9Obj *object, int value);
 void mark_object(Q9Obj *object, Env *env);
 int set_cursor_inside(Q9Obj *object, int value);
@@ -100,57 +103,7 @@ Q9Obj *clone_object(const Q9Obj *object);
 void assign_object(Q9Obj *destination, const Q9Obj *source);
 void free_object(Q9Obj *object);
 
-// ---- flags, layers, colours -----------------------------------------------------------------
-int getTextTemplate(const Q9Obj *object);
-void setTextTemplate(Q9Obj *object, int value);
-int isRuntimeUpdated(const Q9Obj *object);
-void setRuntimeUpdated(Q9Obj *object, int value);
-uint32_t get_object_layers(const Q9Obj *object);
-uint32_t get_object_layer_bits(const Q9Obj *object);
-uint32_t set_object_layer_bits(Q9Obj *object, uint32_t mask);
-void show_object_layers_status(Env *env, const Q9Obj *object);
-Q9Color get_object_bgcolor(const Q9Obj *object);
-int get_show_always(const Q9Obj *object);
-Q9List *get_object_saved_areas(const Q9Obj *object);
-int get_object_environment(const Q9Obj *object); // the environment-object flag, 0 for others
-int is_process_running(const Q9Obj *object);
-int is_process_done(const Q9Obj *object);
-int is_process_critical(const Q9Obj *object);
-int is_process_nonfunctional(const Q9Obj *object);
-Q9Gdi process_state_brush(const Env *env, const Q9Obj *process);
-// The same choice as a brush slot, -1 when no state flag is set.
-int process_state_slot(const Q9Obj *object);
-
-// ---- pens and brushes by state --------------------------------------------------------------
-void select_pen_and_pen_thread(Q9Gdi *pen, Q9Gdi *thread, const Q9Obj *connection, const Env *env, Q9Gdi given);
-void select_pen_and_bgbrush(Q9Gdi *pen, Q9Gdi *brush, const Q9Obj *object, const Env *env, Q9Gdi given);
-
-// ---- the value box --------------------------------------------------------------------------
-enum { VALUE_BOX_LINES = 4, VALUE_LINE_SIZE = 256 };
-// The lines of the value box ("column: value" for the first four names of "VISA_ATTRIBUT" that
-// the object has), appended as copies to the string list. Returns how many.
-int object_value_lines(const Q9Obj *object, const Env *env, Q9List *lines);
-// The anchor of the value box (window coordinates); 0 for kinds without one (panic).
-int object_value_anchor(const Q9Obj *object, Q9Point *anchor);
-
 // ---- dialogs --------------------------------------------------------------------------------
 void open_object_dialog(Q9Obj *object, Q9Window owner, Q9Instance instance);
 void open_current_object_dialog(Env *env);
-Q9Window object_dialog_closed(Q9Window dialog);
 void l_deliverNoteObject(Q9Obj *note, Q9Window window, Q9Instance instance);
-
-// ---- back-reference tests and connection lists for reading ----------------------------------
-// 1 when some connection of the object does not name it at the right end, else 0.
-int objectBackReferenceFails(const Q9Obj *object);
-// A pointer to the list and its count; count 0 when the kind has no such list.
-Q9Obj **object_signals(Q9Obj *object, int selector, int *count);
-Q9Obj **object_flows(Q9Obj *object, int selector, int *count);
-Q9Obj **object_links(Q9Obj *object, int selector, int *count);
-
-// ---- shortfall of connection segments -------------------------------------------------------
-struct SegmentDeficits {
-    int32_t left, up, right, down;
-};
-SegmentDeficits segment_deficits(const Q9Obj *object, int mode);
-// Stores the deficits in the arrow-key record when not all 0. Returns them.
-SegmentDeficits store_segment_deficits(const Q9Obj *object, Env *env, int mode);

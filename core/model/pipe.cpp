@@ -1,8 +1,8 @@
 // pipe.cpp: flows: the route of three axis-parallel segments, its arithmetic and hit test, the
 // geometry and consistency checks, and the family of the kind.
-#include "items/product_iface.h"
 #include "model/connections.h"
 #include "model/model_common.h"
+#include "model/model_hooks.h"
 
 using namespace model_detail;
 
@@ -107,7 +107,7 @@ Pipe *clonePipe(const Pipe *flow) {
     copy_properties_lists(&c->props, &flow->props);
     c->attributes = cloneAttributeList(flow->attributes);
     c->savedAreas = cloneSavedAreas(flow->savedAreas);
-    retainProduct(c->articles);
+    if (c->articles) modelHooks().retainProduct(c->articles);
     return c;
 }
 
@@ -122,7 +122,7 @@ void assignPipe(Pipe *d, const Pipe *s) {
     d->attributes = cloneAttributeList(s->attributes);
     d->savedAreas = cloneSavedAreas(s->savedAreas);
     // The destination takes over the reference the clone held; its own old one goes.
-    releaseProduct(old);
+    if (old) modelHooks().releaseProduct(old);
 }
 
 void freePipe(Pipe *flow) {
@@ -135,7 +135,7 @@ void freePipe(Pipe *flow) {
 
 void destroyPipe(Pipe *flow) {
     if (!flow) return;
-    releaseProduct(flow->articles);
+    if (flow->articles) modelHooks().releaseProduct(flow->articles);
     freePipe(flow);
 }
 

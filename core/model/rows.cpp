@@ -17,8 +17,8 @@
 #include "model/formula.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
+#include "model/picture_path.h"
 #include "model/properties.h"
-#include "dialogs/simple_dialog.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "frame/diag.h"
 #include "frame/options.h"
 #include "frame/terms.h"
-#include "fsm/fsm_iface.h"
+#include "hook_table.h"
 #include "model/draw_iface.h"
 #include "model/env.h"
 #include "model/object_utility.h"
@@ -18,6 +18,12 @@
 
 namespace {
 const char *const kFile = "selfcheck";
+
+int noState(const Env *) {
+    panic(kFile, __LINE__);
+    return -1;
+}
+DiagramCheckHooks g_checkHooks{noState};
 
 // Appends to a bounded, always terminated text.
 struct Text {
@@ -126,7 +132,7 @@ int oneMoving(Text &t, Env *env) {
 }
 
 int stateAgainstDrag(Text &t, Env *env) {
-    const int state = fsm_get_state(env);
+    const int state = g_checkHooks.fsmState(env);
     if (state == -1) return 0;
     const bool dragging = isDragState(state);
     if (env->moveObject == -1) {
@@ -355,3 +361,10 @@ void runChildDiagramChecks(Q9Window window, Env *env) {
 
 int diagramChecksEnabled() { return g_checkEnabled; }
 void setDiagramChecksEnabled(int enabled) { g_checkEnabled = enabled ? 1 : 0; }
+
+DiagramCheckHooks defaultDiagramCheckHooks() { return DiagramCheckHooks{noState}; }
+const DiagramCheckHooks &diagramCheckHooks() { return g_checkHooks; }
+
+DiagramCheckHooks setDiagramCheckHooks(const DiagramCheckHooks &table) {
+    return takeHookEntries(g_checkHooks, table, g_checkHooks);
+}

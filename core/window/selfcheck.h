@@ -10,6 +10,17 @@
 
 struct Env;
 
+// What the checks ask of the state machine above them: the state of the running call for the
+// Env, -1 when none runs (fsm_get_state). installCoreLayerHooks (fsm/layer_hooks.h) fills it;
+// the default panics (an entry never installed) and answers "none runs".
+struct DiagramCheckHooks {
+    int (*fsmState)(const Env *env);
+};
+const DiagramCheckHooks &diagramCheckHooks();
+// NULL entries keep the entry in force. Returns the previous table.
+DiagramCheckHooks setDiagramCheckHooks(const DiagramCheckHooks &table);
+DiagramCheckHooks defaultDiagramCheckHooks();
+
 // The check table of every diagram window (process-wide: "stop testing" holds everywhere).
 void runDiagramChecks(Q9Window window, Env *env);
 // runDiagramChecks when the window is one of the diagram windows.

@@ -5,22 +5,23 @@
 
 #include "analysis/calculi.h"
 #include "analysis/textsearch.h"
-#include "dialogs/dialog_iface.h"
 #include "dialogs/editmanager.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
 #include "frame/session.h"
 #include "frame/statusline.h"
+#include "fsm/fsm_iface.h"
 #include "fsm/fsm_window.h"
+#include "fsm/layer_hooks.h"
 #include "items/handlers.h"
+#include "model/dialog_iface.h"
 #include "model/draw_iface.h"
 #include "model/line.h"
-#include "window/window_iface.h"
+#include "model/window_iface.h"
 
 namespace {
 // ---- the frame ----
 void noTitle(Q9Window, int) {}
-int traceOff() { return 0; }
 void noMark(int, int) {}
 void noText(int, const char *) {}
 void noQuit() {}
@@ -102,9 +103,10 @@ void noUnload(void *) {}
 } // namespace
 
 void installHeadlessTables() {
+    installCoreLayerHooks();
     setChildTableHooks(ChildTableHooks{noTitle});
     FrameHooks f = defaultFrameHooks();
-    f.fsmTraceOn = traceOff;
+    f.fsmTraceOn = fsmTraceSwitch;
     f.markStatusPart = noMark;
     setFrameHooks(f);
     setStatusLineHooks(StatusLineHooks{noText, noQuit, noYield});

@@ -4,7 +4,6 @@
 
 #include <functional>
 
-#include "dialogs/dialog_iface.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
 #include "frame/options.h"
@@ -15,10 +14,13 @@
 #include "items/handlers.h"
 #include "items/items.h"
 #include "list/list.h"
+#include "model/dialog_iface.h"
 #include "model/draw_iface.h"
+#include "model/model_hooks.h"
+#include "model/window_iface.h"
 #include "output/copydata.h"
 #include "output/postproc.h"
-#include "window/window_iface.h"
+#include "window/selfcheck.h"
 
 TEST(DefaultTables, EveryEntryNeverInstalledPanics) {
     gOptions.debug.current = 0;
@@ -56,6 +58,17 @@ TEST(DefaultTables, EveryEntryNeverInstalledPanics) {
         {"dialogs: tabbed", [] { defaultDialogServices().openTabbed(nullptr, nullptr, nullptr); }},
         {"dialogs: note", [] { defaultDialogServices().noteHandler(nullptr, nullptr, 0, 0); }},
         {"dialogs: simple", [] { defaultDialogServices().openSimple(nullptr, nullptr, nullptr); }},
+        {"dialogs: closed dialog", [] { defaultDialogServices().unregisterDialog(nullptr); }},
+        {"model: hit test", [] { defaultModelHooks().objectAtPoint(0, 0, nullptr); }},
+        {"model: hit test of a kind", [] { defaultModelHooks().objectOfKindAtPoint(0, 0, 0, nullptr); }},
+        {"model: diagram check",
+         [] {
+             char text[8];
+             defaultModelHooks().diagramCheck(text, sizeof text, nullptr);
+         }},
+        {"model: article tree reference", [] { defaultModelHooks().retainProduct(nullptr); }},
+        {"model: article tree release", [] { defaultModelHooks().releaseProduct(nullptr); }},
+        {"diagram checks: machine state", [] { defaultDiagramCheckHooks().fsmState(nullptr); }},
         {"state machine: direct event dialog", [] { defaultFsmWindow().openSimpleObjectDialogWindow(nullptr, 0); }},
         {"text commands: open", [] { defaultCommandServices().openDiagram(nullptr, "x.q9"); }},
         {"postprocessors: start", [] { defaultPostprocServices().startProgram("x.exe", "x.exe", 0); }},

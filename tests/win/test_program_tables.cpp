@@ -15,7 +15,6 @@
 #include "analysis/reports.h"
 #include "analysis/searchgui.h"
 #include "analysis/textsearch.h"
-#include "dialogs/dialog_iface.h"
 #include "frame/childtable.h"
 #include "frame/diag.h"
 #include "frame/session.h"
@@ -24,7 +23,10 @@
 #include "host.h"
 #include "items/handlers.h"
 #include "items/items.h"
+#include "model/dialog_iface.h"
 #include "model/draw_iface.h"
+#include "model/model_hooks.h"
+#include "model/window_iface.h"
 #include "output/copydata.h"
 #include "frame/progstart.h"
 #include "output/postproc.h"
@@ -32,7 +34,7 @@
 #include "win/frame/frame_hooks.h"
 #include "win/program_tables.h"
 #include "win/window/window_hooks.h"
-#include "window/window_iface.h"
+#include "window/selfcheck.h"
 
 namespace {
 
@@ -69,6 +71,8 @@ void resetTables() {
     setChildTableHooks(defaultChildTableHooks());
     setWindowServices(defaultWindowServices());
     setModelDraw(defaultModelDraw());
+    setModelHooks(defaultModelHooks());
+    setDiagramCheckHooks(defaultDiagramCheckHooks());
     setItemLibraryOps(defaultItemLibraryOps());
     setFsmWindow(defaultFsmWindow());
     setDialogServices(defaultDialogServices());
@@ -104,6 +108,8 @@ TEST(ProgramTables, EveryEntryIsTheProgramsOwn) {
     expectInstalled("window table", childTableHooks(), defaultChildTableHooks());
     expectInstalled("window services", windowServices(), defaultWindowServices());
     expectInstalled("model drawing", modelDraw(), defaultModelDraw());
+    expectInstalled("model's higher layers", modelHooks(), defaultModelHooks());
+    expectInstalled("diagram checks", diagramCheckHooks(), defaultDiagramCheckHooks());
     expectInstalled("item libraries", itemLibraryOps(), defaultItemLibraryOps());
     // The connection line's entries are the model's own by default and stay so.
     expectInstalled("state machine window", fsmWindow(), defaultFsmWindow(),

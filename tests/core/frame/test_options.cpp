@@ -9,7 +9,7 @@
 #include "frame/diag.h"
 #include "frame/options.h"
 #include "list/alloc.h"
-#include "model/calcdepth.h"
+#include "frame/calcdepth.h"
 #include "test_host.h"
 
 namespace {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dialog_iface.h"
 #include "frame/options.h"
 #include "frame/sm_stack.h"
 #include "frame/statusline.h"
 #include "frame/terms.h"
 #include "fsm/fsm.h"
 #include "fsm/fsm_window.h"
+#include "model/dialog_iface.h"
 #include "test_model_fixture.h"
 #include "window/window_iface.h"
 

@@ -15,7 +15,7 @@
 #include "frame/utility.h"
 #include "list/los.h"
 #include "model/attribute.h"
-#include "model/calcdepth.h"
+#include "frame/calcdepth.h"
 #include "model/formula.h"
 #include "model/rows.h"
 #include "model/object_utility.h"

@@ -1,5 +1,5 @@
 // calcdepth.cpp: the calculation depth, one process-wide number.
-#include "model/calcdepth.h"
+#include "frame/calcdepth.h"
 
 #include "frame/diag.h"
 #include "frame/utility.h"

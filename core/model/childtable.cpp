@@ -1,4 +1,5 @@
-// childtable.cpp: the table of open diagram windows.
+// childtable.cpp: the table of open diagram windows. It keeps and reads the model's records
+// (model/env.h), so it is the model's; frame/childtable.h declares it for its many callers.
 #include "frame/childtable.h"
 
 #include <cstdarg>
@@ -12,7 +13,7 @@
 #include "model/diagram.h"
 #include "model/env.h"
 #include "model/line.h"
-#include "window/window_iface.h"
+#include "model/window_iface.h"
 
 // 13,300 bytes is the record with 32-bit pointers; with 64-bit ones it is larger.
 static const std::size_t kEnvBytes = sizeof(Env) > (std::size_t)ENV_RECORD_SIZE ? sizeof(Env) : (std::size_t)ENV_RECORD_SIZE;
