@@ -12,7 +12,7 @@
 #include "analysis/calculi.h"
 #include "analysis/reports.h"
 #include "bench_diagram.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "headless_tables.h"
 #include "list/alloc.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bench_timing.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/strlist.h"
 #include "model/diagram.h"
 #include "model/env.h"

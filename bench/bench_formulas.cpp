@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench_diagram.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "list/alloc.h"
 #include "list/los.h"
 #include "model/attribute.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bench_diagram.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "list/alloc.h"
 #include "model/attribute.h"
 #include "output/printorder.h"

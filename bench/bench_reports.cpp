@@ -11,7 +11,7 @@
 #include "analysis/reports.h"
 #include "bench_diagram.h"
 #include "bench_timing.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/strlist.h"
 #include "host.h"
 #include "list/alloc.h"

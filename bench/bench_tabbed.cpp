@@ -11,7 +11,7 @@
 #include "dialogs/tab_content.h"
 #include "dialogs/tab_pages.h"
 #include "dialogs/tabbed_dialog.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "items/items.h"
 #include "list/alloc.h"
 #include "list/los.h"

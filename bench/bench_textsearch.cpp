@@ -13,7 +13,7 @@
 #include "bench_diagram.h"
 #include "bench_file.h"
 #include "bench_timing.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/strlist.h"
 #include "headless_tables.h"
 #include "host.h"

@@ -10,7 +10,7 @@
 
 #include "bench_diagram.h"
 #include "headless_tables.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "host.h"
 #include "list/alloc.h"

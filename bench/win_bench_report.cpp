@@ -18,7 +18,7 @@
 #include "win/window/child.h"
 #include "diagram_window.h"
 #include "win/window/drawQ9Object.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/session.h"
 #include "host.h"
 #include "win/output/list_utility.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "host.h"
 #include "list/alloc.h"

@@ -12,7 +12,7 @@
 #include "frame/utility.h"
 #include "host.h"
 #include "list/alloc.h"
-#include "model/calcdepth.h"
+#include "frame/calcdepth.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "analysis/macro.h"
 #include "analysis/searchgui.h"
 #include "analysis/searchgui_commands.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "host.h"
 #include "list/alloc.h"
 #include "list/los.h"

@@ -16,7 +16,7 @@
 #include "win/window/diagram_iface.h"
 #include "win/frame/drawboard.h"
 #include "frame/board.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/options.h"
 #include "frame/sm_stack.h"

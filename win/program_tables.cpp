@@ -7,7 +7,7 @@
 #include "win/window/child_services.h"
 #include "win/dialogs/dialogs_iface.h"
 #include "win/frame/drawboard.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "fsm/layer_hooks.h"
 #include "win/frame/host_win.h"
 #include "win/items/itemhandlers_win.h"

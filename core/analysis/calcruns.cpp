@@ -8,7 +8,7 @@
 #include "analysis/analysis_iface.h"
 #include "analysis/calculi.h"
 #include "items/article_tree.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/options.h"
 #include "frame/strlist.h"

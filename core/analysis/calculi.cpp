@@ -12,7 +12,7 @@
 #include "analysis/analysis_iface.h"
 #include "analysis/reports.h"
 #include "analysis/ancestors.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/options.h"
 #include "frame/strlist.h"

@@ -9,7 +9,7 @@
 
 #include "analysis/analysis_iface.h"
 #include "analysis/ancestors.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/strlist.h"
 #include "frame/terms.h"

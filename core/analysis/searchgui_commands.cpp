@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "analysis/search.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/options.h"
 #include "frame/strlist.h"

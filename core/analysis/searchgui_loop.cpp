@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "analysis/searchgui_commands.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/strlist.h"
 #include "frame/terms.h"

@@ -8,7 +8,7 @@
 #include "analysis/analysis_iface.h"
 #include "analysis/reports.h"
 #include "analysis/searchgui.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/strlist.h"
 #include "frame/terms.h"

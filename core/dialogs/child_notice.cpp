@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "dialogs/editmanager.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/utility.h"
 #include "model/env.h"
 #include "model/object_utility.h"

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/options.h"
 #include "frame/sm_stack.h"
@@ -22,7 +22,7 @@
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "frame/board.h"
-#include "window/window_iface.h"
+#include "model/window_iface.h"
 
 namespace fsm_edit {
 int32_t *moveIndexOfKind(Env *env, int kind) {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/sm_stack.h"
 #include "frame/statusline.h"
@@ -20,7 +20,7 @@
 #include "model/env.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
-#include "window/window_iface.h"
+#include "model/window_iface.h"
 
 using namespace fsm_edit;
 

@@ -18,7 +18,7 @@
 #include "model/line.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
-#include "window/window_iface.h"
+#include "model/window_iface.h"
 
 using namespace fsm_edit;
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "items/walk.h"
 #include "list/alloc.h"
 #include "list/los.h"

@@ -1,6 +1,5 @@
-// childtable.cpp: the table of open diagram windows. It keeps and reads the model's records
-// (model/env.h), so it is the model's; frame/childtable.h declares it for its many callers.
-#include "frame/childtable.h"
+// childtable.cpp: the table of open diagram windows, each with its record (model/env.h).
+#include "model/childtable.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/sm_stack.h"
 #include "frame/statusline.h"
 #include "model/connections.h"

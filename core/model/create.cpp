@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/geometry.h"
 #include "frame/strlist.h"
 #include "model/diagram.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/strlist.h"
 #include "model/connections.h"
 #include "model/create.h"

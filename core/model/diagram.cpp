@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/options.h"
 #include "host.h"
 #include "model/model_common.h"

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "model/attribute.h"
-#include "model/calcdepth.h"
+#include "frame/calcdepth.h"
 #include "model/q9obj.h"
 
 struct Env;

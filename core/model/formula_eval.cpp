@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/terms.h"
 #include "frame/utility.h"

@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/terms.h"
 #include "model/formula_numbers.h"

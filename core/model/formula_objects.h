@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "model/env.h"
 #include "model/formula.h"
 #include "model/object_utility.h"

@@ -1,7 +1,7 @@
 // formula_run.h: the state of a run the stages share: whether it is being abandoned, the
 // evaluators entered from outside the engine, and the diagram window whose objects it reads.
 #pragma once
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "model/formula.h"
 
 namespace formula_detail {

@@ -1,7 +1,7 @@
 // line.cpp: the connection line.
 #include "model/line.h"
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/terms.h"
 #include "list/alloc.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/sm_stack.h"
 #include "model/diagram.h"
 #include "model/dialog_iface.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/strlist.h"
 #include "frame/terms.h"

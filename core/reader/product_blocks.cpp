@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/utility.h"
 #include "items/article_tree.h"
 #include "items/items.h"

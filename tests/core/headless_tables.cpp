@@ -6,7 +6,7 @@
 #include "analysis/calculi.h"
 #include "analysis/textsearch.h"
 #include "dialogs/editmanager.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/session.h"
 #include "frame/statusline.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/options.h"
 #include "frame/progstart.h"

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/sm_stack.h"
 #include "frame/statusline.h"
 #include "fsm/fsm.h"
 #include "fsm/fsm_window.h"
 #include "model/env.h"
 #include "test_model_fixture.h"
-#include "window/window_iface.h"
+#include "model/window_iface.h"
 
 struct EditFake {
     std::vector<std::pair<int, std::string>> status; // childMsgToStatusBar: beeps, text

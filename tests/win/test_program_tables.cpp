@@ -15,7 +15,7 @@
 #include "analysis/reports.h"
 #include "analysis/searchgui.h"
 #include "analysis/textsearch.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/session.h"
 #include "frame/statusline.h"

@@ -12,7 +12,7 @@
 #include "analysis/analysis_iface.h"
 #include "analysis/calculi.h"
 #include "win/frame/context_help.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/terms.h"
 #include "frame/utility.h"

@@ -17,7 +17,7 @@
 #include "analysis/searchgui.h"
 #include "win/frame/app_messages.h"
 #include "win/window/child_window.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/filesearch.h"
 #include "frame/terms.h"

@@ -36,7 +36,7 @@
 #include "win/analysis/search_tabjump.h"
 #include "win/frame/tabjump.h"
 #include "win/frame/win_utility.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "win/wtext.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "analysis/searchgui.h"
 #include "analysis/textsearch.h"
 #include "win/frame/context_help.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/terms.h"
 #include "frame/utility.h"

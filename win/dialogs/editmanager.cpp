@@ -3,9 +3,9 @@
 // close, hide and show what a window (or the program) has open.
 #include "win/dialogs/dialogs_iface.h"
 
-#include "dialogs/dialog_iface.h"
+#include "model/dialog_iface.h"
 #include "dialogs/dialog_text.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/terms.h"
 #include "frame/utility.h"

@@ -10,7 +10,7 @@
 #include "win/frame/context_help.h"
 #include "dialogs/dialog_text.h"
 #include "dialogs/note_dialog.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/strlist.h"
 #include "frame/terms.h"

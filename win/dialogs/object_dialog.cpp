@@ -20,7 +20,7 @@
 #include "dialogs/tab_content.h"
 #include "dialogs/tabbed_dialog.h"
 #include "win/dialogs/dialogs_iface.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/strlist.h"
 #include "frame/terms.h"

@@ -9,7 +9,7 @@
 #include "win/frame/app_messages.h"
 #include "win/frame/context_help.h"
 #include "dialogs/simple_dialog.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/filesearch.h"
 #include "frame/terms.h"

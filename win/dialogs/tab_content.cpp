@@ -15,7 +15,7 @@
 
 #include "dialogs/tab_content.h"
 #include "dialogs/tabbed_dialog.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/options.h"
 #include "frame/terms.h"

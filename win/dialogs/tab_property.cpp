@@ -16,7 +16,7 @@
 #include "dialogs/tab_pages.h"
 #include "dialogs/tabbed_dialog.h"
 #include "win/dialogs/dialogs_iface.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/strlist.h"
 #include "frame/terms.h"

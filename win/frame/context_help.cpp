@@ -11,7 +11,7 @@
 #include "win/frame/frame_hooks.h"
 #include "win/frame/drawboard.h"
 #include "frame/board.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/options.h"
 #include "frame/statusline.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "win/frame/bitmap_picture.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/terms.h"
 #include "frame/utility.h"

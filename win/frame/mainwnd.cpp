@@ -13,7 +13,7 @@
 #include "win/frame/drawboard.h"
 #include "win/frame/frame_hooks.h"
 #include "frame/board.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/menustatus.h"
 #include "frame/options.h"
@@ -49,7 +49,7 @@
 #include "win/frame/toolbar.h"
 #include "win/frame/win_utility.h"
 #include "win/frame/host_win.h"
-#include "window/window_iface.h"
+#include "model/window_iface.h"
 #include "win/frame/wm_command.h"
 #include "win/wtext.h"
 

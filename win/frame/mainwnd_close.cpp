@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/session.h"
 #include "frame/sm_stack.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/groups.h"
 #include "frame/menustatus.h"

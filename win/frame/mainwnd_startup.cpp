@@ -7,7 +7,7 @@
 #include <string>
 
 #include "frame/board.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/groups.h"
 #include "frame/menustatus.h"

@@ -6,7 +6,7 @@
 #include <ctime>
 
 #include "analysis/analysis_iface.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/sm_stack.h"
 #include "frame/statusline.h"
 #include "frame/terms.h"

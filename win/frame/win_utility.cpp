@@ -10,7 +10,7 @@
 #include "win/frame/app_messages.h"
 #include "dialogs/dialog_text.h"
 #include "dialogs/tabbed_dialog.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/strlist.h"
 #include "frame/terms.h"
 #include "frame/utility.h"

@@ -11,7 +11,7 @@
 #include "analysis/analysis_iface.h"
 #include "win/frame/filenamedialog.h"
 #include "win/frame/frame_hooks.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "win/frame/app_messages.h"
 #include "frame/menustatus.h"
@@ -43,7 +43,7 @@
 #include "win/resource.h"
 #include "win/frame/toolbar.h"
 #include "win/frame/win_utility.h"
-#include "window/window_iface.h"
+#include "model/window_iface.h"
 #include "win/wtext.h"
 
 int rubberBandMarkMode = 0;

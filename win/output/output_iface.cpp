@@ -6,7 +6,7 @@
 
 #include "win/window/child_services.h"
 #include "win/window/child_window.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "win/frame/frame_hooks.h"
 #include "win/frame/helper.h"
 #include "model/env.h"

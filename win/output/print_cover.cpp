@@ -6,7 +6,7 @@
 #include "win/window/child.h"
 #include "win/window/child_services.h"
 #include "win/window/drawQ9Object.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/terms.h"
 #include "win/gdi_raii.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "win/frame/context_help.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
 #include "win/gdi_raii.h"

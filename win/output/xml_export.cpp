@@ -3,7 +3,7 @@
 #include "win/output/print_iface.h"
 
 #include "win/frame/filenamedialog.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/terms.h"
 #include "model/env.h"

@@ -2,7 +2,7 @@
 // message goes through and the table of the messages the window handles.
 #include "win/window/child.h"
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/options.h"
 #include "host.h"

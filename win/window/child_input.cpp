@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/sm_stack.h"
 #include "frame/statusline.h"

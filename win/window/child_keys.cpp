@@ -15,7 +15,7 @@
 #include "win/window/child_window.h"
 #include "win/window/detail.h"
 #include "win/frame/filenamedialog.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/sm_stack.h"
 #include "frame/statusline.h"
@@ -34,7 +34,7 @@
 #include "win/frame/openReference.h"
 #include "win/window/shorttext.h"
 #include "window/hittest.h"
-#include "window/window_iface.h"
+#include "model/window_iface.h"
 #include "win/wtext.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "analysis/searchgui.h"
 #include "dialogs/child_notice.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/sm_stack.h"
 #include "frame/strlist.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/sm_stack.h"
 #include "frame/statusline.h"

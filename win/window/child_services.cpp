@@ -9,7 +9,7 @@
 #include "win/window/drawQ9Object.h"
 #include "win/frame/drawboard.h"
 #include "win/frame/filenamedialog.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/options.h"
 #include "frame/sm_stack.h"
@@ -33,7 +33,7 @@
 #include "reader/reader.h"
 #include "win/frame/statuserr.h"
 #include "window/hittest.h"
-#include "window/window_iface.h"
+#include "model/window_iface.h"
 #include "win/wtext.h"
 
 namespace {

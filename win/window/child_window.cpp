@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/options.h"
 #include "frame/terms.h"

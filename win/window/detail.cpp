@@ -8,7 +8,7 @@
 #include "win/frame/app_messages.h"
 #include "win/window/child_window.h"
 #include "win/frame/filenamedialog.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/sm_stack.h"
 #include "frame/statusline.h"
@@ -21,7 +21,7 @@
 #include "model/properties.h"
 #include "win/window/open_diagram.h"
 #include "window/inherit.h"
-#include "window/window_iface.h"
+#include "model/window_iface.h"
 #include "win/wtext.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "win/frame/frame_hooks.h"
 #include "win/window/child_services.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/session.h"
 #include "model/env.h"
 

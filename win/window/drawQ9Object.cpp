@@ -19,7 +19,7 @@
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "win/frame/win_utility.h"
-#include "window/window_iface.h"
+#include "model/window_iface.h"
 #include "win/wtext.h"
 
 using namespace drawdetail;

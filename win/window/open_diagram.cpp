@@ -8,7 +8,7 @@
 #include "win/window/child.h"
 #include "win/window/child_services.h"
 #include "win/window/child_window.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "win/frame/app_messages.h"
 #include "frame/session.h"

@@ -13,7 +13,7 @@
 #include "analysis/analysis_iface.h"
 #include "analysis/calculi.h"
 #include "analysis/reports.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/options.h"
 #include "frame/strlist.h"
 #include "list/los.h"

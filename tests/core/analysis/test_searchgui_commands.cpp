@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/analysis_iface.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/strlist.h"
 #include "list/alloc.h"
 #include "list/compactrows.h"

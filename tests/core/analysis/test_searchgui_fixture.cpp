@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/strlist.h"
 #include "list/los.h"
 

@@ -15,7 +15,7 @@
 #include "analysis/reports.h"
 #include "analysis/textsearch.h"
 #include "dialogs/tabbed_dialog.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/strlist.h"
 #include "list/compactrows.h"
 #include "list/los.h"

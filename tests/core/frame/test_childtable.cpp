@@ -2,7 +2,7 @@
 // the modified mark.
 #include <vector>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "model/env.h"
 #include "model/objects.h"

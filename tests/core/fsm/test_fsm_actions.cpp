@@ -16,7 +16,7 @@
 #include "fsm/fsm_window.h"
 #include "model/dialog_iface.h"
 #include "test_model_fixture.h"
-#include "window/window_iface.h"
+#include "model/window_iface.h"
 
 namespace {
 

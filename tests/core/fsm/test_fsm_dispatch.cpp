@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/options.h"
 #include "frame/statusline.h"

@@ -2,7 +2,7 @@
 // release, the product table, tracing, comparison and the rows of the two lists.
 #include <string>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "items/article_tree.h"
 #include "items/items.h"
 #include "items/product_iface.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/options.h"
 #include "list/alloc.h"

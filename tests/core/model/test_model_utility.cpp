@@ -4,7 +4,7 @@
 #include "model/attribute.h"
 #include "model/connections.h"
 #include "test_model_fixture.h"
-#include "window/window_iface.h"
+#include "model/window_iface.h"
 
 using ModelUtility = ModelTest;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/options.h"
 #include "frame/strlist.h"
 #include "list/los.h"

@@ -13,7 +13,7 @@
 #include "output/copydata.h"
 #include "reader/reader.h"
 #include "test_output_fixture.h"
-#include "window/window_iface.h"
+#include "model/window_iface.h"
 
 namespace {
 

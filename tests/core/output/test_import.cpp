@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "list/alloc.h"
 #include "model/object_utility.h"
 #include "output/import.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/diag.h"
 #include "list/alloc.h"
 #include "model/attribute.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/utility.h"
 #include "output/printorder.h"
 #include "output/report.h"

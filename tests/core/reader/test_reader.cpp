@@ -2,7 +2,7 @@
 // messages, and what damaged files get.
 #include <string>
 
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/sm_stack.h"
 #include "frame/strlist.h"
 #include "items/article_tree.h"

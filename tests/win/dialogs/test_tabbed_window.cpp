@@ -16,7 +16,7 @@
 #include "diagram_window.h"
 #include "win/dialogs/dialogs_iface.h"
 #include "win/window/drawQ9Object.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/session.h"
 #include "frame/sm_stack.h"
 #include "host.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "win/model/attribute_panel.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "host.h"
 #include "list/los.h"
 #include "model/attribute.h"

@@ -12,7 +12,7 @@
 #include "win/window/child.h"
 #include "diagram_window.h"
 #include "win/window/drawQ9Object.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/session.h"
 #include "frame/sm_stack.h"
 #include "host.h"

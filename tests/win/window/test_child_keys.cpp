@@ -9,7 +9,7 @@
 #include "model/object_utility.h"
 #include "win/window/shorttext.h"
 #include "test_draw_fixture.h"
-#include "window/window_iface.h"
+#include "model/window_iface.h"
 
 namespace {
 Q9Window win(HWND h) { return reinterpret_cast<Q9Window>(h); }

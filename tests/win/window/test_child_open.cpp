@@ -15,7 +15,7 @@
 #include "win/window/child_window.h"
 #include "win/window/drawQ9Object.h"
 #include "win/fsm/fsm_window_win.h"
-#include "frame/childtable.h"
+#include "model/childtable.h"
 #include "frame/options.h"
 #include "frame/session.h"
 #include "frame/sm_stack.h"

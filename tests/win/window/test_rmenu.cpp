@@ -13,7 +13,7 @@
 #include "list/los.h"
 #include "model/object_utility.h"
 #include "test_draw_fixture.h"
-#include "window/window_iface.h"
+#include "model/window_iface.h"
 #include "win/wtext.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "win/window/detail.h"
 #include "frame/diag.h"
 #include "test_draw_fixture.h"
-#include "window/window_iface.h"
+#include "model/window_iface.h"
 
 namespace {
 

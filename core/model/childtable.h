@@ -1,7 +1,6 @@
 // childtable.h: the table of open diagram windows, at most 8, each with its Env. It allocates
 // and frees the records, maps a window to its record, says which diagram window is current for
 // the main window's commands, iterates over the windows and keeps a diagram's modified mark.
-// The records are the model's: the table is kept beside them, in model/childtable.cpp.
 #pragma once
 #include <cstdint>
 
