@@ -114,9 +114,7 @@ TEST(ProgramTables, EveryEntryIsTheProgramsOwn) {
     // The connection line's entries are the model's own by default and stay so.
     expectInstalled("state machine window", fsmWindow(), defaultFsmWindow(),
                     {offsetof(Q9FsmWindow, hideLine), offsetof(Q9FsmWindow, endLine)});
-    // Taking a closed dialog out of the registry is the core's own by default and stays so.
-    expectInstalled("dialogs", dialogServices(), defaultDialogServices(),
-                    {offsetof(Q9DialogServices, unregisterDialog)});
+    expectInstalled("dialogs", dialogServices(), defaultDialogServices());
     expectInstalled("text commands", commandServices(), defaultCommandServices());
     expectInstalled("postprocessors", postprocServices(), defaultPostprocServices());
     expectInstalled("program finder", programServices(), defaultProgramServices());
