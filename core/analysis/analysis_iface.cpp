@@ -10,6 +10,7 @@
 #include "frame/utility.h"
 #include "list/alloc.h"
 #include "list/los.h"
+#include "hook_table.h"
 
 namespace {
 char g_message[4096];
@@ -80,10 +81,7 @@ void openTextSearch(Env *env) { g_tools.openTextSearch(env); }
 const ToolWindowOpeners &toolWindowOpeners() { return g_tools; }
 ToolWindowOpeners defaultToolWindowOpeners() { return ToolWindowOpeners{noToolWindow, noToolWindow}; }
 ToolWindowOpeners setToolWindowOpeners(const ToolWindowOpeners &t) {
-    ToolWindowOpeners previous = g_tools;
-    g_tools.openCalcDialog = t.openCalcDialog ? t.openCalcDialog : noToolWindow;
-    g_tools.openTextSearch = t.openTextSearch ? t.openTextSearch : noToolWindow;
-    return previous;
+    return takeHookEntries(g_tools, t, defaultToolWindowOpeners());
 }
 int isCalcDialogOpen() { return g_calcOpen; }
 void setCalcDialogOpen(int open) { g_calcOpen = open ? 1 : 0; }
@@ -93,12 +91,7 @@ const ListWindowOpeners &listWindowOpeners() { return g_openers; }
 ListWindowOpeners defaultListWindowOpeners() { return openerDefaults(); }
 
 ListWindowOpeners setListWindowOpeners(const ListWindowOpeners &t) {
-    ListWindowOpeners previous = g_openers, d = openerDefaults();
-    g_openers.openSearchTool = t.openSearchTool ? t.openSearchTool : d.openSearchTool;
-    g_openers.openReportWindow = t.openReportWindow ? t.openReportWindow : d.openReportWindow;
-    g_openers.openJobListFor = t.openJobListFor ? t.openJobListFor : d.openJobListFor;
-    g_openers.openSumsIn = t.openSumsIn ? t.openSumsIn : d.openSumsIn;
-    return previous;
+    return takeHookEntries(g_openers, t, openerDefaults());
 }
 
 void openSearchTool(Q9Window diagram, Q9Instance instance, Q9List *rows, const char *titlePrefix) {

@@ -27,6 +27,7 @@
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "model/rows.h"
+#include "hook_table.h"
 
 namespace {
 
@@ -461,14 +462,7 @@ void appendCalcWord(char *line, std::size_t size, const char *word) {
 const CalcHooks &calcHooks() { return g_hooks; }
 CalcHooks defaultCalcHooks() { return hookDefaults(); }
 
-CalcHooks setCalcHooks(const CalcHooks &t) {
-    CalcHooks previous = g_hooks, d = hookDefaults();
-    g_hooks.mainWindowAlive = t.mainWindowAlive ? t.mainWindowAlive : d.mainWindowAlive;
-    g_hooks.focusDiagram = t.focusDiagram ? t.focusDiagram : d.focusDiagram;
-    g_hooks.showArticleText = t.showArticleText ? t.showArticleText : d.showArticleText;
-    g_hooks.randomBelow = t.randomBelow ? t.randomBelow : d.randomBelow;
-    return previous;
-}
+CalcHooks setCalcHooks(const CalcHooks &t) { return takeHookEntries(g_hooks, t, hookDefaults()); }
 
 int checkAspectName(const char *text, Q9Window owner) {
     if (!text || !*text) {

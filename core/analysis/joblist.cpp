@@ -23,6 +23,7 @@
 #include "model/env.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
+#include "hook_table.h"
 
 const command_table jobCommands[] = {
     {nullptr, 0},         {"hjälp", 1},     {"stopp", 2},     {"kolumnlista", 3}, {"döljtomma", 4},
@@ -231,18 +232,7 @@ char *doneValue(const Q9List *row) {
 const JobSumView &jobSumView() { return g_view; }
 JobSumView defaultJobSumView() { return defaults(); }
 
-JobSumView setJobSumView(const JobSumView &t) {
-    JobSumView previous = g_view, d = defaults();
-    g_view.objectCenter = t.objectCenter ? t.objectCenter : d.objectCenter;
-    g_view.wait = t.wait ? t.wait : d.wait;
-    g_view.traceToolbar = t.traceToolbar ? t.traceToolbar : d.traceToolbar;
-    g_view.redraw = t.redraw ? t.redraw : d.redraw;
-    g_view.helpSetting = t.helpSetting ? t.helpSetting : d.helpSetting;
-    g_view.deleteLastItems = t.deleteLastItems ? t.deleteLastItems : d.deleteLastItems;
-    g_view.appendItem = t.appendItem ? t.appendItem : d.appendItem;
-    g_view.labelSumRow = t.labelSumRow ? t.labelSumRow : d.labelSumRow;
-    return previous;
-}
+JobSumView setJobSumView(const JobSumView &t) { return takeHookEntries(g_view, t, defaults()); }
 
 // ---- the job list -----------------------------------------------------------------------------------
 const char *doneColumn() { return translate("Åtgärdad"); }

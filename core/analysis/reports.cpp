@@ -23,6 +23,7 @@
 #include "model/objects.h"
 #include "model/properties.h"
 #include "model/rows.h"
+#include "hook_table.h"
 
 namespace {
 
@@ -361,17 +362,7 @@ Q9List *buildRows(Env *env, int kind, int *result) {
 const ReportWindows &reportWindows() { return g_windows; }
 ReportWindows defaultReportWindows() { return defaults(); }
 
-ReportWindows setReportWindows(const ReportWindows &t) {
-    ReportWindows previous = g_windows, d = defaults();
-    g_windows.openListWindowWithCommands = t.openListWindowWithCommands ? t.openListWindowWithCommands
-                                                                        : d.openListWindowWithCommands;
-    g_windows.openJobList = t.openJobList ? t.openJobList : d.openJobList;
-    g_windows.openSumWindowWithColumns = t.openSumWindowWithColumns ? t.openSumWindowWithColumns
-                                                                    : d.openSumWindowWithColumns;
-    g_windows.menuHelpHint = t.menuHelpHint ? t.menuHelpHint : d.menuHelpHint;
-    g_windows.redrawDiagram = t.redrawDiagram ? t.redrawDiagram : d.redrawDiagram;
-    return previous;
-}
+ReportWindows setReportWindows(const ReportWindows &t) { return takeHookEntries(g_windows, t, defaults()); }
 
 void openListWindowWithCommands(Q9Window diagram, Q9Instance instance, Q9List *rows, strlist *commands,
                                 const char *titlePrefix) {

@@ -16,6 +16,7 @@
 #include "list/compactrows.h"
 #include "list/los.h"
 #include "list/sortkeys.h"
+#include "hook_table.h"
 
 namespace {
 
@@ -55,7 +56,6 @@ SearchView defaults() {
 }
 SearchView g_view = defaults();
 
-template <class F> void keep(F &slot, F given, F fallback) { slot = given ? given : fallback; }
 
 struct State {
     int open = 0;
@@ -233,31 +233,7 @@ void pageFrame(ctrls *c, const Q9List *page, const char *suffix) {
 const SearchView &searchView() { return g_view; }
 SearchView defaultSearchView() { return defaults(); }
 
-SearchView setSearchView(const SearchView &t) {
-    SearchView previous = g_view, d = defaults();
-    keep(g_view.refill, t.refill, d.refill);
-    keep(g_view.setTitle, t.setTitle, d.setTitle);
-    keep(g_view.setRowLabel, t.setRowLabel, d.setRowLabel);
-    keep(g_view.setEmptyPage, t.setEmptyPage, d.setEmptyPage);
-    keep(g_view.comboInsert, t.comboInsert, d.comboInsert);
-    keep(g_view.comboDelete, t.comboDelete, d.comboDelete);
-    keep(g_view.comboSetText, t.comboSetText, d.comboSetText);
-    keep(g_view.comboFit, t.comboFit, d.comboFit);
-    keep(g_view.focusCommand, t.focusCommand, d.focusCommand);
-    keep(g_view.showAllTicked, t.showAllTicked, d.showAllTicked);
-    keep(g_view.setShowAll, t.setShowAll, d.setShowAll);
-    keep(g_view.freeze, t.freeze, d.freeze);
-    keep(g_view.alignColumn, t.alignColumn, d.alignColumn);
-    keep(g_view.selectionMark, t.selectionMark, d.selectionMark);
-    keep(g_view.openCommandsHelp, t.openCommandsHelp, d.openCommandsHelp);
-    keep(g_view.exists, t.exists, d.exists);
-    keep(g_view.destroy, t.destroy, d.destroy);
-    keep(g_view.bringForward, t.bringForward, d.bringForward);
-    keep(g_view.readLine, t.readLine, d.readLine);
-    keep(g_view.writeLine, t.writeLine, d.writeLine);
-    keep(g_view.openConsole, t.openConsole, d.openConsole);
-    return previous;
-}
+SearchView setSearchView(const SearchView &t) { return takeHookEntries(g_view, t, defaults()); }
 
 // ---- the process-wide state -------------------------------------------------------------------
 int isSearchGuiOpen() { return g.open; }

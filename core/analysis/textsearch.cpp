@@ -14,6 +14,7 @@
 #include "frame/terms.h"
 #include "frame/textline.h"
 #include "frame/utility.h"
+#include "hook_table.h"
 #include "host.h"
 #include "list/alloc.h"
 #include "list/compactrows.h"
@@ -320,11 +321,7 @@ void scanObject(Scan &s, Q9Obj *o) {
 const TextSearchPlatform &textSearchPlatform() { return g_platform; }
 TextSearchPlatform defaultTextSearchPlatform() { return platformDefaults(); }
 TextSearchPlatform setTextSearchPlatform(const TextSearchPlatform &t) {
-    TextSearchPlatform previous = g_platform, d = platformDefaults();
-    g_platform.makePrivateFolder = t.makePrivateFolder ? t.makePrivateFolder : d.makePrivateFolder;
-    g_platform.copyFileExclusive = t.copyFileExclusive ? t.copyFileExclusive : d.copyFileExclusive;
-    g_platform.removeFolder = t.removeFolder ? t.removeFolder : d.removeFolder;
-    return previous;
+    return takeHookEntries(g_platform, t, platformDefaults());
 }
 
 FindInWordAndConvertFn wordSearchFunction() { return g_convert; }

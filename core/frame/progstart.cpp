@@ -7,6 +7,7 @@
 
 #include "frame/diag.h"
 #include "frame/utility.h"
+#include "hook_table.h"
 #include "host.h"
 #include "list/alloc.h"
 #include "list/los.h"
@@ -189,9 +190,5 @@ const Q9ProgramServices &programServices() { return g_services; }
 Q9ProgramServices defaultProgramServices() { return Q9ProgramServices{noSystemFolders, noFileExists, noFolderExists}; }
 
 Q9ProgramServices setProgramServices(const Q9ProgramServices &t) {
-    Q9ProgramServices previous = g_services;
-    g_services.systemFolders = t.systemFolders ? t.systemFolders : noSystemFolders;
-    g_services.fileExists = t.fileExists ? t.fileExists : noFileExists;
-    g_services.folderExists = t.folderExists ? t.folderExists : noFolderExists;
-    return previous;
+    return takeHookEntries(g_services, t, defaultProgramServices());
 }

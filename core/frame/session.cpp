@@ -11,6 +11,7 @@
 #include "frame/terms.h"
 #include "frame/textline.h"
 #include "frame/utility.h"
+#include "hook_table.h"
 #include "host.h"
 #include "list/alloc.h"
 
@@ -156,12 +157,7 @@ int writeLines(FILE *f, const SessionPlacement *placement, const session_window 
 const SessionHooks &sessionHooks() { return g_hooks; }
 SessionHooks defaultSessionHooks() { return SessionHooks{defaultWorkArea, defaultPlaceMainWindow}; }
 
-SessionHooks setSessionHooks(const SessionHooks &hooks) {
-    SessionHooks previous = g_hooks;
-    if (hooks.workArea) g_hooks.workArea = hooks.workArea;
-    if (hooks.placeMainWindow) g_hooks.placeMainWindow = hooks.placeMainWindow;
-    return previous;
-}
+SessionHooks setSessionHooks(const SessionHooks &hooks) { return takeHookEntries(g_hooks, hooks, g_hooks); }
 
 Q9Rect sessionWorkArea() {
     Q9Rect area{0, 0, 0, 0};

@@ -7,6 +7,7 @@
 #include "frame/diag.h"
 #include "frame/utility.h"
 #include "frame/sm_stack.h"
+#include "hook_table.h"
 #include "host.h"
 
 namespace {
@@ -27,13 +28,7 @@ int g_stepwise = 0;
 
 const StatusLineHooks &statusLineHooks() { return g_hooks; }
 
-StatusLineHooks setStatusLineHooks(const StatusLineHooks &hooks) {
-    StatusLineHooks previous = g_hooks;
-    if (hooks.setPartText) g_hooks.setPartText = hooks.setPartText;
-    if (hooks.postQuit) g_hooks.postQuit = hooks.postQuit;
-    if (hooks.yield) g_hooks.yield = hooks.yield;
-    return previous;
-}
+StatusLineHooks setStatusLineHooks(const StatusLineHooks &hooks) { return takeHookEntries(g_hooks, hooks, g_hooks); }
 
 void setStatusPartText(int part, const char *text) { g_hooks.setPartText(part, text ? text : ""); }
 

@@ -8,6 +8,7 @@
 
 #include "frame/diag.h"
 #include "frame/utility.h"
+#include "hook_table.h"
 #include "host.h"
 #include "list/alloc.h"
 #include "list/los.h"
@@ -122,13 +123,7 @@ Q9LibraryOps itemLibraryOps() { return g_ops; }
 Q9LibraryOps defaultItemLibraryOps() { return Q9LibraryOps{noLoad, noSymbol, noUnload}; }
 ItemManagerDialogFn itemManagerDialog() { return g_dialog; }
 
-Q9LibraryOps setItemLibraryOps(const Q9LibraryOps &ops) {
-    Q9LibraryOps previous = g_ops;
-    if (ops.load) g_ops.load = ops.load;
-    if (ops.symbol) g_ops.symbol = ops.symbol;
-    if (ops.unload) g_ops.unload = ops.unload;
-    return previous;
-}
+Q9LibraryOps setItemLibraryOps(const Q9LibraryOps &ops) { return takeHookEntries(g_ops, ops, g_ops); }
 
 int resolveItemLibraryPath(const char *name, char *buffer, std::size_t size) {
     if (!buffer || size == 0) return 0;

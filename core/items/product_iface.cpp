@@ -4,6 +4,7 @@
 
 #include "items/article_tree.h"
 #include "items/items.h"
+#include "hook_table.h"
 
 namespace {
 void retainDefault(product_record *tree) { articleTreeAddRef(tree); }
@@ -14,10 +15,7 @@ Q9ProductOps g_ops{retainDefault, releaseDefault};
 const Q9ProductOps &productOps() { return g_ops; }
 
 Q9ProductOps setProductOps(const Q9ProductOps &table) {
-    Q9ProductOps previous = g_ops;
-    g_ops.retainProduct = table.retainProduct ? table.retainProduct : retainDefault;
-    g_ops.releaseProduct = table.releaseProduct ? table.releaseProduct : releaseDefault;
-    return previous;
+    return takeHookEntries(g_ops, table, Q9ProductOps{retainDefault, releaseDefault});
 }
 
 void retainProduct(product_record *tree) {

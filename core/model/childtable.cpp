@@ -13,6 +13,7 @@
 #include "model/env.h"
 #include "model/line.h"
 #include "model/window_iface.h"
+#include "hook_table.h"
 
 // 13,300 bytes is the record with 32-bit pointers; with 64-bit ones it is larger.
 static const std::size_t kEnvBytes = sizeof(Env) > (std::size_t)ENV_RECORD_SIZE ? sizeof(Env) : (std::size_t)ENV_RECORD_SIZE;
@@ -31,11 +32,7 @@ ChildTableHooks g_hooks = {noTitle};
 ChildTableHooks defaultChildTableHooks() { return ChildTableHooks{noTitle}; }
 const ChildTableHooks &childTableHooks() { return g_hooks; }
 
-ChildTableHooks setChildTableHooks(const ChildTableHooks &hooks) {
-    ChildTableHooks previous = g_hooks;
-    if (hooks.setTitleModified) g_hooks.setTitleModified = hooks.setTitleModified;
-    return previous;
-}
+ChildTableHooks setChildTableHooks(const ChildTableHooks &hooks) { return takeHookEntries(g_hooks, hooks, g_hooks); }
 
 int getNumberOfChildren() { return g_count; }
 int canAddChild() { return g_count < MAX_CHILDREN; }

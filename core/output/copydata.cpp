@@ -20,6 +20,7 @@
 #include "model/objects.h"
 #include "model/rows.h"
 #include "output/import.h"
+#include "hook_table.h"
 
 namespace {
 
@@ -388,15 +389,7 @@ const CommandRow kCommands[] = {
 const Q9CommandServices &commandServices() { return g_services; }
 
 Q9CommandServices setCommandServices(const Q9CommandServices &t) {
-    Q9CommandServices previous = g_services;
-    if (t.openDiagram) g_services.openDiagram = t.openDiagram;
-    if (t.windowCommand) g_services.windowCommand = t.windowCommand;
-    if (t.zoomStep) g_services.zoomStep = t.zoomStep;
-    if (t.getNormalRect) g_services.getNormalRect = t.getNormalRect;
-    if (t.setNormalRect) g_services.setNormalRect = t.setNormalRect;
-    if (t.arrangeMinimised) g_services.arrangeMinimised = t.arrangeMinimised;
-    if (t.sendToSelf) g_services.sendToSelf = t.sendToSelf;
-    return previous;
+    return takeHookEntries(g_services, t, g_services);
 }
 
 Q9CommandServices defaultCommandServices() { return defaults(); }

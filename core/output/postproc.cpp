@@ -12,6 +12,7 @@
 #include "frame/terms.h"
 #include "frame/textline.h"
 #include "frame/utility.h"
+#include "hook_table.h"
 #include "host.h"
 #include "list/alloc.h"
 #include "list/los.h"
@@ -69,9 +70,7 @@ Q9PostprocServices defaultPostprocServices() { return Q9PostprocServices{noStart
 const Q9PostprocServices &postprocServices() { return g_services; }
 
 Q9PostprocServices setPostprocServices(const Q9PostprocServices &t) {
-    Q9PostprocServices previous = g_services;
-    g_services.startProgram = t.startProgram ? t.startProgram : noStart;
-    return previous;
+    return takeHookEntries(g_services, t, defaultPostprocServices());
 }
 
 // ---- the list -----------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "output/pageprinter.h"
 #include "output/printsetup.h"
 #include "output/report.h"
+#include "hook_table.h"
 
 namespace {
 const char *const kFile = "reportprint";
@@ -74,10 +75,6 @@ int noPictureYet(PageDevice *, Q9Window, const Q9Rect &) {
 
 ReportPrintPlatform g_platform = defaultReportPrintPlatform();
 
-template <class F> void keep(F &to, F from) {
-    if (from) to = from;
-}
-
 void stopBox(Q9Window owner, const char *title, const char *text) {
     messageBoxF(owner, Q9_MB_ICONHAND, translate(title), "%s", translate(text));
 }
@@ -118,18 +115,7 @@ ReportPrintPlatform defaultReportPrintPlatform() {
 const ReportPrintPlatform &reportPrintPlatform() { return g_platform; }
 
 ReportPrintPlatform setReportPrintPlatform(const ReportPrintPlatform &t) {
-    ReportPrintPlatform previous = g_platform;
-    keep(g_platform.hasDefaultPrinter, t.hasDefaultPrinter);
-    keep(g_platform.openPrinter, t.openPrinter);
-    keep(g_platform.closePrinter, t.closePrinter);
-    keep(g_platform.loginName, t.loginName);
-    keep(g_platform.createTempFile, t.createTempFile);
-    keep(g_platform.removeTempFile, t.removeTempFile);
-    keep(g_platform.windowTitle, t.windowTitle);
-    keep(g_platform.isWindow, t.isWindow);
-    keep(g_platform.dateAndTime, t.dateAndTime);
-    keep(g_platform.coverPicture, t.coverPicture);
-    return previous;
+    return takeHookEntries(g_platform, t, g_platform);
 }
 
 int set_print_header_flags(int flags) {

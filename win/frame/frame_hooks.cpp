@@ -4,6 +4,7 @@
 #include "dialogs/dialog_text.h"
 #include "frame/diag.h"
 #include "frame/utility.h"
+#include "hook_table.h"
 
 namespace {
 // Entries never installed are impossible states; each answers "nothing done" after its panic.
@@ -81,68 +82,27 @@ FrameListWindows g_lists = defaultFrameListWindows();
 FrameOutput g_output = defaultFrameOutput();
 } // namespace
 
-#define Q9_TAKE(field) \
-    if (table.field) now.field = table.field
-
 FrameDiagramWindows defaultFrameDiagramWindows() {
     return FrameDiagramWindows{noWindowProcedure, noEnv,         noBasket,      noMainWindow, noArrange,  noCaption,
                                noAnswer,          noEnv,         noZoomButtons, noOpen,       noOpenPath, noPicture};
 }
 const FrameDiagramWindows &frameDiagramWindows() { return g_diagrams; }
 FrameDiagramWindows setFrameDiagramWindows(const FrameDiagramWindows &table) {
-    FrameDiagramWindows previous = g_diagrams, &now = g_diagrams;
-    Q9_TAKE(windowProcedure);
-    Q9_TAKE(releaseTexts);
-    Q9_TAKE(basketRect);
-    Q9_TAKE(computeBasketRect);
-    Q9_TAKE(arrangeBasketWindows);
-    Q9_TAKE(setWindowCaption);
-    Q9_TAKE(zoomToFitActive);
-    Q9_TAKE(fixScrollBars);
-    Q9_TAKE(setZoomButtons);
-    Q9_TAKE(openDiagram);
-    Q9_TAKE(openDiagramPath);
-    Q9_TAKE(saveDiagramAsBitmap);
-    return previous;
+    return takeHookEntries(g_diagrams, table, g_diagrams);
 }
 
 FrameDialogs defaultFrameDialogs() {
     return FrameDialogs{noWindows, noWindows, noWindows, noWindows, noEditor, noEditClass};
 }
 const FrameDialogs &frameDialogs() { return g_dialogs; }
-FrameDialogs setFrameDialogs(const FrameDialogs &table) {
-    FrameDialogs previous = g_dialogs, &now = g_dialogs;
-    Q9_TAKE(hideEditWindows);
-    Q9_TAKE(showEditWindows);
-    Q9_TAKE(hideObjectDialogs);
-    Q9_TAKE(showObjectDialogs);
-    Q9_TAKE(editorCreate);
-    Q9_TAKE(registerEditClass);
-    return previous;
-}
+FrameDialogs setFrameDialogs(const FrameDialogs &table) { return takeHookEntries(g_dialogs, table, g_dialogs); }
 
 FrameListWindows defaultFrameListWindows() { return FrameListWindows{noDefer}; }
 const FrameListWindows &frameListWindows() { return g_lists; }
-FrameListWindows setFrameListWindows(const FrameListWindows &table) {
-    FrameListWindows previous = g_lists, &now = g_lists;
-    Q9_TAKE(deferWhileAListEnds);
-    return previous;
-}
+FrameListWindows setFrameListWindows(const FrameListWindows &table) { return takeHookEntries(g_lists, table, g_lists); }
 
 FrameOutput defaultFrameOutput() {
     return FrameOutput{noCopyData, noReport, noAnswer, noPrintSetup, noImport, noExport, noLines, noMarkup};
 }
 const FrameOutput &frameOutput() { return g_output; }
-FrameOutput setFrameOutput(const FrameOutput &table) {
-    FrameOutput previous = g_output, &now = g_output;
-    Q9_TAKE(copyData);
-    Q9_TAKE(reportUnfreedMemory);
-    Q9_TAKE(takePrintRequest);
-    Q9_TAKE(openPrintSetup);
-    Q9_TAKE(importFile);
-    Q9_TAKE(exportDiagramXml);
-    Q9_TAKE(printLines);
-    Q9_TAKE(printMarkup);
-    return previous;
-}
-#undef Q9_TAKE
+FrameOutput setFrameOutput(const FrameOutput &table) { return takeHookEntries(g_output, table, g_output); }

@@ -4,6 +4,7 @@
 
 #include "frame/diag.h"
 #include "frame/utility.h"
+#include "hook_table.h"
 
 namespace {
 // Entries never installed are impossible states; each answers "nothing open" after its panic.
@@ -27,10 +28,5 @@ DiagramWindowHooks defaultDiagramWindowHooks() { return defaults(); }
 const DiagramWindowHooks &diagramWindowHooks() { return g_hooks; }
 
 DiagramWindowHooks setDiagramWindowHooks(const DiagramWindowHooks &hooks) {
-    DiagramWindowHooks previous = g_hooks;
-    if (hooks.closeCalcDialogOf) g_hooks.closeCalcDialogOf = hooks.closeCalcDialogOf;
-    if (hooks.closeTextSearchOf) g_hooks.closeTextSearchOf = hooks.closeTextSearchOf;
-    if (hooks.closeDiagramDialogs) g_hooks.closeDiagramDialogs = hooks.closeDiagramDialogs;
-    if (hooks.editTextWindow) g_hooks.editTextWindow = hooks.editTextWindow;
-    return previous;
+    return takeHookEntries(g_hooks, hooks, g_hooks);
 }
