@@ -102,15 +102,18 @@ ViewMap readViewMap(const q9drive::Q9 &q9, HWND diagram, HWND statusBar) {
     ViewMap map;
     RECT c{};
     GetClientRect(diagram, &c);
-    const int ax = c.right / 5, ay = c.bottom / 5, bx = c.right * 4 / 5, by = c.bottom * 4 / 5;
+    int ax = c.right / 5, ay = c.bottom / 5, bx = c.right * 4 / 5, by = c.bottom * 4 / 5;
     int m[4] = {0, 0, 0, 0};
-    for (int i = 0; i < 2; ++i) {
-        // Status part 4 shows the client point the window last took: once it is ours, part 3 is its
-        // model point.
-        if (!moveMouseUntilShown(q9, diagram, statusBar, i ? bx : ax, i ? by : ay) ||
-            std::swscanf(q9.statusText(statusBar, 3).c_str(), L"X = %d Y = %d", &m[2 * i], &m[2 * i + 1]) != 2)
-            return map;
-    }
+    // Status part 4 shows the client point the window last took: once it is ours, part 3 is its
+    // model point. A move lost on a loaded machine is tried again a pixel on, so it is a new one.
+    auto modelPointAt = [&](int &x, int y, int *model) {
+        for (int k = 0; k < 3; ++k, ++x)
+            if (moveMouseUntilShown(q9, diagram, statusBar, x, y) &&
+                std::swscanf(q9.statusText(statusBar, 3).c_str(), L"X = %d Y = %d", &model[0], &model[1]) == 2)
+                return true;
+        return false;
+    };
+    if (!modelPointAt(ax, ay, &m[0]) || !modelPointAt(bx, by, &m[2])) return map;
     map.sx = double(m[2] - m[0]) / (bx - ax);
     map.sy = double(m[3] - m[1]) / (by - ay);
     map.x0 = m[0] - ax * map.sx;
