@@ -16,6 +16,7 @@
 #include "analysis/reports.h"
 #include "analysis/searchgui.h"
 #include "win/frame/app_messages.h"
+#include "win/frame/message_table.h"
 #include "win/window/child_window.h"
 #include "model/childtable.h"
 #include "frame/diag.h"
@@ -374,66 +375,92 @@ HWND createJobGUI(HWND diagram, HINSTANCE instance, const Q9List *rows, const ch
     return window;
 }
 
+namespace {
+// A job list is a list window with more: what it does not take goes on to the list window's procedure.
+using JobHandler = LRESULT (*)(HWND window, ctrls *c, UINT message, WPARAM wParam, LPARAM lParam);
+
+LRESULT passOn(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CallWindowProcW(searchWndProc, window, message, wParam, lParam);
+}
+
+LRESULT onJobDestroy(HWND window, ctrls *, UINT message, WPARAM wParam, LPARAM lParam) {
+    RemovePropW(window, L"clear");
+    RemovePropW(window, L"center");
+    RemovePropW(window, kEnvProp);
+    return passOn(window, message, wParam, lParam);
+}
+
+LRESULT onJobResized(HWND window, ctrls *, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT r = passOn(window, message, wParam, lParam);
+    layoutJobButtons(window);
+    return r;
+}
+
+// Space ticks a row done, Delete takes it out, activating it shows the object, and a column
+// header dragged elsewhere keeps the done column first.
+LRESULT onJobNotify(HWND window, ctrls *c, UINT message, WPARAM wParam, LPARAM lParam) {
+    const NMHDR *n = reinterpret_cast<const NMHDR *>(lParam);
+    HWND listView = listViewOf(window);
+    if (c && n->hwndFrom == listView && n->code == LVN_KEYDOWN) {
+        WORD key = reinterpret_cast<const NMLVKEYDOWN *>(lParam)->wVKey;
+        if (key == VK_SPACE) spaceToggle(window, c);
+        if (key == VK_DELETE) deleteItem(window, c);
+        return 0;
+    }
+    if (c && n->hwndFrom == listView && n->code == LVN_ITEMACTIVATE) {
+        itemClicked(window, c);
+        return passOn(window, message, wParam, lParam);
+    }
+    if (c && n->hwndFrom == (HWND)SendMessageW(listView, LVM_GETHEADER, 0, 0) && n->code == HDN_ENDDRAG)
+        return headerDragEnd(window, reinterpret_cast<const NMHEADERW *>(lParam));
+    return passOn(window, message, wParam, lParam);
+}
+
+LRESULT onJobCommand(HWND window, ctrls *c, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == JOB_CENTER_BUTTON && HIWORD(wParam) == BN_CLICKED) {
+        if (c) centerProc(window, c);
+        return 0;
+    }
+    if (LOWORD(wParam) == JOB_CLEAR_BUTTON && HIWORD(wParam) == BN_CLICKED) {
+        clearDone(window);
+        return 0;
+    }
+    if (LOWORD(wParam) == SEARCH_APPLY_BUTTON && HIWORD(wParam) == BN_CLICKED) {
+        bool empty = GetWindowTextLengthW(control(window, SEARCH_VIEW_COMBO)) == 0;
+        LRESULT r = passOn(window, message, wParam, lParam);
+        if (empty) doneColumnFirst(listViewOf(window));
+        return r;
+    }
+    return passOn(window, message, wParam, lParam);
+}
+
+LRESULT onJobParentNotify(HWND window, ctrls *, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == WM_DESTROY) {
+        // A property dialog opened from the job list went: the diagram cleans up after it.
+        HWND diagram = (HWND)getSearchGuiDiagram();
+        if (diagram && IsWindow(diagram)) SendMessageW(diagram, message, wParam, lParam);
+        SetForegroundWindow(window);
+        return 0;
+    }
+    return passOn(window, message, wParam, lParam);
+}
+
+constexpr MessageRow<JobHandler> kJobMessages[] = {
+    {WM_DESTROY, onJobDestroy},
+    {WM_SIZE, onJobResized},
+    {WM_WINDOWPOSCHANGED, onJobResized},
+    {WM_NOTIFY, onJobNotify},
+    {WM_COMMAND, onJobCommand},
+    {WM_PARENTNOTIFY, onJobParentNotify},
+};
+static_assert(eachMessageOnce(kJobMessages), "a message has two rows in kJobMessages");
+} // namespace
+
 LRESULT CALLBACK jobWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (windowMessageFromOutside(window, message)) return 0;
     ctrls *c = searchRecord((Q9Window)window);
-    switch (message) {
-    case WM_DESTROY:
-        RemovePropW(window, L"clear");
-        RemovePropW(window, L"center");
-        RemovePropW(window, kEnvProp);
-        break;
-    case WM_SIZE:
-    case WM_WINDOWPOSCHANGED: {
-        LRESULT r = CallWindowProcW(searchWndProc, window, message, wParam, lParam);
-        layoutJobButtons(window);
-        return r;
-    }
-    case WM_NOTIFY: {
-        const NMHDR *n = reinterpret_cast<const NMHDR *>(lParam);
-        HWND listView = listViewOf(window);
-        if (c && n->hwndFrom == listView && n->code == LVN_KEYDOWN) {
-            WORD key = reinterpret_cast<const NMLVKEYDOWN *>(lParam)->wVKey;
-            if (key == VK_SPACE) spaceToggle(window, c);
-            if (key == VK_DELETE) deleteItem(window, c);
-            return 0;
-        }
-        if (c && n->hwndFrom == listView && n->code == LVN_ITEMACTIVATE) {
-            itemClicked(window, c);
-            break;
-        }
-        if (c && n->hwndFrom == (HWND)SendMessageW(listView, LVM_GETHEADER, 0, 0) && n->code == HDN_ENDDRAG)
-            return headerDragEnd(window, reinterpret_cast<const NMHEADERW *>(lParam));
-        break;
-    }
-    case WM_COMMAND:
-        if (LOWORD(wParam) == JOB_CENTER_BUTTON && HIWORD(wParam) == BN_CLICKED) {
-            if (c) centerProc(window, c);
-            return 0;
-        }
-        if (LOWORD(wParam) == JOB_CLEAR_BUTTON && HIWORD(wParam) == BN_CLICKED) {
-            clearDone(window);
-            return 0;
-        }
-        if (LOWORD(wParam) == SEARCH_APPLY_BUTTON && HIWORD(wParam) == BN_CLICKED) {
-            bool empty = GetWindowTextLengthW(control(window, SEARCH_VIEW_COMBO)) == 0;
-            LRESULT r = CallWindowProcW(searchWndProc, window, message, wParam, lParam);
-            if (empty) doneColumnFirst(listViewOf(window));
-            return r;
-        }
-        break;
-    case WM_PARENTNOTIFY:
-        if (LOWORD(wParam) == WM_DESTROY) {
-            // A property dialog opened from the job list went: the diagram cleans up after it.
-            HWND diagram = (HWND)getSearchGuiDiagram();
-            if (diagram && IsWindow(diagram)) SendMessageW(diagram, message, wParam, lParam);
-            SetForegroundWindow(window);
-            return 0;
-        }
-        break;
-    default: break;
-    }
-    return CallWindowProcW(searchWndProc, window, message, wParam, lParam);
+    if (const auto *row = findMessage(kJobMessages, message)) return row->handle(window, c, message, wParam, lParam);
+    return passOn(window, message, wParam, lParam);
 }
 
 Q9Obj *ObjectCenter(Env *env, const Q9List *row) {

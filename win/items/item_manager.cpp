@@ -20,6 +20,7 @@
 #include "win/frame/win_utility.h"
 #include "win/wtext.h"
 #include "win/frame/app_messages.h"
+#include "win/frame/message_table.h"
 
 namespace {
 
@@ -242,59 +243,78 @@ void addItemHandlerRow(HWND listView, const char *type, const char *path, const 
     setListViewCellText(listView, line, 2, stateText);
 }
 
-INT_PTR CALLBACK itemManagerDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (dialogMessageFromOutside(window, message)) return TRUE;
-    switch (message) {
-    case WM_INITDIALOG: {
-        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
-        InitCommonControlsEx(&icc);
-        Q9List *rows = reinterpret_cast<Q9List *>(lParam);
-        if (makeControls(window)) {
-            HWND list = listOf(window);
-            for (uint32_t i = 0; rows && i < rows->count; ++i) {
-                const Q9List *row = static_cast<const Q9List *>(rows->elements[i]);
-                auto text = [&](uint32_t j) {
-                    return row && j < row->count && row->elements[j] ? static_cast<const char *>(row->elements[j]) : "";
-                };
-                const char *state = text(2)[0] ? itemHandlerStateText(std::atoi(text(2))) : "";
-                addItemHandlerRow(list, text(0), text(1), state);
-            }
-            sizeColumns(list);
+namespace {
+using ManagerHandler = INT_PTR (*)(HWND window, WPARAM wParam, LPARAM lParam);
+
+// The rows handed in (name, library, state) fill the list; the dialog keeps them to read back.
+INT_PTR onManagerInitDialog(HWND window, WPARAM, LPARAM lParam) {
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&icc);
+    Q9List *rows = reinterpret_cast<Q9List *>(lParam);
+    if (makeControls(window)) {
+        HWND list = listOf(window);
+        for (uint32_t i = 0; rows && i < rows->count; ++i) {
+            const Q9List *row = static_cast<const Q9List *>(rows->elements[i]);
+            auto text = [&](uint32_t j) {
+                return row && j < row->count && row->elements[j] ? static_cast<const char *>(row->elements[j]) : "";
+            };
+            const char *state = text(2)[0] ? itemHandlerStateText(std::atoi(text(2))) : "";
+            addItemHandlerRow(list, text(0), text(1), state);
         }
-        SetWindowTextW(window, toWide(translate("In- och urkoppling av artikelhanterare")).c_str());
-        SetPropW(window, kListProp, rows);
-        SetFocus(GetDlgItem(window, ITEM_MANAGER_OK));
-        fitDialogToControls(window);
-        return FALSE;
+        sizeColumns(list);
     }
-    case WM_HELP: itemManager_dlg_q9Helper(reinterpret_cast<HELPINFO *>(lParam), window); return TRUE;
-    case WM_NOTIFY: onNotify(window, reinterpret_cast<const NMHDR *>(lParam)); return FALSE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case ITEM_MANAGER_BROWSE: browse(window); return TRUE;
-        case ITEM_MANAGER_ADD: addRow(window); return TRUE;
-        case ITEM_MANAGER_UPDATE: updateRow(window); return TRUE;
-        case ITEM_MANAGER_DELETE: {
-            HWND list = listOf(window);
-            int line = selectedLine(list);
-            if (line >= 0) SendMessageW(list, LVM_DELETEITEM, line, 0);
-            clearFields(window);
-            return TRUE;
-        }
-        case ITEM_MANAGER_OK: EndDialog(window, readRowsBack(window)); return TRUE;
-        case ITEM_MANAGER_CANCEL:
-        case IDCANCEL:
-            RemovePropW(window, kListProp);
-            EndDialog(window, 0);
-            return TRUE;
-        default: return FALSE;
-        }
-    case WM_CLOSE:
-        RemovePropW(window, kListProp);
-        EndDialog(window, 0);
+    SetWindowTextW(window, toWide(translate("In- och urkoppling av artikelhanterare")).c_str());
+    SetPropW(window, kListProp, rows);
+    SetFocus(GetDlgItem(window, ITEM_MANAGER_OK));
+    fitDialogToControls(window);
+    return FALSE;
+}
+
+INT_PTR cancelManager(HWND window) {
+    RemovePropW(window, kListProp);
+    EndDialog(window, 0);
+    return TRUE;
+}
+
+INT_PTR onManagerCommand(HWND window, WPARAM wParam, LPARAM) {
+    switch (LOWORD(wParam)) {
+    case ITEM_MANAGER_BROWSE: browse(window); return TRUE;
+    case ITEM_MANAGER_ADD: addRow(window); return TRUE;
+    case ITEM_MANAGER_UPDATE: updateRow(window); return TRUE;
+    case ITEM_MANAGER_DELETE: {
+        HWND list = listOf(window);
+        int line = selectedLine(list);
+        if (line >= 0) SendMessageW(list, LVM_DELETEITEM, line, 0);
+        clearFields(window);
         return TRUE;
+    }
+    case ITEM_MANAGER_OK: EndDialog(window, readRowsBack(window)); return TRUE;
+    case ITEM_MANAGER_CANCEL:
+    case IDCANCEL: return cancelManager(window);
     default: return FALSE;
     }
+}
+
+constexpr MessageRow<ManagerHandler> kManagerMessages[] = {
+    {WM_INITDIALOG, onManagerInitDialog},
+    {WM_HELP, [](HWND window, WPARAM, LPARAM lParam) -> INT_PTR {
+         itemManager_dlg_q9Helper(reinterpret_cast<HELPINFO *>(lParam), window);
+         return TRUE;
+     }},
+    {WM_NOTIFY, [](HWND window, WPARAM, LPARAM lParam) -> INT_PTR {
+         onNotify(window, reinterpret_cast<const NMHDR *>(lParam));
+         return FALSE;
+     }},
+    {WM_COMMAND, onManagerCommand},
+    {WM_CLOSE, [](HWND window, WPARAM, LPARAM) { return cancelManager(window); }},
+};
+static_assert(eachMessageOnce(kManagerMessages), "a message has two rows in kManagerMessages");
+} // namespace
+
+INT_PTR CALLBACK itemManagerDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (dialogMessageFromOutside(window, message)) return TRUE;
+    if (const auto *row = findMessage(kManagerMessages, message)) return row->handle(window, wParam, lParam);
+    return FALSE;
 }
 
 int openItemManagerDialog(Q9List *rows) {

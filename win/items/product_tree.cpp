@@ -19,6 +19,7 @@
 #include "win/frame/win_utility.h"
 #include "win/wtext.h"
 #include "win/frame/app_messages.h"
+#include "win/frame/message_table.h"
 
 namespace {
 
@@ -288,89 +289,113 @@ char *getTreeRootText(HWND tree, char *buffer, std::size_t size) {
     return buffer;
 }
 
+namespace {
+using AddHandler = INT_PTR (*)(HWND window, Q9List *parameter, WPARAM wParam, LPARAM lParam);
+
+INT_PTR onAddInitDialog(HWND window, Q9List *, WPARAM, LPARAM lParam) {
+    Q9List *parameter = reinterpret_cast<Q9List *>(lParam);
+    SetPropW(window, L"AddToProductList", parameter);
+    char caption[600];
+    std::snprintf(caption, sizeof caption, "%s '%s'", translate("Tillägg i produktlista"),
+                  afterBackslash(entryAt(parameter, 0)));
+    SetWindowTextW(window, toWide(caption).c_str());
+    HWND product = makeDialogControl(window, L"BUTTON", translate("Produkt"), BS_AUTORADIOBUTTON | WS_TABSTOP, 0, 20,
+                                     35, 100, 25, ADD_PRODUCT_RADIO_PRODUCT);
+    HWND article = makeDialogControl(window, L"BUTTON", translate("Artikel"), BS_AUTORADIOBUTTON | WS_TABSTOP, 0, 160,
+                                     35, 100, 25, ADD_PRODUCT_RADIO_ARTICLE);
+    HWND combo = makeDialogControl(
+        window, WC_COMBOBOXW, "", CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | CBS_AUTOHSCROLL | WS_TABSTOP | WS_DISABLED, 0,
+        20, 80, 260, 340, ADD_PRODUCT_COMBO);
+    HWND ok = makeDialogControl(window, L"BUTTON", translate("OK"), BS_PUSHBUTTON | WS_TABSTOP, 0, 300, 160, 40, 25,
+                                ADD_PRODUCT_OK);
+    HWND cancel = makeDialogControl(window, L"BUTTON", translate("Avbryt"), BS_PUSHBUTTON | WS_TABSTOP, 0, 380, 160, 60,
+                                    25, ADD_PRODUCT_CANCEL);
+    HWND controls[] = {article, product, combo, ok, cancel};
+    for (int i = 0; i < 5; ++i) SetPropW(window, kProps[i], controls[i]);
+    EnableWindow(ok, FALSE);
+    SendMessageW(product, BM_CLICK, 0, 0);
+    SetFocus(combo);
+    fitDialogToControls(window);
+    return FALSE;
+}
+
+INT_PTR onAddPaint(HWND window, Q9List *, WPARAM, LPARAM) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageW(window, WM_GETFONT, 0, 0));
+    int mode = SetBkMode(dc, TRANSPARENT);
+    std::wstring text = toWide(translate("Välj typ av tillägg:"));
+    TextOutW(dc, 20, 15, text.c_str(), (int)text.size());
+    SetBkMode(dc, mode);
+    SelectObject(dc, old);
+    EndPaint(window, &ps);
+    return TRUE;
+}
+
+// OK is enabled while the combo holds a text (the chosen entry's, on a change of selection).
+void comboChanged(HWND window, WPARAM wParam) {
+    HWND combo = GetDlgItem(window, ADD_PRODUCT_COMBO);
+    std::wstring text = comboText(combo);
+    if (HIWORD(wParam) == CBN_SELCHANGE) {
+        int i = (int)SendMessageW(combo, CB_GETCURSEL, 0, 0);
+        wchar_t chosen[261] = L"";
+        if (i >= 0 && SendMessageW(combo, CB_GETLBTEXTLEN, i, 0) < 261)
+            SendMessageW(combo, CB_GETLBTEXT, i, (LPARAM)chosen);
+        text = chosen;
+    }
+    EnableWindow(GetDlgItem(window, ADD_PRODUCT_OK), !text.empty());
+}
+
+// The entry chosen goes to the end of the list as ITEM or PRODUCT (a product by its full name).
+void addChosen(HWND window, Q9List *parameter) {
+    std::string text = fromWide(comboText(GetDlgItem(window, ADD_PRODUCT_COMBO)).c_str());
+    char entry[600];
+    if (IsDlgButtonChecked(window, ADD_PRODUCT_RADIO_ARTICLE) == BST_CHECKED) {
+        make_namedstring(entry, sizeof entry, "ITEM", text.c_str());
+    } else {
+        std::string full = text;
+        for (std::size_t i = 0; i < g_shown.size(); ++i)
+            if (g_shown[i] == text) {
+                full = g_full[i];
+                break;
+            }
+        make_namedstring(entry, sizeof entry, "PRODUCT", full.c_str());
+    }
+    if (parameter) los_appendCopy(parameter, entry);
+    endAddDialog(window, (INT_PTR)parameter);
+}
+
+INT_PTR onAddCommand(HWND window, Q9List *parameter, WPARAM wParam, LPARAM) {
+    switch (LOWORD(wParam)) {
+    case ADD_PRODUCT_RADIO_PRODUCT: fillCombo(window, true, parameter); return TRUE;
+    case ADD_PRODUCT_RADIO_ARTICLE: fillCombo(window, false, parameter); return TRUE;
+    case ADD_PRODUCT_COMBO: comboChanged(window, wParam); return TRUE;
+    case ADD_PRODUCT_OK: addChosen(window, parameter); return TRUE;
+    case ADD_PRODUCT_CANCEL: endAddDialog(window, 0); return TRUE;
+    default: return FALSE;
+    }
+}
+
+constexpr MessageRow<AddHandler> kAddMessages[] = {
+    {WM_INITDIALOG, onAddInitDialog},
+    {WM_PAINT, onAddPaint},
+    {WM_COMMAND, onAddCommand},
+    {WM_CLOSE, [](HWND window, Q9List *, WPARAM, LPARAM) -> INT_PTR { endAddDialog(window, 0); return TRUE; }},
+    {WM_HELP, [](HWND window, Q9List *, WPARAM, LPARAM lParam) -> INT_PTR {
+         prodDialog_q9Helper(reinterpret_cast<HELPINFO *>(lParam), window);
+         return TRUE;
+     }},
+    {WM_DESTROY, [](HWND window, Q9List *, WPARAM, LPARAM) -> INT_PTR {
+         RemovePropW(window, L"AddToProductList");
+         return FALSE;
+     }},
+};
+static_assert(eachMessageOnce(kAddMessages), "a message has two rows in kAddMessages");
+} // namespace
+
 INT_PTR CALLBACK AddToProductListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (dialogMessageFromOutside(window, message)) return TRUE;
     Q9List *parameter = static_cast<Q9List *>(GetPropW(window, L"AddToProductList"));
-    switch (message) {
-    case WM_INITDIALOG: {
-        parameter = reinterpret_cast<Q9List *>(lParam);
-        SetPropW(window, L"AddToProductList", parameter);
-        char caption[600];
-        std::snprintf(caption, sizeof caption, "%s '%s'", translate("Tillägg i produktlista"),
-                      afterBackslash(entryAt(parameter, 0)));
-        SetWindowTextW(window, toWide(caption).c_str());
-        HWND product = makeDialogControl(window, L"BUTTON", translate("Produkt"), BS_AUTORADIOBUTTON | WS_TABSTOP, 0,
-                                         20, 35, 100, 25, ADD_PRODUCT_RADIO_PRODUCT);
-        HWND article = makeDialogControl(window, L"BUTTON", translate("Artikel"), BS_AUTORADIOBUTTON | WS_TABSTOP, 0,
-                                         160, 35, 100, 25, ADD_PRODUCT_RADIO_ARTICLE);
-        HWND combo = makeDialogControl(
-            window, WC_COMBOBOXW, "", CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | CBS_AUTOHSCROLL | WS_TABSTOP | WS_DISABLED,
-            0, 20, 80, 260, 340, ADD_PRODUCT_COMBO);
-        HWND ok = makeDialogControl(window, L"BUTTON", translate("OK"), BS_PUSHBUTTON | WS_TABSTOP, 0, 300, 160, 40, 25,
-                                    ADD_PRODUCT_OK);
-        HWND cancel = makeDialogControl(window, L"BUTTON", translate("Avbryt"), BS_PUSHBUTTON | WS_TABSTOP, 0, 380, 160,
-                                        60, 25, ADD_PRODUCT_CANCEL);
-        HWND controls[] = {article, product, combo, ok, cancel};
-        for (int i = 0; i < 5; ++i) SetPropW(window, kProps[i], controls[i]);
-        EnableWindow(ok, FALSE);
-        SendMessageW(product, BM_CLICK, 0, 0);
-        SetFocus(combo);
-        fitDialogToControls(window);
-        return FALSE;
-    }
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageW(window, WM_GETFONT, 0, 0));
-        int mode = SetBkMode(dc, TRANSPARENT);
-        std::wstring text = toWide(translate("Välj typ av tillägg:"));
-        TextOutW(dc, 20, 15, text.c_str(), (int)text.size());
-        SetBkMode(dc, mode);
-        SelectObject(dc, old);
-        EndPaint(window, &ps);
-        return TRUE;
-    }
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case ADD_PRODUCT_RADIO_PRODUCT: fillCombo(window, true, parameter); return TRUE;
-        case ADD_PRODUCT_RADIO_ARTICLE: fillCombo(window, false, parameter); return TRUE;
-        case ADD_PRODUCT_COMBO: {
-            HWND combo = GetDlgItem(window, ADD_PRODUCT_COMBO);
-            std::wstring text = comboText(combo);
-            if (HIWORD(wParam) == CBN_SELCHANGE) {
-                int i = (int)SendMessageW(combo, CB_GETCURSEL, 0, 0);
-                wchar_t chosen[261] = L"";
-                if (i >= 0 && SendMessageW(combo, CB_GETLBTEXTLEN, i, 0) < 261)
-                    SendMessageW(combo, CB_GETLBTEXT, i, (LPARAM)chosen);
-                text = chosen;
-            }
-            EnableWindow(GetDlgItem(window, ADD_PRODUCT_OK), !text.empty());
-            return TRUE;
-        }
-        case ADD_PRODUCT_OK: {
-            std::string text = fromWide(comboText(GetDlgItem(window, ADD_PRODUCT_COMBO)).c_str());
-            char entry[600];
-            if (IsDlgButtonChecked(window, ADD_PRODUCT_RADIO_ARTICLE) == BST_CHECKED) {
-                make_namedstring(entry, sizeof entry, "ITEM", text.c_str());
-            } else {
-                std::string full = text;
-                for (std::size_t i = 0; i < g_shown.size(); ++i)
-                    if (g_shown[i] == text) {
-                        full = g_full[i];
-                        break;
-                    }
-                make_namedstring(entry, sizeof entry, "PRODUCT", full.c_str());
-            }
-            if (parameter) los_appendCopy(parameter, entry);
-            endAddDialog(window, (INT_PTR)parameter);
-            return TRUE;
-        }
-        case ADD_PRODUCT_CANCEL: endAddDialog(window, 0); return TRUE;
-        default: return FALSE;
-        }
-    case WM_CLOSE: endAddDialog(window, 0); return TRUE;
-    case WM_HELP: prodDialog_q9Helper(reinterpret_cast<HELPINFO *>(lParam), window); return TRUE;
-    case WM_DESTROY: RemovePropW(window, L"AddToProductList"); return FALSE;
-    default: return FALSE;
-    }
+    if (const auto *row = findMessage(kAddMessages, message)) return row->handle(window, parameter, wParam, lParam);
+    return FALSE;
 }
