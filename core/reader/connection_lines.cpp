@@ -3,6 +3,7 @@
 
 #include "frame/diag.h"
 #include "model/connect.h"
+#include "model/connections.h"
 #include "model/env.h"
 #include "model/model_common.h"
 #include "model/object_utility.h"
@@ -77,115 +78,34 @@ template <class F> bool appended(int32_t *count, F append) {
     return *count > before;
 }
 
-// The flow ends at the owner.
+// Appends the connection to the owner's list of the role through the model's entry for its kind;
+// true when the list took it.
+bool appendedByRole(Q9Obj *owner, ConnRole role, int (*add)(Q9Obj *, Q9Obj *), Q9Obj *c) {
+    return appended(connectionList(owner, role).count, [&] { add(owner, c); });
+}
+
+// The flow ends at the owner (the model's addOutflow names the object where a flow ends).
 void connectInstream(Q9Obj *owner, Pipe *f) {
-    bool ok = false;
-    switch (owner->id) {
-    case PROCESS_Q9: {
-        Process *p = static_cast<Process *>(owner);
-        ok = appended(&p->inFlowCount, [&] { insertInFlowToProcess(p, f); });
-        break;
-    }
-    case STORE_Q9: {
-        Store *p = static_cast<Store *>(owner);
-        ok = appended(&p->inFlowCount, [&] { insertInFlowToStore(p, f); });
-        break;
-    }
-    case TERMINAL_Q9: {
-        Terminal *p = static_cast<Terminal *>(owner);
-        ok = appended(&p->inFlowCount, [&] { insertInFlowToTerminal(p, f); });
-        break;
-    }
-    default: {
-        Reference *p = static_cast<Reference *>(owner);
-        ok = appended(&p->inFlowCount, [&] { insertInFlowToReference(p, f); });
-        break;
-    }
-    }
-    if (ok) f->target = owner;
+    if (appendedByRole(owner, CONN_IN_FLOW, addOutflow, f)) f->target = owner;
 }
 
 // The flow starts at the owner.
 void connectOutstream(Q9Obj *owner, Pipe *f) {
-    bool ok = false;
-    switch (owner->id) {
-    case PROCESS_Q9: {
-        Process *p = static_cast<Process *>(owner);
-        ok = appended(&p->outFlowCount, [&] { insertOutFlowToProcess(p, f); });
-        break;
-    }
-    case STORE_Q9: {
-        Store *p = static_cast<Store *>(owner);
-        ok = appended(&p->outFlowCount, [&] { insertOutFlowToStore(p, f); });
-        break;
-    }
-    case TERMINAL_Q9: {
-        Terminal *p = static_cast<Terminal *>(owner);
-        ok = appended(&p->outFlowCount, [&] { insertOutFlowToTerminal(p, f); });
-        break;
-    }
-    default: {
-        Reference *p = static_cast<Reference *>(owner);
-        ok = appended(&p->outFlowCount, [&] { insertOutFlowToReference(p, f); });
-        break;
-    }
-    }
-    if (ok) f->source = owner;
+    if (appendedByRole(owner, CONN_OUT_FLOW, addInflow, f)) f->source = owner;
 }
 
 // The signal ends at the owner; a process counts it by its kind.
 void connectInsignal(Q9Obj *owner, Signal *s) {
-    bool ok = false;
-    switch (owner->id) {
-    case PROCESS_Q9: {
-        Process *p = static_cast<Process *>(owner);
-        ok = appended(&p->inSignalCount, [&] { insertInSignalToProcess(p, s); });
-        if (ok) countInSignal(p, s->signalKind);
-        break;
-    }
-    case TERMINAL_Q9: {
-        Terminal *p = static_cast<Terminal *>(owner);
-        ok = appended(&p->inSignalCount, [&] { insertInSignalToTerminal(p, s); });
-        break;
-    }
-    default: {
-        Reference *p = static_cast<Reference *>(owner);
-        ok = appended(&p->inSignalCount, [&] { insertInSignalToReference(p, s); });
-        break;
-    }
-    }
-    if (ok) s->target = owner;
+    if (!appendedByRole(owner, CONN_IN_SIGNAL, addInsignal, s)) return;
+    if (owner->id == PROCESS_Q9) countInSignal(static_cast<Process *>(owner), s->signalKind);
+    s->target = owner;
 }
 
 // The signal starts at the owner.
 void connectOutsignal(Q9Obj *owner, Signal *s) {
-    bool ok = false;
-    switch (owner->id) {
-    case PROCESS_Q9: {
-        Process *p = static_cast<Process *>(owner);
-        ok = appended(&p->outSignalCount, [&] { insertOutSignalToProcess(p, s); });
-        break;
-    }
-    case EVENT_Q9: {
-        Event *p = static_cast<Event *>(owner);
-        ok = appended(&p->outSignalCount, [&] { addEventOutSignal(p, s); });
-        break;
-    }
-    case TERMINAL_Q9: {
-        Terminal *p = static_cast<Terminal *>(owner);
-        ok = appended(&p->outSignalCount, [&] { insertOutSignalToTerminal(p, s); });
-        break;
-    }
-    default: {
-        Reference *p = static_cast<Reference *>(owner);
-        ok = appended(&p->outSignalCount, [&] { insertOutSignalToReference(p, s); });
-        break;
-    }
-    }
-    if (ok) {
-        s->source = owner;
-        s->sourceKind = owner->id;
-    }
+    if (!appendedByRole(owner, CONN_OUT_SIGNAL, addOutsignal, s)) return;
+    s->source = owner;
+    s->sourceKind = owner->id;
 }
 
 // The link ends at the owner.
