@@ -155,7 +155,7 @@ LRESULT size(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 LRESULT sizing(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (wParam < 1 || wParam > 8) awBeep(440, 150, "child", __LINE__);
+    if (wParam < 1 || wParam > 8) awBeep(440, 150, "child_frame", __LINE__);
     const RECT *r = reinterpret_cast<const RECT *>(lParam);
     if (r && (window != g_lastSized || !EqualRect(r, &g_lastSizedRect))) {
         g_lastSized = window;

@@ -140,7 +140,7 @@ void wm_destroy_child(HWND window, Env *env) {
         // The 1 x 1 bitmap takes the back buffer's place; the back buffer goes after the
         // contexts, so it is never deleted while one still holds it.
         GdiBitmap one(CreateBitmap(1, 1, 1, 1, nullptr));
-        if (!b || !one || !SelectObject(b, one.get())) awBeep(440, 10, "child", __LINE__);
+        if (!b || !one || !SelectObject(b, one.get())) awBeep(440, 10, "child_life", __LINE__);
         releaseEnvDCs(env);
         DeleteObject(back);
     } else {
