@@ -22,7 +22,7 @@ int g_menuLoopEnded;
 int g_menuSelections = -1;
 int g_boardPopup;
 
-const char *kFile = "mainwnd";
+const char *kFile = "mainwnd_menuloop";
 } // namespace
 
 void resetStatePathToBoard(HWND window) {

@@ -34,7 +34,7 @@
 #include "win/wtext.h"
 
 namespace {
-const char *kFile = "mainwnd";
+const char *kFile = "mainwnd_startup";
 
 int countFiles(const wchar_t *pattern, std::wstring *first) {
     WIN32_FIND_DATAW data;
