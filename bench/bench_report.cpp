@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench_diagram.h"
+#include "fsm/layer_hooks.h"
 #include "model/childtable.h"
 #include "list/alloc.h"
 #include "model/attribute.h"
@@ -49,6 +50,7 @@ std::string writeOnce(Q9Window window, FILE *out) {
 } // namespace
 
 int main() {
+    installCoreLayerHooks(); // the model reaches the higher core layers through its tables
     Q9Window window = reinterpret_cast<Q9Window>(static_cast<uintptr_t>(0x1000));
     Env *env = bench::newDiagramWindow(window);
     int objects = bench::buildDiagram254(env, window);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/ancestors.h"
+#include "fsm/layer_hooks.h"
 #include "analysis/reports.h"
 #include "bench_diagram.h"
 #include "bench_timing.h"
@@ -61,6 +62,7 @@ struct Kind {
 } // namespace
 
 int main() {
+    installCoreLayerHooks(); // the model reaches the higher core layers through its tables
     Q9Host h = defaultHost();
     h.messageBox = quietBox;
     setHost(h);

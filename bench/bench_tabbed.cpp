@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bench_diagram.h"
+#include "fsm/layer_hooks.h"
 #include "dialogs/editmanager.h"
 #include "dialogs/tab_content.h"
 #include "dialogs/tab_pages.h"
@@ -190,6 +191,7 @@ void blocks() {
 } // namespace
 
 int main() {
+    installCoreLayerHooks(); // the model reaches the higher core layers through its tables
     Q9Window window = reinterpret_cast<Q9Window>(static_cast<uintptr_t>(0x1000));
     Env *env = newDiagram(window);
     bench::buildDiagram254(env, window);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench_diagram.h"
+#include "fsm/layer_hooks.h"
 #include "win/window/drawQ9Object.h"
 #include "frame/session.h"
 #include "list/alloc.h"
@@ -52,6 +53,7 @@ template <class Work> auto flushed(Work work) {
 } // namespace
 
 int main() {
+    installCoreLayerHooks(); // the model reaches the higher core layers through its tables
     installWin32ModelDraw();
     HWND window = makeWindow();
     if (!window) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench_diagram.h"
+#include "fsm/layer_hooks.h"
 #include "dialogs/dialog_text.h"
 #include "win/dialogs/dialogs_iface.h"
 #include "frame/strlist.h"
@@ -82,6 +83,7 @@ double timeLineByLine(HWND edit, const strlist *lines) {
 } // namespace
 
 int main() {
+    installCoreLayerHooks(); // the model reaches the higher core layers through its tables
     HDC screen = GetDC(nullptr);
     createFonts(2, screen);
     ReleaseDC(nullptr, screen);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/macro.h"
+#include "fsm/layer_hooks.h"
 #include "analysis/searchgui.h"
 #include "analysis/searchgui_commands.h"
 #include "bench_diagram.h"
@@ -81,6 +82,7 @@ double plainFill(HWND list, const std::vector<std::vector<std::wstring>> &cells,
 } // namespace
 
 int main() {
+    installCoreLayerHooks(); // the model reaches the higher core layers through its tables
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&icc);
     HDC screen = GetDC(nullptr);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench_file.h"
+#include "fsm/layer_hooks.h"
 #include "bench_timing.h"
 #include "win/window/child.h"
 #include "diagram_window.h"
@@ -261,6 +262,7 @@ bool printFloor() {
 } // namespace
 
 int main(int argc, char **argv) {
+    installCoreLayerHooks(); // the model reaches the higher core layers through its tables
     const bool full = argc > 1 && std::string(argv[1]) == "full";
     Q9Host h{};
     h.messageBox = countBox;

@@ -39,6 +39,7 @@ void install() {
     Q9Host h = inputHost("fuzz_calculi");
     h.messageBox = nextAnswer;
     setHost(h);
+    installCoreLayerHooks();
     FrameHooks f = defaultFrameHooks();
     f.currentDiagram = current;
     f.diagramLock = lock;

@@ -54,6 +54,7 @@ void install() {
     Q9Host h = inputHost("fuzz_copydata");
     h.openFile = noFile;
     setHost(h);
+    installCoreLayerHooks();
     Q9CommandServices s{opened, windowCommand, zoom, getRect, setRect, arrange, sendToSelf};
     setCommandServices(s);
     gOptions.debug.current = 0;

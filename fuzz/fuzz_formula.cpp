@@ -11,6 +11,7 @@
 #include <string>
 
 #include "model/childtable.h"
+#include "fsm/layer_hooks.h"
 #include "frame/diag.h"
 #include "host.h"
 #include "list/alloc.h"
@@ -59,6 +60,7 @@ void installHost() {
     h.messageBox = scriptedBox;
     h.exitProcess = noExit;
     setHost(h);
+    installCoreLayerHooks();
     done = true;
 }
 

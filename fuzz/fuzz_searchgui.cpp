@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/macro.h"
+#include "fsm/layer_hooks.h"
 #include "analysis/searchgui.h"
 #include "analysis/searchgui_commands.h"
 #include "model/childtable.h"
@@ -223,6 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         h.startProgram = noStart;
         h.programFolder = noProgramFolder;
         setHost(h);
+        installCoreLayerHooks();
         setSearchView(SearchView{vRefill, vText,     vText,  vEmpty, vInsert,  vDelete, vSetText,
                                  vFit,    vFocus,    vShowAll, vSetShowAll, vFreeze, vAlign, vSelection,
                                  vHelp,   vExists,   vDestroy, vForward, vRead,  vWrite,  vConsole});

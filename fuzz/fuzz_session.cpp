@@ -9,8 +9,10 @@
 #include <string>
 #include <unistd.h>
 
+#include "frame/diag.h"
 #include "frame/groups.h"
 #include "frame/session.h"
+#include "fsm/fsm_iface.h"
 #include "list/alloc.h"
 
 namespace {
@@ -47,9 +49,18 @@ void checkRecord(const session_window &w) {
     }
 }
 
+// The reader's zoom check asks the state machine's trace switch, as in q9.exe.
+void install() {
+    FrameHooks f{};
+    f.fsmTraceOn = fsmTraceSwitch;
+    setFrameHooks(f);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static const bool once = (install(), true);
+    (void)once;
     if (size > kMaxInput) return 0;
     int blocks = wallocCount();
     resetSession();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "analysis/textsearch.h"
+#include "fsm/layer_hooks.h"
 #include "frame/diag.h"
 #include "frame/options.h"
 #include "frame/strlist.h"
@@ -61,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         h.messageBox = answer;
         h.exitProcess = exitCalled;
         setHost(h);
+        installCoreLayerHooks();
         setTextSearchPlatform(TextSearchPlatform{folder, copy, removeFolder});
         setWordSearchFunction(convert);
         gOptions.debug.current = 0;

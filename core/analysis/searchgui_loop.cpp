@@ -15,10 +15,6 @@
 
 namespace {
 
-enum { kStop = 2, kHilite = 8 };
-
-const SearchView &view() { return searchView(); }
-
 int32_t g_history = 1;
 
 } // namespace
@@ -58,35 +54,35 @@ int searchCommandStep(Q9Window list, macro_client *client) {
     int id = lookupKeyword(line, searchCommands);
     cmdHistoryHook(line, list);
     if (!id) {
-        messageBoxF(view().exists(list) ? list : nullptr, Q9_MB_OK, translate("Macro i sök"),
+        messageBoxF(searchView().exists(list) ? list : nullptr, Q9_MB_OK, translate("Macro i sök"),
                     translate("Okänt kommando [%s]"), line);
         client->running = 1;
         return client->status;
     }
-    if (id != kStop && !checkDiagramAlive()) {
+    if (id != SEARCH_WORD_STOP && !checkDiagramAlive()) {
         client->running = 1;
         return client->status;
     }
     SearchContext context{list, searchRecord(list), nullptr, nullptr};
     client->running = 1;
     // Without its record the window is going: only "stopp" has anything left to do.
-    if (context.record || id == kStop) client->status = searchHandler(id)(line, client, &context);
-    if (id != kHilite)
-        if (ctrls *c = searchRecord(list)) view().focusCommand(c, 0);
+    if (context.record || id == SEARCH_WORD_STOP) client->status = searchHandler(id)(line, client, &context);
+    if (id != SEARCH_WORD_HILITE)
+        if (ctrls *c = searchRecord(list)) searchView().focusCommand(c, 0);
     return client->status;
 }
 
 void runListLoop(Q9Window list, const strlist *startCommands, int (*step)(Q9Window, macro_client *)) {
     if (initMacroEngine() != 0) {
-        if (view().exists(list)) view().destroy(list);
+        if (searchView().exists(list)) searchView().destroy(list);
         return;
     }
     if (!searchRecord(list)) {
         closeMacroEngine();
-        if (view().exists(list)) view().destroy(list);
+        if (searchView().exists(list)) searchView().destroy(list);
         return;
     }
-    macro_client *client = createMacroClient(nullptr, view().readLine, view().writeLine, list);
+    macro_client *client = createMacroClient(nullptr, searchView().readLine, searchView().writeLine, list);
     if (client) {
         // No macro runs yet: one that a closed window left unfinished never said it ended.
         resetHistoryCounter();
@@ -94,9 +90,9 @@ void runListLoop(Q9Window list, const strlist *startCommands, int (*step)(Q9Wind
         setSearchClient(client);
         for (int32_t i = 0; startCommands && i < startCommands->count; ++i)
             if (startCommands->items[i] && *startCommands->items[i]) appendCommand(startCommands->items[i], client);
-        view().openConsole(list, client);
+        searchView().openConsole(list, client);
         client->running = 1;
-        while (view().exists(list)) {
+        while (searchView().exists(list)) {
             step(list, client);
             if (!client->running) break;
         }
@@ -104,7 +100,7 @@ void runListLoop(Q9Window list, const strlist *startCommands, int (*step)(Q9Wind
         destroyMacroClient(client);
     }
     closeMacroEngine();
-    if (view().exists(list)) view().destroy(list);
+    if (searchView().exists(list)) searchView().destroy(list);
 }
 
 void runListWindow(Q9Window list, int, const strlist *startCommands) {

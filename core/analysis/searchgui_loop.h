@@ -7,6 +7,9 @@
 struct strlist;
 
 // ---- the loop -------------------------------------------------------------------------------
+// The word table's ids of "stopp", which runs without a diagram, and "framhäv", which keeps the
+// row's emphasis.
+enum { SEARCH_WORD_STOP = 2, SEARCH_WORD_HILITE = 8 };
 // Runs the window's command loop: the engine, the client, the start commands (empty ones
 // skipped), then one step after the other until the window is gone.
 void runListWindow(Q9Window list, int clientId, const strlist *startCommands);

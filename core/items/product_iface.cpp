@@ -9,13 +9,14 @@
 namespace {
 void retainDefault(product_record *tree) { articleTreeAddRef(tree); }
 void releaseDefault(product_record *tree) { releaseProductRecord(tree); }
-Q9ProductOps g_ops{retainDefault, releaseDefault};
+Q9ProductOps defaults() { return Q9ProductOps{retainDefault, releaseDefault}; }
+Q9ProductOps g_ops = defaults();
 } // namespace
 
 const Q9ProductOps &productOps() { return g_ops; }
 
 Q9ProductOps setProductOps(const Q9ProductOps &table) {
-    return takeHookEntries(g_ops, table, Q9ProductOps{retainDefault, releaseDefault});
+    return takeHookEntries(g_ops, table, defaults());
 }
 
 void retainProduct(product_record *tree) {

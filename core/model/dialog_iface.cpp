@@ -19,13 +19,7 @@ void noNote(Q9Instance, Q9Window, int, int) {
     setStatusPartText(0, translate("Objektdialogen kan inte öppnas ännu."));
 }
 
-// The registry is the dialogs' own (dialogs/editmanager.h): the program installs it.
-Q9Window noUnregister(Q9Window) {
-    Q9_PANIC();
-    return nullptr;
-}
-
-Q9DialogServices defaults() { return Q9DialogServices{noOpen, noOpen, noUnregister, noNote}; }
+Q9DialogServices defaults() { return Q9DialogServices{noOpen, noOpen, noNote}; }
 Q9DialogServices g_dialogs = defaults();
 } // namespace
 

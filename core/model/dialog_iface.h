@@ -8,9 +8,6 @@ struct Q9Obj;
 struct Q9DialogServices {
     void (*openTabbed)(Q9Obj *object, Q9Window owner, Q9Instance instance);
     void (*openSimple)(Q9Obj *object, Q9Window owner, Q9Instance instance);
-    // Takes a closed dialog out of the table of open dialogs (the registry's own,
-    // unregister_object_dialog); the window, or NULL when unlisted.
-    Q9Window (*unregisterDialog)(Q9Window dialog);
     // Edits the text note at that index of the diagram's object table.
     void (*noteHandler)(Q9Instance instance, Q9Window window, int font, int index);
 };

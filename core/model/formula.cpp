@@ -12,8 +12,8 @@
 // tables' lifetime), formula_eval (the general evaluator), formula_functions ("#" and "@"),
 // formula_direct (the common forms straight from their texts), formula_store (what a calculation
 // leaves in its attribute), formula_run_values, formula_alike, formula_messages (the boxes),
-// formula_run (the run's state), formula_scratch (the frames' working storage), formula_inline
-// (the inlining hints) and formula_cleanup.
+// formula_run (the run's state), formula_objects (an object's rows and diagram), formula_scratch
+// (the frames' working storage), formula_inline (the inlining hints) and formula_cleanup.
 #include "model/formula.h"
 
 #include "model/formula_eval.h"

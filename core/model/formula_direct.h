@@ -8,7 +8,7 @@
 
 namespace formula_detail {
 
-// The attribute's formula worked out by one of the two above and stored as calculateAttribute
+// The attribute's formula worked out in the operator form or as "#sum" and stored as calculateAttribute
 // stores it (a number needs no comment); false with nothing done.
 bool calculateDirectly(attribute *a, Q9Obj *object, char *result, std::size_t size, bool following = false);
 

@@ -7,20 +7,26 @@
 #include "hook_table.h"
 
 namespace {
-// Every entry never installed: a panic, then "nothing there".
-template <class Answer, class... Arguments> Answer refused(Arguments...) {
+// Each entry never installed panics on a line of its own, then answers "nothing there".
+Q9Obj *noObject(int32_t, int32_t, Env *) {
     Q9_PANIC();
-    return Answer();
+    return nullptr;
 }
+Q9Obj *noObjectOfKind(int, int32_t, int32_t, Env *) {
+    Q9_PANIC();
+    return nullptr;
+}
+int noCheck(char *buffer, std::size_t size, Env *) {
+    Q9_PANIC();
+    if (buffer && size) buffer[0] = 0;
+    return 0;
+}
+void noProduct(product_record *) { Q9_PANIC(); }
 
 ModelHooks g_hooks = defaultModelHooks();
 } // namespace
 
-ModelHooks defaultModelHooks() {
-    return ModelHooks{refused<Q9Obj *, int32_t, int32_t, Env *>, refused<Q9Obj *, int, int32_t, int32_t, Env *>,
-                      refused<int, char *, std::size_t, Env *>, refused<void, product_record *>,
-                      refused<void, product_record *>};
-}
+ModelHooks defaultModelHooks() { return ModelHooks{noObject, noObjectOfKind, noCheck, noProduct, noProduct}; }
 
 const ModelHooks &modelHooks() { return g_hooks; }
 

@@ -160,8 +160,7 @@ void connectOutDelivery(Q9Obj *owner, Pipe *f) {
 
 // The delivery flow ends at the resource.
 void connectInDelivery(Q9Obj *owner, Pipe *f) {
-    Resource *p = static_cast<Resource *>(owner);
-    if (appended(&p->deliveryCount, [&] { insertInDeliveryPipeinResource(p, f); })) f->target = owner;
+    if (appendedByRole(owner, CONN_IN_FLOW, addOutflow, f)) f->target = owner;
 }
 
 void connect(LineKind line, Q9Obj *owner, Q9Obj *c) {
@@ -181,7 +180,7 @@ void connect(LineKind line, Q9Obj *owner, Q9Obj *c) {
 }
 
 void missingCode(const Q9Obj *owner) {
-    messageBoxF(g_reader.window, 0, "Missing code", "Unknown id (%d)\nat %d in %s\n", owner->id, __LINE__, "reader");
+    messageBoxF(g_reader.window, 0, "Missing code", "Unknown id (%d)\nat %d in %s\n", owner->id, __LINE__, "connection_lines");
 }
 
 int connectionLine(LineKind line) {

@@ -5,7 +5,6 @@
 
 #include "analysis/calculi.h"
 #include "analysis/textsearch.h"
-#include "dialogs/editmanager.h"
 #include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/session.h"
@@ -158,7 +157,7 @@ void installHeadlessTables() {
     w.playSound = noSound;
     setFsmWindow(w);
     // Taking a closed dialog out is the core registry's own.
-    setDialogServices(Q9DialogServices{noOpen, noOpen, unregister_object_dialog, noNoteDialog});
+    setDialogServices(Q9DialogServices{noOpen, noOpen, noNoteDialog});
     setItemLibraryOps(Q9LibraryOps{noLoad, noSymbol, noUnload});
     setCalcHooks(CalcHooks{mainWindowThere, noFocus, noArticleText, nullptr});
     setTextSearchPlatform(TextSearchPlatform{noFolder, noCopy, noRemove});

@@ -58,7 +58,6 @@ TEST(DefaultTables, EveryEntryNeverInstalledPanics) {
         {"dialogs: tabbed", [] { defaultDialogServices().openTabbed(nullptr, nullptr, nullptr); }},
         {"dialogs: note", [] { defaultDialogServices().noteHandler(nullptr, nullptr, 0, 0); }},
         {"dialogs: simple", [] { defaultDialogServices().openSimple(nullptr, nullptr, nullptr); }},
-        {"dialogs: closed dialog", [] { defaultDialogServices().unregisterDialog(nullptr); }},
         {"model: hit test", [] { defaultModelHooks().objectAtPoint(0, 0, nullptr); }},
         {"model: hit test of a kind", [] { defaultModelHooks().objectOfKindAtPoint(0, 0, 0, nullptr); }},
         {"model: diagram check",

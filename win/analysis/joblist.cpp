@@ -376,7 +376,8 @@ HWND createJobGUI(HWND diagram, HINSTANCE instance, const Q9List *rows, const ch
 }
 
 namespace {
-// A job list is a list window with more: what it does not take goes on to the list window's procedure.
+// The job list and the sum window are list windows with more: what they do not take goes on to
+// the list window's procedure.
 using JobHandler = LRESULT (*)(HWND window, ctrls *c, UINT message, WPARAM wParam, LPARAM lParam);
 
 LRESULT passOn(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -498,36 +499,50 @@ HWND openSumWindow(HWND diagram, HINSTANCE instance, const Q9List *rows, const c
     return window;
 }
 
+namespace {
+LRESULT onSumDestroy(HWND window, ctrls *c, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The sum rows go before their pages do.
+    freeAllSumRows(c);
+    return passOn(window, message, wParam, lParam);
+}
+
+// The two sum rows stay unselectable, and a header click keeps the scroll place.
+LRESULT onSumNotify(HWND window, ctrls *c, UINT message, WPARAM wParam, LPARAM lParam) {
+    const NMHDR *n = reinterpret_cast<const NMHDR *>(lParam);
+    HWND listView = listViewOf(window);
+    if (c && n->hwndFrom == listView && n->code == LVN_ITEMCHANGED) {
+        const NMLISTVIEW *change = reinterpret_cast<const NMLISTVIEW *>(lParam);
+        int shown = listViewItemCount(listView);
+        if (carriesSumRows(currentPage(c)) && change->iItem >= shown - 2) return 0;
+    }
+    if (c && n->hwndFrom == listView && n->code == LVN_COLUMNCLICK) keepScrollOfClick(listView);
+    return passOn(window, message, wParam, lParam);
+}
+
+// A page chosen in the result list shows with its sum rows.
+LRESULT onSumCommand(HWND window, ctrls *c, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (c && LOWORD(wParam) == SEARCH_RESULT_COMBO && HIWORD(wParam) == CBN_CLOSEUP) {
+        int before = c->current;
+        LRESULT r = passOn(window, message, wParam, lParam);
+        if ((c = searchRecord((Q9Window)window)) && c->current != before) showSumPage(c);
+        return r;
+    }
+    return passOn(window, message, wParam, lParam);
+}
+
+constexpr MessageRow<JobHandler> kSumMessages[] = {
+    {WM_DESTROY, onSumDestroy},
+    {WM_NOTIFY, onSumNotify},
+    {WM_COMMAND, onSumCommand},
+};
+static_assert(eachMessageOnce(kSumMessages), "a message has two rows in kSumMessages");
+} // namespace
+
 LRESULT CALLBACK sumWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (windowMessageFromOutside(window, message)) return 0;
     ctrls *c = searchRecord((Q9Window)window);
-    switch (message) {
-    case WM_DESTROY:
-        // The sum rows go before their pages do.
-        freeAllSumRows(c);
-        break;
-    case WM_NOTIFY: {
-        const NMHDR *n = reinterpret_cast<const NMHDR *>(lParam);
-        HWND listView = listViewOf(window);
-        if (c && n->hwndFrom == listView && n->code == LVN_ITEMCHANGED) {
-            const NMLISTVIEW *change = reinterpret_cast<const NMLISTVIEW *>(lParam);
-            int shown = listViewItemCount(listView);
-            if (carriesSumRows(currentPage(c)) && change->iItem >= shown - 2) return 0;
-        }
-        if (c && n->hwndFrom == listView && n->code == LVN_COLUMNCLICK) keepScrollOfClick(listView);
-        break;
-    }
-    case WM_COMMAND:
-        if (c && LOWORD(wParam) == SEARCH_RESULT_COMBO && HIWORD(wParam) == CBN_CLOSEUP) {
-            int before = c->current;
-            LRESULT r = CallWindowProcW(searchWndProc, window, message, wParam, lParam);
-            if ((c = searchRecord((Q9Window)window)) && c->current != before) showSumPage(c);
-            return r;
-        }
-        break;
-    default: break;
-    }
-    return CallWindowProcW(searchWndProc, window, message, wParam, lParam);
+    if (const auto *row = findMessage(kSumMessages, message)) return row->handle(window, c, message, wParam, lParam);
+    return passOn(window, message, wParam, lParam);
 }
 
 const char *menuHelpHintFor(HWND, UINT command) {

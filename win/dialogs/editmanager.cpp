@@ -144,7 +144,6 @@ void installEditManager() {
     Q9DialogServices t = dialogServices();
     t.openTabbed = openTabbedService;
     t.openSimple = openSimpleService;
-    t.unregisterDialog = unregister_object_dialog;
     t.noteHandler = noteService;
     setDialogServices(t);
     Q9FsmWindow w = fsmWindow();

@@ -233,7 +233,6 @@ std::string menuTextAt(HMENU menu, UINT position, int limit) {
     return fromWide(text);
 }
 
-void logOnly(const char *) {} // command traces are not kept
 } // namespace
 
 // ---- topics ---------------------------------------------------------------------------------

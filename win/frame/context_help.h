@@ -30,6 +30,8 @@ void reportMissingHelpCase(HELPINFO *request, const char *handler, int id, int l
 // The one way a topic opens: its page from "help" in the program for html pages.
 enum { HELP_TOPIC_SIZE = 1024 };
 void showHelpTopic(HWND owner, const char *topic);
+// Where a help request only names what was asked: command traces are not kept.
+inline void logOnly(const char *) {}
 // The window a request came from: the parent of its control, none for a menu item.
 HWND helpRequestOwner(const HELPINFO *request);
 

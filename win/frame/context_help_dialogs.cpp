@@ -13,8 +13,6 @@
 #include "win/wtext.h"
 
 namespace {
-void logOnly(const char *) {} // command traces are not kept
-
 struct Anchor {
     int low, high;
     const char *anchor;

@@ -5,7 +5,6 @@
 #include <shellapi.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "analysis/analysis_iface.h"
@@ -24,12 +23,10 @@
 #include "frame/utility.h"
 #include "fsm/fsm_iface.h"
 #include "win/frame/helper.h"
-#include "list/alloc.h"
 #include "win/frame/menu.h"
 #include "win/frame/menu_window_hndlr.h"
 #include "model/diagram.h"
 #include "model/env.h"
-#include "model/object_utility.h"
 #include "win/frame/openReference.h"
 #include "output/printsetup.h"
 #include "output/report.h"
@@ -37,9 +34,7 @@
 #include "win/resource.h"
 #include "frame/defaulthandler.h"
 #include "frame/groups.h"
-#include "frame/session.h"
 #include "win/frame/context_help.h"
-#include "win/frame/groups_iface.h"
 #include "win/frame/mainwnd_close.h"
 #include "win/frame/mainwnd_menuloop.h"
 #include "win/frame/mainwnd_startup.h"
@@ -63,10 +58,6 @@ int g_startingUp;
 
 HMENU g_rightMenu;       // "RMenu"
 HMENU g_rightSubMenu;    // its first popup
-
-void focusCurrentChild() {
-    if (HWND child = (HWND)getCurrentChild()) SetFocus(child);
-}
 
 void setStatusParts() {
     HWND bar = getStatusBar();

@@ -122,9 +122,13 @@ void menuSelectStatus(HWND window, UINT message, int item, int flags, LPARAM men
     }
 }
 
+void focusCurrentChild() {
+    if (HWND child = (HWND)getCurrentChild()) SetFocus(child);
+}
+
 void refocusAfterMenuLoop() {
     if (g_menuLoopEnded) {
         g_menuLoopEnded = 0;
-        if (HWND child = (HWND)getCurrentChild()) SetFocus(child);
+        focusCurrentChild();
     }
 }

@@ -5,5 +5,7 @@
 // The state path back to "Ritbordet" (after start-up, a click, a menu loop's start).
 void resetStatePathToBoard(HWND window);
 void menuSelectStatus(HWND window, UINT message, int item, int flags, LPARAM menu);
+// The focus to the current diagram window, when there is one.
+void focusCurrentChild();
 // The first Esc or system key after a menu loop gives the focus back to the current diagram.
 void refocusAfterMenuLoop();
