@@ -1224,16 +1224,27 @@ int pixelsOfColour(HWND window, COLORREF colour) {
 HWND openFirstNote(DiagramSession &r) {
     RECT c{};
     GetClientRect(r.diagram, &c);
-    EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, c.right - 4, 4));
-    r.q9->postMouse(r.diagram, WM_RBUTTONDOWN, c.right - 4, 4, MK_RBUTTON);
-    r.q9->postMouse(r.diagram, WM_RBUTTONUP, c.right - 4, 4);
-    // The menu builds the note entries as it opens; it is closed with nothing chosen.
-    EXPECT_TRUE(waitFor([&] { return menuOpen(*r.q9); })) << "the diagram menu did not open";
-    for (int i = 0; i < 3 && menuOpen(*r.q9); ++i) {
-        r.q9->postKey(r.diagram, VK_ESCAPE);
-        r.q9->postKey(r.diagram, VK_ESCAPE);
-        waitFor([&] { return !menuOpen(*r.q9); }, 10000);
+    // The diagram's own menu builds its popup of notes as it opens (kept as the window's
+    // "EditNote" property); it is closed with nothing chosen. A click a loaded machine turned
+    // into another object's menu, or lost, is made again a pixel on.
+    bool built = false;
+    for (int k = 0; k < 3 && !built; ++k) {
+        const int x = c.right - 4 - k, y = 4;
+        EXPECT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, x, y));
+        r.q9->postMouse(r.diagram, WM_RBUTTONDOWN, x, y, MK_RBUTTON);
+        r.q9->postMouse(r.diagram, WM_RBUTTONUP, x, y);
+        const bool opened = waitFor([&] { return menuOpen(*r.q9); }, 10000);
+        built = opened && GetPropW(r.diagram, L"EditNote") != nullptr;
+        for (int i = 0; i < 3 && menuOpen(*r.q9); ++i) {
+            r.q9->postKey(r.diagram, VK_ESCAPE);
+            r.q9->postKey(r.diagram, VK_ESCAPE);
+            waitFor([&] { return !menuOpen(*r.q9); }, 10000);
+        }
+        if (!built)
+            std::fprintf(stderr, "openFirstNote: menu %s, no popup of notes: [%s]\n", opened ? "open" : "not open",
+                         utf8(r.q9->statusText(r.bar, 0)).c_str());
     }
+    EXPECT_TRUE(built) << "the diagram menu did not build its popup of notes";
     EXPECT_TRUE(idleWithoutBox(*r.q9, r.main));
     PostMessageW(r.diagram, WM_COMMAND, 62001, 0);
     HWND note = nullptr;

@@ -28,27 +28,13 @@ strlist *emptyList() {
     return list;
 }
 
+// The kinds with a text record keep their free text in it; the others keep their roles.
 const strlist *freeTextOf(const Q9Obj *o) {
-    switch (o->id) {
-    case EVENT_Q9: return static_cast<const Event *>(o)->props.lines;
-    case SIGNAL_Q9: return static_cast<const Signal *>(o)->props.lines;
-    case TERMINAL_Q9: return static_cast<const Terminal *>(o)->props.lines;
-    case LINK_Q9: return static_cast<const Link *>(o)->props.lines;
-    case REFERENCE_Q9: return static_cast<const Reference *>(o)->props.lines;
-    default: return nullptr;
-    }
+    const text_record *t = get_object_text_record(const_cast<Q9Obj *>(o));
+    return t ? t->lines : nullptr;
 }
 
-const role_record *rolesOf(const Q9Obj *o) {
-    switch (o->id) {
-    case PIPE_Q9: return &static_cast<const Pipe *>(o)->props;
-    case PROCESS_Q9: return &static_cast<const Process *>(o)->props;
-    case BORDER_Q9: return &static_cast<const Border *>(o)->props;
-    case STORE_Q9: return &static_cast<const Store *>(o)->props;
-    case RESOURCE_Q9: return &static_cast<const Resource *>(o)->props;
-    default: return nullptr;
-    }
-}
+const role_record *rolesOf(const Q9Obj *o) { return get_object_role_record(const_cast<Q9Obj *>(o)); }
 
 // The line cut to the box's client width with a trailing ellipsis, measured with the box's
 // font on a context of its own (the box itself is hidden while it is filled).
