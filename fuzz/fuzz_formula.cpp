@@ -1,24 +1,32 @@
 // Fuzzing the formula engine: the input gives the attribute rows of three processes of one
 // diagram window (one row a line, "COLUMN:text", a text beginning with '=' a formula) and the
 // answers to the boxes. Every formula is calculated as a row's evaluation does and once more at
-// the deepest -calcdepth. Nothing may crash or overflow, every result must be a terminated text
-// within its buffer, every run must end with its cleanup stack gone, and freeing the diagram
-// must give every block back.
+// the deepest -calcdepth, with -debug's check of every stored record; then the diagram is
+// recalculated as after a change, and where the check the export and the calculi make says every
+// formula evaluates alike, one pass over the diagram must give each object the values a fresh
+// evaluation of that object alone gives, without a box. Nothing may crash or overflow, every
+// result must be a terminated text within its buffer, every run must end with its cleanup stack
+// gone, and freeing the diagram must give every block back.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "model/childtable.h"
+#include "model/draw_iface.h"
+#include "fsm/fsm_iface.h"
 #include "fsm/layer_hooks.h"
 #include "frame/diag.h"
+#include "frame/options.h"
 #include "host.h"
 #include "list/alloc.h"
 #include "model/attribute.h"
 #include "model/env.h"
 #include "model/formula.h"
 #include "model/objects.h"
+#include "model/rows.h"
 
 namespace {
 
@@ -53,6 +61,18 @@ int scriptedBox(Q9Window, unsigned, const char *title, const char *text) {
     std::abort();
 }
 
+Q9Window const kWindow = reinterpret_cast<Q9Window>((uintptr_t)0x7300);
+
+// The window side as q9.exe installs it: the one diagram window is the current one, its lock is
+// its Env's, it lies on the screen, and the lock mark has nowhere to show.
+void windowRect(Q9Window, Q9Rect *rect) { *rect = Q9Rect{0, 0, 1024, 768}; }
+Q9Window currentDiagram() { return kWindow; }
+int32_t *diagramLock(Q9Window w) {
+    Env *env = isChildWindow(w) ? GetChildEnv(w) : nullptr;
+    return env ? &env->closed : nullptr;
+}
+void noMark(int, int) {}
+
 void installHost() {
     static bool done = false;
     if (done) return;
@@ -61,11 +81,51 @@ void installHost() {
     h.exitProcess = noExit;
     setHost(h);
     installCoreLayerHooks();
+    FrameHooks frame = defaultFrameHooks();
+    frame.currentDiagram = currentDiagram;
+    frame.diagramLock = diagramLock;
+    frame.fsmTraceOn = fsmTraceSwitch;
+    frame.markStatusPart = noMark;
+    setFrameHooks(frame);
+    Q9ModelDraw draw{};
+    draw.windowRect = windowRect;
+    setModelDraw(draw);
+    gOptions.debug.current = 1; // every stored record is checked, a panic ends the process
     done = true;
 }
 
 void checkText(const char *buffer, size_t size) {
     check(std::memchr(buffer, 0, size) != nullptr, "a result without its end inside the buffer");
+}
+
+// The values of an object's rows, in order ("" for a row without one).
+std::vector<std::string> valuesOf(Process *object) {
+    std::vector<std::string> values;
+    Q9List *list = getQ9ObjAttr(object);
+    for (uint32_t r = 0; list && r < list->count; ++r) {
+        const attribute *a = static_cast<const attribute *>(list->elements[r]);
+        values.emplace_back(a && a->value ? a->value : "");
+    }
+    return values;
+}
+
+// Where every formula evaluates alike, the export writes the values of one evaluation of the
+// diagram and the calculi work the formulas out once along the flows: each object's values
+// must be those it gets worked out afresh on its own, and no box may come of either.
+void checkAlike(Env *env, Process *const *objects, int count) {
+    FormulaLookupScope lookups;
+    if (!formulasEvaluateAlike(env)) return;
+    const int boxes = g_boxes;
+    invalidateFormulaAttrs(env->objTab, env->nextObj);
+    for (int i = 0; i < count; ++i) evaluateAttributes(getQ9ObjAttr(objects[i]), objects[i]);
+    std::vector<std::string> once[3];
+    for (int i = 0; i < count; ++i) once[i] = valuesOf(objects[i]);
+    for (int i = 0; i < count; ++i) {
+        invalidateFormulaAttrs(env->objTab, env->nextObj);
+        evaluateAttributes(getQ9ObjAttr(objects[i]), objects[i]);
+        check(valuesOf(objects[i]) == once[i], "a diagram said to evaluate alike gave other values afresh");
+    }
+    check(g_boxes == boxes, "a diagram said to evaluate alike showed a box");
 }
 
 } // namespace
@@ -77,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     g_boxes = 0;
     int blocks = wallocCount();
 
-    Q9Window window = reinterpret_cast<Q9Window>((uintptr_t)0x7300);
+    Q9Window window = kWindow;
     Env *env = addChild(window);
     check(env != nullptr, "no room for the diagram window");
     initEnvDefaults(env, window, nullptr, 1, 0);
@@ -126,6 +186,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             }
         }
     }
+
+    recalc_all_attributes(env);
+    check(cleanupCount() == -1, "a recalculation left its cleanup stack");
+    checkAlike(env, objects, 3);
 
     for (int i = 0; i < 3; ++i) destroyProcess(objects[i]);
     removeChild(window);

@@ -5,8 +5,9 @@
 # private prefix, Xvfb display and desktop, scripts/wine-env.sh; as many slots as cores; one
 # private CUPS server with a PDF printer, scripts/printer-env.sh, that print tests take in turn)
 # run beside the native sanitizer, fuzz and benchmark builds, the native core tests under
-# ASan+UBSan and a short fixed run of each fuzz target. The Wine tests mostly wait for the
-# program, so those builds fill the cores they leave, at a lower priority so the waits stay short.
+# ASan+UBSan and a short fixed run of each fuzz target (the same inputs on every run). The Wine
+# tests mostly wait for the program, so those builds fill the cores they leave, at a lower
+# priority so the waits stay short.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -39,8 +40,9 @@ wine=$!
 running+=("$wine")
 
 nice -n 10 scripts/build.sh native
-echo "== native core tests (ASan+UBSan) and fuzz targets (${Q9_FUZZ_RUNS:-20000} runs each)"
-nice -n 10 ctest --test-dir build/fuzz -j "$jobs" --timeout $((${Q9_FUZZ_SECONDS:-20} + 300)) --output-on-failure \
+echo "== native core tests (ASan+UBSan) and fuzz targets (a fixed number of runs each from a fixed seed)"
+# The fuzz runs have no clock in them; the timeout only ends a hang.
+nice -n 10 ctest --test-dir build/fuzz -j "$jobs" --timeout 600 --output-on-failure \
   >build/fuzz/tests.log 2>&1 &
 fuzzing=$!
 running+=("$fuzzing")
