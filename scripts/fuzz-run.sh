@@ -6,8 +6,9 @@
 #
 # Without flags it is the fuzz build's CTest test: RUNS runs (Q9_FUZZ_RUNS overrides) from the
 # fixed seed Q9_FUZZ_SEED (1), with no clock in it (no time limit, no per-input timeout, no
-# scheduling by execution time; CTest's own timeout still ends a hang): the same inputs on every
-# run whatever the machine's load, so it passes or fails alike each time.
+# scheduling by execution time; CTest's own timeout still ends a hang) and without address
+# randomisation: the same inputs on every run whatever the machine's load, so it passes or fails
+# alike each time.
 #
 # The flags after "--" go to libFuzzer after the script's own and win over them: an open-ended
 # run is "-- -runs=-1 -max_total_time=3600 -seed=0 -fork=4 -timeout=10", say. Q9_FUZZ_KEEP=DIR
@@ -46,8 +47,13 @@ options=(-seed="${Q9_FUZZ_SEED:-1}" -runs="$runs" -max_len="$max_len" -timeout=0
 [ -f "$dict" ] && options+=(-dict="$dict")
 measure=()
 [ -x /usr/bin/time ] && measure=(/usr/bin/time -q -f "%M %U %S" -o "$scratch/peak")
+# Without address randomisation: addresses reach the fuzzer (comparisons, tables kept in address
+# order), and random ones would make each run try other inputs.
+fixed=()
+setarch "$(uname -m)" -R true 2>/dev/null && fixed=(setarch "$(uname -m)" -R)
 start=$(date +%s.%N)
-(cd "$scratch" && "${measure[@]}" "$target" "${options[@]}" "$@" "$corpus" "${seeds[@]}") 2>&1 | tee "$scratch/log"
+(cd "$scratch" && "${measure[@]}" "${fixed[@]}" "$target" "${options[@]}" "$@" "$corpus" "${seeds[@]}") 2>&1 |
+  tee "$scratch/log"
 status=${PIPESTATUS[0]}
 end=$(date +%s.%N)
 # The latest count of runs: "#N<tab>..." from one process, "#N: cov: ..." with -fork (all jobs).
