@@ -17,6 +17,7 @@
 #include "items/items.h"
 #include "list/alloc.h"
 #include "model/diagram.h"
+#include "model/draw_iface.h"
 #include "model/env.h"
 #include "model/objects.h"
 #include "reader/reader.h"
@@ -46,7 +47,17 @@ inline FILE *openInput(const char *path, const char *) {
     static const char nothing[1] = {0};
     return g_size ? fmemopen(const_cast<uint8_t *>(g_data), g_size, "rb") : fmemopen((void *)nothing, 1, "r");
 }
-inline int answer(Q9Window, unsigned, const char *, const char *) { return g_answer; }
+// A box answers only with a button it has: the input's answer where the box has it, else its
+// first one; abort, retry, ignore answers Retry or Ignore, as Abort ends the program on purpose.
+inline int answer(Q9Window, unsigned flags, const char *, const char *) {
+    switch (flags & 0xF) {
+    case Q9_MB_OK: return Q9_IDOK;
+    case Q9_MB_OKCANCEL: return g_answer == Q9_IDCANCEL ? Q9_IDCANCEL : Q9_IDOK;
+    case Q9_MB_ABORTRETRYIGNORE: return g_answer == Q9_IDRETRY ? Q9_IDRETRY : Q9_IDIGNORE;
+    case Q9_MB_YESNO: return g_answer == Q9_IDNO ? Q9_IDNO : Q9_IDYES;
+    default: return g_answer == Q9_IDNO || g_answer == Q9_IDCANCEL ? g_answer : Q9_IDYES;
+    }
+}
 inline void noBeep(unsigned, unsigned) {}
 [[noreturn]] inline void exitCalled(int code) {
     std::fprintf(stderr, "%s: the process was ended (%d)\n", g_name, code);
@@ -63,9 +74,22 @@ inline Q9Host inputHost(const char *name) {
     h.exitProcess = exitCalled;
     return h;
 }
+// The diagram window's place on the screen and its regions, as the window side gives them: a
+// region is only a token that tells "made".
+inline void windowRect(Q9Window, Q9Rect *rect) { *rect = Q9Rect{0, 0, 1024, 768}; }
+inline Q9Gdi madeRegion() { return reinterpret_cast<Q9Gdi>(uintptr_t(1)); }
+inline Q9Gdi ellipseRegion(const Q9Rect &) { return madeRegion(); }
+inline Q9Gdi polygonRegion(const Q9Point *, int) { return madeRegion(); }
+inline void deleteRegion(Q9Gdi) {}
 inline void installHost(const char *name) {
     setHost(inputHost(name));
     installCoreLayerHooks();
+    Q9ModelDraw draw{};
+    draw.windowRect = windowRect;
+    draw.createEllipticRegion = ellipseRegion;
+    draw.createPolygonRegion = polygonRegion;
+    draw.deleteRegion = deleteRegion;
+    setModelDraw(draw);
     gOptions.debug.current = 0;
 }
 

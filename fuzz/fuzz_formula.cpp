@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_diagram.h"
 #include "model/childtable.h"
 #include "model/draw_iface.h"
 #include "fsm/fsm_iface.h"
@@ -65,7 +66,6 @@ Q9Window const kWindow = reinterpret_cast<Q9Window>((uintptr_t)0x7300);
 
 // The window side as q9.exe installs it: the one diagram window is the current one, its lock is
 // its Env's, it lies on the screen, and the lock mark has nowhere to show.
-void windowRect(Q9Window, Q9Rect *rect) { *rect = Q9Rect{0, 0, 1024, 768}; }
 Q9Window currentDiagram() { return kWindow; }
 int32_t *diagramLock(Q9Window w) {
     Env *env = isChildWindow(w) ? GetChildEnv(w) : nullptr;
@@ -88,7 +88,7 @@ void installHost() {
     frame.markStatusPart = noMark;
     setFrameHooks(frame);
     Q9ModelDraw draw{};
-    draw.windowRect = windowRect;
+    draw.windowRect = fuzzdiagram::windowRect;
     setModelDraw(draw);
     gOptions.debug.current = 1; // every stored record is checked, a panic ends the process
     done = true;
