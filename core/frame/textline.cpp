@@ -6,10 +6,30 @@
 
 #include "list/shadow.h"
 
+namespace {
+// A UTF-8 byte order mark, which editors put before the first line, is no part of that line.
+// Anything else at the start is read again from there.
+void skipByteOrderMark(FILE *stream) {
+    if (std::ftell(stream) != 0) return;
+    static const int kMark[3] = {0xEF, 0xBB, 0xBF};
+    for (int i = 0; i < 3; ++i) {
+        const int c = std::getc(stream);
+        if (c == kMark[i]) continue;
+        if (i == 0) {
+            if (c != EOF) std::ungetc(c, stream);
+        } else {
+            std::fseek(stream, 0, SEEK_SET);
+        }
+        return;
+    }
+}
+} // namespace
+
 int readTextLine(FILE *stream, char *buffer, std::size_t size) {
     if (!buffer || size == 0) return TEXTLINE_END;
     buffer[0] = 0;
     if (!stream) return TEXTLINE_END;
+    skipByteOrderMark(stream);
     std::size_t n = 0;
     bool any = false, tooLong = false, pendingCr = false;
     int c;
@@ -103,16 +123,5 @@ int readTextPieceFrom(const char **at, const char *end, char *buffer, std::size_
     }
     buffer[n] = 0;
     *at = p + taken;
-    return 1;
-}
-
-int readTextPieceWhole(FILE *stream, char *buffer, std::size_t size) {
-    if (!readTextPiece(stream, buffer, size)) return 0;
-    if (std::strlen(buffer) + 1 < size) return 1;
-    const long at = std::ftell(stream);
-    int c = std::getc(stream);
-    if (c == '\n') return 1;
-    if (c == '\r' && std::getc(stream) == '\n') return 1;
-    if (c != EOF && at >= 0) std::fseek(stream, at, SEEK_SET);
     return 1;
 }

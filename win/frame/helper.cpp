@@ -14,6 +14,7 @@
 #include "frame/progstart.h"
 #include "frame/strlist.h"
 #include "frame/terms.h"
+#include "frame/textline.h"
 #include "frame/utility.h"
 #include "frame/tips.h"
 #include "frame/upview.h"
@@ -170,16 +171,14 @@ int showTextFile(HWND owner, int, const char *path) {
     strlist *lines = nullptr;
     strlist_create(&lines, 40);
     char buffer[1024];
-    int count = 0, longest = 0;
-    while (std::fgets(buffer, sizeof buffer, file)) {
-        std::size_t n = std::strlen(buffer);
-        if (n >= 2 && buffer[n - 2] == '\r' && buffer[n - 1] == '\n') {
-            buffer[n - 2] = '\n';
-            buffer[--n] = 0;
+    int count = 0, longest = 0, got;
+    while ((got = readTextLine(file, buffer, sizeof buffer)) != TEXTLINE_END) {
+        if (got == TEXTLINE_LONG) { // never shown as pieces that read as lines of their own
+            blirt("WARNING", 1, "HELP", "a line over %d characters of %s is ignored", (int)sizeof buffer - 1, path);
+            continue;
         }
-        if ((int)n > longest) longest = (int)n;
-        char *lf = std::strchr(buffer, '\n');
-        if (lf) *lf = 0;
+        const int n = (int)std::strlen(buffer) + 1; // with its line feed
+        if (n > longest) longest = n;
         strlist_append(lines, buffer);
         ++count;
     }

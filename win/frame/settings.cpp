@@ -8,10 +8,13 @@
 #include <map>
 #include <string>
 
+#include "frame/diag.h"
+#include "frame/textline.h"
 #include "host.h"
 #include "win/wtext.h"
 
 namespace {
+enum { SETTINGS_LINE_MAX = 1023 };
 std::map<std::string, std::string> g_values;
 bool g_loaded = false;
 } // namespace
@@ -21,10 +24,13 @@ void loadSettingsFrom(const wchar_t *path) {
     g_loaded = true;
     FILE *file = _wfopen(path, L"rb");
     if (!file) return;
-    char line[1024];
-    while (std::fgets(line, sizeof line, file)) {
-        std::size_t n = std::strlen(line);
-        while (n && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = 0;
+    char line[SETTINGS_LINE_MAX + 1];
+    int got;
+    while ((got = readTextLine(file, line, sizeof line)) != TEXTLINE_END) {
+        if (got == TEXTLINE_LONG) { // its tail could pass for a setting of its own
+            blirt("WARNING", 1, "SETTINGS", "a line over %d characters is ignored", SETTINGS_LINE_MAX);
+            continue;
+        }
         if (!line[0] || line[0] == '#') continue;
         char *eq = std::strchr(line, '=');
         if (!eq) continue;
