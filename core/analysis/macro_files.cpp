@@ -71,12 +71,7 @@ int readLines(FILE *stream, MacroLines *lines) {
     uint32_t count = 0;
     char line[MACRO_LINE_SIZE];
     int result = 0;
-    int got;
-    while ((got = readTextLine(stream, line, sizeof line)) != TEXTLINE_END) {
-        if (got == TEXTLINE_LONG) {
-            blirt("WARNING", 1, "MACRO", "a line over %d characters is ignored", (int)MACRO_LINE_SIZE - 1);
-            continue;
-        }
+    while (readFittingLine(stream, line, sizeof line, "MACRO")) {
         std::size_t n = std::strlen(line) + 1;
         if (textUsed + n > (std::size_t)MACRO_FILE_BYTES + 1) {
             result = 2;

@@ -139,12 +139,7 @@ int conversionsMatch(const char *term, const char *translation) {
 void readLanguageFile(FILE *stream) {
     if (!stream) return;
     char line[TERM_LINE_MAX + 1];
-    int got;
-    while ((got = readTextLine(stream, line, sizeof line)) != TEXTLINE_END) {
-        if (got == TEXTLINE_LONG) { // its tail could pass for a term of its own
-            blirt("WARNING", 1, "TERMS", "a line over %d characters is ignored", TERM_LINE_MAX);
-            continue;
-        }
+    while (readFittingLine(stream, line, sizeof line, "TERMS")) { // a long line's tail is no term
         char *colon = std::strchr(line, ':');
         if (!colon) continue;
         *colon = 0;

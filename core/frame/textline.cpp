@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "frame/diag.h"
 #include "list/shadow.h"
 
 namespace {
@@ -61,6 +62,13 @@ int readTextLine(FILE *stream, char *buffer, std::size_t size) {
     buffer[n] = 0;
     if (!any) return TEXTLINE_END;
     return tooLong ? TEXTLINE_LONG : TEXTLINE_OK;
+}
+
+int readFittingLine(FILE *stream, char *buffer, std::size_t size, const char *reader) {
+    int got;
+    while ((got = readTextLine(stream, buffer, size)) == TEXTLINE_LONG)
+        blirt("WARNING", 1, reader, "a line over %d characters is ignored", (int)size - 1);
+    return got != TEXTLINE_END;
 }
 
 // One fgets takes the piece: the library finds the line feed in its buffer and copies the bytes

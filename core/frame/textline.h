@@ -15,6 +15,11 @@ enum TextLineResult { TEXTLINE_END = 0, TEXTLINE_OK = 1, TEXTLINE_LONG = 2 };
 // byte order mark at the very start of the stream is skipped.
 int readTextLine(FILE *stream, char *buffer, std::size_t size);
 
+// The next line that fits the buffer: 1 when it is there, 0 at the end of the stream. A line too
+// long is ignored whole, with a log entry naming the reader, so neither its beginning nor its
+// tail stands as a line of its own.
+int readFittingLine(FILE *stream, char *buffer, std::size_t size, const char *reader);
+
 // Reads at most size-1 characters of a line: a longer line comes in pieces, the rest of it on
 // the next calls. The line feed and one carriage return before it are dropped. 1 when anything
 // was read, 0 at the end of the stream.

@@ -157,14 +157,7 @@ int showTipFile(const char *path) {
         return 0;
     }
     char line[TIP_LINE_MAX + 1];
-    int got;
-    while ((got = readTextLine(f, line, sizeof line)) != TEXTLINE_END) {
-        if (got == TEXTLINE_LONG) { // never shown cut, nor its heading taken from the next line's place
-            blirt("WARNING", 1, "TIPS", "a line over %d characters of %s is ignored", TIP_LINE_MAX, path);
-            continue;
-        }
-        los_appendCopy(lines, line);
-    }
+    while (readFittingLine(f, line, sizeof line, "TIPS")) los_appendCopy(lines, line); // never shown cut
     std::fclose(f);
     if (lines->count < 2) {
         los_freeDeep(lines);

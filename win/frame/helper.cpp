@@ -171,12 +171,8 @@ int showTextFile(HWND owner, int, const char *path) {
     strlist *lines = nullptr;
     strlist_create(&lines, 40);
     char buffer[1024];
-    int count = 0, longest = 0, got;
-    while ((got = readTextLine(file, buffer, sizeof buffer)) != TEXTLINE_END) {
-        if (got == TEXTLINE_LONG) { // never shown as pieces that read as lines of their own
-            blirt("WARNING", 1, "HELP", "a line over %d characters of %s is ignored", (int)sizeof buffer - 1, path);
-            continue;
-        }
+    int count = 0, longest = 0;
+    while (readFittingLine(file, buffer, sizeof buffer, "HELP")) { // never shown as pieces
         const int n = (int)std::strlen(buffer) + 1; // with its line feed
         if (n > longest) longest = n;
         strlist_append(lines, buffer);

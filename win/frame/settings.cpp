@@ -8,7 +8,6 @@
 #include <map>
 #include <string>
 
-#include "frame/diag.h"
 #include "frame/textline.h"
 #include "host.h"
 #include "win/wtext.h"
@@ -25,12 +24,7 @@ void loadSettingsFrom(const wchar_t *path) {
     FILE *file = _wfopen(path, L"rb");
     if (!file) return;
     char line[SETTINGS_LINE_MAX + 1];
-    int got;
-    while ((got = readTextLine(file, line, sizeof line)) != TEXTLINE_END) {
-        if (got == TEXTLINE_LONG) { // its tail could pass for a setting of its own
-            blirt("WARNING", 1, "SETTINGS", "a line over %d characters is ignored", SETTINGS_LINE_MAX);
-            continue;
-        }
+    while (readFittingLine(file, line, sizeof line, "SETTINGS")) { // a long line's tail is no setting
         if (!line[0] || line[0] == '#') continue;
         char *eq = std::strchr(line, '=');
         if (!eq) continue;
