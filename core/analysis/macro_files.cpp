@@ -58,9 +58,9 @@ long streamSize(FILE *stream) {
     return end < 0 ? -1 : end - start;
 }
 
-// Reads every line whole: a line keeps its first 2,047 characters and the rest of it is
-// dropped, so no piece of a long line can stand as a command of its own. 0, or 2 when the
-// text does not fit.
+// Reads every line whole: a line longer than 2,047 characters is left out, so neither its
+// beginning nor a piece of it can stand as a command of its own. 0, or 2 when the text does
+// not fit.
 int readLines(FILE *stream, MacroLines *lines) {
     long known = streamSize(stream);
     if (known > MACRO_FILE_BYTES) return 2;
@@ -71,7 +71,7 @@ int readLines(FILE *stream, MacroLines *lines) {
     uint32_t count = 0;
     char line[MACRO_LINE_SIZE];
     int result = 0;
-    while (readTextLine(stream, line, sizeof line) != TEXTLINE_END) {
+    while (readFittingLine(stream, line, sizeof line, "MACRO")) {
         std::size_t n = std::strlen(line) + 1;
         if (textUsed + n > (std::size_t)MACRO_FILE_BYTES + 1) {
             result = 2;

@@ -3,6 +3,7 @@
 
 #include "frame/defaulthandler.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -40,12 +41,17 @@ Q9List *g_resources = nullptr;
 Q9List *g_verifyDefault = nullptr;
 Q9List *g_verify = nullptr;
 
-// The number a text begins with, as atoi reads it, held to 32 bits.
-int32_t numberOf(const char *text) {
-    long long n = std::strtoll(text, nullptr, 10);
-    if (n > INT32_MAX) return INT32_MAX;
-    if (n < INT32_MIN) return INT32_MIN;
-    return (int32_t)n;
+// The whole text as a signed 32-bit decimal number: a sign and digits, nothing before or after
+// them. False for anything else, a number outside 32 bits included.
+bool wholeNumber(const char *text, int32_t *n) {
+    const char *p = text + (*text == '+' || *text == '-');
+    if (*p < '0' || *p > '9') return false;
+    errno = 0;
+    char *end = nullptr;
+    const long long v = std::strtoll(text, &end, 10);
+    if (errno == ERANGE || *end || v > INT32_MAX || v < INT32_MIN) return false;
+    *n = (int32_t)v;
+    return true;
 }
 
 // Fills a translated format and collects the message.
@@ -218,13 +224,13 @@ void parseBoundedNumber(const OptionRow &option, ArgumentCursor &arguments) {
         return;
     }
     IntOption &value = gOptions.*option.value;
-    int32_t n = numberOf(p);
-    if (n >= option.low && n < option.high) {
+    int32_t n = 0;
+    if (wholeNumber(p, &n) && n >= option.low && n < option.high) {
         value.current = n;
-    } else {
+    } else { // the parameter as it was typed
         char flag[32];
         std::snprintf(flag, sizeof flag, "-%s", option.word);
-        addFormatted("%s %d\n\n\n%s: %s.\n\nStandardvärde (%d) används.\n\n", flag, (int)n,
+        addFormatted("%s %s\n\n\n%s: %s.\n\nStandardvärde (%d) används.\n\n", flag, p,
                      translate(option.limitProblem), translate(option.limitText), (int)value.current);
     }
 }
@@ -235,20 +241,22 @@ void parseNonZeroNumber(const OptionRow &option, ArgumentCursor &arguments) {
         msgMissingParameter(option.word);
         return;
     }
-    int32_t n = numberOf(p);
-    if (n != 0)
+    int32_t n = 0;
+    if (wholeNumber(p, &n) && n != 0)
         (gOptions.*option.value).current = n;
     else
         msgWrongParameter(p, option.word);
 }
 
-// Any text is a number here, an empty one 0.
 void parseNumber(const OptionRow &option, ArgumentCursor &arguments) {
     const char *p = arguments.parameter();
-    if (!p)
+    int32_t n = 0;
+    if (!p || !*p)
         msgMissingParameter(option.word);
+    else if (wholeNumber(p, &n))
+        (gOptions.*option.value).current = n;
     else
-        (gOptions.*option.value).current = numberOf(p);
+        msgWrongParameter(p, option.word);
 }
 
 // A missing parameter is no problem once an earlier -exit gave the text.
@@ -309,9 +317,17 @@ void parseLog(const OptionRow &option, ArgumentCursor &arguments) {
         msgMissingParameter(option.word);
         return;
     }
-    if (const char *level = std::strstr(p, "level=")) {
-        gOptions.loglevel.current = numberOf(level + 6);
-        setLogLevel(gOptions.loglevel.current);
+    if (const char *level = std::strstr(p, "level=")) { // the number ends at a comma
+        char number[16];
+        const std::size_t n = std::strcspn(level + 6, ",");
+        int32_t value = 0;
+        if (n < sizeof number) copyBounded(number, n + 1, level + 6);
+        if (n < sizeof number && wholeNumber(number, &value)) {
+            gOptions.loglevel.current = value;
+            setLogLevel(value);
+        } else {
+            msgWrongParameter(p, option.word);
+        }
     }
     if (const char *tag = std::strstr(p, "tag=")) {
         std::snprintf(g_logTagText, sizeof g_logTagText, "%s", tag + 4);

@@ -139,7 +139,7 @@ int conversionsMatch(const char *term, const char *translation) {
 void readLanguageFile(FILE *stream) {
     if (!stream) return;
     char line[TERM_LINE_MAX + 1];
-    while (readTextPiece(stream, line, TERM_LINE_MAX + 1)) {
+    while (readFittingLine(stream, line, sizeof line, "TERMS")) { // a long line's tail is no term
         char *colon = std::strchr(line, ':');
         if (!colon) continue;
         *colon = 0;

@@ -8,7 +8,7 @@
 
 enum {
     TERM_TABLE_SIZE = 100, // entries; lines beyond are not stored
-    TERM_LINE_MAX = 2047,  // characters a line is read with; a longer one comes in pieces
+    TERM_LINE_MAX = 2047,  // characters a line may hold; a longer one is ignored whole
     TERM_PATH_MAX = 260,
 };
 

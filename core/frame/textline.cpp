@@ -4,12 +4,33 @@
 #include <climits>
 #include <cstring>
 
+#include "frame/diag.h"
 #include "list/shadow.h"
+
+namespace {
+// A UTF-8 byte order mark, which editors put before the first line, is no part of that line.
+// Anything else at the start is read again from there.
+void skipByteOrderMark(FILE *stream) {
+    if (std::ftell(stream) != 0) return;
+    static const int kMark[3] = {0xEF, 0xBB, 0xBF};
+    for (int i = 0; i < 3; ++i) {
+        const int c = std::getc(stream);
+        if (c == kMark[i]) continue;
+        if (i == 0) {
+            if (c != EOF) std::ungetc(c, stream);
+        } else {
+            std::fseek(stream, 0, SEEK_SET);
+        }
+        return;
+    }
+}
+} // namespace
 
 int readTextLine(FILE *stream, char *buffer, std::size_t size) {
     if (!buffer || size == 0) return TEXTLINE_END;
     buffer[0] = 0;
     if (!stream) return TEXTLINE_END;
+    skipByteOrderMark(stream);
     std::size_t n = 0;
     bool any = false, tooLong = false, pendingCr = false;
     int c;
@@ -41,6 +62,13 @@ int readTextLine(FILE *stream, char *buffer, std::size_t size) {
     buffer[n] = 0;
     if (!any) return TEXTLINE_END;
     return tooLong ? TEXTLINE_LONG : TEXTLINE_OK;
+}
+
+int readFittingLine(FILE *stream, char *buffer, std::size_t size, const char *reader) {
+    int got;
+    while ((got = readTextLine(stream, buffer, size)) == TEXTLINE_LONG)
+        blirt("WARNING", 1, reader, "a line over %d characters is ignored", (int)size - 1);
+    return got != TEXTLINE_END;
 }
 
 // One fgets takes the piece: the library finds the line feed in its buffer and copies the bytes
@@ -103,16 +131,5 @@ int readTextPieceFrom(const char **at, const char *end, char *buffer, std::size_
     }
     buffer[n] = 0;
     *at = p + taken;
-    return 1;
-}
-
-int readTextPieceWhole(FILE *stream, char *buffer, std::size_t size) {
-    if (!readTextPiece(stream, buffer, size)) return 0;
-    if (std::strlen(buffer) + 1 < size) return 1;
-    const long at = std::ftell(stream);
-    int c = std::getc(stream);
-    if (c == '\n') return 1;
-    if (c == '\r' && std::getc(stream) == '\n') return 1;
-    if (c != EOF && at >= 0) std::fseek(stream, at, SEEK_SET);
     return 1;
 }

@@ -157,7 +157,7 @@ int showTipFile(const char *path) {
         return 0;
     }
     char line[TIP_LINE_MAX + 1];
-    while (readTextLine(f, line, sizeof line) != TEXTLINE_END) los_appendCopy(lines, line); // long: its start
+    while (readFittingLine(f, line, sizeof line, "TIPS")) los_appendCopy(lines, line); // never shown cut
     std::fclose(f);
     if (lines->count < 2) {
         los_freeDeep(lines);

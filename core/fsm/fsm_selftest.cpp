@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "frame/diag.h"
+#include "frame/textline.h"
 #include "fsm/fsm.h"
 #include "host.h"
 
@@ -16,20 +17,12 @@ namespace {
 const char *const kFile = "fsm_selftest";
 const char *const kConditionsFile = "conditions.fsm";
 
-// One line of the stream into the buffer (cut to size-1), without its line end; a CR before
-// the LF is dropped so both builds read alike. 0 at the end of the stream.
+// One line of the stream into the buffer; a line too long reads as an empty one, which no
+// row of the file may be. 0 at the end of the stream.
 int readLine(FILE *f, char *buffer, std::size_t size) {
-    std::size_t n = 0;
-    int c = 0;
-    bool any = false;
-    while ((c = std::fgetc(f)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        if (n + 1 < size) buffer[n++] = (char)c;
-    }
-    if (n > 0 && buffer[n - 1] == '\r') --n;
-    buffer[n] = 0;
-    return any ? 1 : 0;
+    const int got = readTextLine(f, buffer, size);
+    if (got == TEXTLINE_LONG) buffer[0] = 0;
+    return got != TEXTLINE_END;
 }
 
 // Bounded formatting into one line, then out.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "frame/diag.h"
+#include "frame/textline.h"
 #include "frame/utility.h"
 #include "hook_table.h"
 #include "host.h"
@@ -188,18 +189,14 @@ int readItemsFile() {
     FILE *f = host().openFile(g_itemsPath, "rb");
     if (!f) return 0;
     int lines = 0, ok = 1;
-    char line[ITEM_LINE_MAX + 2];
-    while (std::fgets(line, sizeof line, f)) {
-        std::size_t length = std::strlen(line);
-        if (length && line[length - 1] == '\n') {
-            line[--length] = 0;
-        } else if (length == sizeof line - 1) {
-            // Longer than a line may be: the rest is dropped, not read as a line of its own.
-            int c;
-            while ((c = std::fgetc(f)) != EOF && c != '\n') {
-            }
+    char line[ITEM_LINE_MAX + 1];
+    int got;
+    while ((got = readTextLine(f, line, sizeof line)) != TEXTLINE_END) {
+        if (got == TEXTLINE_LONG) { // a type or path cut short would load another library
+            blirt("WARNING", 1, "ITEMS", "a line over %d characters is ignored", ITEM_LINE_MAX);
+            ok = 0;
+            continue;
         }
-        if (length && line[length - 1] == '\r') line[--length] = 0;
         if (lines == ITEM_HANDLER_MAX) {
             ok = 0;
             break;

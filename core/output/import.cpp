@@ -257,10 +257,20 @@ int importLine(ImportRun *run, const char *line) {
 int importLines(ImportRun *run, FILE *file) {
     char *line = static_cast<char *>(wmalloc2(IMPORT_LINE_MAX + 1));
     int result = 0;
-    while (!halted(run) && readTextPieceWhole(file, line, IMPORT_LINE_MAX + 1)) {
+    int got;
+    while (!halted(run) && (got = readTextLine(file, line, IMPORT_LINE_MAX + 1)) != TEXTLINE_END) {
         ++run->lineNumber;
-        if (blankLine(line)) continue;
-        result |= importLine(run, line);
+        if (got == TEXTLINE_LONG) {
+            // Refused whole: its tail would be a command line of its own. A comment stays one.
+            if (line[0] != 'c' && line[0] != 'C')
+                lineError(run, reportsErrors(line[0]), Q9_MB_ICONEXCLAMATION,
+                          "Indataraden är längre än %d tecken och läses inte\n\n[%3d ]  [%.60s ...]\n",
+                          (int)IMPORT_LINE_MAX, run->lineNumber, line);
+        } else if (blankLine(line)) {
+            continue;
+        } else {
+            result |= importLine(run, line);
+        }
         askAfterLine(run);
     }
     wfree(line);

@@ -12,7 +12,7 @@ struct Env;
 struct Q9Obj;
 
 enum {
-    IMPORT_LINE_MAX = 10239,  // characters read at a time; a longer line comes in pieces
+    IMPORT_LINE_MAX = 10239,  // characters of a line; a longer one is refused whole
     IMPORT_FIELDS_MAX = 128,  // tokens of a line
     IMPORT_NAME_MAX = 127,    // characters of a field's name
     IMPORT_PATH_MAX = 260,

@@ -104,14 +104,7 @@ int readPostprocessorFile() {
     }
     if (!g_bindings) g_bindings = lons_create(10);
     char line[POSTPROC_LINE_MAX + 1];
-    int got;
-    while ((got = readTextLine(file, line, sizeof line)) != TEXTLINE_END) {
-        if (got == TEXTLINE_LONG) {
-            blirt("WARNING", 1, "POSTPROC", "a line over %d characters is ignored", POSTPROC_LINE_MAX);
-            continue;
-        }
-        addPostprocessorLine(line);
-    }
+    while (readFittingLine(file, line, sizeof line, "POSTPROC")) addPostprocessorLine(line);
     std::fclose(file);
     return 1;
 }

@@ -14,6 +14,7 @@
 #include "frame/progstart.h"
 #include "frame/strlist.h"
 #include "frame/terms.h"
+#include "frame/textline.h"
 #include "frame/utility.h"
 #include "frame/tips.h"
 #include "frame/upview.h"
@@ -171,15 +172,9 @@ int showTextFile(HWND owner, int, const char *path) {
     strlist_create(&lines, 40);
     char buffer[1024];
     int count = 0, longest = 0;
-    while (std::fgets(buffer, sizeof buffer, file)) {
-        std::size_t n = std::strlen(buffer);
-        if (n >= 2 && buffer[n - 2] == '\r' && buffer[n - 1] == '\n') {
-            buffer[n - 2] = '\n';
-            buffer[--n] = 0;
-        }
-        if ((int)n > longest) longest = (int)n;
-        char *lf = std::strchr(buffer, '\n');
-        if (lf) *lf = 0;
+    while (readFittingLine(file, buffer, sizeof buffer, "HELP")) { // never shown as pieces
+        const int n = (int)std::strlen(buffer) + 1; // with its line feed
+        if (n > longest) longest = n;
         strlist_append(lines, buffer);
         ++count;
     }

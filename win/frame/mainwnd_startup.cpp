@@ -189,9 +189,18 @@ void openCommandLineFiles(HWND window, const char *files) {
     int depth = sm_depth();
     char copy[1024];
     std::snprintf(copy, sizeof copy, "%s", files);
-    char *names[8] = {nullptr};
-    int n = splitArgumentsUnquoted(copy, names, 8);
+    char *names[MAX_ARGUMENTS] = {nullptr};
+    int n = splitArgumentsUnquoted(copy, names, MAX_ARGUMENTS);
     for (int i = 0; i < n; ++i) {
+        if (!canAddChild()) { // the names left are said in one box, never dropped in silence
+            std::string notOpened = std::string(translate("Öppnades inte:")) + "\n";
+            for (int j = i; j < n; ++j) {
+                notOpened += std::string("    ") + names[j] + "\n";
+                wfree(names[j]);
+            }
+            showWindowLimit((notOpened + "\n").c_str());
+            break;
+        }
         char name[263];
         std::snprintf(name, sizeof name, "%s", names[i]);
         std::size_t len = std::strlen(name);

@@ -8,10 +8,12 @@
 #include <map>
 #include <string>
 
+#include "frame/textline.h"
 #include "host.h"
 #include "win/wtext.h"
 
 namespace {
+enum { SETTINGS_LINE_MAX = 1023 };
 std::map<std::string, std::string> g_values;
 bool g_loaded = false;
 } // namespace
@@ -21,10 +23,8 @@ void loadSettingsFrom(const wchar_t *path) {
     g_loaded = true;
     FILE *file = _wfopen(path, L"rb");
     if (!file) return;
-    char line[1024];
-    while (std::fgets(line, sizeof line, file)) {
-        std::size_t n = std::strlen(line);
-        while (n && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = 0;
+    char line[SETTINGS_LINE_MAX + 1];
+    while (readFittingLine(file, line, sizeof line, "SETTINGS")) { // a long line's tail is no setting
         if (!line[0] || line[0] == '#') continue;
         char *eq = std::strchr(line, '=');
         if (!eq) continue;

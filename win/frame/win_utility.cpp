@@ -10,6 +10,7 @@
 #include "win/frame/app_messages.h"
 #include "dialogs/dialog_text.h"
 #include "dialogs/tabbed_dialog.h"
+#include "frame/diag.h"
 #include "model/childtable.h"
 #include "frame/strlist.h"
 #include "frame/terms.h"
@@ -488,4 +489,12 @@ void fitDialogToControls(HWND dialog) {
     const RECT placed = centredInFreeArea(outer.right - outer.left, outer.bottom - outer.top);
     SetWindowPos(dialog, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void showWindowLimit(const char *notOpened) {
+    char title[128];
+    std::snprintf(title, sizeof title, "Information - Q9Forge %s", "Vantage");
+    messageBoxF(nullptr, Q9_MB_ICONINFORMATION, translate(title), "%s%s %d %s\n%s", notOpened ? notOpened : "",
+                translate("Det går inte att ha mer än"), (int)MAX_CHILDREN, translate("diagramfönster öppna samtidigt."),
+                translate("Stäng ett fönster och försök igen."));
 }

@@ -94,3 +94,6 @@ RECT cascadedRect(int index, int width, int height);
 // The first place of the cascade whose corner no shown window of the program holds, so a window
 // opened after one was closed does not land exactly on another; all held, the count of diagrams.
 int firstFreeCascadePlace();
+// The box of the limit of eight diagram windows; the text before it (empty, or what was not
+// opened) leads it.
+void showWindowLimit(const char *notOpened);

@@ -56,14 +56,6 @@ int askAlreadyOpen(HWND owner, const char *path) {
                        text);
 }
 
-void showWindowLimit() {
-    char title[128];
-    std::snprintf(title, sizeof title, "Information - Q9Forge %s", "Vantage");
-    messageBoxF(nullptr, Q9_MB_ICONINFORMATION, translate(title), "%s%s %d %s\n%s", "",
-                translate("Det går inte att ha mer än"), (int)MAX_CHILDREN, translate("diagramfönster öppna samtidigt."),
-                translate("Stäng ett fönster och försök igen."));
-}
-
 void showObjectLimitBox(const char *name) {
     char title[128];
     std::snprintf(title, sizeof title, "System Q9, Q9Forge %s", "Vantage");
@@ -180,7 +172,7 @@ int checkDiagramFile(const char *path) { return checkDiagramPath(path) == INTEGR
 
 HWND createDiagramWindow(HWND owner, session_window *record, int newFlag, int moveCursor) {
     if (!canAddChild()) {
-        showWindowLimit();
+        showWindowLimit("");
         return nullptr;
     }
     if (!record->path[0]) newDiagramName(record->path, sizeof record->path);

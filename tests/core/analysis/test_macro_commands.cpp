@@ -309,19 +309,18 @@ TEST_F(MacroTest, ATranslatedKeywordCannotBreakUtfor) {
     EXPECT_EQ(written, (Strings{"kördes", "ja"}));
 }
 
-TEST_F(MacroTest, MacroLinesAreReadWholeAndLongOnesKeepTheirStart) {
-    std::string longLine = "skriv " + std::string(5000, 'a') + "\r\n";
-    file("lång.mcr", longLine + "skriv kort\r\nskriv cr\rinne\n");
+TEST_F(MacroTest, MacroLinesAreReadWholeAndLongOnesAreLeftOut) {
+    // The tail of the long line would be a command of its own ("skriv slut"), its start one cut.
+    std::string longLine = "skriv " + std::string(5000, 'a') + " skriv slut\r\n";
+    file("lång.mcr", "\xEF\xBB\xBF" "skriv först\r\n" + longLine + "skriv kort\r\nskriv cr\rinne\n");
     ASSERT_EQ(loadMacroFile("lång.mcr"), 0);
     const macro_frame *f = loadedFile(findLoadedFile("lång.mcr"));
     ASSERT_EQ(f->lines.count, 3u);
-    EXPECT_EQ(std::strlen(f->lines.text + f->lines.offsets[0]), 2047u);
+    EXPECT_STREQ(f->lines.text + f->lines.offsets[0], "skriv först");
     EXPECT_STREQ(f->lines.text + f->lines.offsets[1], "skriv kort");
     EXPECT_STREQ(f->lines.text + f->lines.offsets[2], "skriv cr\rinne");
     run({"kör lång"});
-    ASSERT_EQ(written.size(), 3u);
-    EXPECT_EQ(written[0], std::string(2041, 'a'));
-    EXPECT_EQ(written[1], "kort");
+    EXPECT_EQ(written, (Strings{"först", "kort", "cr\rinne"}));
 }
 
 TEST_F(MacroTest, LoadedFilesStopAt64AndAtOneMebibyte) {

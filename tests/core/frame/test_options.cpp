@@ -180,7 +180,7 @@ TEST_F(OptionParser, ValuesAndTheirMessages) {
         {"-simulation", {"Parameter saknas till flaggan \"simulation\"\n"}},
         {"-simulation abc", {"Parametern \"abc\" till \"simulation\" är felaktig\n"}},
         {"-simulation 7", {}},
-        {"-vak abc", {}},
+        {"-vak abc", {"Parametern \"abc\" till \"vak\" är felaktig\n"}},
         {"-", {"Felaktig parameter \"\"\n"}},
         {"-reference", {"Argumentet \"reference\" är ej giltigt\n"}},
         {"-signal", {"Argumentet \"signal\" är ej giltigt\n"}},
@@ -206,36 +206,58 @@ TEST_F(OptionParser, CalcDepthBoundsAndHandOver) {
     EXPECT_EQ(gOptions.calcdepth.current, 1023);
     EXPECT_EQ(getCalcDepth(), 1023);
     freeOptions();
-    run("-calcdepth 99999999999999999999"); // held to 32 bits, refused
+    run("-calcdepth 99999999999999999999"); // past 32 bits: refused
     EXPECT_EQ(gOptions.calcdepth.current, 256);
     EXPECT_EQ(getCalcDepth(), 256);
 }
 
-// A number the option refuses leaves the value in force, and the message names that value.
+// A number the option refuses leaves the value in force, and the message names that value and
+// quotes the parameter as it was typed: a number is the whole parameter and fits 32 bits.
 TEST_F(OptionParser, RefusedNumbersKeepTheValueInForce) {
     const std::string depthLimit = "\n\n\nParametern till calcdepth uppfyller inte villkoret: 10 <= "
                                    "parametervärde < 1024.\n\nStandardvärde (";
+    auto wrong = [](const char *parameter, const char *option) {
+        return std::string("Parametern \"") + parameter + "\" till \"" + option + "\" är felaktig\n";
+    };
     struct Case {
         const char *line;
-        int32_t calcdepth, simulation, vak;
+        int32_t calcdepth, simulation, vak, loglevel;
         std::vector<std::string> messages;
     } cases[] = {
-        {"-calcdepth 20 -calcdepth 5", 20, 0, 0, {"-calcdepth 5" + depthLimit + "20) används.\n\n"}},
-        {"-calcdepth 9", 256, 0, 0, {"-calcdepth 9" + depthLimit + "256) används.\n\n"}},
-        {"-calcdepth -1024", 256, 0, 0, {"-calcdepth -1024" + depthLimit + "256) används.\n\n"}},
-        {"-calcdepth 12abc", 12, 0, 0, {}},
-        {"-simulation 4 -simulation 0", 256, 4, 0, {"Parametern \"0\" till \"simulation\" är felaktig\n"}},
-        {"-simulation -3", 256, -3, 0, {}}, // the parameter is the next argument, whatever it looks like
-        {"-vak x -vak -2", 256, 0, -2, {}},
+        {"-calcdepth 20 -calcdepth 5", 20, 0, 0, 100, {"-calcdepth 5" + depthLimit + "20) används.\n\n"}},
+        {"-calcdepth 9", 256, 0, 0, 100, {"-calcdepth 9" + depthLimit + "256) används.\n\n"}},
+        {"-calcdepth -1024", 256, 0, 0, 100, {"-calcdepth -1024" + depthLimit + "256) används.\n\n"}},
+        {"-calcdepth +20", 20, 0, 0, 100, {}},
+        {"-calcdepth abc", 256, 0, 0, 100, {"-calcdepth abc" + depthLimit + "256) används.\n\n"}},
+        {"-calcdepth 12abc", 256, 0, 0, 100, {"-calcdepth 12abc" + depthLimit + "256) används.\n\n"}},
+        {"-calcdepth 2147483648", 256, 0, 0, 100, {"-calcdepth 2147483648" + depthLimit + "256) används.\n\n"}},
+        {"-calcdepth 99999999999999999999", 256, 0, 0, 100,
+         {"-calcdepth 99999999999999999999" + depthLimit + "256) används.\n\n"}},
+        {"-calcdepth -", 256, 0, 0, 100, {"-calcdepth -" + depthLimit + "256) används.\n\n"}},
+        {"-simulation 4 -simulation 0", 256, 4, 0, 100, {wrong("0", "simulation")}},
+        {"-simulation -3", 256, -3, 0, 100, {}}, // the parameter is the next argument, whatever it looks like
+        {"-simulation 4 -simulation 7x", 256, 4, 0, 100, {wrong("7x", "simulation")}},
+        {"-simulation 4294967297", 256, 0, 0, 100, {wrong("4294967297", "simulation")}},
+        {"-simulation -2147483648", 256, INT32_MIN, 0, 100, {}},
+        {"-vak x -vak -2", 256, 0, -2, 100, {wrong("x", "vak")}},
+        {"-vak 1 -vak 1x -vak 2147483648", 256, 0, 1, 100, {wrong("1x", "vak"), wrong("2147483648", "vak")}},
+        {"-log level=7,tag=A", 256, 0, 0, 7, {}},
+        {"-log level=7x,tag=A", 256, 0, 0, 100, {wrong("level=7x,tag=A", "log")}},
+        {"-log tag=A,level=", 256, 0, 0, 100, {wrong("tag=A,level=", "log")}},
+        {"-log level=99999999999", 256, 0, 0, 100, {wrong("level=99999999999", "log")}},
     };
     for (const Case &c : cases) {
+        setLogLevel(100);
         run(c.line);
         EXPECT_EQ(gOptions.calcdepth.current, c.calcdepth) << c.line;
         EXPECT_EQ(gOptions.simulation.current, c.simulation) << c.line;
         EXPECT_EQ(gOptions.vak.current, c.vak) << c.line;
+        EXPECT_EQ(gOptions.loglevel.current, c.loglevel) << c.line;
+        EXPECT_EQ(logLevel(), c.loglevel) << c.line;
         EXPECT_EQ(messages(), c.messages) << c.line;
         freeOptions();
     }
+    setLogLevel(100);
 }
 
 // Which options take the next argument as their parameter: the file part tells.

@@ -114,13 +114,15 @@ TEST_F(Terms, TableHoldsAHundredEntries) {
     EXPECT_STREQ(translate("t100"), "t100");
 }
 
-TEST_F(Terms, LongLinesComeInBoundedPieces) {
-    // The first 2,047 characters are one line; the rest is read as the next line.
+TEST_F(Terms, ALineTooLongIsIgnoredWholeAndAByteOrderMarkIsSkipped) {
+    // Past 2,047 characters neither the line's start nor its tail ("xxx...:tail") is a term.
+    const std::string tail(3000 - (TERM_LINE_MAX - 2), 'x');
     std::string line = "k:" + std::string(3000, 'x') + ":tail\n";
-    files(nullptr, (line + "after:efter\n").c_str());
+    files(nullptr, ("\xEF\xBB\xBF" "first:först\n" + line + "after:efter\n").c_str());
     loadLanguage();
-    EXPECT_EQ(std::strlen(translate("k")), (std::size_t)TERM_LINE_MAX - 2);
-    EXPECT_STREQ(translate(std::string(3000 - (TERM_LINE_MAX - 2), 'x').c_str()), "tail");
+    EXPECT_STREQ(translate("first"), "först");
+    EXPECT_STREQ(translate("k"), "k");
+    EXPECT_STREQ(translate(tail.c_str()), tail.c_str());
     EXPECT_STREQ(translate("after"), "efter");
 }
 

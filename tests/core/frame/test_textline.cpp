@@ -1,6 +1,6 @@
-// Line pieces of text files: readTextPiece, and the same pieces taken from memory, against
-// reading the stream character by character, on line ends, carriage returns and NUL bytes at
-// and around the buffer's edge.
+// Whole lines of text files (readTextLine), and line pieces: readTextPiece, and the same pieces
+// taken from memory, against reading the stream character by character, on line ends, carriage
+// returns and NUL bytes at and around the buffer's edge.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -105,4 +105,38 @@ TEST(TextPieces, MatchReadingByCharacters) {
                 }
             }
         }
+}
+
+// Whole lines: each read gives one line of the file or says it was too long, never a piece
+// of one; a UTF-8 byte order mark at the very start is no part of the first line.
+TEST(TextLines, WholeLinesOrTooLong) {
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        std::string text;
+        std::vector<std::pair<int, std::string>> want; // at size 6: five characters a line
+    } cases[] = {
+        {"", {}},
+        {"abc\r\ndef", {{TEXTLINE_OK, "abc"}, {TEXTLINE_OK, "def"}}},
+        {"a\rb\r\r\n", {{TEXTLINE_OK, "a\rb\r"}}},
+        {"abcde\r\nf\n", {{TEXTLINE_OK, "abcde"}, {TEXTLINE_OK, "f"}}},
+        {"abcdef=EVIL\r\nx=1\n", {{TEXTLINE_LONG, "abcde"}, {TEXTLINE_OK, "x=1"}}},
+        {"\n\nabcdefgh", {{TEXTLINE_OK, ""}, {TEXTLINE_OK, ""}, {TEXTLINE_LONG, "abcde"}}},
+        {bom + "key=1\r\n", {{TEXTLINE_OK, "key=1"}}},
+        {bom, {}},
+        {bom + "\n" + bom + "x\n", {{TEXTLINE_OK, ""}, {TEXTLINE_OK, bom + "x"}}}, // only at the start
+        {"\xEF\xBBx\n", {{TEXTLINE_OK, "\xEF\xBBx"}}},                         // no mark: read as it is
+        {"\xEF\n", {{TEXTLINE_OK, "\xEF"}}},
+        {"\xEF\xBB", {{TEXTLINE_OK, "\xEF\xBB"}}},
+    };
+    for (const Case &c : cases) {
+        FILE *f = std::tmpfile();
+        std::fwrite(c.text.data(), 1, c.text.size(), f);
+        std::rewind(f);
+        std::vector<std::pair<int, std::string>> got;
+        char buffer[6];
+        for (int r; got.size() < 16 && (r = readTextLine(f, buffer, sizeof buffer)) != TEXTLINE_END;)
+            got.emplace_back(r, buffer);
+        std::fclose(f);
+        EXPECT_EQ(got, c.want) << c.text;
+    }
 }

@@ -113,7 +113,7 @@ TEST_F(Tips, AProgramFolderThatCannotBeEnteredGivesMinusOne) {
 TEST_F(Tips, OneTipInItsBox) {
     std::string file = t.programFolder + "tip.tod";
     std::string longLine(2000, 'l');
-    writeFile(file, "Zooma\r\nAnvänd Ctrl och hjulet.\r\n" + longLine + "\r\n");
+    writeFile(file, "\xEF\xBB\xBFZooma\r\nAnvänd Ctrl och hjulet.\r\n" + longLine + "\r\n");
     Q9Window main = reinterpret_cast<Q9Window>(0x1234);
     setTipWindow(main);
     t.answers = {Q9_IDYES, Q9_IDNO};
@@ -124,7 +124,7 @@ TEST_F(Tips, OneTipInItsBox) {
     EXPECT_EQ(b.owner, main);
     EXPECT_EQ(b.flags, (unsigned)(Q9_MB_YESNO | Q9_MB_ICONINFORMATION | Q9_MB_TOPMOST));
     EXPECT_EQ(b.title, "Tips - Zooma");
-    EXPECT_EQ(b.text, "\nAnvänd Ctrl och hjulet.\n" + std::string(TIP_LINE_MAX, 'l') + "\n\nFler tips?");
+    EXPECT_EQ(b.text, "\nAnvänd Ctrl och hjulet.\n\nFler tips?"); // the line too long is left out whole
 }
 
 TEST_F(Tips, AnEmptyOrMissingTipFileCountsAsNo) {

@@ -196,6 +196,16 @@ TEST_F(ItemHandlers, RecordStatesAfterReading) {
     ASSERT_TRUE(createItemHandlerLists());
 }
 
+// A line too long is left out whole: its cut type or path would name another library.
+TEST_F(ItemHandlers, AByteOrderMarkIsSkippedAndALineTooLongIsLeftOut) {
+    library("good.dll");
+    writeFile(folder + "Q9Items.txt", "\xEF\xBB\xBF" "Bra=good.dll\r\nLång=" + std::string(ITEM_LINE_MAX, 'x') +
+                                          "\r\nVanlig=good.dll\n");
+    ASSERT_EQ(setItemsFile("Q9Items.txt"), 1);
+    EXPECT_EQ(readItemsFile(), 0);
+    EXPECT_EQ(display(), (std::vector<std::vector<std::string>>{{"Bra", "good.dll", "1"}, {"Vanlig", "good.dll", "1"}}));
+}
+
 TEST_F(ItemHandlers, AtMost128Lines) {
     std::string text;
     for (int i = 0; i < 129; ++i) text += "T" + std::to_string(i) + "=x.dll\n";

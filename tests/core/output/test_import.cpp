@@ -1,5 +1,5 @@
 // Attribute import: the letters and their errors, the boxes and the question after the third,
-// tenth and twentieth shown error, the summary, marked objects, long lines in numbered pieces,
+// tenth and twentieth shown error, the summary, marked objects, long lines refused whole,
 // file names, the stop when the allocator has no room for more rows, and the end of an import
 // whose window is closed under one of its boxes.
 #include <gtest/gtest.h>
@@ -203,18 +203,24 @@ TEST_F(Import, TheFileAsAWhole) {
     EXPECT_TRUE(host.boxes.empty());
 }
 
-TEST_F(Import, LongLinesComeInNumberedPieces) {
+TEST_F(Import, LongLinesAreRefusedWholeUnderTheirNumber) {
     const std::string head = "A ID=p9 ";
     const std::string exact = head + std::string(IMPORT_LINE_MAX - head.size(), 'x');
+    const std::string tooLong = "Indataraden är längre än 10239 tecken och läses inte\n\n[  1 ]  [A ID=p9 xxx";
     struct Case {
         std::string bytes;
         std::vector<std::string> lineNumbers; // of the boxes that name a line
+        bool refused;                         // the first box refuses line 1 as too long
     } cases[] = {
-        // Exactly 10,239 characters: one piece, the next line is line 2.
-        {exact + "\nA ID=p9 K=1\n", {"[  1 ]", "[  2 ]"}},
-        {exact + "\r\nA ID=p9 K=1\r\n", {"[  1 ]", "[  2 ]"}},
-        // Five more: a second piece, "xxxxx", with its own number (too short for fields).
-        {exact + "xxxxx\nA ID=p9 K=1\n", {"[  1 ]", "[  2 ]", "[  3 ]"}},
+        // Exactly 10,239 characters: one line, the next line is line 2.
+        {exact + "\nA ID=p9 K=1\n", {"[  1 ]", "[  2 ]"}, false},
+        {exact + "\r\nA ID=p9 K=1\r\n", {"[  1 ]", "[  2 ]"}, false},
+        // More: refused whole; its tail is no line of its own, though it reads as a command.
+        {exact + "xxxxx\nA ID=p9 K=1\n", {"[  1 ]", "[  2 ]"}, true},
+        {exact + "s ID=p1 K=9\r\nA ID=p9 K=1\n", {"[  1 ]", "[  2 ]"}, true},
+        // A comment too long is still a comment; a BOM is no part of the first line.
+        {"C" + exact + "\nA ID=p9 K=1\n", {"[  2 ]"}, false},
+        {"\xEF\xBB\xBF" + exact + "\n", {"[  1 ]"}, false},
     };
     for (const Case &c : cases) {
         host.boxes.clear();
@@ -227,6 +233,9 @@ TEST_F(Import, LongLinesComeInNumberedPieces) {
             if (at != std::string::npos && b.text.find("Antal importfel") != 0) numbers.push_back(b.text.substr(at + 2, 6));
         }
         EXPECT_EQ(numbers, c.lineNumbers) << c.bytes.size();
+        ASSERT_FALSE(host.boxes.empty());
+        EXPECT_EQ(host.boxes[0].text.rfind(tooLong, 0) == 0, c.refused) << host.boxes[0].text.substr(0, 80);
+        EXPECT_STRNE(value("K"), "9");
     }
 }
 

@@ -142,21 +142,33 @@ TEST(Commands, TipsShowAtStartAndEndWithTheirBox) {
     ASSERT_TRUE(q9.waitExit(15000));
 }
 
-// Nine diagram names on the command line give eight windows; a name without extension gets ".q9".
-TEST(Commands, NineNamesOnTheCommandLineOpenEight) {
+// Ten diagram names on the command line give eight windows, and one limit box that names the
+// two not opened as they were typed; a name without extension gets ".q9".
+TEST(Commands, TenNamesOnTheCommandLineOpenEightAndSayWhichNot) {
     std::string diagram = q9drive::readFile(q9drive::programFolder() + L"examples\\Orderflode.q9");
     ASSERT_FALSE(diagram.empty());
     std::wstring dir = q9drive::makeTempFolder(L"cmd_nine");
     std::wstring args = L"-notod";
-    for (int i = 1; i <= 9; ++i) {
+    for (int i = 1; i <= 10; ++i) {
         std::wstring name = L"d" + std::to_wstring(i);
         q9drive::writeFile(dir + name + L".q9", diagram);
         args += L" " + dir + name;
     }
-    Started r = start(args, L"", freshSession(L"cmd_nine_session"));
+    Q9::Options o;
+    o.arguments = args;
+    o.env = freshSession(L"cmd_nine_session");
+    Started r;
+    r.q9.reset(new Q9(o));
+    r.main = r.q9->waitWindow(L"Q9");
     ASSERT_TRUE(r.main);
     // Every name is opened or refused during start-up.
+    e2e::answerStartupBoxes(*r.q9, r.main, &r.boxes);
     EXPECT_EQ(diagramWindows(*r.q9), 8);
+    ASSERT_EQ(r.boxes.size(), 1u);
+    EXPECT_EQ(r.boxes[0].title, L"Information - Q9Forge Vantage");
+    EXPECT_EQ(r.boxes[0].text, L"Öppnades inte:\n    " + dir + L"d9\n    " + dir +
+                                   L"d10\n\nDet går inte att ha mer än 8 diagramfönster öppna samtidigt.\n"
+                                   L"Stäng ett fönster och försök igen.");
     closeExpectingNoBox(r);
 }
 

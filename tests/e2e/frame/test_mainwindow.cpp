@@ -269,20 +269,21 @@ TEST(MainWindow, StatePathFollowsTheMenus) {
 }
 
 // The settings of a private folder, and those the program folder ships (Windows-1252, as the
-// program reads them: a Swedish letter shows as itself).
+// program reads them: a Swedish letter shows as itself). A line too long is ignored whole, so
+// its tail is no setting of its own; a UTF-8 byte order mark is no part of the first name.
 TEST(MainWindow, AboutBoxShowsTheVersionTextAndTheSettingsContactLines) {
     struct {
-        bool shipped;
+        std::string settings; // empty: the shipped file
         const wchar_t *maker, *contact1;
-    } cases[] = {{false, L"Testmakaren AB", L"Box 1, 111 11 Teststad"},
-                 {true, L"Q9Lens", L"Programstöd: support@q9lens.se"}};
+    } cases[] = {{"# test\r\nmaker=Testmakaren AB\r\ncontact1=Box 1, 111 11 Teststad\r\n", L"Testmakaren AB",
+                  L"Box 1, 111 11 Teststad"},
+                 {"", L"Q9Lens", L"Programstöd: support@q9lens.se"},
+                 {"maker=" + std::string(1017, 'x') + "maker=EVIL\r\ncontact1=Box 2\r\n", L"", L"Box 2"},
+                 {"\xEF\xBB\xBFmaker=Bom AB\r\ncontact1=Box 3\n", L"Bom AB", L"Box 3"}};
     for (const auto &c : cases) {
         std::wstring exe;
-        if (!c.shipped)
-            exe = e2e::makeProgramFolder(
-                      L"mw_about", {{L"q9settings.txt", "# test\r\nmaker=Testmakaren AB\r\ncontact1=Box 1, 111 11 Teststad\r\n"}},
-                      {L"language.txt"}) +
-                  L"q9.exe";
+        if (!c.settings.empty())
+            exe = e2e::makeProgramFolder(L"mw_about", {{L"q9settings.txt", c.settings}}, {L"language.txt"}) + L"q9.exe";
         Session s = start(L"-notod", exe);
         ASSERT_TRUE(s.main);
         s.q9->postCommand(s.main, 40420);

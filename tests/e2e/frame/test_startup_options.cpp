@@ -33,6 +33,35 @@ TEST(StartupOptions, EachProblemGetsItsBoxInOrder) {
     EXPECT_EQ(code, 0);
 }
 
+// A number is the whole parameter and fits 32 bits; a box quotes the parameter as it was typed.
+TEST(StartupOptions, BadNumbersAreQuotedAsTyped) {
+    const std::wstring depthLimit = L"\n\n\nParametern till calcdepth uppfyller inte villkoret: 10 <= parametervärde "
+                                    L"< 1024.\n\nStandardvärde (256) används.\n\n";
+    struct {
+        const wchar_t *arguments, *box;
+    } cases[] = {
+        {L"-calcdepth abc", L"-calcdepth abc"},
+        {L"-calcdepth 12abc", L"-calcdepth 12abc"},
+        {L"-calcdepth 99999999999", L"-calcdepth 99999999999"},
+        {L"-vak abc", L"Parametern \"abc\" till \"vak\" är felaktig\n"},
+        {L"-simulation 3x", L"Parametern \"3x\" till \"simulation\" är felaktig\n"},
+    };
+    std::wstring arguments;
+    std::vector<std::wstring> want;
+    for (const auto &c : cases) {
+        arguments += std::wstring(arguments.empty() ? L"" : L" ") + c.arguments;
+        want.push_back(std::wstring(c.box) + (c.box[1] == L'c' ? depthLimit : L""));
+    }
+    long code = -5;
+    auto boxes = e2e::runToExit(arguments + L" -showoptions", &code);
+    ASSERT_EQ(boxes.size(), want.size() + 1);
+    for (const auto &b : boxes) EXPECT_EQ(b.title, kOptionTitle);
+    // Nothing was taken: only -showoptions differs from its default.
+    want.push_back(L"Ändrade parametrar\n\nshowoptions ( current / default ) = [1][0]\n");
+    EXPECT_EQ(texts(boxes), want);
+    EXPECT_EQ(code, 0);
+}
+
 TEST(StartupOptions, MoreThanThirtyTwoArgumentsAreRefused) {
     std::wstring args;
     for (int i = 1; i <= 33; ++i) args += L" -notod";
@@ -92,6 +121,29 @@ TEST(LanguageFiles, TermsTranslationIsUsed) {
     EXPECT_EQ(boxes[0].title, L"Q9 - Command line");
     EXPECT_EQ(boxes[0].text, L"Ogiltig flagga \"-x\"\n");
     EXPECT_EQ(code, 0);
+}
+
+// A UTF-8 byte order mark is no part of the first term; a line too long is ignored whole, so
+// its tail never stands as a term of its own.
+TEST(LanguageFiles, AByteOrderMarkIsSkippedAndALineTooLongIsIgnoredWhole) {
+    const std::string tooLong = "X:" + std::string(2045, 'y') + "Q9 - Kommandoradsargument:EVIL\r\n";
+    struct {
+        const wchar_t *tag;
+        std::string language;
+        const wchar_t *title;
+    } cases[] = {
+        {L"bomlang", "\xEF\xBB\xBF" "Q9 - Kommandoradsargument:Q9 - Kommandozeile\r\n", L"Q9 - Kommandozeile"},
+        {L"longlang", "Ritbordet:Board\r\n" + tooLong, L"Q9 - Kommandoradsargument"},
+    };
+    for (const auto &c : cases) {
+        std::wstring dir = e2e::makeProgramFolder(c.tag, {{L"language.txt", c.language}});
+        long code = -5;
+        auto boxes = e2e::runToExit(L"-x", &code, dir + L"q9.exe");
+        ASSERT_EQ(boxes.size(), 1u) << e2e::utf8(c.tag);
+        EXPECT_EQ(boxes[0].title, c.title);
+        EXPECT_EQ(boxes[0].text, L"Ogiltig flagga \"-x\"\n");
+        EXPECT_EQ(code, 0);
+    }
 }
 
 TEST(LanguageFiles, MissingLanguageFileIsReportedOnce) {

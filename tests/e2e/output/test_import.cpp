@@ -1,7 +1,7 @@
 // End to end: attribute import by the menu and by the text command "importera": the letters'
 // exact boxes, the question after the third and tenth shown error with Ja, Nej and Avbryt, the
-// summary's counts, marked objects only, the cancel and cannot-open boxes, ".imp" added, long
-// lines in numbered pieces; what was imported read back through the XML export; the changed
+// summary's counts, marked objects only, the cancel and cannot-open boxes, ".imp" added, a
+// line too long refused whole; what was imported read back through the XML export; the changed
 // mark and the formulas computed again after an import; the diagram closed under the question
 // or the file dialog (with -debug: no panic).
 #include <gtest/gtest.h>
@@ -244,7 +244,8 @@ TEST(ImportRuns, TheTextCommandAnswersWithTheImportsResult) {
     for (int i = 0; i < 5; ++i) errors += "A ID=p2 X=1\n";
     q9drive::writeFile(r.folder + L"fem fel.imp", errors);
     const std::string head = "A ID=p9 ";
-    q9drive::writeFile(r.folder + L"lång.imp", head + std::string(10239 - head.size(), 'x') + "yyyyyy\n");
+    // Its tail would set p1 if it were read as a line of its own.
+    q9drive::writeFile(r.folder + L"lång.imp", head + std::string(10239 - head.size(), 'x') + "s ID=p1 Antal=99\n");
 
     EXPECT_EQ(importAnswering(r, "importera").value, 0) << "no name";
     EXPECT_EQ(importAnswering(r, "importera \"\"").value, 0) << "an empty name";
@@ -264,11 +265,13 @@ TEST(ImportRuns, TheTextCommandAnswersWithTheImportsResult) {
     EXPECT_EQ(cancelled.boxes.size(), 4u);
     EXPECT_EQ(cancelled.value, 1) << "the lines before the question applied their fields";
 
-    // A line longer than a piece: the rest is a line of its own, with its own number.
-    Reply pieces = importAnswering(r, "importera \"" + folder + "lång.imp\"");
-    ASSERT_EQ(pieces.boxes.size(), 3u);
-    EXPECT_EQ(pieces.boxes[0].text.rfind(L"Kunde inte hitta angivet objekt\np9\n\n[  1 ]  [A ID=p9 xxx", 0), 0u);
-    EXPECT_EQ(pieces.boxes[1].text, L"Ofullständig indatarad\n\n[  2 ]  [yyyyyy]\n");
+    // A line too long is refused whole under its number (p1 keeps 30, below), then the summary.
+    Reply tooLong = importAnswering(r, "importera \"" + folder + "lång.imp\"");
+    ASSERT_EQ(tooLong.boxes.size(), 2u);
+    EXPECT_EQ(tooLong.boxes[0].text.rfind(L"Indataraden är längre än 10239 tecken och läses inte\n\n[  1 ]  [A ID=p9 xxx", 0), 0u)
+        << e2e::utf8(tooLong.boxes[0].text.substr(0, 80));
+    EXPECT_EQ(tooLong.boxes[1].text.rfind(L"Filen \n\n\t" + r.folder + L"lång.imp \n\nhar importerats med totalt 1 fel", 0), 0u)
+        << e2e::utf8(tooLong.boxes[1].text);
 
     // With an object marked only it takes changes.
     EXPECT_EQ(r.q9->sendCopyData(r.main, "markera ID=p2"), 1);
