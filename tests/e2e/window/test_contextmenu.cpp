@@ -406,7 +406,8 @@ TEST(ContextMenu, TheShortTextFromTheMenuGoesWithTheNextKeyOrClick) {
                 << d.what << ": no short text before " << in.what;
             ASSERT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
             in.send(r);
-            EXPECT_TRUE(e2e::waitFor([&] { return !IsWindow(box); })) << d.what << ": the short text stayed after " << in.what;
+            // Left up, its lock would refuse the next one: the rest would say nothing more.
+            ASSERT_TRUE(e2e::waitFor([&] { return !IsWindow(box); })) << d.what << ": the short text stayed after " << in.what;
             ASSERT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
             EXPECT_EQ(childOfClass(r.diagram, L"Edit"), nullptr) << d.what << ": another opened after " << in.what;
         }

@@ -441,7 +441,7 @@ TEST(WindowBehaviour, AMaximisedWindowFillsTheBoardAndFollowsTheMainWindow) {
             const std::string name = std::string(what) + ", " + e2e::utf8(Q9::className(w));
             auto fillsBoard = [&] { return IsZoomed(w) && sameRect(windowRect(w), freeArea(r.main)); };
             PostMessageW(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-            EXPECT_TRUE(waitFor(fillsBoard)) << name << ": " << text(windowRect(w)) << ", the board " << text(freeArea(r.main));
+            ASSERT_TRUE(waitFor(fillsBoard)) << name << ": " << text(windowRect(w)) << ", the board " << text(freeArea(r.main));
             SetWindowPos(r.main, nullptr, mainWas.left + 20, mainWas.top + 10, mainWas.right - mainWas.left - 60,
                          mainWas.bottom - mainWas.top - 40, SWP_NOZORDER | SWP_NOACTIVATE);
             EXPECT_TRUE(waitFor([&] { return !sameRect(windowRect(r.main), mainWas) && fillsBoard(); }))
