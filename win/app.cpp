@@ -62,6 +62,8 @@ void placeMainWindow(Q9Window window, const SessionPlacement *p) {
     wp.ptMinPosition = POINT{p->minPosition.x, p->minPosition.y};
     wp.ptMaxPosition = POINT{p->maxPosition.x, p->maxPosition.y};
     wp.rcNormalPosition = RECT{p->normal.left, p->normal.top, p->normal.right, p->normal.bottom};
+    // The session's place may lie off a screen that has since grown smaller.
+    fitPlacementIntoWorkArea(&wp);
     SetWindowPlacement((HWND)window, &wp);
     computeBasketRect((HWND)window);
 }

@@ -189,17 +189,6 @@ int32_t shownLineCount(const strlist *text) {
 }
 
 // ---- time texts -----------------------------------------------------------------------------
-int stampLocalTime(int64_t stamp, struct tm *out) {
-    if (!out || stamp <= 0) return 0;
-    const std::time_t t = (std::time_t)stamp;
-    if ((int64_t)t != stamp) return 0;
-#if defined(_WIN32)
-    return localtime_s(out, &t) == 0 ? 1 : 0;
-#else
-    return localtime_r(&t, out) ? 1 : 0;
-#endif
-}
-
 char *changedText(char *buffer, std::size_t size, int64_t stamp) {
     if (!buffer || !size) return buffer;
     std::snprintf(buffer, size, "%s", translate("Senast ändrad: "));

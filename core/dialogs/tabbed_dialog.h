@@ -94,9 +94,6 @@ int textButtonUsable(const Q9Obj *border, int kind, int32_t descriptionLines, in
 int32_t shownLineCount(const strlist *text);
 
 // ---- time texts -----------------------------------------------------------------------------
-// The local time of a stamp in seconds since 1970; 0 for 0 (never), a negative stamp or one
-// the clock library cannot convert.
-int stampLocalTime(int64_t stamp, struct tm *out);
 // "Senast ändrad: " and, when the stamp has a local time, the date in the Swedish format.
 char *changedText(char *buffer, std::size_t size, int64_t stamp);
 // The log's new entry: "YYYY-MM-DD hh:mm:" of the local time (the year with all its digits).

@@ -273,6 +273,18 @@ int formatSwedishDateTime(char *buffer, std::size_t size, const struct tm *time)
     return (int)std::strlen(buffer);
 }
 
+int stampLocalTime(int64_t stamp, struct tm *out) {
+    enum : int64_t { FIRST_CHANGE = 315532800 }; // 1 January 1980
+    if (!out || stamp < FIRST_CHANGE) return 0;
+    const std::time_t t = (std::time_t)stamp;
+    if ((int64_t)t != stamp) return 0;
+#if defined(_WIN32)
+    return localtime_s(out, &t) == 0 ? 1 : 0;
+#else
+    return localtime_r(&t, out) ? 1 : 0;
+#endif
+}
+
 void layerSetText(unsigned layers, char *buffer, int size) {
     if (!buffer || size <= 0) return;
     if (size < 25) {

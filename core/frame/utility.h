@@ -101,6 +101,10 @@ char *unescapeBackslashes(char *text);
 // "<weekday> den <day> <month> <year> kl: hh:mm:ss" with translated Swedish abbreviations, cut
 // to size-1 characters. Returns the length of the text.
 int formatSwedishDateTime(char *buffer, std::size_t size, const struct tm *time);
+// The local time of a stored time stamp (seconds since 1970) that names a change; 0 when it names
+// none: 0 (never), a time before 1980 (the small numbers some files give with a person list or
+// the pictures, which no change ever stamped), or one the clock library cannot convert.
+int stampLocalTime(int64_t stamp, struct tm *out);
 // The layers 1..8 of bits 0..7 as "1, 8"; "msg_size<25" (cut) in a buffer below 25 characters.
 void layerSetText(unsigned layers, char *buffer, int size);
 

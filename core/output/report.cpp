@@ -285,10 +285,10 @@ void writeConnections(Writer &w, Q9Obj *o) {
 }
 
 void writeChangeTime(Writer &w, int32_t seconds) {
-    if (seconds == 0) return;
-    std::time_t t = (std::time_t)seconds;
+    struct tm local {};
+    if (!stampLocalTime(seconds, &local)) return;
     char text[256];
-    formatSwedishDateTime(text, sizeof text, std::localtime(&t));
+    formatSwedishDateTime(text, sizeof text, &local);
     if (shown(text)) w.labelValue("Senast ändrad", text, false);
 }
 
@@ -418,7 +418,8 @@ void writePersons(Writer &w, Q9Obj *o, int level) {
             values[i] = value ? value + 1 : nullptr;
             any = any || (values[i] && *values[i]);
         }
-        if (!any && role.changed == 0) continue;
+        struct tm stamped {};
+        if (!any && !stampLocalTime(role.changed, &stamped)) continue;
         w.heading(levelPrefix(level), role.format, label(o));
         for (int i = 0; i < ROLE_CONTACT_FIELDS; ++i) {
             if (!values[i]) continue;

@@ -375,12 +375,8 @@ std::size_t xmlFileName(const Env *env, char *buffer, std::size_t size) {
 }
 
 void xmlWriteDate(XmlSink *sink, int32_t stamp) {
-    // A negative stamp is no date either: the Windows runtime cannot convert it.
-    if (stamp <= 0) return;
-    const std::time_t t = (std::time_t)stamp;
-    const std::tm *local = std::localtime(&t);
-    if (!local) return;
-    const std::tm tm = *local;
+    std::tm tm{};
+    if (!stampLocalTime(stamp, &tm)) return;
     static constexpr XmlWrapperMarkup kDate = xmlWrapperMarkup(3, "date"), kTime = xmlWrapperMarkup(4, "time");
     static constexpr XmlSimpleMarkup kYear = xmlSimpleMarkup(4, "year"), kMonth = xmlSimpleMarkup(4, "month"),
                                      kDay = xmlSimpleMarkup(4, "day"), kHour = xmlSimpleMarkup(5, "hour"),

@@ -362,9 +362,11 @@ void onCreate(HWND window) {
     createSearchTabJumpList(window);
     if (!g_placed) return;
     WINDOWPLACEMENT p = g_placement;
-    // The next window opens where the last one was, never minimised or maximised.
+    // The next window opens where the last one was, never minimised or maximised, and whole on
+    // the screen.
     if (p.showCmd & 2) p.showCmd = SW_SHOWNORMAL;
     p.length = sizeof p;
+    fitPlacementIntoWorkArea(&p);
     SetWindowPlacement(window, &p);
 }
 
@@ -690,6 +692,7 @@ LRESULT CALLBACK searchWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_GETMINMAXINFO: {
         MINMAXINFO *info = reinterpret_cast<MINMAXINFO *>(lParam);
         info->ptMinTrackSize = POINT{580, 230};
+        maximiseOnBoard(window, info);
         return 0;
     }
     case WM_HELP: search_q9Helper(reinterpret_cast<HELPINFO *>(lParam), window); return TRUE;

@@ -170,6 +170,7 @@ LRESULT CALLBACK EditWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     switch (m) {
     case WM_CREATE: return 0;
     case WM_SIZE: layout(w); return 0;
+    case WM_GETMINMAXINFO: maximiseOnBoard(w, reinterpret_cast<MINMAXINFO *>(lp)); return 0;
     case WM_COMMAND: return onCommand(w, wp);
     case WM_SYSCOMMAND:
         if ((wp & 0xFFF0) == SC_CLOSE && editorAskSave(w) == 4) return 1;

@@ -455,6 +455,7 @@ LRESULT onWindowPosChanged(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     if (HWND bar = getStatusBar()) SendMessageW(bar, WM_SIZE, wParam, lParam);
     setStatusParts();
     windowStackMoved(message, lParam);
+    refitMaximisedOnBoard();
     return DefWindowProcW(window, message, wParam, lParam);
 }
 

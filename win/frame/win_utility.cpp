@@ -266,6 +266,55 @@ RECT fitIntoWorkArea(RECT r) {
     return RECT{fitted.left, fitted.top, fitted.right, fitted.bottom};
 }
 
+void fitPlacementIntoWorkArea(WINDOWPLACEMENT *placement) {
+    if (!placement) return;
+    RECT r = placement->rcNormalPosition;
+    // Workspace coordinates count from the work area's corner.
+    const RECT area = workAreaAt(POINT{r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2});
+    OffsetRect(&r, area.left, area.top);
+    r = fitIntoWorkArea(r);
+    OffsetRect(&r, -area.left, -area.top);
+    placement->rcNormalPosition = r;
+}
+
+namespace {
+bool ownedByMainWindow(HWND window) {
+    HWND main = getMainWindow();
+    if (!main || window == main) return false;
+    for (HWND w = GetWindow(window, GW_OWNER); w; w = GetWindow(w, GW_OWNER))
+        if (w == main) return true;
+    return false;
+}
+} // namespace
+
+void maximiseOnBoard(HWND window, MINMAXINFO *info) {
+    HWND main = getMainWindow();
+    if (!info || !ownedByMainWindow(window) || IsIconic(main) || !IsWindowVisible(main)) return;
+    const RECT free = mainFreeArea();
+    info->ptMaxPosition = POINT{free.left, free.top};
+    info->ptMaxSize = POINT{free.right - free.left, free.bottom - free.top};
+    info->ptMaxTrackSize.x = std::max(info->ptMaxTrackSize.x, info->ptMaxSize.x);
+    info->ptMaxTrackSize.y = std::max(info->ptMaxTrackSize.y, info->ptMaxSize.y);
+}
+
+void refitMaximisedOnBoard() {
+    HWND main = getMainWindow();
+    if (!main || IsIconic(main)) return;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM) -> BOOL {
+            if (!IsZoomed(w) || !IsWindowVisible(w) || !ownedByMainWindow(w)) return TRUE;
+            const RECT free = mainFreeArea();
+            RECT now{};
+            GetWindowRect(w, &now);
+            if (!EqualRect(&now, &free))
+                SetWindowPos(w, nullptr, free.left, free.top, free.right - free.left, free.bottom - free.top,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+            return TRUE;
+        },
+        0);
+}
+
 RECT centredInFreeArea(LONG width, LONG height) {
     const RECT free = mainFreeArea();
     const LONG left = free.left + (free.right - free.left - width) / 2;

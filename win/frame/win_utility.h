@@ -86,6 +86,14 @@ RECT workAreaAt(POINT p);
 RECT mainFreeArea();
 // The rectangle moved back into, and at most as large as, the work area it mostly lies on.
 RECT fitIntoWorkArea(RECT r);
+// A remembered placement's normal rectangle (in workspace coordinates) fitted so: a window
+// opened there is whole on the screen, whatever moved since.
+void fitPlacementIntoWorkArea(WINDOWPLACEMENT *placement);
+// WM_GETMINMAXINFO of a window the main window owns: maximised, it fills the board (the free
+// area), so the main window's menu and toolbar stay in reach.
+void maximiseOnBoard(HWND window, MINMAXINFO *info);
+// The main window moved or changed its size: its maximised windows fill the board anew.
+void refitMaximisedOnBoard();
 // A window of that size centred in the free area, moved and cut to fit the work area.
 RECT centredInFreeArea(LONG width, LONG height);
 // A rectangle for the index-th window of a cascade in the free area: each a caption lower and to

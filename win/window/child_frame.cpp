@@ -21,6 +21,7 @@
 #include "win/window/child_menuloop.h"
 #include "win/window/child_window.h"
 #include "win/window/drawQ9Object.h"
+#include "win/window/shorttext.h"
 
 namespace {
 int g_activating = 0;
@@ -120,6 +121,7 @@ void captionDoubleClick(HWND window, Env *env) {
     } else {
         env->captionEnlarged = 0;
         const bool wasMaximised = from->placement.showCmd == SW_SHOWMAXIMIZED;
+        fitPlacementIntoWorkArea(&from->placement);
         SetWindowPlacement(window, &from->placement);
         const RECT &r = from->maximised;
         if (wasMaximised) MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
@@ -199,6 +201,11 @@ LRESULT activate(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lPar
     return 0;
 }
 
+LRESULT getMinMaxInfo(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
+    maximiseOnBoard(window, reinterpret_cast<MINMAXINFO *>(lParam));
+    return 0;
+}
+
 LRESULT ncHitTest(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
     const LRESULT hit = DefWindowProcW(window, message, wParam, lParam);
     if (hit == HTCLIENT) {
@@ -211,6 +218,7 @@ LRESULT ncHitTest(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 LRESULT ncLButtonDown(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
+    closeShortTextOf(env); // a click on the frame or the scroll bars is a click too
     if (wParam == HTCAPTION) SetPropW(window, L"WM_NCLBUTTONDOWN", (HANDLE)1);
     return DefWindowProcW(window, message, wParam, lParam);
 }

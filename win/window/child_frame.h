@@ -14,5 +14,5 @@ void forgetEnlarged(HWND window);
 
 namespace childmsg {
 ChildMessageHandler windowPosChanged, size, sizing, move, ncActivate, activate, ncHitTest, ncLButtonDown, ncLButtonUp,
-    ncLButtonDblClk, sysCommand;
+    ncLButtonDblClk, sysCommand, getMinMaxInfo;
 } // namespace childmsg

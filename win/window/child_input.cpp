@@ -273,7 +273,7 @@ LRESULT lButtonDown(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM p
         env->bandStartX = GET_X_LPARAM(position);
         env->bandStartY = GET_Y_LPARAM(position);
     }
-    if (env->shortTextWindow) close_shortText(env);
+    closeShortTextOf(env);
     return 0;
 }
 
@@ -336,6 +336,7 @@ LRESULT mouseWheel(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lP
 }
 
 LRESULT sysKeyDown(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
+    closeShortTextOf(env);
     if (wParam == VK_PRIOR || wParam == VK_NEXT) {
         PostMessageW(window, WM_KEYDOWN, wParam, lParam);
     } else if (wParam == VK_RETURN && objectAtPoint(env->cursorX, env->cursorY, env)) {
@@ -361,6 +362,13 @@ LRESULT sysKeyUp(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 LRESULT keyDown(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool repeated = (lParam & (1 << 30)) != 0;
+    // The short text goes with the next key; the Space that opened it repeats while held.
+    if (env->shortTextWindow && !(wParam == VK_SPACE && repeated)) {
+        closeShortTextOf(env);
+        // Space shows a short text while it is held: pressed to close one, it opens none.
+        if (wParam == VK_SPACE) return 0;
+    }
     if (wParam == VK_SHIFT) setShiftDownFlag(1);
     if (wParam == VK_CONTROL) setScrollCtrlFlag(1);
     if (wParam == VK_ESCAPE) {
@@ -390,11 +398,18 @@ LRESULT character(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lPa
 
 LRESULT rButtonDown(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
     env->ignoreNextClick = 0;
+    closeShortTextOf(env);
     return 0;
 }
 
 LRESULT rButtonUp(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
     if (const int event = rmenu_child(env)) fsm(event, env);
     return 0;
+}
+
+// A click on another window, or the focus taken away: the keys go elsewhere.
+LRESULT killFocus(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
+    closeShortTextOf(env);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 } // namespace childmsg

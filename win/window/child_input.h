@@ -11,5 +11,5 @@ void refreshKeyWords();
 
 namespace childmsg {
 ChildMessageHandler mouseMove, mouseLeave, lButtonDown, lButtonUp, lButtonDblClk, mouseWheel, sysKeyDown, sysKeyUp,
-    keyDown, keyUp, character, rButtonDown, rButtonUp;
+    keyDown, keyUp, character, rButtonDown, rButtonUp, killFocus;
 } // namespace childmsg

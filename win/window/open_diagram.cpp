@@ -261,6 +261,8 @@ void placeChildWindow(HWND window, session_window record, int index) {
         p.rcNormalPosition = own;
     } else {
         p.rcNormalPosition = RECT{record.left, record.top, record.right, record.bottom};
+        // Whole on the screen, not only a corner of it.
+        fitPlacementIntoWorkArea(&p);
     }
     if (record.minX == (int32_t)CW_USEDEFAULT && record.minY == (int32_t)CW_USEDEFAULT) {
         p.ptMinPosition.x = ownerRect.right - 2 * bw - 165;

@@ -133,7 +133,8 @@ void loadText(HWND box, const strlist *list, int source) {
     SendMessageW(box, EM_SETMODIFY, FALSE, 0);
     SendMessageW(box, EM_SETSEL, 0, 0);
     SendMessageW(box, EM_SCROLLCARET, 0, 0);
-    SetFocus(box);
+    // The focus stays with the diagram window: the box is disabled and takes no key, and the
+    // window's next key closes it.
 }
 
 void show_shortText(Q9Obj *o, Env *env, int32_t x, int32_t y) {
@@ -169,4 +170,8 @@ void close_shortText(Env *env) {
         fsmSemaphore(&env->closed, FSM_UNLOCK);
     }
     shortTextShown = 0;
+}
+
+void closeShortTextOf(Env *env) {
+    if (env && env->shortTextWindow) close_shortText(env);
 }

@@ -18,6 +18,8 @@ void show_shortText(Q9Obj *object, Env *env, int32_t x, int32_t y);
 // Destroys the open box of the window; the window's notice of the destroyed child lowers the
 // lock and clears the handle (done here when no notice did).
 void close_shortText(Env *env);
+// The same when the window has a box up: the next key or click, or the focus gone, close it.
+void closeShortTextOf(Env *env);
 // A new list with a copy of the text shown: 0 for the short text, 1 for the free text or an
 // empty list (capacity 2).
 int getObjectTextList(Q9Obj *object, strlist **list);

@@ -218,7 +218,8 @@ TEST_F(TabbedRules, ALineCountShowsOnlyForAText) {
 TEST_F(TabbedRules, ATimeStampWithoutALocalTimeShowsNoDate) {
     char text[256];
     const std::string prefix = "Senast ändrad: ";
-    for (int64_t stamp : {(int64_t)0, (int64_t)-1, (int64_t)INT32_MIN}) EXPECT_EQ(changedText(text, sizeof text, stamp), prefix) << stamp;
+    // The small numbers some files give with a person list or the pictures are no times either.
+    for (int64_t stamp : {(int64_t)0, (int64_t)-1, (int64_t)INT32_MIN, (int64_t)7, (int64_t)20, (int64_t)315532799}) EXPECT_EQ(changedText(text, sizeof text, stamp), prefix) << stamp;
     changedText(text, sizeof text, 1718000300);
     const std::string shown = text;
     EXPECT_EQ(shown.compare(0, prefix.size(), prefix), 0);

@@ -317,10 +317,13 @@ TEST_F(XmlExport, EveryElementKindHasItsShape) {
     }
 }
 
-TEST_F(XmlExport, AStampThatCannotBeConvertedWritesNoDate) {
+TEST_F(XmlExport, AStampThatNamesNoChangeWritesNoDate) {
+    // One the clock cannot convert, and the small number a file gives with a person list.
     Process *p = process("p1");
-    p->props.lastChange = -5;
-    EXPECT_EQ(findBlock(crlfLines(exportText()), {"\t\t\t<date>"}), -1);
+    for (int32_t stamp : {-5, 20}) {
+        p->props.lastChange = stamp;
+        EXPECT_EQ(findBlock(crlfLines(exportText()), {"\t\t\t<date>"}), -1) << stamp;
+    }
 }
 
 TEST_F(XmlExport, AFormulaOverAnotherObjectIsEvaluatedAfreshBeforeItsObject) {

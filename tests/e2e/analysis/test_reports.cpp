@@ -707,3 +707,46 @@ TEST(ReportWindows, JobListPaintsItsProcessesRedAndTracesItsFlows) {
 
 } // namespace
 
+
+// The document list shows each reference's lead text and path as the diagram holds them, a
+// blank as a blank: on the shipped example and on the diagram at the reader's limits, whose
+// references name files beside it.
+TEST(ReportWindows, TheDocumentListShowsLeadTextsAndPathsAsTheyStand) {
+    for (bool full : {false, true}) {
+        const char *what = full ? "reader's limit" : "workshop";
+        Session r;
+        if (full) {
+            e2e::SessionStart how;
+            how.tag = L"docreflist";
+            how.folder = q9drive::makeTempFolder(L"docreflist-full");
+            how.path = e2e::writeFullDiagram(how.folder);
+            how.cwd = how.folder;
+            r = e2e::startDiagram(how);
+        } else {
+            r = start(L"docreflist");
+        }
+        ASSERT_TRUE(r.diagram) << what;
+        HWND list = openReport(r, kDocuments, 3);
+        ASSERT_TRUE(list) << what;
+        const Strings leads = column(r, list, L"LEDTEXT"), paths = column(r, list, L"SÖKVÄG");
+        ASSERT_FALSE(leads.empty()) << what;
+        ASSERT_EQ(leads.size(), paths.size()) << what;
+        for (const Strings &row : rows(r, list))
+            for (const std::wstring &cell : row) EXPECT_EQ(cell.find(L'^'), std::wstring::npos) << what << ": " << e2e::utf8(cell);
+        if (full) {
+            // 5 references on each object with a property block: 40 processes, 30 resources,
+            // 10 stores and the diagram (the flows are simple ones).
+            EXPECT_GE(leads.size(), 5u * 81) << what;
+            for (std::size_t i = 0; i < leads.size(); ++i) {
+                EXPECT_EQ(leads[i].compare(0, 9, L"Dokument "), 0) << e2e::utf8(leads[i]);
+                EXPECT_EQ(paths[i].compare(0, 9, L"Dokument\\"), 0) << e2e::utf8(paths[i]);
+            }
+        } else {
+            EXPECT_EQ(leads, Strings{L"Bilaga A"});
+            EXPECT_EQ(paths, Strings{L"Orderrutiner.doc"});
+        }
+        noBoxLeft(r);
+        closeList(list);
+        e2e::closeProgram(r);
+    }
+}

@@ -3,8 +3,8 @@
 // network or device path, the error box); the text buttons by the diagram's development mode, the
 // log's new time line and one editor a kind; the references (the item of a reference without a
 // caption left out, "Öppna referens" through the program registered for the file, the summary
-// popup, a path too long for the shell); person fields and paths shown as they stand; F1 over
-// the shipped help pages.
+// popup, a path too long for the shell); person fields and paths shown as they stand, an unset
+// time as no date; F1 over the shipped help pages.
 #include <gtest/gtest.h>
 
 #include "e2e.h"
@@ -402,6 +402,8 @@ TEST(TabbedPages, PersonsPathsAndStatusWordsShowAsTheyStandAndOkChangesNothing) 
     EXPECT_EQ(Q9::title(GetDlgItem(page, 100)), L"Anna Berg");
     EXPECT_EQ(Q9::title(GetDlgItem(page, 150)), L"Logistik");
     EXPECT_EQ(Q9::title(GetDlgItem(page, 110)), L"");
+    // The number the file gives with the list ("border_owner 10") is no time: no date.
+    EXPECT_EQ(Q9::title(GetDlgItem(page, 1100)), L"Senast ändrad: ");
     // The fields are read-only, so they show their text black; the mail button stays closed.
     for (int id : {100, 110, 150, 120, 130, 140, 160, 170, 180, 190}) {
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, id))) << id;
@@ -420,7 +422,9 @@ TEST(TabbedPages, PersonsPathsAndStatusWordsShowAsTheyStandAndOkChangesNothing) 
     page = e2e::showTabPage(d, 3);
     EXPECT_EQ(Q9::title(GetDlgItem(page, 150)), std::wstring(department.begin(), department.end()));
     EXPECT_EQ(Q9::title(GetDlgItem(page, 100)), L"Erik Lund");
+    EXPECT_EQ(Q9::title(GetDlgItem(page, 1100)), L"Senast ändrad: "); // "process_responsible 20"
     page = e2e::showTabPage(d, 5);
+    EXPECT_EQ(Q9::title(GetDlgItem(page, 1100)), L"Senast ändrad: "); // "process_pictures 2 11"
     const wchar_t *paths[4] = {L"a.bmp", L"b.bmp", L"", L""};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(Q9::title(GetDlgItem(page, 600 + 10 * i)), paths[i]) << i;
@@ -496,5 +500,31 @@ TEST(TabbedPages, F1OverEachPageOpensItsAnchor) {
     ClientToScreen(d, &picture);
     EXPECT_EQ(e2e::helpAt(d, picture, log), help + L"q9guiobjectl.html#bigpicture\n");
     cancel(r, d);
+    e2e::closeProgram(r);
+}
+
+// On the diagram at the reader's limits a process shows its change time on the first page and
+// none on its person pages and its settings page, whose numbers in the file ("owner 7",
+// "pictures 4 3") are no times.
+TEST(TabbedPages, OnTheFullDiagramOnlyTheChangeTimeShowsADate) {
+    e2e::SessionStart how;
+    how.tag = L"tabbedfull";
+    how.folder = q9drive::makeTempFolder(L"tabbedfull");
+    how.path = e2e::writeFullDiagram(how.folder);
+    how.cwd = how.folder;
+    Session r = e2e::startDiagram(how);
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    ASSERT_TRUE(map.ok);
+    HWND d = openAt(r, map, 200, 220, L"process");
+    ASSERT_TRUE(d);
+    EXPECT_NE(Q9::title(GetDlgItem(e2e::shownPage(d), 1100)).find(L" kl: "), std::wstring::npos);
+    for (int tab : {2, 3, 4, 5}) {
+        HWND page = e2e::showTabPage(d, tab);
+        ASSERT_TRUE(page) << tab;
+        EXPECT_EQ(Q9::title(GetDlgItem(page, 1100)), L"Senast ändrad: ") << tab;
+    }
+    PostMessageW(d, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(e2e::waitGone(d));
     e2e::closeProgram(r);
 }

@@ -312,6 +312,47 @@ TEST(Session, ShowCommandZeroStillShowsTheWindows) {
     e2e::closeProgram(s);
 }
 
+// A session written on a larger screen: the main window and the diagram windows open whole on
+// this one, each with its size, not at a place mostly off it.
+TEST(Session, WindowsLeftOffAScreenComeBackWholeOnIt) {
+    RECT area{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    const std::wstring dir = q9drive::makeTempFolder(L"session_offscreen");
+    q9drive::writeFile(dir + L"order.q9", e2e::exampleDiagram());
+    const std::string d = narrow(dir);
+    auto rect = [](LONG l, LONG t, LONG w, LONG h) {
+        return std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(l + w) + " " + std::to_string(t + h);
+    };
+    const LONG mainW = 800, mainH = 600, diagramW = 500, diagramH = 400;
+    q9drive::writeFile(dir + L"q9dwsp.txt",
+                       "position 0 1 -1 -1 -1 -1 " + rect(area.right - 200, area.bottom - 150, mainW, mainH) + "\n" +
+                           "q9 \"" + d + "order.q9\" 1 " + rect(area.right - 100, area.bottom - 120, diagramW, diagramH) +
+                           " -1 -1 -32000 -32000 100 0 0 1\n");
+    Started s = start(dir);
+    ASSERT_TRUE(s.main);
+    HWND diagram = nullptr;
+    ASSERT_TRUE(e2e::waitFor([&] {
+        for (HWND w : s.q9->windows())
+            if (Q9::className(w) == L"DiagramWindow" && IsWindowVisible(w)) diagram = w;
+        return diagram != nullptr;
+    }));
+    ASSERT_TRUE(e2e::idleWithoutBox(*s.q9, s.main));
+    struct {
+        const char *what;
+        HWND window;
+        LONG width, height;
+    } windows[] = {{"main window", s.main, mainW, mainH}, {"diagram window", diagram, diagramW, diagramH}};
+    for (const auto &w : windows) {
+        RECT r{};
+        GetWindowRect(w.window, &r);
+        EXPECT_TRUE(r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom)
+            << w.what << " at " << r.left << "," << r.top << "-" << r.right << "," << r.bottom;
+        EXPECT_EQ(r.right - r.left, w.width) << w.what;
+        EXPECT_EQ(r.bottom - r.top, w.height) << w.what;
+    }
+    e2e::closeProgram(s);
+}
+
 // The way the tips tell users to keep a session of their own: "session=FOLDER" first, options
 // after it. The folder's diagram comes back, neither a box nor a tip shows, and the session
 // written at exit names no diagram made of the argument.

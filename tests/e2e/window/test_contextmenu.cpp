@@ -2,7 +2,7 @@
 // process's menus cannot be read under Wine): the status help of its items on the state path,
 // the switches of what is shown, following a flow, an object's colour, and the document
 // references of an object opened through the shell (a test recorder stands in for the program
-// registered for html pages).
+// registered for html pages); the short text chosen from it goes with the next key or click.
 #include <gtest/gtest.h>
 
 #include "e2e.h"
@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -271,7 +272,7 @@ TEST(ContextMenu, DocumentReferencesOpenThroughTheShellOrSayWhyNot) {
     const std::string longTarget = narrow(folder) + std::string(280, 'x') + ".html";
     const std::string program = narrow(e2e::HtmlHandler::recorderPath());
     std::string diagram = exampleDiagram();
-    const std::string refs = "store_reference\n1\n2\nOrderrutiner.doc\nBilaga^A\n";
+    const std::string refs = "store_reference\n1\n2\nBilaga A\nOrderrutiner.doc\n";
     const size_t at = diagram.find(refs);
     ASSERT_NE(at, std::string::npos);
     diagram.replace(at, refs.size(),
@@ -339,4 +340,77 @@ TEST(ContextMenu, DocumentReferencesOpenThroughTheShellOrSayWhyNot) {
         }
     }
     closeProgram(r);
+}
+
+// The short text chosen from an object's context menu ("Sammanfattning") goes with the next key
+// or click, or when the focus goes elsewhere, and the diagram takes input again: the next one
+// opens (none would while its lock stayed up). On the example and on the diagram at the
+// reader's limits.
+TEST(ContextMenu, TheShortTextFromTheMenuGoesWithTheNextKeyOrClick) {
+    struct Input {
+        const char *what;
+        std::function<void(Session &)> send;
+    };
+    // Struck for real: the key goes where the focus is.
+    const auto key = [](WORD vk) {
+        return [vk](Session &r) {
+            e2e::keyStroke(vk, true);
+            e2e::keyStroke(vk, false);
+            e2e::wake(r.diagram);
+        };
+    };
+    const Input inputs[] = {
+        {"Esc", key(VK_ESCAPE)},
+        {"arrow left", key(VK_LEFT)},
+        {"arrow down", key(VK_DOWN)},
+        {"Space", key(VK_SPACE)},
+        {"left click", [](Session &r) {
+             POINT p;
+             GetCursorPos(&p);
+             ScreenToClient(r.diagram, &p);
+             r.q9->postMouse(r.diagram, WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
+             r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x, p.y);
+         }},
+        {"right button", [](Session &r) {
+             POINT p;
+             GetCursorPos(&p);
+             ScreenToClient(r.diagram, &p);
+             r.q9->postMouse(r.diagram, WM_RBUTTONDOWN, p.x, p.y, MK_RBUTTON);
+         }},
+        {"the main window brought forward", [](Session &r) { e2e::foreground(r.main); }},
+    };
+    struct Diagram {
+        const char *what;
+        bool full;
+        int mx, my; // a process of it, in model points
+    } diagrams[] = {{"example", false, 525, 375}, {"reader's limit", true, 200, 220}};
+    for (const Diagram &d : diagrams) {
+        e2e::SessionStart how;
+        how.tag = L"contextmenu-short";
+        if (d.full) {
+            how.folder = q9drive::makeTempFolder(L"contextmenu-short-full");
+            how.path = e2e::writeFullDiagram(how.folder);
+            how.cwd = how.folder;
+        }
+        Session r = e2e::startDiagram(how);
+        ASSERT_TRUE(r.diagram) << d.what;
+        const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+        ASSERT_TRUE(map.ok) << d.what;
+        for (const Input &in : inputs) {
+            ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram)) << d.what << ", " << in.what;
+            ASSERT_TRUE(pointAt(r, map, d.mx, d.my, L"process")) << d.what << ", " << in.what;
+            rightClick(r);
+            menuLetter(r, L's'); // "&Sammanfattning"
+            HWND box = nullptr;
+            ASSERT_TRUE(e2e::waitFor([&] { return (box = childOfClass(r.diagram, L"Edit")) && IsWindowVisible(box); }))
+                << d.what << ": no short text before " << in.what;
+            ASSERT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+            in.send(r);
+            // Left up, its lock would refuse the next one: the rest would say nothing more.
+            ASSERT_TRUE(e2e::waitFor([&] { return !IsWindow(box); })) << d.what << ": the short text stayed after " << in.what;
+            ASSERT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+            EXPECT_EQ(childOfClass(r.diagram, L"Edit"), nullptr) << d.what << ": another opened after " << in.what;
+        }
+        closeProgram(r);
+    }
 }

@@ -403,3 +403,91 @@ TEST(WindowBehaviour, EveryDialogHoldsItsControls) {
     }
     closeProgram(r);
 }
+
+namespace {
+enum { JOB_LIST = 45095 };
+
+// The session started on the example, or on the diagram at the reader's limits in a folder of
+// its own.
+Session startOn(const wchar_t *tag, bool full) {
+    e2e::SessionStart how;
+    how.tag = tag;
+    if (full) {
+        how.folder = q9drive::makeTempFolder(tag);
+        how.path = e2e::writeFullDiagram(how.folder);
+        how.cwd = how.folder;
+    }
+    return e2e::startDiagram(how);
+}
+
+void closeListWindow(HWND list) {
+    PostMessageW(list, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(e2e::waitGone(list));
+}
+} // namespace
+
+// Maximised, a diagram or a list window fills the board, so the main window's menu and toolbar
+// stay in reach, and fills it anew when the main window moves or changes its size.
+TEST(WindowBehaviour, AMaximisedWindowFillsTheBoardAndFollowsTheMainWindow) {
+    for (bool full : {false, true}) {
+        const char *what = full ? "reader's limit" : "example";
+        Session r = startOn(L"maximise", full);
+        ASSERT_TRUE(r.diagram) << what;
+        r.q9->postCommand(r.main, JOB_LIST);
+        HWND list = e2e::waitListWindow(*r.q9);
+        ASSERT_TRUE(list) << what;
+        const RECT mainWas = windowRect(r.main);
+        for (HWND w : {r.diagram, list}) {
+            const std::string name = std::string(what) + ", " + e2e::utf8(Q9::className(w));
+            auto fillsBoard = [&] { return IsZoomed(w) && sameRect(windowRect(w), freeArea(r.main)); };
+            PostMessageW(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+            ASSERT_TRUE(waitFor(fillsBoard)) << name << ": " << text(windowRect(w)) << ", the board " << text(freeArea(r.main));
+            SetWindowPos(r.main, nullptr, mainWas.left + 20, mainWas.top + 10, mainWas.right - mainWas.left - 60,
+                         mainWas.bottom - mainWas.top - 40, SWP_NOZORDER | SWP_NOACTIVATE);
+            EXPECT_TRUE(waitFor([&] { return !sameRect(windowRect(r.main), mainWas) && fillsBoard(); }))
+                << name << " after the main window moved: " << text(windowRect(w)) << ", the board " << text(freeArea(r.main));
+            SetWindowPos(r.main, nullptr, mainWas.left, mainWas.top, mainWas.right - mainWas.left,
+                         mainWas.bottom - mainWas.top, SWP_NOZORDER | SWP_NOACTIVATE);
+            EXPECT_TRUE(waitFor([&] { return sameRect(windowRect(r.main), mainWas) && fillsBoard(); }))
+                << name << " after the main window came back: " << text(windowRect(w));
+            PostMessageW(w, WM_SYSCOMMAND, SC_RESTORE, 0);
+            EXPECT_TRUE(waitFor([&] { return !IsZoomed(w); })) << name;
+        }
+        closeListWindow(list);
+        closeProgram(r);
+    }
+}
+
+// A list window opens where the last one was left, but whole on the screen: one left half off
+// it comes back inside with its size, its "Avsluta" in reach.
+TEST(WindowBehaviour, AListWindowLeftHalfOffTheScreenOpensWholeOnIt) {
+    for (bool full : {false, true}) {
+        const char *what = full ? "reader's limit" : "example";
+        Session r = startOn(L"listplace", full);
+        ASSERT_TRUE(r.diagram) << what;
+        r.q9->postCommand(r.main, JOB_LIST);
+        HWND list = e2e::waitListWindow(*r.q9);
+        ASSERT_TRUE(list) << what;
+        RECT area{};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+        const RECT was = windowRect(list);
+        const LONG w = was.right - was.left, h = was.bottom - was.top;
+        const POINT off{area.right - w / 3, area.bottom - h / 3};
+        SetWindowPos(list, nullptr, off.x, off.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ASSERT_TRUE(waitFor([&] { return windowRect(list).left == off.x; })) << what;
+        ASSERT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+        closeListWindow(list);
+        r.q9->postCommand(r.main, JOB_LIST);
+        list = e2e::waitListWindow(*r.q9);
+        ASSERT_TRUE(list) << what;
+        const RECT now = windowRect(list);
+        EXPECT_TRUE(inside(now, area)) << what << ": " << text(now) << " in " << text(area);
+        EXPECT_EQ(now.right - now.left, w) << what;
+        EXPECT_EQ(now.bottom - now.top, h) << what;
+        HWND quit = FindWindowExW(list, nullptr, L"Button", L"Avsluta");
+        ASSERT_TRUE(quit) << what;
+        EXPECT_TRUE(inside(windowRect(quit), area)) << what;
+        closeListWindow(list);
+        closeProgram(r);
+    }
+}
