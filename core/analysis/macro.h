@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "frame/filewriter.h"
 #include "list/list.h"
 #include "q9types.h"
 
@@ -65,7 +66,7 @@ struct macro_client {
     int32_t trace;
     int32_t running;
     int32_t status;
-    FILE *log;
+    FileWriter *log; // the log while it is open: written out whole when it closes
     int32_t logging;
     MacroReader reader;       // slot 0
     MacroReaderCtx readerCtx; // slot 1

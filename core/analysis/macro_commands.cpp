@@ -152,8 +152,7 @@ int logg(char *line, macro_client *c) {
     case 3:
         c->logging = 1;
         if (c->log) {
-            std::fputs("logg på\r\n", c->log);
-            std::fflush(c->log);
+            fileWriteText(c->log, "logg på\r\n");
         }
         return 0;
     case 4: c->logging = 0; return 0;
@@ -443,12 +442,14 @@ int openLogStream(const char *name, macro_client *c) {
     if (!name || !*name || !c) return 1;
     if (c->log) return 2;
     if (!logNameAllowed(name)) return 3;
-    FILE *f = host().openFile(name, "ab");
-    if (!f) return 3;
+    FileWriter *f = static_cast<FileWriter *>(wmalloc2(sizeof(FileWriter)));
+    if (!fileWriteBeginAppend(f, name)) {
+        wfree(f);
+        return 3;
+    }
     char when[64];
     formatLogTime(when, sizeof when);
-    std::fprintf(f, "Loggfil öppnad %s\r\n", when);
-    std::fflush(f);
+    fileWritePrintf(f, "Loggfil öppnad %s\r\n", when);
     c->log = f;
     c->logging = 1;
     return 0;
@@ -459,8 +460,9 @@ int closeLogStream(macro_client *c) {
     if (!c->log) return 2;
     char when[64];
     formatLogTime(when, sizeof when);
-    std::fprintf(c->log, "Loggfil stängd %s\r\n\r\n\r\n", when);
-    int failed = std::fclose(c->log);
+    fileWritePrintf(c->log, "Loggfil stängd %s\r\n\r\n\r\n", when);
+    int failed = !fileWriteCommit(c->log);
+    wfree(c->log);
     c->log = nullptr;
     c->logging = 0;
     return failed ? 3 : 0;
