@@ -95,7 +95,7 @@ uint32_t systemError(int number) {
     switch (number) {
     case ENOENT: return 3; // the path, as CreateFile says for a missing folder
     case ENOTDIR: return 3;
-    case EACCES: case EPERM: return 5;
+    case EACCES: case EPERM: case EISDIR: return 5;
     case EEXIST: return 80;
     case EROFS: return 19;
     case EBUSY: return 32;
@@ -172,6 +172,11 @@ int defaultReplaceFile(const char *from, const char *to, uint32_t *error) {
     // The C runtime cannot rename over an existing file: the old one steps aside first and comes
     // back when the rename fails, so the name is never left without a file by a failure.
     if (std::rename(from, to) == 0) return 1;
+    struct _stat st;
+    if (_stat(to, &st) == 0 && (st.st_mode & _S_IFDIR)) { // a folder is never moved aside
+        *error = 5;
+        return 0;
+    }
     std::string aside = std::string(to) + ".old~";
     std::remove(aside.c_str());
     if (std::rename(to, aside.c_str()) != 0 && errno != ENOENT) {
