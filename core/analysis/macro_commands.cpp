@@ -139,8 +139,15 @@ int loggClose(macro_client *c) {
         pushCommand("skriv Det finns ingen öppen loggfil att stänga.", c);
         return 5;
     }
-    if (closeLogStream(c) == 0) return 0;
-    pushCommand("skriv Kunde inte stänga loggfilen.", c);
+    char target[FILE_WRITER_PATH_SIZE];
+    std::snprintf(target, sizeof target, "%s", c->log->target);
+    uint32_t error = 0;
+    if (closeLogStream(c, &error) == 0) return 0;
+    // The log stays as it was before it was opened: say which and why.
+    char reason[512], report[sizeof target + sizeof reason + 64];
+    std::snprintf(report, sizeof report, "skriv %s [%s]: %s", translate("Kunde inte stänga loggfilen"), target,
+                  fileErrorReason(error, reason, sizeof reason));
+    queueBuiltLine(c, report, "logg");
     return 4;
 }
 
@@ -455,13 +462,14 @@ int openLogStream(const char *name, macro_client *c) {
     return 0;
 }
 
-int closeLogStream(macro_client *c) {
+int closeLogStream(macro_client *c, uint32_t *error) {
     if (!c) return 1;
     if (!c->log) return 2;
     char when[64];
     formatLogTime(when, sizeof when);
     fileWritePrintf(c->log, "Loggfil stängd %s\r\n\r\n\r\n", when);
     int failed = !fileWriteCommit(c->log);
+    if (failed && error) *error = c->log->error;
     wfree(c->log);
     c->log = nullptr;
     c->logging = 0;

@@ -8,8 +8,6 @@
 
 #include "win/frame/frame_hooks.h"
 
-enum { PRINT_PATH_MAX = 260 };
-
 // A device context of the default printer: WIN.INI's "windows"/"device" up to the first comma
 // (Wine writes it when its printer list is read from CUPS), else GetDefaultPrinterW; NULL when
 // there is none. The caller deletes it.
