@@ -233,9 +233,11 @@ void saveDiagramAsBitmap(HWND window, Env *env) {
         runPostprocessor("bmp", name);
         return;
     }
+    // The dialog let the user close the window meanwhile.
+    const Q9Window owner = IsWindow(window) ? (Q9Window)window : nullptr;
     const char *title = translate("Felmeddelande"), *text = translate("Kunde inte spara diagram som bild.");
-    if (writer.error) tellFileWriteFailure(&writer, (Q9Window)window, title, text);
-    else messageBoxF((Q9Window)window, 0, title, "%s", text);
+    if (writer.error) tellFileWriteFailure(&writer, owner, title, text);
+    else messageBoxF(owner, 0, title, "%s", text);
 }
 
 char *suggestedBitmapName(const char *filename, char *out, std::size_t size) {
