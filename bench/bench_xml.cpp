@@ -71,7 +71,8 @@ std::string readAll(const std::string &path) {
 // a write failed.
 bool exportBesideWrite(Env *env, const std::string &folder, const char *what) {
     const std::string exported = folder + "q9_bench_xml_export.xml", plain = folder + "q9_bench_xml_plain.xml";
-    if (xmlWriteFile(env, exported.c_str()) != XML_WRITTEN) return false;
+    FileWriter writer;
+    if (xmlWriteFile(env, exported.c_str(), &writer) != XML_WRITTEN) return false;
     const std::string bytes = readAll(exported);
     bool written = true;
     const auto plainWrite = [&](int) {
@@ -80,7 +81,7 @@ bool exportBesideWrite(Env *env, const std::string &folder, const char *what) {
         if (f) std::fclose(f);
     };
     const bench::Timing t = bench::timeAgainst(
-        kRounds, kRuns, [&](int) { written = xmlWriteFile(env, exported.c_str()) == XML_WRITTEN && written; },
+        kRounds, kRuns, [&](int) { written = xmlWriteFile(env, exported.c_str(), &writer) == XML_WRITTEN && written; },
         plainWrite);
     char row[96];
     std::snprintf(row, sizeof row, "xmlWriteFile, %s (%zu KiB)", what, bytes.size() / 1024);

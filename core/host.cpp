@@ -1,6 +1,8 @@
 // host.cpp: the portable defaults of the platform table and the table in force.
 #include "host.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,9 +13,12 @@
 
 #if defined(_WIN32)
 #include <direct.h>
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #else
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,25 +89,113 @@ unsigned defaultGetEnvironment(const char *name, char *buffer, unsigned size) {
     return (unsigned)n;
 }
 
+// The system's error codes for the C library's errno values, so a failure reads the same on
+// every platform.
+uint32_t systemError(int number) {
+    switch (number) {
+    case ENOENT: return 3; // the path, as CreateFile says for a missing folder
+    case ENOTDIR: return 3;
+    case EACCES: case EPERM: case EISDIR: return 5;
+    case EEXIST: return 80;
+    case EROFS: return 19;
+    case EBUSY: return 32;
+    case ENOSPC: case EFBIG: return 112;
+    case EMFILE: case ENFILE: return 4;
+    case ENAMETOOLONG: return 206;
+    case ENOMEM: return 8;
+    case EINVAL: return 87;
+    default: return 31;
+    }
+}
+
+void *defaultCreateNewFile(const char *path, uint32_t *error) {
+    if (!path) {
+        *error = 87;
+        return nullptr;
+    }
 #if defined(_WIN32)
-// The C runtime cannot rename over an existing file: the old one steps aside first and comes
-// back when the rename fails, so the name is never left without a file by a failure.
-int defaultRenameFile(const char *from, const char *to) {
-    if (!from || !to) return 0;
+    int fd = _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+#endif
+    if (fd < 0) {
+        *error = systemError(errno);
+        return nullptr;
+    }
+    return reinterpret_cast<void *>((intptr_t)fd + 1);
+}
+
+int descriptor(void *file) { return (int)(reinterpret_cast<intptr_t>(file) - 1); }
+
+int defaultWriteFile(void *file, const void *bytes, std::size_t size, uint32_t *error) {
+    const char *at = static_cast<const char *>(bytes);
+    while (size > 0) {
+        const unsigned piece = size > (1u << 30) ? (1u << 30) : (unsigned)size;
+#if defined(_WIN32)
+        int n = _write(descriptor(file), at, piece);
+#else
+        ssize_t n = write(descriptor(file), at, piece);
+        if (n < 0 && errno == EINTR) continue;
+#endif
+        if (n <= 0) {
+            *error = n == 0 ? 112 : systemError(errno);
+            return 0;
+        }
+        at += n;
+        size -= (std::size_t)n;
+    }
+    return 1;
+}
+
+int defaultCloseFile(void *file, uint32_t *error) {
+#if defined(_WIN32)
+    int flushed = _commit(descriptor(file)) == 0 || errno == EBADF;
+    int number = errno;
+    int closed = _close(descriptor(file)) == 0;
+#else
+    int flushed = fsync(descriptor(file)) == 0 || errno == EINVAL;
+    int number = errno;
+    int closed = close(descriptor(file)) == 0;
+#endif
+    if (!closed) number = errno;
+    if (flushed && closed) return 1;
+    *error = systemError(number);
+    return 0;
+}
+
+int defaultReplaceFile(const char *from, const char *to, uint32_t *error) {
+    if (!from || !to) {
+        *error = 87;
+        return 0;
+    }
+#if defined(_WIN32)
+    // The C runtime cannot rename over an existing file: the old one steps aside first and comes
+    // back when the rename fails, so the name is never left without a file by a failure.
     if (std::rename(from, to) == 0) return 1;
+    struct _stat st;
+    if (_stat(to, &st) == 0 && (st.st_mode & _S_IFDIR)) { // a folder is never moved aside
+        *error = 5;
+        return 0;
+    }
     std::string aside = std::string(to) + ".old~";
     std::remove(aside.c_str());
-    if (std::rename(to, aside.c_str()) != 0) return 0;
+    if (std::rename(to, aside.c_str()) != 0 && errno != ENOENT) {
+        *error = systemError(errno);
+        return 0;
+    }
     if (std::rename(from, to) != 0) {
+        *error = systemError(errno);
         std::rename(aside.c_str(), to);
         return 0;
     }
     std::remove(aside.c_str());
     return 1;
-}
 #else
-int defaultRenameFile(const char *from, const char *to) { return from && to && std::rename(from, to) == 0; }
+    if (std::rename(from, to) == 0) return 1;
+    *error = systemError(errno);
+    return 0;
 #endif
+}
 
 int defaultRemoveFile(const char *path) { return path && std::remove(path) == 0; }
 
@@ -210,7 +303,8 @@ Q9Host g_host = defaultHost();
 Q9Host defaultHost() {
     return Q9Host{defaultMessageBox, defaultExit, defaultBeep, defaultProgramFolder,
                   defaultCurrentFolder, defaultSetCurrentFolder, defaultOpenFile, defaultTickCount,
-                  defaultGetEnvironment, defaultRenameFile, defaultRemoveFile, defaultListFiles,
+                  defaultGetEnvironment, defaultCreateNewFile, defaultWriteFile, defaultCloseFile,
+                  defaultReplaceFile, defaultRemoveFile, defaultListFiles,
                   defaultCommandLine, defaultLocalTime, refuseStartProgram};
 }
 

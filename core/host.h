@@ -2,6 +2,7 @@
 // (the Win32 one with MessageBoxW, Beep, GetModuleFileNameW ...); the tests fill it with recorders.
 // All texts crossing it are Windows-1252.
 #pragma once
+#include <cstddef>
 #include <cstdio>
 #include "q9types.h"
 
@@ -41,9 +42,17 @@ struct Q9Host {
     // Reads an environment variable into the buffer; returns its length, 0 when unset or when
     // it does not fit (a value is never cut).
     unsigned (*getEnvironment)(const char *name, char *buffer, unsigned size);
-    // Renames a file over an existing one of the new name in one step (MoveFileEx with
-    // MOVEFILE_REPLACE_EXISTING), so the new name always holds a whole file. 1 when done.
-    int (*renameFile)(const char *from, const char *to);
+    // The file writer's four steps (frame/filewriter.h). Each failing step answers 0 (NULL) and
+    // puts the system's error code (GetLastError's numbers) in *error.
+    // Creates a new file for writing; never opens or empties one that exists (CREATE_NEW).
+    void *(*createNewFile)(const char *path, uint32_t *error);
+    // Writes all the bytes.
+    int (*writeFile)(void *file, const void *bytes, std::size_t size, uint32_t *error);
+    // Flushes the file to the disk and closes it; the handle is gone whatever the answer.
+    int (*closeFile)(void *file, uint32_t *error);
+    // Puts the file at `from` in the place of `to` in one step (MoveFileEx with
+    // MOVEFILE_REPLACE_EXISTING), so the name always holds a whole file, the old or the new.
+    int (*replaceFile)(const char *from, const char *to, uint32_t *error);
     // Deletes a file; 1 when done.
     int (*removeFile)(const char *path);
     // Calls each(context, name) for every file (folders left out) that matches a FindFirstFile

@@ -93,7 +93,10 @@ macro_client *newMacroClient() {
 
 void freeMacroClient(macro_client *c) {
     if (!c) return;
-    if (c->log) std::fclose(c->log);
+    if (c->log) {
+        fileWriteAbandon(c->log);
+        wfree(c->log);
+    }
     if (c->frames) {
         for (uint32_t i = 0; i < c->frames->count; ++i) {
             macro_frame *f = static_cast<macro_frame *>(c->frames->elements[i]);
@@ -441,9 +444,8 @@ typedef int (*Dispatch)(int, char *, int, macro_client *);
 void traceAndLog(char *line, macro_client *c) {
     if (c->trace) macroWrite(c, line);
     if (c->logging && c->log) {
-        std::fputs(line, c->log);
-        std::fputs("\r\n", c->log);
-        std::fflush(c->log);
+        fileWriteText(c->log, line);
+        fileWriteText(c->log, "\r\n");
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "frame/filewriter.h"
 #include "list/list.h"
 #include "q9types.h"
 
@@ -65,7 +66,7 @@ struct macro_client {
     int32_t trace;
     int32_t running;
     int32_t status;
-    FILE *log;
+    FileWriter *log; // the log while it is open: written out whole when it closes
     int32_t logging;
     MacroReader reader;       // slot 0
     MacroReaderCtx readerCtx; // slot 1
@@ -170,7 +171,9 @@ macro_frame *topFrame(macro_client *client);
 // ---- log ------------------------------------------------------------------------------------
 // 0, 1 no name or client, 2 a log is open, 3 cannot open (also a name the log may not take).
 int openLogStream(const char *name, macro_client *client);
-int closeLogStream(macro_client *client); // 0, 1 no client, 2 no log, else the close's failure
+// 0, 1 no client, 2 no log, 3 the log could not be written (the file as it was before it was
+// opened; the system's reason in *error when given).
+int closeLogStream(macro_client *client, uint32_t *error = nullptr);
 // 1 when a log may be written to the name: no diagram, group, macro, import, program or
 // library file, none of the program's own text files, no stream of another file.
 int logNameAllowed(const char *name);

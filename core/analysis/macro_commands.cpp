@@ -139,8 +139,15 @@ int loggClose(macro_client *c) {
         pushCommand("skriv Det finns ingen öppen loggfil att stänga.", c);
         return 5;
     }
-    if (closeLogStream(c) == 0) return 0;
-    pushCommand("skriv Kunde inte stänga loggfilen.", c);
+    char target[FILE_WRITER_PATH_SIZE];
+    std::snprintf(target, sizeof target, "%s", c->log->target);
+    uint32_t error = 0;
+    if (closeLogStream(c, &error) == 0) return 0;
+    // The log stays as it was before it was opened: say which and why.
+    char reason[512], report[sizeof target + sizeof reason + 64];
+    std::snprintf(report, sizeof report, "skriv %s [%s]: %s", translate("Kunde inte stänga loggfilen"), target,
+                  fileErrorReason(error, reason, sizeof reason));
+    queueBuiltLine(c, report, "logg");
     return 4;
 }
 
@@ -152,8 +159,7 @@ int logg(char *line, macro_client *c) {
     case 3:
         c->logging = 1;
         if (c->log) {
-            std::fputs("logg på\r\n", c->log);
-            std::fflush(c->log);
+            fileWriteText(c->log, "logg på\r\n");
         }
         return 0;
     case 4: c->logging = 0; return 0;
@@ -443,24 +449,28 @@ int openLogStream(const char *name, macro_client *c) {
     if (!name || !*name || !c) return 1;
     if (c->log) return 2;
     if (!logNameAllowed(name)) return 3;
-    FILE *f = host().openFile(name, "ab");
-    if (!f) return 3;
+    FileWriter *f = static_cast<FileWriter *>(wmalloc2(sizeof(FileWriter)));
+    if (!fileWriteBeginAppend(f, name)) {
+        wfree(f);
+        return 3;
+    }
     char when[64];
     formatLogTime(when, sizeof when);
-    std::fprintf(f, "Loggfil öppnad %s\r\n", when);
-    std::fflush(f);
+    fileWritePrintf(f, "Loggfil öppnad %s\r\n", when);
     c->log = f;
     c->logging = 1;
     return 0;
 }
 
-int closeLogStream(macro_client *c) {
+int closeLogStream(macro_client *c, uint32_t *error) {
     if (!c) return 1;
     if (!c->log) return 2;
     char when[64];
     formatLogTime(when, sizeof when);
-    std::fprintf(c->log, "Loggfil stängd %s\r\n\r\n\r\n", when);
-    int failed = std::fclose(c->log);
+    fileWritePrintf(c->log, "Loggfil stängd %s\r\n\r\n\r\n", when);
+    int failed = !fileWriteCommit(c->log);
+    if (failed && error) *error = c->log->error;
+    wfree(c->log);
     c->log = nullptr;
     c->logging = 0;
     return failed ? 3 : 0;

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "frame/defaulthandler.h"
+#include "frame/filewriter.h"
 #include "frame/diag.h"
 #include "frame/groups.h"
 #include "frame/terms.h"
@@ -14,6 +15,13 @@
 #include "hook_table.h"
 #include "host.h"
 #include "list/alloc.h"
+
+// The system's own line ends, as text mode wrote them.
+#if defined(_WIN32)
+#define SESSION_EOL "\r\n"
+#else
+#define SESSION_EOL "\n"
+#endif
 
 namespace {
 
@@ -118,25 +126,23 @@ void readPositionLine(const char *rest, SessionPlacement *placement) {
     freeArguments(args, n);
 }
 
-int writeLines(FILE *f, const SessionPlacement *placement, const session_window *windows, int count) {
-    int ok = 1;
+void writeLines(FileWriter *f, const SessionPlacement *placement, const session_window *windows, int count) {
     for (int i = 0; i < g_pathCount; ++i) {
         if (holdsLineBreak(g_paths[i].path)) continue;
         char *encoded = encodeBlanks(g_paths[i].path);
-        if (std::fprintf(f, "path %s %ld\n", encoded, (long)g_paths[i].time) < 0) ok = 0;
+        fileWritePrintf(f, "path %s %ld" SESSION_EOL, encoded, (long)g_paths[i].time);
         wfree(encoded);
     }
     SessionPlacement p{};
     if (placement) p = *placement;
     // A main window closed while minimised comes back normal.
     uint32_t show = (p.show == 2 || p.show == 6 || p.show == 7) ? 1 : p.show;
-    if (std::fprintf(f, "position %u %u %d %d %d %d %d %d %d %d\n", (unsigned)p.flags, (unsigned)show,
+    fileWritePrintf(f, "position %u %u %d %d %d %d %d %d %d %d" SESSION_EOL, (unsigned)p.flags, (unsigned)show,
                      (int)p.minPosition.x, (int)p.minPosition.y, (int)p.maxPosition.x, (int)p.maxPosition.y,
-                     (int)p.normal.left, (int)p.normal.top, (int)p.normal.right, (int)p.normal.bottom) < 0)
-        ok = 0;
+                     (int)p.normal.left, (int)p.normal.top, (int)p.normal.right, (int)p.normal.bottom);
     const char *group = isGroupOpen() ? getGroupPath() : "";
     if (group[0] && !holdsLineBreak(group))
-        if (std::fprintf(f, "workspace %s\n", group) < 0) ok = 0;
+        fileWritePrintf(f, "workspace %s" SESSION_EOL, group);
     const char *newName = translate(newDiagramBaseName);
     std::size_t newLength = std::strlen(newName);
     for (int i = 0; windows && i < count; ++i) {
@@ -144,12 +150,10 @@ int writeLines(FILE *f, const SessionPlacement *placement, const session_window 
         if (!std::memchr(w.path, 0, sizeof w.path)) continue; // no terminator: not a path
         if (newLength && std::strncmp(fileNamePart(w.path), newName, newLength) == 0) continue;
         if (std::strchr(w.path, '"') || holdsLineBreak(w.path)) continue;
-        if (std::fprintf(f, "q9 \"%s\" %d %d %d %d %d %d %d %d %d %d %d %d %d\n", w.path, (int)w.show, (int)w.left,
+        fileWritePrintf(f, "q9 \"%s\" %d %d %d %d %d %d %d %d %d %d %d %d %d" SESSION_EOL, w.path, (int)w.show, (int)w.left,
                          (int)w.top, (int)w.right, (int)w.bottom, (int)w.maxX, (int)w.maxY, (int)w.minX,
-                         (int)w.minY, (int)w.zoom, (int)w.centreX, (int)w.centreY, w.active ? 1 : 0) < 0)
-            ok = 0;
+                         (int)w.minY, (int)w.zoom, (int)w.centreX, (int)w.centreY, w.active ? 1 : 0);
     }
-    return ok;
 }
 
 } // namespace
@@ -282,20 +286,14 @@ int readSessionDiagramLine(const char *rest) {
 // ---- writing --------------------------------------------------------------------------------
 
 int write_session_file(const char *fileName, const SessionPlacement *placement, const session_window *windows,
-                       int count) {
+                       int count, uint32_t *error) {
     if (!fileName || !fileName[0]) return 0;
-    char temporary[SESSION_FOLDER_SIZE + 16];
-    int n = std::snprintf(temporary, sizeof temporary, "%s.new", fileName);
-    if (n < 0 || (std::size_t)n >= sizeof temporary) return 0;
     dedupeSessionPaths();
-    FILE *f = host().openFile(temporary, "w"); // text mode: the system's own line ends
-    if (!f) return 0;
-    int ok = writeLines(f, placement, windows, count);
-    if (std::fflush(f) != 0 || std::ferror(f)) ok = 0;
-    if (std::fclose(f) != 0) ok = 0;
+    FileWriter w;
+    if (fileWriteBegin(&w, fileName)) writeLines(&w, placement, windows, count);
     // Only a whole new file replaces the old one.
-    if (ok && host().renameFile(temporary, fileName)) return 1;
-    host().removeFile(temporary);
+    if (fileWriteCommit(&w)) return 1;
+    if (error) *error = w.error;
     return 0;
 }
 

@@ -78,11 +78,11 @@ int read_session_stream(FILE *stream, SessionPlacement *placement, Q9Window main
 // Writes the whole file anew: the recent paths (duplicates removed first), the position line,
 // the group line when a group is open, then one q9 line per record, in the given order. Records
 // of new, unsaved diagrams ("Nytt Diagram") and paths that cannot stand on one line are left
-// out. The text goes to a temporary file in the same folder that is renamed over the old file,
-// so a failed write leaves the previous session as it was. 1 when written, 0 otherwise (no
-// message either way).
+// out. The file writer writes it (frame/filewriter.h), so a failed write leaves the previous
+// session as it was. 1 when written, 0 otherwise with the system's reason in *error (when
+// given); no message either way.
 int write_session_file(const char *fileName, const SessionPlacement *placement, const session_window *windows,
-                       int count);
+                       int count, uint32_t *error = nullptr);
 
 // One line's rest after its keyword; 1 when stored, 0 refused (a bad line).
 int readPathLine(const char *rest);

@@ -9,6 +9,7 @@
 
 #include "model/childtable.h"
 #include "frame/diag.h"
+#include "frame/filewriter.h"
 #include "frame/options.h"
 #include "frame/statusline.h"
 #include "fsm/fsm_window.h"
@@ -138,11 +139,10 @@ void appendLog(const char *tag, int state, int event) {
     if (n < 0 || n >= (int)sizeof path) return;
     std::snprintf(line, sizeof line, "%s: State = %s [%d], Event = %s [%d]\n", tag,
                   fsmStateName(state, sb, sizeof sb), state, fsmEventName(event, eb, sizeof eb), event);
-    FILE *f = host().openFile(path, "ab");
-    if (!f) return;
-    std::fputs(line, f);
-    std::fflush(f);
-    std::fclose(f);
+    // A developer's log: a line that cannot be added is left out without a word.
+    FileWriter w;
+    if (fileWriteBeginAppend(&w, path) && fileWriteText(&w, line)) fileWriteCommit(&w);
+    else fileWriteAbandon(&w);
 }
 
 void stateBox(const char *title, int state, int event) {

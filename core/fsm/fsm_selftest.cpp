@@ -1,7 +1,6 @@
 // fsm_selftest.cpp: the developer's coverage file "conditions.fsm" (one test outcome per cell)
 // and the self-test that, with the autotest option, asks every thousandth dispatch for cells
 // to be tested. No action runs here: the tests only ask and record.
-#include <cstdarg>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <ctime>
 
 #include "frame/diag.h"
+#include "frame/filewriter.h"
 #include "frame/textline.h"
 #include "fsm/fsm.h"
 #include "host.h"
@@ -23,17 +23,6 @@ int readLine(FILE *f, char *buffer, std::size_t size) {
     const int got = readTextLine(f, buffer, size);
     if (got == TEXTLINE_LONG) buffer[0] = 0;
     return got != TEXTLINE_END;
-}
-
-// Bounded formatting into one line, then out.
-void put(FILE *f, const char *format, ...) Q9_PRINTF(2, 3);
-void put(FILE *f, const char *format, ...) {
-    char line[256];
-    va_list ap;
-    va_start(ap, format);
-    std::vsnprintf(line, sizeof line, format, ap);
-    va_end(ap);
-    std::fputs(line, f);
 }
 
 int randomState() { return std::rand() % (FSM_STATES - 1) + 1; }
@@ -78,29 +67,30 @@ void fsm_read_conditions() {
 
 void fsm_exit() {
     if (!fsm_debug) return;
-    FILE *f = host().openFile(kConditionsFile, "wb");
-    if (!f) {
-        messageBoxF(nullptr, 0, "Systemfel", "fsm_exit(): Kan inte öppna filen %s för skrivning", kConditionsFile);
+    FileWriter writer;
+    FileWriter *f = &writer;
+    if (!fileWriteBegin(f, kConditionsFile)) {
+        tellFileWriteFailure(f, nullptr, "Systemfel", "fsm_exit(): Kan inte öppna filen för skrivning");
         return;
     }
     char b[16];
     for (int e = 1; e <= FSM_EVENTS; ++e) {
-        put(f, "%2d = %-16s", e, fsmEventName(e, b, sizeof b));
-        if (e % 5 == 0) put(f, "\n");
+        fileWritePrintf(f, "%2d = %-16s", e, fsmEventName(e, b, sizeof b));
+        if (e % 5 == 0) fileWritePrintf(f, "\n");
     }
-    put(f, "\n\n");
-    put(f, "### aaaaaaaaaaaa ");
-    for (int e = 1; e <= FSM_EVENTS; e += 2) put(f, "%2d  ", e);
-    put(f, "\n%19s", "");
-    for (int e = 2; e <= FSM_EVENTS; e += 2) put(f, "%2d  ", e);
-    put(f, "\n\n");
+    fileWritePrintf(f, "\n\n");
+    fileWritePrintf(f, "### aaaaaaaaaaaa ");
+    for (int e = 1; e <= FSM_EVENTS; e += 2) fileWritePrintf(f, "%2d  ", e);
+    fileWritePrintf(f, "\n%19s", "");
+    for (int e = 2; e <= FSM_EVENTS; e += 2) fileWritePrintf(f, "%2d  ", e);
+    fileWritePrintf(f, "\n\n");
     for (int s = 0; s < FSM_COUNTED_ROWS; ++s) {
-        put(f, "%3d %12s ", s, fsmStateName(s, b, sizeof b));
-        for (int e = 0; e < FSM_EVENTS; ++e) put(f, "%2d", fsmTable[s][e].condition);
-        put(f, "\n");
+        fileWritePrintf(f, "%3d %12s ", s, fsmStateName(s, b, sizeof b));
+        for (int e = 0; e < FSM_EVENTS; ++e) fileWritePrintf(f, "%2d", fsmTable[s][e].condition);
+        fileWritePrintf(f, "\n");
     }
-    put(f, "\n%d\n", fsmTestCounter);
-    std::fclose(f);
+    fileWritePrintf(f, "\n%d\n", fsmTestCounter);
+    if (!fileWriteCommit(f)) tellFileWriteFailure(f, nullptr, "Systemfel", "fsm_exit(): Kunde inte skriva filen");
 }
 
 int fsm_test_cell(int state, int eventIndex, const char *title) {

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "frame/diag.h"
+#include "frame/filewriter.h"
+#include "frame/terms.h"
 #include "frame/textline.h"
 #include "frame/utility.h"
 #include "hook_table.h"
@@ -288,15 +290,15 @@ void exitItemHandlers() {
 int writeItemsFile() {
     g_changed = 0;
     if (!g_itemsPath[0]) return 0;
-    FILE *f = host().openFile(g_itemsPath, "wb");
-    if (!f) return 0;
-    int ok = 1;
-    for (uint32_t i = 0; g_records && i < g_records->count && ok; ++i) {
-        const item_handler *record = static_cast<const item_handler *>(g_records->elements[i]);
-        if (std::fprintf(f, "%s=%s\n", record->type, record->path) < 0) ok = 0;
-    }
-    if (std::fclose(f) != 0) ok = 0;
-    return ok;
+    FileWriter w;
+    if (fileWriteBegin(&w, g_itemsPath))
+        for (uint32_t i = 0; g_records && i < g_records->count; ++i) {
+            const item_handler *record = static_cast<const item_handler *>(g_records->elements[i]);
+            fileWritePrintf(&w, "%s=%s\n", record->type, record->path);
+        }
+    if (fileWriteCommit(&w)) return 1;
+    tellFileWriteFailure(&w, nullptr, translate("Q9 - Fel"), translate("Kunde inte spara listan över artikelhanterare."));
+    return 0;
 }
 
 int buildItemHandlerDisplayList(Q9List *rows) {

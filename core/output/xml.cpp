@@ -1,6 +1,8 @@
 // xml.cpp: the XML export of a diagram, one writer per element kind.
 #include "output/xml.h"
 
+#include "frame/filewriter.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -358,7 +360,7 @@ int writeObjectBody(Env *env, Q9Obj *o, XmlSink *sink, bool forget) {
 bool writtenAsElement(const Q9Obj *o) { return o && !nothingWritten(o->id) && elementName(o->id); }
 
 int writeToFile(void *context, const char *bytes, std::size_t n) {
-    return std::fwrite(bytes, 1, n, static_cast<FILE *>(context)) == n ? 1 : 0;
+    return fileWriteBytes(static_cast<FileWriter *>(context), bytes, n);
 }
 
 } // namespace
@@ -488,19 +490,19 @@ int xmlWriteDiagram(Env *env, XmlSink *sink) {
     return xmlFlush(sink);
 }
 
-int xmlWriteFile(Env *env, const char *path) {
-    FILE *file = host().openFile(path, "wb");
-    if (!file) return XML_CANNOT_OPEN;
+int xmlWriteFile(Env *env, const char *path, FileWriter *w) {
+    if (!fileWriteBegin(w, path)) return XML_CANNOT_OPEN;
     XmlSink *sink = static_cast<XmlSink *>(wmalloc2(sizeof(XmlSink)));
-    xmlSinkInit(sink, writeToFile, file);
+    xmlSinkInit(sink, writeToFile, w);
     // Few write calls for a large document; the sink's own buffer where there is no room.
     char *buffer = static_cast<char *>(std::malloc(XML_FILE_BUFFER));
     xmlSinkLend(sink, buffer, XML_FILE_BUFFER);
     const int written = xmlWriteDiagram(env, sink);
     wfree(sink);
     std::free(buffer);
-    const int closed = std::fclose(file) == 0;
-    if (written && closed) return XML_WRITTEN;
-    host().removeFile(path);
-    return XML_WRITE_FAILED;
+    if (!written) {
+        fileWriteAbandon(w);
+        return XML_WRITE_FAILED;
+    }
+    return fileWriteCommit(w) ? XML_WRITTEN : XML_WRITE_FAILED;
 }

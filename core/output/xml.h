@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "list/list.h"
+#include "frame/filewriter.h"
 #include "output/xmlwriter.h"
 
 struct Env;
@@ -21,11 +22,12 @@ std::size_t xmlFileName(const Env *env, char *buffer, std::size_t size);
 // 1 when the sink took everything.
 int xmlWriteDiagram(Env *env, XmlSink *sink);
 
-// Writes the document into the file (binary, so every line ends CR LF as written). 1 when the
-// file was written and closed; 0 when it could not be created, written or closed, and then no
-// file of that name is left behind. The caller runs the postprocessor only after a 1.
+// Writes the document into the file through the writer (binary, so every line ends CR LF as
+// written). XML_WRITTEN when the file holds the whole document; otherwise a file of that name
+// is as it was, and the writer's error says why (0 when the diagram went during the export).
+// The caller runs the postprocessor only after XML_WRITTEN.
 enum { XML_WRITTEN = 1, XML_CANNOT_OPEN = 0, XML_WRITE_FAILED = -1 };
-int xmlWriteFile(Env *env, const char *path);
+int xmlWriteFile(Env *env, const char *path, FileWriter *writer);
 
 // The per-object writers, in the order the document calls them. The body works out the
 // object's formulas afresh, every formula of the diagram forgotten first; xmlWriteDiagram

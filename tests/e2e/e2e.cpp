@@ -726,6 +726,7 @@ DiagramSession startDiagram(const SessionStart &how) {
     o.currentFolder = how.cwd;
     o.exe = how.exe;
     o.env = how.env;
+    o.fileSizeLimit = how.fileSizeLimit;
     // A session folder of its own, so no window of an earlier run comes back.
     o.env.push_back(L"session=" + q9drive::makeTempFolder((std::wstring(how.tag) + L"-session").c_str()));
     r.q9.reset(new q9drive::Q9(o));

@@ -245,6 +245,7 @@ struct SessionStart {
     std::vector<std::wstring> env; // beside the session folder of its own
     bool keepBoxes = false;        // the boxes of start-up go into `boxes`
     bool bringForward = true;      // the diagram window to the foreground, with the focus
+    unsigned long long fileSizeLimit = 0; // q9drive::Q9::Options: a full disk at that size
 };
 DiagramSession startDiagram(const SessionStart &how);
 // Brings the program's window to the front and waits until it is the foreground window with the

@@ -4,10 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/diag.h"
-#include "host.h"
-#include "win/wtext.h"
-
 namespace {
 // Rows of 8-bit indexes padded to whole 32-bit words.
 DWORD imageSize(const BITMAPINFOHEADER &h) {
@@ -81,10 +77,9 @@ HGLOBAL bitmapToDib(HBITMAP bitmap, DWORD compression, HPALETTE palette, HDC dc)
     return block;
 }
 
-int writeBmpFile(const char *path, HGLOBAL dib) {
-    if (!dib || !path) return 0;
-    FILE *f = _wfopen(toWide(path).c_str(), L"w+b");
-    if (!f) return 0;
+int writeBmpFile(const char *path, HGLOBAL dib, FileWriter *w) {
+    if (!dib) *w = FileWriter{};
+    if (!dib || !fileWriteBegin(w, path)) return 0;
     const auto *info = static_cast<const BITMAPINFOHEADER *>((const void *)dib);
     const SIZE_T blockSize = GlobalSize(dib);
     // The file header field by field: the structure's own layout has padding on some compilers.
@@ -94,16 +89,7 @@ int writeBmpFile(const char *path, HGLOBAL dib) {
     };
     put32(2, (DWORD)(blockSize + BMP_FILE_HEADER));
     put32(10, info->biSize + 4u * (1u << info->biBitCount) + BMP_FILE_HEADER);
-    size_t written = std::fwrite(header, sizeof header, 1, f);
-    if (written < 1)
-        messageBoxF(nullptr, 0, "Error",
-                    "Number of items witten to file is less then maximum items to be written,\nnumber written=%d.",
-                    (int)written);
-    written = std::fwrite(info, blockSize, 1, f);
-    if (written < 1)
-        messageBoxF(nullptr, 0, "Error",
-                    "Number of items witten to file is less then maximum items to be written,\nnumber written=%d.",
-                    (int)written);
-    std::fclose(f);
-    return 1;
+    fileWriteBytes(w, header, sizeof header);
+    fileWriteBytes(w, info, blockSize);
+    return fileWriteCommit(w);
 }

@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 
+#include "frame/filewriter.h"
+
 enum { DIB_HEADER_AND_COLOURS = 40 + 256 * 4, BMP_FILE_HEADER = 14 };
 
 // The packed bitmap in one fixed global block the caller frees (GlobalFree), or NULL. The
@@ -11,6 +13,6 @@ enum { DIB_HEADER_AND_COLOURS = 40 + 256 * 4, BMP_FILE_HEADER = 14 };
 // one put back; the context is released at the end (ReleaseDC(NULL, dc)). Compression 3 (bit
 // fields) is refused.
 HGLOBAL bitmapToDib(HBITMAP bitmap, DWORD compression, HPALETTE palette, HDC dc);
-// 1 when the file was opened (write failures are reported in a box but do not stop the
-// closing), 0 without a bitmap or when the file cannot be opened.
-int writeBmpFile(const char *path, HGLOBAL dib);
+// Writes the file header and the packed bitmap through the writer: 1 when the file holds the
+// whole picture; 0 otherwise (no bitmap: the writer's error is 0), the old file as it was.
+int writeBmpFile(const char *path, HGLOBAL dib, FileWriter *writer);

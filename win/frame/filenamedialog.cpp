@@ -175,23 +175,23 @@ int saveAsBitmapDialog(HWND diagramWindow, char *file, int size) {
                          "Q9 - Spara som bildfil", "bmp");
 }
 
-int saveWindowBitmap(HWND window, HDC dc, const char *file) {
+HGLOBAL captureWindowPicture(HWND window, HDC dc) {
     RECT r{};
-    if (!window || !dc || !GetClientRect(window, &r)) return 0;
+    if (!window || !dc || !GetClientRect(window, &r)) return nullptr;
     const int width = r.right - r.left, height = r.bottom - r.top;
-    if (width <= 0 || height <= 0) return 0;
+    if (width <= 0 || height <= 0) return nullptr;
     HDC memory = CreateCompatibleDC(dc);
     HBITMAP bitmap = memory ? CreateCompatibleBitmap(dc, width, height) : nullptr;
     if (!bitmap) {
         if (memory) DeleteDC(memory);
-        return 0;
+        return nullptr;
     }
     HGDIOBJ former = SelectObject(memory, bitmap);
     BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY);
     // The bitmap may not stay selected while the system reads its rows.
     SelectObject(memory, former);
     DeleteDC(memory);
-    int result = 1;
+    HGLOBAL dib = nullptr;
     if (GetDeviceCaps(dc, DRIVERVERSION) != 0) {
         // The system palette's entries, so the 8-bit picture keeps the screen's colours.
         struct {
@@ -203,14 +203,9 @@ int saveWindowBitmap(HWND window, HDC dc, const char *file) {
         lp.head.palNumEntries = (WORD)GetSystemPaletteEntries(screen, 0, 255, lp.head.palPalEntry);
         HPALETTE palette = lp.head.palNumEntries ? CreatePalette(&lp.head) : nullptr;
         // bitmapToDib releases the context it is given: the screen's, not the memory one.
-        HGLOBAL dib = bitmapToDib(bitmap, BI_RGB, palette, screen);
-        if (!dib) result = 0;
-        else {
-            writeBmpFile(file, dib);
-            GlobalFree(dib);
-        }
+        dib = bitmapToDib(bitmap, BI_RGB, palette, screen);
         if (palette) DeleteObject(palette);
     }
     DeleteObject(bitmap);
-    return result;
+    return dib;
 }

@@ -25,9 +25,9 @@ int saveAsBitmapDialog(HWND diagramWindow, char *file, int size);
 // trailing '~' removed from both buffers. Separate so the rules can be tested.
 int checkSaveName(HWND owner, char *file, char *fileTitle);
 
-// The window's client area into a bitmap file; 1 (also when the device cannot give a picture),
-// 0 when the conversion fails.
-int saveWindowBitmap(HWND window, HDC dc, const char *file);
+// The window's client area as a packed bitmap (bitmap_picture.h) the caller frees
+// (GlobalFree); NULL when the device cannot give a picture or the conversion fails.
+HGLOBAL captureWindowPicture(HWND window, HDC dc);
 // The last dialog's result and the open dialogs' shared start folder.
 int lastFileDialogResult();
 const char *fileDialogFolder();

@@ -98,11 +98,50 @@ unsigned winGetEnvironment(const char *name, char *buffer, unsigned size) {
     return static_cast<unsigned>(s.size());
 }
 
-int winRenameFile(const char *from, const char *to) {
-    if (!from || !to) return 0;
-    return MoveFileExW(toWide(from).c_str(), toWide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               ? 1
-               : 0;
+void *winCreateNewFile(const char *path, uint32_t *error) {
+    HANDLE h = path ? CreateFileW(toWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr)
+                    : INVALID_HANDLE_VALUE;
+    if (h != INVALID_HANDLE_VALUE) return h;
+    *error = path ? GetLastError() : ERROR_INVALID_PARAMETER;
+    return nullptr;
+}
+
+int winWriteFile(void *file, const void *bytes, size_t size, uint32_t *error) {
+    const char *at = static_cast<const char *>(bytes);
+    while (size > 0) {
+        const DWORD piece = size > (1u << 30) ? (1u << 30) : (DWORD)size;
+        DWORD done = 0;
+        if (!WriteFile((HANDLE)file, at, piece, &done, nullptr)) {
+            *error = GetLastError();
+            return 0;
+        }
+        if (done == 0) { // the system took nothing and said nothing: no room
+            *error = ERROR_DISK_FULL;
+            return 0;
+        }
+        at += done;
+        size -= done;
+    }
+    return 1;
+}
+
+int winCloseFile(void *file, uint32_t *error) {
+    const BOOL flushed = FlushFileBuffers((HANDLE)file);
+    DWORD code = flushed ? 0 : GetLastError();
+    const BOOL closed = CloseHandle((HANDLE)file);
+    if (!closed) code = GetLastError();
+    if (flushed && closed) return 1;
+    *error = code;
+    return 0;
+}
+
+int winReplaceFile(const char *from, const char *to, uint32_t *error) {
+    if (from && to &&
+        MoveFileExW(toWide(from).c_str(), toWide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 1;
+    *error = from && to ? GetLastError() : ERROR_INVALID_PARAMETER;
+    return 0;
 }
 
 int winRemoveFile(const char *path) { return path && DeleteFileW(toWide(path).c_str()) ? 1 : 0; }
@@ -149,7 +188,10 @@ void installWin32Host() {
     h.openFile = winOpenFile;
     h.tickCount = winTickCount;
     h.getEnvironment = winGetEnvironment;
-    h.renameFile = winRenameFile;
+    h.createNewFile = winCreateNewFile;
+    h.writeFile = winWriteFile;
+    h.closeFile = winCloseFile;
+    h.replaceFile = winReplaceFile;
     h.removeFile = winRemoveFile;
     h.listFiles = winListFiles;
     h.commandLine = winCommandLine;

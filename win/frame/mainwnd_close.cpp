@@ -6,6 +6,7 @@
 
 #include "model/childtable.h"
 #include "frame/diag.h"
+#include "frame/filewriter.h"
 #include "frame/session.h"
 #include "frame/sm_stack.h"
 #include "frame/statusline.h"
@@ -87,9 +88,13 @@ LRESULT l_wm_close(HWND window, WPARAM wParam, LPARAM lParam) {
     int count = collectSessionRecords(records, SESSION_MAX_WINDOWS);
     // The old file stays whole when the new one cannot be written; say so, since the
     // windows of this run will not come back.
-    if (!write_session_file(getSessionFile(), &placement, records, count))
-        messageBoxF((Q9Window)window, Q9_MB_ICONEXCLAMATION, translate("Q9: Information"),
-                    translate("Kunde inte spara sessionsfilen %s"), getSessionFile());
+    uint32_t error = 0;
+    if (!write_session_file(getSessionFile(), &placement, records, count, &error)) {
+        char what[FILE_WRITER_PATH_SIZE + 128], reason[512];
+        std::snprintf(what, sizeof what, translate("Kunde inte spara sessionsfilen %s"), getSessionFile());
+        messageBoxF((Q9Window)window, Q9_MB_ICONEXCLAMATION, translate("Q9: Information"), "%s\n%s", what,
+                    fileErrorReason(error, reason, sizeof reason));
+    }
     while (getNumberOfChildren() > 0) {
         HWND child = (HWND)childByIndex(0);
         closeAllChildrenFirst(child);

@@ -289,12 +289,10 @@ void closeAll() {
         if (IsWindow(all[k])) SendMessageW(all[k], WM_CLOSE, 0, 0);
 }
 
-void xmlExport(HWND window, HWND child) {
+void xmlExport(HWND, HWND child) {
     recalcDiagramAttributes(child);
-    // A diagram closed while a box was up leaves nothing to export, and nothing to report.
-    if (!frameOutput().exportDiagramXml(child) && isChildWindow((Q9Window)child))
-        messageBoxF((Q9Window)window, 0, translate("Q9 - Exportera till xml"), "%s",
-                    translate("Kunde inte skapa xml-fil."));
+    // The export says itself which file failed and why.
+    frameOutput().exportDiagramXml(child);
 }
 
 void toolWindow(UINT id, HWND child, Env *env) {

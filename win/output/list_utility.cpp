@@ -27,42 +27,46 @@ HDC defaultPrinterDC() {
     return CreateDCW(L"WINSPOOL", name.c_str(), nullptr, nullptr);
 }
 
-int tempPrintFileName(wchar_t name[PRINT_PATH_MAX + 1]) {
-    wchar_t folder[PRINT_PATH_MAX + 1];
-    DWORD n = GetTempPathW(PRINT_PATH_MAX + 1, folder);
-    if (n == 0 || n > PRINT_PATH_MAX - 14) return 0;
-    // The system's temporary-file service makes the file with a name no file has (CREATE_NEW).
-    return GetTempFileNameW(folder, L"q9_", 0, name) != 0;
-}
-
-FILE *openPrintFile(const wchar_t *name) {
-    HANDLE h = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                           FILE_ATTRIBUTE_TEMPORARY, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return nullptr;
-    int fd = _open_osfhandle((intptr_t)h, _O_RDWR | _O_BINARY);
-    if (fd < 0) {
-        CloseHandle(h);
-        return nullptr;
+FILE *createPrintTempFile(const char *base, std::wstring *name) {
+    wchar_t folder[MAX_PATH + 1];
+    DWORD n = GetTempPathW(MAX_PATH + 1, folder);
+    if (n == 0 || n + 10 > MAX_PATH) return nullptr;
+    std::wstring part = toWide(base ? base : "");
+    // Room for the folder, the unique part and the end.
+    const size_t room = MAX_PATH - 1 - n - 9;
+    if (part.size() > room) part.resize(room);
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        wchar_t unique[16];
+        unsigned seed = GetTickCount() ^ (GetCurrentProcessId() << 16) ^ (++counter * 2654435761u);
+        _snwprintf(unique, 16, L"-%08x", seed);
+        std::wstring full = std::wstring(folder) + part + unique;
+        HANDLE h = CreateFileW(full.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_TEMPORARY, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) continue;
+            return nullptr;
+        }
+        int fd = _open_osfhandle((intptr_t)h, _O_RDWR | _O_BINARY);
+        FILE *file = fd >= 0 ? _fdopen(fd, "w+b") : nullptr;
+        if (!file) {
+            if (fd >= 0) _close(fd);
+            else CloseHandle(h);
+            DeleteFileW(full.c_str());
+            return nullptr;
+        }
+        *name = full;
+        return file;
     }
-    FILE *file = _fdopen(fd, "w+b");
-    if (!file) _close(fd);
-    return file;
+    return nullptr;
 }
 
-void closePrintFile(FILE *file) {
-    if (file) std::fclose(file);
-}
-
-int deletePrintFile(const wchar_t *name) { return DeleteFileW(name) != 0; }
-
-PrintFile::PrintFile() {
-    made_ = tempPrintFileName(name_) != 0;
-    if (made_) file_ = openPrintFile(name_);
-}
+PrintFile::PrintFile() { file_ = createPrintTempFile("q9_", &name_); }
 
 PrintFile::~PrintFile() {
-    closePrintFile(file_);
-    if (made_) deletePrintFile(name_);
+    if (!file_) return;
+    std::fclose(file_);
+    DeleteFileW(name_.c_str());
 }
 
 void printDateAndTime(char *date, unsigned dateSize, char *time, unsigned timeSize) {

@@ -4,10 +4,9 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
 
 #include "win/frame/frame_hooks.h"
-
-enum { PRINT_PATH_MAX = 260 };
 
 // A device context of the default printer: WIN.INI's "windows"/"device" up to the first comma
 // (Wine writes it when its printer list is read from CUPS), else GetDefaultPrinterW; NULL when
@@ -18,14 +17,11 @@ HDC defaultPrinterDC();
 // footer show them ("" when the system cannot say).
 void printDateAndTime(char *date, unsigned dateSize, char *time, unsigned timeSize);
 
-// A new empty file of a unique name "q9_....tmp" in the temporary folder, created exclusively:
-// an existing file is never taken. Not 0 on success.
-int tempPrintFileName(wchar_t name[PRINT_PATH_MAX + 1]);
-// The file made by tempPrintFileName, emptied and opened for binary reading and writing (so the
-// bytes read back are the bytes written, 0x1A included); never creates one.
-FILE *openPrintFile(const wchar_t *name);
-void closePrintFile(FILE *file);
-int deletePrintFile(const wchar_t *name); // not 0 when deleted
+// A new file of a unique name "<base>-xxxxxxxx" in the system's temporary folder, created
+// exclusively (an existing file is never taken) and open for binary reading and writing, so
+// the bytes read back are the bytes written, 0x1A included. Its name in *name; NULL when none
+// can be made. The caller closes and removes it.
+FILE *createPrintTempFile(const char *base, std::wstring *name);
 
 // A temporary print file that is removed however its scope is left.
 class PrintFile {
@@ -35,12 +31,11 @@ public:
     PrintFile(const PrintFile &) = delete;
     PrintFile &operator=(const PrintFile &) = delete;
     FILE *stream() const { return file_; }
-    const wchar_t *name() const { return name_; }
+    const wchar_t *name() const { return name_.c_str(); }
     explicit operator bool() const { return file_ != nullptr; }
 
 private:
-    wchar_t name_[PRINT_PATH_MAX + 1] = L"";
-    bool made_ = false;
+    std::wstring name_;
     FILE *file_ = nullptr;
 };
 

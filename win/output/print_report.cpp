@@ -1,9 +1,6 @@
 // print_report.cpp: what the report's print pipeline needs of Windows.
 #include "win/output/print_report.h"
 
-#include <fcntl.h>
-#include <io.h>
-
 #include <cstring>
 #include <string>
 
@@ -76,40 +73,11 @@ int isWindow(Q9Window window) { return window && IsWindow((HWND)window) ? 1 : 0;
 } // namespace
 
 FILE *createExclusiveTempFile(const char *base, char *path, unsigned size) {
-    wchar_t folder[MAX_PATH + 1];
-    DWORD n = GetTempPathW(MAX_PATH + 1, folder);
-    if (n == 0 || n > MAX_PATH) return nullptr;
-    std::wstring name = toWide(base ? base : "");
-    // Room for the folder, the unique part and the end.
-    const size_t room = MAX_PATH - 1 - n - 9;
-    if (n + 10 > MAX_PATH) return nullptr;
-    if (name.size() > room) name.resize(room);
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        wchar_t unique[16];
-        unsigned seed = GetTickCount() ^ (GetCurrentProcessId() << 16) ^ (++counter * 2654435761u);
-        _snwprintf(unique, 16, L"-%08x", seed);
-        std::wstring full = std::wstring(folder) + name + unique;
-        HANDLE h = CreateFileW(full.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_TEMPORARY, nullptr);
-        if (h == INVALID_HANDLE_VALUE) {
-            if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) continue;
-            return nullptr;
-        }
-        int fd = _open_osfhandle((intptr_t)h, _O_RDWR | _O_BINARY);
-        FILE *file = fd >= 0 ? _fdopen(fd, "w+b") : nullptr;
-        if (!file) {
-            if (fd >= 0) _close(fd);
-            else CloseHandle(h);
-            DeleteFileW(full.c_str());
-            return nullptr;
-        }
-        g_tempPath = full;
-        g_tempPathText = fromWide(full.c_str());
-        std::snprintf(path, size, "%s", g_tempPathText.c_str());
-        return file;
-    }
-    return nullptr;
+    FILE *file = createPrintTempFile(base, &g_tempPath);
+    if (!file) return nullptr;
+    g_tempPathText = fromWide(g_tempPath.c_str());
+    std::snprintf(path, size, "%s", g_tempPathText.c_str());
+    return file;
 }
 
 void installReportPrinting() {

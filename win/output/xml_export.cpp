@@ -1,10 +1,13 @@
 // xml_export.cpp: the window side of "Exportera till xml" and "Importera": the file dialogs
-// around the core's writer and importer, and the "xml" postprocessor after a written file.
+// around the core's writer and importer, the "xml" postprocessor after a written file and the
+// box that says which file could not be written and why.
 #include "win/output/print_iface.h"
 
 #include "win/frame/filenamedialog.h"
+#include "win/frame/mainwnd.h"
 #include "model/childtable.h"
 #include "frame/diag.h"
+#include "frame/filewriter.h"
 #include "frame/terms.h"
 #include "model/env.h"
 #include "output/import.h"
@@ -26,13 +29,20 @@ int exportDiagramXml(HWND diagramWindow) {
     xmlFileName(env, name, sizeof name);
     if (!saveAsXmlDialog(diagramWindow, name, (int)sizeof name)) return 1;
     if (!diagramStillOpen((Q9Window)diagramWindow, env)) return 0;
-    switch (xmlWriteFile(env, name)) {
-    case XML_WRITTEN: runPostprocessor("xml", name); return 1;
-    case XML_CANNOT_OPEN:
-        messageBoxF((Q9Window)diagramWindow, 0, translate("Fel"), translate("Kunde inte öppna filen %s."), name);
-        return 0;
-    default: return 0; // written only in part: the file is gone and nothing runs on it
+    FileWriter writer;
+    const int result = xmlWriteFile(env, name, &writer);
+    if (result == XML_WRITTEN) {
+        runPostprocessor("xml", name);
+        return 1;
     }
+    if (result == XML_CANNOT_OPEN)
+        messageBoxF((Q9Window)diagramWindow, 0, translate("Fel"), translate("Kunde inte öppna filen %s."), name);
+    // The old file is as it was and nothing runs on it; the user hears which file and why,
+    // unless the diagram went while its objects were written.
+    if (writer.error && diagramStillOpen((Q9Window)diagramWindow, env))
+        tellFileWriteFailure(&writer, (Q9Window)getMainWindow(), translate("Q9 - Exportera till xml"),
+                             translate("Kunde inte skapa xml-fil."));
+    return 0;
 }
 
 int importFile(HWND diagramWindow, const char *fileName) {

@@ -3,14 +3,15 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "win/window/child_window.h"
 #include "win/window/drawQ9Object.h"
+#include "win/frame/bitmap_picture.h"
 #include "win/frame/drawboard.h"
 #include "win/frame/filenamedialog.h"
 #include "model/childtable.h"
 #include "frame/diag.h"
+#include "frame/filewriter.h"
 #include "frame/options.h"
 #include "frame/sm_stack.h"
 #include "frame/statusline.h"
@@ -216,29 +217,27 @@ void scrollObjectIntoView(Env *env, Q9Obj *object) {
 
 void saveDiagramAsBitmap(HWND window, Env *env) {
     if (!env) return;
-    char folder[ENV_FILENAME_SIZE];
-    std::snprintf(folder, sizeof folder, "%s", env->Filename);
-    directoryPart(folder);
-    char temporary[ENV_FILENAME_SIZE + 32];
-    std::snprintf(temporary, sizeof temporary, "%s\\%d.tmp", folder, (int)std::time(nullptr));
     char name[256];
     suggestedBitmapName(env->Filename, name, sizeof name);
-    saveWindowBitmap(window, (HDC)env->windowDC, temporary);
-    const std::wstring wtemp = toWide(temporary);
+    // The picture is taken before the dialog covers the window, and held in memory: nothing is
+    // written before the user has chosen where.
+    HGLOBAL picture = captureWindowPicture(window, (HDC)env->windowDC);
     if (!saveAsBitmapDialog(window, name, (int)sizeof name)) {
-        DeleteFileW(wtemp.c_str());
+        if (picture) GlobalFree(picture);
         return;
     }
-    if (!MoveFileExW(wtemp.c_str(), toWide(name).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
-        if (optionValue(OPTV_DEBUG)) {
-            const DWORD error = GetLastError();
-            messageBoxF((Q9Window)window, 0, "GetLastError", "%lu", (unsigned long)error);
-        }
-        messageBoxF((Q9Window)window, 0, translate("Felmeddelande"), "%s", translate("Kunde inte spara diagram som bild."));
-    } else {
+    FileWriter writer;
+    const int written = writeBmpFile(name, picture, &writer);
+    if (picture) GlobalFree(picture);
+    if (written) {
         runPostprocessor("bmp", name);
+        return;
     }
-    DeleteFileW(wtemp.c_str());
+    // The dialog let the user close the window meanwhile.
+    const Q9Window owner = IsWindow(window) ? (Q9Window)window : nullptr;
+    const char *title = translate("Felmeddelande"), *text = translate("Kunde inte spara diagram som bild.");
+    if (writer.error) tellFileWriteFailure(&writer, owner, title, text);
+    else messageBoxF(owner, 0, title, "%s", text);
 }
 
 char *suggestedBitmapName(const char *filename, char *out, std::size_t size) {

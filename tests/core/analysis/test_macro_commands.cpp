@@ -208,6 +208,17 @@ TEST_F(MacroTest, LoggingOnAndOffAndAnAppendedLog) {
               "Loggfil stängd Sun Dec 24 18:00:59 2023\r\n\r\n\r\n");
 }
 
+// A log that cannot be written out leaves the file as it was and says which and why.
+TEST_F(MacroTest, ALogThatCannotBeWrittenSaysWhichAndWhy) {
+    run({"logg öppna låst.log", "skriv först"});
+    makeFolder(path("låst.log")); // the name is taken before the log closes
+    written.clear();
+    run({"logg stäng"});
+    EXPECT_EQ(written, (Strings{"Kunde inte stänga loggfilen [låst.log]: Åtkomst nekad: filen eller mappen är "
+                                "skrivskyddad eller får inte ändras."}));
+    EXPECT_EQ(client->log, nullptr);
+}
+
 TEST(MacroLogNames, TheProgramsOwnFilesAreNeverALog) {
     struct {
         const char *name;

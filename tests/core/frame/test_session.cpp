@@ -430,8 +430,9 @@ TEST_F(Session, SortsPathsByKeyAndOrder) {
 // The previous session survives a write that fails anywhere.
 namespace {
 int g_renames = 0;
-int failingRename(const char *, const char *) {
+int failingRename(const char *, const char *, uint32_t *error) {
     ++g_renames;
+    *error = 32;
     return 0;
 }
 } // namespace
@@ -440,14 +441,16 @@ TEST_F(Session, AFailedWriteKeepsThePreviousFile) {
     const std::string before = "path C:\\kept 1\nposition 0 1 -1 -1 -1 -1 0 0 10 10\n";
     writeFile(file_, before);
     Q9Host h = host();
-    h.renameFile = failingRename;
+    h.replaceFile = failingRename;
     setHost(h);
     SessionPlacement p{};
     g_renames = 0;
-    EXPECT_EQ(write_session_file(file_.c_str(), &p, nullptr, 0), 0);
+    uint32_t error = 0;
+    EXPECT_EQ(write_session_file(file_.c_str(), &p, nullptr, 0, &error), 0);
     EXPECT_EQ(g_renames, 1);
+    EXPECT_EQ(error, 32u);
     EXPECT_EQ(readFile(file_), before);
-    EXPECT_FALSE(std::fopen((file_ + ".new").c_str(), "rb"));
+    EXPECT_EQ(host().listFiles((folder_ + "*.tmp").c_str(), nullptr, nullptr), 0);
 
     std::string nowhere = folder_ + "missing" + (char)PATH_SEPARATOR + "q9dwsp.txt";
     EXPECT_EQ(write_session_file(nowhere.c_str(), &p, nullptr, 0), 0);

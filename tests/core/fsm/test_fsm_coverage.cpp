@@ -169,7 +169,9 @@ TEST_F(FsmCoverage, UnwritableFileGivesTheSystemErrorBox) {
     removeFolder(folder + "conditions.fsm");
     ASSERT_EQ(host.boxes.size(), 2u);
     EXPECT_EQ(host.boxes[0].title, "Systemfel");
-    EXPECT_EQ(host.boxes[0].text, "fsm_exit(): Kan inte öppna filen conditions.fsm för skrivning");
+    // The new file is written beside it; a folder cannot be replaced by it.
+    EXPECT_EQ(host.boxes[0].text, "fsm_exit(): Kunde inte skriva filen\n\nFilen: conditions.fsm\n"
+                                  "Åtkomst nekad: filen eller mappen är skrivskyddad eller får inte ändras.");
     EXPECT_EQ(host.boxes[0].owner, nullptr);
 }
 

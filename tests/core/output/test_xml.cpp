@@ -351,7 +351,9 @@ TEST_F(XmlExport, ClosingTheWindowUnderAFormulasBoxAbandonsTheExport) {
     row(process("b1", 400, 100, 500, 160), "U", "=$a1.V * 2");
     const std::string path = folder + "gone.xml";
     closeWhileBoxUp(1);
-    EXPECT_EQ(xmlWriteFile(env, path.c_str()), XML_WRITE_FAILED);
+    FileWriter writer;
+    EXPECT_EQ(xmlWriteFile(env, path.c_str(), &writer), XML_WRITE_FAILED);
+    EXPECT_EQ(writer.error, 0u) << "nothing failed on the disk";
     EXPECT_EQ(env, nullptr) << "the window was closed";
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].title, "Q9 - formelfel, division med 0");
@@ -372,26 +374,28 @@ TEST_F(XmlExport, TheFileIsWrittenOrLeftBehindNowhere) {
     }
 
     const std::string path = folder + "out.xml";
-    ASSERT_EQ(xmlWriteFile(env, path.c_str()), XML_WRITTEN);
+    FileWriter writer;
+    ASSERT_EQ(xmlWriteFile(env, path.c_str(), &writer), XML_WRITTEN);
     const std::string bytes = readFile(path);
     EXPECT_EQ(bytes, exportText());
     EXPECT_EQ(bytes.find('\n'), bytes.find("\r\n") + 1) << "CR LF written by the program itself";
-    EXPECT_EQ(xmlWriteFile(env, (folder + "no such folder/out.xml").c_str()), XML_CANNOT_OPEN);
+    EXPECT_EQ(xmlWriteFile(env, (folder + "no such folder/out.xml").c_str(), &writer), XML_CANNOT_OPEN);
 
-    // A stream that takes no bytes: the export fails and the file goes.
-    static std::string removed;
+    // A disk that takes no bytes: the export fails, and the file it would replace is as it was.
+    writeFile(path, "gammal");
     Q9Host h = ::host();
     Q9Host before = h;
-    h.openFile = [](const char *p, const char *) { return std::fopen(p, "rb"); };
-    h.removeFile = [](const char *p) {
-        removed = p;
-        return std::remove(p) == 0 ? 1 : 0;
+    h.writeFile = [](void *, const void *, std::size_t, uint32_t *error) {
+        *error = 112;
+        return 0;
     };
     setHost(h);
-    EXPECT_EQ(xmlWriteFile(env, path.c_str()), XML_WRITE_FAILED);
+    FileWriter full;
+    EXPECT_EQ(xmlWriteFile(env, path.c_str(), &full), XML_WRITE_FAILED);
     setHost(before);
-    EXPECT_EQ(removed, path);
-    EXPECT_EQ(readFile(path), "");
+    EXPECT_EQ(full.error, 112u);
+    EXPECT_EQ(readFile(path), "gammal");
+    EXPECT_EQ(::host().listFiles((folder + "*.tmp").c_str(), nullptr, nullptr), 0);
 
     StringSink failing;
     failing.fail = true;
@@ -409,7 +413,8 @@ TEST_F(XmlExport, XmllintReadsEveryExportBack) {
     strlist_append(p->props.freeText, "$: K:v=\"");
     row(p, "\x80", "\x9f");
     const std::string own = folder + "own.xml";
-    ASSERT_EQ(xmlWriteFile(env, own.c_str()), XML_WRITTEN);
+    FileWriter writer;
+    ASSERT_EQ(xmlWriteFile(env, own.c_str(), &writer), XML_WRITTEN);
     EXPECT_EQ(run("xmllint --noout '" + own + "' 2>&1"), "");
     const std::string utf8 = run("xmllint --encode UTF-8 '" + own + "' 2>&1");
     EXPECT_NE(utf8.find("designation=\"\xe2\x82\xac &amp; &lt;\xe2\x80\x9c&gt;\""), std::string::npos) << utf8;
@@ -417,7 +422,7 @@ TEST_F(XmlExport, XmllintReadsEveryExportBack) {
     for (const char *name : {"Orderflode.q9", "Reklamation.q9"}) {
         ASSERT_EQ(read(readFile(examplesFolder() + name)), 0) << name;
         const std::string xml = folder + name + ".xml";
-        ASSERT_EQ(xmlWriteFile(env, xml.c_str()), XML_WRITTEN) << name;
+        ASSERT_EQ(xmlWriteFile(env, xml.c_str(), &writer), XML_WRITTEN) << name;
         EXPECT_EQ(run("xmllint --noout '" + xml + "' 2>&1"), "") << name;
     }
 }

@@ -777,7 +777,8 @@ TEST_F(DiagramReader, AFileReadFromTheChecksCopyReadsAsTheFileItself) {
         r.blocks = wallocCount() - before;
         for (const HostBox &b : host.boxes) r.boxes.push_back(b.title + "|" + b.text);
         const std::string xml = folder + "d.xml";
-        EXPECT_EQ(xmlWriteFile(env, xml.c_str()), XML_WRITTEN);
+        FileWriter writer;
+        EXPECT_EQ(xmlWriteFile(env, xml.c_str(), &writer), XML_WRITTEN);
         r.xml = readFile(xml);
         return r;
     };

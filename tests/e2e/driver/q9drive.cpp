@@ -153,6 +153,45 @@ std::string readFile(const std::wstring &path) {
     return s;
 }
 
+namespace {
+// A Linux system call from Windows code: Wine runs the process on Linux, and the limits and
+// signal dispositions of a process are handed to the processes it starts.
+long long linuxCall(long long number, long long a, long long b, long long c, long long d) {
+    long long result;
+    register long long r10 asm("r10") = d;
+    asm volatile("syscall" : "=a"(result) : "a"(number), "D"(a), "S"(b), "d"(c), "r"(r10) : "rcx", "r11", "memory");
+    return result;
+}
+struct LinuxLimit {
+    unsigned long long current, maximum;
+};
+enum : long long { LINUX_RT_SIGACTION = 13, LINUX_GETRLIMIT = 97, LINUX_SETRLIMIT = 160, LINUX_RLIMIT_FSIZE = 1,
+              LINUX_SIGXFSZ = 25 };
+
+// Lowers this process's file size limit while a program starts, so the program has it, and
+// ignores SIGXFSZ (inherited too), so a write past the limit fails instead of ending it.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long long bytes) : on_(bytes != 0) {
+        if (!on_) return;
+        struct {
+            unsigned long long handler, flags, restorer, mask;
+        } ignore{1, 0, 0, 0};
+        linuxCall(LINUX_RT_SIGACTION, LINUX_SIGXFSZ, (long long)(intptr_t)&ignore, 0, 8);
+        on_ = linuxCall(LINUX_GETRLIMIT, LINUX_RLIMIT_FSIZE, (long long)(intptr_t)&before_, 0, 0) == 0;
+        LinuxLimit lower{bytes, before_.maximum};
+        on_ = on_ && linuxCall(LINUX_SETRLIMIT, LINUX_RLIMIT_FSIZE, (long long)(intptr_t)&lower, 0, 0) == 0;
+    }
+    ~FileSizeLimit() {
+        if (on_) linuxCall(LINUX_SETRLIMIT, LINUX_RLIMIT_FSIZE, (long long)(intptr_t)&before_, 0, 0);
+    }
+
+private:
+    bool on_;
+    LinuxLimit before_{};
+};
+} // namespace
+
 Q9::Q9(const Options &o) {
     std::wstring exe = o.exe.empty() ? programFolder() + L"q9.exe" : o.exe;
     std::wstring cmd = L"\"" + exe + L"\"";
@@ -201,8 +240,13 @@ Q9::Q9(const Options &o) {
     PROCESS_INFORMATION pi{};
     std::vector<wchar_t> line(cmd.begin(), cmd.end());
     line.push_back(0);
-    if (CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                       &env[0], cwd.c_str(), &si, &pi)) {
+    BOOL created;
+    {
+        FileSizeLimit limit(o.fileSizeLimit);
+        created = CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                                 &env[0], cwd.c_str(), &si, &pi);
+    }
+    if (created) {
         process_ = pi.hProcess;
         pid_ = pi.dwProcessId;
         CloseHandle(pi.hThread);

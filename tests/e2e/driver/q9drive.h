@@ -62,6 +62,9 @@ public:
         std::wstring currentFolder;       // empty: the program folder
         std::vector<std::wstring> env;    // extra NAME=value entries
         std::wstring exe;                 // empty: programFolder() + L"q9.exe"
+        // Bytes past which no file of the process can grow (0: no limit): a full disk for
+        // its writes, made without a file system of its own. Linux and Wine only.
+        unsigned long long fileSizeLimit = 0;
     };
     explicit Q9(const Options &o);
     ~Q9(); // ends the process if it still runs

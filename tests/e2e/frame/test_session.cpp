@@ -183,8 +183,9 @@ TEST(Session, AClosedGroupIsNotWrittenBack) {
     EXPECT_EQ(text.find("workspace"), std::string::npos) << text;
 }
 
-// A session that cannot be written (here its name is taken by a folder) is reported at exit;
-// what stood there is untouched and the program still ends normally.
+// A session that cannot be written (here its name is taken by a folder) is reported at exit with
+// the reason; what stood there is untouched, no new file is left, and the program still ends
+// normally.
 TEST(Session, AFailedWriteIsReportedAndLosesNothing) {
     std::wstring dir = q9drive::makeTempFolder(L"session_fail");
     CreateDirectoryW((dir + L"q9dwsp.txt").c_str(), nullptr);
@@ -195,11 +196,17 @@ TEST(Session, AFailedWriteIsReportedAndLosesNothing) {
     Box box;
     ASSERT_TRUE(r.q9->waitBox(box, 8000));
     EXPECT_EQ(box.title, L"Q9: Information");
-    EXPECT_EQ(box.text, L"Kunde inte spara sessionsfilen " + dir + L"q9dwsp.txt");
+    // Wine refuses to put a file in a folder's place as access denied.
+    EXPECT_EQ(box.text, L"Kunde inte spara sessionsfilen " + dir +
+                            L"q9dwsp.txt\nÅtkomst nekad: filen eller mappen är skrivskyddad eller får inte ändras.");
     r.q9->answer(box, IDOK);
     ASSERT_TRUE(r.q9->waitExit(15000));
     EXPECT_EQ(r.q9->exitCode(), 0u);
     EXPECT_EQ(q9drive::readFile(dir + L"q9dwsp.txt\\kvar.txt"), "kvar");
+    WIN32_FIND_DATAW found;
+    HANDLE left = FindFirstFileW((dir + L"*.tmp").c_str(), &found);
+    EXPECT_EQ(left, INVALID_HANDLE_VALUE) << "a new file was left behind";
+    if (left != INVALID_HANDLE_VALUE) FindClose(left);
 }
 
 // The session's diagram windows open again where they were, a zoom below the least is

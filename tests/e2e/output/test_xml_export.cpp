@@ -1,6 +1,6 @@
 // End to end: "Exportera till xml" through its save dialog: the file xmllint reads back, with
 // the formulas of the moment and the texts escaped; a cancelled dialog writes nothing; a file
-// that cannot be written says so twice and leaves the old one as it was.
+// that cannot be replaced says which and why and leaves the old one as it was.
 #include <gtest/gtest.h>
 
 #include "e2e.h"
@@ -81,7 +81,7 @@ TEST(XmlExportMenu, TheMenuWritesAFileXmllintReadsBack) {
     e2e::closeProgram(r);
 }
 
-TEST(XmlExportMenu, AFileThatCannotBeWrittenSaysSoTwice) {
+TEST(XmlExportMenu, AFileThatCannotBeReplacedSaysWhichAndWhy) {
     e2e::SessionStart how;
     how.tag = L"xml_locked";
     how.diagram = fixture();
@@ -107,8 +107,9 @@ TEST(XmlExportMenu, AFileThatCannotBeWrittenSaysSoTwice) {
         r.q9->answer(box, IDOK);
     }
     CloseHandle(hold);
-    EXPECT_EQ(texts, (std::vector<std::wstring>{L"Fel | Kunde inte öppna filen " + locked + L".",
-                                                L"Q9 - Exportera till xml | Kunde inte skapa xml-fil."}));
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"Q9 - Exportera till xml | Kunde inte skapa xml-fil.\n\nFilen: " +
+                                                locked +
+                                                L"\nÅtkomst nekad: filen eller mappen är skrivskyddad eller får inte ändras."}));
     EXPECT_EQ(q9drive::readFile(locked), "gammal");
     e2e::closeProgram(r);
 }

@@ -631,7 +631,8 @@ TEST(BitmapPicture, WindowPictureFile) {
         HGLOBAL dib = bitmapToDib(bitmap, BI_RGB, nullptr, screen); // releases the screen context
         ASSERT_TRUE(dib);
         const std::string path = tempFolder() + "picture.bmp";
-        EXPECT_EQ(writeBmpFile(path.c_str(), dib), 1);
+        FileWriter w;
+        EXPECT_EQ(writeBmpFile(path.c_str(), dib, &w), 1);
         GlobalFree(dib);
         DeleteObject(bitmap);
         const std::string s = readAll(path);
@@ -657,8 +658,11 @@ TEST(BitmapPicture, WindowPictureFile) {
     // No folder, no file, no message.
     HGLOBAL dummy = GlobalAlloc(GMEM_FIXED, 1064);
     std::memset(dummy, 0, 1064);
-    EXPECT_EQ(writeBmpFile((tempFolder() + "no\\such\\folder\\x.bmp").c_str(), dummy), 0);
-    EXPECT_EQ(writeBmpFile("x.bmp", nullptr), 0);
+    FileWriter w;
+    EXPECT_EQ(writeBmpFile((tempFolder() + "no\\such\\folder\\x.bmp").c_str(), dummy, &w), 0);
+    EXPECT_EQ(w.error, (uint32_t)ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(writeBmpFile("x.bmp", nullptr, &w), 0);
+    EXPECT_EQ(w.error, 0u);
     GlobalFree(dummy);
     // Bit fields are refused.
     HDC screen = GetDC(nullptr);
