@@ -108,15 +108,21 @@ void programWordName(const char *word, char *out, std::size_t size) {
     out[0] = 0;
     if (!word) return;
     std::size_t n = 0;
-    for (const char *p = fileNamePart(word); *p && n + 1 < size; ++p)
+    for (const char *p = word; *p && n + 1 < size; ++p)
         if (*p != '"') out[n++] = (char)std::tolower((unsigned char)*p);
-    out[n] = 0;
-    // The file's own stream is the file itself.
+    // The file's own stream is the file itself; its colon is no drive's.
     static const char kStream[] = "::$data";
     const std::size_t stream = sizeof kStream - 1;
-    if (n >= stream && std::strcmp(out + n - stream, kStream) == 0) n -= stream;
-    while (n > 0 && (out[n - 1] == '.' || isBlank(out[n - 1]))) --n;
-    out[n] = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        while (n > 0 && (out[n - 1] == '.' || isBlank(out[n - 1]))) --n;
+        out[n] = 0;
+        if (pass == 0 && n >= stream && std::strcmp(out + n - stream, kStream) == 0) n -= stream;
+    }
+    // The system takes either slash, and a drive's colon, before the name.
+    const char *name = out;
+    for (const char *p = out; *p; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+    std::memmove(out, name, std::strlen(name) + 1);
 }
 
 namespace {
