@@ -1,7 +1,7 @@
 // Fuzzing the text commands by window message: each input line is one command sent to a small
 // diagram with the window side stubbed. No line may crash, leak or end the process; an opened
 // name is a diagram name of at most 260 characters; zoom steps, placements and nested sends stay
-// within their bounds; every placement lies within ±32,767 and is never inside out.
+// within their bounds; every placement lies within the work area and keeps the least size.
 #include <string>
 
 #include "fuzz_diagram.h"
@@ -32,15 +32,15 @@ void zoom(Env *env, int direction) {
     int64_t h = (int64_t)env->height - 2 * direction + 1;
     env->height = (int32_t)(h < ZOOM_MIN ? (int64_t)ZOOM_MIN : h > ZOOM_MAX ? (int64_t)ZOOM_MAX : h);
 }
-int getRect(Q9Window, Q9Rect *r) {
+int getRect(Q9Window, Q9Rect *r, Q9WindowRoom *room) {
     *r = Q9Rect{100, 100, 400, 300};
+    *room = Q9WindowRoom{{0, 0, 1024, 768}, 120, 140};
     return 1;
 }
 int setRect(Q9Window, const Q9Rect &r) {
     if (++g_placements > COPYDATA_ANIMATION_MAX + 1) fail("too many placement steps");
-    const int32_t m = COPYDATA_SIZE_MAX;
-    if (r.left < -m || r.top < -m || r.right > m || r.bottom > m) fail("a placement past ±32,767");
-    if (r.right < r.left || r.bottom < r.top) fail("a window shrunk past empty");
+    if (r.left < 0 || r.top < 0 || r.right > 1024 || r.bottom > 768) fail("a placement out of the work area");
+    if (r.right - r.left < 120 || r.bottom - r.top < 140) fail("a window smaller than its least size");
     return 1;
 }
 void arrange(Q9Window, Q9Window) {}

@@ -103,15 +103,50 @@ int searched(const char *name, char *program, std::size_t size) {
 
 } // namespace
 
+void programWordName(const char *word, char *out, std::size_t size) {
+    if (!out || !size) return;
+    out[0] = 0;
+    if (!word) return;
+    std::size_t n = 0;
+    for (const char *p = word; *p && n + 1 < size; ++p)
+        if (*p != '"') out[n++] = (char)std::tolower((unsigned char)*p);
+    // The file's own stream is the file itself; its colon is no drive's.
+    static const char kStream[] = "::$data";
+    const std::size_t stream = sizeof kStream - 1;
+    for (int pass = 0; pass < 2; ++pass) {
+        while (n > 0 && (out[n - 1] == '.' || isBlank(out[n - 1]))) --n;
+        out[n] = 0;
+        if (pass == 0 && n >= stream && std::strcmp(out + n - stream, kStream) == 0) n -= stream;
+    }
+    // The system takes either slash, and a drive's colon, before the name.
+    const char *name = out;
+    for (const char *p = out; *p; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+    std::memmove(out, name, std::strlen(name) + 1);
+}
+
+namespace {
+// The name's type from its last dot, or NULL when it has none.
+const char *typeOf(const char *name) { return std::strrchr(name, '.'); }
+} // namespace
+
 int isBatchProgram(const char *path) {
-    if (!path) return 0;
-    std::size_t n = std::strlen(path);
-    while (n > 0 && (path[n - 1] == '.' || isBlank(path[n - 1]))) --n;
-    if (n < 4 || path[n - 4] != '.') return 0;
-    char type[4];
-    for (int i = 0; i < 3; ++i) type[i] = (char)std::tolower((unsigned char)path[n - 3 + i]);
-    type[3] = 0;
-    return std::strcmp(type, "bat") == 0 || std::strcmp(type, "cmd") == 0 ? 1 : 0;
+    char name[PROGRAM_PATH_SIZE];
+    programWordName(path, name, sizeof name);
+    const char *type = typeOf(name);
+    return type && (std::strcmp(type, ".bat") == 0 || std::strcmp(type, ".cmd") == 0) ? 1 : 0;
+}
+
+int isCmdProgram(const char *word) {
+    char name[PROGRAM_PATH_SIZE];
+    programWordName(word, name, sizeof name);
+    const char *type = typeOf(name);
+    if (!type) return std::strcmp(name, "cmd") == 0 ? 1 : 0;
+    // The system tries the program types in turn; cmd comes as .exe only, yet the word may say .com.
+    return std::strncmp(name, "cmd", 3) == 0 && type == name + 3 &&
+                   (std::strcmp(type, ".exe") == 0 || std::strcmp(type, ".com") == 0)
+               ? 1
+               : 0;
 }
 
 int splitProgramWord(const char *line, char *word, std::size_t size, const char **rest) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "frame/diag.h"
+#include "frame/modal_depth.h"
 #include "frame/statusline.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
@@ -23,6 +24,7 @@ ChildEntry g_table[MAX_CHILDREN];
 int g_count = 0;
 int g_globalIndex = 0;
 int g_globalDepth = 0;
+Q9Window g_reading = nullptr;
 
 // Until the window side installs its entry every call is an impossible state.
 void noTitle(Q9Window, int) { Q9_PANIC(); }
@@ -95,6 +97,18 @@ int lockedBoxF(Q9Window diagram, Q9Window owner, unsigned flags, const char *tit
     // Closed meanwhile: the count went with its Env.
     if (env && !diagramGone(watch)) fsmSemaphore(&env->closed, FSM_UNLOCK);
     return answer;
+}
+
+DiagramReadScope::DiagramReadScope(Q9Window window) : previous_(g_reading) { g_reading = window; }
+
+DiagramReadScope::~DiagramReadScope() { g_reading = previous_; }
+
+int diagramBeingRead(Q9Window window) { return g_reading && (!window || window == g_reading) ? 1 : 0; }
+
+int outsideMayChange(Q9Window window) {
+    if (modalLoopDepth() > 0 || diagramBeingRead(nullptr)) return 0;
+    const int i = window ? indexOfChild(window) : -1;
+    return !window || (i >= 0 && g_table[i].env && g_table[i].env->closed <= 0) ? 1 : 0;
 }
 
 Q9Window childByIndex(int i) { return i >= 0 && i < g_count ? g_table[i].window : nullptr; }

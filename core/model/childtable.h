@@ -57,6 +57,24 @@ int lockedBoxF(Q9Window diagram, Q9Window owner, unsigned flags, const char *tit
     __attribute__((format(printf, 5, 6)))
 #endif
     ;
+// Raised while the window's file is read into its Env: the diagram cannot be closed meanwhile,
+// since the read goes on after each of its boxes.
+struct DiagramReadScope {
+    explicit DiagramReadScope(Q9Window window);
+    ~DiagramReadScope();
+    DiagramReadScope(const DiagramReadScope &) = delete;
+    DiagramReadScope &operator=(const DiagramReadScope &) = delete;
+
+private:
+    Q9Window previous_;
+};
+// 1 while the window's file is being read; for NULL, while any is.
+int diagramBeingRead(Q9Window window);
+// Whether something from outside the program (a text command) may change, import into or close
+// the window's diagram now: not inside a box's or dialog's loop, not while a diagram is read, not
+// while the diagram's lock is up (a box, dialog, editor or run holds it). NULL asks for the
+// program as a whole.
+int outsideMayChange(Q9Window window);
 Q9Window childByIndex(int i);
 Q9Window getCurrentChild();
 // The box "Q9 - Vilket diagram avses".

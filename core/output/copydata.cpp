@@ -41,7 +41,7 @@ int noWindowCommand(Q9Window, int) {
     return 0;
 }
 void noZoom(Env *, int) { missing("zoomStep"); }
-int noGetRect(Q9Window, Q9Rect *) {
+int noGetRect(Q9Window, Q9Rect *, Q9WindowRoom *) {
     missing("getNormalRect");
     return 0;
 }
@@ -79,9 +79,17 @@ struct Selected {
     Q9Window window = nullptr;
     Env *env = nullptr;
 };
+// Refused with a log line: the diagram is held (decision: nothing from outside gets past a lock).
+bool held(Q9Window window) {
+    if (outsideMayChange(window)) return false;
+    blirt("COPYDATA", 1, "COPYDATA", "%s", "the diagram is held by a box, dialog, editor, run or read: refused");
+    return true;
+}
+
+// The window's diagram for a command that changes it; empty when there is none or it is held.
 Selected selected(Q9Window window) {
     Selected s;
-    if (!window || !isChildWindow(window)) return s;
+    if (!window || !isChildWindow(window) || held(window)) return s;
     s.window = window;
     s.env = GetChildEnv(window);
     if (!s.env) s.window = nullptr;
@@ -116,20 +124,24 @@ int setFlag(int32_t *word, int value) {
     return 1;
 }
 
-// 1 when the token named a layer; one without "(digits)" changes nothing and gives 0.
+enum { DIAGRAM_LAYERS = 8 };
+
+// 1 when the token named layers; one without "(digits)", or naming a layer the diagram has not
+// (0, 9), changes nothing and gives 0.
 int applyLayers(Env *env, uint32_t *layers, const char *token, int yes) {
     const char *open = std::strchr(token, '(');
     const char *close = open ? std::strchr(open, ')') : nullptr;
-    int named = 0;
-    if (open && close)
-        for (const char *p = open + 1; p < close; ++p)
-            if (*p >= '1' && *p <= '9') {
-                const uint32_t bit = 1u << (*p - '1');
-                *layers = yes ? (*layers | bit) : (*layers & ~bit);
-                named = 1;
-            }
+    if (!close) return 0;
+    uint32_t bits = 0;
+    for (const char *p = open + 1; p < close; ++p) {
+        if (*p < '0' || *p > '9') continue;
+        if (*p == '0' || *p - '0' > DIAGRAM_LAYERS) return 0;
+        bits |= 1u << (*p - '1');
+    }
+    if (!bits) return 0;
+    *layers = yes ? (*layers | bits) : (*layers & ~bits);
     drawDiagram(env, env->pens[PEN_BLACK], env->windowDC, env->bufferDC);
-    return named;
+    return 1;
 }
 
 // ---- handlers ------------------------------------------------------------------------------------
@@ -149,6 +161,9 @@ intptr_t open_Q9_item(const Command &c) {
         blirt("COPYDATA", 1, "COPYDATA", "%s: not a diagram name", "öppna");
         return 0;
     }
+    // Open already, the diagram may be read in anew, which closes it first.
+    if (Q9Window open = copydataFindChild(name))
+        if (held(open)) return 0;
     return g_services.openDiagram(c.main, name) ? 1 : 0;
 }
 
@@ -247,7 +262,7 @@ intptr_t set_item(const Command &c) {
 intptr_t windowCommand(const Command &c, int command) {
     if (c.count < 2) return 0;
     Q9Window w = copydataFindChild(c.tokens[1]);
-    return w && g_services.windowCommand(w, command) ? 1 : 0;
+    return w && !held(w) && g_services.windowCommand(w, command) ? 1 : 0;
 }
 intptr_t close_diagram_item(const Command &c) { return windowCommand(c, COPYDATA_CLOSE); }
 intptr_t minimize_diagram_item(const Command &c) { return windowCommand(c, COPYDATA_MINIMIZE); }
@@ -355,33 +370,39 @@ intptr_t diagram_size_item(const Command &c) {
     if (n < -COPYDATA_SIZE_MAX) n = -COPYDATA_SIZE_MAX;
     if (is(c.tokens[1], "krymp")) n = -n;
     Q9Rect rect;
-    if (!g_services.getNormalRect(s.window, &rect)) return 0;
-    if (!(c.count > 3 && is(c.tokens[3], "animerat"))) return g_services.setNormalRect(s.window, grownRect(rect, n)) ? 1 : 0;
+    Q9WindowRoom room;
+    if (!g_services.getNormalRect(s.window, &rect, &room)) return 0;
+    // 1 when the size changed; a rectangle of the same size is not set at all.
+    auto resize = [&](int64_t by) {
+        const Q9Rect next = grownRect(rect, by, room);
+        if (next.right - next.left == rect.right - rect.left && next.bottom - next.top == rect.bottom - rect.top)
+            return false;
+        if (!g_services.setNormalRect(s.window, next)) return false;
+        rect = next;
+        return true;
+    };
+    if (!(c.count > 3 && is(c.tokens[3], "animerat"))) return resize(n) ? 1 : 0;
     // Animated, the window only grows: a shrink or 0 sizes nothing.
-    intptr_t sized = n > 0 ? 1 : 0;
-    for (int64_t i = 0; i < n && i < COPYDATA_ANIMATION_MAX; ++i) {
-        rect = grownRect(rect, 1);
-        if (!g_services.setNormalRect(s.window, rect)) {
-            sized = 0;
-            break;
-        }
-    }
+    intptr_t sized = 0;
+    for (int64_t i = 0; i < n && i < COPYDATA_ANIMATION_MAX && resize(1); ++i) sized = 1;
     g_services.arrangeMinimised(c.main, s.window);
     return sized;
 }
 
+// Every command but "meddela" changes, imports into, opens or closes a diagram or its window.
 struct CommandRow {
     const char *keyword;
     Handler handler;
+    bool changes;
 };
 const CommandRow kCommands[] = {
-    {"öppna", open_Q9_item},           {"importera", import_Q9_item},
-    {"sätt", set_item},                {"stäng", close_diagram_item},
-    {"minimera", minimize_diagram_item}, {"återställ", restore_diagram_item},
-    {"markera", mark_item},            {"avmarkera", unmark_item},
-    {"centrera", center_item},         {"logga", log_item},
-    {"meddela", message_item},         {"zooma", zoom_item},
-    {"diagram", diagram_size_item},
+    {"öppna", open_Q9_item, true},           {"importera", import_Q9_item, true},
+    {"sätt", set_item, true},                {"stäng", close_diagram_item, true},
+    {"minimera", minimize_diagram_item, true}, {"återställ", restore_diagram_item, true},
+    {"markera", mark_item, true},            {"avmarkera", unmark_item, true},
+    {"centrera", center_item, true},         {"logga", log_item, true},
+    {"meddela", message_item, false},        {"zooma", zoom_item, true},
+    {"diagram", diagram_size_item, true},
 };
 
 } // namespace
@@ -415,7 +436,7 @@ intptr_t receiveCopydata(Q9Window mainWindow, Q9Window sender, const char *data,
         reply = count;
         for (const CommandRow &row : kCommands)
             if (count > 0 && is(tokens[0], row.keyword)) {
-                reply = row.handler(Command{mainWindow, line, count, tokens});
+                reply = row.changes && held(nullptr) ? 0 : row.handler(Command{mainWindow, line, count, tokens});
                 break;
             }
         for (int i = 0; i < count; ++i) wfree(tokens[i]);
@@ -548,8 +569,9 @@ int apply_object_operation(Env *env, Q9Obj *o, int code, const char *value) {
         if (o->id != PROCESS_Q9 && o->id != STORE_Q9 && o->id != RESOURCE_Q9) return 0;
         return setFlag(&role->showAlways, yes);
     case OP_BGCOLOR: {
-        const Q9Color colour = value && std::strcmp(value, "standard") == 0 ? (Q9Color)COPYDATA_STANDARD_COLOUR
-                                                                            : (Q9Color)parseHexNumber(value);
+        uint32_t word = 0;
+        if (!parseColourValue(value, &word)) return 0;
+        const Q9Color colour = (Q9Color)word;
         if (o->id == PROCESS_Q9) static_cast<Process *>(o)->colour = colour;
         else if (o->id == RESOURCE_Q9) static_cast<Resource *>(o)->colour = colour;
         else return 0;
@@ -564,18 +586,39 @@ int apply_object_operation(Env *env, Q9Obj *o, int code, const char *value) {
     }
 }
 
-Q9Rect grownRect(const Q9Rect &r, int64_t n) {
-    if (n < 0) {
-        int64_t room = (int64_t)r.right - r.left;
-        const int64_t tall = (int64_t)r.bottom - r.top;
-        if (tall < room) room = tall;
-        room = room > 0 ? room / 2 : 0;
-        if (-n > room) n = -room;
+namespace {
+// The span [low, high) grown by n at both ends, its length kept between least and the area's, and
+// moved into the area.
+void growSpan(int32_t *low, int32_t *high, int64_t n, int64_t areaLow, int64_t areaHigh, int64_t least) {
+    const int64_t room = areaHigh - areaLow;
+    if (least > room) least = room;
+    const int64_t length = (int64_t)*high - *low;
+    int64_t wanted = length + 2 * n;
+    if (wanted < least) wanted = least;
+    if (wanted > room) wanted = room;
+    int64_t start = (int64_t)*low - (wanted - length) / 2;
+    if (start + wanted > areaHigh) start = areaHigh - wanted;
+    if (start < areaLow) start = areaLow;
+    *low = (int32_t)start;
+    *high = (int32_t)(start + wanted);
+}
+} // namespace
+
+Q9Rect grownRect(const Q9Rect &r, int64_t n, const Q9WindowRoom &room) {
+    Q9Rect out = r;
+    growSpan(&out.left, &out.right, n, room.area.left, room.area.right, room.leastWidth);
+    growSpan(&out.top, &out.bottom, n, room.area.top, room.area.bottom, room.leastHeight);
+    return out;
+}
+
+int parseColourValue(const char *text, uint32_t *colour) {
+    if (!text || !colour) return 0;
+    if (std::strcmp(text, "standard") == 0) {
+        *colour = COPYDATA_STANDARD_COLOUR;
+        return 1;
     }
-    auto clamp = [](int64_t v) -> int32_t {
-        const int64_t most = COPYDATA_SIZE_MAX;
-        return (int32_t)(v < -most ? -most : v > most ? most : v);
-    };
-    return Q9Rect{clamp((int64_t)r.left - n), clamp((int64_t)r.top - n), clamp((int64_t)r.right + n),
-                  clamp((int64_t)r.bottom + n)};
+    const char *p = text[0] == '0' && (text[1] == 'x' || text[1] == 'X') ? text + 2 : text;
+    if (!*p || std::strlen(p) > 6 || std::strspn(p, "0123456789abcdefABCDEF") != std::strlen(p)) return 0;
+    *colour = parseHexNumber(p);
+    return 1;
 }

@@ -29,6 +29,12 @@ enum {
 
 // The window side of the commands.
 enum { COPYDATA_CLOSE = 0, COPYDATA_MINIMIZE = 1, COPYDATA_RESTORE = 2 };
+// Where a diagram window may stand: the work area, in the coordinates of its normal rectangle,
+// and the least outer size at which its client area still shows the diagram.
+struct Q9WindowRoom {
+    Q9Rect area;
+    int32_t leastWidth, leastHeight;
+};
 struct Q9CommandServices {
     // Brings the main window forward, opens the diagram as the File menu does and zooms it to fit;
     // 1 when the diagram is open afterwards (opened, reloaded or already open), 0 when refused.
@@ -38,8 +44,9 @@ struct Q9CommandServices {
     int (*windowCommand)(Q9Window window, int command);
     // One zoom step: 1 as the key Z, -1 the other way.
     void (*zoomStep)(Env *env, int direction);
-    // The normal-position rectangle of the window's placement; 0 when it cannot be had.
-    int (*getNormalRect)(Q9Window window, Q9Rect *rect);
+    // The normal-position rectangle of the window's placement and the room it has; 0 when they
+    // cannot be had.
+    int (*getNormalRect)(Q9Window window, Q9Rect *rect, Q9WindowRoom *room);
     // 1 when the placement was set.
     int (*setNormalRect)(Q9Window window, const Q9Rect &rect);
     // The minimised positions of the other diagram windows arranged anew.
@@ -85,5 +92,10 @@ enum {
 };
 // 1 done, 0 refused (nothing changed).
 int apply_object_operation(Env *env, Q9Obj *object, int code, const char *value);
-// The new rectangle of "diagram": grown by n on every side, never past empty, within ±32,767.
-Q9Rect grownRect(const Q9Rect &rect, int64_t n);
+// The new rectangle of "diagram": grown by n on every side (shrunk for a negative n), its size
+// kept between the room's least size and its area, and moved into the area when it would stand
+// out of it.
+Q9Rect grownRect(const Q9Rect &rect, int64_t n, const Q9WindowRoom &room);
+// A colour value of "Bakgrundsfärg": "standard", or hexadecimal digits (an "0x" may lead) of at
+// most 0xFFFFFF, nothing else. 0 for any other text.
+int parseColourValue(const char *text, uint32_t *colour);

@@ -224,10 +224,9 @@ int templateShell(const char *templ) {
     char word[PROGRAM_NAME_MAX + 1];
     const char *rest = nullptr;
     splitProgramWord(line, word, sizeof word, &rest);
-    const char *name = fileNamePart(word);
     // A batch file runs through cmd, started with delayed expansion off.
-    if (isBatchProgram(name)) return TEMPLATE_CMD;
-    if (!sameCaseBlind(name, "cmd") && !sameCaseBlind(name, "cmd.exe")) return TEMPLATE_PROGRAM;
+    if (isBatchProgram(word)) return TEMPLATE_CMD;
+    if (!isCmdProgram(word)) return TEMPLATE_PROGRAM;
     // cmd's own switches stand before /c or /k; the rest is the command it parses.
     char option[16];
     for (const char *p = rest; *p;) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "win/frame/win_utility.h"
+#include "win/frame/app_messages.h"
 
 std::vector<unsigned> DrawTest::beeps;
 std::vector<std::string> DrawTest::boxes;
@@ -166,7 +167,7 @@ void DrawTest::TearDown() {
     deleteFonts();
     window.destroy();
     buffer.destroy();
-    if (hwnd) DestroyWindow(hwnd);
+    if (hwnd) destroyOwnWindow(hwnd);
     setModelDraw(previousDraw);
     setHost(previousHost);
     EXPECT_EQ(liveScreenAreas(), areasBefore) << "saved areas leaked";

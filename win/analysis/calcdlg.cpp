@@ -146,7 +146,7 @@ void destroyPage(HWND page) {
     }
     if (g.window) RemovePropW(g.window, kJumpList);
     for (const wchar_t *p : {L"edit_calcType", L"edit_costCost", L"edit_costIncome", L"edit_costProfit"}) RemovePropW(page, p);
-    DestroyWindow(page);
+    destroyOwnWindow(page);
 }
 
 void paintSteps(HWND page) {
@@ -230,7 +230,7 @@ void onCreate(HWND window) {
     showPage(window, PAGE_INTRO);
 }
 
-void closeWindow(HWND window) { DestroyWindow(window); }
+void closeWindow(HWND window) { destroyOwnWindow(window); }
 
 // Reads the aspect of the page; "" when the edit is not there.
 std::string aspectOf(HWND window) {
@@ -358,7 +358,7 @@ int randomBelow(int n) { return n > 0 ? (int)((GetTickCount() * 2654435761u + (u
 HWND calcDialogWindow() { return g.window; }
 
 void closeCalcDialogOf(HWND diagram) {
-    if (g.window && g.diagram == diagram) DestroyWindow(g.window);
+    if (g.window && g.diagram == diagram) destroyOwnWindow(g.window);
 }
 
 void installCalcDialog() {

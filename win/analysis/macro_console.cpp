@@ -29,7 +29,7 @@ void dispatchOne(MSG &m) {
 
 // The program is ending: the owner goes and the main loop must see the quit too.
 void quitSeen(HWND window, WPARAM code) {
-    if (window && IsWindow(window)) DestroyWindow(window);
+    if (window && IsWindow(window)) destroyOwnWindow(window);
     quitProgram((int)code);
 }
 

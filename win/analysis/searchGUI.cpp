@@ -139,6 +139,7 @@ LRESULT CALLBACK commandEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM 
         }
     }
     if (message == WM_CHAR && (wParam == 3 || wParam == 22 || wParam == 24)) return 0; // done on the key
+    if (endFromOutside(edit, message)) return 0;
     if (message == WM_NCDESTROY) {
         LRESULT r = formerEditProc(edit, message, wParam, lParam);
         RemovePropW(edit, kFormerEditProc);
@@ -149,6 +150,7 @@ LRESULT CALLBACK commandEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM 
 
 LRESULT CALLBACK historyComboEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
     if (keepsTypedText(edit, message, wParam)) return 0;
+    if (endFromOutside(edit, message)) return 0;
     if (message == WM_NCDESTROY) {
         LRESULT r = formerEditProc(edit, message, wParam, lParam);
         RemovePropW(edit, kFormerEditProc);
@@ -327,7 +329,7 @@ int vSelection(ctrls *c) {
 }
 void vHelp(ctrls *c) { openHelpFile(windowOf(c), 0, "help", "Q9GuiDialogSearchCommands#Index", "html", 4); }
 int vExists(Q9Window list) { return list && IsWindow((HWND)list); }
-void vDestroy(Q9Window list) { DestroyWindow((HWND)list); }
+void vDestroy(Q9Window list) { destroyOwnWindow((HWND)list); }
 void vForward(Q9Window window) {
     if (!window || !IsWindow((HWND)window)) return;
     BringWindowToTop((HWND)window);
@@ -483,7 +485,7 @@ void onCommand(HWND window, WPARAM wParam, LPARAM) {
         if (code == BN_CLICKED && c) printSearchResult(c);
         break;
     case SEARCH_QUIT_BUTTON:
-        if (code == BN_CLICKED) DestroyWindow(window);
+        if (code == BN_CLICKED) destroyOwnWindow(window);
         break;
     case SEARCH_SHOW_ALL_BOX:
         if (code == BN_CLICKED && client)
@@ -660,7 +662,7 @@ HWND createSearchGUI(HWND diagram, HINSTANCE instance, const Q9List *rows, const
     }
     if (filled != SEARCH_FILLED) {
         if (filled == SEARCH_NO_MEMORY) reportNoReportMemory((Q9Window)diagram);
-        DestroyWindow(window);
+        destroyOwnWindow(window);
         return nullptr;
     }
     showFirstPage(c);
@@ -676,6 +678,7 @@ LRESULT CALLBACK searchWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     switch (message) {
     case WM_CREATE: onCreate(window); return 0;
     case WM_DESTROY: onDestroy(window); return 0;
+    case WM_CLOSE: destroyOwnWindow(window); return 0;
     case WM_SIZE:
         layoutSearchGUI(window);
         placeOutConsole(window, g_console);

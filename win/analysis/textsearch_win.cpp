@@ -183,7 +183,7 @@ void onSearch(HWND window) {
     const int matchAny = g.matchAny, caseDistinguished = g.caseDistinguished, onBlanks = g.onBlanks;
     // The diagram the window was opened for, whichever is current now; the window forgets it.
     Q9Window diagram = (Q9Window)g.diagram;
-    DestroyWindow(window);
+    destroyOwnWindow(window);
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     runTextSearch(diagram, words.c_str(), onBlanks ? separator : ' ', matchAny, caseDistinguished, onBlanks);
     SetCursor(previous);
@@ -199,7 +199,7 @@ void onCommand(HWND window, int id, int code) {
     case NOCASE: g.caseDistinguished = 0; break;
     case BLANKS: toggleBlanks(window); break;
     case SEARCH: onSearch(window); break;
-    case CANCEL: DestroyWindow(window); break;
+    case CANCEL: destroyOwnWindow(window); break;
     default: break;
     }
 }
@@ -223,7 +223,7 @@ LRESULT CALLBACK textSearchProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_PAINT: onPaint(window); return 0;
     case WM_COMMAND: onCommand(window, LOWORD(wParam), HIWORD(wParam)); return 0;
     case WM_HELP: textsearch_q9Helper(reinterpret_cast<HELPINFO *>(lParam), window); return TRUE;
-    case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_CLOSE: destroyOwnWindow(window); return 0;
     case WM_DESTROY: onDestroy(window); return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
     }
@@ -286,7 +286,7 @@ void removeFolder(const char *path) {
 HWND textSearchWindow() { return g.window; }
 
 void closeTextSearchOf(HWND diagram) {
-    if (g.window && g.diagram == diagram) DestroyWindow(g.window);
+    if (g.window && g.diagram == diagram) destroyOwnWindow(g.window);
 }
 
 void installTextSearch() {

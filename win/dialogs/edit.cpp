@@ -217,7 +217,7 @@ HWND editorCreate(strlist *text, int options, const char *title, int x, int y, i
                                     ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL | ES_WANTRETURN,
                                 0, 0, 10, 10, w, (HMENU)(INT_PTR)EDITOR_ID_TEXT, g_instance, nullptr);
     if (!edit || (controls && (!ok || !cancel))) {
-        DestroyWindow(w);
+        destroyOwnWindow(w);
         return nullptr;
     }
     SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN, MAKELONG(3, 0));

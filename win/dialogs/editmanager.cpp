@@ -16,6 +16,7 @@
 #include "win/frame/win_utility.h"
 #include "win/window/window_hooks.h"
 #include "win/wtext.h"
+#include "win/frame/app_messages.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ Q9Window makeEditorWindow(void *, Q9Window owner, strlist *copy, int type, const
     if (!SetPropW(editor, L"EditHandle", copy) || !SetPropW(editor, L"TextType", (HANDLE)(INT_PTR)type)) {
         // Without them its owner could not finish it: it goes before it is listed.
         RemovePropW(editor, L"parentWnd");
-        DestroyWindow(editor);
+        destroyOwnWindow(editor);
         return nullptr;
     }
     return (Q9Window)editor;
@@ -131,7 +132,7 @@ int closeDiagramDialogs(HWND diagram) {
         EnumThreadWindows(GetCurrentThreadId(), findUnlisted, reinterpret_cast<LPARAM>(&u));
         if (!u.found) break;
         sendClose((Q9Window)u.found);
-        if (IsWindow(u.found)) DestroyWindow(u.found);
+        if (IsWindow(u.found)) destroyOwnWindow(u.found);
         ++closed;
     }
     setClosingAllObjectDialogs(0);

@@ -189,11 +189,11 @@ void onCommand(HWND d, WPARAM wp) {
     switch (id) {
     case ID_OK:
         applyFields(d);
-        EndDialog(d, RESULT_OK);
+        endOwnDialog(d, RESULT_OK);
         return;
     case IDCANCEL:
-    case ID_CANCEL: EndDialog(d, RESULT_CANCEL); return;
-    case ID_DELETE: EndDialog(d, RESULT_DELETE); return;
+    case ID_CANCEL: endOwnDialog(d, RESULT_CANCEL); return;
+    case ID_DELETE: endOwnDialog(d, RESULT_DELETE); return;
     case ID_FACE:
         if ((code == CBN_SELCHANGE || code == CBN_CLOSEUP) && SendDlgItemMessageW(d, ID_FACE, CB_GETCURSEL, 0, 0) >= 0)
             fillSizes(d, false);

@@ -68,7 +68,7 @@ int editTypeOf(HWND d) { return (int)(INT_PTR)prop(d, L"EditType"); }
 
 // ---- pages ------------------------------------------------------------------------------------
 void forgetPage(HWND d) {
-    if (HWND page = static_cast<HWND>(RemovePropW(d, L"dlg"))) DestroyWindow(page);
+    if (HWND page = static_cast<HWND>(RemovePropW(d, L"dlg"))) destroyOwnWindow(page);
 }
 
 void createPage(HWND d, int index) {
@@ -108,7 +108,7 @@ bool closeEditors(HWND d) {
         const edit_window_entry *e = editWindowEntry(i);
         if (!e || e->owner != (Q9Window)d) continue;
         if (!closingAllObjectDialogs()) return false;
-        DestroyWindow((HWND)e->editor);
+        destroyOwnWindow((HWND)e->editor);
     }
     for (int i = 0; i < editWindowCount(); ++i)
         if (editWindowEntry(i)->owner == (Q9Window)d) return false;

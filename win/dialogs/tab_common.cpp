@@ -14,6 +14,7 @@
 #include "win/frame/tabjump.h"
 #include "win/frame/win_utility.h"
 #include "win/wtext.h"
+#include "win/frame/app_messages.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ LRESULT CALLBACK objectDialogTabJumpProc(HWND control, UINT message, WPARAM wPar
     const int index = tabJumpIndexOf(list, control);
     WNDPROC former = tabJumpFormerProc(list, index);
     if (!former) return DefWindowProcW(control, message, wParam, lParam);
+    if (endFromOutside(control, message)) return 0;
     if (message == WM_KEYDOWN && wParam == VK_TAB && GetKeyState(VK_CONTROL) < 0) {
         // The page goes with the switch, this control and the list with it: nothing after.
         objectDialogSwitchTab(control);

@@ -168,7 +168,7 @@ void fillPopup(HWND page) {
 }
 
 void closePopup(HWND page) {
-    if (HWND popup = static_cast<HWND>(RemovePropW(page, L"popup"))) DestroyWindow(popup);
+    if (HWND popup = static_cast<HWND>(RemovePropW(page, L"popup"))) destroyOwnWindow(popup);
     InvalidateRect(page, nullptr, TRUE);
 }
 
@@ -321,7 +321,7 @@ void onPaint(HWND page) {
 
 void onDestroy(HWND page) {
     destroyObjectDialogTabJumpList(page);
-    if (HWND popup = static_cast<HWND>(RemovePropW(page, L"popup"))) DestroyWindow(popup);
+    if (HWND popup = static_cast<HWND>(RemovePropW(page, L"popup"))) destroyOwnWindow(popup);
     if (Q9List *refs = static_cast<Q9List *>(RemovePropW(page, L"docRefCopy"))) lolos_free(refs);
     Q9Obj *copy = tabbedCopy(windowOf(page));
     if (copy && copy->id == BORDER_Q9 && editModified(GetDlgItem(page, ID_VERSION)))

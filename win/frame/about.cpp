@@ -5,6 +5,7 @@
 #include "win/resource.h"
 #include "win/frame/settings.h"
 #include "win/wtext.h"
+#include "win/frame/app_messages.h"
 
 INT_PTR CALLBACK aboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
@@ -16,7 +17,7 @@ INT_PTR CALLBACK aboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
         SetDlgItemTextW(dialog, IDC_ABOUT_CONTACT3, toWide(getSetting("contact3")).c_str());
         return 1;
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) EndDialog(dialog, 0);
+        if (LOWORD(wParam) == IDOK) endOwnDialog(dialog, 0);
         return 0;
     }
     return 0;

@@ -2,6 +2,9 @@
 // the checks of a window's start and end messages.
 #include "win/frame/app_messages.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "frame/diag.h"
 
 namespace {
@@ -61,28 +64,95 @@ bool firstStart(HWND window, const char *message) {
     return false;
 }
 
-bool destroyedByProgram(HWND window, UINT message) {
-    // Whether the sender is another thread says nothing here: the program's own destruction
-    // may run inside a message another process sent (a closing command).
-    if (!IsWindowVisible(window)) return true;
-    blirt("WARNING", 1, message == WM_DESTROY ? "WM_DESTROY" : "WM_NCDESTROY", "to a window that shows: ignored");
+// The program's own mark on the windows it ends: those inside one of its DestroyWindow calls,
+// each with its children and owned windows, which go with it; and dialogs it ended, which the
+// dialog manager destroys once their loop returns. In the program's memory only: no other
+// process can set it, as it can a window's visibility or properties.
+std::vector<HWND> g_destroying;
+std::vector<HWND> g_endedDialogs;
+
+BOOL CALLBACK addWindow(HWND window, LPARAM list) {
+    reinterpret_cast<std::vector<HWND> *>(list)->push_back(window);
+    return TRUE;
+}
+
+bool ownedBy(HWND window, HWND owner) {
+    for (HWND o = GetWindow(window, GW_OWNER); o; o = GetWindow(o, GW_OWNER))
+        if (o == owner) return true;
     return false;
 }
+
+// The window, its children and the thread's windows it owns, theirs with them.
+void markTree(HWND window, std::vector<HWND> *marks) {
+    marks->push_back(window);
+    EnumChildWindows(window, addWindow, reinterpret_cast<LPARAM>(marks));
+    std::vector<HWND> top;
+    EnumThreadWindows(GetCurrentThreadId(), addWindow, reinterpret_cast<LPARAM>(&top));
+    for (HWND t : top)
+        if (t != window && ownedBy(t, window)) {
+            marks->push_back(t);
+            EnumChildWindows(t, addWindow, reinterpret_cast<LPARAM>(marks));
+        }
+}
+
+bool marked(const std::vector<HWND> &marks, HWND window) {
+    return std::find(marks.begin(), marks.end(), window) != marks.end();
+}
+
+const char *endName(UINT message) { return message == WM_DESTROY ? "WM_DESTROY" : "WM_NCDESTROY"; }
 } // namespace
+
+BOOL destroyOwnWindow(HWND window) {
+    const std::size_t before = g_destroying.size();
+    markTree(window, &g_destroying);
+    const BOOL destroyed = DestroyWindow(window);
+    g_destroying.resize(before);
+    return destroyed;
+}
+
+BOOL endOwnDialog(HWND dialog, INT_PTR result) {
+    // Those gone meanwhile first, so no handle stays marked for a window made later.
+    g_endedDialogs.erase(std::remove_if(g_endedDialogs.begin(), g_endedDialogs.end(), [](HWND d) { return !IsWindow(d); }),
+                         g_endedDialogs.end());
+    if (!marked(g_endedDialogs, dialog)) g_endedDialogs.push_back(dialog);
+    return EndDialog(dialog, result);
+}
+
+bool destroyedByProgram(HWND window) {
+    if (!window) return false;
+    if (marked(g_destroying, window)) return true;
+    // An ended dialog goes with its controls, the dialog last.
+    for (HWND w = window; w; w = (GetWindowLongW(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr)
+        if (marked(g_endedDialogs, w)) return true;
+    return false;
+}
+
+bool endFromOutside(HWND window, UINT message) {
+    if (message != WM_DESTROY && message != WM_NCDESTROY) return false;
+    if (!destroyedByProgram(window)) {
+        blirt("WARNING", 1, endName(message), "%s", "the program is not destroying the window: ignored");
+        return true;
+    }
+    // Its last message: the handle may come again for another window.
+    if (message == WM_NCDESTROY) {
+        auto at = std::find(g_endedDialogs.begin(), g_endedDialogs.end(), window);
+        if (at != g_endedDialogs.end()) g_endedDialogs.erase(at);
+    }
+    return false;
+}
 
 bool windowMessageFromOutside(HWND window, UINT message) {
     if (message == WM_CREATE) return !firstStart(window, "WM_CREATE");
-    return (message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(window, message);
+    return endFromOutside(window, message);
 }
 
 bool dialogMessageFromOutside(HWND dialog, UINT message) {
     if (message == WM_INITDIALOG) return !firstStart(dialog, "WM_INITDIALOG");
-    return (message == WM_DESTROY || message == WM_NCDESTROY) && !destroyedByProgram(dialog, message);
+    return endFromOutside(dialog, message);
 }
 
 bool notifiedGoneByProgram(LPARAM window) {
-    HWND gone = reinterpret_cast<HWND>(window);
-    if (gone && IsWindow(gone) && !IsWindowVisible(gone)) return true;
+    if (destroyedByProgram(reinterpret_cast<HWND>(window))) return true;
     blirt("WARNING", 1, "WM_PARENTNOTIFY", "names a window that is not being destroyed: ignored");
     return false;
 }

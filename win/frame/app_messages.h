@@ -38,17 +38,28 @@ bool sentByProgram(LPARAM id, HandOutKind kind, const void *expected, const char
 
 // A window's start (WM_CREATE for a window procedure, WM_INITDIALOG for a dialog procedure) comes
 // from the system once, inside the program's own call that makes the window; its end (WM_DESTROY,
-// WM_NCDESTROY) inside DestroyWindow, once the window is hidden. Another process may send or
-// post either again (with a pointer of its own in place of the start data, or to a window that
-// shows). For a procedure's first line: true, logged, for such a message, which the procedure
-// then ignores: a window procedure returns 0, a dialog procedure TRUE (handled: the dialog
-// manager frees nothing either). A dialog procedure also meets WM_CREATE, before its
+// WM_NCDESTROY) only inside the program's own destruction of it (destroyOwnWindow, endOwnDialog).
+// Another process may send or post either at any time (with a pointer of its own in place of the
+// start data). For a procedure's first line: true, logged, for such a message, which the
+// procedure then ignores: a window procedure returns 0, a dialog procedure TRUE (handled: the
+// dialog manager frees nothing either). A dialog procedure also meets WM_CREATE, before its
 // WM_INITDIALOG: only the latter is its start.
 bool windowMessageFromOutside(HWND window, UINT message);
 bool dialogMessageFromOutside(HWND dialog, UINT message);
-// Whether the window a WM_PARENTNOTIFY of WM_DESTROY names is in its destruction (hidden, as a
-// window is at its end): else the notice is another process's, logged and ignored.
+// The end messages alone, for a subclass procedure: true, logged, for a WM_DESTROY or
+// WM_NCDESTROY the program did not cause, which the procedure swallows.
+bool endFromOutside(HWND window, UINT message);
+// Whether a WM_PARENTNOTIFY of WM_DESTROY names a window the program is destroying: else the
+// notice is another process's, logged and ignored.
 bool notifiedGoneByProgram(LPARAM window);
+
+// Every DestroyWindow of the program's windows goes through this: it marks the window, its
+// children and the windows it owns as ended by the program for the length of the call.
+BOOL destroyOwnWindow(HWND window);
+// EndDialog of a modal dialog, marked the same way until the dialog manager has destroyed it.
+BOOL endOwnDialog(HWND dialog, INT_PTR result);
+// Whether the window is inside the program's own destruction.
+bool destroyedByProgram(HWND window);
 
 // The program ends its message loop only through this: WM_QUIT may be posted to the thread or
 // to a window by any process, and such a one would end the program without a word.

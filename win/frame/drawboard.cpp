@@ -32,6 +32,7 @@ LRESULT CALLBACK statusBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lPa
     const WNDPROC former = reinterpret_cast<WNDPROC>(GetPropW(bar, L"q9StatusBarProc"));
     if (!former) return DefWindowProcW(bar, message, wParam, lParam);
     if (message == WM_PAINT && !wParam && g_writingHeld) return 0;
+    if (endFromOutside(bar, message)) return 0;
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(former));
         RemovePropW(bar, L"q9StatusBarProc");

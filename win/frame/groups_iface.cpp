@@ -24,6 +24,7 @@
 #include "win/frame/win_utility.h"
 #include "win/frame/wm_command.h"
 #include "win/wtext.h"
+#include "win/frame/app_messages.h"
 
 namespace {
 HWND g_listBox;
@@ -159,7 +160,7 @@ int id_sadtfile_closeworkspace(HWND window, WPARAM, LPARAM) {
     clearGroup();
     setSessionWorkspace("");
     frameDiagramWindows().setWindowCaption(window, "", 0);
-    if (getGroupListBox()) DestroyWindow(g_listBox);
+    if (getGroupListBox()) destroyOwnWindow(g_listBox);
     g_listBox = nullptr;
     menu_handler(MENU_GREY, window, nullptr, MENU_FILE, ID_SADTFILE_SAVEWORKSPACE);
     menu_handler(MENU_GREY, window, nullptr, MENU_FILE, ID_SADTFILE_SAVEALL);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/modal_depth.h"
 #include "win/frame/helper.h"
 #include "host.h"
 #include "win/frame/program_start.h"
@@ -33,6 +34,7 @@ LRESULT CALLBACK seeBoxCome(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 int winMessageBox(Q9Window owner, unsigned flags, const char *title, const char *text) {
+    const ModalLoopScope modal;
     g_openBoxes.push_back(OpenBox{SetWindowsHookExW(WH_CBT, seeBoxCome, nullptr, GetCurrentThreadId()), nullptr});
     const int answer =
         MessageBoxW(reinterpret_cast<HWND>(owner), toWide(text).c_str(), toWide(title).c_str(), flags);

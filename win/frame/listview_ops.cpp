@@ -13,6 +13,7 @@
 #include "list/alloc.h"
 #include "list/los.h"
 #include "win/wtext.h"
+#include "win/frame/app_messages.h"
 
 namespace {
 
@@ -302,7 +303,7 @@ HWND probeOf(HWND list, const std::vector<ColumnScan> &scans) {
         c.mask |= LVCF_SUBITEM;
         c.iSubItem = j;
         if (SendMessageW(probe, LVM_INSERTCOLUMNW, (WPARAM)j, (LPARAM)&c) != j) {
-            DestroyWindow(probe);
+            destroyOwnWindow(probe);
             return nullptr;
         }
     }
@@ -321,7 +322,7 @@ HWND probeOf(HWND list, const std::vector<ColumnScan> &scans) {
         it.iItem = (int)i;
         it.pszText = const_cast<wchar_t *>(L"");
         if (SendMessageW(probe, LVM_INSERTITEMW, 0, (LPARAM)&it) != (LRESULT)i) {
-            DestroyWindow(probe);
+            destroyOwnWindow(probe);
             return nullptr;
         }
     }
@@ -359,7 +360,7 @@ void fitColumns(HWND list, const std::vector<int> &columns, const ColumnTexts *t
         const int least = headerFitWidth(list, column);
         SendMessageW(list, LVM_SETCOLUMNWIDTH, (WPARAM)column, width < least ? least : width);
     }
-    if (probe) DestroyWindow(probe);
+    if (probe) destroyOwnWindow(probe);
 }
 
 int scaled(int position, int savedMaximum, int maximum) {

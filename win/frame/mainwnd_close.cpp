@@ -17,6 +17,7 @@
 #include "win/frame/host_win.h"
 #include "win/frame/mainwnd.h"
 #include "win/frame/win_utility.h"
+#include "win/frame/app_messages.h"
 
 namespace {
 int g_closeDepth;
@@ -72,7 +73,7 @@ void closeAllChildrenFirst(HWND diagramWindow) {
     sm_pop_top();
 }
 
-LRESULT l_wm_close(HWND window, WPARAM wParam, LPARAM lParam) {
+LRESULT l_wm_close(HWND window, WPARAM, LPARAM) {
     if (g_closeDepth++ > 0) {
         beepPattern(3);
     }
@@ -98,17 +99,17 @@ LRESULT l_wm_close(HWND window, WPARAM wParam, LPARAM lParam) {
     while (getNumberOfChildren() > 0) {
         HWND child = (HWND)childByIndex(0);
         closeAllChildrenFirst(child);
-        DestroyWindow(child);
+        destroyOwnWindow(child);
         // A window that would not go is taken out so the loop ends.
         if (getNumberOfChildren() > 0 && (HWND)childByIndex(0) == child) removeChild((Q9Window)child);
     }
-    LRESULT r = DefWindowProcW(window, WM_CLOSE, wParam, lParam);
+    destroyOwnWindow(window);
     g_closeDepth--;
-    return r;
+    return 0;
 }
 
 LRESULT wm_close(HWND window, WPARAM wParam, LPARAM lParam) {
-    if (openMessageBoxes() > 0) {
+    if (openMessageBoxes() > 0 || diagramBeingRead(nullptr)) {
         // Owned by the box the user must answer first, so that answering it gives that box the
         // front again with the windows under it, not the main window.
         HWND box = newestOpenBox();

@@ -6,6 +6,7 @@
 #include "frame/statusline.h"
 #include "win/resource.h"
 #include "win/frame/win_utility.h"
+#include "win/frame/app_messages.h"
 
 namespace {
 HINSTANCE g_instance;
@@ -47,6 +48,7 @@ void enableButton(UINT id, bool on) { SendMessageW(g_toolbar, TB_ENABLEBUTTON, i
 LRESULT CALLBACK toolbarProc(HWND toolbar, UINT message, WPARAM wParam, LPARAM lParam) {
     const WNDPROC former = reinterpret_cast<WNDPROC>(GetPropW(toolbar, L"q9ToolbarProc"));
     if (!former) return DefWindowProcW(toolbar, message, wParam, lParam);
+    if (endFromOutside(toolbar, message)) return 0;
     if (message == WM_MOUSEMOVE) {
         TRACKMOUSEEVENT leave{sizeof leave, TME_LEAVE, toolbar, 0};
         TrackMouseEvent(&leave);

@@ -127,6 +127,7 @@ LRESULT CALLBACK editSubclassProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         if (!IsWindow(w)) MessageBoxW(nullptr, toWide(translate("Intern fel i editorn.")).c_str(), toWide(translate("Q9 editor")).c_str(), MB_ICONHAND);
         return g_lastResult;
     }
+    if (endFromOutside(w, m)) return 0;
     if (m == WM_DESTROY) {
         RemovePropW(w, L"originalProc");
         return g_lastResult = CallWindowProcW(previous, w, m, wp, lp);
@@ -183,7 +184,7 @@ void destroyActivatingOwner(HWND window, HWND owner) {
     while (owner && (GetWindowLongW(owner, GWL_STYLE) & WS_CHILD)) owner = GetParent(owner);
     const bool hand = owner && IsWindow(owner) && IsWindowVisible(owner) && !(GetWindowLongW(window, GWL_STYLE) & WS_CHILD) &&
                       (GetActiveWindow() == window || GetForegroundWindow() == window);
-    DestroyWindow(window);
+    destroyOwnWindow(window);
     if (hand && !GetForegroundWindow()) SetForegroundWindow(owner);
 }
 

@@ -272,7 +272,7 @@ INT_PTR onManagerInitDialog(HWND window, WPARAM, LPARAM lParam) {
 
 INT_PTR cancelManager(HWND window) {
     RemovePropW(window, kListProp);
-    EndDialog(window, 0);
+    endOwnDialog(window, 0);
     return TRUE;
 }
 
@@ -288,7 +288,7 @@ INT_PTR onManagerCommand(HWND window, WPARAM wParam, LPARAM) {
         clearFields(window);
         return TRUE;
     }
-    case ITEM_MANAGER_OK: EndDialog(window, readRowsBack(window)); return TRUE;
+    case ITEM_MANAGER_OK: endOwnDialog(window, readRowsBack(window)); return TRUE;
     case ITEM_MANAGER_CANCEL:
     case IDCANCEL: return cancelManager(window);
     default: return FALSE;

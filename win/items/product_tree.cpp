@@ -149,7 +149,7 @@ void endAddDialog(HWND window, INT_PTR result) {
     for (const wchar_t *p : kProps) RemovePropW(window, p);
     g_shown.clear();
     g_full.clear();
-    EndDialog(window, result);
+    endOwnDialog(window, result);
 }
 
 std::wstring comboText(HWND combo) {

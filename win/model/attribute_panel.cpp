@@ -594,7 +594,7 @@ INT_PTR onApply(HWND window, AttributeWindowData *data, HWND owner) {
 // OK: the list's cells back into the rows, after asking about a name not yet moved up.
 INT_PTR onOk(HWND window, AttributeWindowData *data, HWND owner) {
     if (!data) {
-        EndDialog(window, 0);
+        endOwnDialog(window, 0);
         return TRUE;
     }
     HWND list = listOf(window);
@@ -621,7 +621,7 @@ INT_PTR onOk(HWND window, AttributeWindowData *data, HWND owner) {
             SendMessageW(window, WM_COMMAND, ATTR_PANEL_APPLY, 0);
         if (owner && IsWindow(owner)) markTitleModified(owner);
     }
-    EndDialog(window, (INT_PTR)data->rows);
+    endOwnDialog(window, (INT_PTR)data->rows);
     return TRUE;
 }
 
@@ -638,7 +638,7 @@ INT_PTR onCommand(HWND window, AttributeWindowData *data, WPARAM wParam, LPARAM)
     switch (LOWORD(wParam)) {
     case ATTR_PANEL_APPLY: return onApply(window, data, owner);
     case ATTR_PANEL_OK: return onOk(window, data, owner);
-    case ATTR_PANEL_CANCEL: EndDialog(window, 0); return TRUE;
+    case ATTR_PANEL_CANCEL: endOwnDialog(window, 0); return TRUE;
     case ATTR_PANEL_DELETE: return onDelete(window, data, owner);
     case ATTR_PANEL_CLEAR: clearAttributeFields(window); return TRUE;
     default: return FALSE;
@@ -646,7 +646,7 @@ INT_PTR onCommand(HWND window, AttributeWindowData *data, WPARAM wParam, LPARAM)
 }
 
 INT_PTR onClose(HWND window, AttributeWindowData *, WPARAM, LPARAM) {
-    EndDialog(window, 0);
+    endOwnDialog(window, 0);
     return TRUE;
 }
 

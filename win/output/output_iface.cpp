@@ -2,6 +2,7 @@
 // openers are in openReference.cpp).
 #include "win/output/output_iface.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "win/window/child_services.h"
@@ -42,12 +43,34 @@ int windowCommand(Q9Window window, int command) {
     }
 }
 
-int getNormalRect(Q9Window window, Q9Rect *rect) {
+// The least client area of a sized diagram window, in pixels each way.
+const int kLeastClient = 100;
+
+int getNormalRect(Q9Window window, Q9Rect *rect, Q9WindowRoom *room) {
+    HWND w = (HWND)window;
     WINDOWPLACEMENT wp{};
     wp.length = sizeof wp;
-    if (!GetWindowPlacement((HWND)window, &wp)) return 0;
+    if (!GetWindowPlacement(w, &wp)) return 0;
     *rect = Q9Rect{wp.rcNormalPosition.left, wp.rcNormalPosition.top, wp.rcNormalPosition.right,
                    wp.rcNormalPosition.bottom};
+    // The normal position of a top-level window counts from the primary work area's corner.
+    RECT primary{};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &primary, 0) ||
+        !GetMonitorInfoW(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &monitor))
+        return 0;
+    const RECT &work = monitor.rcWork;
+    room->area = Q9Rect{work.left - primary.left, work.top - primary.top, work.right - primary.left,
+                        work.bottom - primary.top};
+    RECT least{0, 0, kLeastClient, kLeastClient};
+    const DWORD style = (DWORD)GetWindowLongPtrW(w, GWL_STYLE);
+    AdjustWindowRectEx(&least, style, FALSE, (DWORD)GetWindowLongPtrW(w, GWL_EXSTYLE));
+    // The scroll bars take their room from the client area.
+    if (style & WS_VSCROLL) least.right += GetSystemMetrics(SM_CXVSCROLL);
+    if (style & WS_HSCROLL) least.bottom += GetSystemMetrics(SM_CYHSCROLL);
+    room->leastWidth = std::max<int32_t>(least.right - least.left, GetSystemMetrics(SM_CXMINTRACK));
+    room->leastHeight = std::max<int32_t>(least.bottom - least.top, GetSystemMetrics(SM_CYMINTRACK));
     return 1;
 }
 

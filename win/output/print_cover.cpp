@@ -17,6 +17,7 @@
 #include "model/object_utility.h"
 #include "output/cover.h"
 #include "win/output/print_device.h"
+#include "win/frame/app_messages.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ int print_diagram_picture(HDC printer, HWND window, const Q9Rect &target) {
         redrawOn(window, off);
         childFullRedraw(window, env);
     }
-    DestroyWindow(hidden);
+    destroyOwnWindow(hidden);
     return result;
 }
 

@@ -188,7 +188,7 @@ void onPaint(HWND d) {
 
 void close(HWND d, INT_PTR result) {
     g.open = false;
-    EndDialog(d, result);
+    endOwnDialog(d, result);
 }
 
 void onPrint(HWND d) {

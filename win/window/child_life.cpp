@@ -113,7 +113,7 @@ void wm_destroy_child(HWND window, Env *env) {
     if (next || main) SetForegroundWindow(next ? next : main);
     // The list window is owned by the main window: it goes with the diagram it shows.
     if (HWND list = (HWND)getSearchGuiWindow())
-        if ((HWND)getSearchGuiDiagram() == window) DestroyWindow(list);
+        if ((HWND)getSearchGuiDiagram() == window) destroyOwnWindow(list);
     diagramWindowHooks().closeCalcDialogOf(window);
     diagramWindowHooks().closeTextSearchOf(window);
     if (others > 0)
@@ -213,8 +213,14 @@ LRESULT app(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT close(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Its read goes on after the box that let this message in.
+    if (diagramBeingRead((Q9Window)window)) {
+        blirt("WARNING", 1, "WM_CLOSE", "%s", "to a diagram being read: ignored");
+        return 0;
+    }
     wm_close_child(window, env);
-    return DefWindowProcW(window, message, wParam, lParam);
+    destroyOwnWindow(window);
+    return 0;
 }
 
 LRESULT destroy(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -208,7 +208,7 @@ HWND createDiagramWindow(HWND owner, session_window *record, int newFlag, int mo
     }
     Env *env = addChild((Q9Window)window);
     if (!env) {
-        DestroyWindow(window);
+        destroyOwnWindow(window);
         messageBoxF(nullptr, 0, "Memory shortage", "%s", "Running out of resources");
         return nullptr;
     }
@@ -221,7 +221,7 @@ HWND createDiagramWindow(HWND owner, session_window *record, int newFlag, int mo
     }
     SetPropW(window, L"Env", env);
     if (!allocEnvTextBuffer(window)) {
-        DestroyWindow(window);
+        destroyOwnWindow(window);
         messageBoxF(nullptr, 0, "Memory shortage", "%s", "Running out of resources");
         return nullptr;
     }
@@ -231,7 +231,7 @@ HWND createDiagramWindow(HWND owner, session_window *record, int newFlag, int mo
         // Destruction frees every object the read made, also those only in a kind table.
         char name[ENV_FILENAME_SIZE];
         std::snprintf(name, sizeof name, "%s", fileNamePart(env->Filename[0] ? env->Filename : record->path));
-        DestroyWindow(window);
+        destroyOwnWindow(window);
         showObjectLimitBox(name);
         return nullptr;
     }

@@ -13,6 +13,7 @@
 #include "model/objects.h"
 #include "win/frame/win_utility.h"
 #include "win/wtext.h"
+#include "win/frame/app_messages.h"
 
 int shortTextShown = 0;
 
@@ -164,7 +165,7 @@ void show_shortText(Q9Obj *o, Env *env, int32_t x, int32_t y) {
 void close_shortText(Env *env) {
     if (!env) return;
     HWND box = reinterpret_cast<HWND>(env->shortTextWindow);
-    if (box && IsWindow(box)) DestroyWindow(box);
+    if (box && IsWindow(box)) destroyOwnWindow(box);
     if (box && env->shortTextWindow == reinterpret_cast<Q9Window>(box)) {
         env->shortTextWindow = nullptr;
         fsmSemaphore(&env->closed, FSM_UNLOCK);

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "frame/modal_depth.h"
 #include "frame/strlist.h"
+#include "model/childtable.h"
 #include "model/object_utility.h"
 #include "output/copydata.h"
 #include "reader/reader.h"
@@ -65,8 +69,9 @@ protected:
             const int64_t least = ZOOM_MIN, most = ZOOM_MAX;
             e->height = (int32_t)(h < least ? least : h > most ? most : h);
         };
-        s.getNormalRect = [](Q9Window, Q9Rect *r) {
+        s.getNormalRect = [](Q9Window, Q9Rect *r, Q9WindowRoom *room) {
             *r = g_calls->rect;
+            *room = Q9WindowRoom{{0, 0, 1000, 800}, 40, 30};
             return g_calls->placementReadable ? 1 : 0;
         };
         s.setNormalRect = [](Q9Window, const Q9Rect &r) {
@@ -99,6 +104,7 @@ protected:
     Process *secondWindow(const char *path) {
         env2 = addChild(window2);
         initEnvDefaults(env2, window2, nullptr, 1, 0);
+        env2->closed = 0; // as its start-up leaves it
         std::snprintf(env2->Filename, sizeof env2->Filename, "%s", path);
         insertObject(newMargin(window2, env2, nullptr, 0, 0, 0, 0, nullptr), env2);
         Border *b = newBorder(window2, env2, nullptr, 0, 0, 2000, 1500, nullptr);
@@ -258,11 +264,18 @@ TEST_F(CopydataCommands, FieldsAreSetByTheirPrefixesAndRefusedByKind) {
         {"sätt fält ID=P1 Pågående=PÅ Utförd=1 Ur_funktion=JA Automatisk=JA Dokumentation_klar=JA", 1},
         {"sätt fält ID=P1 Verksamhetskritisk=ja", 1}, // lower-case ja is no yes-word
         {"sätt fält ID=P1 Bakgrundsfärg=standard", 1},
+        // No colour: nothing changed.
+        {"sätt fält ID=P1 Bakgrundsfärg=zz", 0},
+        {"sätt fält ID=P1 Bakgrundsfärg=12g4", 0},
+        {"sätt fält ID=P1 Bakgrundsfärg=1000000", 0},
+        {"sätt fält ID=P1 Bakgrundsfärg=0x", 0},
+        {"sätt fält ID=P1 Bakgrundsfärg=", 0},
+        {"sätt fält ID=P1 Bakgrundsfärg=-1", 0},
         {"sätt fält ID=R1 Bakgrundsfärg=0x0000ff", 1},
         {"sätt fält ID=R1 Existerar=nej Visa_alltid=JA", 1},
         {"sätt fält ID=S1 Visa_alltid=JA", 1},
-        {"sätt fält ID=P1 Skikt(19)=PÅ", 1},
         {"sätt fält ID=P1 Skikt(135)=JA Skikt(1)=nej", 1},
+        {"sätt fält ID=P1 Skikt(8)=PÅ", 1},
         {"sätt fält ID=P1 Skikt(0)=JA", 0}, // names no layer: nothing changed
         {"sätt fält ID=P1 Skikt=JA", 0},
         {"sätt fält ID=E1 Utförd=JA", 0},
@@ -286,7 +299,11 @@ TEST_F(CopydataCommands, FieldsAreSetByTheirPrefixesAndRefusedByKind) {
     EXPECT_EQ(r1->props.status[RESOURCE_NOT_EXISTING], 1);
     EXPECT_EQ(r1->props.showAlways, 1);
     EXPECT_EQ(s1->props.showAlways, 1);
-    EXPECT_EQ(p1->props.layers, (layersBefore | 0x100u | 0x14u) & ~0x1u);
+    EXPECT_EQ(p1->props.layers, (layersBefore | 0x94u) & ~0x1u);
+    // A diagram has the layers 1 to 8: a token naming another changes none of those it names.
+    for (const char *line : {"sätt fält ID=P1 Skikt(29)=JA", "sätt fält ID=P1 Skikt(92)=nej", "sätt fält ID=P1 Skikt(03)=JA"})
+        EXPECT_EQ(send(line), 0) << line;
+    EXPECT_EQ(p1->props.layers, (layersBefore | 0x94u) & ~0x1u);
     EXPECT_EQ(e1->props.lastChange, 0);
 
     // The selector of "sätt" is its third token and needs its "=" to name a diagram.
@@ -295,6 +312,48 @@ TEST_F(CopydataCommands, FieldsAreSetByTheirPrefixesAndRefusedByKind) {
     EXPECT_EQ(other->props.status[PROCESS_RUNNING], 1);
     EXPECT_EQ(send("sätt fält DIAGRAM ID=P1 Pågående=nej"), 0);
     EXPECT_EQ(p1->props.status[PROCESS_RUNNING], 1);
+}
+
+// Nothing from outside reaches a diagram that a box, dialog, editor or run holds, nor any while a
+// modal loop runs or a diagram is read; "meddela" changes no diagram and still answers.
+TEST_F(CopydataCommands, NoCommandChangesAHeldDiagram) {
+    secondWindow("C:\\d\\y.q9");
+    // Each on the current diagram x.
+    const char *const onX[] = {
+        "öppna C:\\d\\x",          "importera C:\\d\\x.imp", "sätt fält ID=P1 Pågående=JA", "sätt attribut a ID=P1 N=1",
+        "stäng C:\\d\\x",          "minimera C:\\d\\x",      "återställ C:\\d\\x",         "markera ID=P1",
+        "avmarkera ID=P1",          "centrera ID=P1",          "logga ID=P1 en rad",          "zooma 1",
+        "diagram väx 5",
+    };
+    env->closed = 1;
+    for (const char *line : onX) EXPECT_EQ(send(line), 0) << "locked: " << line;
+    // The other diagram's lock holds that one only.
+    env->closed = 0;
+    env2->closed = 1;
+    EXPECT_EQ(send("markera DIAGRAM=C:\\d\\y ID=P1"), 0);
+    EXPECT_EQ(send("stäng C:\\d\\y"), 0);
+    EXPECT_EQ(send("markera ID=P1"), 1);
+    EXPECT_EQ(send("avmarkera ID=P1"), 1);
+    env2->closed = 0;
+    // Inside a modal loop, or while a diagram is read, none at all; "meddela" changes no diagram.
+    for (int loop = 0; loop < 2; ++loop) {
+        std::unique_ptr<ModalLoopScope> modal(loop == 0 ? new ModalLoopScope : nullptr);
+        std::unique_ptr<DiagramReadScope> read(loop == 1 ? new DiagramReadScope(window2) : nullptr);
+        for (const char *line : onX) EXPECT_EQ(send(line), 0) << loop << ": " << line;
+        EXPECT_EQ(send("öppna C:\\d\\z"), 0) << loop;
+        EXPECT_EQ(send("meddela Send Titel en text"), 1) << loop;
+    }
+    EXPECT_TRUE(calls.opened.empty());
+    EXPECT_TRUE(calls.windowCommands.empty());
+    EXPECT_TRUE(calls.zoomSteps.empty());
+    EXPECT_TRUE(calls.placements.empty());
+    EXPECT_TRUE(calls.centred.empty());
+    EXPECT_FALSE(get_marked_object(p1));
+    EXPECT_EQ(p1->props.status[PROCESS_RUNNING], 0);
+    EXPECT_EQ(getObjAttrValue("N", p1), nullptr);
+    // Free again, the commands work.
+    EXPECT_EQ(send("markera ID=P1"), 1);
+    EXPECT_EQ(send("stäng C:\\d\\x"), 1);
 }
 
 TEST_F(CopydataCommands, NumbersAndYesWords) {
@@ -494,7 +553,9 @@ TEST_F(CopydataCommands, DiagramGrowsOrShrinksTheWindowWithinBounds) {
     } cases[] = {
         {"diagram krymp 10", {{110, 110, 190, 170}}, 0, 1},
         {"diagram väx 5", {{95, 95, 205, 185}}, 0, 1},
-        {"diagram krymp 99999", {{140, 140, 160, 140}}, 0, 1}, // never past empty
+        {"diagram krymp 99999", {{130, 125, 170, 155}}, 0, 1}, // never below the least size
+        {"diagram väx 99999", {{0, 0, 1000, 800}}, 0, 1},      // never past the work area
+        {"diagram väx 0", {}, 0, 0},                           // the same size: nothing set
         {"diagram krymp 10 animerat", {}, 1, 0},
         {"diagram väx 3 animerat", {{99, 99, 201, 181}, {98, 98, 202, 182}, {97, 97, 203, 183}}, 1, 1},
         {"diagram krymp", {}, 0, 0},
@@ -512,14 +573,28 @@ TEST_F(CopydataCommands, DiagramGrowsOrShrinksTheWindowWithinBounds) {
                 << c.line;
         EXPECT_EQ(calls.arranged, c.arranged) << c.line;
     }
-    calls.placements.clear();
-    EXPECT_EQ(send("diagram väx 99999999999"), 1);
-    ASSERT_EQ(calls.placements.size(), 1u);
-    EXPECT_EQ(calls.placements[0].left, 100 - COPYDATA_SIZE_MAX) << "by 32,767 at most";
-    EXPECT_EQ(calls.placements[0].bottom, COPYDATA_SIZE_MAX);
+    // An animation ends where the window fills the work area, its last step at the edge.
     calls.placements.clear();
     EXPECT_EQ(send("diagram väx 100000 animerat"), 1);
-    EXPECT_EQ(calls.placements.size(), (std::size_t)COPYDATA_ANIMATION_MAX);
+    ASSERT_EQ(calls.placements.size(), 450u);
+    EXPECT_EQ(std::vector<int32_t>({calls.placements.back().left, calls.placements.back().top,
+                                    calls.placements.back().right, calls.placements.back().bottom}),
+              std::vector<int32_t>({0, 0, 1000, 800}));
+    // A window that stands partly out of the area comes into it as it is sized; one of the
+    // area's size grows no more.
+    calls.rect = Q9Rect{-50, 730, 50, 810};
+    calls.placements.clear();
+    EXPECT_EQ(send("diagram väx 5"), 1);
+    ASSERT_EQ(calls.placements.size(), 1u);
+    EXPECT_EQ(std::vector<int32_t>({calls.placements[0].left, calls.placements[0].top, calls.placements[0].right,
+                                    calls.placements[0].bottom}),
+              std::vector<int32_t>({0, 710, 110, 800}));
+    calls.rect = Q9Rect{0, 0, 1000, 800};
+    calls.placements.clear();
+    EXPECT_EQ(send("diagram väx 5"), 0);
+    EXPECT_EQ(send("diagram väx 5 animerat"), 0);
+    EXPECT_TRUE(calls.placements.empty());
+    calls.rect = Q9Rect{100, 100, 200, 180};
     // A placement the window refuses: nothing sized, and an animation stops at it.
     calls.placementSettable = false;
     for (const char *line : {"diagram väx 5", "diagram väx 3 animerat"}) {

@@ -206,6 +206,24 @@ TEST_F(Postprocessors, TheProgramWordTellsWhetherCmdReadsTheLine) {
         {"cmd.exe /c rec %s", TEMPLATE_CMD},
         {"%%{COMSPEC} /c rec %s", TEMPLATE_CMD},
         {"cmd /v:on /c rec %s", TEMPLATE_CMD_DELAYED},
+        // cmd however the word spells it: the system drops trailing dots and blanks, takes
+        // either case, a full path and the file's own stream.
+        {"cmd.exe. /c type %s", TEMPLATE_CMD},
+        {"CMD.EXE.. . /c type %s", TEMPLATE_CMD},
+        {"\"cmd.exe \" /c type %s", TEMPLATE_CMD},
+        {"\"cmd \" /c type %s", TEMPLATE_CMD},
+        {"\"C:\\Windows\\System32\\Cmd.Exe\" /c type %s", TEMPLATE_CMD},
+        {"C:/windows/system32/cmd /c type %s", TEMPLATE_CMD},
+        {"c:cmd.exe /c type %s", TEMPLATE_CMD},
+        {"cmd.com /c type %s", TEMPLATE_CMD},
+        {"cmd.exe::$DATA /c type %s", TEMPLATE_CMD},
+        {"cmd.exe. /v:on /c rec %s", TEMPLATE_CMD_DELAYED},
+        {"post.bat::$data %s", TEMPLATE_CMD},
+        {"\"post.bat .\" %s", TEMPLATE_CMD},
+        {"cmdx.exe /c type %s", TEMPLATE_PROGRAM},
+        {"cmd.exe.exe /c type %s", TEMPLATE_PROGRAM},
+        {"xcmd /c type %s", TEMPLATE_PROGRAM},
+        {"cmd.ex /c type %s", TEMPLATE_PROGRAM},
         {"prog.exe %s", TEMPLATE_PROGRAM},
         {"rec %s", TEMPLATE_PROGRAM},
         {"post.bat.exe %s", TEMPLATE_PROGRAM},
@@ -218,6 +236,7 @@ TEST_F(Postprocessors, TheProgramWordTellsWhetherCmdReadsTheLine) {
     // A batch file's argument is escaped as for cmd: the name runs nothing.
     EXPECT_EQ(build("post.bat %s", {"C:\\d\\a&q9inj&.xml"}), "post.bat ^\"C:\\d\\a^&q9inj^&.xml^\"");
     EXPECT_EQ(build("POST.CMD \"%s\"", {"a|b"}), "POST.CMD ^\"a^|b^\"");
+    EXPECT_EQ(build("cmd.exe. /c type %s", {"a&q9inj&.xml"}), "cmd.exe. /c type ^\"a^&q9inj^&.xml^\"");
 }
 
 TEST_F(Postprocessors, AVariableThatCannotBeExpandedStopsTheCommandWithItsBox) {

@@ -96,13 +96,13 @@ TEST(TextCommands, EachCommandRepliesAndDoesWhatItSays) {
     for (int i = 0; i < 130; ++i) tokens += "t ";
     EXPECT_EQ(send(r, tokens).value, 128);
 
-    // The window grows and shrinks by the pixels on every side.
+    // The window shrinks and grows by the pixels on every side.
     const RECT before = normalRect(r.diagram);
-    EXPECT_EQ(send(r, "diagram väx 7").value, 1);
-    const RECT grown = normalRect(r.diagram);
-    EXPECT_EQ(std::vector<LONG>({grown.left, grown.top, grown.right, grown.bottom}),
-              std::vector<LONG>({before.left - 7, before.top - 7, before.right + 7, before.bottom + 7}));
     EXPECT_EQ(send(r, "diagram krymp 7").value, 1);
+    const RECT shrunk = normalRect(r.diagram);
+    EXPECT_EQ(std::vector<LONG>({shrunk.left, shrunk.top, shrunk.right, shrunk.bottom}),
+              std::vector<LONG>({before.left + 7, before.top + 7, before.right - 7, before.bottom - 7}));
+    EXPECT_EQ(send(r, "diagram väx 7").value, 1);
     EXPECT_EQ(normalRect(r.diagram).right, before.right);
 
     // Centring brings the cursor onto the object, inside the diagram window.
@@ -243,8 +243,8 @@ TEST(TextCommands, EachReplySaysWhetherTheWorkWasDone) {
         {"zooma 0", 0, {}, sameScale},
         {"zooma 9999", 1, {}, newScale},
         {"zooma 1", 0, {}, sameScale}, // at the end of the scale
-        {"diagram väx 7", 1, {}, [&] { return grownBy(7); }},
         {"diagram krymp 7", 1, {}, [&] { return grownBy(-7); }},
+        {"diagram väx 7", 1, {}, [&] { return grownBy(7); }},
         {"diagram krymp 5 animerat", 0, {}, sameRect}, // an animation only grows
         {"meddela Send Titel en text", 1, {L"Titel | en text"}, [] { return true; }},
         {"meddela Send Titel", 0, {}, [] { return true; }},

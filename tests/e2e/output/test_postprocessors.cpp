@@ -132,7 +132,8 @@ TEST(PostprocessorRuns, TheListsCopyByCmdAndProgramsFoundOnlyWhereTheyMayBe) {
 
 // A diagram named with cmd's metacharacters: its picture and its XML file reach the recorder
 // through cmd /c as one literal argument each. Were the name read by cmd, "&calc&" would start
-// calc (here a second recorder, first on PATH) and the variable would be expanded.
+// calc (here a second recorder, first on PATH) and the variable would be expanded. The system
+// drops a trailing dot from "cmd.exe.", so that is cmd too.
 TEST(PostprocessorRuns, ThroughCmdANameWithItsMetacharactersIsOneLiteralArgument) {
     const std::wstring name = L"Order&calc&(1)^%Q9_E2E_VAR%!Q9_E2E_VAR!";
     const std::wstring work = q9drive::makeTempFolder(L"pp_meta_work");
@@ -141,7 +142,7 @@ TEST(PostprocessorRuns, ThroughCmdANameWithItsMetacharactersIsOneLiteralArgument
     how.folder = work;
     how.fileName = name + L".q9";
     const std::wstring program = e2e::makeProgramFolder(
-        L"pp_meta", {{L"Q9PostProcInit.txt", "bmp=@cmd /c rec %s\r\nxml=cmd /c rec \"%s\"\r\n"}}, {L"language.txt"});
+        L"pp_meta", {{L"Q9PostProcInit.txt", "bmp=@cmd.exe. /c rec %s\r\nxml=cmd /c rec \"%s\"\r\n"}}, {L"language.txt"});
     how.exe = program + L"q9.exe";
     for (const wchar_t *exe : {L"rec.exe", L"calc.exe"})
         CopyFileW(e2e::HtmlHandler::recorderPath().c_str(), (program + exe).c_str(), FALSE);

@@ -113,6 +113,71 @@ TEST(ForeignParentNotify, NoticesOfWindowsThatDidNotGoAreIgnored) {
     e2e::closeProgram(r, e2e::Answer::No, true);
 }
 
+// Another process hides the program's windows (minimising the main window hides the diagrams
+// with it) and sends and posts their end messages: nothing ends, since the program destroys
+// none of them. The diagram keeps its objects (its export names them), an editor's field still
+// answers, and the program ends only when it is closed, with exit code 0.
+TEST(ForeignEnd, HiddenWindowsEndOnlyWhenTheProgramDestroysThem) {
+    e2e::DiagramSession r = e2e::startDiagram(e2e::SessionStart{});
+    ASSERT_TRUE(r.main && r.diagram);
+    const std::vector<HWND> before = r.q9->windows();
+    RECT c{};
+    GetClientRect(r.diagram, &c);
+    ASSERT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, 3, c.bottom - 3));
+    PostMessageW(r.diagram, WM_COMMAND, 42170, 0); // the diagram object's properties
+    HWND dialog = newVisible(*r.q9, L"ObjectDialog", before);
+    ASSERT_TRUE(dialog);
+    // The notes editor, with its field, which the program subclassed, given a text.
+    HWND page = e2e::shownPage(dialog);
+    const std::vector<HWND> beforeEditor = r.q9->windows();
+    PostMessageW(page, WM_COMMAND, 501, 0);
+    HWND editor = e2e::waitNewWindow(*r.q9, L"EditClass", beforeEditor);
+    ASSERT_TRUE(editor);
+    HWND field = GetDlgItem(editor, 42004);
+    ASSERT_TRUE(field && GetPropW(field, L"originalProc"));
+    auto text = [](HWND w) {
+        wchar_t buffer[64] = L"";
+        DWORD_PTR n = 0;
+        SendMessageTimeoutW(w, WM_GETTEXT, 64, (LPARAM)buffer, SMTO_NORMAL, 10000, &n);
+        return std::wstring(buffer);
+    };
+    DWORD_PTR set = 0;
+    SendMessageTimeoutW(field, WM_SETTEXT, 0, (LPARAM)L"en anteckning", SMTO_NORMAL, 10000, &set);
+    ASSERT_EQ(text(field), L"en anteckning");
+
+    ShowWindow(r.main, SW_MINIMIZE);
+    ASSERT_TRUE(e2e::waitFor([&] { return !IsWindowVisible(r.diagram); }));
+    DWORD_PTR result = 0;
+    for (HWND w : {field, editor, dialog, r.diagram, r.main})
+        for (UINT end : {WM_DESTROY, WM_NCDESTROY}) {
+            EXPECT_TRUE(SendMessageTimeoutW(w, end, 0, 0, SMTO_NORMAL, 20000, &result));
+            PostMessageW(w, end, 0, 0);
+        }
+    const WPARAM gone = MAKEWPARAM(WM_DESTROY, 0);
+    for (HWND named : {r.diagram, dialog, editor}) {
+        EXPECT_TRUE(SendMessageTimeoutW(r.main, WM_PARENTNOTIFY, gone, (LPARAM)named, SMTO_NORMAL, 20000, &result));
+        EXPECT_TRUE(SendMessageTimeoutW(r.diagram, WM_PARENTNOTIFY, gone, (LPARAM)named, SMTO_NORMAL, 20000, &result));
+    }
+    // The posted ones are taken once the thread has read its queue twice more.
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(e2e::answered(r.main));
+    ASSERT_FALSE(r.q9->waitExit(0)) << "exit code " << r.q9->exitCode();
+    ShowWindow(r.main, SW_RESTORE);
+    ASSERT_TRUE(e2e::waitFor([&] { return IsWindowVisible(r.diagram) != 0; }));
+    EXPECT_EQ(text(field), L"en anteckning") << "the field died";
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 501))) << "the dialog let go of its open editor";
+    PostMessageW(editor, WM_COMMAND, 42002, 0); // Avbryt, its change not kept
+    for (q9drive::Box b; IsWindow(editor) && r.q9->waitBox(b, 2000);) r.q9->answer(b, IDNO);
+    ASSERT_TRUE(e2e::waitGone(editor));
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(e2e::waitGone(dialog));
+    const std::wstring xmlPath = r.folder + L"ut.xml";
+    r.q9->postCommand(r.main, 45094); // Exportera till xml
+    ASSERT_TRUE(r.q9->fileDialog(L"Q9 - Spara 'Orderflöde' som XML", xmlPath, true));
+    EXPECT_NE(e2e::waitForFile(xmlPath).find("<process designation=\"Mottagning\">"), std::string::npos);
+    ASSERT_FALSE(r.q9->waitExit(0)) << "exit code " << r.q9->exitCode();
+    e2e::closeProgram(r, e2e::Answer::No, true);
+}
+
 // A WM_QUIT posted by another process, to the program's thread or to its main window, in the
 // main loop or in a dialog's, ends nothing: the dialog stays, the program answers, and it ends
 // with exit code 0 when it is closed.

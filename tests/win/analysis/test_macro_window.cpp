@@ -22,6 +22,7 @@
 #include "win/analysis/macro_console.h"
 #include "win/frame/mainwnd.h"
 #include "win/wtext.h"
+#include "win/frame/app_messages.h"
 
 namespace {
 
@@ -169,11 +170,11 @@ protected:
         s.client->hook = ownerHook;
     }
     void TearDown() override {
-        if (s.owner && IsWindow(s.owner)) DestroyWindow(s.owner);
+        if (s.owner && IsWindow(s.owner)) destroyOwnWindow(s.owner);
         destroyMacroClient(s.client);
         s.client = nullptr;
         EXPECT_EQ(closeMacroEngine(), 0);
-        DestroyWindow(s.main);
+        destroyOwnWindow(s.main);
         setMainWindow(nullptr);
         setAccelerators(nullptr);
         DestroyAcceleratorTable(accelerators);
@@ -196,7 +197,7 @@ protected:
             if (std::strncmp(line, "stopp", 5) == 0) break;
             s.client->running = 1;
         }
-        if (IsWindow(s.owner)) DestroyWindow(s.owner);
+        if (IsWindow(s.owner)) destroyOwnWindow(s.owner);
     }
     // A new owner and client after runOwner closed the last.
     void freshOwner() {
@@ -395,7 +396,7 @@ TEST_F(MacroWindow, TheConsoleOpensOnlyWithDebugBesideItsOwner) {
 
     openMacroOutConsole(s.owner, s.client, nullptr);
     EXPECT_EQ(s.boxes, Strings{"Initieringsfel för macro: Kunde inte starta 'macro-outconsole'"});
-    DestroyWindow(console);
+    destroyOwnWindow(console);
 }
 
 TEST_F(MacroWindow, TheProgramsTableOfTheProgramIsTheRealOne) {

@@ -25,6 +25,7 @@
 #include "win/analysis/search_tabjump.h"
 #include "win/frame/tabjump.h"
 #include "win/wtext.h"
+#include "win/frame/app_messages.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ protected:
         ASSERT_TRUE(list);
     }
     void TearDown() override {
-        DestroyWindow(parent);
+        destroyOwnWindow(parent);
         setHost(previous);
         EXPECT_EQ(wallocCount(), blocks);
     }
@@ -349,10 +350,10 @@ protected:
                                 200, main, nullptr, GetModuleHandleW(nullptr), nullptr);
     }
     void TearDown() override {
-        if (HWND l = (HWND)getSearchGuiWindow()) DestroyWindow(l);
+        if (HWND l = (HWND)getSearchGuiWindow()) destroyOwnWindow(l);
         setSearchGuiOpen(0);
-        DestroyWindow(diagram);
-        DestroyWindow(main);
+        destroyOwnWindow(diagram);
+        destroyOwnWindow(main);
         setMainWindow(nullptr);
         clear_window_menu_entries();
         windowMenuItemCount = 0;
@@ -403,7 +404,7 @@ TEST_F(ListWindowWin32, ItGreysTheToolsListsItselfInTheWindowMenuAndGivesBothBac
     EXPECT_EQ(open(), nullptr);
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes[0], "Q9: sök/summera/jobblista: Du kan bara ha en sök, summera eller jobblista uppe i taget.");
-    DestroyWindow(list);
+    destroyOwnWindow(list);
     EXPECT_FALSE(isSearchGuiOpen());
     EXPECT_EQ(getSearchGuiWindow(), nullptr);
     for (UINT id : kToolItems) EXPECT_FALSE(grey(id)) << id;

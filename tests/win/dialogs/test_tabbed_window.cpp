@@ -37,6 +37,7 @@
 #include "reader/integrity.h"
 #include "win/frame/tabjump.h"
 #include "win/frame/win_utility.h"
+#include "win/frame/app_messages.h"
 
 namespace {
 
@@ -80,10 +81,10 @@ protected:
         allocatedBefore = wallocCount();
     }
     void TearDown() override {
-        while (getNumberOfChildren() > 0) DestroyWindow((HWND)childByIndex(0));
+        while (getNumberOfChildren() > 0) destroyOwnWindow((HWND)childByIndex(0));
         EXPECT_EQ(wallocCount(), allocatedBefore) << "blocks leaked";
         freeProductTable();
-        DestroyWindow(main);
+        destroyOwnWindow(main);
         setMainWindow(nullptr);
         deleteFonts();
         setModelDraw(previousDraw);
@@ -240,7 +241,7 @@ protected:
             restoreSubclassProcs(list);
             listfree(list);
         }
-        DestroyWindow(parent);
+        destroyOwnWindow(parent);
     }
     HWND parent = nullptr, buttons[4] = {};
     WNDPROC original[4] = {};

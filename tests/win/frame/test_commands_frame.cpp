@@ -13,6 +13,7 @@
 #include "model/object_utility.h"
 #include "test_draw_fixture.h"
 #include "win/frame/wm_command.h"
+#include "win/frame/app_messages.h"
 
 using EnlargeArea = DrawTest;
 
@@ -161,7 +162,7 @@ TEST(ContextHelpGeometry, BoundsAreInclusiveAndANarrowPictureIsCentred) {
     EXPECT_EQ(pictureIdAtPoint(dialog, 596, 100), 0);
     RemovePropW(dialog, L"picture");
     DeleteObject(picture);
-    DestroyWindow(dialog);
+    destroyOwnWindow(dialog);
 }
 
 // På and Av of the right-button menu's text templates: the chosen item gets its check mark, and
@@ -195,5 +196,5 @@ TEST(TextTemplates, OnlyAChangeOfChoiceSwitches) {
     EXPECT_EQ(textTemplatesOn(), 1);
     RemovePropW(window, L"hRightButtonSubMenu");
     DestroyMenu(popup);
-    DestroyWindow(window);
+    destroyOwnWindow(window);
 }

@@ -15,6 +15,7 @@
 #include "win/frame/menu.h"
 #include "win/frame/program_start.h"
 #include "win/wtext.h"
+#include "win/frame/app_messages.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ protected:
                                 c.hInstance, nullptr);
         ASSERT_TRUE(window_);
     }
-    void TearDown() override { DestroyWindow(window_); }
+    void TearDown() override { destroyOwnWindow(window_); }
     std::string itemAt(HMENU menu, int i) {
         wchar_t buf[256] = {0};
         GetMenuStringW(menu, i, buf, 256, MF_BYPOSITION);

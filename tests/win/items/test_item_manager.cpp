@@ -14,6 +14,7 @@
 #include "win/items/item_manager.h"
 #include "list/los.h"
 #include "win/wtext.h"
+#include "win/frame/app_messages.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ protected:
         list = GetDlgItem(dialog, ITEM_MANAGER_LIST);
     }
     void TearDown() override {
-        DestroyWindow(dialog);
+        destroyOwnWindow(dialog);
         lolos_free(rows);
         setHost(previous_);
     }

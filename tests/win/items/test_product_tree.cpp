@@ -16,6 +16,7 @@
 #include "list/los.h"
 #include "win/items/product_tree.h"
 #include "win/wtext.h"
+#include "win/frame/app_messages.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ protected:
         ASSERT_NE(window, nullptr);
     }
     void TearDown() override {
-        DestroyWindow(window);
+        destroyOwnWindow(window);
         freeProductTable();
         createProductTable();
         resetPanicCounter();
@@ -195,7 +196,7 @@ TEST_F(ProductTree, AdditionOffersNeitherItselfNorItsContainers) {
     SendMessageW(dialog, WM_COMMAND, ADD_PRODUCT_OK, 0);
     ASSERT_EQ(parameter->count, 3u);
     EXPECT_STREQ(static_cast<const char *>(parameter->elements[2]), "PRODUCT=x\\C"); // the first of that text
-    DestroyWindow(dialog);
+    destroyOwnWindow(dialog);
 
     dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &t.head, window, AddToProductListProc,
                                         (LPARAM)parameter);
@@ -205,7 +206,7 @@ TEST_F(ProductTree, AdditionOffersNeitherItselfNorItsContainers) {
     SendMessageW(dialog, WM_COMMAND, ADD_PRODUCT_OK, 0);
     ASSERT_EQ(parameter->count, 4u);
     EXPECT_STREQ(static_cast<const char *>(parameter->elements[3]), "ITEM=Bricka");
-    DestroyWindow(dialog);
+    destroyOwnWindow(dialog);
     los_freeDeep(parameter);
 }
 

@@ -18,6 +18,7 @@
 #include "model/objects.h"
 #include "model/rows.h"
 #include "win/wtext.h"
+#include "win/frame/app_messages.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ protected:
     }
     void TearDown() override {
         setAttributeOwner(nullptr);
-        DestroyWindow(window);
+        destroyOwnWindow(window);
         lolos_free(rows);
         destroyProcess(process);
         removeChild(reinterpret_cast<Q9Window>(window));
@@ -289,7 +290,7 @@ TEST_F(AttributePanel, AttributeWindowAppliesAndHandsBackTheRows) {
     EXPECT_TRUE(g_boxes.empty());
     EXPECT_EQ(rowText(4, 2), "3");
     EXPECT_EQ(rowText(3, 2), "12");
-    DestroyWindow(dialog);
+    destroyOwnWindow(dialog);
     RemovePropW(window, L"information");
 }
 
@@ -328,7 +329,7 @@ TEST_F(AttributePanel, LongTextsSurviveTheAttributeWindow) {
         EXPECT_EQ(rowText(at, 1), "LÅNG");
         EXPECT_EQ(rowText(at, 2), value) << (apply ? "after Verkställ" : "after OK");
         EXPECT_EQ(rowText(at, 5), comment) << (apply ? "after Verkställ" : "after OK");
-        DestroyWindow(dialog);
+        destroyOwnWindow(dialog);
     }
     g_boxes.clear();
 }

@@ -28,6 +28,7 @@
 #include "reader/checksum.h"
 #include "reader/integrity.h"
 #include "win/frame/win_utility.h"
+#include "win/frame/app_messages.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ int closingBox(Q9Window, unsigned, const char *title, const char *) {
     g_boxTitles.push_back(title ? title : "");
     if (HWND w = g_closeUnderBox) {
         g_closeUnderBox = nullptr;
-        DestroyWindow(w);
+        destroyOwnWindow(w);
         g_closed = w;
     }
     return Q9_IDOK;
@@ -204,8 +205,8 @@ protected:
         sm_clear();
     }
     void TearDown() override {
-        while (getNumberOfChildren() > 0) DestroyWindow((HWND)childByIndex(0));
-        DestroyWindow(main_);
+        while (getNumberOfChildren() > 0) destroyOwnWindow((HWND)childByIndex(0));
+        destroyOwnWindow(main_);
         setMainWindow(nullptr);
         deleteFonts();
         setModelDraw(previousDraw_);

@@ -33,6 +33,7 @@
 #include "reader/checksum.h"
 #include "reader/integrity.h"
 #include "win/frame/win_utility.h"
+#include "win/frame/app_messages.h"
 
 namespace {
 
@@ -79,9 +80,9 @@ protected:
         allocatedBefore = wallocCount();
     }
     void TearDown() override {
-        while (getNumberOfChildren() > 0) DestroyWindow((HWND)childByIndex(0));
+        while (getNumberOfChildren() > 0) destroyOwnWindow((HWND)childByIndex(0));
         EXPECT_EQ(wallocCount(), allocatedBefore) << "blocks leaked";
-        DestroyWindow(main);
+        destroyOwnWindow(main);
         setMainWindow(nullptr);
         deleteFonts();
         setModelDraw(previousDraw);
@@ -158,7 +159,7 @@ TEST_F(ChildWindow, ClosingAWindowEndsItsConnectionLine) {
     ASSERT_TRUE(env);
     env->savedLine = create_line(env, 10, 10, 50, 50, env->pens[PEN_BLACK], nullptr, nullptr, env->pens[PEN_BACKGROUND]);
     ASSERT_TRUE(env->savedLine);
-    DestroyWindow(w);
+    destroyOwnWindow(w);
     EXPECT_EQ(line_owner(), nullptr);
     ASSERT_EQ(open(path), 1);
     Env *next = GetChildEnv(childByIndex(0));
@@ -209,7 +210,7 @@ TEST_F(ChildWindow, TheBackBufferLeavesNoGdiObjectBehind) {
     HGDIOBJ back = GetPropW(w, L"BackBuffer");
     ASSERT_TRUE(back);
     EXPECT_EQ(GetObjectType(back), (DWORD)OBJ_BITMAP);
-    DestroyWindow(w);
+    destroyOwnWindow(w);
     EXPECT_EQ(GetObjectType(back), 0u);
 
     if (!GdiProbe::works()) GTEST_SKIP() << "GDI handle slots are not handed out last-freed first here";
@@ -228,7 +229,7 @@ TEST_F(ChildWindow, TheBackBufferLeavesNoGdiObjectBehind) {
     SendMessageW(bare, WM_APP, APP_INITIATE, 0);
     EXPECT_FALSE(GetPropW(bare, L"BackBuffer"));
     EXPECT_FALSE(probe.leftBehind()) << "the initiation left a GDI object behind";
-    DestroyWindow(bare);
+    destroyOwnWindow(bare);
 }
 
 TEST_F(ChildWindow, RefusalsAndTheMissingFile) {
@@ -303,7 +304,7 @@ TEST_F(ChildWindow, NinthWindowIsRefusedAndTheListFollows) {
               std::string::npos);
     // Closing the second window renumbers the rest from 40540 in their order.
     HWND second = (HWND)childByIndex(1), third = (HWND)childByIndex(2);
-    DestroyWindow(second);
+    destroyOwnWindow(second);
     EXPECT_EQ(count_window_menu_entries(), 7);
     EXPECT_EQ(window_of_window_menu_id(WINDOW_MENU_FIRST_ID + 1), third);
     EXPECT_EQ(windowMenuItemCount, 7);
@@ -414,7 +415,7 @@ TEST_F(ChildWindow, ScrollBarsSetAgainEndAsAPlainSettingLeavesThem) {
     fix(fresh);
     SCROLLINFO view[2];
     for (int i = 0; i < 2; ++i) view[i] = read(fresh, bars[i]).si;
-    DestroyWindow(fresh);
+    destroyOwnWindow(fresh);
 
     struct Case {
         const char *what;
@@ -464,8 +465,8 @@ TEST_F(ChildWindow, ScrollBarsSetAgainEndAsAPlainSettingLeavesThem) {
             EXPECT_EQ(a.state, b.state) << k.what << ", " << which;
             EXPECT_TRUE(EqualRect(&a.place, &b.place)) << k.what << ", " << which;
         }
-        DestroyWindow(fixed);
-        DestroyWindow(plain);
+        destroyOwnWindow(fixed);
+        destroyOwnWindow(plain);
     }
 }
 

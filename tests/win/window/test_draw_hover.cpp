@@ -9,6 +9,7 @@
 #include "model/attribute.h"
 #include "model/coords.h"
 #include "test_draw_fixture.h"
+#include "win/frame/app_messages.h"
 
 namespace {
 constexpr COLORREF LABEL_GREY = RGB(228, 228, 228);
@@ -258,5 +259,5 @@ TEST_F(DrawTest, InitEnvMakesTheContextAndCentresAnUnplacedView) {
     releaseEnvDCs(fresh);
     EXPECT_EQ(fresh->windowDC, nullptr);
     delete fresh;
-    DestroyWindow(w);
+    destroyOwnWindow(w);
 }

@@ -6,6 +6,7 @@
 #include "win/window/shorttext.h"
 #include "test_draw_fixture.h"
 #include "win/wtext.h"
+#include "win/frame/app_messages.h"
 
 namespace {
 Q9Window win(HWND h) { return reinterpret_cast<Q9Window>(h); }
@@ -111,7 +112,7 @@ TEST_F(ShortText, TheBoxLiesBesideTheCursor) {
         EXPECT_EQ(at.y, c.top) << c.what;
         EXPECT_EQ(r.right - r.left, shortTextWidth()) << c.what;
         EXPECT_EQ(r.bottom - r.top, 104) << c.what;
-        DestroyWindow(box);
+        destroyOwnWindow(box);
     }
 }
 
