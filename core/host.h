@@ -22,6 +22,8 @@ enum ProgramStart {
     PROGRAM_FAILED = 5,
 };
 
+enum : unsigned { Q9_ENV_REFUSED = 0xFFFFFFFFu };
+
 struct Q9Host {
     // Shows a modal message box; returns the button pressed (Q9_IDOK ...), 0 when none was shown.
     int (*messageBox)(Q9Window owner, unsigned flags, const char *title, const char *text);
@@ -39,7 +41,8 @@ struct Q9Host {
     // Milliseconds since some fixed point, wrapping.
     uint32_t (*tickCount)();
     // Reads an environment variable into the buffer; returns its length, 0 when unset or when
-    // it does not fit (a value is never cut).
+    // it does not fit (a value is never cut), Q9_ENV_REFUSED (the buffer empty) when the
+    // platform cannot give it exactly and has said so: then nothing may stand in its place.
     unsigned (*getEnvironment)(const char *name, char *buffer, unsigned size);
     // Renames a file over an existing one of the new name in one step (MoveFileEx with
     // MOVEFILE_REPLACE_EXISTING), so the new name always holds a whole file. 1 when done.

@@ -87,7 +87,8 @@ LRESULT l_wm_close(HWND window, WPARAM wParam, LPARAM lParam) {
     int count = collectSessionRecords(records, SESSION_MAX_WINDOWS);
     // The old file stays whole when the new one cannot be written; say so, since the
     // windows of this run will not come back.
-    if (!write_session_file(getSessionFile(), &placement, records, count))
+    // With no session file (its folder refused at start, the user told then) nothing is written.
+    if (getSessionFile()[0] && !write_session_file(getSessionFile(), &placement, records, count))
         messageBoxF((Q9Window)window, Q9_MB_ICONEXCLAMATION, translate("Q9: Information"),
                     translate("Kunde inte spara sessionsfilen %s"), getSessionFile());
     while (getNumberOfChildren() > 0) {
