@@ -203,6 +203,8 @@ int refuseStartProgram(const char *commandLine) {
     return PROGRAM_FAILED;
 }
 
+int defaultSameFile(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0 ? 1 : 0; }
+
 Q9Host g_host = defaultHost();
 
 } // namespace
@@ -211,7 +213,7 @@ Q9Host defaultHost() {
     return Q9Host{defaultMessageBox, defaultExit, defaultBeep, defaultProgramFolder,
                   defaultCurrentFolder, defaultSetCurrentFolder, defaultOpenFile, defaultTickCount,
                   defaultGetEnvironment, defaultRenameFile, defaultRemoveFile, defaultListFiles,
-                  defaultCommandLine, defaultLocalTime, refuseStartProgram};
+                  defaultCommandLine, defaultLocalTime, refuseStartProgram, defaultSameFile};
 }
 
 const Q9Host &host() { return g_host; }

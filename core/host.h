@@ -62,6 +62,9 @@ struct Q9Host {
     // system or Windows folder or an absolute folder of PATH, never in the current folder. The
     // rest of the line goes to the program unchanged. Answers a ProgramStart.
     int (*startProgram)(const char *commandLine);
+    // 1 when both names are one file whatever their spelling (case, "." and "..", short names,
+    // slashes); the portable default compares the texts.
+    int (*sameFile)(const char *a, const char *b);
 };
 
 // The table in force. Starts with portable defaults (stderr boxes that answer OK, _Exit, C stdio).

@@ -14,6 +14,7 @@
 #include "win/frame/helper.h"
 #include "host.h"
 #include "win/frame/program_start.h"
+#include "win/frame/samefile.h"
 #include "win/wtext.h"
 
 namespace {
@@ -156,6 +157,8 @@ void winLocalTime(Q9LocalTime *now) {
     *now = Q9LocalTime{t.wYear, t.wMonth, t.wDay, t.wDayOfWeek, t.wHour, t.wMinute, t.wSecond};
 }
 
+int winSameFile(const char *a, const char *b) { return sameFile(a, b) ? 1 : 0; }
+
 int winStartProgram(const char *commandLine) { return programStartStatus(startCommandLine(commandLine, SW_SHOW)); }
 
 } // namespace
@@ -232,6 +235,7 @@ void installWin32Host() {
     h.commandLine = winCommandLine;
     h.localTime = winLocalTime;
     h.startProgram = winStartProgram;
+    h.sameFile = winSameFile;
     setHost(h);
     // The starter finds its programs through these.
     installProgramServices();
