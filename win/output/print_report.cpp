@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -104,9 +105,16 @@ FILE *createExclusiveTempFile(const char *base, char *path, unsigned size) {
             DeleteFileW(full.c_str());
             return nullptr;
         }
+        std::string text;
+        // The caller reopens and removes it by this name: never a look-alike or a cut one.
+        if (!fromWideExact(full.c_str(), text) || !path || text.size() >= size) {
+            std::fclose(file);
+            DeleteFileW(full.c_str());
+            return nullptr;
+        }
         g_tempPath = full;
-        g_tempPathText = fromWide(full.c_str());
-        std::snprintf(path, size, "%s", g_tempPathText.c_str());
+        g_tempPathText = text;
+        std::memcpy(path, text.c_str(), text.size() + 1);
         return file;
     }
     return nullptr;
