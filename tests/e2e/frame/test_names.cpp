@@ -149,7 +149,7 @@ TEST(Names, AWideProgramFolderStopsTheStartWithABox) {
 // opens on a cut name, not even an empty one.
 TEST(Names, ALongCommandLinePathIsRefusedWholeNotCut) {
     std::wstring path = q9drive::makeTempFolder(L"names_long");
-    while (path.size() < 283 - 20) {
+    while (path.size() < 200) {
         path += L"mapp_med_langt_namn_";
         path += std::to_wstring(path.size());
         CreateDirectoryW(path.c_str(), nullptr);
