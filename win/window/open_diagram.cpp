@@ -44,6 +44,8 @@ int openingDiagram = 0;
 
 namespace {
 
+std::wstring wideFullPath(const char *path);
+
 HINSTANCE programInstance() {
     HINSTANCE i = getInstance();
     return i ? i : GetModuleHandleW(nullptr);
@@ -127,7 +129,7 @@ int openDiagram(HWND owner, session_window *record, int newFlag, int moveCursor)
     if (!newFlag && record->path[0]) {
         const std::string absolute = absoluteDiagramPath(record->path);
         if (absolute.empty()) {
-            refuseUnholdableName(owner, toWide(record->path).c_str());
+            refuseUnholdableName(owner, wideFullPath(record->path).c_str()); // as the system spells it
             openingDiagram = 0;
             return 0;
         }
@@ -369,18 +371,26 @@ void updateArticleMenuItems() {
     menu_handler(withSub ? MENU_ENABLE : MENU_GREY, main, nullptr, MENU_TOOLS, ID_SADTTOOLS_PRODLIST);
 }
 
-std::string absoluteDiagramPath(const char *path) {
-    if (!path) return std::string();
+namespace {
+// The full path as the system gives it, however long; empty when the service fails.
+std::wstring wideFullPath(const char *path) {
     const std::wstring wide = toWide(path);
     const DWORD need = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (need == 0) return path;
+    if (need == 0) return std::wstring();
     std::vector<wchar_t> full(need);
     const DWORD n = GetFullPathNameW(wide.c_str(), need, full.data(), nullptr);
-    if (n == 0 || n >= need) return path;
+    return n == 0 || n >= need ? std::wstring() : std::wstring(full.data());
+}
+} // namespace
+
+std::string absoluteDiagramPath(const char *path) {
+    if (!path) return std::string();
+    const std::wstring full = wideFullPath(path);
+    if (full.empty()) return path;
     std::string absolute;
     // Refused by the caller when it does not fit: never the relative form in its place, which
     // names another file once the current folder changes.
-    return fromWideExact(full.data(), absolute) ? absolute : std::string();
+    return fromWideExact(full.c_str(), absolute) ? absolute : std::string();
 }
 
 HWND findDiagramWindowByPath(const char *path) {

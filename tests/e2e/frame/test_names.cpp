@@ -75,6 +75,31 @@ TEST(Names, AWideDiagramNameIsRefusedNotOpenedAsItsLookAlike) {
     }
 }
 
+// A relative name on the command line in a current folder "Ωcwd": the box names the full
+// path, and the diagram of the look-alike folder "Ocwd" does not open.
+TEST(Names, ARelativeNameInAWideCurrentFolderIsRefused) {
+    const std::wstring dir = q9drive::makeTempFolder(L"names_cwd");
+    const std::wstring wide = dir + L"\u03A9cwd\\", alike = dir + L"Ocwd\\";
+    CreateDirectoryW(wide.c_str(), nullptr);
+    CreateDirectoryW(alike.c_str(), nullptr);
+    q9drive::writeFile(wide + L"plan.q9", e2e::exampleDiagram());
+    q9drive::writeFile(alike + L"plan.q9", e2e::exampleDiagram());
+    Q9::Options o;
+    o.arguments = L"-notod plan.q9";
+    o.currentFolder = wide;
+    o.env = {L"session=" + dir.substr(0, dir.size() - 1)};
+    Q9 q9(o);
+    HWND main = q9.waitWindow(L"Q9");
+    ASSERT_TRUE(main);
+    std::vector<Box> boxes;
+    e2e::answerStartupBoxes(q9, main, &boxes);
+    ASSERT_EQ(boxes.size(), 1u) << boxesText(boxes);
+    EXPECT_TRUE(names(boxes[0], wide + L"plan.q9")) << boxesText(boxes);
+    EXPECT_TRUE(diagramTitles(q9).empty());
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    q9.collectBoxesUntilExit(15000);
+}
+
 // The save dialog's wide name: refused, the existing look-alike untouched, nothing written.
 TEST(Names, AWideNameFromTheSaveDialogWritesNothing) {
     e2e::SessionStart how;
