@@ -296,6 +296,8 @@ int refuseStartProgram(const char *commandLine) {
     return PROGRAM_FAILED;
 }
 
+int defaultSameFile(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0 ? 1 : 0; }
+
 Q9Host g_host = defaultHost();
 
 } // namespace
@@ -305,7 +307,7 @@ Q9Host defaultHost() {
                   defaultCurrentFolder, defaultSetCurrentFolder, defaultOpenFile, defaultTickCount,
                   defaultGetEnvironment, defaultCreateNewFile, defaultWriteFile, defaultCloseFile,
                   defaultReplaceFile, defaultRemoveFile, defaultListFiles,
-                  defaultCommandLine, defaultLocalTime, refuseStartProgram};
+                  defaultCommandLine, defaultLocalTime, refuseStartProgram, defaultSameFile};
 }
 
 const Q9Host &host() { return g_host; }

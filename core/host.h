@@ -23,6 +23,8 @@ enum ProgramStart {
     PROGRAM_FAILED = 5,
 };
 
+enum : unsigned { Q9_ENV_REFUSED = 0xFFFFFFFFu };
+
 struct Q9Host {
     // Shows a modal message box; returns the button pressed (Q9_IDOK ...), 0 when none was shown.
     int (*messageBox)(Q9Window owner, unsigned flags, const char *title, const char *text);
@@ -40,7 +42,8 @@ struct Q9Host {
     // Milliseconds since some fixed point, wrapping.
     uint32_t (*tickCount)();
     // Reads an environment variable into the buffer; returns its length, 0 when unset or when
-    // it does not fit (a value is never cut).
+    // it does not fit (a value is never cut), Q9_ENV_REFUSED (the buffer empty) when the
+    // platform cannot give it exactly and has said so: then nothing may stand in its place.
     unsigned (*getEnvironment)(const char *name, char *buffer, unsigned size);
     // The file writer's four steps (frame/filewriter.h). Each failing step answers 0 (NULL) and
     // puts the system's error code (GetLastError's numbers) in *error.
@@ -68,6 +71,9 @@ struct Q9Host {
     // system or Windows folder or an absolute folder of PATH, never in the current folder. The
     // rest of the line goes to the program unchanged. Answers a ProgramStart.
     int (*startProgram)(const char *commandLine);
+    // 1 when both names are one file whatever their spelling (case, "." and "..", short names,
+    // slashes); the portable default compares the texts.
+    int (*sameFile)(const char *a, const char *b);
 };
 
 // The table in force. Starts with portable defaults (stderr boxes that answer OK, _Exit, C stdio).

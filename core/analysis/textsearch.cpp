@@ -205,9 +205,14 @@ int privateCopy(Scan &s, const char *path, char *copy, std::size_t size) {
 
 void scanDocument(Scan &s, Q9Obj *o, const Q9List *reference) {
     if (!reference || reference->count < 2 || !reference->elements[1]) return;
-    char path[TEXTSEARCH_PATH_MAX + 1];
+    char path[TEXTSEARCH_PATH_MAX + 2];
     const char *given = static_cast<const char *>(reference->elements[1]);
     if (*given == '"') ++given;
+    // A name too long is not searched, never a cut one that names another file.
+    if (std::strlen(given) >= sizeof path) {
+        s.outcome->documentsUnsearched = 1;
+        return;
+    }
     std::snprintf(path, sizeof path, "%s", given);
     std::size_t n = std::strlen(path);
     if (n && path[n - 1] == '"') path[--n] = 0;

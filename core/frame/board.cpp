@@ -176,11 +176,10 @@ static bool endsWith(const char *text, const char *suffix) {
     return n >= m && !std::strcmp(text + n - m, suffix);
 }
 
-char *diagramFileName(char *name, std::size_t size) {
-    if (endsWith(name, ".q9") || endsWith(name, ".q9~")) return name;
-    std::size_t n = std::strlen(name);
-    if (n + 3 < size) std::memcpy(name + n, ".q9", 4);
-    return name;
+std::string diagramFileName(const char *name) {
+    std::string whole = name ? name : "";
+    if (!endsWith(whole.c_str(), ".q9") && !endsWith(whole.c_str(), ".q9~")) whole += ".q9";
+    return whole;
 }
 
 const char *toolbarTooltipTerm(unsigned id) {

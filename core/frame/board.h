@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 enum { SYMBOL_ROWS = 14 };
 
@@ -40,7 +41,7 @@ void statusPartWidths(int clientWidth, int32_t edges[6]);
 int leaveEventOfKind(int kind);
 // 1 when the text from the name's last '.' is exactly ".q9" or ".q9~".
 int isDiagramFileName(const char *name);
-// Appends ".q9" to a name that ends neither in ".q9" nor ".q9~" (cut to size-1). Returns name.
-char *diagramFileName(char *name, std::size_t size);
+// The name with ".q9" appended when it ends neither in ".q9" nor ".q9~"; never cut.
+std::string diagramFileName(const char *name);
 // The toolbar tooltip term of a command, NULL for an id without one.
 const char *toolbarTooltipTerm(unsigned id);

@@ -1,5 +1,6 @@
 // defaulthandler.cpp: the search-path stack and the lookup of a folder by its key.
 #include "frame/defaulthandler.h"
+#include "frame/filename.h"
 
 #include <cctype>
 #include <cstdio>
@@ -130,7 +131,12 @@ char *find_search_path(strstack *stack, const char *key, char *buffer, std::size
         if (text[0]) strstack_push(stack, text);
     }
 
-    if (host().getEnvironment(key, text, sizeof text) > 0) strstack_push(stack, text);
+    const unsigned got = host().getEnvironment(key, text, sizeof text);
+    if (got == Q9_ENV_REFUSED) {
+        buffer[0] = 0; // the folder asked for cannot be named: no other stands in for it
+        return nullptr;
+    }
+    if (got > 0) strstack_push(stack, text);
 
     firstArgument(rest, nullptr, text, sizeof text);
     if (const char *folder = searchPathArgument(text, key)) strstack_push(stack, folder);
@@ -148,8 +154,12 @@ char *sessionFilePath(char *buffer, std::size_t size) {
     if (!buffer || size == 0) return buffer;
     char folder[SESSION_FOLDER_SIZE];
     strstack *stack = strstack_create(4);
-    find_search_path(stack, "session", folder, sizeof folder);
+    const char *found = find_search_path(stack, "session", folder, sizeof folder);
     strstack_free(stack);
+    if (!found) {
+        buffer[0] = 0;
+        return nullptr;
+    }
     std::size_t n = std::strlen(folder);
     int written;
     if (n == 0)
@@ -160,6 +170,7 @@ char *sessionFilePath(char *buffer, std::size_t size) {
         written = std::snprintf(buffer, size, "%s%c%s", folder, PATH_SEPARATOR, sessionFileName);
     if (written < 0 || (std::size_t)written >= size) {
         buffer[0] = 0;
+        refuseLongFileName(folder, size - std::strlen(sessionFileName) - 1);
         return nullptr;
     }
     return buffer;

@@ -30,7 +30,8 @@ int strstack_liveBlocks();
 // at its last separator, when there is one), the environment variable of the key (when set) and
 // the value of a first program argument "key=value" (key without regard to case, when given);
 // then copies the topmost non-empty entry into the buffer (the bottom one when all are empty),
-// cut to size-1. The buffer, or NULL for a NULL stack, key or buffer or a size of 0.
+// cut to size-1. The buffer, or NULL for a NULL stack, key or buffer or a size of 0, and NULL
+// (the buffer empty) when the variable is set but the platform refused to give it.
 char *find_search_path(strstack *stack, const char *key, char *buffer, std::size_t size);
 // The folder of a program argument "key=folder" (key without regard to case); NULL when the
 // argument has another form. Such a first argument names the folder: it is no file to open.
@@ -41,5 +42,6 @@ extern const char *const sessionFileName; // "q9dwsp.txt"
 // The session file: the folder find_search_path gives for "session" (a stack of 4, a buffer of
 // 1,024), the separator and "q9dwsp.txt"; the bare name when no folder was found. Returns the
 // buffer; NULL and the empty text when the path does not fit (a cut path would name another
-// file). A buffer of SESSION_FOLDER_SIZE + 16 always holds it.
+// file) or the folder asked for was refused: then this run has no session file. A buffer of
+// SESSION_FOLDER_SIZE + 16 always holds it.
 char *sessionFilePath(char *buffer, std::size_t size);

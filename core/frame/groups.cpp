@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "frame/filename.h"
 #include "frame/session.h"
 #include "frame/sm_stack.h"
 #include "frame/statusline.h"
@@ -53,6 +54,10 @@ int read_diagram_group(const char *path) {
         g_sortedBuilt = false;
         return 1;
     }
+    if (std::strlen(path) >= sizeof g_path) { // never a cut name, which is another group
+        refuseLongFileName(path, sizeof g_path);
+        return 0;
+    }
     setGroupPath(path);
     FILE *f = host().openFile(path, "rb");
     if (!f) {
@@ -95,7 +100,8 @@ int find_group_entry(const char *text, int mode) {
     if (!text || (mode != 1 && mode != 2)) return -1;
     int found = -1;
     for (int i = 0; i < g_count; ++i)
-        if (std::strcmp(mode == 1 ? g_entries[i].path : g_entries[i].baseName, text) == 0) found = i;
+        if (mode == 1 ? host().sameFile(g_entries[i].path, text) : std::strcmp(g_entries[i].baseName, text) == 0)
+            found = i;
     return found;
 }
 

@@ -28,7 +28,8 @@ extern const char *const newGroupName; // "Ny Diagramgrupp", translated where us
 // file that cannot be opened leaves the entries as they were and gives 0, except for the
 // translated new-group name, which opens an empty, unstored group (1). A read replaces the
 // entries with the file's lines, at most 200; a line too long for a path (260 characters) is
-// skipped whole and counted (groupBadLines). 1 when read.
+// skipped whole and counted (groupBadLines). 1 when read. A group path of 261 characters or
+// more is refused with its box before anything is opened (0).
 int read_diagram_group(const char *path);
 // The same from an open stream (binary mode) after the group's path is set.
 int read_diagram_group_stream(FILE *stream);

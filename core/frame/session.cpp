@@ -304,7 +304,7 @@ int addRecentPath(const char *path) {
     int32_t now = (int32_t)std::time(nullptr);
     int found = -1;
     for (int i = 0; i < g_pathCount; ++i)
-        if (std::strcmp(g_paths[i].path, path) == 0) found = i;
+        if (host().sameFile(g_paths[i].path, path)) found = i;
     if (found < 0) {
         if (g_pathCount < SESSION_MAX_PATHS) {
             found = g_pathCount++;
@@ -361,7 +361,7 @@ void sortSessionPaths(int key, int order) {
 void dedupeSessionPaths() {
     for (int i = 0; i < g_pathCount; ++i)
         for (int j = i + 1; j < g_pathCount;) {
-            if (std::strcmp(g_paths[i].path, g_paths[j].path) != 0) {
+            if (!host().sameFile(g_paths[i].path, g_paths[j].path)) {
                 ++j;
                 continue;
             }
@@ -413,7 +413,11 @@ int openSessionWindows(int (*open)(void *context, const session_window *record),
 
 // ---- the group ------------------------------------------------------------------------------
 
-void setSessionWorkspace(const char *name) { std::snprintf(g_workspace, sizeof g_workspace, "%s", name ? name : ""); }
+void setSessionWorkspace(const char *name) {
+    // One too long is not kept: a cut name would reopen another group next time.
+    if (!name || std::strlen(name) >= sizeof g_workspace) name = "";
+    std::snprintf(g_workspace, sizeof g_workspace, "%s", name);
+}
 
 const char *getSessionWorkspace() { return g_workspace; }
 

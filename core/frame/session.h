@@ -116,7 +116,7 @@ int sessionWindowCount();
 int openSessionWindows(int (*open)(void *context, const session_window *record), void *context);
 
 // ---- the group ------------------------------------------------------------------------------
-void setSessionWorkspace(const char *name); // at most 255 characters kept
+void setSessionWorkspace(const char *name); // a name of 256 characters or more is not kept
 const char *getSessionWorkspace();          // "" when none
 
 // ---- the window record ----------------------------------------------------------------------

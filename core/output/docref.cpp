@@ -139,6 +139,7 @@ int expandEnvironmentRefs(const char *text, char *buffer, std::size_t size) {
             name[close - p - 1] = '\0';
             char value[1024];
             unsigned length = host().getEnvironment(name, value, sizeof value);
+            if (length == Q9_ENV_REFUSED) return 0; // no look-alike path in its place
             if (length > 0 && length < sizeof value) {
                 if (!put(value, length)) return 0;
                 p = close + 1;

@@ -40,7 +40,8 @@ int isProgramReference(const char *file);
 int isDiagramPath(const char *path);
 
 // Replaces every %NAME% whose variable is set with its value (host().getEnvironment); other
-// percent signs stay. Returns 0 when the result would not fit in the buffer.
+// percent signs stay. Returns 0 when the result would not fit in the buffer or a value
+// cannot be given exactly.
 int expandEnvironmentRefs(const char *text, char *buffer, std::size_t size);
 
 // The shell call: verb NULL for the default verb. Returns DOCREF_DONE or DOCREF_SHELL.

@@ -369,7 +369,9 @@ bool expandVariables(const MarkedText &t, CommandText *out) {
         name[k] = 0;
         char value[4096];
         const unsigned got = *name ? host().getEnvironment(name, value, sizeof value) : 0;
-        if (got) {
+        if (got == Q9_ENV_REFUSED) {
+            ok = false; // the host has named the value it cannot give
+        } else if (got) {
             commandTextAppend(out, value, std::strlen(value));
         } else {
             messageBoxF(nullptr, 0, translate("Q9: Miljövariabel kan inte översättas"),

@@ -71,7 +71,13 @@ int readFileNameLine(char *target) {
         char name[DIAGRAM_LINE_SIZE];
         copyBounded(name, sizeof name, tok(0));
         decodeBlanks(name);
-        copyBounded(target, Q9_DETAIL_SIZE, name);
+        // One too long for the field is a format error: a cut name would open another diagram.
+        if (std::strlen(name) >= Q9_DETAIL_SIZE) {
+            target[0] = 0;
+            formatError();
+        } else {
+            copyBounded(target, Q9_DETAIL_SIZE, name);
+        }
     }
     return 1;
 }

@@ -11,6 +11,24 @@ TEST(WindowText, SwedishLettersCrossTheBoundary) {
     EXPECT_EQ(fromWide(L"Ändrade parametrar åäö"), std::string(cp));
     EXPECT_EQ(toWide(nullptr), std::wstring());
     EXPECT_EQ(fromWide(L""), std::string());
-    // A character outside Windows-1252 becomes the code page's default character, not garbage.
+    // A character outside Windows-1252 becomes '?', never a best-fit look-alike.
     EXPECT_EQ(fromWide(L"\u4E2D"), std::string("?"));
+    EXPECT_EQ(fromWide(L"\u03A9mega"), std::string("?mega"));
+}
+
+// Names take the exact road: refused whole when a character has no Windows-1252 form.
+TEST(WindowText, ExactConversionRefusesWhatWindows1252CannotHold) {
+    struct Case {
+        const wchar_t *wide;
+        bool held;
+        const char *narrow;
+    } cases[] = {{L"Omega.xml", true, "Omega.xml"}, {L"a\u00DF.xml", true, "a\xDF.xml"},
+                 {L"\u20AC\u0160.q9", true, "\x80\x8A.q9"},  {L"\u03A9mega.xml", false, ""},
+                 {L"\u03B1\u03B2.xml", false, ""},        {L"a\xD800" L"b", false, ""},
+                 {L"", true, ""}};
+    for (const Case &c : cases) {
+        std::string out = "x";
+        EXPECT_EQ(fromWideExact(c.wide, out), c.held);
+        EXPECT_EQ(out, c.narrow);
+    }
 }

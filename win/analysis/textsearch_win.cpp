@@ -251,8 +251,9 @@ int makePrivateFolder(char *buffer, std::size_t size) {
                  (unsigned)((GetTickCount() + attempt * 7919u) & 0xFFFF));
         // Created exclusively: an existing folder is never taken over.
         if (CreateDirectoryW(path, nullptr)) {
-            std::string text = fromWide(path);
-            if (text.size() + 1 > size) {
+            std::string text;
+            // A temporary folder Windows-1252 cannot hold is refused: a look-alike is another folder.
+            if (!fromWideExact(path, text) || text.size() + 1 > size) {
                 RemoveDirectoryW(path);
                 return 0;
             }

@@ -16,6 +16,7 @@
 #include "frame/utility.h"
 #include "model/env.h"
 #include "model/object_utility.h"
+#include "win/frame/host_win.h"
 #include "win/wtext.h"
 
 namespace {
@@ -34,10 +35,17 @@ std::wstring wideFilter(const char *filter) {
     return out;
 }
 
-void copyOut(char *file, int size, const wchar_t *wide) {
-    if (size <= 0) return;
-    std::snprintf(file, (std::size_t)size, "%s", fromWide(wide).c_str());
+// The chosen name in the caller's buffer, or its box and 0: a name Windows-1252 cannot hold, or
+// one that does not fit, is never taken in another form.
+int takeName(HWND owner, char *file, int size, const wchar_t *wide) {
+    std::string name;
+    if (size <= 0 || !nameFromWide(owner, wide, name, (std::size_t)size)) return 0;
+    std::memcpy(file, name.c_str(), name.size() + 1);
+    return 1;
 }
+
+// The title only answers the naming rules and is never opened: it may be cut.
+void copyTitle(const wchar_t *wide) { std::snprintf(g_fileTitle, sizeof g_fileTitle, "%s", fromWide(wide).c_str()); }
 
 struct Dialog {
     OPENFILENAMEW ofn{};
@@ -104,10 +112,8 @@ int openFileDialog(HWND owner, char *file, int size, const char *filter, const c
     Dialog d(owner, file, size, filter, title, extension, g_folder);
     d.ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_CREATEPROMPT | OFN_LONGNAMES;
     g_result = GetOpenFileNameW(&d.ofn);
-    if (g_result) {
-        copyOut(file, size, d.file.data());
-        copyOut(g_fileTitle, sizeof g_fileTitle, d.title);
-    }
+    if (g_result) g_result = takeName(owner, file, size, d.file.data());
+    if (g_result) copyTitle(d.title);
     return g_result;
 }
 
@@ -160,8 +166,8 @@ int savefile(HWND owner, char *file, int size, const char *filter, const char *t
                             translate("Diagrammet är inte sparat, försk igen"));
             return 0;
         }
-        copyOut(file, size, d.file.data());
-        copyOut(g_fileTitle, sizeof g_fileTitle, d.title);
+        if (!(g_result = takeName(owner, file, size, d.file.data()))) return 0;
+        copyTitle(d.title);
         if (checkSaveName(owner, file, g_fileTitle) == 0) return g_result;
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "win/frame/frame_hooks.h"
+#include "win/frame/samefile.h"
 #include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/groups.h"
@@ -50,7 +51,7 @@ Q9Window windowShowing(void *, const char *path) {
     int i = 0;
     for (Q9Window w = firstChild(&i); w; w = nextChild(&i)) {
         Env *env = GetChildEnv(w);
-        if (env && std::strcmp(env->Filename, path) == 0) return w;
+        if (env && sameFile(env->Filename, path)) return w;
     }
     return nullptr;
 }
@@ -72,7 +73,7 @@ void enableZoomIn(void *context) {
 
 int isGroupMember(const char *path) {
     for (int i = 0; i < groupEntryCount(); ++i)
-        if (std::strcmp(groupEntryPath(i), path) == 0) return 1;
+        if (sameFile(groupEntryPath(i), path)) return 1;
     return 0;
 }
 } // namespace

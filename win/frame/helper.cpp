@@ -18,17 +18,16 @@
 #include "frame/utility.h"
 #include "frame/tips.h"
 #include "frame/upview.h"
+#include "host.h"
 #include "win/frame/win_utility.h"
 #include "win/wtext.h"
 
 namespace {
+// The host's folder, held exactly (the start refuses one it cannot hold), never cut.
 std::string programFolderNoSlash() {
-    wchar_t module[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, module, MAX_PATH);
-    std::wstring path(module, n);
-    std::size_t cut = path.find_last_of(L'\\');
-    if (cut != std::wstring::npos) path.resize(cut);
-    return fromWide(path.c_str());
+    std::string folder = host().programFolder();
+    if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+    return folder;
 }
 
 void postEscape(HWND window) {
@@ -116,8 +115,9 @@ int openHelpFile(HWND owner, int id, const char *folder, const char *name, const
     if (name) std::snprintf(nameCopy, sizeof nameCopy, "%s", name);
     if (kind == HELP_HTML && name) anchor = splitHelpAnchor(nameCopy);
     std::string program = programFolderNoSlash();
-    wchar_t saved[MAX_PATH];
-    GetCurrentDirectoryW(MAX_PATH, saved);
+    // Restored as the system gave it, wide and whole.
+    std::vector<wchar_t> saved(GetCurrentDirectoryW(0, nullptr) + 1, L'\0');
+    GetCurrentDirectoryW((DWORD)saved.size(), saved.data());
     if (!SetCurrentDirectoryW(toWide(program.c_str()).c_str())) {
         messageBoxF((Q9Window)owner, 0, translate("Fel"), translate("Katalogen %s kunde inte hittas.\n"), program.c_str());
         return 0;
@@ -146,7 +146,7 @@ int openHelpFile(HWND owner, int id, const char *folder, const char *name, const
         default: Q9_PANIC(); break;
         }
     }
-    SetCurrentDirectoryW(saved);
+    SetCurrentDirectoryW(saved.data());
     return result;
 }
 
@@ -160,10 +160,8 @@ void showTextHelp(HWND owner, int id, const char *path) {
 int showTextFile(HWND owner, int, const char *path) {
     FILE *file = _wfopen(toWide(path).c_str(), L"rb");
     if (!file) {
-        char folder[MAX_PATH * 3];
-        wchar_t w[MAX_PATH];
-        GetCurrentDirectoryW(MAX_PATH, w);
-        std::snprintf(folder, sizeof folder, "%s", fromWide(w).c_str());
+        char folder[1024];
+        if (!host().currentFolder(folder, sizeof folder)) folder[0] = 0; // only shown
         messageBoxF((Q9Window)owner, Q9_MB_ICONEXCLAMATION, translate("Fel"),
                     translate("Hjälpfilen för %s kunde inte öppnas.\n%s"), path, folder);
         return 0;

@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "frame/filename.h"
 #include "frame/modal_depth.h"
+#include "frame/terms.h"
 #include "win/frame/helper.h"
 #include "host.h"
 #include "win/frame/program_start.h"
+#include "win/frame/samefile.h"
 #include "win/wtext.h"
 
 namespace {
@@ -33,14 +36,17 @@ LRESULT CALLBACK seeBoxCome(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-int winMessageBox(Q9Window owner, unsigned flags, const char *title, const char *text) {
+int shownBox(HWND owner, unsigned flags, const wchar_t *title, const wchar_t *text) {
     const ModalLoopScope modal;
     g_openBoxes.push_back(OpenBox{SetWindowsHookExW(WH_CBT, seeBoxCome, nullptr, GetCurrentThreadId()), nullptr});
-    const int answer =
-        MessageBoxW(reinterpret_cast<HWND>(owner), toWide(text).c_str(), toWide(title).c_str(), flags);
+    const int answer = MessageBoxW(owner, text, title, flags);
     if (g_openBoxes.back().hook) UnhookWindowsHookEx(g_openBoxes.back().hook);
     g_openBoxes.pop_back();
     return answer;
+}
+
+int winMessageBox(Q9Window owner, unsigned flags, const char *title, const char *text) {
+    return shownBox(reinterpret_cast<HWND>(owner), flags, toWide(title).c_str(), toWide(text).c_str());
 }
 
 void winExit(int code) { ExitProcess(static_cast<UINT>(code)); }
@@ -53,25 +59,40 @@ void winBeep(unsigned frequency, unsigned ms) {
     Beep(frequency, ms);
 }
 
-const char *winProgramFolder() {
-    static std::string folder;
-    if (folder.empty()) {
-        wchar_t path[MAX_PATH + 1];
-        DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-        path[n < MAX_PATH ? n : MAX_PATH] = 0;
-        folder = fromWide(path);
-        std::string::size_type cut = folder.find_last_of('\\');
-        folder = cut == std::string::npos ? std::string(".\\") : folder.substr(0, cut + 1);
+// The module's full path, however long: never cut at MAX_PATH.
+std::wstring modulePath() {
+    std::vector<wchar_t> path(MAX_PATH + 1);
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), (DWORD)path.size());
+        if (n == 0) return std::wstring();
+        if (n < path.size()) return std::wstring(path.data(), n);
+        if (path.size() >= 32768) return std::wstring();
+        path.resize(path.size() * 2);
     }
+}
+
+std::wstring wideProgramFolder() {
+    const std::wstring path = modulePath();
+    const std::wstring::size_type cut = path.find_last_of(L'\\');
+    return cut == std::wstring::npos ? std::wstring(L".\\") : path.substr(0, cut + 1);
+}
+
+const char *winProgramFolder() {
+    // Held exactly: the start refuses a folder whose name Windows-1252 cannot hold.
+    static std::string folder;
+    if (folder.empty() && !fromWideExact(wideProgramFolder().c_str(), folder)) folder = fromWide(wideProgramFolder().c_str());
     return folder.c_str();
 }
 
 int winCurrentFolder(char *buffer, unsigned size) {
-    wchar_t path[MAX_PATH + 1];
-    DWORD n = GetCurrentDirectoryW(MAX_PATH + 1, path);
-    if (n == 0 || n > MAX_PATH || !buffer || size == 0) return 0;
-    std::string s = fromWide(path);
-    if (s.size() >= size) return 0;
+    if (!buffer || size == 0) return 0;
+    const DWORD need = GetCurrentDirectoryW(0, nullptr);
+    if (need == 0) return 0;
+    std::vector<wchar_t> path(need);
+    const DWORD n = GetCurrentDirectoryW(need, path.data());
+    std::string s;
+    // A folder that cannot be held is no folder here: the callers take their fallback.
+    if (n == 0 || n >= need || !fromWideExact(path.data(), s) || s.size() >= size) return 0;
     memcpy(buffer, s.c_str(), s.size() + 1);
     return 1;
 }
@@ -94,7 +115,9 @@ unsigned winGetEnvironment(const char *name, char *buffer, unsigned size) {
     std::vector<wchar_t> value(need);
     DWORD n = GetEnvironmentVariableW(wideName.c_str(), value.data(), need);
     if (n == 0 || n >= need) return 0;
-    std::string s = fromWide(value.data());
+    std::string s;
+    buffer[0] = 0;
+    if (!nameFromWide(nullptr, value.data(), s)) return Q9_ENV_REFUSED; // never a look-alike folder
     if (s.size() >= size) return 0; // a cut value would name another folder or file
     memcpy(buffer, s.c_str(), s.size() + 1);
     return static_cast<unsigned>(s.size());
@@ -157,17 +180,16 @@ int winListFiles(const char *pattern, void (*each)(void *, const char *), void *
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         ++count;
-        if (each) each(context, fromWide(found.cFileName).c_str());
+        std::string name;
+        // A file whose name cannot be held is not one of the program's: "?" would match others.
+        if (!fromWideExact(found.cFileName, name)) continue;
+        if (each) each(context, name.c_str());
     } while (FindNextFileW(h, &found));
     FindClose(h);
     return count;
 }
 
-const char *winCommandLine() {
-    static std::string line;
-    if (line.empty()) line = fromWide(GetCommandLineW());
-    return line.c_str();
-}
+const char *winCommandLine() { return heldCommandLine().c_str(); }
 
 void winLocalTime(Q9LocalTime *now) {
     SYSTEMTIME t;
@@ -175,9 +197,66 @@ void winLocalTime(Q9LocalTime *now) {
     *now = Q9LocalTime{t.wYear, t.wMonth, t.wDay, t.wDayOfWeek, t.wHour, t.wMinute, t.wSecond};
 }
 
+int winSameFile(const char *a, const char *b) { return sameFile(a, b) ? 1 : 0; }
+
 int winStartProgram(const char *commandLine) { return programStartStatus(startCommandLine(commandLine, SW_SHOW)); }
 
 } // namespace
+
+bool programFolderHeld() {
+    const std::wstring folder = wideProgramFolder();
+    std::string held;
+    if (fromWideExact(folder.c_str(), held)) return true;
+    const ModalLoopScope modal;
+    std::wstring text = toWide(translate("Q9 kan inte köras från mappen"));
+    text += L"\n\n" + folder + L"\n\n";
+    text += toWide(translate("Mappens namn har tecken som inte finns i Windows-1252, så Q9 skulle inte hitta sina egna "
+                             "filer (språk, tips, inställningar, sessionen). Flytta Q9 till en mapp vars namn bara har "
+                             "sådana tecken."));
+    shownBox(nullptr, MB_OK | MB_ICONSTOP | MB_TOPMOST | MB_TASKMODAL, L"Q9", text.c_str());
+    return false;
+}
+
+const std::string &heldCommandLine() {
+    static bool done = false;
+    static std::string line;
+    if (done) return line;
+    done = true;
+    const wchar_t *p = GetCommandLineW();
+    bool program = true;
+    while (p && *p) {
+        if (*p == L' ') {
+            line += ' ';
+            ++p;
+            continue;
+        }
+        // One argument as the options' reader splits it: up to a blank outside double quotes.
+        const wchar_t *end = p;
+        while (*end && *end != L' ') {
+            if (*end == L'"') {
+                ++end;
+                while (*end && *end != L'"') ++end;
+                if (!*end) break;
+            }
+            ++end;
+        }
+        const std::wstring argument(p, end);
+        std::string held;
+        if (fromWideExact(argument.c_str(), held)) {
+            line += held;
+        } else if (program) {
+            line += fromWide(argument.c_str()); // its folder is held; its own name is read nowhere
+        } else {
+            std::wstring shown;
+            for (wchar_t c : argument)
+                if (c != L'"') shown += c;
+            refuseUnholdableName(nullptr, shown.c_str());
+        }
+        program = false;
+        p = end;
+    }
+    return line;
+}
 
 void installWin32Host() {
     Q9Host h = defaultHost();
@@ -199,6 +278,7 @@ void installWin32Host() {
     h.commandLine = winCommandLine;
     h.localTime = winLocalTime;
     h.startProgram = winStartProgram;
+    h.sameFile = winSameFile;
     setHost(h);
     // The starter finds its programs through these.
     installProgramServices();
@@ -208,4 +288,29 @@ HWND newestOpenBox() {
     for (auto it = g_openBoxes.rbegin(); it != g_openBoxes.rend(); ++it)
         if (it->window && IsWindow(it->window)) return it->window;
     return nullptr;
+}
+
+void refuseUnholdableName(HWND owner, const wchar_t *name) {
+    const ModalLoopScope modal;
+    std::wstring text = toWide(translate("Namnet"));
+    text += L"\n\n";
+    text += name ? name : L"";
+    text += L"\n\n";
+    text += toWide(translate("har tecken som Q9 inte kan hålla (Q9 tar bara namn i Windows-1252). Ingenting öppnades "
+                             "eller skrevs under namnet."));
+    shownBox(owner, MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST | MB_TASKMODAL, toWide(translate("Q9: ogiltigt namn")).c_str(),
+             text.c_str());
+}
+
+bool nameFromWide(HWND owner, const wchar_t *name, std::string &out, std::size_t size) {
+    if (!fromWideExact(name, out)) {
+        refuseUnholdableName(owner, name);
+        return false;
+    }
+    if (size && out.size() >= size) {
+        refuseLongFileName(out.c_str(), size);
+        out.clear();
+        return false;
+    }
+    return true;
 }

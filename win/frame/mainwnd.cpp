@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "analysis/analysis_iface.h"
 #include "win/frame/app_messages.h"
@@ -241,10 +242,11 @@ void missedRelease() {
 void onDropFiles(HWND window, HDROP drop) {
     UINT n = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < n; ++i) {
-        wchar_t wname[MAX_PATH + 1] = {0};
-        DragQueryFileW(drop, i, wname, MAX_PATH + 1);
-        std::string name = fromWide(wname);
-        if (name.size() > 260) name.resize(260);
+        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        std::vector<wchar_t> wname(length + 1, L'\0');
+        DragQueryFileW(drop, i, wname.data(), length + 1);
+        std::string name;
+        if (!nameFromWide(window, wname.data(), name, ENV_FILENAME_SIZE)) continue;
         if (!isDiagramFileName(name.c_str())) {
             messageBoxF((Q9Window)window, 0, translate("Q9: formatfel"), translate("Filen '%s' är inte en diagramfil."),
                         name.c_str());

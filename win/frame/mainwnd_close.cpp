@@ -89,8 +89,9 @@ LRESULT l_wm_close(HWND window, WPARAM, LPARAM) {
     int count = collectSessionRecords(records, SESSION_MAX_WINDOWS);
     // The old file stays whole when the new one cannot be written; say so, since the
     // windows of this run will not come back.
+    // With no session file (its folder refused at start, the user told then) nothing is written.
     uint32_t error = 0;
-    if (!write_session_file(getSessionFile(), &placement, records, count, &error)) {
+    if (getSessionFile()[0] && !write_session_file(getSessionFile(), &placement, records, count, &error)) {
         char what[FILE_WRITER_PATH_SIZE + 128], reason[512];
         std::snprintf(what, sizeof what, translate("Kunde inte spara sessionsfilen %s"), getSessionFile());
         messageBoxF((Q9Window)window, Q9_MB_ICONEXCLAMATION, translate("Q9: Information"), "%s\n%s", what,

@@ -24,6 +24,8 @@
 #include "win/frame/frame_hooks.h"
 #include "win/frame/groups_iface.h"
 #include "win/frame/helper.h"
+#include "win/frame/host_win.h"
+#include "win/frame/samefile.h"
 #include "win/frame/mainwnd.h"
 #include "win/frame/mainwnd_menuloop.h"
 #include "win/frame/menu.h"
@@ -52,9 +54,7 @@ int countFiles(const wchar_t *pattern, std::wstring *first) {
 }
 
 void openOne(HWND window, const std::string &path) {
-    char copy[263];
-    std::snprintf(copy, sizeof copy, "%s", path.c_str());
-    if (frameDiagramWindows().openDiagramPath(window, copy, 0, 1)) frameDiagramWindows().zoomToFitActive();
+    if (frameDiagramWindows().openDiagramPath(window, path.c_str(), 0, 1)) frameDiagramWindows().zoomToFitActive();
 }
 } // namespace
 
@@ -123,7 +123,8 @@ int startWithoutFiles(HWND window) {
     std::wstring first;
     int groups = countFiles(L"*.pws", &first);
     if (groups == 1) {
-        std::string name = fromWide(first.c_str());
+        std::string name;
+        if (!nameFromWide(window, first.c_str(), name)) return 1;
         if (openWorkspaceList(window, name.c_str()) && groupEntryCount() == 1) openOne(window, groupEntryPath(0));
         return 1;
     }
@@ -133,8 +134,8 @@ int startWithoutFiles(HWND window) {
     }
     int diagrams = countFiles(L"*.q9", &first);
     if (diagrams == 1) {
-        std::string name = fromWide(first.c_str());
-        openOne(window, recent == 1 ? folder + "\\" + name : name);
+        std::string name;
+        if (nameFromWide(window, first.c_str(), name)) openOne(window, recent == 1 ? folder + "\\" + name : name);
     } else if (diagrams >= 2) {
         command(ID_SADTFILE_OPEN);
     } else if (recent == 1) {
@@ -178,7 +179,7 @@ static void raiseSessionActiveWindow() {
         int i = 0;
         for (Q9Window w = firstChild(&i); w; w = nextChild(&i)) {
             Env *env = GetChildEnv(w);
-            if (env && std::strcmp(env->Filename, record.path) == 0) {
+            if (env && sameFile(env->Filename, record.path)) {
                 SetForegroundWindow((HWND)w);
                 return;
             }
@@ -187,10 +188,10 @@ static void raiseSessionActiveWindow() {
 }
 void openCommandLineFiles(HWND window, const char *files) {
     int depth = sm_depth();
-    char copy[1024];
-    std::snprintf(copy, sizeof copy, "%s", files);
+    // Whole: a name is never cut to a buffer; the opener refuses one too long for its record.
+    std::string copy(files ? files : "");
     char *names[MAX_ARGUMENTS] = {nullptr};
-    int n = splitArgumentsUnquoted(copy, names, MAX_ARGUMENTS);
+    int n = splitArgumentsUnquoted(&copy[0], names, MAX_ARGUMENTS);
     for (int i = 0; i < n; ++i) {
         if (!canAddChild()) { // the names left are said in one box, never dropped in silence
             std::string notOpened = std::string(translate("Öppnades inte:")) + "\n";
@@ -201,15 +202,10 @@ void openCommandLineFiles(HWND window, const char *files) {
             showWindowLimit((notOpened + "\n").c_str());
             break;
         }
-        char name[263];
-        std::snprintf(name, sizeof name, "%s", names[i]);
-        std::size_t len = std::strlen(name);
-        if (len >= 2 && name[0] == '"' && name[len - 1] == '"') {
-            std::memmove(name, name + 1, len - 2);
-            name[len - 2] = 0;
-        }
-        diagramFileName(name, sizeof name);
-        if (frameDiagramWindows().openDiagramPath(window, name, 0, 1)) frameDiagramWindows().zoomToFitActive();
+        std::string name = names[i];
+        if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+        name = diagramFileName(name.c_str());
+        if (frameDiagramWindows().openDiagramPath(window, name.c_str(), 0, 1)) frameDiagramWindows().zoomToFitActive();
         sm_pop_top();
         sm_pop_top();
         wfree(names[i]);

@@ -14,6 +14,7 @@
 #include "frame/win32err.h"
 #include "fsm/fsm.h"
 #include "output/docref.h"
+#include "win/frame/host_win.h"
 #include "win/wtext.h"
 
 namespace {
@@ -156,6 +157,9 @@ int GetCmdFromReg(const char *fileType, char *command, int size) {
         return 3;
     }
     line[n / sizeof(wchar_t)] = L'\0';
-    std::snprintf(command, (std::size_t)size, "%s", fromWide(line).c_str());
+    // The program's command line, held exactly and whole: never a look-alike or cut program.
+    std::string held;
+    if (!nameFromWide(nullptr, line, held, size > 0 ? (std::size_t)size : 1)) return 3;
+    std::memcpy(command, held.c_str(), held.size() + 1);
     return 0;
 }

@@ -29,7 +29,8 @@ void appendFolder(Q9List *folders, UINT(WINAPI *get)(LPWSTR, UINT)) {
     wchar_t path[MAX_PATH + 1];
     const UINT n = get(path, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) return;
-    std::string folder = fromWide(path);
+    std::string folder;
+    if (!fromWideExact(path, folder)) return; // a look-alike folder could hold another program
     if (folder.back() != '\\') folder += '\\';
     los_appendCopy(folders, folder.c_str());
 }

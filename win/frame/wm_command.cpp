@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "win/frame/about.h"
 #include "analysis/analysis_iface.h"
@@ -254,16 +255,12 @@ void openGroup(HWND window) {
 void recentFolder(HWND window, WPARAM wParam, int n) {
     const char *path = getRecentPath(n);
     if (!path) return;
-    char folder[262];
-    std::snprintf(folder, sizeof folder, "%s", path);
-    std::size_t len = std::strlen(folder);
-    if (len < 260 && (len == 0 || folder[len - 1] != '\\')) {
-        folder[len] = '\\';
-        folder[len + 1] = 0;
-    }
+    // Whole, with its separator: a recent folder is never cut to another one.
+    std::string folder = path;
+    if (folder.empty() || folder.back() != '\\') folder += '\\';
     char remembered[SESSION_PATH_SIZE];
     std::snprintf(remembered, sizeof remembered, "%s", path);
-    id_sadtfile_open(window, wParam, folder);
+    id_sadtfile_open(window, wParam, folder.c_str());
     addRecentPath(remembered);
     rebuildRecentDirsMenu();
 }

@@ -1,6 +1,7 @@
 // print_report.cpp: what the report's print pipeline needs of Windows.
 #include "win/output/print_report.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -75,8 +76,15 @@ int isWindow(Q9Window window) { return window && IsWindow((HWND)window) ? 1 : 0;
 FILE *createExclusiveTempFile(const char *base, char *path, unsigned size) {
     FILE *file = createPrintTempFile(base, &g_tempPath);
     if (!file) return nullptr;
-    g_tempPathText = fromWide(g_tempPath.c_str());
-    std::snprintf(path, size, "%s", g_tempPathText.c_str());
+    std::string text;
+    // The caller reopens and removes it by this name: never a look-alike or a cut one.
+    if (!fromWideExact(g_tempPath.c_str(), text) || !path || text.size() >= size) {
+        std::fclose(file);
+        DeleteFileW(g_tempPath.c_str());
+        return nullptr;
+    }
+    g_tempPathText = text;
+    std::memcpy(path, text.c_str(), text.size() + 1);
     return file;
 }
 

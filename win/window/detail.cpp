@@ -188,7 +188,9 @@ void openObjectDocument(Q9Obj *object, Env *env) {
         if (dot && (!slash || dot > slash)) *dot = '\0';
         const char *designation = p->props.shortDesignation[0] ? p->props.shortDesignation : p->props.designation;
         char path[257];
-        std::snprintf(path, sizeof path, "%s_%s.q9", proposal, designation);
+        // A proposal too long for the dialog is left out, never cut to another file's name.
+        const int written = std::snprintf(path, sizeof path, "%s_%s.q9", proposal, designation);
+        if (written < 0 || (std::size_t)written >= sizeof path) path[0] = 0;
         if (!openDiagramDialog(window, path, (int)sizeof path)) return;
         copyBounded(p->detailFile, Q9_DETAIL_SIZE, path);
         setChildModified(env, 1);

@@ -4,12 +4,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "win/window/child.h"
 #include "win/window/child_services.h"
 #include "win/window/child_window.h"
 #include "model/childtable.h"
 #include "frame/diag.h"
+#include "frame/filename.h"
 #include "win/frame/app_messages.h"
 #include "frame/session.h"
 #include "frame/sm_stack.h"
@@ -19,6 +22,8 @@
 #include "items/items.h"
 #include "list/alloc.h"
 #include "win/frame/drawboard.h"
+#include "win/frame/host_win.h"
+#include "win/frame/samefile.h"
 #include "win/frame/mainwnd.h"
 #include "win/frame/menu.h"
 #include "win/frame/menu_window_hndlr.h"
@@ -38,6 +43,8 @@
 int openingDiagram = 0;
 
 namespace {
+
+std::wstring wideFullPath(const char *path);
 
 HINSTANCE programInstance() {
     HINSTANCE i = getInstance();
@@ -113,6 +120,16 @@ int openDiagram(HWND owner, session_window *record, int newFlag, int moveCursor)
     openingDiagram = 1;
     if (!newFlag && record->path[0]) {
         const std::string absolute = absoluteDiagramPath(record->path);
+        if (absolute.empty()) {
+            refuseUnholdableName(owner, wideFullPath(record->path).c_str()); // as the system spells it
+            openingDiagram = 0;
+            return 0;
+        }
+        if (absolute.size() >= sizeof record->path) {
+            refuseLongFileName(absolute.c_str(), sizeof record->path);
+            openingDiagram = 0;
+            return 0;
+        }
         std::snprintf(record->path, sizeof record->path, "%s", absolute.c_str());
     }
     const int result = openDiagramWindow(owner, record, newFlag, moveCursor);
@@ -123,7 +140,7 @@ int openDiagram(HWND owner, session_window *record, int newFlag, int moveCursor)
 int openDiagram(HWND owner, const char *path, int newFlag, int moveCursor) {
     session_window record;
     initSessionWindow(&record);
-    std::snprintf(record.path, sizeof record.path, "%s", path ? path : "");
+    if (!copyFileName(record.path, sizeof record.path, path)) return 0;
     return openDiagram(owner, &record, newFlag, moveCursor);
 }
 
@@ -348,13 +365,26 @@ void updateArticleMenuItems() {
     menu_handler(withSub ? MENU_ENABLE : MENU_GREY, main, nullptr, MENU_TOOLS, ID_SADTTOOLS_PRODLIST);
 }
 
+namespace {
+// The full path as the system gives it, however long; empty when the service fails.
+std::wstring wideFullPath(const char *path) {
+    const std::wstring wide = toWide(path);
+    const DWORD need = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (need == 0) return std::wstring();
+    std::vector<wchar_t> full(need);
+    const DWORD n = GetFullPathNameW(wide.c_str(), need, full.data(), nullptr);
+    return n == 0 || n >= need ? std::wstring() : std::wstring(full.data());
+}
+} // namespace
+
 std::string absoluteDiagramPath(const char *path) {
     if (!path) return std::string();
-    wchar_t full[260];
-    const DWORD n = GetFullPathNameW(toWide(path).c_str(), 260, full, nullptr);
-    if (n == 0 || n >= 260) return path;
-    const std::string absolute = fromWide(full);
-    return absolute.size() < 260 ? absolute : std::string(path);
+    const std::wstring full = wideFullPath(path);
+    if (full.empty()) return path;
+    std::string absolute;
+    // Refused by the caller when it does not fit: never the relative form in its place, which
+    // names another file once the current folder changes.
+    return fromWideExact(full.c_str(), absolute) ? absolute : std::string();
 }
 
 HWND findDiagramWindowByPath(const char *path) {
@@ -362,7 +392,7 @@ HWND findDiagramWindowByPath(const char *path) {
     for (int i = 0; i < getNumberOfChildren(); ++i) {
         HWND w = (HWND)childByIndex(i);
         Env *env = w ? GetChildEnv((Q9Window)w) : nullptr;
-        if (env && std::strcmp(env->Filename, path) == 0) return w;
+        if (env && sameFile(env->Filename, path)) return w;
     }
     return nullptr;
 }
@@ -388,7 +418,7 @@ int openDocumentPath(const char *path) {
     }
     session_window record;
     initSessionWindow(&record);
-    std::snprintf(record.path, sizeof record.path, "%s", path);
+    if (!copyFileName(record.path, sizeof record.path, path)) return 1;
     if (openDiagram(main, &record, 0, 0)) zoomToFitActive();
     return 1;
 }

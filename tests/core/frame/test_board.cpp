@@ -107,11 +107,10 @@ TEST(DiagramFiles, CommandLineNamesGetTheExtension) {
     struct Case {
         const char *in, *out;
     } cases[] = {{"plan", "plan.q9"}, {"plan.q9", "plan.q9"}, {"plan.q9~", "plan.q9~"}, {"plan.Q9", "plan.Q9.q9"}};
-    for (const Case &c : cases) {
-        char name[263];
-        std::snprintf(name, sizeof name, "%s", c.in);
-        EXPECT_STREQ(diagramFileName(name, sizeof name), c.out);
-    }
+    for (const Case &c : cases) EXPECT_EQ(diagramFileName(c.in), c.out);
+    // A long name keeps every character: the opener refuses it whole, never a cut one.
+    const std::string longName(300, 'a');
+    EXPECT_EQ(diagramFileName(longName.c_str()), longName + ".q9");
 }
 
 TEST(Tooltips, TermsByCommand) {

@@ -525,8 +525,11 @@ TEST_F(SearchPath, FallsBackToTheCurrentFolder) {
     // Too long for the caller's buffer: no path rather than a cut one.
     std::size_t exact = std::strlen(path) + 1;
     EXPECT_EQ(sessionFilePath(path, exact), path);
+    t.boxes.clear();
     EXPECT_EQ(sessionFilePath(path, exact - 1), nullptr);
     EXPECT_STREQ(path, "");
+    ASSERT_EQ(t.boxes.size(), 1u) << "the user is told this run has no session";
+    EXPECT_EQ(t.boxes[0].text.find(current_), 0u) << t.boxes[0].text;
 }
 
 TEST_F(SearchPath, TheSessionFileComesFromTheEnvironmentFolder) {

@@ -248,6 +248,20 @@ TEST_F(DiagramReader, ChildAndAncestorTakeTheNextLinesFirstToken) {
     EXPECT_STREQ(static_cast<Border *>(env->border)->ancestor, "Hela företaget.q9");
 }
 
+// A name too long for its field is never cut to another file's: the field stays empty and the
+// line is a format error.
+TEST_F(DiagramReader, AChildNameTooLongIsAFormatErrorNotACutName) {
+    const std::string name = std::string(Q9_DETAIL_SIZE - 3, 'd') + ".q9"; // 261 characters
+    read("diagram\nprocess p1\nchild\n" + name + "\n");
+    Process *p1 = find<Process>(PROCESS_Q9, "p1");
+    ASSERT_TRUE(p1);
+    EXPECT_STREQ(p1->detailFile, "");
+    const auto t = titles();
+    EXPECT_EQ(std::count(t.begin(), t.end(), std::string(kFormatError)), 1);
+    ASSERT_FALSE(host.boxes.empty());
+    EXPECT_NE(host.boxes[0].text.find(name), std::string::npos);
+}
+
 TEST_F(DiagramReader, SignalKindsAreCountedWhereTheyAreKnown) {
     read("diagram\n"
          "event e1 0 0 100 100\n"
