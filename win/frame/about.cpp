@@ -5,6 +5,7 @@
 #include "win/resource.h"
 #include "win/frame/settings.h"
 #include "win/wtext.h"
+#include "win/frame/window_order.h"
 
 INT_PTR CALLBACK aboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
@@ -23,5 +24,5 @@ INT_PTR CALLBACK aboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
 }
 
 void showAboutBox(HWND owner) {
-    DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ABOUT), owner, aboutDlgProc, 0);
+    runModal([&] { return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ABOUT), owner, aboutDlgProc, 0); });
 }

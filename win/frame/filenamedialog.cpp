@@ -17,6 +17,7 @@
 #include "model/env.h"
 #include "model/object_utility.h"
 #include "win/wtext.h"
+#include "win/frame/window_order.h"
 
 namespace {
 char g_fileTitle[63];
@@ -103,7 +104,7 @@ int openFileDialog(HWND owner, char *file, int size, const char *filter, const c
     std::snprintf(g_folder, sizeof g_folder, "%s", folder ? folder : "");
     Dialog d(owner, file, size, filter, title, extension, g_folder);
     d.ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_CREATEPROMPT | OFN_LONGNAMES;
-    g_result = GetOpenFileNameW(&d.ofn);
+    g_result = runModal([&] { return GetOpenFileNameW(&d.ofn); });
     if (g_result) {
         copyOut(file, size, d.file.data());
         copyOut(g_fileTitle, sizeof g_fileTitle, d.title);
@@ -152,7 +153,7 @@ int savefile(HWND owner, char *file, int size, const char *filter, const char *t
     for (;;) {
         Dialog d(owner, file, size, filter, title, extension, "");
         d.ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_LONGNAMES;
-        g_result = GetSaveFileNameW(&d.ofn);
+        g_result = runModal([&] { return GetSaveFileNameW(&d.ofn); });
         if (!g_result) {
             if (CommDlgExtendedError() != 0)
                 messageBoxF((Q9Window)owner, Q9_MB_ICONHAND, translate("Q9 - Systemfel"), "%s.\n\n%s.",

@@ -11,34 +11,13 @@
 #include "win/frame/helper.h"
 #include "host.h"
 #include "win/frame/program_start.h"
+#include "win/frame/window_order.h"
 #include "win/wtext.h"
 
 namespace {
 
-// The boxes open now, oldest first, each with the hook that saw its window come; a box opened
-// from inside another's message loop stands after it.
-struct OpenBox {
-    HHOOK hook;
-    HWND window;
-};
-std::vector<OpenBox> g_openBoxes;
-
-LRESULT CALLBACK seeBoxCome(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE && !g_openBoxes.empty() && !g_openBoxes.back().window) {
-        wchar_t name[16] = L"";
-        GetClassNameW(reinterpret_cast<HWND>(wParam), name, 16);
-        if (std::wcscmp(name, L"#32770") == 0) g_openBoxes.back().window = reinterpret_cast<HWND>(wParam);
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
 int winMessageBox(Q9Window owner, unsigned flags, const char *title, const char *text) {
-    g_openBoxes.push_back(OpenBox{SetWindowsHookExW(WH_CBT, seeBoxCome, nullptr, GetCurrentThreadId()), nullptr});
-    const int answer =
-        MessageBoxW(reinterpret_cast<HWND>(owner), toWide(text).c_str(), toWide(title).c_str(), flags);
-    if (g_openBoxes.back().hook) UnhookWindowsHookEx(g_openBoxes.back().hook);
-    g_openBoxes.pop_back();
-    return answer;
+    return modalMessageBox(reinterpret_cast<HWND>(owner), toWide(text).c_str(), toWide(title).c_str(), flags);
 }
 
 void winExit(int code) { ExitProcess(static_cast<UINT>(code)); }
@@ -158,10 +137,4 @@ void installWin32Host() {
     setHost(h);
     // The starter finds its programs through these.
     installProgramServices();
-}
-
-HWND newestOpenBox() {
-    for (auto it = g_openBoxes.rbegin(); it != g_openBoxes.rend(); ++it)
-        if (it->window && IsWindow(it->window)) return it->window;
-    return nullptr;
 }

@@ -6,8 +6,10 @@
 
 #include "e2e.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,7 +67,8 @@ Spot dialogSpot(Session &r, HWND w, const char *name) {
 std::string hidden(const std::vector<Spot> &spots) {
     std::string out;
     for (const Spot &s : spots)
-        if (screenAt(s.at) != s.shown) out += std::string(s.name) + " ";
+        if (screenAt(s.at) != s.shown)
+            out += std::string(s.name) + " at " + std::to_string(s.at.x) + "," + std::to_string(s.at.y) + " ";
     return out;
 }
 
@@ -144,6 +147,18 @@ Session startWith(const wchar_t *tag, std::initializer_list<const wchar_t *> exa
     return r;
 }
 
+// The event's property window, opened by a double click on it; NULL when none came.
+HWND openObjectDialog(Session &r) {
+    if (!e2e::bringForward(*r.q9, r.diagram)) return nullptr;
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    if (!map.ok || !e2e::pointAt(*r.q9, r.diagram, r.bar, map, 180, 150, L"händelse")) return nullptr;
+    const std::vector<HWND> dialogs = r.q9->windows();
+    const POINT p = map.client(180, 150);
+    r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
+    r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x, p.y);
+    return e2e::waitNewWindow(*r.q9, L"#32770", dialogs);
+}
+
 } // namespace
 
 // Each road ends with the named windows drawn where they were while in front.
@@ -190,18 +205,8 @@ TEST(WindowStacking, OwnedWindowsStayDrawnAboveTheirOwners) {
          }},
         {"a list window closed while an object dialog is open",
          [](Session &r) {
-             // The event's property window, opened by a double click on it.
-             HWND note = nullptr;
-             EXPECT_TRUE(e2e::bringForward(*r.q9, r.diagram));
-             const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
-             if (map.ok && e2e::pointAt(*r.q9, r.diagram, r.bar, map, 180, 150, L"händelse")) {
-                 const std::vector<HWND> dialogs = r.q9->windows();
-                 const POINT p = map.client(180, 150);
-                 r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
-                 r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x, p.y);
-                 note = e2e::waitNewWindow(*r.q9, L"#32770", dialogs);
-             }
-             EXPECT_TRUE(note) << map.ok << " " << e2e::utf8(r.q9->statusText(r.bar, 0));
+             HWND note = openObjectDialog(r);
+             EXPECT_TRUE(note) << e2e::utf8(r.q9->statusText(r.bar, 0));
              std::vector<Spot> spots{diagramSpot(r, r.diagram, "Orderflode")};
              if (note) spots.push_back(dialogSpot(r, note, "the object dialog"));
              const std::vector<HWND> before = r.q9->windows();
@@ -346,5 +351,243 @@ TEST(WindowStacking, AWindowOpenedAfterACloseTakesAFreePlace) {
     EXPECT_EQ(onAnother(list), "");
     PostMessageW(list, WM_CLOSE, 0, 0);
     EXPECT_TRUE(e2e::waitGone(list));
+    e2e::closeProgram(r);
+}
+
+// ---- a modal window holds the whole program -------------------------------------------------
+namespace {
+
+const int kSaveAs = 40040, kPrintSetup = 40120, kTextSearch = 40176;
+
+// The program's shown top-level windows, top first.
+std::vector<HWND> shownWindows(HWND main) {
+    std::vector<HWND> list;
+    DWORD process = 0;
+    GetWindowThreadProcessId(main, &process);
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        DWORD of = 0;
+        GetWindowThreadProcessId(w, &of);
+        if (of == process && IsWindowVisible(w)) list.push_back(w);
+    }
+    return list;
+}
+
+// A point of the window's client area where no other shown window of the program lies over it,
+// outside `avoid`; {-1, -1} when there is none.
+POINT freePoint(HWND main, HWND w, const RECT &avoid) {
+    RECT c{};
+    GetClientRect(w, &c);
+    MapWindowPoints(w, nullptr, reinterpret_cast<POINT *>(&c), 2);
+    const std::vector<HWND> list = shownWindows(main);
+    for (LONG y = c.bottom - 10; y >= c.top + 8; y -= 14)
+        for (LONG x = c.left + 8; x < c.right - 8; x += 14) {
+            const POINT p{x, y};
+            if (PtInRect(&avoid, p)) continue;
+            for (HWND o : list) {
+                const RECT r = windowRect(o);
+                if (!PtInRect(&r, p)) continue;
+                if (o == w) return p;
+                break;
+            }
+        }
+    return POINT{-1, -1};
+}
+
+// Where the pointer rests between steps: the main window's status bar, which nothing covers and
+// which draws nothing under it.
+POINT restingPoint(Session &r) {
+    const RECT bar = windowRect(r.bar);
+    return POINT{bar.left + 40, (bar.top + bar.bottom) / 2};
+}
+
+// The names of the points just inside the modal window's client area that the screen does not
+// show in its face colour: a window of the program drawn over it.
+std::string modalCovered(HWND modal) {
+    RECT c{};
+    GetClientRect(modal, &c);
+    MapWindowPoints(modal, nullptr, reinterpret_cast<POINT *>(&c), 2);
+    const DWORD face = e2e::rgbValue(GetSysColor(COLOR_BTNFACE));
+    const LONG l = c.left + 3, t = c.top + 3, rr = c.right - 4, b = c.bottom - 4, mx = (l + rr) / 2, my = (t + b) / 2;
+    const struct {
+        const char *name;
+        POINT p;
+    } points[] = {{"upper left", {l, t}},  {"top", {mx, t}},    {"upper right", {rr, t}}, {"left", {l, my}},
+                  {"right", {rr, my}},     {"lower left", {l, b}}, {"bottom", {mx, b}},  {"lower right", {rr, b}}};
+    std::string out;
+    for (const auto &q : points)
+        if (e2e::screenPixels(RECT{q.p.x, q.p.y, q.p.x + 1, q.p.y + 1})[0] != face) out += std::string(q.name) + " ";
+    return out;
+}
+
+std::vector<DWORD> modalPicture(HWND modal) {
+    e2e::answered(modal);
+    return e2e::steadyReading([&] { return e2e::screenPixels(windowRect(modal)); });
+}
+
+// A window of the program and the point a user would click on it.
+struct Target {
+    std::string name;
+    HWND window = nullptr;
+};
+
+// Whether the modal window is the program's top window (or one it owns is) and the foreground.
+std::string notInFront(Session &r, HWND modal) {
+    const std::vector<HWND> list = shownWindows(r.main);
+    if (list.empty() || (list[0] != modal && GetWindow(list[0], GW_OWNER) != modal))
+        return "the top window is \"" + (list.empty() ? std::string() : e2e::utf8(Q9::title(list[0]))) + "\"";
+    if (GetForegroundWindow() != modal) return "the foreground is \"" + e2e::utf8(Q9::title(GetForegroundWindow())) + "\"";
+    return "";
+}
+
+// The new shown window of the class that is not among `before`, once it answers.
+HWND waitDialog(Session &r, const std::vector<HWND> &before, const wchar_t *cls = L"#32770", DWORD ms = 20000) {
+    HWND found = nullptr;
+    waitFor([&] {
+        for (HWND w : r.q9->windows())
+            if (Q9::className(w) == cls && IsWindowVisible(w) && std::find(before.begin(), before.end(), w) == before.end())
+                found = w;
+        return found != nullptr;
+    }, ms);
+    return found && e2e::answered(found) ? found : nullptr;
+}
+
+// Opens the modal window by a command of the main window.
+std::function<HWND(Session &)> byCommand(int id) {
+    return [id](Session &r) {
+        const std::vector<HWND> before = r.q9->windows();
+        r.q9->postCommand(r.main, id);
+        return waitDialog(r, before);
+    };
+}
+
+// The text of a diagram with more objects than a diagram may hold.
+std::string overfullDiagram() {
+    std::string text = e2e::exampleDiagram(L"Orderflode.q9");
+    const std::size_t sum = text.rfind("checksum ");
+    if (sum != std::string::npos) text.erase(sum);
+    for (int i = 0; i < 260; ++i)
+        text += "store x" + std::to_string(i) + " " + std::to_string(100 + 5 * i) + " 100\nattribut\n";
+    return e2e::signDiagram(text);
+}
+
+} // namespace
+
+// Each kind of modal box and dialog against a real click on every other kind of window of the
+// program that is shown at the time: the click changes nothing, the modal window stays whole and
+// in front, every window shown before stays drawn, and when it closes all of them are usable again.
+TEST(WindowStacking, AModalWindowHoldsTheWholeProgram) {
+    Session r = startWith(L"modal", {L"Orderflode.q9", L"Kalkyl.q9"});
+    ASSERT_TRUE(r.diagram);
+    q9drive::writeFile(r.folder + L"Overfull.q9", overfullDiagram());
+    HWND orderflode = diagramTitled(*r.q9, L"Orderflode"), kalkylDiagram = diagramTitled(*r.q9, L"Kalkyl");
+    ASSERT_TRUE(orderflode && kalkylDiagram);
+    ASSERT_TRUE(e2e::bringForward(*r.q9, kalkylDiagram));
+    std::vector<HWND> before = r.q9->windows();
+    r.q9->postCommand(r.main, kCalc);
+    HWND calc = e2e::waitNewWindow(*r.q9, L"CalcualtionDialogClass", before);
+    ASSERT_TRUE(calc);
+    r.diagram = orderflode;
+    HWND object = openObjectDialog(r);
+    ASSERT_TRUE(object);
+    // Textsökning does not open beside a list window: it stands for the first half of the kinds,
+    // the list window for the others.
+    before = r.q9->windows();
+    r.q9->postCommand(r.main, kTextSearch);
+    HWND search = waitDialog(r, before, L"TextSearchDialog"), list = nullptr;
+    ASSERT_TRUE(search);
+    std::vector<Target> targets{{"the main window", r.main}, {"Orderflode", orderflode}, {"Kalkyl.q9", kalkylDiagram},
+                                {"Kalkyl", calc},           {"the object dialog", object}, {"Textsökning", search}};
+    auto listInsteadOfSearch = [&] {
+        PostMessageW(search, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(e2e::waitGone(search));
+        ASSERT_TRUE(e2e::bringForward(*r.q9, orderflode));
+        const std::vector<HWND> shown = r.q9->windows();
+        r.q9->postCommand(r.main, kAttributeList);
+        list = e2e::waitNewWindow(*r.q9, L"SearchGUI", shown);
+        ASSERT_TRUE(list);
+        targets.back() = Target{"the list window", list};
+    };
+
+    std::unique_ptr<q9drive::PendingReply> reading;
+    struct Modal {
+        const char *what;
+        std::function<HWND(Session &)> open;
+        int close = IDCANCEL; // the button that closes it
+    } modals[] = {
+        {"a box owned by a diagram (Importera, Avbryt)",
+         [](Session &r) {
+             r.q9->postCommand(r.main, kImport);
+             EXPECT_TRUE(r.q9->fileDialog(L"Öppna", L"", false));
+             q9drive::Box box;
+             return r.q9->waitBox(box, 10000) ? box.window : nullptr;
+         }},
+        {"a box with no owner (a diagram with too many objects)",
+         [&](Session &r) {
+             reading = r.q9->sendCopyDataAsync(r.main, "öppna " + e2e::cp1252(r.folder + L"Overfull.q9"));
+             q9drive::Box box;
+             return r.q9->waitBox(box, 10000) ? box.window : nullptr;
+         }},
+        {"Hjälp, Om Q9", byCommand(kAbout), IDOK},
+        {"Skriv ut", byCommand(kPrintSetup)},
+        {"Arkiv, Öppna", byCommand(kOpen)},
+        {"Arkiv, Spara som", byCommand(kSaveAs)},
+    };
+    int roads = 0;
+    for (const Modal &m : modals) {
+        SCOPED_TRACE(m.what);
+        if (&m == &modals[3]) {
+            listInsteadOfSearch();
+            if (!list) break;
+        }
+        e2e::pointerAt(r.main, restingPoint(r));
+        HWND modal = m.open(r);
+        ASSERT_TRUE(modal);
+        const RECT at = windowRect(modal);
+        const std::vector<DWORD> picture = modalPicture(modal);
+        EXPECT_EQ(modalCovered(modal), "") << "covered as it opened";
+        EXPECT_EQ(notInFront(r, modal), "") << "as it opened";
+        saveScreen(q9drive::testsFolder() + L"modal-" + std::to_wstring(&m - modals) + L".bmp");
+        // A spot of every window the screen shows beside the modal one.
+        std::vector<Spot> spots;
+        std::vector<POINT> clicks;
+        for (const Target &t : targets) {
+            const POINT p = freePoint(r.main, t.window, at);
+            clicks.push_back(p);
+            if (p.x >= 0) spots.push_back(Spot{t.window, t.name.c_str(), p, e2e::steadyReading([&] { return screenAt(p); })});
+        }
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            const Target &t = targets[i];
+            if (clicks[i].x < 0) continue;
+            SCOPED_TRACE("a click on " + t.name);
+            ++roads;
+            POINT p = clicks[i];
+            // The main window is clicked where a user opens its menus.
+            if (t.window == r.main) {
+                RECT client{};
+                GetClientRect(r.main, &client);
+                MapWindowPoints(r.main, nullptr, reinterpret_cast<POINT *>(&client), 2);
+                p = POINT{client.left + 12, client.top - GetSystemMetrics(SM_CYMENU) / 2};
+            }
+            e2e::mouseClick(p);
+            e2e::answered(modal);
+            EXPECT_FALSE(e2e::menuOpen(*r.q9)) << "a menu opened under the modal window";
+            EXPECT_TRUE(modalPicture(modal) == picture) << "the modal window is no longer drawn whole";
+            EXPECT_EQ(notInFront(r, modal), "");
+            EXPECT_EQ(hidden(spots), "") << "no longer drawn";
+            EXPECT_FALSE(IsWindowEnabled(t.window)) << "enabled under the modal window";
+        }
+        PostMessageW(modal, WM_COMMAND, m.close, 0);
+        ASSERT_TRUE(e2e::waitGone(modal));
+        if (reading) {
+            EXPECT_TRUE(reading->wait(10000));
+            reading.reset();
+        }
+        EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+        for (const Target &t : targets) EXPECT_TRUE(IsWindowEnabled(t.window)) << t.name << " left disabled";
+        e2e::pointerAt(r.main, restingPoint(r));
+        EXPECT_EQ(hiddenOnceSettled(r, spots), "") << "not drawn once the modal window closed";
+    }
+    EXPECT_GE(roads, 30);
+    for (HWND w : {object, calc, list}) PostMessageW(w, WM_CLOSE, 0, 0);
     e2e::closeProgram(r);
 }
