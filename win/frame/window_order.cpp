@@ -110,6 +110,22 @@ void keepLastActiveOverItsSiblings() {
         }
 }
 
+// The windows activated since the last restack: this Wine may draw one over the windows it owns
+// though its window list has them above it, so they are raised after it, in their order.
+std::vector<HWND> g_activated;
+
+void raiseOwnedOfActivated() {
+    std::vector<HWND> activated;
+    activated.swap(g_activated);
+    for (HWND a : activated) {
+        if (!IsWindow(a) || !IsWindowVisible(a)) continue;
+        std::vector<HWND> owned;
+        for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+            if (w != a && ofThisThread(w) && IsWindowVisible(w) && ownedOrSelf(w, a)) owned.push_back(w);
+        for (auto it = owned.rbegin(); it != owned.rend(); ++it) raise(*it);
+    }
+}
+
 // The box or dialog of the newest scope is the first window activated in it that the scope did
 // not disable: its own window, whatever class it is of.
 void seeModalCome(HWND w) {
@@ -125,7 +141,13 @@ LRESULT CALLBACK watchStack(int code, WPARAM wParam, LPARAM lParam) {
     const HWND w = reinterpret_cast<HWND>(wParam);
     switch (code) {
     case HCBT_ACTIVATE:
+        // A window under a box is not activated, not even by the box's own end, which would
+        // bring its owner over the windows it owns; the scope hands the activation back itself.
+        for (const ModalScope *scope : g_scopes)
+            if (scope->holds(w)) return 1;
         seeModalCome(w);
+        if (topLevel(w) && std::find(g_activated.begin(), g_activated.end(), w) == g_activated.end())
+            g_activated.push_back(w);
         if (topLevel(w) && w != getMainWindow() && !topModalWindow()) g_lastActive = w;
         if (topLevel(w)) restackSoon();
         break;
@@ -181,6 +203,8 @@ ModalScope::~ModalScope() {
     restackSoon();
 }
 
+bool ModalScope::holds(HWND w) const { return std::find(disabled_.begin(), disabled_.end(), w) != disabled_.end(); }
+
 int modalMessageBox(HWND owner, const wchar_t *text, const wchar_t *title, UINT flags) {
     return runModal([&] { return MessageBoxW(owner, text, title, flags); });
 }
@@ -203,10 +227,16 @@ void keepOwnedWindowsAbove() {
     if (g_restacking) return;
     g_restacking = true;
     HWND modal = topModalWindow();
-    if (modal) raiseModal(modal);
-    else keepLastActiveOverItsSiblings();
-    restackBand(true, modal);
-    restackBand(false, modal);
+    raiseOwnedOfActivated();
+    if (!modal) keepLastActiveOverItsSiblings();
+    restackBand(true, nullptr);
+    restackBand(false, nullptr);
+    // Last, so that whatever rose stands under it.
+    if (modal) {
+        raiseModal(modal);
+        restackBand(true, modal);
+        restackBand(false, modal);
+    }
     g_restacking = false;
 }
 

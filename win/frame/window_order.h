@@ -21,6 +21,8 @@ public:
     ModalScope &operator=(const ModalScope &) = delete;
 
     HWND window = nullptr; // the box or dialog, once it has come
+    // Whether the scope disabled the window.
+    bool holds(HWND w) const;
 
 private:
     ModalLoopScope depth_;

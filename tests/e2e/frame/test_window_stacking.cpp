@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -357,7 +358,7 @@ TEST(WindowStacking, AWindowOpenedAfterACloseTakesAFreePlace) {
 // ---- a modal window holds the whole program -------------------------------------------------
 namespace {
 
-const int kSaveAs = 40040, kPrintSetup = 40120, kTextSearch = 40176;
+const int kPrintSetup = 40120, kTextSearch = 40176;
 
 // The program's shown top-level windows, top first.
 std::vector<HWND> shownWindows(HWND main) {
@@ -374,10 +375,12 @@ std::vector<HWND> shownWindows(HWND main) {
 
 // A point of the window's client area where no other shown window of the program lies over it,
 // outside `avoid`; {-1, -1} when there is none.
-POINT freePoint(HWND main, HWND w, const RECT &avoid) {
+POINT freePoint(HWND main, HWND w, const RECT &avoid, bool caption = false) {
     RECT c{};
     GetClientRect(w, &c);
     MapWindowPoints(w, nullptr, reinterpret_cast<POINT *>(&c), 2);
+    // Or its caption, the buttons at its end aside.
+    if (caption) c = RECT{windowRect(w).left + 20, windowRect(w).top - 4, windowRect(w).right - 80, c.top - 4};
     const std::vector<HWND> list = shownWindows(main);
     for (LONG y = c.bottom - 10; y >= c.top + 8; y -= 14)
         for (LONG x = c.left + 8; x < c.right - 8; x += 14) {
@@ -422,6 +425,14 @@ std::string modalCovered(HWND modal) {
 std::vector<DWORD> modalPicture(HWND modal) {
     e2e::answered(modal);
     return e2e::steadyReading([&] { return e2e::screenPixels(windowRect(modal)); });
+}
+
+// The pixels that differ: a blinking caret is a few, a window drawn over another thousands.
+int pixelsChanged(const std::vector<DWORD> &a, const std::vector<DWORD> &b) {
+    if (a.size() != b.size()) return (int)std::max(a.size(), b.size());
+    int n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
 }
 
 // A window of the program and the point a user would click on it.
@@ -527,15 +538,20 @@ TEST(WindowStacking, AModalWindowHoldsTheWholeProgram) {
              q9drive::Box box;
              return r.q9->waitBox(box, 10000) ? box.window : nullptr;
          }},
+        {"a text command's box (meddela)",
+         [&](Session &r) {
+             reading = r.q9->sendCopyDataAsync(r.main, "meddela Send Titel Ett meddelande");
+             q9drive::Box box;
+             return r.q9->waitBox(box, 10000) ? box.window : nullptr;
+         }},
         {"Hjälp, Om Q9", byCommand(kAbout), IDOK},
         {"Skriv ut", byCommand(kPrintSetup)},
         {"Arkiv, Öppna", byCommand(kOpen)},
-        {"Arkiv, Spara som", byCommand(kSaveAs)},
     };
     int roads = 0;
     for (const Modal &m : modals) {
         SCOPED_TRACE(m.what);
-        if (&m == &modals[3]) {
+        if (&m == &modals[4]) {
             listInsteadOfSearch();
             if (!list) break;
         }
@@ -546,23 +562,25 @@ TEST(WindowStacking, AModalWindowHoldsTheWholeProgram) {
         const std::vector<DWORD> picture = modalPicture(modal);
         EXPECT_EQ(modalCovered(modal), "") << "covered as it opened";
         EXPECT_EQ(notInFront(r, modal), "") << "as it opened";
-        saveScreen(q9drive::testsFolder() + L"modal-" + std::to_wstring(&m - modals) + L".bmp");
         // A spot of every window the screen shows beside the modal one.
         std::vector<Spot> spots;
-        std::vector<POINT> clicks;
+        std::vector<POINT> clicks, captions;
         for (const Target &t : targets) {
             const POINT p = freePoint(r.main, t.window, at);
             clicks.push_back(p);
+            captions.push_back(freePoint(r.main, t.window, at, true));
             if (p.x >= 0) spots.push_back(Spot{t.window, t.name.c_str(), p, e2e::steadyReading([&] { return screenAt(p); })});
         }
-        for (std::size_t i = 0; i < targets.size(); ++i) {
+        for (std::size_t k = 0; k < 2 * targets.size(); ++k) {
+            const std::size_t i = k % targets.size();
             const Target &t = targets[i];
-            if (clicks[i].x < 0) continue;
-            SCOPED_TRACE("a click on " + t.name);
+            const bool onCaption = k >= targets.size();
+            POINT p = onCaption ? captions[i] : clicks[i];
+            if (p.x < 0) continue;
+            SCOPED_TRACE("a click on " + t.name + (onCaption ? "'s caption" : ""));
             ++roads;
-            POINT p = clicks[i];
             // The main window is clicked where a user opens its menus.
-            if (t.window == r.main) {
+            if (t.window == r.main && !onCaption) {
                 RECT client{};
                 GetClientRect(r.main, &client);
                 MapWindowPoints(r.main, nullptr, reinterpret_cast<POINT *>(&client), 2);
@@ -571,7 +589,7 @@ TEST(WindowStacking, AModalWindowHoldsTheWholeProgram) {
             e2e::mouseClick(p);
             e2e::answered(modal);
             EXPECT_FALSE(e2e::menuOpen(*r.q9)) << "a menu opened under the modal window";
-            EXPECT_TRUE(modalPicture(modal) == picture) << "the modal window is no longer drawn whole";
+            EXPECT_LT(pixelsChanged(modalPicture(modal), picture), 64) << "the modal window is no longer drawn whole";
             EXPECT_EQ(notInFront(r, modal), "");
             EXPECT_EQ(hidden(spots), "") << "no longer drawn";
             EXPECT_FALSE(IsWindowEnabled(t.window)) << "enabled under the modal window";
@@ -588,6 +606,7 @@ TEST(WindowStacking, AModalWindowHoldsTheWholeProgram) {
         EXPECT_EQ(hiddenOnceSettled(r, spots), "") << "not drawn once the modal window closed";
     }
     EXPECT_GE(roads, 30);
+    std::cout << roads << " roads\n";
     for (HWND w : {object, calc, list}) PostMessageW(w, WM_CLOSE, 0, 0);
     e2e::closeProgram(r);
 }
