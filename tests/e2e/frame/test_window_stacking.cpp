@@ -610,3 +610,126 @@ TEST(WindowStacking, AModalWindowHoldsTheWholeProgram) {
     for (HWND w : {object, calc, list}) PostMessageW(w, WM_CLOSE, 0, 0);
     e2e::closeProgram(r);
 }
+
+namespace {
+
+// Opens the main window's menu whose title starts so many pixels into the menu bar, with a real
+// click, as a user does.
+bool openMainMenu(Session &r, int x) {
+    RECT client{};
+    GetClientRect(r.main, &client);
+    MapWindowPoints(r.main, nullptr, reinterpret_cast<POINT *>(&client), 2);
+    const POINT at{client.left + x, client.top - GetSystemMetrics(SM_CYMENU) / 2};
+    for (int i = 0; i < 5 && !e2e::menuOpen(*r.q9); ++i) {
+        e2e::mouseClick(at);
+        waitFor([&] { return e2e::menuOpen(*r.q9); }, 3000);
+    }
+    return e2e::menuOpen(*r.q9);
+}
+
+const int kArkiv = 18, kVisa = 109;
+
+void strike(WORD vk) {
+    e2e::keyStroke(vk, true);
+    e2e::keyStroke(vk, false);
+}
+
+} // namespace
+
+// The roads that buried a modal window or lost a window of the program, each walked as a user
+// does, read from the screen after each step.
+TEST(WindowStacking, TheRoadsThatLostAWindowKeepEveryWindowDrawn) {
+    struct Road {
+        const char *what;
+        std::function<void(Session &)> walk;
+    } roads[] = {
+        {"Arkiv, Öppna chosen from the menu opens its dialog above the diagrams",
+         [](Session &r) {
+             ASSERT_TRUE(openMainMenu(r, kArkiv));
+             const std::vector<HWND> before = r.q9->windows();
+             strike(VK_DOWN);
+             strike(VK_DOWN);
+             strike(VK_RETURN);
+             HWND dialog = waitDialog(r, before);
+             ASSERT_TRUE(dialog);
+             EXPECT_EQ(Q9::title(dialog), L"Q9 - Öppna Diagram");
+             modalPicture(dialog);
+             EXPECT_EQ(modalCovered(dialog), "");
+             EXPECT_EQ(notInFront(r, dialog), "");
+             PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+             EXPECT_TRUE(e2e::waitGone(dialog));
+         }},
+        {"a command from the main menu leaves the diagram active (Visa, Anpassa storlek)",
+         [](Session &r) {
+             ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
+             ASSERT_TRUE(openMainMenu(r, kVisa));
+             strike('A');
+             EXPECT_TRUE(waitFor([&] { return !e2e::menuOpen(*r.q9); }, 5000));
+             e2e::answered(r.main);
+             EXPECT_EQ(GetForegroundWindow(), r.diagram) << e2e::utf8(Q9::title(GetForegroundWindow()));
+             EXPECT_EQ(e2e::focusOf(*r.q9, r.main), r.diagram);
+         }},
+        {"Importera, Avbryt, then a close from outside: refused over the box, which stays drawn; once "
+         "answered the close is not refused",
+         [](Session &r) {
+             r.q9->postCommand(r.main, kImport);
+             ASSERT_TRUE(r.q9->fileDialog(L"Öppna", L"", false));
+             q9drive::Box box;
+             ASSERT_TRUE(r.q9->waitBox(box, 10000));
+             modalPicture(box.window);
+             // Avsluta cannot be reached: the menu bar is dead under the box.
+             openMainMenu(r, kArkiv);
+             EXPECT_FALSE(e2e::menuOpen(*r.q9));
+             EXPECT_EQ(modalCovered(box.window), "");
+             PostMessageW(r.main, WM_CLOSE, 0, 0);
+             q9drive::Box refusal;
+             ASSERT_TRUE(waitFor([&] {
+                 for (HWND w : r.q9->windows())
+                     if (w != box.window && Q9::className(w) == L"#32770" && IsWindowVisible(w) &&
+                         Q9::title(w) == L"Information")
+                         refusal.window = w;
+                 return refusal.window != nullptr;
+             }));
+             modalPicture(refusal.window);
+             EXPECT_EQ(modalCovered(refusal.window), "");
+             EXPECT_EQ(notInFront(r, refusal.window), "");
+             ASSERT_TRUE(r.q9->answer(refusal, IDOK));
+             modalPicture(box.window);
+             EXPECT_EQ(modalCovered(box.window), "") << "the box is not drawn after the refusal";
+             EXPECT_EQ(notInFront(r, box.window), "");
+             ASSERT_TRUE(r.q9->answer(box, IDOK));
+             for (const q9drive::Box &b : e2e::closeProgram(r)) EXPECT_NE(b.title, L"Information") << e2e::utf8(b.text);
+             r.main = nullptr;
+         }},
+        {"Kalkyl open on Kalkyl.q9, then Ctrl+O and another diagram: Kalkyl.q9 stays drawn",
+         [](Session &r) {
+             HWND kalkyl = diagramTitled(*r.q9, L"Kalkyl");
+             ASSERT_TRUE(kalkyl && e2e::bringForward(*r.q9, kalkyl));
+             const std::vector<HWND> before = r.q9->windows();
+             r.q9->postCommand(r.main, kCalc);
+             HWND calc = e2e::waitNewWindow(*r.q9, L"CalcualtionDialogClass", before);
+             ASSERT_TRUE(calc);
+             ASSERT_TRUE(e2e::bringForward(*r.q9, kalkyl));
+             const std::vector<Spot> spots{diagramSpot(r, kalkyl, "Kalkyl.q9"), dialogSpot(r, calc, "Kalkyl")};
+             e2e::keyStroke(VK_CONTROL, true);
+             strike('O');
+             e2e::keyStroke(VK_CONTROL, false);
+             ASSERT_TRUE(r.q9->fileDialog(L"Q9 - Öppna Diagram", r.folder + L"Verkstad.q9", true));
+             HWND verkstad = nullptr;
+             ASSERT_TRUE(waitFor([&] { return (verkstad = diagramTitled(*r.q9, L"Verkstad")) != nullptr; }));
+             // The new diagram may cover Kalkyl; the strip of Kalkyl.q9 the cascade leaves free must show.
+             EXPECT_EQ(hiddenOnceSettled(r, {spots[0]}), "");
+             ASSERT_TRUE(e2e::bringForward(*r.q9, kalkyl));
+             EXPECT_EQ(hiddenOnceSettled(r, spots), "") << "Kalkyl.q9 brought forward without its Kalkyl";
+             PostMessageW(calc, WM_CLOSE, 0, 0);
+         }},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.what);
+        Session r = startWith(L"roads", {L"Orderflode.q9", L"Kalkyl.q9"});
+        ASSERT_TRUE(r.diagram);
+        q9drive::writeFile(r.folder + L"Verkstad.q9", e2e::exampleDiagram(L"Verkstad.q9"));
+        road.walk(r);
+        if (r.main) e2e::closeProgram(r);
+    }
+}
