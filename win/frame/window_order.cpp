@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "frame/window_stack.h"
-#include "win/frame/mainwnd.h"
 
 namespace {
 
@@ -93,23 +92,6 @@ bool changesStacking(const WINDOWPOS *p) {
     return p && (!(p->flags & SWP_NOZORDER) || (p->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)));
 }
 
-// The window the user last brought to the front, the main window aside (its menus activate it
-// while the user works in a diagram). When this Wine puts an owner's windows back above it, it
-// may reverse their order among themselves: this one then goes back on top of its siblings.
-HWND g_lastActive = nullptr;
-
-void keepLastActiveOverItsSiblings() {
-    HWND w = g_lastActive;
-    if (!w || !IsWindow(w) || !IsWindowVisible(w)) return;
-    HWND owner = GetWindow(w, GW_OWNER);
-    if (!owner) return;
-    for (HWND above = GetWindow(w, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV))
-        if (ofThisThread(above) && IsWindowVisible(above) && GetWindow(above, GW_OWNER) == owner) {
-            raise(w);
-            return;
-        }
-}
-
 // The windows activated since the last restack: this Wine may draw one over the windows it owns
 // though its window list has them above it, so they are raised after it, in their order.
 std::vector<HWND> g_activated;
@@ -148,7 +130,6 @@ LRESULT CALLBACK watchStack(int code, WPARAM wParam, LPARAM lParam) {
         seeModalCome(w);
         if (topLevel(w) && std::find(g_activated.begin(), g_activated.end(), w) == g_activated.end())
             g_activated.push_back(w);
-        if (topLevel(w) && w != getMainWindow() && !topModalWindow()) g_lastActive = w;
         if (topLevel(w)) restackSoon();
         break;
     case HCBT_CREATEWND:
@@ -228,7 +209,6 @@ void keepOwnedWindowsAbove() {
     g_restacking = true;
     HWND modal = topModalWindow();
     raiseOwnedOfActivated();
-    if (!modal) keepLastActiveOverItsSiblings();
     restackBand(true, nullptr);
     restackBand(false, nullptr);
     // Last, so that whatever rose stands under it.
