@@ -142,26 +142,6 @@ LRESULT CALLBACK watchStack(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// While a menu is open: every stacking message of the thread's windows, the menu's own pop-up
-// among them, which this Wine shows over its owner after the menu loop has begun. Only then: a
-// hook on every message sent costs this Wine a server call a message.
-HHOOK g_menuHook = nullptr;
-bool movesTheStack(const CWPRETSTRUCT &m) {
-    switch (m.message) {
-    case WM_WINDOWPOSCHANGED: return topLevel(m.hwnd) && changesStacking(reinterpret_cast<const WINDOWPOS *>(m.lParam));
-    case WM_ACTIVATE:
-    case WM_DESTROY: return topLevel(m.hwnd);
-    default: return false;
-    }
-}
-LRESULT CALLBACK watchMenuStack(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HC_ACTION && !g_restacking && movesTheStack(*reinterpret_cast<const CWPRETSTRUCT *>(lParam))) {
-        keepOwnedWindowsAbove();
-        restackSoon();
-    }
-    return CallNextHookEx(g_menuHook, code, wParam, lParam);
-}
-
 } // namespace
 
 ModalScope::ModalScope() {
@@ -228,12 +208,6 @@ void restackSoon() {
 
 void windowStackMoved(UINT message, LPARAM lParam) {
     if (message == WM_WINDOWPOSCHANGED && !changesStacking(reinterpret_cast<const WINDOWPOS *>(lParam))) return;
-    if (message == WM_ENTERMENULOOP && !g_menuHook)
-        g_menuHook = SetWindowsHookExW(WH_CALLWNDPROCRET, watchMenuStack, nullptr, GetCurrentThreadId());
-    if (message == WM_EXITMENULOOP && g_menuHook) {
-        UnhookWindowsHookEx(g_menuHook);
-        g_menuHook = nullptr;
-    }
     keepOwnedWindowsAbove();
     restackSoon();
 }
