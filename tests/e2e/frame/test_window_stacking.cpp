@@ -556,9 +556,20 @@ TEST(WindowStacking, AModalWindowHoldsTheWholeProgram) {
             if (!list) break;
         }
         e2e::pointerAt(r.main, restingPoint(r));
+        // What the screen shows of each window before the modal one comes.
+        std::vector<Spot> drawn;
+        for (const Target &t : targets) {
+            const POINT p = freePoint(r.main, t.window, RECT{});
+            if (p.x >= 0) drawn.push_back(Spot{t.window, t.name.c_str(), p, shownOnceSettled(r, p)});
+        }
         HWND modal = m.open(r);
         ASSERT_TRUE(modal);
         const RECT at = windowRect(modal);
+        std::vector<Spot> beside;
+        for (const Spot &d : drawn)
+            if (!PtInRect(&at, d.at)) beside.push_back(d);
+        e2e::answered(modal);
+        EXPECT_EQ(e2e::steadyReading([&] { return hidden(beside); }), "") << "no longer drawn as the modal window came";
         const std::vector<DWORD> picture = modalPicture(modal);
         EXPECT_EQ(modalCovered(modal), "") << "covered as it opened";
         EXPECT_EQ(notInFront(r, modal), "") << "as it opened";
@@ -603,7 +614,7 @@ TEST(WindowStacking, AModalWindowHoldsTheWholeProgram) {
         EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
         for (const Target &t : targets) EXPECT_TRUE(IsWindowEnabled(t.window)) << t.name << " left disabled";
         e2e::pointerAt(r.main, restingPoint(r));
-        EXPECT_EQ(hiddenOnceSettled(r, spots), "") << "not drawn once the modal window closed";
+        EXPECT_EQ(hiddenOnceSettled(r, drawn), "") << "not drawn once the modal window closed";
     }
     EXPECT_GE(roads, 30);
     std::cout << roads << " roads\n";
