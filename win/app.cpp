@@ -36,6 +36,7 @@
 #include "frame/session.h"
 #include "frame/tips.h"
 #include "win/frame/toolbar.h"
+#include "win/frame/window_order.h"
 #include "win/wtext.h"
 
 namespace {
@@ -73,12 +74,12 @@ void createStatusBar(HWND window, HINSTANCE instance) {
                                (HMENU)(INT_PTR)ID_STATUSBAR, instance, nullptr);
     if (!bar) {
         DWORD code = GetLastError();
-        MessageBoxW(nullptr, L"Status Bar not created!\nHave you included COMCTL32.LIB?", L"", MB_OK);
-        if (code == ERROR_CANNOT_FIND_WND_CLASS) MessageBoxW(nullptr, L"Cannot find window class.", L"", MB_OK);
+        modalMessageBox(nullptr, L"Status Bar not created!\nHave you included COMCTL32.LIB?", L"", MB_OK);
+        if (code == ERROR_CANNOT_FIND_WND_CLASS) modalMessageBox(nullptr, L"Cannot find window class.", L"", MB_OK);
         if (code) {
             wchar_t text[64];
             std::swprintf(text, sizeof text / sizeof *text, L"Default: error code is %d", (int)code);
-            MessageBoxW(nullptr, text, L"", MB_OK);
+            modalMessageBox(nullptr, text, L"", MB_OK);
         }
         return;
     }

@@ -43,6 +43,7 @@
 #include "win/frame/tabjump.h"
 #include "win/frame/toolbar.h"
 #include "win/wtext.h"
+#include "win/frame/window_order.h"
 
 namespace {
 
@@ -468,13 +469,13 @@ Q9Obj *ObjectCenter(Env *env, const Q9List *row) {
     HWND list = (HWND)getSearchGuiWindow();
     const char *typ = lons_find(translate("TYP"), row), *namn = lons_find(translate("NAMN"), row);
     if (!typ || !namn) {
-        MessageBoxW(list, toWide(translate("Behöver TYP och NAMN för att kunna lokalisera objekt")).c_str(),
+        modalMessageBox(list, toWide(translate("Behöver TYP och NAMN för att kunna lokalisera objekt")).c_str(),
                     toWide(translate("Q9: jobblista")).c_str(), MB_ICONEXCLAMATION);
         return nullptr;
     }
     Q9Obj *object = findRowObject(env, row);
     if (!object) {
-        MessageBoxW(list, toWide(translate("Kunde inte lokalisera objekt")).c_str(),
+        modalMessageBox(list, toWide(translate("Kunde inte lokalisera objekt")).c_str(),
                     toWide(translate("Q9: jobblista")).c_str(), MB_ICONEXCLAMATION);
         return nullptr;
     }

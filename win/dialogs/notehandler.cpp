@@ -25,6 +25,7 @@
 #include "model/objects.h"
 #include "win/frame/win_utility.h"
 #include "win/wtext.h"
+#include "win/frame/window_order.h"
 
 namespace {
 enum {
@@ -250,7 +251,8 @@ void noteHandler(HINSTANCE instance, HWND diagram, HFONT font, int index) {
     g_maxX = env->dia_maxX;
     g_maxY = env->dia_maxY;
     HWND owner = (HWND)note->window ? (HWND)note->window : diagram;
-    const INT_PTR result = DialogBoxParamW(instance, MAKEINTRESOURCEW(NOTE_DIALOG_TEMPLATE), owner, TextNoteDlgProc, (LPARAM)copy);
+    const INT_PTR result = runModal(
+        [&] { return DialogBoxParamW(instance, MAKEINTRESOURCEW(NOTE_DIALOG_TEMPLATE), owner, TextNoteDlgProc, (LPARAM)copy); });
     g_copy = nullptr;
     env = stillThere(diagram, note);
     if (env && result == RESULT_OK) {

@@ -38,6 +38,7 @@
 #include "win/frame/tabjump.h"
 #include "win/frame/win_utility.h"
 #include "win/wtext.h"
+#include "win/frame/window_order.h"
 
 namespace {
 
@@ -562,8 +563,10 @@ int openAttributeWindow(void *block, HWND owner, HINSTANCE instance, const char 
     setAttributeOwner(nullptr);
     setAttributeInstance(instance);
     setAttributeCaptions(caption, nameLabel);
-    return DialogBoxParamW(instance, MAKEINTRESOURCEW(ATTR_WINDOW_TEMPLATE), owner, AttributeListViewProc,
-                           (LPARAM)block) > 0;
+    return runModal([&] {
+               return DialogBoxParamW(instance, MAKEINTRESOURCEW(ATTR_WINDOW_TEMPLATE), owner, AttributeListViewProc,
+                                      (LPARAM)block);
+           }) > 0;
 }
 
 namespace {

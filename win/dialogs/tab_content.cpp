@@ -35,6 +35,7 @@
 #include "win/frame/win_utility.h"
 #include "win/wtext.h"
 #include "win/frame/app_messages.h"
+#include "win/frame/window_order.h"
 
 namespace {
 const char kFile[] = "tab_content.cpp";
@@ -165,9 +166,10 @@ void addToProduct(HWND page) {
     Q9List *excluded = contentExclusionList(product);
     const uint32_t before = excluded ? excluded->count : 0;
     disableDialogButtons(page);
-    const INT_PTR chosen = DialogBoxParamW((HINSTANCE)GetWindowLongPtrW(page, GWLP_HINSTANCE),
-                                           MAKEINTRESOURCEW(ADD_PRODUCT_TEMPLATE), page, AddToProductListProc,
-                                           (LPARAM)excluded);
+    const INT_PTR chosen = runModal([&] {
+        return DialogBoxParamW((HINSTANCE)GetWindowLongPtrW(page, GWLP_HINSTANCE), MAKEINTRESOURCEW(ADD_PRODUCT_TEMPLATE),
+                               page, AddToProductListProc, (LPARAM)excluded);
+    });
     // The dialog hands back the list with the key it added at its end.
     const char *key = chosen > 0 && excluded && excluded->count > before
                           ? static_cast<const char *>(excluded->elements[excluded->count - 1])

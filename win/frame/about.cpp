@@ -6,6 +6,7 @@
 #include "win/frame/settings.h"
 #include "win/wtext.h"
 #include "win/frame/app_messages.h"
+#include "win/frame/window_order.h"
 
 INT_PTR CALLBACK aboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
@@ -24,5 +25,5 @@ INT_PTR CALLBACK aboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
 }
 
 void showAboutBox(HWND owner) {
-    DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ABOUT), owner, aboutDlgProc, 0);
+    runModal([&] { return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ABOUT), owner, aboutDlgProc, 0); });
 }

@@ -18,6 +18,7 @@
 #include "model/object_utility.h"
 #include "win/frame/host_win.h"
 #include "win/wtext.h"
+#include "win/frame/window_order.h"
 
 namespace {
 char g_fileTitle[63];
@@ -111,7 +112,7 @@ int openFileDialog(HWND owner, char *file, int size, const char *filter, const c
     std::snprintf(g_folder, sizeof g_folder, "%s", folder ? folder : "");
     Dialog d(owner, file, size, filter, title, extension, g_folder);
     d.ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_CREATEPROMPT | OFN_LONGNAMES;
-    g_result = GetOpenFileNameW(&d.ofn);
+    g_result = runModal([&] { return GetOpenFileNameW(&d.ofn); });
     if (g_result) g_result = takeName(owner, file, size, d.file.data());
     if (g_result) copyTitle(d.title);
     return g_result;
@@ -158,7 +159,7 @@ int savefile(HWND owner, char *file, int size, const char *filter, const char *t
     for (;;) {
         Dialog d(owner, file, size, filter, title, extension, "");
         d.ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_LONGNAMES;
-        g_result = GetSaveFileNameW(&d.ofn);
+        g_result = runModal([&] { return GetSaveFileNameW(&d.ofn); });
         if (!g_result) {
             if (CommDlgExtendedError() != 0)
                 messageBoxF((Q9Window)owner, Q9_MB_ICONHAND, translate("Q9 - Systemfel"), "%s.\n\n%s.",

@@ -9,40 +9,18 @@
 #include <vector>
 
 #include "frame/filename.h"
-#include "frame/modal_depth.h"
 #include "frame/terms.h"
 #include "win/frame/helper.h"
 #include "host.h"
 #include "win/frame/program_start.h"
 #include "win/frame/samefile.h"
+#include "win/frame/window_order.h"
 #include "win/wtext.h"
 
 namespace {
 
-// The boxes open now, oldest first, each with the hook that saw its window come; a box opened
-// from inside another's message loop stands after it.
-struct OpenBox {
-    HHOOK hook;
-    HWND window;
-};
-std::vector<OpenBox> g_openBoxes;
-
-LRESULT CALLBACK seeBoxCome(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE && !g_openBoxes.empty() && !g_openBoxes.back().window) {
-        wchar_t name[16] = L"";
-        GetClassNameW(reinterpret_cast<HWND>(wParam), name, 16);
-        if (std::wcscmp(name, L"#32770") == 0) g_openBoxes.back().window = reinterpret_cast<HWND>(wParam);
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
 int shownBox(HWND owner, unsigned flags, const wchar_t *title, const wchar_t *text) {
-    const ModalLoopScope modal;
-    g_openBoxes.push_back(OpenBox{SetWindowsHookExW(WH_CBT, seeBoxCome, nullptr, GetCurrentThreadId()), nullptr});
-    const int answer = MessageBoxW(owner, text, title, flags);
-    if (g_openBoxes.back().hook) UnhookWindowsHookEx(g_openBoxes.back().hook);
-    g_openBoxes.pop_back();
-    return answer;
+    return modalMessageBox(owner, text, title, flags);
 }
 
 int winMessageBox(Q9Window owner, unsigned flags, const char *title, const char *text) {
@@ -207,7 +185,6 @@ bool programFolderHeld() {
     const std::wstring folder = wideProgramFolder();
     std::string held;
     if (fromWideExact(folder.c_str(), held)) return true;
-    const ModalLoopScope modal;
     std::wstring text = toWide(translate("Q9 kan inte köras från mappen"));
     text += L"\n\n" + folder + L"\n\n";
     text += toWide(translate("Mappens namn har tecken som inte finns i Windows-1252, så Q9 skulle inte hitta sina egna "
@@ -284,14 +261,7 @@ void installWin32Host() {
     installProgramServices();
 }
 
-HWND newestOpenBox() {
-    for (auto it = g_openBoxes.rbegin(); it != g_openBoxes.rend(); ++it)
-        if (it->window && IsWindow(it->window)) return it->window;
-    return nullptr;
-}
-
 void refuseUnholdableName(HWND owner, const wchar_t *name) {
-    const ModalLoopScope modal;
     std::wstring text = toWide(translate("Namnet"));
     text += L"\n\n";
     text += name ? name : L"";

@@ -5,9 +5,6 @@
 // Installs the Win32 entries (MessageBoxW, ExitProcess, Beep, the module's folder, _wfopen ...).
 void installWin32Host();
 
-// The newest message box still open, or NULL.
-HWND newestOpenBox();
-
 #include <cstddef>
 #include <string>
 

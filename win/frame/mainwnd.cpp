@@ -47,6 +47,7 @@
 #include "win/frame/host_win.h"
 #include "model/window_iface.h"
 #include "win/frame/wm_command.h"
+#include "win/frame/window_order.h"
 #include "win/wtext.h"
 
 namespace {
@@ -101,6 +102,14 @@ bool toolbarClickLeavesDiagramActive(HWND window) {
     HWND hit = WindowFromPoint(p);
     if (hit != toolbar && !(hit && GetParent(hit) == toolbar && hit == (HWND)GetPropW(toolbar, L"tracebtn"))) return false;
     return GetAncestor(toolbar, GA_ROOT) == window;
+}
+
+// A click on the menu bar opens the menu over the active diagram and leaves it active, so the
+// pointer over it goes on emphasising and naming objects after the command.
+bool menuClickLeavesDiagramActive(HWND window, UINT hitTest) {
+    HWND child = (HWND)getCurrentChild();
+    return hitTest == HTMENU && child && GetActiveWindow() == child && IsWindowVisible(child) && !IsIconic(child) &&
+           GetWindow(child, GW_OWNER) == window;
 }
 
 // ---- tooltips ---------------------------------------------------------------------------------
@@ -462,7 +471,8 @@ LRESULT onWindowPosChanged(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 LRESULT onMouseActivate(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (toolbarClickLeavesDiagramActive(window)) return MA_NOACTIVATE;
+    if (toolbarClickLeavesDiagramActive(window) || menuClickLeavesDiagramActive(window, LOWORD(lParam)))
+        return MA_NOACTIVATE;
     return DefWindowProcW(window, message, wParam, lParam);
 }
 

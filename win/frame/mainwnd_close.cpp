@@ -14,10 +14,10 @@
 #include "frame/utility.h"
 #include "model/env.h"
 #include "model/object_utility.h"
-#include "win/frame/host_win.h"
 #include "win/frame/mainwnd.h"
 #include "win/frame/win_utility.h"
 #include "win/frame/app_messages.h"
+#include "win/frame/window_order.h"
 
 namespace {
 int g_closeDepth;
@@ -110,17 +110,16 @@ LRESULT l_wm_close(HWND window, WPARAM, LPARAM) {
 }
 
 LRESULT wm_close(HWND window, WPARAM wParam, LPARAM lParam) {
-    if (openMessageBoxes() > 0 || diagramBeingRead(nullptr)) {
-        // Owned by the box the user must answer first, so that answering it gives that box the
-        // front again with the windows under it, not the main window.
-        HWND box = newestOpenBox();
-        const bool overBox = box && IsWindow(box);
-        messageBoxF((Q9Window)(overBox ? box : window), Q9_MB_ICONINFORMATION, translate("Information"), "%s",
+    // Every other window is disabled under a box, so only a close from outside comes here then;
+    // a count of boxes with no box up is stale and refuses nothing. A diagram is never closed
+    // under its own read.
+    const bool underBox = openMessageBoxes() > 0 && bringModalWindowForward();
+    if (underBox || diagramBeingRead(nullptr)) {
+        // Owned by the box the user must answer first, which then has the front again.
+        HWND box = underBox ? topModalWindow() : nullptr;
+        messageBoxF((Q9Window)(box ? box : window), Q9_MB_ICONINFORMATION, translate("Information"), "%s",
                     translate("Det går inte att stänga programmet när ett meddelande ligger på skärmen"));
-        if (overBox && IsWindow(box)) {
-            SetForegroundWindow(box);
-            keepOwnedWindowsAbove();
-        }
+        if (box && IsWindow(box)) SetForegroundWindow(box);
         return 0;
     }
     return l_wm_close(window, wParam, lParam);

@@ -9,6 +9,7 @@
 #include "frame/terms.h"
 #include "frame/utility.h"
 #include "win/wtext.h"
+#include "win/frame/window_order.h"
 
 namespace {
 int g_counters[16];
@@ -89,7 +90,7 @@ void menu_handler(int operation, HWND window, const char *text, int position, UI
         EnableMenuItem(popup, id, MF_BYPOSITION | MF_GRAYED | MF_DISABLED);
         break;
     default:
-        MessageBoxW(window, L"Programfel", L"Error", MB_OK);
+        modalMessageBox(window, L"Programfel", L"Error", MB_OK);
         break;
     }
     // Every change is inside a popup, which shows its items as they are when it opens; the bar

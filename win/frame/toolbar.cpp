@@ -7,6 +7,7 @@
 #include "win/resource.h"
 #include "win/frame/win_utility.h"
 #include "win/frame/app_messages.h"
+#include "win/frame/window_order.h"
 
 namespace {
 HINSTANCE g_instance;
@@ -112,7 +113,7 @@ void toolbarCtl(int operation, UINT id) {
         break;
     case TOOLBAR_ENABLE: enableButton(id, true); break;
     case TOOLBAR_DISABLE: enableButton(id, false); break;
-    default: MessageBoxW(g_toolbar, L"Programfel", L"Error", MB_OK); break;
+    default: modalMessageBox(g_toolbar, L"Programfel", L"Error", MB_OK); break;
     }
 }
 

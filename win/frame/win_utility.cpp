@@ -15,13 +15,13 @@
 #include "frame/strlist.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
-#include "frame/window_stack.h"
 #include "model/env.h"
 #include "model/object_utility.h"
 #include "win/wtext.h"
 #include "win/frame/drawboard.h"
 #include "win/frame/mainwnd.h"
 #include "win/frame/toolbar.h"
+#include "win/frame/window_order.h"
 
 namespace {
 HFONT g_fonts[5];
@@ -124,7 +124,7 @@ void drawTextBox(HDC dc, const RECT *rect, const strlist *lines, int lineHeight,
 LRESULT CALLBACK editSubclassProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     WNDPROC previous = reinterpret_cast<WNDPROC>(GetPropW(w, L"originalProc"));
     if (!previous) {
-        if (!IsWindow(w)) MessageBoxW(nullptr, toWide(translate("Intern fel i editorn.")).c_str(), toWide(translate("Q9 editor")).c_str(), MB_ICONHAND);
+        if (!IsWindow(w)) modalMessageBox(nullptr, toWide(translate("Intern fel i editorn.")).c_str(), toWide(translate("Q9 editor")).c_str(), MB_ICONHAND);
         return g_lastResult;
     }
     if (endFromOutside(w, m)) return 0;
@@ -369,153 +369,6 @@ int firstFreeCascadePlace() {
         if (!taken) return place;
     }
     return getNumberOfChildren();
-}
-
-namespace {
-
-bool g_restacking = false;
-UINT_PTR g_settleTimer = 0;
-
-// The visible top-level windows of this thread, top first, that stand in the one z-order band
-// (topmost or not): a window can only be kept above an owner of its own band.
-std::vector<HWND> threadWindows(bool topmost) {
-    std::vector<HWND> list;
-    const DWORD thread = GetCurrentThreadId();
-    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-        if (GetWindowThreadProcessId(w, nullptr) != thread || !IsWindowVisible(w)) continue;
-        if (((GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) != topmost) continue;
-        list.push_back(w);
-    }
-    return list;
-}
-
-void restackBand(bool topmost) {
-    const std::vector<HWND> list = threadWindows(topmost);
-    std::vector<int> owner(list.size(), -1);
-    for (std::size_t i = 0; i < list.size(); ++i)
-        // The nearest owner up the chain that is shown: a hidden one stands nowhere.
-        for (HWND o = GetWindow(list[i], GW_OWNER); o && owner[i] < 0; o = GetWindow(o, GW_OWNER)) {
-            const auto at = std::find(list.begin(), list.end(), o);
-            if (at != list.end()) owner[i] = (int)(at - list.begin());
-        }
-    // Only raises to the top: a window placed after a sibling moves in this Wine's window list
-    // but stays drawn where it was.
-    for (int i : raisesToKeepOwnedAbove(owner))
-        SetWindowPos(list[(std::size_t)i], HWND_TOP, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-}
-
-// Twice: at the next quiet moment, when the change that asked for it is done, and once more a
-// little later, since this Wine may raise an activated window again after its activation.
-int g_settleTicks = 0;
-void CALLBACK settleTick(HWND, UINT, UINT_PTR, DWORD) {
-    if (--g_settleTicks <= 0) {
-        KillTimer(nullptr, g_settleTimer);
-        g_settleTimer = 0;
-    } else {
-        g_settleTimer = SetTimer(nullptr, g_settleTimer, 30, settleTick);
-    }
-    keepOwnedWindowsAbove();
-}
-
-bool topLevel(HWND w) { return w && !(GetWindowLongW(w, GWL_STYLE) & WS_CHILD); }
-
-// A position change that moves the window in the z-order, shows or hides it.
-bool changesStacking(const WINDOWPOS *p) {
-    return p && (!(p->flags & SWP_NOZORDER) || (p->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)));
-}
-
-// The window the user last brought to the front, the main window aside (its menus activate it
-// while the user works in a diagram). When this Wine puts an owner's windows back above it, it
-// may reverse their order among themselves: this one then goes back on top of its siblings.
-HWND g_lastActive = nullptr;
-
-void keepLastActiveOverItsSiblings() {
-    HWND w = g_lastActive;
-    if (!w || !IsWindow(w) || !IsWindowVisible(w)) return;
-    HWND owner = GetWindow(w, GW_OWNER);
-    if (!owner) return;
-    const DWORD thread = GetCurrentThreadId();
-    for (HWND above = GetWindow(w, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV))
-        if (GetWindowThreadProcessId(above, nullptr) == thread && IsWindowVisible(above) &&
-            GetWindow(above, GW_OWNER) == owner) {
-            SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-            return;
-        }
-}
-
-// A hook on the events that change what stands above what, called only at those events: a hook
-// on every message a window is sent costs this Wine a server call a message, and filling a long
-// list sends hundreds of thousands of them. The hook comes before the change, so the restack
-// waits until it is done.
-LRESULT CALLBACK watchStack(int code, WPARAM wParam, LPARAM lParam) {
-    switch (code) {
-    case HCBT_ACTIVATE:
-        if (topLevel((HWND)wParam) && (HWND)wParam != getMainWindow()) g_lastActive = (HWND)wParam;
-        if (topLevel((HWND)wParam)) restackSoon();
-        break;
-    case HCBT_CREATEWND:
-    case HCBT_DESTROYWND:
-    case HCBT_MINMAX:
-        if (topLevel((HWND)wParam)) restackSoon();
-        break;
-    default: break;
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-// While a menu is open: every stacking message of the thread's windows, the menu's own pop-up
-// among them, which this Wine shows over its owner after the menu loop has begun. Only then: a
-// hook on every message sent costs this Wine a server call a message.
-HHOOK g_menuHook = nullptr;
-bool movesTheStack(const CWPRETSTRUCT &m) {
-    switch (m.message) {
-    case WM_WINDOWPOSCHANGED: return topLevel(m.hwnd) && changesStacking(reinterpret_cast<const WINDOWPOS *>(m.lParam));
-    case WM_ACTIVATE:
-    case WM_DESTROY: return topLevel(m.hwnd);
-    default: return false;
-    }
-}
-LRESULT CALLBACK watchMenuStack(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HC_ACTION && !g_restacking && movesTheStack(*reinterpret_cast<const CWPRETSTRUCT *>(lParam))) {
-        keepOwnedWindowsAbove();
-        restackSoon();
-    }
-    return CallNextHookEx(g_menuHook, code, wParam, lParam);
-}
-
-} // namespace
-
-void keepOwnedWindowsAbove() {
-    if (g_restacking) return;
-    g_restacking = true;
-    keepLastActiveOverItsSiblings();
-    restackBand(true);
-    restackBand(false);
-    g_restacking = false;
-}
-
-void restackSoon() {
-    if (g_restacking) return;
-    g_settleTicks = 2;
-    g_settleTimer = SetTimer(nullptr, g_settleTimer, 0, settleTick);
-}
-
-void windowStackMoved(UINT message, LPARAM lParam) {
-    if (message == WM_WINDOWPOSCHANGED && !changesStacking(reinterpret_cast<const WINDOWPOS *>(lParam))) return;
-    if (message == WM_ENTERMENULOOP && !g_menuHook)
-        g_menuHook = SetWindowsHookExW(WH_CALLWNDPROCRET, watchMenuStack, nullptr, GetCurrentThreadId());
-    if (message == WM_EXITMENULOOP && g_menuHook) {
-        UnhookWindowsHookEx(g_menuHook);
-        g_menuHook = nullptr;
-    }
-    keepOwnedWindowsAbove();
-    restackSoon();
-}
-
-void watchWindowStacking() {
-    static HHOOK hook = nullptr;
-    if (!hook) hook = SetWindowsHookExW(WH_CBT, watchStack, nullptr, GetCurrentThreadId());
 }
 
 void fitDialogToControls(HWND dialog) {

@@ -63,21 +63,6 @@ HCURSOR arrowCursor();
 HCURSOR crossCursor();
 
 // ---- placing the program's own windows ------------------------------------------------------
-// Windows keeps every owned window above its owner; this Wine lets an owner rise over the
-// windows it owns (an activation, a click, a menu, a box's owner clicked). Puts every visible
-// window of the thread that stands under one of its owners back above it, raising only those
-// that must move and activating none: where the system keeps the order itself it does nothing.
-void keepOwnedWindowsAbove();
-// The restack at the next quiet moment and once more a little later.
-void restackSoon();
-// An owner's own stacking change (WM_WINDOWPOSCHANGED that moves it in the z-order, shows or
-// hides it) or menu loop (WM_ENTERMENULOOP, WM_EXITMENULOOP): its owned windows come back above
-// it at once and again when the change has settled.
-void windowStackMoved(UINT message, LPARAM lParam);
-// Watches this thread's windows for what moves their stacking (activation, creation, minimising
-// and restoring, destruction) and keeps owned windows above after each; the owners report their
-// own moves and menu loops through windowStackMoved. Once, at start.
-void watchWindowStacking();
 // The work area of the monitor that holds the point, in screen coordinates.
 RECT workAreaAt(POINT p);
 // The main window's client area between the toolbar's bottom and the status bar's top, in

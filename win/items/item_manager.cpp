@@ -21,6 +21,7 @@
 #include "win/wtext.h"
 #include "win/frame/app_messages.h"
 #include "win/frame/message_table.h"
+#include "win/frame/window_order.h"
 
 namespace {
 
@@ -318,7 +319,9 @@ INT_PTR CALLBACK itemManagerDlgProc(HWND window, UINT message, WPARAM wParam, LP
 }
 
 int openItemManagerDialog(Q9List *rows) {
-    INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), L"IDD_ITEM_MANAGER", GetActiveWindow(),
-                                     itemManagerDlgProc, (LPARAM)rows);
+    const INT_PTR result = runModal([&] {
+        return DialogBoxParamW(GetModuleHandleW(nullptr), L"IDD_ITEM_MANAGER", GetActiveWindow(), itemManagerDlgProc,
+                               (LPARAM)rows);
+    });
     return result > 0 ? 1 : 0;
 }

@@ -16,6 +16,7 @@
 #include "win/frame/win_utility.h"
 #include "win/wtext.h"
 #include "win/frame/app_messages.h"
+#include "win/frame/window_order.h"
 
 namespace {
 
@@ -261,7 +262,7 @@ int openPrintSetup(HWND owner, HINSTANCE instance, int settings[PRINT_SETTINGS_W
     g.owner = owner;
     g.instance = instance;
     g.settings = settings;
-    DialogBoxParamW(instance, L"IDD_PRINT_DLG_Q9", owner, printDlgProc, 0);
+    runModal([&] { return DialogBoxParamW(instance, L"IDD_PRINT_DLG_Q9", owner, printDlgProc, 0); });
     g.open = false;
     return 1;
 }

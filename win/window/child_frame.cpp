@@ -18,6 +18,7 @@
 #include "model/objects.h"
 #include "win/frame/mainwnd.h"
 #include "win/frame/win_utility.h"
+#include "win/frame/window_order.h"
 #include "win/window/child_menuloop.h"
 #include "win/window/child_window.h"
 #include "win/window/drawQ9Object.h"

@@ -14,6 +14,7 @@
 #include "win/frame/context_help.h"
 #include "win/frame/helper.h"
 #include "win/frame/win_utility.h"
+#include "win/frame/window_order.h"
 #include "win/resource.h"
 #include "win/window/child_rmenu.h"
 #include "win/window/child_services.h"

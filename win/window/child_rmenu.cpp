@@ -24,6 +24,7 @@
 #include "window/hittest.h"
 #include "window/menuhelp.h"
 #include "win/wtext.h"
+#include "win/frame/window_order.h"
 
 int colourDialogOpen = 0;
 int descriptionEditorOpening = 0;
@@ -538,7 +539,7 @@ void changeBackgroundColor(Env *env) {
     choice.Flags = CC_FULLOPEN | CC_RGBINIT;
     colourDialogOpen = 1;
     fsmSemaphore(&env->closed, FSM_LOCK);
-    BOOL chosen = chooseColourDialog(&choice);
+    BOOL chosen = runModal([&] { return chooseColourDialog(&choice); });
     fsmSemaphore(&env->closed, FSM_UNLOCK);
     colourDialogOpen = 0;
     if (!chosen) return;

@@ -6,8 +6,11 @@
 
 #include "e2e.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,7 +68,8 @@ Spot dialogSpot(Session &r, HWND w, const char *name) {
 std::string hidden(const std::vector<Spot> &spots) {
     std::string out;
     for (const Spot &s : spots)
-        if (screenAt(s.at) != s.shown) out += std::string(s.name) + " ";
+        if (screenAt(s.at) != s.shown)
+            out += std::string(s.name) + " at " + std::to_string(s.at.x) + "," + std::to_string(s.at.y) + " ";
     return out;
 }
 
@@ -144,6 +148,18 @@ Session startWith(const wchar_t *tag, std::initializer_list<const wchar_t *> exa
     return r;
 }
 
+// The event's property window, opened by a double click on it; NULL when none came.
+HWND openObjectDialog(Session &r) {
+    if (!e2e::bringForward(*r.q9, r.diagram)) return nullptr;
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    if (!map.ok || !e2e::pointAt(*r.q9, r.diagram, r.bar, map, 180, 150, L"händelse")) return nullptr;
+    const std::vector<HWND> dialogs = r.q9->windows();
+    const POINT p = map.client(180, 150);
+    r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
+    r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x, p.y);
+    return e2e::waitNewWindow(*r.q9, L"#32770", dialogs);
+}
+
 } // namespace
 
 // Each road ends with the named windows drawn where they were while in front.
@@ -190,18 +206,8 @@ TEST(WindowStacking, OwnedWindowsStayDrawnAboveTheirOwners) {
          }},
         {"a list window closed while an object dialog is open",
          [](Session &r) {
-             // The event's property window, opened by a double click on it.
-             HWND note = nullptr;
-             EXPECT_TRUE(e2e::bringForward(*r.q9, r.diagram));
-             const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
-             if (map.ok && e2e::pointAt(*r.q9, r.diagram, r.bar, map, 180, 150, L"händelse")) {
-                 const std::vector<HWND> dialogs = r.q9->windows();
-                 const POINT p = map.client(180, 150);
-                 r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
-                 r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x, p.y);
-                 note = e2e::waitNewWindow(*r.q9, L"#32770", dialogs);
-             }
-             EXPECT_TRUE(note) << map.ok << " " << e2e::utf8(r.q9->statusText(r.bar, 0));
+             HWND note = openObjectDialog(r);
+             EXPECT_TRUE(note) << e2e::utf8(r.q9->statusText(r.bar, 0));
              std::vector<Spot> spots{diagramSpot(r, r.diagram, "Orderflode")};
              if (note) spots.push_back(dialogSpot(r, note, "the object dialog"));
              const std::vector<HWND> before = r.q9->windows();
@@ -347,4 +353,394 @@ TEST(WindowStacking, AWindowOpenedAfterACloseTakesAFreePlace) {
     PostMessageW(list, WM_CLOSE, 0, 0);
     EXPECT_TRUE(e2e::waitGone(list));
     e2e::closeProgram(r);
+}
+
+// ---- a modal window holds the whole program -------------------------------------------------
+namespace {
+
+const int kPrintSetup = 40120, kTextSearch = 40176;
+
+// The program's shown top-level windows, top first.
+std::vector<HWND> shownWindows(HWND main) {
+    std::vector<HWND> list;
+    DWORD process = 0;
+    GetWindowThreadProcessId(main, &process);
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        DWORD of = 0;
+        GetWindowThreadProcessId(w, &of);
+        if (of == process && IsWindowVisible(w)) list.push_back(w);
+    }
+    return list;
+}
+
+// A point of the window's client area where no other shown window of the program lies over it,
+// outside `avoid`; {-1, -1} when there is none.
+POINT freePoint(HWND main, HWND w, const RECT &avoid, bool caption = false) {
+    RECT c{};
+    GetClientRect(w, &c);
+    MapWindowPoints(w, nullptr, reinterpret_cast<POINT *>(&c), 2);
+    // Or its caption, the buttons at its end aside.
+    if (caption) c = RECT{windowRect(w).left + 20, windowRect(w).top - 4, windowRect(w).right - 80, c.top - 4};
+    const std::vector<HWND> list = shownWindows(main);
+    for (LONG y = c.bottom - 10; y >= c.top + 8; y -= 14)
+        for (LONG x = c.left + 8; x < c.right - 8; x += 14) {
+            const POINT p{x, y};
+            if (PtInRect(&avoid, p)) continue;
+            for (HWND o : list) {
+                const RECT r = windowRect(o);
+                if (!PtInRect(&r, p)) continue;
+                if (o == w) return p;
+                break;
+            }
+        }
+    return POINT{-1, -1};
+}
+
+// Where the pointer rests between steps: the main window's status bar, which nothing covers and
+// which draws nothing under it.
+POINT restingPoint(Session &r) {
+    const RECT bar = windowRect(r.bar);
+    return POINT{bar.left + 40, (bar.top + bar.bottom) / 2};
+}
+
+// The names of the points just inside the modal window's client area that the screen does not
+// show in its face colour: a window of the program drawn over it.
+std::string modalCovered(HWND modal) {
+    RECT c{};
+    GetClientRect(modal, &c);
+    MapWindowPoints(modal, nullptr, reinterpret_cast<POINT *>(&c), 2);
+    const DWORD face = e2e::rgbValue(GetSysColor(COLOR_BTNFACE));
+    const LONG l = c.left + 3, t = c.top + 3, rr = c.right - 4, b = c.bottom - 4, mx = (l + rr) / 2, my = (t + b) / 2;
+    const struct {
+        const char *name;
+        POINT p;
+    } points[] = {{"upper left", {l, t}},  {"top", {mx, t}},    {"upper right", {rr, t}}, {"left", {l, my}},
+                  {"right", {rr, my}},     {"lower left", {l, b}}, {"bottom", {mx, b}},  {"lower right", {rr, b}}};
+    std::string out;
+    for (const auto &q : points)
+        if (e2e::screenPixels(RECT{q.p.x, q.p.y, q.p.x + 1, q.p.y + 1})[0] != face) out += std::string(q.name) + " ";
+    return out;
+}
+
+std::vector<DWORD> modalPicture(HWND modal) {
+    e2e::answered(modal);
+    return e2e::steadyReading([&] { return e2e::screenPixels(windowRect(modal)); });
+}
+
+// The pixels that differ: a blinking caret is a few, a window drawn over another thousands.
+int pixelsChanged(const std::vector<DWORD> &a, const std::vector<DWORD> &b) {
+    if (a.size() != b.size()) return (int)std::max(a.size(), b.size());
+    int n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+// A window of the program and the point a user would click on it.
+struct Target {
+    std::string name;
+    HWND window = nullptr;
+};
+
+// Whether the modal window is the program's top window (or one it owns is) and the foreground.
+std::string notInFront(Session &r, HWND modal) {
+    const std::vector<HWND> list = shownWindows(r.main);
+    if (list.empty() || (list[0] != modal && GetWindow(list[0], GW_OWNER) != modal))
+        return "the top window is \"" + (list.empty() ? std::string() : e2e::utf8(Q9::title(list[0]))) + "\"";
+    if (GetForegroundWindow() != modal) return "the foreground is \"" + e2e::utf8(Q9::title(GetForegroundWindow())) + "\"";
+    return "";
+}
+
+// The new shown window of the class that is not among `before`, once it answers.
+HWND waitDialog(Session &r, const std::vector<HWND> &before, const wchar_t *cls = L"#32770", DWORD ms = 20000) {
+    HWND found = nullptr;
+    waitFor([&] {
+        for (HWND w : r.q9->windows())
+            if (Q9::className(w) == cls && IsWindowVisible(w) && std::find(before.begin(), before.end(), w) == before.end())
+                found = w;
+        return found != nullptr;
+    }, ms);
+    return found && e2e::answered(found) ? found : nullptr;
+}
+
+// Opens the modal window by a command of the main window.
+std::function<HWND(Session &)> byCommand(int id) {
+    return [id](Session &r) {
+        const std::vector<HWND> before = r.q9->windows();
+        r.q9->postCommand(r.main, id);
+        return waitDialog(r, before);
+    };
+}
+
+// The text of a diagram with more objects than a diagram may hold.
+std::string overfullDiagram() {
+    std::string text = e2e::exampleDiagram(L"Orderflode.q9");
+    const std::size_t sum = text.rfind("checksum ");
+    if (sum != std::string::npos) text.erase(sum);
+    for (int i = 0; i < 260; ++i)
+        text += "store x" + std::to_string(i) + " " + std::to_string(100 + 5 * i) + " 100\nattribut\n";
+    return e2e::signDiagram(text);
+}
+
+} // namespace
+
+// Each kind of modal box and dialog against a real click on every other kind of window of the
+// program that is shown at the time: the click changes nothing, the modal window stays whole and
+// in front, every window shown before stays drawn, and when it closes all of them are usable again.
+TEST(WindowStacking, AModalWindowHoldsTheWholeProgram) {
+    Session r = startWith(L"modal", {L"Orderflode.q9", L"Kalkyl.q9"});
+    ASSERT_TRUE(r.diagram);
+    q9drive::writeFile(r.folder + L"Overfull.q9", overfullDiagram());
+    HWND orderflode = diagramTitled(*r.q9, L"Orderflode"), kalkylDiagram = diagramTitled(*r.q9, L"Kalkyl");
+    ASSERT_TRUE(orderflode && kalkylDiagram);
+    ASSERT_TRUE(e2e::bringForward(*r.q9, kalkylDiagram));
+    std::vector<HWND> before = r.q9->windows();
+    r.q9->postCommand(r.main, kCalc);
+    HWND calc = e2e::waitNewWindow(*r.q9, L"CalcualtionDialogClass", before);
+    ASSERT_TRUE(calc);
+    r.diagram = orderflode;
+    HWND object = openObjectDialog(r);
+    ASSERT_TRUE(object);
+    // Textsökning does not open beside a list window: it stands for the first half of the kinds,
+    // the list window for the others.
+    before = r.q9->windows();
+    r.q9->postCommand(r.main, kTextSearch);
+    HWND search = waitDialog(r, before, L"TextSearchDialog"), list = nullptr;
+    ASSERT_TRUE(search);
+    std::vector<Target> targets{{"the main window", r.main}, {"Orderflode", orderflode}, {"Kalkyl.q9", kalkylDiagram},
+                                {"Kalkyl", calc},           {"the object dialog", object}, {"Textsökning", search}};
+    auto listInsteadOfSearch = [&] {
+        PostMessageW(search, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(e2e::waitGone(search));
+        ASSERT_TRUE(e2e::bringForward(*r.q9, orderflode));
+        const std::vector<HWND> shown = r.q9->windows();
+        r.q9->postCommand(r.main, kAttributeList);
+        list = e2e::waitNewWindow(*r.q9, L"SearchGUI", shown);
+        ASSERT_TRUE(list);
+        targets.back() = Target{"the list window", list};
+    };
+
+    std::unique_ptr<q9drive::PendingReply> reading;
+    struct Modal {
+        const char *what;
+        std::function<HWND(Session &)> open;
+        int close = IDCANCEL; // the button that closes it
+    } modals[] = {
+        {"a box owned by a diagram (Importera, Avbryt)",
+         [](Session &r) {
+             r.q9->postCommand(r.main, kImport);
+             EXPECT_TRUE(r.q9->fileDialog(L"Öppna", L"", false));
+             q9drive::Box box;
+             return r.q9->waitBox(box, 10000) ? box.window : nullptr;
+         }},
+        {"a box with no owner (a diagram with too many objects)",
+         [&](Session &r) {
+             reading = r.q9->sendCopyDataAsync(r.main, "öppna " + e2e::cp1252(r.folder + L"Overfull.q9"));
+             q9drive::Box box;
+             return r.q9->waitBox(box, 10000) ? box.window : nullptr;
+         }},
+        {"a text command's box (meddela)",
+         [&](Session &r) {
+             reading = r.q9->sendCopyDataAsync(r.main, "meddela Send Titel Ett meddelande");
+             q9drive::Box box;
+             return r.q9->waitBox(box, 10000) ? box.window : nullptr;
+         }},
+        {"Hjälp, Om Q9", byCommand(kAbout), IDOK},
+        {"Skriv ut", byCommand(kPrintSetup)},
+        {"Arkiv, Öppna", byCommand(kOpen)},
+    };
+    int roads = 0;
+    for (const Modal &m : modals) {
+        SCOPED_TRACE(m.what);
+        if (&m == &modals[4]) {
+            listInsteadOfSearch();
+            if (!list) break;
+        }
+        e2e::pointerAt(r.main, restingPoint(r));
+        // What the screen shows of each window before the modal one comes.
+        std::vector<Spot> drawn;
+        for (const Target &t : targets) {
+            const POINT p = freePoint(r.main, t.window, RECT{});
+            if (p.x >= 0) drawn.push_back(Spot{t.window, t.name.c_str(), p, shownOnceSettled(r, p)});
+        }
+        HWND modal = m.open(r);
+        ASSERT_TRUE(modal);
+        const RECT at = windowRect(modal);
+        std::vector<Spot> beside;
+        for (const Spot &d : drawn)
+            if (!PtInRect(&at, d.at)) beside.push_back(d);
+        e2e::answered(modal);
+        EXPECT_EQ(e2e::steadyReading([&] { return hidden(beside); }), "") << "no longer drawn as the modal window came";
+        const std::vector<DWORD> picture = modalPicture(modal);
+        EXPECT_EQ(modalCovered(modal), "") << "covered as it opened";
+        EXPECT_EQ(notInFront(r, modal), "") << "as it opened";
+        // A spot of every window the screen shows beside the modal one.
+        std::vector<Spot> spots;
+        std::vector<POINT> clicks, captions;
+        for (const Target &t : targets) {
+            const POINT p = freePoint(r.main, t.window, at);
+            clicks.push_back(p);
+            captions.push_back(freePoint(r.main, t.window, at, true));
+            if (p.x >= 0) spots.push_back(Spot{t.window, t.name.c_str(), p, e2e::steadyReading([&] { return screenAt(p); })});
+        }
+        for (std::size_t k = 0; k < 2 * targets.size(); ++k) {
+            const std::size_t i = k % targets.size();
+            const Target &t = targets[i];
+            const bool onCaption = k >= targets.size();
+            POINT p = onCaption ? captions[i] : clicks[i];
+            if (p.x < 0) continue;
+            SCOPED_TRACE("a click on " + t.name + (onCaption ? "'s caption" : ""));
+            ++roads;
+            // The main window is clicked where a user opens its menus.
+            if (t.window == r.main && !onCaption) {
+                RECT client{};
+                GetClientRect(r.main, &client);
+                MapWindowPoints(r.main, nullptr, reinterpret_cast<POINT *>(&client), 2);
+                p = POINT{client.left + 12, client.top - GetSystemMetrics(SM_CYMENU) / 2};
+            }
+            e2e::mouseClick(p);
+            e2e::answered(modal);
+            EXPECT_FALSE(e2e::menuOpen(*r.q9)) << "a menu opened under the modal window";
+            EXPECT_LT(pixelsChanged(modalPicture(modal), picture), 64) << "the modal window is no longer drawn whole";
+            EXPECT_EQ(notInFront(r, modal), "");
+            EXPECT_EQ(hidden(spots), "") << "no longer drawn";
+            EXPECT_FALSE(IsWindowEnabled(t.window)) << "enabled under the modal window";
+        }
+        PostMessageW(modal, WM_COMMAND, m.close, 0);
+        ASSERT_TRUE(e2e::waitGone(modal));
+        if (reading) {
+            EXPECT_TRUE(reading->wait(10000));
+            reading.reset();
+        }
+        EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+        for (const Target &t : targets) EXPECT_TRUE(IsWindowEnabled(t.window)) << t.name << " left disabled";
+        e2e::pointerAt(r.main, restingPoint(r));
+        EXPECT_EQ(hiddenOnceSettled(r, drawn), "") << "not drawn once the modal window closed";
+    }
+    EXPECT_GE(roads, 30);
+    std::cout << roads << " roads\n";
+    for (HWND w : {object, calc, list}) PostMessageW(w, WM_CLOSE, 0, 0);
+    e2e::closeProgram(r);
+}
+
+namespace {
+
+// Opens the main window's menu whose title starts so many pixels into the menu bar, with a real
+// click, as a user does.
+bool openMainMenu(Session &r, int x) {
+    RECT client{};
+    GetClientRect(r.main, &client);
+    MapWindowPoints(r.main, nullptr, reinterpret_cast<POINT *>(&client), 2);
+    const POINT at{client.left + x, client.top - GetSystemMetrics(SM_CYMENU) / 2};
+    for (int i = 0; i < 5 && !e2e::menuOpen(*r.q9); ++i) {
+        e2e::mouseClick(at);
+        waitFor([&] { return e2e::menuOpen(*r.q9); }, 3000);
+    }
+    return e2e::menuOpen(*r.q9);
+}
+
+const int kArkiv = 18, kVisa = 109;
+
+void strike(WORD vk) {
+    e2e::keyStroke(vk, true);
+    e2e::keyStroke(vk, false);
+}
+
+} // namespace
+
+// The roads that buried a modal window or lost a window of the program, each walked as a user
+// does, read from the screen after each step.
+TEST(WindowStacking, TheRoadsThatLostAWindowKeepEveryWindowDrawn) {
+    struct Road {
+        const char *what;
+        std::function<void(Session &)> walk;
+    } roads[] = {
+        {"Arkiv, Öppna chosen from the menu opens its dialog above the diagrams",
+         [](Session &r) {
+             ASSERT_TRUE(openMainMenu(r, kArkiv));
+             const std::vector<HWND> before = r.q9->windows();
+             strike(VK_DOWN);
+             strike(VK_DOWN);
+             strike(VK_RETURN);
+             HWND dialog = waitDialog(r, before);
+             ASSERT_TRUE(dialog);
+             EXPECT_EQ(Q9::title(dialog), L"Q9 - Öppna Diagram");
+             modalPicture(dialog);
+             EXPECT_EQ(modalCovered(dialog), "");
+             EXPECT_EQ(notInFront(r, dialog), "");
+             PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+             EXPECT_TRUE(e2e::waitGone(dialog));
+         }},
+        {"a command from the main menu leaves the diagram active (Visa, Anpassa storlek)",
+         [](Session &r) {
+             ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
+             ASSERT_TRUE(openMainMenu(r, kVisa));
+             strike('A');
+             EXPECT_TRUE(waitFor([&] { return !e2e::menuOpen(*r.q9); }, 5000));
+             e2e::answered(r.main);
+             EXPECT_EQ(GetForegroundWindow(), r.diagram) << e2e::utf8(Q9::title(GetForegroundWindow()));
+             EXPECT_EQ(e2e::focusOf(*r.q9, r.main), r.diagram);
+         }},
+        {"Importera, Avbryt, then a close from outside: refused over the box, which stays drawn; once "
+         "answered the close is not refused",
+         [](Session &r) {
+             r.q9->postCommand(r.main, kImport);
+             ASSERT_TRUE(r.q9->fileDialog(L"Öppna", L"", false));
+             q9drive::Box box;
+             ASSERT_TRUE(r.q9->waitBox(box, 10000));
+             modalPicture(box.window);
+             // Avsluta cannot be reached: the menu bar is dead under the box.
+             openMainMenu(r, kArkiv);
+             EXPECT_FALSE(e2e::menuOpen(*r.q9));
+             EXPECT_EQ(modalCovered(box.window), "");
+             PostMessageW(r.main, WM_CLOSE, 0, 0);
+             q9drive::Box refusal;
+             ASSERT_TRUE(waitFor([&] {
+                 for (HWND w : r.q9->windows())
+                     if (w != box.window && Q9::className(w) == L"#32770" && IsWindowVisible(w) &&
+                         Q9::title(w) == L"Information")
+                         refusal.window = w;
+                 return refusal.window != nullptr;
+             }));
+             modalPicture(refusal.window);
+             EXPECT_EQ(modalCovered(refusal.window), "");
+             EXPECT_EQ(notInFront(r, refusal.window), "");
+             ASSERT_TRUE(r.q9->answer(refusal, IDOK));
+             modalPicture(box.window);
+             EXPECT_EQ(modalCovered(box.window), "") << "the box is not drawn after the refusal";
+             EXPECT_EQ(notInFront(r, box.window), "");
+             ASSERT_TRUE(r.q9->answer(box, IDOK));
+             for (const q9drive::Box &b : e2e::closeProgram(r)) EXPECT_NE(b.title, L"Information") << e2e::utf8(b.text);
+             r.main = nullptr;
+         }},
+        {"Kalkyl open on Kalkyl.q9, then Ctrl+O and another diagram: Kalkyl.q9 stays drawn",
+         [](Session &r) {
+             HWND kalkyl = diagramTitled(*r.q9, L"Kalkyl");
+             ASSERT_TRUE(kalkyl && e2e::bringForward(*r.q9, kalkyl));
+             const std::vector<HWND> before = r.q9->windows();
+             r.q9->postCommand(r.main, kCalc);
+             HWND calc = e2e::waitNewWindow(*r.q9, L"CalcualtionDialogClass", before);
+             ASSERT_TRUE(calc);
+             ASSERT_TRUE(e2e::bringForward(*r.q9, kalkyl));
+             const std::vector<Spot> spots{diagramSpot(r, kalkyl, "Kalkyl.q9"), dialogSpot(r, calc, "Kalkyl")};
+             e2e::keyStroke(VK_CONTROL, true);
+             strike('O');
+             e2e::keyStroke(VK_CONTROL, false);
+             ASSERT_TRUE(r.q9->fileDialog(L"Q9 - Öppna Diagram", r.folder + L"Verkstad.q9", true));
+             HWND verkstad = nullptr;
+             ASSERT_TRUE(waitFor([&] { return (verkstad = diagramTitled(*r.q9, L"Verkstad")) != nullptr; }));
+             // The new diagram may cover Kalkyl; the strip of Kalkyl.q9 the cascade leaves free must show.
+             EXPECT_EQ(hiddenOnceSettled(r, {spots[0]}), "");
+             ASSERT_TRUE(e2e::bringForward(*r.q9, kalkyl));
+             EXPECT_EQ(hiddenOnceSettled(r, spots), "") << "Kalkyl.q9 brought forward without its Kalkyl";
+             PostMessageW(calc, WM_CLOSE, 0, 0);
+         }},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.what);
+        Session r = startWith(L"roads", {L"Orderflode.q9", L"Kalkyl.q9"});
+        ASSERT_TRUE(r.diagram);
+        q9drive::writeFile(r.folder + L"Verkstad.q9", e2e::exampleDiagram(L"Verkstad.q9"));
+        road.walk(r);
+        if (r.main) e2e::closeProgram(r);
+    }
 }

@@ -1,0 +1,218 @@
+// window_order.cpp: modal boxes and dialogs hold the whole program; owned windows stay above
+// their owners.
+#include "win/frame/window_order.h"
+
+#include <algorithm>
+
+#include "frame/window_stack.h"
+
+namespace {
+
+// The scopes alive now, oldest first: a box opened from inside another's loop stands after it.
+std::vector<ModalScope *> g_scopes;
+
+bool topLevel(HWND w) { return w && !(GetWindowLongW(w, GWL_STYLE) & WS_CHILD); }
+
+bool ofThisThread(HWND w) { return GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId(); }
+
+// Whether b is a itself or owned by it, directly or further up its owner chain.
+bool ownedOrSelf(HWND b, HWND a) {
+    for (int steps = 0; b && steps < 64; b = GetWindow(b, GW_OWNER), ++steps)
+        if (b == a) return true;
+    return false;
+}
+
+BOOL CALLBACK disableOne(HWND w, LPARAM list) {
+    if (IsWindowVisible(w) && IsWindowEnabled(w) && topLevel(w)) {
+        EnableWindow(w, FALSE);
+        reinterpret_cast<std::vector<HWND> *>(list)->push_back(w);
+    }
+    return TRUE;
+}
+
+void raise(HWND w) { SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER); }
+
+// The visible top-level windows of this thread, top first, that stand in the one z-order band
+// (topmost or not): a window can only be kept above an owner of its own band.
+std::vector<HWND> threadWindows(bool topmost) {
+    std::vector<HWND> list;
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (!ofThisThread(w) || !IsWindowVisible(w)) continue;
+        if (((GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) != topmost) continue;
+        list.push_back(w);
+    }
+    return list;
+}
+
+// Raises the windows of the band that stand under one of their owners; with a modal window up
+// only those it owns may move, since nothing may rise above it.
+void restackBand(bool topmost, HWND modal) {
+    std::vector<HWND> list = threadWindows(topmost);
+    if (modal) list.erase(std::remove_if(list.begin(), list.end(), [&](HWND w) { return !ownedOrSelf(w, modal); }),
+                          list.end());
+    std::vector<int> owner(list.size(), -1);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        // The nearest owner up the chain that is shown: a hidden one stands nowhere.
+        for (HWND o = GetWindow(list[i], GW_OWNER); o && owner[i] < 0; o = GetWindow(o, GW_OWNER)) {
+            const auto at = std::find(list.begin(), list.end(), o);
+            if (at != list.end()) owner[i] = (int)(at - list.begin());
+        }
+    // Only raises to the top: a window placed after a sibling moves in this Wine's window list
+    // but stays drawn where it was.
+    for (int i : raisesToKeepOwnedAbove(owner)) raise(list[(std::size_t)i]);
+}
+
+// The modal window on top of every window of the thread it does not own.
+void raiseModal(HWND modal) {
+    for (HWND w = GetTopWindow(nullptr); w && w != modal; w = GetWindow(w, GW_HWNDNEXT))
+        if (ofThisThread(w) && IsWindowVisible(w) && !ownedOrSelf(w, modal)) {
+            raise(modal);
+            return;
+        }
+}
+
+bool g_restacking = false;
+UINT_PTR g_settleTimer = 0;
+
+// Twice: at the next quiet moment, when the change that asked for it is done, and once more a
+// little later, since this Wine may raise an activated window again after its activation.
+int g_settleTicks = 0;
+void CALLBACK settleTick(HWND, UINT, UINT_PTR, DWORD) {
+    if (--g_settleTicks <= 0) {
+        KillTimer(nullptr, g_settleTimer);
+        g_settleTimer = 0;
+    } else {
+        g_settleTimer = SetTimer(nullptr, g_settleTimer, 30, settleTick);
+    }
+    keepOwnedWindowsAbove();
+}
+
+// A position change that moves the window in the z-order, shows or hides it.
+bool changesStacking(const WINDOWPOS *p) {
+    return p && (!(p->flags & SWP_NOZORDER) || (p->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)));
+}
+
+// The windows activated since the last restack: this Wine may draw one over the windows it owns
+// though its window list has them above it, so they are raised after it, in their order.
+std::vector<HWND> g_activated;
+
+void raiseOwnedOfActivated() {
+    std::vector<HWND> activated;
+    activated.swap(g_activated);
+    for (HWND a : activated) {
+        if (!IsWindow(a) || !IsWindowVisible(a)) continue;
+        std::vector<HWND> owned;
+        for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+            if (w != a && ofThisThread(w) && IsWindowVisible(w) && ownedOrSelf(w, a)) owned.push_back(w);
+        for (auto it = owned.rbegin(); it != owned.rend(); ++it) raise(*it);
+    }
+}
+
+// The box or dialog of the newest scope is the first window activated in it that the scope did
+// not disable: its own window, whatever class it is of.
+void seeModalCome(HWND w) {
+    if (g_scopes.empty() || g_scopes.back()->window || !topLevel(w) || !IsWindowEnabled(w)) return;
+    g_scopes.back()->window = w;
+}
+
+// A hook on the events that change what stands above what, called only at those events: a hook
+// on every message a window is sent costs this Wine a server call a message, and filling a long
+// list sends hundreds of thousands of them. The hook comes before the change, so the restack
+// waits until it is done.
+LRESULT CALLBACK watchStack(int code, WPARAM wParam, LPARAM lParam) {
+    const HWND w = reinterpret_cast<HWND>(wParam);
+    switch (code) {
+    case HCBT_ACTIVATE:
+        // A window under a box is not activated, not even by the box's own end, which would
+        // bring its owner over the windows it owns; the scope hands the activation back itself.
+        for (const ModalScope *scope : g_scopes)
+            if (scope->holds(w)) return 1;
+        seeModalCome(w);
+        if (topLevel(w) && std::find(g_activated.begin(), g_activated.end(), w) == g_activated.end())
+            g_activated.push_back(w);
+        if (topLevel(w)) restackSoon();
+        break;
+    case HCBT_CREATEWND:
+    case HCBT_DESTROYWND:
+    case HCBT_MINMAX:
+        if (topLevel(w)) restackSoon();
+        break;
+    default: break;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+} // namespace
+
+ModalScope::ModalScope() {
+    active_ = GetActiveWindow();
+    focus_ = GetFocus();
+    EnumThreadWindows(GetCurrentThreadId(), disableOne, reinterpret_cast<LPARAM>(&disabled_));
+    g_scopes.push_back(this);
+}
+
+ModalScope::~ModalScope() {
+    g_scopes.erase(std::remove(g_scopes.begin(), g_scopes.end(), this), g_scopes.end());
+    for (HWND w : disabled_)
+        if (IsWindow(w)) EnableWindow(w, TRUE);
+    // The system hands the activation to the box's owner, which was disabled then.
+    if (active_ && IsWindow(active_) && IsWindowVisible(active_) && IsWindowEnabled(active_)) {
+        if (GetActiveWindow() != active_) SetActiveWindow(active_);
+        if (focus_ && IsWindow(focus_) && GetAncestor(focus_, GA_ROOT) == active_) SetFocus(focus_);
+        else if (!GetFocus()) SetFocus(active_);
+    }
+    restackSoon();
+}
+
+bool ModalScope::holds(HWND w) const { return std::find(disabled_.begin(), disabled_.end(), w) != disabled_.end(); }
+
+int modalMessageBox(HWND owner, const wchar_t *text, const wchar_t *title, UINT flags) {
+    return runModal([&] { return MessageBoxW(owner, text, title, flags); });
+}
+
+HWND topModalWindow() {
+    for (auto it = g_scopes.rbegin(); it != g_scopes.rend(); ++it)
+        if ((*it)->window && IsWindow((*it)->window)) return (*it)->window;
+    return nullptr;
+}
+
+bool bringModalWindowForward() {
+    HWND modal = topModalWindow();
+    if (!modal) return false;
+    if (!IsWindowVisible(modal)) ShowWindow(modal, SW_SHOWNA);
+    raiseModal(modal);
+    return true;
+}
+
+void keepOwnedWindowsAbove() {
+    if (g_restacking) return;
+    g_restacking = true;
+    HWND modal = topModalWindow();
+    raiseOwnedOfActivated();
+    restackBand(true, nullptr);
+    restackBand(false, nullptr);
+    // Last, so that whatever rose stands under it.
+    if (modal) {
+        raiseModal(modal);
+        restackBand(true, modal);
+        restackBand(false, modal);
+    }
+    g_restacking = false;
+}
+
+void restackSoon() {
+    if (g_restacking) return;
+    g_settleTicks = 2;
+    g_settleTimer = SetTimer(nullptr, g_settleTimer, 0, settleTick);
+}
+
+void windowStackMoved(UINT message, LPARAM lParam) {
+    if (message == WM_WINDOWPOSCHANGED && !changesStacking(reinterpret_cast<const WINDOWPOS *>(lParam))) return;
+    keepOwnedWindowsAbove();
+    restackSoon();
+}
+
+void watchWindowStacking() {
+    static HHOOK hook = nullptr;
+    if (!hook) hook = SetWindowsHookExW(WH_CBT, watchStack, nullptr, GetCurrentThreadId());
+}
