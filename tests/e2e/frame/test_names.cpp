@@ -38,6 +38,14 @@ struct LookAlike {
 };
 const LookAlike kLookAlikes[] = {{L"\u03A9rder.q9", L"Order.q9"}, {L"\u03B1\u03B2.q9", L"a\u00DF.q9"}};
 
+// The boxes q9.exe shows as it starts, answered; its main window in `main`.
+std::vector<Box> startupBoxes(Q9 &q9, HWND &main) {
+    main = q9.waitWindow(L"Q9");
+    std::vector<Box> boxes;
+    if (main) e2e::answerStartupBoxes(q9, main, &boxes);
+    return boxes;
+}
+
 } // namespace
 
 // From the command line and from a drop on the main window: the box names the wide name, and
@@ -55,10 +63,9 @@ TEST(Names, AWideDiagramNameIsRefusedNotOpenedAsItsLookAlike) {
         ASSERT_TRUE(q9.waitBox(box, 20000)) << e2e::utf8(c.wide);
         EXPECT_TRUE(names(box, dir + c.wide)) << e2e::utf8(box.title + L" | " + box.text);
         q9.answer(box, IDOK);
-        HWND main = q9.waitWindow(L"Q9");
+        HWND main = nullptr;
+        std::vector<Box> boxes = startupBoxes(q9, main);
         ASSERT_TRUE(main);
-        std::vector<Box> boxes;
-        e2e::answerStartupBoxes(q9, main, &boxes);
         EXPECT_TRUE(boxes.empty()) << boxesText(boxes);
         for (const std::wstring &t : diagramTitles(q9))
             EXPECT_EQ(t.find(c.existing), std::wstring::npos) << "the look-alike opened: " << e2e::utf8(t);
@@ -89,10 +96,9 @@ TEST(Names, ARelativeNameInAWideCurrentFolderIsRefused) {
     o.currentFolder = wide;
     o.env = {L"session=" + dir.substr(0, dir.size() - 1)};
     Q9 q9(o);
-    HWND main = q9.waitWindow(L"Q9");
+    HWND main = nullptr;
+    std::vector<Box> boxes = startupBoxes(q9, main);
     ASSERT_TRUE(main);
-    std::vector<Box> boxes;
-    e2e::answerStartupBoxes(q9, main, &boxes);
     ASSERT_EQ(boxes.size(), 1u) << boxesText(boxes);
     EXPECT_TRUE(names(boxes[0], wide + L"plan.q9")) << boxesText(boxes);
     EXPECT_TRUE(diagramTitles(q9).empty());
@@ -133,10 +139,9 @@ TEST(Names, AWideSessionFolderIsRefusedAndNoSessionGoesElsewhere) {
     o.arguments = L"-notod";
     o.env = {L"session=" + wide};
     Q9 q9(o);
-    HWND main = q9.waitWindow(L"Q9");
+    HWND main = nullptr;
+    std::vector<Box> boxes = startupBoxes(q9, main);
     ASSERT_TRUE(main);
-    std::vector<Box> boxes;
-    e2e::answerStartupBoxes(q9, main, &boxes);
     ASSERT_EQ(boxes.size(), 1u) << boxesText(boxes);
     EXPECT_TRUE(names(boxes[0], wide)) << boxesText(boxes);
     PostMessageW(main, WM_CLOSE, 0, 0);
@@ -185,10 +190,9 @@ TEST(Names, ALongCommandLinePathIsRefusedWholeNotCut) {
     Q9::Options o;
     o.arguments = L"-notod \"" + path + L"\"";
     Q9 q9(o);
-    HWND main = q9.waitWindow(L"Q9");
+    HWND main = nullptr;
+    std::vector<Box> boxes = startupBoxes(q9, main);
     ASSERT_TRUE(main);
-    std::vector<Box> boxes;
-    e2e::answerStartupBoxes(q9, main, &boxes);
     ASSERT_EQ(boxes.size(), 1u) << boxesText(boxes);
     EXPECT_EQ(boxes[0].title, L"Q9: för långt filnamn");
     EXPECT_EQ(boxes[0].text.find(path + L"\n\n"), 0u) << boxesText(boxes);

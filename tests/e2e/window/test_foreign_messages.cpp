@@ -41,6 +41,22 @@ HWND newVisible(const Q9 &q9, const wchar_t *cls, const std::vector<HWND> &befor
     return e2e::waitNewWindow(q9, cls, before);
 }
 
+// The diagram object's property window and, opened from its shown page, the notes editor.
+void openNotesEditor(e2e::DiagramSession &r, HWND &dialog, HWND &page, HWND &editor) {
+    const std::vector<HWND> before = r.q9->windows();
+    RECT c{};
+    GetClientRect(r.diagram, &c);
+    ASSERT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, 3, c.bottom - 3));
+    PostMessageW(r.diagram, WM_COMMAND, 42170, 0); // the diagram object's properties
+    dialog = newVisible(*r.q9, L"ObjectDialog", before);
+    ASSERT_TRUE(dialog);
+    page = e2e::shownPage(dialog);
+    const std::vector<HWND> beforeEditor = r.q9->windows();
+    PostMessageW(page, WM_COMMAND, 501, 0);
+    editor = e2e::waitNewWindow(*r.q9, L"EditClass", beforeEditor);
+    ASSERT_TRUE(editor);
+}
+
 TEST(ForeignWmApp, AFullDiagramStaysWholeAndTheProgramEndsCleanly) {
     const std::wstring folder = q9drive::makeTempFolder(L"foreign-wm-app");
     e2e::SessionStart how;
@@ -70,19 +86,9 @@ TEST(ForeignWmApp, AFullDiagramStaysWholeAndTheProgramEndsCleanly) {
 TEST(ForeignParentNotify, NoticesOfWindowsThatDidNotGoAreIgnored) {
     e2e::DiagramSession r = e2e::startDiagram(e2e::SessionStart{});
     ASSERT_TRUE(r.main && r.diagram);
-    const std::vector<HWND> before = r.q9->windows();
-    RECT c{};
-    GetClientRect(r.diagram, &c);
-    ASSERT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, 3, c.bottom - 3));
-    PostMessageW(r.diagram, WM_COMMAND, 42170, 0); // the diagram object's properties
-    HWND dialog = e2e::waitNewWindow(*r.q9, L"ObjectDialog", before);
-    ASSERT_TRUE(dialog);
     // The notes editor, opened from the dialog, greys its button while it is open.
-    HWND page = e2e::shownPage(dialog);
-    const std::vector<HWND> beforeEditor = r.q9->windows();
-    PostMessageW(page, WM_COMMAND, 501, 0);
-    HWND editor = e2e::waitNewWindow(*r.q9, L"EditClass", beforeEditor);
-    ASSERT_TRUE(editor);
+    HWND dialog = nullptr, page = nullptr, editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNotesEditor(r, dialog, page, editor));
     ASSERT_FALSE(IsWindowEnabled(GetDlgItem(page, 501)));
     const WPARAM gone = MAKEWPARAM(WM_DESTROY, 0);
     int posted = 0;
@@ -120,19 +126,9 @@ TEST(ForeignParentNotify, NoticesOfWindowsThatDidNotGoAreIgnored) {
 TEST(ForeignEnd, HiddenWindowsEndOnlyWhenTheProgramDestroysThem) {
     e2e::DiagramSession r = e2e::startDiagram(e2e::SessionStart{});
     ASSERT_TRUE(r.main && r.diagram);
-    const std::vector<HWND> before = r.q9->windows();
-    RECT c{};
-    GetClientRect(r.diagram, &c);
-    ASSERT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, 3, c.bottom - 3));
-    PostMessageW(r.diagram, WM_COMMAND, 42170, 0); // the diagram object's properties
-    HWND dialog = newVisible(*r.q9, L"ObjectDialog", before);
-    ASSERT_TRUE(dialog);
     // The notes editor, with its field, which the program subclassed, given a text.
-    HWND page = e2e::shownPage(dialog);
-    const std::vector<HWND> beforeEditor = r.q9->windows();
-    PostMessageW(page, WM_COMMAND, 501, 0);
-    HWND editor = e2e::waitNewWindow(*r.q9, L"EditClass", beforeEditor);
-    ASSERT_TRUE(editor);
+    HWND dialog = nullptr, page = nullptr, editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNotesEditor(r, dialog, page, editor));
     HWND field = GetDlgItem(editor, 42004);
     ASSERT_TRUE(field && GetPropW(field, L"originalProc"));
     auto text = [](HWND w) {
