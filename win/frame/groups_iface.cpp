@@ -1,6 +1,7 @@
 // groups_iface.cpp: the group list box and the group commands of the main window. The group
 // table and its state path live in the core (frame/groups); this side owns the list box.
 #include "win/frame/groups_iface.h"
+#include "win/frame/window_order.h"
 
 #include <cstdio>
 #include <cstring>
@@ -149,7 +150,7 @@ int id_sadtfile_closeworkspace(HWND window, WPARAM, LPARAM) {
         }
         if (answer == Q9_IDYES) {
             for (int k = 0; k < n; ++k)
-                if (IsWindow(members[k])) SendMessageW(members[k], WM_CLOSE, 0, 0);
+                if (IsWindow(members[k])) closeOwnWindow(members[k], false);
             if (getNumberOfChildren() == 0) {
                 menu_handler(MENU_GREY, window, nullptr, MENU_WINDOW, ID_SADTWINDOWS_CLOSEALL);
                 menu_handler(MENU_GREY, window, nullptr, MENU_WINDOW, ID_SADTWINDOWS_CLOSEWINDOW);

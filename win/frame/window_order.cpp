@@ -30,7 +30,21 @@ BOOL CALLBACK disableOne(HWND w, LPARAM list) {
     return TRUE;
 }
 
-void raise(HWND w) { SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER); }
+// This Wine puts a raised window under the shown windows it owns and restacks a window on the
+// screen only when it becomes the first of the window list: an owner raised so moves in the list
+// alone. Its owned windows are lent to its own owner for the raise and raised after it.
+void raise(HWND w) {
+    std::vector<HWND> owned;
+    for (HWND o = GetTopWindow(nullptr); o; o = GetWindow(o, GW_HWNDNEXT))
+        if (o != w && GetWindow(o, GW_OWNER) == w && IsWindowVisible(o)) owned.push_back(o);
+    const LONG_PTR up = reinterpret_cast<LONG_PTR>(GetWindow(w, GW_OWNER));
+    for (HWND o : owned) SetWindowLongPtrW(o, GWLP_HWNDPARENT, up);
+    SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+        SetWindowLongPtrW(*it, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(w));
+        raise(*it);
+    }
+}
 
 // The visible top-level windows of this thread, top first, that stand in the one z-order band
 // (topmost or not): a window can only be kept above an owner of its own band.
@@ -145,6 +159,9 @@ LRESULT CALLBACK watchStack(int code, WPARAM wParam, LPARAM lParam) {
 } // namespace
 
 ModalScope::ModalScope() {
+    // What waits to be restacked is done before the box comes: a box is topmost, and under a shown
+    // topmost window no raise reaches the screen.
+    keepOwnedWindowsAbove();
     active_ = GetActiveWindow();
     focus_ = GetFocus();
     EnumThreadWindows(GetCurrentThreadId(), disableOne, reinterpret_cast<LPARAM>(&disabled_));
@@ -162,6 +179,27 @@ ModalScope::~ModalScope() {
         else if (!GetFocus()) SetFocus(active_);
     }
     restackSoon();
+}
+
+namespace {
+std::vector<HWND> g_ownCloses;
+} // namespace
+
+void closeOwnWindow(HWND w, bool post) {
+    g_ownCloses.push_back(w);
+    if (post) {
+        if (!PostMessageW(w, WM_CLOSE, 0, 0)) ownClose(w);
+        return;
+    }
+    SendMessageW(w, WM_CLOSE, 0, 0);
+    ownClose(w);
+}
+
+bool ownClose(HWND w) {
+    const auto at = std::find(g_ownCloses.begin(), g_ownCloses.end(), w);
+    if (at == g_ownCloses.end()) return false;
+    g_ownCloses.erase(at);
+    return true;
 }
 
 bool ModalScope::holds(HWND w) const { return std::find(disabled_.begin(), disabled_.end(), w) != disabled_.end(); }

@@ -2,6 +2,7 @@
 // one they answer with the no-active-diagram box. Reports, calculations, printing, import and
 // export are the tools' and output's: the commands prepare and hand over.
 #include "win/frame/wm_command.h"
+#include "win/frame/window_order.h"
 
 #include <cmath>
 #include <cstdio>
@@ -283,7 +284,7 @@ void closeAll() {
     for (Q9Window w = firstChild(&i); w && n < MAX_CHILDREN; w = nextChild(&i)) all[n++] = (HWND)w;
     windowMenuItemCount = count_window_menu_entries();
     for (int k = 0; k < n; ++k)
-        if (IsWindow(all[k])) SendMessageW(all[k], WM_CLOSE, 0, 0);
+        if (IsWindow(all[k])) closeOwnWindow(all[k], false);
 }
 
 void xmlExport(HWND, HWND child) {
@@ -322,7 +323,11 @@ void itemManager() {
 void diagramCommand(HWND window, UINT id, HWND child, Env *env, LPARAM) {
     switch (id) {
     case ID_SADTFILE_CLOSE:
-    case ID_SADTWINDOWS_CLOSEWINDOW: PostMessageW(child, WM_CLOSE, 0, 0); break;
+    case ID_SADTWINDOWS_CLOSEWINDOW:
+        // A disabled main window (a box is up) takes no command from the user.
+        if (IsWindowEnabled(window)) closeOwnWindow(child, true);
+        else PostMessageW(child, WM_CLOSE, 0, 0);
+        break;
     case ID_SADTFILE_PRINT: printCommand(window, child); break;
     case ID_SADTTOOLS_SNAP: frameDiagramWindows().saveDiagramAsBitmap(child, env); break;
     case ID_SADTTOOLS_CALC: openCalcDialog(env); break;

@@ -238,6 +238,10 @@ LRESULT sysCommand(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lP
     if ((wParam & 0xFFF0) == SC_RESTORE && !GetPropW(window, L"WM_NCLBUTTONDOWN") && IsWindowVisible(window) &&
         IsIconic(window) && !IsIconic(mainWindowOf(window)) && lParam == 0 && !GetPropW(window, L"wm_menuselect"))
         return 0;
+    if ((wParam & 0xFFF0) == SC_CLOSE && IsWindowEnabled(window)) {
+        closeOwnWindow(window, false);
+        return 0;
+    }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 } // namespace childmsg

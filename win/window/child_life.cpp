@@ -1,6 +1,7 @@
 // child_life.cpp: the diagram window's life: the start-up that makes its back buffer and its
 // margin and diagram objects, closing, destruction and the end of the windows it opened.
 #include "win/window/child_life.h"
+#include "win/frame/window_order.h"
 
 #include <cstdio>
 #include <cstring>
@@ -216,6 +217,11 @@ LRESULT close(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam)
     // Its read goes on after the box that let this message in.
     if (diagramBeingRead((Q9Window)window)) {
         blirt("WARNING", 1, "WM_CLOSE", "%s", "to a diagram being read: ignored");
+        return 0;
+    }
+    // Held by a box, dialog, editor or run: only the user's own close on the enabled window acts.
+    if (!ownClose(window) && !outsideMayChange((Q9Window)window)) {
+        blirt("WARNING", 1, "WM_CLOSE", "%s", "to a diagram that is held: ignored");
         return 0;
     }
     wm_close_child(window, env);

@@ -1,6 +1,7 @@
 // open_diagram.cpp: opening a diagram: the already-open question, the integrity check, the
 // window and its Env, the read, scroll bars and placement, and the Window menu that follows.
 #include "win/window/open_diagram.h"
+#include "win/frame/window_order.h"
 
 #include <cstdio>
 #include <cstring>
@@ -160,7 +161,7 @@ int openDiagramWindow(HWND owner, session_window *record, int newFlag, int moveC
             }
             env->changeCount = 0;
             env->modified = 0;
-            SendMessageW(open, WM_CLOSE, 0, 0);
+            closeOwnWindow(open, false);
             if (IsWindow(open)) {
                 messageBoxF((Q9Window)owner, Q9_MB_ICONEXCLAMATION, translate("Q9: internt fel"), translate("'%s' stängdes ej korrekt"),
                             fileNamePart(record->path));

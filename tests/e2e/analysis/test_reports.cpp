@@ -450,7 +450,7 @@ TEST(ReportWindows, JobListEnterTicksAndOpensTheDialogAndClosingTheDiagramCloses
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(waitCell(r, list, row, L"Åtgärdad", L"JA"));
     // The diagram goes: its list and the dialog go with it, and the program carries on.
-    PostMessageW(r.diagram, WM_CLOSE, 0, 0);
+    PostMessageW(r.diagram, WM_SYSCOMMAND, SC_CLOSE, 0); // its close box: the dialog holds the diagram
     Box b;
     for (int i = 0; i < 20 && (IsWindow(list) || IsWindow(dialog)); ++i)
         if (r.q9->waitBox(b, 500)) r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);

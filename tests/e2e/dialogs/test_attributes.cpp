@@ -242,9 +242,9 @@ TEST(Attributes, ThePagesOfAProcessShowItsFormulasComputed) {
     closeExpectingExitZero(r);
 }
 
-// Printing recalculates the diagram first: a formula's box lets the user close the diagram
-// (Arkiv, Stäng in the main window), and then no print set-up opens for it.
-TEST(Attributes, ClosingTheDiagramUnderAFormulasBoxOpensNoPrintSetUp) {
+// Printing recalculates the diagram first: while a formula's box holds the diagram, neither its
+// close nor Arkiv, Stäng coming from outside closes it; once the box is answered the print goes on.
+TEST(Attributes, ClosingTheDiagramUnderAFormulasBoxLeavesItOpen) {
     const int kFileClose = 40060, kPrint = 40120;
     Session r = start();
     ASSERT_TRUE(r.main && r.diagram);
@@ -252,16 +252,23 @@ TEST(Attributes, ClosingTheDiagramUnderAFormulasBoxOpensNoPrintSetUp) {
     Box box;
     ASSERT_TRUE(r.q9->waitBox(box, 20000));
     EXPECT_EQ(box.title, L"Q9 - formelfel, division med 0");
+    PostMessageW(r.diagram, WM_CLOSE, 0, 0);
     r.q9->postCommand(r.main, kFileClose);
-    EXPECT_TRUE(e2e::waitGone(r.diagram));
+    // Both have been handled once the program answers again.
+    EXPECT_TRUE(e2e::answered(r.main));
+    EXPECT_TRUE(e2e::answered(r.diagram));
+    EXPECT_TRUE(IsWindow(r.diagram)) << "closed under the box";
     r.q9->answer(box, IDOK);
     EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main)) << "a box is left";
+    EXPECT_TRUE(IsWindow(r.diagram) && IsWindowVisible(r.diagram)) << "closed once the box was answered";
+    // The print asked for goes on to its set-up, and nothing else opens.
     for (HWND w : r.q9->windows())
         if (Q9::className(w) == L"#32770" && IsWindowVisible(w) && !GetDlgItem(w, 0xFFFF)) {
-            ADD_FAILURE() << "a window opened for the closed diagram: " << e2e::utf8(Q9::title(w));
+            EXPECT_EQ(Q9::title(w), L"Skriv ut: Formler.q9");
             PostMessageW(w, WM_COMMAND, 42106, 0); // Avbryt
             e2e::waitGone(w);
         }
+    EXPECT_TRUE(IsWindow(r.diagram));
     e2e::closeExpectingNoBox(r);
 }
 

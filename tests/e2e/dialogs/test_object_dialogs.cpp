@@ -289,7 +289,7 @@ TEST(SimpleDialogs, AMarkedEventOpensItsWindowDirectlyAndItGoesWithTheDiagram) {
     ASSERT_TRUE(d) << e2e::utf8(r.q9->statusText(r.bar, 0));
     EXPECT_EQ(Q9::title(d), std::wstring(kTitleStart) + L"uppgifter för en händelse Kundorder inkommer");
     // Closing the diagram window closes it too, asking nothing of an unchanged object.
-    PostMessageW(r.diagram, WM_CLOSE, 0, 0);
+    PostMessageW(r.diagram, WM_SYSCOMMAND, SC_CLOSE, 0); // its close box
     EXPECT_TRUE(waitGone(r.diagram));
     EXPECT_FALSE(IsWindow(d));
     e2e::closeProgram(r);
@@ -321,7 +321,7 @@ TEST(SimpleDialogs, SixteenAreOpenAtMostAndAClosingDiagramTakesItsOwnAlong) {
         return true;
     };
     ASSERT_TRUE(openMore(10));
-    PostMessageW(r.diagram, WM_CLOSE, 0, 0);
+    PostMessageW(r.diagram, WM_SYSCOMMAND, SC_CLOSE, 0); // its close box
     ASSERT_TRUE(waitGone(r.diagram));
     EXPECT_TRUE(windowsOf(r, L"#32770").empty()) << "every dialog went with its diagram";
     // The entries went too: the other diagram opens sixteen, and is refused the seventeenth.
@@ -418,7 +418,7 @@ TEST(Editors, TenAreOpenAtMostTheyHideWithTheMainWindowAndGoWithTheirDiagram) {
     EXPECT_EQ(windowsOf(r, L"EditClass").size(), 10u);
     EXPECT_TRUE(IsWindowVisible(dialog));
     // The diagram window goes, and every editor and dialog of it with it, asking nothing.
-    PostMessageW(r.diagram, WM_CLOSE, 0, 0);
+    PostMessageW(r.diagram, WM_SYSCOMMAND, SC_CLOSE, 0); // its close box
     EXPECT_TRUE(waitGone(r.diagram));
     EXPECT_FALSE(IsWindow(dialog));
     EXPECT_TRUE(windowsOf(r, L"EditClass", L"").empty());

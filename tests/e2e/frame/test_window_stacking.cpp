@@ -96,27 +96,32 @@ void saveScreen(const std::wstring &path) {
     q9drive::writeFile(path, file);
 }
 
+// The screen saved for a look and the window list, top first, as a failure's note.
+std::string screenAndList(Session &r) {
+    // Beside the tests, so it outlives the run's Wine slot.
+    std::wstring tag = r.folder.substr(0, r.folder.size() - 1);
+    tag = tag.substr(tag.find_last_of(L'\\') + 1);
+    const std::wstring shot = q9drive::testsFolder() + tag + L"-screen.bmp";
+    saveScreen(shot);
+    std::string out = "(the screen: " + e2e::utf8(shot) + "; the window list, top first:";
+    DWORD process = 0;
+    GetWindowThreadProcessId(r.main, &process);
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        DWORD of = 0;
+        GetWindowThreadProcessId(w, &of);
+        if (of != process || !IsWindowVisible(w)) continue;
+        const RECT at = windowRect(w);
+        out += " \"" + e2e::utf8(Q9::title(w)) + "\" " + std::to_string(at.left) + "," + std::to_string(at.top) + "-" +
+               std::to_string(at.right) + "," + std::to_string(at.bottom);
+    }
+    return out + ")";
+}
+
 std::string hiddenOnceSettled(Session &r, const std::vector<Spot> &spots) {
     e2e::answered(r.main);
     std::string now;
     waitFor([&] { return (now = hidden(spots)).empty(); }, 5000);
-    if (!now.empty()) {
-        // Beside the tests, so it outlives the run's Wine slot.
-        std::wstring tag = r.folder.substr(0, r.folder.size() - 1);
-        tag = tag.substr(tag.find_last_of(L'\\') + 1);
-        const std::wstring shot = q9drive::testsFolder() + tag + L"-screen.bmp";
-        saveScreen(shot);
-        now += "(the screen: " + e2e::utf8(shot) + "; the window list, top first:";
-        DWORD process = 0;
-        GetWindowThreadProcessId(r.main, &process);
-        for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-            DWORD of = 0;
-            GetWindowThreadProcessId(w, &of);
-            if (of == process && IsWindowVisible(w)) now += " \"" + e2e::utf8(Q9::title(w)) + "\"";
-        }
-        now += ")";
-    }
-    return now;
+    return now.empty() ? now : now + screenAndList(r);
 }
 
 HWND diagramTitled(const Q9 &q9, const std::wstring &start) {
@@ -441,6 +446,83 @@ struct Target {
     HWND window = nullptr;
 };
 
+// What the screen shows of a window below its caption (which changes with the activation), where
+// the window list has no other shown window of the program over it: its borders and scroll bars
+// stand where no other window has them, so a window no longer drawn changes many of them.
+struct Picture {
+    std::string name;
+    RECT at{};
+    std::vector<DWORD> pixels;
+    std::vector<char> own; // the pixels the window list gives to the window
+    int count = 0;
+};
+
+RECT onScreen(RECT r) {
+    r.left = std::max(r.left, 0L), r.top = std::max(r.top, 0L);
+    r.right = std::min(r.right, (LONG)GetSystemMetrics(SM_CXSCREEN));
+    r.bottom = std::min(r.bottom, (LONG)GetSystemMetrics(SM_CYSCREEN));
+    return r;
+}
+
+Picture pictureOf(HWND main, const Target &t) {
+    Picture p;
+    p.name = t.name;
+    RECT c{};
+    GetClientRect(t.window, &c);
+    MapWindowPoints(t.window, nullptr, reinterpret_cast<POINT *>(&c), 2);
+    p.at = windowRect(t.window);
+    p.at.top = c.top;
+    p.at = onScreen(p.at);
+    std::vector<RECT> over;
+    for (HWND o : shownWindows(main)) {
+        if (o == t.window) break;
+        over.push_back(windowRect(o));
+    }
+    p.pixels = e2e::steadyReading([&] { return e2e::screenPixels(p.at); });
+    for (LONG y = p.at.top; y < p.at.bottom; ++y)
+        for (LONG x = p.at.left; x < p.at.right; ++x) {
+            const POINT q{x, y};
+            const bool free = std::none_of(over.begin(), over.end(), [&](const RECT &o) { return PtInRect(&o, q) != 0; });
+            p.own.push_back(free);
+            p.count += free;
+        }
+    return p;
+}
+
+std::vector<Picture> picturesOf(Session &r, const std::vector<Target> &targets) {
+    e2e::answered(r.main);
+    std::vector<Picture> out;
+    for (const Target &t : targets) out.push_back(pictureOf(r.main, t));
+    return out;
+}
+
+// The windows whose own pixels outside `avoid` the screen shows otherwise now; a caret or an
+// emphasis changes a few of them, a window drawn over it or no longer drawn hundreds.
+std::string notDrawn(const std::vector<Picture> &pictures, const RECT &avoid) {
+    std::string out;
+    for (const Picture &p : pictures) {
+        const std::vector<DWORD> now = e2e::screenPixels(p.at);
+        int changed = 0, counted = 0;
+        const LONG w = p.at.right - p.at.left;
+        for (std::size_t i = 0; i < now.size() && i < p.pixels.size(); ++i) {
+            const POINT q{p.at.left + (LONG)(i % w), p.at.top + (LONG)(i / w)};
+            if (!p.own[i] || PtInRect(&avoid, q)) continue;
+            ++counted;
+            changed += now[i] != p.pixels[i];
+        }
+        if (changed > std::max(200, counted / 50))
+            out += p.name + " (" + std::to_string(changed) + " of " + std::to_string(counted) + " pixels) ";
+    }
+    return out;
+}
+
+std::string notDrawnOnceSettled(Session &r, const std::vector<Picture> &pictures, const RECT &avoid) {
+    e2e::answered(r.main);
+    std::string now;
+    waitFor([&] { return (now = notDrawn(pictures, avoid)).empty(); }, 5000);
+    return now.empty() ? now : now + screenAndList(r);
+}
+
 // Whether the modal window is the program's top window (or one it owns is) and the foreground.
 std::string notInFront(Session &r, HWND modal) {
     const std::vector<HWND> list = shownWindows(r.main);
@@ -562,6 +644,7 @@ TEST(WindowStacking, AModalWindowHoldsTheWholeProgram) {
             const POINT p = freePoint(r.main, t.window, RECT{});
             if (p.x >= 0) drawn.push_back(Spot{t.window, t.name.c_str(), p, shownOnceSettled(r, p)});
         }
+        const std::vector<Picture> pictures = picturesOf(r, targets);
         HWND modal = m.open(r);
         ASSERT_TRUE(modal);
         const RECT at = windowRect(modal);
@@ -570,6 +653,7 @@ TEST(WindowStacking, AModalWindowHoldsTheWholeProgram) {
             if (!PtInRect(&at, d.at)) beside.push_back(d);
         e2e::answered(modal);
         EXPECT_EQ(e2e::steadyReading([&] { return hidden(beside); }), "") << "no longer drawn as the modal window came";
+        EXPECT_EQ(notDrawnOnceSettled(r, pictures, at), "") << "no longer drawn as the modal window came";
         const std::vector<DWORD> picture = modalPicture(modal);
         EXPECT_EQ(modalCovered(modal), "") << "covered as it opened";
         EXPECT_EQ(notInFront(r, modal), "") << "as it opened";
@@ -603,6 +687,7 @@ TEST(WindowStacking, AModalWindowHoldsTheWholeProgram) {
             EXPECT_LT(pixelsChanged(modalPicture(modal), picture), 64) << "the modal window is no longer drawn whole";
             EXPECT_EQ(notInFront(r, modal), "");
             EXPECT_EQ(hidden(spots), "") << "no longer drawn";
+            EXPECT_EQ(notDrawn(pictures, at), "") << "no longer drawn";
             EXPECT_FALSE(IsWindowEnabled(t.window)) << "enabled under the modal window";
         }
         PostMessageW(modal, WM_COMMAND, m.close, 0);
@@ -615,6 +700,7 @@ TEST(WindowStacking, AModalWindowHoldsTheWholeProgram) {
         for (const Target &t : targets) EXPECT_TRUE(IsWindowEnabled(t.window)) << t.name << " left disabled";
         e2e::pointerAt(r.main, restingPoint(r));
         EXPECT_EQ(hiddenOnceSettled(r, drawn), "") << "not drawn once the modal window closed";
+        EXPECT_EQ(notDrawnOnceSettled(r, pictures, RECT{}), "") << "not drawn once the modal window closed";
     }
     EXPECT_GE(roads, 30);
     std::cout << roads << " roads\n";

@@ -188,10 +188,9 @@ TEST(ImportRuns, TheMenuImportsWithItsBoxesQuestionsAndSummary) {
     e2e::closeProgram(r);
 }
 
-// Arkiv, Stäng in the main window while the import's question or its file dialog is up closes
-// the diagram window: the import ends there (with -debug no panic), neither the cancel box nor
-// the computing after an import follows, no box or dialog is left, and the program ends as usual.
-TEST(ImportRuns, ClosingTheDiagramWhileTheQuestionOrTheFileDialogIsUpEndsTheImport) {
+// Arkiv, Stäng coming from outside while the import's question or its file dialog is up (the
+// main window is disabled under them) leaves the diagram open, and the program ends as usual.
+TEST(ImportRuns, ClosingTheDiagramWhileTheQuestionOrTheFileDialogIsUpLeavesItOpen) {
     struct Case {
         const wchar_t *tag;
         std::function<void(e2e::DiagramSession &)> upTo; // after the command, until it is up
@@ -225,10 +224,15 @@ TEST(ImportRuns, ClosingTheDiagramWhileTheQuestionOrTheFileDialogIsUpEndsTheImpo
         c.upTo(r);
         if (::testing::Test::HasFatalFailure()) return;
         r.q9->postCommand(r.main, kFileClose);
-        EXPECT_TRUE(e2e::waitGone(r.diagram));
-        EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main)) << "a box is left";
-        EXPECT_FALSE(r.q9->waitWindow(L"#32770", L"Öppna", 0)) << "the file dialog is left";
-        e2e::closeExpectingNoBox(r);
+        PostMessageW(r.diagram, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(e2e::answered(r.main));
+        EXPECT_TRUE(e2e::answered(r.diagram));
+        EXPECT_TRUE(IsWindow(r.diagram)) << "closed under the import's box or dialog";
+        if (r.q9->waitWindow(L"#32770", L"Öppna", 0)) EXPECT_TRUE(r.q9->fileDialog(L"Öppna", L"", false));
+        Box b;
+        while (r.q9->waitBox(b, 2000)) r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
+        EXPECT_TRUE(IsWindow(r.diagram));
+        e2e::closeProgram(r);
     }
 }
 
