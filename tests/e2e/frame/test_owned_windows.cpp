@@ -16,8 +16,6 @@ using q9drive::Q9;
 using Session = e2e::DiagramSession;
 using e2e::waitFor;
 
-const int kExportXml = 45094, kCalc = 40161, kAttributeList = 45092;
-
 RECT windowRect(HWND w) {
     RECT r{};
     GetWindowRect(w, &r);
@@ -181,9 +179,26 @@ HWND openObjectDialog(Session &r, HWND diagram) {
     return e2e::waitNewWindow(*r.q9, L"#32770", before);
 }
 
-HWND openByCommand(Session &r, int id, const wchar_t *cls) {
+void strike(WORD vk) {
+    e2e::keyStroke(vk, true);
+    e2e::keyStroke(vk, false);
+}
+
+// A command of the main window's Verktyg menu chosen as a user does: a real click on Arkiv, the
+// arrow key over to Verktyg, then the item's underlined letter; the new window of the class it
+// opens.
+HWND chooseTool(Session &r, WORD letter, const wchar_t *cls) {
+    RECT client{};
+    GetClientRect(r.main, &client);
+    MapWindowPoints(r.main, nullptr, reinterpret_cast<POINT *>(&client), 2);
+    for (int i = 0; i < 5 && !e2e::menuOpen(*r.q9); ++i) {
+        e2e::mouseClick(POINT{client.left + 18, client.top - GetSystemMetrics(SM_CYMENU) / 2});
+        waitFor([&] { return e2e::menuOpen(*r.q9); }, 3000);
+    }
+    if (!e2e::menuOpen(*r.q9)) return nullptr;
+    for (int i = 0; i < 3; ++i) strike(VK_RIGHT);
     const std::vector<HWND> before = r.q9->windows();
-    r.q9->postCommand(r.main, id);
+    strike(letter);
     return e2e::waitNewWindow(*r.q9, cls, before);
 }
 
@@ -209,7 +224,7 @@ TEST(OwnedWindows, AListWindowOverAnObjectDialogKeepsItsDiagramDrawn) {
     ASSERT_TRUE(object) << e2e::utf8(r.q9->statusText(r.bar, 0));
     const std::vector<Spot> spots =
         spotsOf(r, orderflode, "Orderflode") + std::vector<Spot>{dialogSpot(r, object, "the object dialog")};
-    HWND list = openByCommand(r, kAttributeList, L"SearchGUI");
+    HWND list = chooseTool(r, 'S', L"SearchGUI");
     ASSERT_TRUE(list);
     EXPECT_EQ(hiddenOnceSettled(r, spots, {list}), "") << "not drawn while the list window floats";
     ASSERT_TRUE(closeByItsButton(list));
@@ -232,7 +247,7 @@ TEST(OwnedWindows, KalkylStaysWithItsDiagram) {
     // brings it forward, but under the windows it owns.
     const std::vector<Spot> front = spotsOf(r, orderflode, "Orderflode");
     ASSERT_TRUE(e2e::bringForward(*r.q9, kalkyl));
-    HWND calc = openByCommand(r, kCalc, L"CalcualtionDialogClass");
+    HWND calc = chooseTool(r, 'K', L"CalcualtionDialogClass");
     ASSERT_TRUE(calc);
     const Spot calcSpot = dialogSpot(r, calc, "Kalkyl");
     const RECT calcAt = windowRect(calc), orderAt = windowRect(orderflode);
@@ -243,7 +258,7 @@ TEST(OwnedWindows, KalkylStaysWithItsDiagram) {
     HWND object = openObjectDialog(r, orderflode);
     ASSERT_TRUE(object);
     EXPECT_EQ(hiddenOnceSettled(r, front, {object}), "") << "an object dialog opened on it";
-    HWND list = openByCommand(r, kAttributeList, L"SearchGUI");
+    HWND list = chooseTool(r, 'S', L"SearchGUI");
     ASSERT_TRUE(list);
     EXPECT_EQ(hiddenOnceSettled(r, front, {object, list}), "") << "a list window opened on it";
     ASSERT_TRUE(closeByItsButton(list));
@@ -263,7 +278,7 @@ TEST(OwnedWindows, TheSaveDialogHoldsTheWholeProgram) {
     ASSERT_TRUE(r.diagram);
     HWND orderflode = diagramTitled(*r.q9, L"Orderflode"), kalkyl = diagramTitled(*r.q9, L"Kalkyl");
     ASSERT_TRUE(orderflode && kalkyl && e2e::bringForward(*r.q9, kalkyl));
-    HWND calc = openByCommand(r, kCalc, L"CalcualtionDialogClass");
+    HWND calc = chooseTool(r, 'K', L"CalcualtionDialogClass");
     ASSERT_TRUE(calc);
     ASSERT_TRUE(e2e::bringForward(*r.q9, orderflode));
     const struct {
@@ -272,7 +287,7 @@ TEST(OwnedWindows, TheSaveDialogHoldsTheWholeProgram) {
     } others[] = {{"the main window", r.main}, {"Orderflode", orderflode}, {"Kalkyl.q9", kalkyl}, {"Kalkyl", calc}};
     std::vector<Spot> drawn;
     for (const auto &o : others) drawn = drawn + spotsOf(r, o.window, o.name);
-    HWND save = openByCommand(r, kExportXml, L"#32770");
+    HWND save = chooseTool(r, 'X', L"#32770");
     ASSERT_TRUE(save);
     ASSERT_TRUE(e2e::answered(save));
     const RECT at = windowRect(save);
