@@ -202,12 +202,19 @@ HWND chooseTool(Session &r, WORD letter, const wchar_t *cls) {
     return e2e::waitNewWindow(*r.q9, cls, before);
 }
 
-// The list window closed as a user does, with a real click on its caption's close button.
+// The list window closed as a user does, with a real click on its caption's close button (the
+// window itself names the point that is its button).
 bool closeByItsButton(HWND w) {
     const RECT at = windowRect(w);
-    const int caption = GetSystemMetrics(SM_CYCAPTION), frame = GetSystemMetrics(SM_CYFRAME);
-    e2e::mouseClick(POINT{at.right - frame - caption / 2 - 2, at.top + frame + caption / 2});
-    return e2e::waitGone(w, 5000) || (PostMessageW(w, WM_CLOSE, 0, 0), e2e::waitGone(w), false);
+    for (LONG y = at.top + 2; y < at.top + 40; y += 3)
+        for (LONG x = at.right - 3; x > at.right - 60; x -= 3) {
+            DWORD_PTR hit = 0;
+            SendMessageTimeoutW(w, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 3000, &hit);
+            if (hit != HTCLOSE) continue;
+            e2e::mouseClick(POINT{x, y});
+            return e2e::waitGone(w, 5000);
+        }
+    return false;
 }
 
 } // namespace
