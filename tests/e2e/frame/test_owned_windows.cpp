@@ -90,8 +90,15 @@ std::vector<Spot> spotsOf(Session &r, HWND w, const std::string &name) {
         for (POINT p : points) v.push_back(screenAt(p));
         return v;
     });
+    // Only where it shows one colour, its background: an object under a place may change its
+    // emphasis as the diagram is activated or left.
     std::vector<Spot> spots;
-    for (std::size_t i = 0; i < points.size(); ++i) spots.push_back(Spot{w, name, points[i], shown[i]});
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const POINT p = points[i];
+        const std::vector<DWORD> square = e2e::screenPixels(RECT{p.x - 3, p.y - 3, p.x + 4, p.y + 4});
+        if (std::all_of(square.begin(), square.end(), [&](DWORD v) { return v == square[0]; }))
+            spots.push_back(Spot{w, name, p, shown[i]});
+    }
     return spots;
 }
 
@@ -119,7 +126,7 @@ Spot dialogSpot(Session &r, HWND w, const std::string &name) {
 // of the shown windows in `over` (which the road may put above them) aside; empty when all show.
 std::string hidden(const std::vector<Spot> &spots, const std::vector<HWND> &over = {}) {
     std::string out;
-    std::vector<std::pair<std::string, int>> counts;
+    std::vector<std::pair<std::pair<std::string, POINT>, int>> counts;
     for (const Spot &s : spots) {
         bool under = false;
         for (HWND o : over) {
@@ -127,11 +134,13 @@ std::string hidden(const std::vector<Spot> &spots, const std::vector<HWND> &over
             under = under || (o != s.window && IsWindowVisible(o) && PtInRect(&at, s.at));
         }
         if (under || screenAt(s.at) == s.shown) continue;
-        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto &c) { return c.first == s.name; });
-        if (it == counts.end()) counts.push_back({s.name, 1});
+        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto &c) { return c.first.first == s.name; });
+        if (it == counts.end()) counts.push_back({{s.name, s.at}, 1});
         else ++it->second;
     }
-    for (const auto &c : counts) out += c.first + " (" + std::to_string(c.second) + " places) ";
+    for (const auto &c : counts)
+        out += c.first.first + " (" + std::to_string(c.second) + " places, the first at " + std::to_string(c.first.second.x) +
+               "," + std::to_string(c.first.second.y) + ") ";
     return out;
 }
 
