@@ -90,13 +90,23 @@ void showRightButtonMenu(HWND window) {
     TrackPopupMenu(popup, TPM_RIGHTBUTTON, p.x, p.y, 0, window, nullptr);
 }
 
+// Whether the active window is the shown diagram the main window's commands work on, or a window
+// it owns (an object dialog, a list window, Kalkyl): activating the main window then would raise
+// it with every diagram over that window and its diagram.
+bool activeInCurrentDiagram(HWND window) {
+    HWND child = (HWND)getCurrentChild();
+    if (!child || IsIconic(child) || !IsWindowVisible(child) || GetWindow(child, GW_OWNER) != window) return false;
+    for (HWND w = GetActiveWindow(); w; w = GetWindow(w, GW_OWNER))
+        if (w == child) return true;
+    return false;
+}
+
 // A click on a toolbar button (not in its article list, which takes typing) works on the active
 // diagram and leaves it the active window with the focus, so the pointer over it goes on
 // emphasising and naming objects.
 bool toolbarClickLeavesDiagramActive(HWND window) {
     HWND toolbar = getToolbar();
-    HWND child = (HWND)getCurrentChild();
-    if (!toolbar || !child || GetActiveWindow() != child || IsIconic(child) || !IsWindowVisible(child)) return false;
+    if (!toolbar || !activeInCurrentDiagram(window)) return false;
     const DWORD at = GetMessagePos();
     const POINT p{(short)LOWORD(at), (short)HIWORD(at)};
     HWND hit = WindowFromPoint(p);
@@ -106,11 +116,7 @@ bool toolbarClickLeavesDiagramActive(HWND window) {
 
 // A click on the menu bar opens the menu over the active diagram and leaves it active, so the
 // pointer over it goes on emphasising and naming objects after the command.
-bool menuClickLeavesDiagramActive(HWND window, UINT hitTest) {
-    HWND child = (HWND)getCurrentChild();
-    return hitTest == HTMENU && child && GetActiveWindow() == child && IsWindowVisible(child) && !IsIconic(child) &&
-           GetWindow(child, GW_OWNER) == window;
-}
+bool menuClickLeavesDiagramActive(HWND window, UINT hitTest) { return hitTest == HTMENU && activeInCurrentDiagram(window); }
 
 // ---- tooltips ---------------------------------------------------------------------------------
 void wm_notify(HWND, LPARAM lParam) {
