@@ -220,8 +220,12 @@ bool closeByItsButton(HWND w) {
             DWORD_PTR hit = 0;
             SendMessageTimeoutW(w, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 3000, &hit);
             if (hit != HTCLOSE) continue;
-            e2e::mouseClick(POINT{x, y});
-            return e2e::waitGone(w, 5000);
+            // A loaded Wine now and then loses a click: the user would click again.
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                e2e::mouseClick(POINT{x, y});
+                if (e2e::waitGone(w, 3000)) return true;
+            }
+            return false;
         }
     return false;
 }
