@@ -1317,4 +1317,49 @@ unsigned long long screenSquare(HWND window, POINT at, int half) {
     return sum;
 }
 
+HWND diagramTitled(const q9drive::Q9 &q9, const std::wstring &start) {
+    for (HWND w : q9.windows())
+        if (q9drive::Q9::className(w) == L"DiagramWindow" && IsWindowVisible(w) &&
+            q9drive::Q9::title(w).rfind(start, 0) == 0)
+            return w;
+    return nullptr;
+}
+
+std::vector<HWND> shownWindows(HWND main) {
+    std::vector<HWND> list;
+    DWORD process = 0;
+    GetWindowThreadProcessId(main, &process);
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        DWORD of = 0;
+        GetWindowThreadProcessId(w, &of);
+        if (of == process && IsWindowVisible(w)) list.push_back(w);
+    }
+    return list;
+}
+
+DiagramSession startWith(const wchar_t *tag, std::initializer_list<const wchar_t *> examples) {
+    SessionStart how;
+    how.tag = tag;
+    how.noDiagram = true;
+    const std::wstring folder = q9drive::makeTempFolder(tag);
+    for (const wchar_t *name : examples) {
+        q9drive::writeFile(folder + name, exampleDiagram(name));
+        how.options += L"\"" + folder + name + L"\" ";
+    }
+    DiagramSession r = startDiagram(how);
+    r.folder = folder;
+    return r;
+}
+
+void strike(WORD vk) {
+    keyStroke(vk, true);
+    keyStroke(vk, false);
+}
+
+RECT windowRect(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    return r;
+}
+
 } // namespace e2e

@@ -2,6 +2,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -376,5 +377,16 @@ std::vector<std::wstring> listHeaders(const q9drive::Q9 &q9, HWND listWindow);
 // Types the line into the list window's command field (600) and presses Enter; true once the
 // window has taken it (the field is empty and the line is in the command history).
 bool typeListCommand(HWND listWindow, const std::wstring &line);
+
+// The first shown diagram window whose title begins with `start`, or NULL.
+HWND diagramTitled(const q9drive::Q9 &q9, const std::wstring &start);
+// The program's shown top-level windows, top first.
+std::vector<HWND> shownWindows(HWND main);
+// q9.exe started on copies of the named examples in a folder of the tag's own, each named on
+// the command line.
+DiagramSession startWith(const wchar_t *tag, std::initializer_list<const wchar_t *> examples);
+// The key pressed and let go.
+void strike(WORD vk);
+RECT windowRect(HWND w);
 
 } // namespace e2e

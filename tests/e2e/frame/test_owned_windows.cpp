@@ -14,26 +14,12 @@ namespace {
 
 using q9drive::Q9;
 using Session = e2e::DiagramSession;
+using e2e::diagramTitled;
+using e2e::shownWindows;
+using e2e::startWith;
+using e2e::strike;
+using e2e::windowRect;
 using e2e::waitFor;
-
-RECT windowRect(HWND w) {
-    RECT r{};
-    GetWindowRect(w, &r);
-    return r;
-}
-
-// The program's shown top-level windows, top first.
-std::vector<HWND> shownWindows(HWND main) {
-    std::vector<HWND> list;
-    DWORD process = 0;
-    GetWindowThreadProcessId(main, &process);
-    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-        DWORD of = 0;
-        GetWindowThreadProcessId(w, &of);
-        if (of == process && IsWindowVisible(w)) list.push_back(w);
-    }
-    return list;
-}
 
 // A point of a window and what the screen showed there when it was taken.
 struct Spot {
@@ -44,12 +30,6 @@ struct Spot {
 };
 
 unsigned long long screenAt(POINT p) { return e2e::screenSquare(nullptr, p, 3); }
-
-HWND diagramTitled(const Q9 &q9, const std::wstring &start) {
-    for (HWND w : q9.windows())
-        if (Q9::className(w) == L"DiagramWindow" && IsWindowVisible(w) && Q9::title(w).rfind(start, 0) == 0) return w;
-    return nullptr;
-}
 
 // Where the pointer rests between steps: the main window's status bar draws nothing under it.
 void restPointer(Session &r) {
@@ -162,20 +142,6 @@ std::vector<Spot> operator+(std::vector<Spot> a, const std::vector<Spot> &b) {
     return a;
 }
 
-Session startWith(const wchar_t *tag, std::initializer_list<const wchar_t *> examples) {
-    e2e::SessionStart how;
-    how.tag = tag;
-    how.noDiagram = true;
-    const std::wstring folder = q9drive::makeTempFolder(tag);
-    for (const wchar_t *name : examples) {
-        q9drive::writeFile(folder + name, e2e::exampleDiagram(name));
-        how.options += L"\"" + folder + name + L"\" ";
-    }
-    Session r = e2e::startDiagram(how);
-    r.folder = folder;
-    return r;
-}
-
 // The event's object dialog of the diagram, opened by a double click on it; NULL when none came.
 HWND openObjectDialog(Session &r, HWND diagram) {
     if (!e2e::bringForward(*r.q9, diagram)) return nullptr;
@@ -186,11 +152,6 @@ HWND openObjectDialog(Session &r, HWND diagram) {
     r.q9->postMouse(diagram, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
     r.q9->postMouse(diagram, WM_LBUTTONUP, p.x, p.y);
     return e2e::waitNewWindow(*r.q9, L"#32770", before);
-}
-
-void strike(WORD vk) {
-    e2e::keyStroke(vk, true);
-    e2e::keyStroke(vk, false);
 }
 
 // A command of the main window's Verktyg menu chosen as a user does: a real click on Arkiv, the

@@ -18,15 +18,14 @@ namespace {
 
 using q9drive::Q9;
 using Session = e2e::DiagramSession;
+using e2e::diagramTitled;
+using e2e::shownWindows;
+using e2e::startWith;
+using e2e::strike;
+using e2e::windowRect;
 using e2e::waitFor;
 
 const int kOpen = 40010, kExit = 40030, kAbout = 40420, kCalc = 40161, kImport = 40180, kAttributeList = 45092;
-
-RECT windowRect(HWND w) {
-    RECT r{};
-    GetWindowRect(w, &r);
-    return r;
-}
 
 // A spot of a window in screen coordinates and what the screen showed there while the window was
 // known to be in front: the same pixels later mean it is still drawn there.
@@ -124,12 +123,6 @@ std::string hiddenOnceSettled(Session &r, const std::vector<Spot> &spots) {
     return now.empty() ? now : now + screenAndList(r);
 }
 
-HWND diagramTitled(const Q9 &q9, const std::wstring &start) {
-    for (HWND w : q9.windows())
-        if (Q9::className(w) == L"DiagramWindow" && IsWindowVisible(w) && Q9::title(w).rfind(start, 0) == 0) return w;
-    return nullptr;
-}
-
 // The diagram's empty canvas near its upper right corner, which the windows over it leave free.
 void clickDiagram(HWND diagram) {
     RECT c{};
@@ -137,20 +130,6 @@ void clickDiagram(HWND diagram) {
     POINT p{c.right - 40, 40};
     ClientToScreen(diagram, &p);
     e2e::mouseClick(p);
-}
-
-Session startWith(const wchar_t *tag, std::initializer_list<const wchar_t *> examples) {
-    e2e::SessionStart how;
-    how.tag = tag;
-    how.noDiagram = true;
-    const std::wstring folder = q9drive::makeTempFolder(tag);
-    for (const wchar_t *name : examples) {
-        q9drive::writeFile(folder + name, e2e::exampleDiagram(name));
-        how.options += L"\"" + folder + name + L"\" ";
-    }
-    Session r = e2e::startDiagram(how);
-    r.folder = folder;
-    return r;
 }
 
 // The event's property window, opened by a double click on it; NULL when none came.
@@ -364,19 +343,6 @@ TEST(WindowStacking, AWindowOpenedAfterACloseTakesAFreePlace) {
 namespace {
 
 const int kPrintSetup = 40120, kTextSearch = 40176;
-
-// The program's shown top-level windows, top first.
-std::vector<HWND> shownWindows(HWND main) {
-    std::vector<HWND> list;
-    DWORD process = 0;
-    GetWindowThreadProcessId(main, &process);
-    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-        DWORD of = 0;
-        GetWindowThreadProcessId(w, &of);
-        if (of == process && IsWindowVisible(w)) list.push_back(w);
-    }
-    return list;
-}
 
 // A point of the window's client area where no other shown window of the program lies over it,
 // outside `avoid`; {-1, -1} when there is none.
@@ -725,11 +691,6 @@ bool openMainMenu(Session &r, int x) {
 }
 
 const int kArkiv = 18, kVisa = 109;
-
-void strike(WORD vk) {
-    e2e::keyStroke(vk, true);
-    e2e::keyStroke(vk, false);
-}
 
 } // namespace
 
