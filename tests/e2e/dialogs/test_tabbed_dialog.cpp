@@ -283,11 +283,12 @@ TEST(TabbedDialog, AvbrytAndTheCloseBoxAskOnlyAfterAChange) {
     EXPECT_TRUE(e2e::diagramChanged(r));
     EXPECT_EQ(processLabelAt(r, map, 525, 375), L"-!-process Inkommen");
 
-    // While the diagram window closes, the question has "Ja" and "Nej" only.
+    // While the diagram window closes (by its close box: a close from outside leaves a held
+    // diagram open), the question has "Ja" and "Nej" only.
     d = openAt(r, map, 1025, 575, L"process");
     ASSERT_TRUE(d);
     setText(GetDlgItem(e2e::shownPage(d), 210), L"Plockning");
-    PostMessageW(r.diagram, WM_CLOSE, 0, 0);
+    PostMessageW(r.diagram, WM_SYSCOMMAND, SC_CLOSE, 0);
     b = answerBox(r, IDNO);
     EXPECT_EQ(b.text, L"Vill du spara ändringarna i flikarna?");
     EXPECT_EQ(b.buttons.size(), 2u);
