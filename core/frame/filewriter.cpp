@@ -18,6 +18,7 @@ enum : uint32_t {
     ERR_ALREADY_EXISTS = 183,
     ERR_INVALID_PARAMETER = 87,
     ERR_ACCESS_DENIED = 5,
+    ERR_NOT_ENOUGH_MEMORY = 8,
     ERR_NAME_TOO_LONG = 206,
 };
 
@@ -141,7 +142,7 @@ int fileWritePrintf(FileWriter *w, const char *format, ...) {
     if (n < 0) return fail(w, ERR_INVALID_PARAMETER);
     if ((std::size_t)n < sizeof small) return fileWriteBytes(w, small, (std::size_t)n);
     char *large = static_cast<char *>(std::malloc((std::size_t)n + 1));
-    if (!large) return fail(w, 8);
+    if (!large) return fail(w, ERR_NOT_ENOUGH_MEMORY);
     va_start(ap, format);
     std::vsnprintf(large, (std::size_t)n + 1, format, ap);
     va_end(ap);

@@ -79,7 +79,7 @@ struct Selected {
     Q9Window window = nullptr;
     Env *env = nullptr;
 };
-// Refused with a log line: the diagram is held (decision: nothing from outside gets past a lock).
+// Refused with a log line: what a box, dialog, editor, run or read holds is not changed from outside.
 bool held(Q9Window window) {
     if (outsideMayChange(window)) return false;
     blirt("COPYDATA", 1, "COPYDATA", "%s", "the diagram is held by a box, dialog, editor, run or read: refused");

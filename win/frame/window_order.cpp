@@ -186,6 +186,10 @@ std::vector<HWND> g_ownCloses;
 } // namespace
 
 void closeOwnWindow(HWND w, bool post) {
+    // A mark whose window went before its close came would let a later window of that handle
+    // take a close from outside as the program's own.
+    g_ownCloses.erase(std::remove_if(g_ownCloses.begin(), g_ownCloses.end(), [](HWND o) { return !IsWindow(o); }),
+                      g_ownCloses.end());
     g_ownCloses.push_back(w);
     if (post) {
         if (!PostMessageW(w, WM_CLOSE, 0, 0)) ownClose(w);

@@ -53,8 +53,10 @@ void closeOwnWindow(HWND w, bool post);
 bool ownClose(HWND w);
 
 // Puts every visible window of the thread that stands under one of its owners back above it,
-// raising only those that must move and activating none; while a modal window is up it raises
-// nothing but that window and the windows it owns.
+// raising only those that must move and activating none. While a modal window is up it is raised
+// again last, with the windows it owns, before any message is handled: this Wine moves a window on
+// the screen only by a raise to the top, so the windows under the box are mended by such raises
+// too, and none stands above the box once the call returns.
 void keepOwnedWindowsAbove();
 // The same at the next quiet moment and once more a little later.
 void restackSoon();
