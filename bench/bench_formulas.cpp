@@ -13,7 +13,7 @@
 #include "list/alloc.h"
 #include "list/los.h"
 #include "model/attribute.h"
-#include "model/formula.h"
+#include "formula/formula.h"
 #include "model/rows.h"
 #include "headless_tables.h"
 

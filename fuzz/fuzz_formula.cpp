@@ -25,7 +25,7 @@
 #include "list/alloc.h"
 #include "model/attribute.h"
 #include "model/env.h"
-#include "model/formula.h"
+#include "formula/formula.h"
 #include "model/objects.h"
 #include "model/rows.h"
 

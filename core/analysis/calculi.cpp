@@ -23,7 +23,7 @@
 #include "model/attribute.h"
 #include "model/diagram.h"
 #include "model/env.h"
-#include "model/formula.h"
+#include "formula/formula.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "model/rows.h"

@@ -14,7 +14,7 @@
 #include "list/alloc.h"
 #include "list/los.h"
 #include "model/env.h"
-#include "model/formula.h"
+#include "formula/formula.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "model/picture_path.h"

@@ -9,7 +9,7 @@
 #include "frame/options.h"
 #include "frame/strlist.h"
 #include "list/los.h"
-#include "model/formula.h"
+#include "formula/formula.h"
 #include "model/rows.h"
 #include "test_model_fixture.h"
 

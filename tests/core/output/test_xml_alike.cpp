@@ -16,7 +16,7 @@
 #include "list/los.h"
 #include "model/attribute.h"
 #include "frame/calcdepth.h"
-#include "model/formula.h"
+#include "formula/formula.h"
 #include "model/rows.h"
 #include "model/object_utility.h"
 #include "output/xml.h"

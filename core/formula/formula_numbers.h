@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "frame/utility.h"
-#include "model/formula_inline.h"
+#include "formula/formula_inline.h"
 
 namespace formula_detail {
 

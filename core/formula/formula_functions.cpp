@@ -1,16 +1,16 @@
 // formula_functions.cpp: the "#" and "@" functions: their arguments resolved one by one, the
 // largest or smallest of them, their sum or their count.
-#include "model/formula_functions.h"
+#include "formula/formula_functions.h"
 
 #include <cstring>
 
 #include "frame/utility.h"
-#include "model/formula_eval.h"
-#include "model/formula_messages.h"
-#include "model/formula_numbers.h"
-#include "model/formula_run.h"
-#include "model/formula_scan.h"
-#include "model/formula_scratch.h"
+#include "formula/formula_eval.h"
+#include "formula/formula_messages.h"
+#include "formula/formula_numbers.h"
+#include "formula/formula_run.h"
+#include "formula/formula_scan.h"
+#include "formula/formula_scratch.h"
 
 namespace formula_detail {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "frame/diag.h"
 #include "list/alloc.h"
-#include "model/formula.h"
-#include "model/formula_numbers.h"
+#include "formula/formula.h"
+#include "formula/formula_numbers.h"
 
 using formula_detail::wrapped;
 

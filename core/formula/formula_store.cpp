@@ -1,5 +1,5 @@
 // formula_store.cpp: the check of a calculated attribute's record under -debug.
-#include "model/formula_store.h"
+#include "formula/formula_store.h"
 
 namespace formula_detail {
 

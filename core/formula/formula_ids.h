@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "model/env.h"
-#include "model/formula.h"
+#include "formula/formula.h"
 
 namespace formula_detail {
 

@@ -1,5 +1,5 @@
 // formula_scan.cpp: the operator form told from a formula's text, and its pieces read in one pass.
-#include "model/formula_scan.h"
+#include "formula/formula_scan.h"
 
 #include <cstring>
 

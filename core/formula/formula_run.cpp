@@ -1,6 +1,6 @@
 // formula_run.cpp: the state of a run: abandoned or not, the evaluators entered from outside,
 // the diagram window watched across its boxes, and what a run inside another sets aside.
-#include "model/formula_run.h"
+#include "formula/formula_run.h"
 
 #include "model/object_utility.h"
 

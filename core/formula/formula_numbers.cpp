@@ -1,9 +1,9 @@
 // formula_numbers.cpp: the decimal text of a number, and the zeros a formula's value may be.
-#include "model/formula_numbers.h"
+#include "formula/formula_numbers.h"
 
 #include <cstring>
 
-#include "model/formula.h"
+#include "formula/formula.h"
 
 namespace formula_detail {
 

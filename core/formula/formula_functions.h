@@ -2,7 +2,7 @@
 #pragma once
 #include <cstddef>
 
-#include "model/formula.h"
+#include "formula/formula.h"
 
 namespace formula_detail {
 

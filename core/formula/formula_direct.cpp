@@ -1,16 +1,16 @@
 // formula_direct.cpp: the direct road of the common operator form and of "#sum".
-#include "model/formula_direct.h"
+#include "formula/formula_direct.h"
 
 #include <cstring>
 
 #include "frame/diag.h"
 #include "frame/utility.h"
-#include "model/formula_ids.h"
-#include "model/formula_names.h"
-#include "model/formula_numbers.h"
-#include "model/formula_objects.h"
-#include "model/formula_scan.h"
-#include "model/formula_store.h"
+#include "formula/formula_ids.h"
+#include "formula/formula_names.h"
+#include "formula/formula_numbers.h"
+#include "formula/formula_objects.h"
+#include "formula/formula_scan.h"
+#include "formula/formula_store.h"
 
 // Most formulas of a diagram are "operand op operand" of numbers and references to attributes
 // that already hold their value. Such a formula is worked out here straight from its text: no

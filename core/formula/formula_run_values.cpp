@@ -1,5 +1,5 @@
 // formula_run_values.cpp: the table of the values worked out in a run, and its texts.
-#include "model/formula_run_values.h"
+#include "formula/formula_run_values.h"
 
 #include <cstdint>
 #include <cstring>

@@ -7,8 +7,8 @@
 #include "frame/options.h"
 #include "frame/utility.h"
 #include "model/attribute.h"
-#include "model/formula_inline.h"
-#include "model/formula_numbers.h"
+#include "formula/formula_inline.h"
+#include "formula/formula_numbers.h"
 
 namespace formula_detail {
 

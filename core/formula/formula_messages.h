@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "model/formula.h"
-#include "model/formula_inline.h"
+#include "formula/formula.h"
+#include "formula/formula_inline.h"
 
 namespace formula_detail {
 

@@ -1,5 +1,5 @@
 // formula_names.cpp: the name tables of the attribute lists, made, checked and asked.
-#include "model/formula_names.h"
+#include "formula/formula_names.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 
-#include "model/formula.h"
+#include "formula/formula.h"
 
 namespace formula_detail {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "model/formula.h"
+#include "formula/formula.h"
 
 namespace formula_detail {
 

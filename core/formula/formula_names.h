@@ -5,8 +5,8 @@
 
 #include "list/los.h"
 #include "model/attribute.h"
-#include "model/formula.h"
-#include "model/formula_inline.h"
+#include "formula/formula.h"
+#include "formula/formula_inline.h"
 
 namespace formula_detail {
 

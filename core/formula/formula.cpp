@@ -14,12 +14,12 @@
 // leaves in its attribute), formula_run_values, formula_alike, formula_messages (the boxes),
 // formula_run (the run's state), formula_objects (an object's rows and diagram), formula_scratch
 // (the frames' working storage), formula_inline (the inlining hints) and formula_cleanup.
-#include "model/formula.h"
+#include "formula/formula.h"
 
-#include "model/formula_eval.h"
-#include "model/formula_functions.h"
-#include "model/formula_messages.h"
-#include "model/formula_run.h"
+#include "formula/formula_eval.h"
+#include "formula/formula_functions.h"
+#include "formula/formula_messages.h"
+#include "formula/formula_run.h"
 
 using namespace formula_detail;
 

@@ -17,7 +17,7 @@
 #include "list/alloc.h"
 #include "model/attribute.h"
 #include "model/env.h"
-#include "model/formula.h"
+#include "formula/formula.h"
 #include "model/objects.h"
 #include "test_host.h"
 

@@ -5,7 +5,7 @@
 
 #include "model/childtable.h"
 #include "model/env.h"
-#include "model/formula.h"
+#include "formula/formula.h"
 #include "model/object_utility.h"
 
 namespace formula_detail {

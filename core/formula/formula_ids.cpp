@@ -1,5 +1,5 @@
 // formula_ids.cpp: the table of the objects' "ID" values a FormulaLookupScope keeps.
-#include "model/formula_ids.h"
+#include "formula/formula_ids.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "frame/utility.h"
-#include "model/formula.h"
+#include "formula/formula.h"
 
 namespace formula_detail {
 

@@ -2,7 +2,7 @@
 // evaluators entered from outside the engine, and the diagram window whose objects it reads.
 #pragma once
 #include "model/childtable.h"
-#include "model/formula.h"
+#include "formula/formula.h"
 
 namespace formula_detail {
 

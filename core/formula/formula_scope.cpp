@@ -1,9 +1,9 @@
 // formula_scope.cpp: a FormulaLookupScope: the "ID" table and the name tables live while the
 // outermost scope does.
-#include "model/formula.h"
-#include "model/formula_direct.h"
-#include "model/formula_ids.h"
-#include "model/formula_names.h"
+#include "formula/formula.h"
+#include "formula/formula_direct.h"
+#include "formula/formula_ids.h"
+#include "formula/formula_names.h"
 
 using namespace formula_detail;
 

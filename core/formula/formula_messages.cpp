@@ -1,5 +1,5 @@
 // formula_messages.cpp: the boxes of a run, and the chain of references written into them.
-#include "model/formula_messages.h"
+#include "formula/formula_messages.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -7,10 +7,10 @@
 #include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/terms.h"
-#include "model/formula_numbers.h"
-#include "model/formula_objects.h"
-#include "model/formula_run.h"
-#include "model/formula_scratch.h"
+#include "formula/formula_numbers.h"
+#include "formula/formula_objects.h"
+#include "formula/formula_run.h"
+#include "formula/formula_scratch.h"
 
 namespace formula_detail {
 namespace {

@@ -1,6 +1,6 @@
 // formula_eval.cpp: the general evaluator: a row's formula worked out and stored, an attribute's
 // value, "$" references and the operator form, down to the depth limit.
-#include "model/formula_eval.h"
+#include "formula/formula_eval.h"
 
 #include <cstring>
 
@@ -10,18 +10,18 @@
 #include "frame/utility.h"
 #include "list/alloc.h"
 #include "list/los.h"
-#include "model/formula_direct.h"
-#include "model/formula_functions.h"
-#include "model/formula_ids.h"
-#include "model/formula_messages.h"
-#include "model/formula_names.h"
-#include "model/formula_numbers.h"
-#include "model/formula_objects.h"
-#include "model/formula_run.h"
-#include "model/formula_run_values.h"
-#include "model/formula_scan.h"
-#include "model/formula_scratch.h"
-#include "model/formula_store.h"
+#include "formula/formula_direct.h"
+#include "formula/formula_functions.h"
+#include "formula/formula_ids.h"
+#include "formula/formula_messages.h"
+#include "formula/formula_names.h"
+#include "formula/formula_numbers.h"
+#include "formula/formula_objects.h"
+#include "formula/formula_run.h"
+#include "formula/formula_run_values.h"
+#include "formula/formula_scan.h"
+#include "formula/formula_scratch.h"
+#include "formula/formula_store.h"
 
 namespace formula_detail {
 namespace {
