@@ -17,7 +17,6 @@
 #include "model/attribute.h"
 #include "formula/formula.h"
 #include "model/objects.h"
-#include "model/rows.h"
 #include "output/import.h"
 #include "output/xml.h"
 

@@ -27,7 +27,6 @@
 #include "model/env.h"
 #include "formula/formula.h"
 #include "model/objects.h"
-#include "model/rows.h"
 
 namespace {
 

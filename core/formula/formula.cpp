@@ -13,7 +13,8 @@
 // formula_direct (the common forms straight from their texts), formula_store (what a calculation
 // leaves in its attribute), formula_run_values, formula_alike, formula_messages (the boxes),
 // formula_run (the run's state), formula_objects (an object's rows and diagram), formula_scratch
-// (the frames' working storage), formula_inline (the inlining hints) and formula_cleanup.
+// (the frames' working storage), formula_inline (the inlining hints), formula_cleanup and
+// formula_attributes (an object's formula attributes as its row's entries, and recalculation).
 #include "formula/formula.h"
 
 #include "formula/formula_eval.h"

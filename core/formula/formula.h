@@ -99,6 +99,25 @@ public:
 // wherever it is worked out, so a value stored once stands for evaluating it afresh.
 int formulasEvaluateAlike(Env *env);
 
+// ---- an object's formula attributes ---------------------------------------------------------
+enum {
+    ROW_ENTRY_SIZE = 1024,     // the entries of an object's row
+    ROW_ATTRIBUTE_SIZE = 2048, // attribute entries
+};
+// The attributes of the list as column = value entries, formulas computed (and stored). 1, or 0
+// when an evaluation was abandoned (the row keeps the entries made so far).
+int convertAttributes(Q9List *row, Q9List *attributes, Q9Obj *object);
+// The same computing and storing, and the same deviation flags cleared, without the entries.
+int evaluateAttributes(Q9List *attributes, Q9Obj *object);
+// The named string of one attribute's column and value, computed when it has no value.
+char *attribute_to_named_value(char *buffer, std::size_t size, attribute *record, int index, Q9Obj *object);
+// Computes the object's formula attributes that have no value yet, as recalc_all_attributes
+// does for each object (an abandoned one gets "***"); the number computed.
+int recalc_object_attributes(Q9Obj *object);
+// Every formula attribute of the diagram computed anew; one that cannot be computed becomes
+// "***" with the comment "Ej beräkningsbar formel".
+void recalc_all_attributes(Env *env);
+
 // ---- runs and the cleanup stack ---------------------------------------------------------------
 typedef void (*CleanupFree)(void *pointer);
 struct cleanupEntry {

@@ -1,24 +1,19 @@
 // rows.h: an object seen as a row of named strings NAME=value for reports, lists, searches and
 // exports: one row with everything about the object, and the special rows of its roles, its
 // summary, its pictures and its document references. Formula attributes are computed on the
-// way; recalc_all_attributes recomputes every formula of a diagram.
+// way (convertAttributes); the entries' sizes are the engine's.
 //
 // Keys pass through translate, values do not (unless stated); flags are "Ja" / "Nej"; an entry
 // whose value is empty is left out. Every entry is a copy the row owns.
 #pragma once
 #include <cstddef>
 
+#include "formula/formula.h"
 #include "list/list.h"
-#include "model/attribute.h"
 #include "model/q9obj.h"
 
-struct Env;
 struct strlist;
 
-enum {
-    ROW_ENTRY_SIZE = 1024,     // the entries of an object's row
-    ROW_ATTRIBUTE_SIZE = 2048, // attribute entries
-};
 enum { ROW_MODE_VALUES = 100, ROW_MODE_NAMED = 110 };
 enum { ROW_ROLE_OWNER = 1, ROW_ROLE_RESPONSIBLE = 2, ROW_ROLE_SERVICE = 3 };
 
@@ -40,17 +35,3 @@ int add_picture_named_values(const char *picture, const char *position, Q9Obj *o
 int add_docref_named_values(const Q9List *reference, Q9Obj *object, Q9List *row);
 // Appends the rest of every line beginning with "$", c, ":", blank. Returns 1.
 int collect_prefixed_lines(const strlist *lines, Q9List *row, char c);
-
-// The attributes of the list as column = value entries, formulas computed (and stored). 1, or 0
-// when an evaluation was abandoned (the row keeps the entries made so far).
-int convertAttributes(Q9List *row, Q9List *attributes, Q9Obj *object);
-// The same computing and storing, and the same deviation flags cleared, without the entries.
-int evaluateAttributes(Q9List *attributes, Q9Obj *object);
-// The named string of one attribute's column and value, computed when it has no value.
-char *attribute_to_named_value(char *buffer, std::size_t size, attribute *record, int index, Q9Obj *object);
-// Computes the object's formula attributes that have no value yet, as recalc_all_attributes
-// does for each object (an abandoned one gets "***"); the number computed.
-int recalc_object_attributes(Q9Obj *object);
-// Every formula attribute of the diagram computed anew; one that cannot be computed becomes
-// "***" with the comment "Ej beräkningsbar formel".
-void recalc_all_attributes(Env *env);

@@ -22,7 +22,6 @@
 #include "formula/formula.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
-#include "model/rows.h"
 
 namespace {
 

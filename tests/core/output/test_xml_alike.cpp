@@ -17,7 +17,6 @@
 #include "model/attribute.h"
 #include "frame/calcdepth.h"
 #include "formula/formula.h"
-#include "model/rows.h"
 #include "model/object_utility.h"
 #include "output/xml.h"
 #include "test_output_fixture.h"
