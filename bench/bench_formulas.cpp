@@ -14,7 +14,7 @@
 #include "list/los.h"
 #include "model/attribute.h"
 #include "formula/formula.h"
-#include "model/rows.h"
+#include "analysis/rows.h"
 #include "headless_tables.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "list/alloc.h"
 #include "list/los.h"
 #include "model/attribute.h"
-#include "model/rows.h"
+#include "analysis/rows.h"
 #include "reader/checksum.h"
 #include "reader/integrity.h"
 #include "reader/lexer.h"

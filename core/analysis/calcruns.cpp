@@ -22,7 +22,7 @@
 #include "formula/formula.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
-#include "model/rows.h"
+#include "analysis/rows.h"
 
 namespace {
 

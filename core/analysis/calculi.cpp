@@ -26,7 +26,7 @@
 #include "formula/formula.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
-#include "model/rows.h"
+#include "analysis/rows.h"
 #include "hook_table.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "model/env.h"
 #include "model/objects.h"
 #include "model/properties.h"
-#include "model/rows.h"
+#include "analysis/rows.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "frame/options.h"
 #include "frame/strlist.h"
 #include "list/los.h"
-#include "model/rows.h"
+#include "analysis/rows.h"
 #include "test_model_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // rows.cpp: objects as rows of named strings; formula attributes enter through the engine.
-#include "model/rows.h"
+#include "analysis/rows.h"
 
 #include <cstdio>
 #include <cstring>
