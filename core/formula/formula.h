@@ -61,18 +61,17 @@ int calculateFormulaDirectly(Q9Obj *object, attribute *attr, char *result, std::
 // calculation tool with getCalcDepth()).
 char *evaluateAttribute(char *result, std::size_t size, int depth, Q9Obj *object, const char *attributeName,
                         Q9Obj *firstObject, const refTraceStep *step, attribute *attr);
+// The evaluators of a formula text (a reference or a formula), the stages' own within a run too.
+typedef char *FormulaEvaluator(char *result, const char *text, std::size_t size, int depth, Q9Obj *object,
+                               const char *attributeName, Q9Obj *firstObject, const refTraceStep *step);
 // A "$" reference: an own attribute, else $OBJ.KEY in the current object's diagram.
-char *evaluatenA(char *result, const char *reference, std::size_t size, int depth, Q9Obj *object,
-                 const char *attributeName, Q9Obj *firstObject, const refTraceStep *step);
+FormulaEvaluator evaluatenA;
 // operand operator operand, separated by blanks.
-char *calculatenA(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
-                  const char *attributeName, Q9Obj *firstObject, const refTraceStep *step);
+FormulaEvaluator calculatenA;
 // #max, #min, #sum, #cnt.
-char *evaluateHashFunction(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
-                           const char *attributeName, Q9Obj *firstObject, const refTraceStep *step);
+FormulaEvaluator evaluateHashFunction;
 // @max, @min: the object part of the chosen $OBJ.KEY argument.
-char *evaluateAtFunction(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
-                         const char *attributeName, Q9Obj *firstObject, const refTraceStep *step);
+FormulaEvaluator evaluateAtFunction;
 
 // 1 when the first of "+-*/%=" in the text is not its first character and stands between
 // blanks.

@@ -15,9 +15,6 @@ char *calculateAttributeIn(const refTraceStep *first, char *result, std::size_t 
 char *calculateAttributeGeneralIn(const refTraceStep *first, char *result, std::size_t size, Q9Obj *object);
 char *evaluateAttributeIn(char *result, std::size_t size, int depth, Q9Obj *object, const char *attributeName,
                           Q9Obj *firstObject, const refTraceStep *step, attribute *attr);
-char *evaluatenAIn(char *result, const char *reference, std::size_t size, int depth, Q9Obj *object,
-                   const char *attributeName, Q9Obj *firstObject, const refTraceStep *step);
-char *calculatenAIn(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
-                    const char *attributeName, Q9Obj *firstObject, const refTraceStep *step);
+FormulaEvaluator evaluatenAIn, calculatenAIn;
 
 } // namespace formula_detail

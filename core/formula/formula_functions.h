@@ -10,9 +10,6 @@ enum FunctionKind { FUNCTION_UNKNOWN, FUNCTION_MAX, FUNCTION_MIN, FUNCTION_SUM, 
 
 FunctionKind functionKind(const char *name, bool hash);
 
-char *evaluateHashFunctionIn(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
-                             const char *attributeName, Q9Obj *firstObject, const refTraceStep *step);
-char *evaluateAtFunctionIn(char *result, const char *formula, std::size_t size, int depth, Q9Obj *object,
-                           const char *attributeName, Q9Obj *firstObject, const refTraceStep *step);
+FormulaEvaluator evaluateHashFunctionIn, evaluateAtFunctionIn;
 
 } // namespace formula_detail
