@@ -71,6 +71,16 @@ void addEndKind(Q9List *row, const char *key, const Q9Obj *end) {
     if (end) add(row, key, object_kind_name(end, 1));
 }
 
+// The counts of signals and flows in and out and of links in, in that order.
+void addConnectionCounts(Q9List *row, int32_t inSignals, int32_t outSignals, int32_t inFlows, int32_t outFlows,
+                         int32_t inLinks) {
+    addCount(row, "INSIGNALER", inSignals);
+    addCount(row, "UTSIGNALER", outSignals);
+    addCount(row, "INFLÖDEN", inFlows);
+    addCount(row, "UTFLÖDEN", outFlows);
+    addCount(row, "INLÄNKAR", inLinks);
+}
+
 void addEnds(Q9List *row, const Q9Obj *target, const Q9Obj *source) {
     addEndLabel(row, "TILL", target);
     addEndLabel(row, "FRÅN", source);
@@ -145,11 +155,7 @@ void addPipe(Q9List *row, Pipe *p) {
 }
 
 void addProcess(Q9List *row, Process *p) {
-    addCount(row, "INSIGNALER", p->inSignalCount);
-    addCount(row, "UTSIGNALER", p->outSignalCount);
-    addCount(row, "INFLÖDEN", p->inFlowCount);
-    addCount(row, "UTFLÖDEN", p->outFlowCount);
-    addCount(row, "INLÄNKAR", p->linkCount);
+    addConnectionCounts(row, p->inSignalCount, p->outSignalCount, p->inFlowCount, p->outFlowCount, p->linkCount);
     addCount(row, "LEVERANSFLÖDEN", p->deliveryCount);
     add(row, "VERKSAMHETSKRITISK", yesNo(p->props.status[PROCESS_CRITICAL]));
     add(row, "KLAR", yesNo(p->props.status[PROCESS_DOC_DONE]));
@@ -201,11 +207,7 @@ void addStore(Q9List *row, Store *s) {
 
 void addTerminal(Q9List *row, Terminal *t) {
     add(row, "BETECKNING", designationOr(t->props.designation, t));
-    addCount(row, "INSIGNALER", t->inSignalCount);
-    addCount(row, "UTSIGNALER", t->outSignalCount);
-    addCount(row, "INFLÖDEN", t->inFlowCount);
-    addCount(row, "UTFLÖDEN", t->outFlowCount);
-    addCount(row, "INLÄNKAR", t->inLinkCount);
+    addConnectionCounts(row, t->inSignalCount, t->outSignalCount, t->inFlowCount, t->outFlowCount, t->inLinkCount);
     addCount(row, "UTLÄNKAR", t->outLinkCount);
     add(row, "BESKRIVNING", yesNo(hasLines(t->props.lines)));
     add(row, "MARKERAD", yesNo(t->marked));
@@ -238,11 +240,7 @@ void addReference(Q9List *row, Reference *r) {
     add(row, "BETECKNING", designationOr(r->props.designation, r));
     add(row, "BESKRIVNING", yesNo(hasLines(r->props.lines)));
     add(row, "MARKERAD", yesNo(r->marked));
-    addCount(row, "INSIGNALER", r->inSignalCount);
-    addCount(row, "UTSIGNALER", r->outSignalCount);
-    addCount(row, "INFLÖDEN", r->inFlowCount);
-    addCount(row, "UTFLÖDEN", r->outFlowCount);
-    addCount(row, "INLÄNKAR", r->inLinkCount);
+    addConnectionCounts(row, r->inSignalCount, r->outSignalCount, r->inFlowCount, r->outFlowCount, r->inLinkCount);
     addDollarLines(row, r->props.lines);
 }
 

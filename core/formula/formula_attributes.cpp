@@ -62,7 +62,8 @@ int computeAttributes(Q9List *row, bool entries, Q9List *attributes, Q9Obj *obje
         }
         if (a->flags & ATTR_DEVIATION) {
             if (entries)
-                lons_appendNamed(row, translate("Varning"), translate("Avvikelse i formel eller värde"), ROW_ENTRY_SIZE);
+                lons_appendNamed(row, translate("Varning"), translate("Avvikelse i formel eller värde"),
+                                 ROW_ENTRY_SIZE);
             a->flags &= ~(uint32_t)ATTR_DEVIATION;
         }
     }
