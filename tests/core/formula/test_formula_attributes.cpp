@@ -5,42 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "formula/formula.h"
-#include "frame/options.h"
 #include "list/los.h"
-#include "model/childtable.h"
-#include "test_model_fixture.h"
+#include "test_formula_fixture.h"
 
 namespace {
 
-// A diagram window in the window table, so that $OBJ.KEY references find their objects.
-class RowFormulas : public ::testing::Test {
+class RowFormulas : public Formulas {
 protected:
-    void SetUp() override {
-        blocks_ = wallocCount();
-        gOptions.debug.current = 0;
-        resetPanicCounter();
-        env = addChild(window);
-        ASSERT_NE(env, nullptr);
-        initEnvDefaults(env, window, nullptr, 1, 0);
-    }
-    void TearDown() override {
-        for (int i = 0; i < env->nextObj; ++i) destroyProcess(static_cast<Process *>(env->objTab[i]));
-        removeChild(window);
-        EXPECT_EQ(cleanupCount(), -1);
-        EXPECT_EQ(wallocCount(), blocks_) << "blocks leaked";
-        EXPECT_EQ(panicCount(), 0);
-        resetPanicCounter();
-    }
-    Process *process(const char *name) {
-        Process *p = newProcess(window, env, name, 10, 10, 110, 60, nullptr);
-        env->objTab[env->nextObj++] = p;
-        return p;
-    }
-    void row(Process *p, const char *column, const char *text) {
-        bool formula = text[0] == '=';
-        addObjAttr(p, column, formula ? text + 1 : text, formula ? ATTR_FORMULA_ROW : ATTR_VALUE_ROW, nullptr);
-    }
     // The attribute entries of the object's row (after its ID), and convertAttributes' result.
     std::vector<std::string> attributeEntries(Process *p, int *result = nullptr) {
         Q9List *r = lons_create(8);
@@ -51,11 +22,6 @@ protected:
         lons_freeDeep(r);
         return out;
     }
-
-    TestHost t;
-    Q9Window window = reinterpret_cast<Q9Window>((uintptr_t)0x7300);
-    Env *env = nullptr;
-    int blocks_ = 0;
 };
 
 TEST_F(RowFormulas, WorkedResultsEnterTheRow) {
