@@ -61,18 +61,6 @@ int g_startingUp;
 HMENU g_rightMenu;       // "RMenu"
 HMENU g_rightSubMenu;    // its first popup
 
-void setStatusParts() {
-    HWND bar = getStatusBar();
-    if (!bar) return;
-    RECT r;
-    GetClientRect(g_mainWindow, &r);
-    int32_t edges[6];
-    statusPartWidths(r.right, edges);
-    int parts[6];
-    for (int i = 0; i < 6; ++i) parts[i] = edges[i];
-    SendMessageW(bar, SB_SETPARTS, 6, (LPARAM)parts);
-}
-
 void placeBasket(HWND window) {
     frameDiagramWindows().computeBasketRect(window);
     frameDiagramWindows().arrangeBasketWindows(window, nullptr);
@@ -470,7 +458,7 @@ LRESULT onGetMinMaxInfo(HWND, UINT, WPARAM, LPARAM lParam) {
 LRESULT onWindowPosChanged(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (HWND tb = getToolbar()) SendMessageW(tb, WM_SIZE, wParam, lParam);
     if (HWND bar = getStatusBar()) SendMessageW(bar, WM_SIZE, wParam, lParam);
-    setStatusParts();
+    fitStatusParts(g_mainWindow);
     windowStackMoved(message, lParam);
     refitMaximisedOnBoard();
     return DefWindowProcW(window, message, wParam, lParam);
