@@ -397,13 +397,7 @@ LRESULT wm_app(HWND window, WPARAM subcommand, LPARAM lParam) {
         g_rightMenu = LoadMenuW(g_instance, L"RMenu");
         g_rightSubMenu = GetSubMenu(g_rightMenu, 0);
         SetPropW(window, L"hRightButtonSubMenu", g_rightSubMenu);
-        {
-            MENUITEMINFOW mi{};
-            mi.cbSize = sizeof mi;
-            mi.fMask = MIIM_ID;
-            mi.wID = ID_RMENU_TEXTMALLAR;
-            SetMenuItemInfoW(g_rightSubMenu, 2, TRUE, &mi);
-        }
+        setMenuEntryId(g_rightSubMenu, 2, ID_RMENU_TEXTMALLAR);
         break;
     default:
         // Any process may post WM_APP: a subcommand the program never sends is dropped unseen.
