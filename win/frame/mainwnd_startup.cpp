@@ -61,19 +61,12 @@ void openOne(HWND window, const std::string &path) {
 void patchStartupMenu(HWND window) {
     HMENU bar = GetMenu(window);
     HMENU file = GetSubMenu(bar, MENU_FILE), tools = GetSubMenu(bar, MENU_TOOLS), help = GetSubMenu(bar, MENU_HELP);
-    auto giveId = [](HMENU menu, int position, UINT id) {
-        MENUITEMINFOW mi{};
-        mi.cbSize = sizeof mi;
-        mi.fMask = MIIM_ID;
-        mi.wID = id;
-        SetMenuItemInfoW(menu, (UINT)position, TRUE, &mi);
-    };
-    giveId(file, 15, ID_RECENT_FOLDERS);
+    setMenuEntryId(file, 15, ID_RECENT_FOLDERS);
     EnableMenuItem(file, 15, MF_BYPOSITION | MF_ENABLED);
-    giveId(tools, 20, ID_SADTTOOLS_PICTURELIST);
-    giveId(tools, 22, ID_SADTTOOLS_ANCESTORLIST);
-    giveId(help, 5, ID_SADTHELP_HELPME);
-    giveId(file, 17, ID_SADTFILE_OPTIONS);
+    setMenuEntryId(tools, 20, ID_SADTTOOLS_PICTURELIST);
+    setMenuEntryId(tools, 22, ID_SADTTOOLS_ANCESTORLIST);
+    setMenuEntryId(help, 5, ID_SADTHELP_HELPME);
+    setMenuEntryId(file, 17, ID_SADTFILE_OPTIONS);
     EnableMenuItem(file, 17, MF_BYPOSITION | MF_ENABLED);
     if (HMENU options = GetSubMenu(file, 17)) EnableMenuItem(options, ID_SADTFILE_ITEMMANAGER, MF_BYCOMMAND | MF_ENABLED);
     menu_handler(MENU_ENABLE, window, nullptr, MENU_FILE, ID_SADTFILE_NEWWORKSPACE);
