@@ -549,6 +549,14 @@ void endSearch(SearchContext *context) {
 const char *firstError(const SearchContext *context) {
     return context->errors && context->errors->count ? str(context->errors, 0) : "";
 }
+
+// The expression's first error in a box; the record as it is once the box has gone.
+ctrls *firstErrorBox(SearchContext *context, Q9Window owner, const char *title) {
+    char text[SEARCH_LINE_SIZE];
+    std::snprintf(text, sizeof text, "%s", translate(firstError(context)));
+    messageBoxF(owner, Q9_MB_ICONEXCLAMATION, translate(title), "%s", text);
+    return again(context);
+}
 } // namespace
 
 int search_inSearch(char *line, macro_client *, SearchContext *context) {
@@ -566,10 +574,7 @@ int search_inSearch(char *line, macro_client *, SearchContext *context) {
         status = 1;
         view().comboSetText(c, SEARCH_COMMAND_COMBO, line);
         view().focusCommand(c, 0);
-        char text[SEARCH_LINE_SIZE];
-        std::snprintf(text, sizeof text, "%s", translate(firstError(context)));
-        messageBoxF(context->window, Q9_MB_ICONEXCLAMATION, translate("Q9 rapport"), "%s", text);
-        c = again(context);
+        c = firstErrorBox(context, context->window, "Q9 rapport");
     }
     if (c) view().focusCommand(c, 1);
     endSearch(context);
@@ -595,10 +600,7 @@ int drop_inSearch(char *line, macro_client *, SearchContext *context) {
         } else {
             status = 1;
             view().comboSetText(c, SEARCH_COMMAND_COMBO, "");
-            char text[SEARCH_LINE_SIZE];
-            std::snprintf(text, sizeof text, "%s", translate(firstError(context)));
-            messageBoxF(nullptr, Q9_MB_ICONEXCLAMATION, translate("Q9 rapport - Systemfel"), "%s", text);
-            c = again(context);
+            c = firstErrorBox(context, nullptr, "Q9 rapport - Systemfel");
         }
     } else if (pageCount(c) > 1) {
         tried = true;
