@@ -1,6 +1,7 @@
 // The sum window's rows through its command loop, without a window: the sum row of every page
 // with rows (most decimals, "---" for text and for numbers of type N), kept last and out of the
-// count through searches, removals and sorts, and freed with its page.
+// count through searches, removals and sorts, and freed with its page; and the own words of the
+// sum, search and job windows beside each other once the diagram is gone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
