@@ -40,9 +40,11 @@ Q9Obj *makeArea(int kind, const char *id) {
     const Q9Window win = g_reader.window;
     const Q9Gdi pen = g_reader.pen;
     Q9Obj *o = nullptr;
+    // A box's corners; the screen's size for a record that ends before its right and bottom.
+    auto inBox = [&](auto make) { return make(win, e, id, coord(2, 0), coord(3, 0), coord(4, w), coord(5, h), pen); };
     switch (kind) {
     case PROCESS_Q9: {
-        Process *p = newProcess(win, e, id, coord(2, 0), coord(3, 0), coord(4, w), coord(5, h), pen);
+        Process *p = inBox(newProcess);
         if (p) {
             p->props.environmentObject = num(6, 0);
             p->reserved = num(7, 0);
@@ -51,21 +53,11 @@ Q9Obj *makeArea(int kind, const char *id) {
         o = p;
         break;
     }
-    case EVENT_Q9:
-        o = withWords(newEvent(win, e, id, coord(2, 0), coord(3, 0), coord(4, w), coord(5, h), pen), 6);
-        break;
-    case RESOURCE_Q9:
-        o = withWords(newResource(win, e, id, coord(2, 0), coord(3, 0), coord(4, w), coord(5, h), pen), 6);
-        break;
-    case REFERENCE_Q9:
-        o = withWords(newReference(win, e, id, coord(2, 0), coord(3, 0), coord(4, w), coord(5, h), pen), 6);
-        break;
-    case TERMINAL_Q9:
-        o = withWords(newTerminal(win, e, id, coord(2, 0), coord(3, 0), coord(4, w), coord(5, h), pen), 6);
-        break;
-    case STORE_Q9:
-        o = withWords(newStore(win, e, id, coord(2, 0), coord(3, 0), pen), 4);
-        break;
+    case EVENT_Q9: o = withWords(inBox(newEvent), 6); break;
+    case RESOURCE_Q9: o = withWords(inBox(newResource), 6); break;
+    case REFERENCE_Q9: o = withWords(inBox(newReference), 6); break;
+    case TERMINAL_Q9: o = withWords(inBox(newTerminal), 6); break;
+    case STORE_Q9: o = withWords(newStore(win, e, id, coord(2, 0), coord(3, 0), pen), 4); break;
     case TEXTNOTE_Q9: {
         // A note needs its whole rectangle; without it nothing is made.
         if (!tok(5)) return nullptr;
