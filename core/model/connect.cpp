@@ -12,6 +12,7 @@
 #include "model/line.h"
 #include "model/model_common.h"
 #include "model/model_hooks.h"
+#include "model/object_fields.h"
 #include "model/window_iface.h"
 
 using namespace model_detail;
@@ -82,17 +83,6 @@ bool canStart(int connection, int kind) {
     case LINK_Q9: return kind == RESOURCE_Q9;
     case PIPE_Q9: return kind == PROCESS_Q9 || kind == STORE_Q9 || kind == TERMINAL_Q9 || kind == REFERENCE_Q9;
     default: return false;
-    }
-}
-
-const Q9Rect *modelRect(const Q9Obj *o) {
-    switch (o->id) {
-    case PROCESS_Q9: return &static_cast<const Process *>(o)->mRect;
-    case EVENT_Q9: return &static_cast<const Event *>(o)->mRect;
-    case TERMINAL_Q9: return &static_cast<const Terminal *>(o)->mRect;
-    case RESOURCE_Q9: return &static_cast<const Resource *>(o)->mRect;
-    case REFERENCE_Q9: return &static_cast<const Reference *>(o)->mRect;
-    default: return nullptr;
     }
 }
 
