@@ -54,25 +54,30 @@ void beep440(const char *file, int line) { awBeep(440, 20, file, line); }
 
 Q9Gdi ellipseRegion(const Q9Rect &windowRect) { return modelDraw().createEllipticRegion(windowRect); }
 
-void initRoleObject(Q9Obj *o, role_record *props, Q9List **attributes, Q9Flags *flags, const char *name,
-                    const Env *env) {
+namespace {
+// What both blocks take once initialised: the flags, the diagram's layers, the name as
+// designation and the "ID" list.
+template <class Block>
+void nameBlock(Q9Obj *o, Block *props, Q9List **attributes, Q9Flags *flags, const char *name, const Env *env) {
     *flags = initialFlags();
-    role_record_init(props);
     props->layers = envVisibleLayers(env);
     nameObject(o, name, env);
     copyBounded(props->designation, sizeof props->designation, o->name);
-    copyBounded(props->shortDesignation, sizeof props->shortDesignation, o->name);
     *attributes = newIdAttributes(o->name);
+}
+} // namespace
+
+void initRoleObject(Q9Obj *o, role_record *props, Q9List **attributes, Q9Flags *flags, const char *name,
+                    const Env *env) {
+    role_record_init(props);
+    nameBlock(o, props, attributes, flags, name, env);
+    copyBounded(props->shortDesignation, sizeof props->shortDesignation, o->name);
 }
 
 void initTextObject(Q9Obj *o, text_record *props, Q9List **attributes, Q9Flags *flags, const char *name,
                     const Env *env) {
-    *flags = initialFlags();
     text_record_init(props);
-    props->layers = envVisibleLayers(env);
-    nameObject(o, name, env);
-    copyBounded(props->designation, sizeof props->designation, o->name);
-    *attributes = newIdAttributes(o->name);
+    nameBlock(o, props, attributes, flags, name, env);
 }
 
 } // namespace model_detail
