@@ -410,7 +410,7 @@ int create_signal(Env *env, Q9Obj *source, Q9Obj *target, int code) {
     deleteOutsignal(s, source);
     deleteInsignal(s, target);
     removePtrAt(env->signalTab, &env->nextSignal, findPtrIndex(env->signalTab, &env->nextSignal, s));
-    destroySignal(s);
+    freeKind(s);
     env->current_signal = nullptr;
     lowerSignalKindCount(target, kind);
     return 0;
@@ -466,7 +466,7 @@ int create_link(Env *env, Q9Obj *source, Q9Obj *target, int code) {
     remove_outlink_by_kind(l, source);
     remove_link_by_kind(l, target);
     removePtrAt(env->linkTab, &env->nextLink, findPtrIndex(env->linkTab, &env->nextLink, l));
-    destroyLink(l);
+    freeKind(l);
     env->current_link = nullptr;
     return 0;
 }

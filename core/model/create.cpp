@@ -149,14 +149,14 @@ int createRaw(Q9Window window, Env *env, int kind, const Q9Rect &r) {
     *current = o;
     if (!insertKindTable(env, o)) {
         *current = nullptr;
-        destroyObject(o);
+        free_object(o, ARTICLES_RELEASED);
         return 0;
     }
     if (!insert(o, env)) {
         EnvKindTable t = envKindTable(env, kind);
         removePtrAt(t.table, t.count, *t.count - 1);
         *current = nullptr;
-        destroyObject(o);
+        free_object(o, ARTICLES_RELEASED);
         return 0;
     }
     set_cursor_inside(o, 1);
@@ -277,12 +277,12 @@ int create_note_raw(Q9Window window, Env *env, const char *designation, int32_t 
                               w.bottom, face, fontSize, 1);
     if (!n) return 0;
     if (!insertKindTable(env, n)) {
-        destroyTextNote(n);
+        freeKind(n);
         return 0;
     }
     if (!insert(n, env)) {
         removePtrAt(env->noteTab, &env->nextNote, env->nextNote - 1);
-        destroyTextNote(n);
+        freeKind(n);
         return 0;
     }
     if (lines) {

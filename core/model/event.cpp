@@ -24,13 +24,12 @@ Event *newEvent(Q9Window window, Env *env, const char *name, int32_t left, int32
     return e;
 }
 
-Event *cloneEvent(const Event *e) { return cloneWithEllipse(e); }
-void assignEvent(Event *d, const Event *s) { assignWithEllipse(d, s); }
+template <> Event *cloneKind(const Event *e) { return cloneWithEllipse(e); }
+template <> void assignKind(Event *d, const Event *s) { assignWithEllipse(d, s); }
 // A clone has a region of its own, which goes with it.
-void freeEvent(Event *e) { destroyWithRegion(e); }
-void destroyEvent(Event *e) { destroyWithRegion(e); }
+template <> void freeKind(Event *e) { destroyWithRegion(e); }
 
-void recalcEvent(Event *e, const Q9Rect &windowRect, Env *env) {
+template <> void recalcKind(Event *e, const Q9Rect &windowRect, Env *env) {
     if (!e || !env) return;
     e->wRect = rectToWindow(viewOf(env, windowRect), e->mRect);
     if (e->region) modelDraw().deleteRegion(e->region);

@@ -475,16 +475,16 @@ Q9Obj *clone_object(const Q9Obj *o) {
     if (!o) return nullptr;
     Q9Obj *copy = nullptr;
     switch (o->id) {
-    case PIPE_Q9: copy = clonePipe(static_cast<const Pipe *>(o)); break;
-    case PROCESS_Q9: copy = cloneProcess(static_cast<const Process *>(o)); break;
-    case BORDER_Q9: copy = cloneBorder(static_cast<const Border *>(o)); break;
-    case EVENT_Q9: copy = cloneEvent(static_cast<const Event *>(o)); break;
-    case SIGNAL_Q9: copy = cloneSignal(static_cast<const Signal *>(o)); break;
-    case STORE_Q9: copy = cloneStore(static_cast<const Store *>(o)); break;
-    case TERMINAL_Q9: copy = cloneTerminal(static_cast<const Terminal *>(o)); break;
-    case RESOURCE_Q9: copy = cloneResource(static_cast<const Resource *>(o)); break;
-    case LINK_Q9: copy = cloneLink(static_cast<const Link *>(o)); break;
-    case REFERENCE_Q9: copy = cloneReference(static_cast<const Reference *>(o)); break;
+    case PIPE_Q9: copy = cloneKind(static_cast<const Pipe *>(o)); break;
+    case PROCESS_Q9: copy = cloneKind(static_cast<const Process *>(o)); break;
+    case BORDER_Q9: copy = cloneKind(static_cast<const Border *>(o)); break;
+    case EVENT_Q9: copy = cloneKind(static_cast<const Event *>(o)); break;
+    case SIGNAL_Q9: copy = cloneKind(static_cast<const Signal *>(o)); break;
+    case STORE_Q9: copy = cloneKind(static_cast<const Store *>(o)); break;
+    case TERMINAL_Q9: copy = cloneKind(static_cast<const Terminal *>(o)); break;
+    case RESOURCE_Q9: copy = cloneKind(static_cast<const Resource *>(o)); break;
+    case LINK_Q9: copy = cloneKind(static_cast<const Link *>(o)); break;
+    case REFERENCE_Q9: copy = cloneKind(static_cast<const Reference *>(o)); break;
     default: panic(kFile, __LINE__); return nullptr;
     }
     noteInsideCopied(copy);
@@ -498,35 +498,42 @@ void assign_object(Q9Obj *d, const Q9Obj *s) {
         return;
     }
     switch (d->id) {
-    case PIPE_Q9: assignPipe(static_cast<Pipe *>(d), static_cast<const Pipe *>(s)); break;
-    case PROCESS_Q9: assignProcess(static_cast<Process *>(d), static_cast<const Process *>(s)); break;
-    case BORDER_Q9: assignBorder(static_cast<Border *>(d), static_cast<const Border *>(s)); break;
-    case EVENT_Q9: assignEvent(static_cast<Event *>(d), static_cast<const Event *>(s)); break;
-    case SIGNAL_Q9: assignSignal(static_cast<Signal *>(d), static_cast<const Signal *>(s)); break;
-    case STORE_Q9: assignStore(static_cast<Store *>(d), static_cast<const Store *>(s)); break;
-    case TERMINAL_Q9: assignTerminal(static_cast<Terminal *>(d), static_cast<const Terminal *>(s)); break;
-    case RESOURCE_Q9: assignResource(static_cast<Resource *>(d), static_cast<const Resource *>(s)); break;
-    case LINK_Q9: assignLink(static_cast<Link *>(d), static_cast<const Link *>(s)); break;
-    case REFERENCE_Q9: assignReference(static_cast<Reference *>(d), static_cast<const Reference *>(s)); break;
+    case PIPE_Q9: assignKind(static_cast<Pipe *>(d), static_cast<const Pipe *>(s)); break;
+    case PROCESS_Q9: assignKind(static_cast<Process *>(d), static_cast<const Process *>(s)); break;
+    case BORDER_Q9: assignKind(static_cast<Border *>(d), static_cast<const Border *>(s)); break;
+    case EVENT_Q9: assignKind(static_cast<Event *>(d), static_cast<const Event *>(s)); break;
+    case SIGNAL_Q9: assignKind(static_cast<Signal *>(d), static_cast<const Signal *>(s)); break;
+    case STORE_Q9: assignKind(static_cast<Store *>(d), static_cast<const Store *>(s)); break;
+    case TERMINAL_Q9: assignKind(static_cast<Terminal *>(d), static_cast<const Terminal *>(s)); break;
+    case RESOURCE_Q9: assignKind(static_cast<Resource *>(d), static_cast<const Resource *>(s)); break;
+    case LINK_Q9: assignKind(static_cast<Link *>(d), static_cast<const Link *>(s)); break;
+    case REFERENCE_Q9: assignKind(static_cast<Reference *>(d), static_cast<const Reference *>(s)); break;
     default: messageBoxF(nullptr, 0, "Systemfel", "Okänt objekt %d i %s på rad %d\n", d->id, kFile, __LINE__); return;
     }
     noteInsideCopied(d);
 }
 
-void free_object(Q9Obj *o) {
+void free_object(Q9Obj *o, ArticleRef articles) {
     if (!o) return;
     switch (o->id) {
-    case PIPE_Q9: freePipe(static_cast<Pipe *>(o)); return;
-    case PROCESS_Q9: freeProcess(static_cast<Process *>(o)); return;
-    case BORDER_Q9: freeBorder(static_cast<Border *>(o)); return;
-    case EVENT_Q9: freeEvent(static_cast<Event *>(o)); return;
-    case SIGNAL_Q9: freeSignal(static_cast<Signal *>(o)); return;
-    case STORE_Q9: freeStore(static_cast<Store *>(o)); return;
-    case TERMINAL_Q9: freeTerminal(static_cast<Terminal *>(o)); return;
-    case RESOURCE_Q9: freeResource(static_cast<Resource *>(o)); return;
-    case LINK_Q9: freeLink(static_cast<Link *>(o)); return;
-    case REFERENCE_Q9: freeReference(static_cast<Reference *>(o)); return;
-    default: messageBoxF(nullptr, 0, "Systemfel", "Okänt objekt %d i %s på rad %d.\n", o->id, kFile, __LINE__); return;
+    case PIPE_Q9:
+        if (articles == ARTICLES_RELEASED)
+            destroyPipe(static_cast<Pipe *>(o));
+        else
+            freeKind(static_cast<Pipe *>(o));
+        return;
+    case PROCESS_Q9: freeKind(static_cast<Process *>(o)); return;
+    case BORDER_Q9: freeKind(static_cast<Border *>(o)); return;
+    case MARGIN_Q9: freeKind(static_cast<Margin *>(o)); return;
+    case EVENT_Q9: freeKind(static_cast<Event *>(o)); return;
+    case SIGNAL_Q9: freeKind(static_cast<Signal *>(o)); return;
+    case STORE_Q9: freeKind(static_cast<Store *>(o)); return;
+    case TERMINAL_Q9: freeKind(static_cast<Terminal *>(o)); return;
+    case RESOURCE_Q9: freeKind(static_cast<Resource *>(o)); return;
+    case LINK_Q9: freeKind(static_cast<Link *>(o)); return;
+    case REFERENCE_Q9: freeKind(static_cast<Reference *>(o)); return;
+    case TEXTNOTE_Q9: freeKind(static_cast<TextNote *>(o)); return;
+    default: panic(kFile, __LINE__); return;
     }
 }
 

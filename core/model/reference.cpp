@@ -19,13 +19,12 @@ Reference *newReference(Q9Window window, Env *env, const char *name, int32_t lef
     return r;
 }
 
-Reference *cloneReference(const Reference *r) { return cloneWithEllipse(r); }
-void assignReference(Reference *d, const Reference *s) { assignWithEllipse(d, s); }
+template <> Reference *cloneKind(const Reference *r) { return cloneWithEllipse(r); }
+template <> void assignKind(Reference *d, const Reference *s) { assignWithEllipse(d, s); }
 // A clone has a region of its own, which goes with it.
-void freeReference(Reference *r) { destroyWithRegion(r); }
-void destroyReference(Reference *r) { destroyWithRegion(r); }
+template <> void freeKind(Reference *r) { destroyWithRegion(r); }
 
-void recalcReference(Reference *r, const Q9Rect &windowRect, Env *env) {
+template <> void recalcKind(Reference *r, const Q9Rect &windowRect, Env *env) {
     if (!r || !env) return;
     r->wRect = rectToWindow(viewOf(env, windowRect), r->mRect);
     if (r->region) modelDraw().deleteRegion(r->region);

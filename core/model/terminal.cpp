@@ -19,13 +19,12 @@ Terminal *newTerminal(Q9Window window, Env *env, const char *name, int32_t left,
     return t;
 }
 
-Terminal *cloneTerminal(const Terminal *t) { return cloneWithEllipse(t); }
-void assignTerminal(Terminal *d, const Terminal *s) { assignWithEllipse(d, s); }
+template <> Terminal *cloneKind(const Terminal *t) { return cloneWithEllipse(t); }
+template <> void assignKind(Terminal *d, const Terminal *s) { assignWithEllipse(d, s); }
 // A clone has a region of its own, which goes with it.
-void freeTerminal(Terminal *t) { destroyWithRegion(t); }
-void destroyTerminal(Terminal *t) { destroyWithRegion(t); }
+template <> void freeKind(Terminal *t) { destroyWithRegion(t); }
 
-void recalcTerminal(Terminal *t, const Q9Rect &windowRect, Env *env) {
+template <> void recalcKind(Terminal *t, const Q9Rect &windowRect, Env *env) {
     if (!t || !env) return;
     t->wRect = rectToWindow(viewOf(env, windowRect), t->mRect);
     if (t->region) modelDraw().deleteRegion(t->region);
