@@ -80,4 +80,24 @@ void initTextObject(Q9Obj *o, text_record *props, Q9List **attributes, Q9Flags *
     nameBlock(o, props, attributes, flags, name, env);
 }
 
+void initEllipseArea(EllipseArea *a, int32_t kind, Q9Window window, const Env *env, const char *name,
+                     const Q9Rect &modelRect, Q9Gdi pen) {
+    a->id = kind;
+    a->window = window;
+    a->pen = pen;
+    a->colour = Q9_BACKGROUND;
+    a->mRect = modelRect;
+    a->wRect = rectToWindow(constructionView(env), a->mRect);
+    a->region = ellipseRegion(a->wRect);
+    initTextObject(a, &a->props, &a->attributes, &a->flags, name, env);
+    a->savedAreas = nullptr;
+}
+
+void recalcEllipseArea(EllipseArea *a, const Q9Rect &windowRect, Env *env) {
+    if (!a || !env) return;
+    a->wRect = rectToWindow(viewOf(env, windowRect), a->mRect);
+    if (a->region) modelDraw().deleteRegion(a->region);
+    a->region = ellipseRegion(a->wRect);
+}
+
 } // namespace model_detail

@@ -114,5 +114,11 @@ void initRoleObject(Q9Obj *o, role_record *props, Q9List **attributes, Q9Flags *
                     const Env *env);
 void initTextObject(Q9Obj *o, text_record *props, Q9List **attributes, Q9Flags *flags, const char *name,
                     const Env *env);
+// The start of an event, terminal or reference after allocation: its model and window area in
+// the background colour, a region of its own and its text record.
+void initEllipseArea(EllipseArea *area, int32_t kind, Q9Window window, const Env *env, const char *name,
+                     const Q9Rect &modelRect, Q9Gdi pen);
+// Its window area for the view and a new region in place of the old.
+void recalcEllipseArea(EllipseArea *area, const Q9Rect &windowRect, Env *env);
 
 } // namespace model_detail

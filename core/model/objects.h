@@ -91,24 +91,29 @@ struct Process : Q9Obj {
     Q9Flags flags;
 };
 
-struct Event : Q9Obj {
-    int32_t outSignalCount;
+// What events, terminals and references share: an elliptic area with a text record, which may
+// stand in the environment.
+struct EllipseArea : Q9Obj {
     int32_t marked;
     int32_t inside;
     int32_t environment;
     int32_t connectionArea;
-    Q9Obj *outSignals[Q9_CONN_MAX];
     Q9Rect wRect;
     Q9Rect mRect;
     Q9Gdi region;
     Q9Window window;
     Q9Gdi pen;
     Q9Color colour;
-    Q9Color timeColour; // 0: no time point seen
     text_record props;
     Q9List *attributes;
     Q9List *savedAreas; // always NULL
     Q9Flags flags;
+};
+
+struct Event : EllipseArea {
+    int32_t outSignalCount;
+    Q9Obj *outSignals[Q9_CONN_MAX];
+    Q9Color timeColour; // 0: no time point seen
 };
 
 // A route segment of a signal: model start and end, window start and end.
@@ -155,28 +160,14 @@ struct Store : Q9Obj {
     Q9Flags flags;
 };
 
-struct Terminal : Q9Obj {
+struct Terminal : EllipseArea {
     int32_t inFlowCount, outFlowCount, inSignalCount, outSignalCount, inLinkCount, outLinkCount;
-    int32_t marked;
-    int32_t inside;
-    int32_t environment;
-    int32_t connectionArea;
     Q9Obj *inFlow;
     Q9Obj *outFlow;
     Q9Obj *inSignal;
     Q9Obj *outSignal;
     Q9Obj *inLink;
     Q9Obj *outLink;
-    Q9Rect wRect;
-    Q9Rect mRect;
-    Q9Gdi region;
-    Q9Window window;
-    Q9Gdi pen;
-    Q9Color colour;
-    text_record props;
-    Q9List *attributes;
-    Q9List *savedAreas; // always NULL
-    Q9Flags flags;
 };
 
 struct Resource : Q9Obj {
@@ -198,27 +189,13 @@ struct Resource : Q9Obj {
     Q9Flags flags;
 };
 
-struct Reference : Q9Obj {
+struct Reference : EllipseArea {
     int32_t inFlowCount, outFlowCount, inSignalCount, outSignalCount, inLinkCount;
-    int32_t marked;
-    int32_t inside;
-    int32_t environment;
-    int32_t connectionArea;
     Q9Obj *inFlows[Q9_CONN_MAX];
     Q9Obj *outFlows[Q9_CONN_MAX];
     Q9Obj *inSignals[Q9_CONN_MAX];
     Q9Obj *outSignals[Q9_CONN_MAX];
     Q9Obj *inLinks[Q9_CONN_MAX];
-    Q9Rect wRect;
-    Q9Rect mRect;
-    Q9Gdi region;
-    Q9Window window;
-    Q9Gdi pen;
-    Q9Color colour;
-    text_record props;
-    Q9List *attributes;
-    Q9List *savedAreas; // always NULL
-    Q9Flags flags;
 };
 
 struct Link : Q9Obj {
