@@ -58,10 +58,7 @@ template <> void freeKind(Border *b) {
     wfree(b);
 }
 
-template <> void recalcKind(Border *b, const Q9Rect &windowRect, Env *env) {
-    if (!b || !env) return;
-    b->wRect = rectToWindow(viewOf(env, windowRect), b->mRect);
-}
+template <> void recalcKind(Border *b, const Q9Rect &windowRect, Env *env) { recalcWindowRect(b, windowRect, env); }
 
 void drawBorder(Border *b, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2) {
     if (!b) return;

@@ -95,7 +95,7 @@ void initEllipseArea(EllipseArea *a, int32_t kind, Q9Window window, const Env *e
 
 void recalcEllipseArea(EllipseArea *a, const Q9Rect &windowRect, Env *env) {
     if (!a || !env) return;
-    a->wRect = rectToWindow(viewOf(env, windowRect), a->mRect);
+    recalcWindowRect(a, windowRect, env);
     if (a->region) modelDraw().deleteRegion(a->region);
     a->region = ellipseRegion(a->wRect);
 }

@@ -108,6 +108,11 @@ template <class T> void destroyWithRegion(T *r) {
     r->region = nullptr;
     freeOwned(r);
 }
+// The window rectangle of a kind that keeps its model rectangle, for the view.
+template <class T> void recalcWindowRect(T *o, const Q9Rect &windowRect, Env *env) {
+    if (!o || !env) return;
+    o->wRect = rectToWindow(viewOf(env, windowRect), o->mRect);
+}
 // The common steps of a role-record or text-record constructor after allocation: flags,
 // property block with the diagram's layers, name, designation, "ID" list.
 void initRoleObject(Q9Obj *o, role_record *props, Q9List **attributes, Q9Flags *flags, const char *name,

@@ -58,10 +58,7 @@ template <> Resource *cloneKind(const Resource *r) { return cloneOwned(r); }
 template <> void assignKind(Resource *d, const Resource *s) { assignOwned(d, s); }
 template <> void freeKind(Resource *r) { freeOwned(r); }
 
-template <> void recalcKind(Resource *r, const Q9Rect &windowRect, Env *env) {
-    if (!r || !env) return;
-    r->wRect = rectToWindow(viewOf(env, windowRect), r->mRect);
-}
+template <> void recalcKind(Resource *r, const Q9Rect &windowRect, Env *env) { recalcWindowRect(r, windowRect, env); }
 
 int insertLinkToResource(Resource *r, Link *l) {
     if (r->outLinkCount < 0 || r->outLinkCount > Q9_CONN_MAX - 1) {

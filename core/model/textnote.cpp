@@ -47,10 +47,7 @@ template <> void freeKind(TextNote *n) {
     wfree(n);
 }
 
-template <> void recalcKind(TextNote *n, const Q9Rect &windowRect, Env *env) {
-    if (!n || !env) return;
-    n->wRect = rectToWindow(viewOf(env, windowRect), n->mRect);
-}
+template <> void recalcKind(TextNote *n, const Q9Rect &windowRect, Env *env) { recalcWindowRect(n, windowRect, env); }
 
 int drawTextNote(TextNote *n, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2) {
     // A full redraw draws into the back buffer alone (no window context).
