@@ -46,7 +46,7 @@ bool put(Env *env, Q9Obj *o) {
         insertKindTable(env, o);
         return true;
     }
-    if (o) destroyObject(o);
+    if (o) free_object(o, ARTICLES_RELEASED);
     return false;
 }
 

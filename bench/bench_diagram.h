@@ -59,7 +59,7 @@ inline int addProcessGrid(Env *env, Q9Window window, int n) {
         Process *p = newProcess(window, env, nullptr, 150 * (i % 40), 90 * (i / 40) + 100, 150 * (i % 40) + 100,
                                 90 * (i / 40) + 160, env->pens[PEN_BLACK]);
         if (!insertObject(p, env)) {
-            destroyObject(p);
+            free_object(p, ARTICLES_RELEASED);
             break;
         }
         insertKindTable(env, p);
@@ -78,7 +78,7 @@ inline int buildDiagram254(Env *env, Q9Window window) {
             insertKindTable(env, o);
             ++inserted;
         } else if (o) {
-            destroyObject(o);
+            free_object(o, ARTICLES_RELEASED);
         }
     };
     Q9Gdi pen = env->pens[PEN_BLACK];

@@ -78,10 +78,10 @@ struct Pages {
     ~Pages() { lolos_free(rows); }
 };
 
-void row(const char *what, bench::Timing t) { bench::printRow(what, t, "cloneProcess + free_object of the same process"); }
+void row(const char *what, bench::Timing t) { bench::printRow(what, t, "cloneKind + free_object of the same process"); }
 
 void timePages(Process *process) {
-    Process *copy = cloneProcess(process);
+    Process *copy = cloneKind(process);
     Pages p(copy);
     auto baseline = [&](int) {
         Q9Obj *c = clone_object(process);
@@ -110,14 +110,14 @@ void timeContent(Env *env) {
         std::printf("no flow f1 in the example\n");
         return;
     }
-    Pipe *copy = clonePipe(flow);
+    Pipe *copy = cloneKind(flow);
     auto baseline = [&](int) {
         Q9Obj *c = clone_object(flow);
         g_sink += c->id;
         releaseCopyArticles(c, flow);
         free_object(c);
     };
-    const char *what = "clonePipe + releaseCopyArticles + free_object of the same flow";
+    const char *what = "cloneKind + releaseCopyArticles + free_object of the same flow";
     bench::printRow("content page (the example's tree): change test",
                     bench::timeAgainst(kRounds, kRuns, [&](int) { g_sink += contentPageChanged(copy, flow, &copy->props); }, baseline),
                     what);

@@ -64,7 +64,7 @@ void simpleRules(Q9Obj *o, int pick) {
 }
 
 void noteRules(Env *env, TextNote *note, int pick) {
-    TextNote *copy = cloneTextNote(note);
+    TextNote *copy = cloneKind(note);
     char *text = joinControlLines(copy->lines, 0, nullptr);
     readControlLines(copy->lines, text);
     wfree(text);
@@ -74,7 +74,7 @@ void noteRules(Env *env, TextNote *note, int pick) {
     const Q9Rect r = noteRectFromFields(x, w, w, x, env->dia_maxX, env->dia_maxY);
     if (r.right <= r.left || r.bottom <= r.top || r.left < 0 || r.top < 0) std::abort();
     noteSizeIndex(copy->fontSize);
-    destroyTextNote(copy);
+    freeKind(copy);
 }
 } // namespace
 

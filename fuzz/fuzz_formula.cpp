@@ -184,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     check(cleanupCount() == -1, "a recalculation left its cleanup stack");
     checkAlike(env, objects, 3);
 
-    for (int i = 0; i < 3; ++i) destroyProcess(objects[i]);
+    for (int i = 0; i < 3; ++i) freeKind(objects[i]);
     removeChild(window);
     resetPanicCounter();
     check(wallocCount() == blocks, "blocks leaked");

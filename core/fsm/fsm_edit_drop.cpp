@@ -242,7 +242,7 @@ void rebuildSignal(Env *env, Signal *g, Q9Point start, Q9Point end) {
     g->middle = shape->middle;
     g->last = shape->last;
     g->sourceKind = shape->sourceKind;
-    destroySignal(shape);
+    freeKind(shape);
 }
 
 // 1 when the target accepted the connection.
@@ -321,7 +321,7 @@ int moveOnto(Env *env, Terminal *t, Q9Obj *o, Q9Obj *c, int s) {
             l->mx1 = start.x;
             l->my1 = start.y;
         }
-        recalcLink(l, windowScreenRect(env->hwnd), env);
+        recalcKind(l, windowScreenRect(env->hwnd), env);
         return 1;
     }
     }

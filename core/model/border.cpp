@@ -36,14 +36,14 @@ template <class T> void copyBorderLists(T *d, const T *s) {
 }
 } // namespace
 
-Border *cloneBorder(const Border *b) {
+template <> Border *cloneKind(const Border *b) {
     if (!b) return nullptr;
     Border *c = copyRecord(b);
     copyBorderLists(c, b);
     return c;
 }
 
-void assignBorder(Border *d, const Border *s) {
+template <> void assignKind(Border *d, const Border *s) {
     if (!d || !s || d == s) return;
     role_record_free(&d->props);
     freeAttributeList(d->attributes);
@@ -51,19 +51,14 @@ void assignBorder(Border *d, const Border *s) {
     copyBorderLists(d, s);
 }
 
-void freeBorder(Border *b) {
+template <> void freeKind(Border *b) {
     if (!b) return;
     role_record_free(&b->props);
     freeAttributeList(b->attributes);
     wfree(b);
 }
 
-void destroyBorder(Border *b) { freeBorder(b); }
-
-void recalcBorder(Border *b, const Q9Rect &windowRect, Env *env) {
-    if (!b || !env) return;
-    b->wRect = rectToWindow(viewOf(env, windowRect), b->mRect);
-}
+template <> void recalcKind(Border *b, const Q9Rect &windowRect, Env *env) { recalcWindowRect(b, windowRect, env); }
 
 void drawBorder(Border *b, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2) {
     if (!b) return;
@@ -113,11 +108,11 @@ Margin *newMargin(Q9Window window, Env *env, const char *name, int32_t, int32_t,
     return m;
 }
 
-void recalcMargin(Margin *m, const Q9Rect &windowRect, Env *env) {
+template <> void recalcKind(Margin *m, const Q9Rect &windowRect, Env *env) {
     if (m) marginStripsOf(m, windowRect, env);
 }
 
-void destroyMargin(Margin *m) { wfree(m); }
+template <> void freeKind(Margin *m) { wfree(m); }
 
 int marginStrips(const Env *env, const Q9Rect &windowRect) {
     if (!env) return 0;

@@ -12,6 +12,7 @@
 #include "model/line.h"
 #include "model/model_common.h"
 #include "model/model_hooks.h"
+#include "model/object_fields.h"
 #include "model/window_iface.h"
 
 using namespace model_detail;
@@ -82,17 +83,6 @@ bool canStart(int connection, int kind) {
     case LINK_Q9: return kind == RESOURCE_Q9;
     case PIPE_Q9: return kind == PROCESS_Q9 || kind == STORE_Q9 || kind == TERMINAL_Q9 || kind == REFERENCE_Q9;
     default: return false;
-    }
-}
-
-const Q9Rect *modelRect(const Q9Obj *o) {
-    switch (o->id) {
-    case PROCESS_Q9: return &static_cast<const Process *>(o)->mRect;
-    case EVENT_Q9: return &static_cast<const Event *>(o)->mRect;
-    case TERMINAL_Q9: return &static_cast<const Terminal *>(o)->mRect;
-    case RESOURCE_Q9: return &static_cast<const Resource *>(o)->mRect;
-    case REFERENCE_Q9: return &static_cast<const Reference *>(o)->mRect;
-    default: return nullptr;
     }
 }
 
@@ -420,7 +410,7 @@ int create_signal(Env *env, Q9Obj *source, Q9Obj *target, int code) {
     deleteOutsignal(s, source);
     deleteInsignal(s, target);
     removePtrAt(env->signalTab, &env->nextSignal, findPtrIndex(env->signalTab, &env->nextSignal, s));
-    destroySignal(s);
+    freeKind(s);
     env->current_signal = nullptr;
     lowerSignalKindCount(target, kind);
     return 0;
@@ -476,7 +466,7 @@ int create_link(Env *env, Q9Obj *source, Q9Obj *target, int code) {
     remove_outlink_by_kind(l, source);
     remove_link_by_kind(l, target);
     removePtrAt(env->linkTab, &env->nextLink, findPtrIndex(env->linkTab, &env->nextLink, l));
-    destroyLink(l);
+    freeKind(l);
     env->current_link = nullptr;
     return 0;
 }

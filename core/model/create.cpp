@@ -8,6 +8,7 @@
 #include "frame/strlist.h"
 #include "model/diagram.h"
 #include "model/model_common.h"
+#include "model/object_fields.h"
 #include "model/window_iface.h"
 
 using namespace model_detail;
@@ -28,17 +29,6 @@ Q9Rect boxAtCursor(const Env *env, int32_t w, int32_t h) {
     return Q9Rect{left, top, saturate32((int64_t)left + w), saturate32((int64_t)top + h)};
 }
 
-const Q9Rect *areaModelRect(const Q9Obj *o) {
-    switch (o->id) {
-    case PROCESS_Q9: return &static_cast<const Process *>(o)->mRect;
-    case EVENT_Q9: return &static_cast<const Event *>(o)->mRect;
-    case TERMINAL_Q9: return &static_cast<const Terminal *>(o)->mRect;
-    case RESOURCE_Q9: return &static_cast<const Resource *>(o)->mRect;
-    case REFERENCE_Q9: return &static_cast<const Reference *>(o)->mRect;
-    default: return nullptr;
-    }
-}
-
 // The rectangle the same-kind test compares (a store's is its pentagon's box).
 Q9Rect sameKindRect(const Q9Obj *o) {
     if (o->id == STORE_Q9) {
@@ -46,7 +36,7 @@ Q9Rect sameKindRect(const Q9Obj *o) {
         return Q9Rect{saturate32((int64_t)s->cx - 50), saturate32((int64_t)s->cy - 15), saturate32((int64_t)s->cx + 50),
                       saturate32((int64_t)s->cy + 15)};
     }
-    return *areaModelRect(o);
+    return *modelRect(o);
 }
 
 bool overlapsSameKind(const Env *env, int kind, const Q9Rect &p) {
@@ -159,14 +149,14 @@ int createRaw(Q9Window window, Env *env, int kind, const Q9Rect &r) {
     *current = o;
     if (!insertKindTable(env, o)) {
         *current = nullptr;
-        destroyObject(o);
+        free_object(o, ARTICLES_RELEASED);
         return 0;
     }
     if (!insert(o, env)) {
         EnvKindTable t = envKindTable(env, kind);
         removePtrAt(t.table, t.count, *t.count - 1);
         *current = nullptr;
-        destroyObject(o);
+        free_object(o, ARTICLES_RELEASED);
         return 0;
     }
     set_cursor_inside(o, 1);
@@ -211,7 +201,7 @@ Q9Obj *findOverlappingObject(const Env *env, int32_t left, int32_t top, int32_t 
         if (o->id == STORE_Q9)
             r = storeBox(static_cast<const Store *>(o)->cx, static_cast<const Store *>(o)->cy);
         else
-            r = *areaModelRect(o);
+            r = *modelRect(o);
         const int64_t cx = ((int64_t)r.left + r.right) / 2, cy = ((int64_t)r.top + r.bottom) / 2;
         const bool hit = ptIn(p, cx, cy) || ptIn(p, cx, r.top) || ptIn(p, cx, r.bottom) || ptIn(p, r.left, cy) ||
                          ptIn(p, r.right, cy) || ptIn(r, pcx, pcy) || ptIn(r, left, top) || ptIn(r, right, top) ||
@@ -287,12 +277,12 @@ int create_note_raw(Q9Window window, Env *env, const char *designation, int32_t 
                               w.bottom, face, fontSize, 1);
     if (!n) return 0;
     if (!insertKindTable(env, n)) {
-        destroyTextNote(n);
+        freeKind(n);
         return 0;
     }
     if (!insert(n, env)) {
         removePtrAt(env->noteTab, &env->nextNote, env->nextNote - 1);
-        destroyTextNote(n);
+        freeKind(n);
         return 0;
     }
     if (lines) {

@@ -41,7 +41,7 @@ void removeAndDestroy(Env *env, Q9Obj *o) {
     if (t.table) removePtrAt(t.table, t.count, findPtrIndex(t.table, t.count, o));
     removeFromObjTab(env, findPtrIndex(env->objTab, &env->nextObj, o));
     forget(env, o);
-    destroyObject(o);
+    free_object(o, ARTICLES_RELEASED);
 }
 
 int32_t *signalKindCount(Process *p, int kind) {
@@ -81,7 +81,7 @@ void processLosesSignal(Env *env, Process *p, Signal *s) {
         o->last.mx1 = saturate32((int64_t)o->last.mx1 + dx);
         o->last.mx2 = saturate32((int64_t)o->last.mx2 + dx);
         o->middle.mx2 = saturate32((int64_t)o->middle.mx2 + dx);
-        recalcSignal(o, wr, env);
+        recalcKind(o, wr, env);
     }
 }
 
@@ -346,7 +346,7 @@ int attach(Env *env, Q9Obj *removed, Q9Obj *c, int direction, Terminal *t) {
 }
 } // namespace
 
-void w_deleteX(Q9Obj *object) { destroyObject(object); }
+void w_deleteX(Q9Obj *object) { free_object(object, ARTICLES_RELEASED); }
 
 namespace {
 // A row other than "ID" is something the user registered, whatever kind of connection holds it.
@@ -415,7 +415,7 @@ int rtoia_replaceWithTerminal(Q9Obj *removed, Q9Obj *c, int direction, Env *env)
         keptFirst = lifted->first;
         keptKind = lifted->sourceKind;
         lifted->first.my1 = saturate32((int64_t)lifted->first.my1 - signalMinSegmentLength(SIGNAL_SEG_FIRST));
-        recalcSignal(lifted, windowScreenRect(env->hwnd), env);
+        recalcKind(lifted, windowScreenRect(env->hwnd), env);
     }
     if (attach(env, removed, c, direction, t)) {
         env->current_terminal = nullptr;
@@ -427,7 +427,7 @@ int rtoia_replaceWithTerminal(Q9Obj *removed, Q9Obj *c, int direction, Env *env)
     if (lifted) {
         lifted->first = keptFirst;
         lifted->sourceKind = keptKind;
-        recalcSignal(lifted, windowScreenRect(env->hwnd), env);
+        recalcKind(lifted, windowScreenRect(env->hwnd), env);
     }
     removeAndDestroy(env, t);
     lockedBoxF(env->hwnd, env->hwnd, 0, translate("Q9 - internt fel"), "%s\n\n%s \"%s\" %s", translate("Kunde inte skapa den nya terminalen korrekt"),
@@ -553,13 +553,13 @@ int delete_q9obj(Env *env, int index) {
         if (env->border == o) env->border = nullptr;
         forget(env, o);
         if (env->current_object == o) env->current_object = nullptr;
-        destroyObject(o);
+        free_object(o, ARTICLES_RELEASED);
         answer = 0;
         break;
     case MARGIN_Q9:
         // Taken out of the table too: a destroyed margin left in it would be drawn and freed again.
         removeFromObjTab(env, index);
-        destroyObject(o);
+        free_object(o, ARTICLES_RELEASED);
         break;
     default:
         messageBoxF(env->hwnd, 0, "delete_q9obj", "Undefined id %d", o->id);

@@ -135,25 +135,6 @@ int unmarkmarked(Env *env) {
     return unmarked;
 }
 
-void destroyObject(Q9Obj *o) {
-    if (!o) return;
-    switch (o->id) {
-    case PIPE_Q9: destroyPipe(static_cast<Pipe *>(o)); return;
-    case PROCESS_Q9: destroyProcess(static_cast<Process *>(o)); return;
-    case BORDER_Q9: destroyBorder(static_cast<Border *>(o)); return;
-    case MARGIN_Q9: destroyMargin(static_cast<Margin *>(o)); return;
-    case EVENT_Q9: destroyEvent(static_cast<Event *>(o)); return;
-    case SIGNAL_Q9: destroySignal(static_cast<Signal *>(o)); return;
-    case STORE_Q9: destroyStore(static_cast<Store *>(o)); return;
-    case TERMINAL_Q9: destroyTerminal(static_cast<Terminal *>(o)); return;
-    case RESOURCE_Q9: destroyResource(static_cast<Resource *>(o)); return;
-    case LINK_Q9: destroyLink(static_cast<Link *>(o)); return;
-    case REFERENCE_Q9: destroyReference(static_cast<Reference *>(o)); return;
-    case TEXTNOTE_Q9: destroyTextNote(static_cast<TextNote *>(o)); return;
-    default: panic(kFile, __LINE__); return;
-    }
-}
-
 void destroyAllObjects(Env *env) {
     if (!env) return;
     const int32_t n = clampTo(env->nextObj, 0, ENV_TABLE_SIZE);
@@ -174,7 +155,7 @@ void destroyAllObjects(Env *env) {
                                 &env->current_resource, &env->current_rect, &env->current_reference,
                                 &env->current_signal, &env->current_store, &env->current_terminal})
             if (*current == o) *current = nullptr;
-        destroyObject(o);
+        free_object(o, ARTICLES_RELEASED);
         env->objTab[i] = nullptr;
     }
     env->nextObj = 0;
@@ -321,21 +302,21 @@ int drawDiagram(Env *env, Q9Gdi pen, Q9Dc w, Q9Dc b) {
 int recalcObject(Q9Obj *o, const Q9Rect &r, Env *env) {
     if (!o) return 0;
     switch (o->id) {
-    case PIPE_Q9: recalcPipe(static_cast<Pipe *>(o), r, env); return 1;
-    case PROCESS_Q9: recalcProcess(static_cast<Process *>(o), r, env); return 1;
+    case PIPE_Q9: recalcKind(static_cast<Pipe *>(o), r, env); return 1;
+    case PROCESS_Q9: recalcKind(static_cast<Process *>(o), r, env); return 1;
     case BORDER_Q9:
-        recalcBorder(static_cast<Border *>(o), r, env);
+        recalcKind(static_cast<Border *>(o), r, env);
         static_cast<Border *>(o)->needsDrawing = 1;
         return 1;
-    case MARGIN_Q9: recalcMargin(static_cast<Margin *>(o), r, env); return 1;
-    case EVENT_Q9: recalcEvent(static_cast<Event *>(o), r, env); return 1;
-    case SIGNAL_Q9: recalcSignal(static_cast<Signal *>(o), r, env); return 1;
-    case STORE_Q9: recalcStore(static_cast<Store *>(o), r, env); return 1;
-    case TERMINAL_Q9: recalcTerminal(static_cast<Terminal *>(o), r, env); return 1;
-    case RESOURCE_Q9: recalcResource(static_cast<Resource *>(o), r, env); return 1;
-    case LINK_Q9: recalcLink(static_cast<Link *>(o), r, env); return 1;
-    case REFERENCE_Q9: recalcReference(static_cast<Reference *>(o), r, env); return 1;
-    case TEXTNOTE_Q9: recalcTextNote(static_cast<TextNote *>(o), r, env); return 1;
+    case MARGIN_Q9: recalcKind(static_cast<Margin *>(o), r, env); return 1;
+    case EVENT_Q9: recalcKind(static_cast<Event *>(o), r, env); return 1;
+    case SIGNAL_Q9: recalcKind(static_cast<Signal *>(o), r, env); return 1;
+    case STORE_Q9: recalcKind(static_cast<Store *>(o), r, env); return 1;
+    case TERMINAL_Q9: recalcKind(static_cast<Terminal *>(o), r, env); return 1;
+    case RESOURCE_Q9: recalcKind(static_cast<Resource *>(o), r, env); return 1;
+    case LINK_Q9: recalcKind(static_cast<Link *>(o), r, env); return 1;
+    case REFERENCE_Q9: recalcKind(static_cast<Reference *>(o), r, env); return 1;
+    case TEXTNOTE_Q9: recalcKind(static_cast<TextNote *>(o), r, env); return 1;
     default: undefinedKind("recalc", o); return 0;
     }
 }

@@ -26,7 +26,6 @@ void showObjectLimit(Q9Window window);
 int insertMarked(Q9Obj *object, Env *env);
 int unmarkmarked(Env *env);
 
-void destroyObject(Q9Obj *object);
 void destroyAllObjects(Env *env);
 // The area-object drawer (processes, events, stores, terminals, resources, references).
 void drawAreaObject(Q9Obj *object, Env *env, Q9Gdi pen);

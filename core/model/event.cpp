@@ -11,31 +11,16 @@ using namespace model_detail;
 Event *newEvent(Q9Window window, Env *env, const char *name, int32_t left, int32_t top, int32_t right,
                 int32_t bottom, Q9Gdi pen) {
     Event *e = allocRecord<Event>(window, "en händelse");
-    if (!e) return nullptr;
-    e->id = EVENT_Q9;
-    e->window = window;
-    e->pen = pen;
-    e->colour = Q9_BACKGROUND;
-    e->mRect = Q9Rect{left, top, right, bottom};
-    e->wRect = rectToWindow(constructionView(env), e->mRect);
-    e->region = ellipseRegion(e->wRect);
-    initTextObject(e, &e->props, &e->attributes, &e->flags, name, env);
-    e->savedAreas = nullptr;
+    if (e) initEllipseArea(e, EVENT_Q9, window, env, name, Q9Rect{left, top, right, bottom}, pen);
     return e;
 }
 
-Event *cloneEvent(const Event *e) { return cloneWithEllipse(e); }
-void assignEvent(Event *d, const Event *s) { assignWithEllipse(d, s); }
+template <> Event *cloneKind(const Event *e) { return cloneWithEllipse(e); }
+template <> void assignKind(Event *d, const Event *s) { assignWithEllipse(d, s); }
 // A clone has a region of its own, which goes with it.
-void freeEvent(Event *e) { destroyWithRegion(e); }
-void destroyEvent(Event *e) { destroyWithRegion(e); }
+template <> void freeKind(Event *e) { destroyWithRegion(e); }
 
-void recalcEvent(Event *e, const Q9Rect &windowRect, Env *env) {
-    if (!e || !env) return;
-    e->wRect = rectToWindow(viewOf(env, windowRect), e->mRect);
-    if (e->region) modelDraw().deleteRegion(e->region);
-    e->region = ellipseRegion(e->wRect);
-}
+template <> void recalcKind(Event *e, const Q9Rect &windowRect, Env *env) { recalcEllipseArea(e, windowRect, env); }
 
 int addEventOutSignal(Event *e, Signal *s) { return appendBounded(e->outSignals, &e->outSignalCount, s); }
 

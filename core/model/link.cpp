@@ -56,12 +56,11 @@ Link *newLinkBetween(Q9Window window, Env *env, const char *name, Q9Obj *first, 
     return l;
 }
 
-Link *cloneLink(const Link *l) { return cloneOwned(l); }
-void assignLink(Link *d, const Link *s) { assignOwned(d, s); }
-void freeLink(Link *l) { freeOwned(l); }
-void destroyLink(Link *l) { freeLink(l); }
+template <> Link *cloneKind(const Link *l) { return cloneOwned(l); }
+template <> void assignKind(Link *d, const Link *s) { assignOwned(d, s); }
+template <> void freeKind(Link *l) { freeOwned(l); }
 
-void recalcLink(Link *l, const Q9Rect &windowRect, Env *env) {
+template <> void recalcKind(Link *l, const Q9Rect &windowRect, Env *env) {
     if (!l || !env) return;
     windowPoints(l, viewOf(env, windowRect));
 }

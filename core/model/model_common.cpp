@@ -54,25 +54,50 @@ void beep440(const char *file, int line) { awBeep(440, 20, file, line); }
 
 Q9Gdi ellipseRegion(const Q9Rect &windowRect) { return modelDraw().createEllipticRegion(windowRect); }
 
-void initRoleObject(Q9Obj *o, role_record *props, Q9List **attributes, Q9Flags *flags, const char *name,
-                    const Env *env) {
+namespace {
+// What both blocks take once initialised: the flags, the diagram's layers, the name as
+// designation and the "ID" list.
+template <class Block>
+void nameBlock(Q9Obj *o, Block *props, Q9List **attributes, Q9Flags *flags, const char *name, const Env *env) {
     *flags = initialFlags();
-    role_record_init(props);
     props->layers = envVisibleLayers(env);
     nameObject(o, name, env);
     copyBounded(props->designation, sizeof props->designation, o->name);
-    copyBounded(props->shortDesignation, sizeof props->shortDesignation, o->name);
     *attributes = newIdAttributes(o->name);
+}
+} // namespace
+
+void initRoleObject(Q9Obj *o, role_record *props, Q9List **attributes, Q9Flags *flags, const char *name,
+                    const Env *env) {
+    role_record_init(props);
+    nameBlock(o, props, attributes, flags, name, env);
+    copyBounded(props->shortDesignation, sizeof props->shortDesignation, o->name);
 }
 
 void initTextObject(Q9Obj *o, text_record *props, Q9List **attributes, Q9Flags *flags, const char *name,
                     const Env *env) {
-    *flags = initialFlags();
     text_record_init(props);
-    props->layers = envVisibleLayers(env);
-    nameObject(o, name, env);
-    copyBounded(props->designation, sizeof props->designation, o->name);
-    *attributes = newIdAttributes(o->name);
+    nameBlock(o, props, attributes, flags, name, env);
+}
+
+void initEllipseArea(EllipseArea *a, int32_t kind, Q9Window window, const Env *env, const char *name,
+                     const Q9Rect &modelRect, Q9Gdi pen) {
+    a->id = kind;
+    a->window = window;
+    a->pen = pen;
+    a->colour = Q9_BACKGROUND;
+    a->mRect = modelRect;
+    a->wRect = rectToWindow(constructionView(env), a->mRect);
+    a->region = ellipseRegion(a->wRect);
+    initTextObject(a, &a->props, &a->attributes, &a->flags, name, env);
+    a->savedAreas = nullptr;
+}
+
+void recalcEllipseArea(EllipseArea *a, const Q9Rect &windowRect, Env *env) {
+    if (!a || !env) return;
+    recalcWindowRect(a, windowRect, env);
+    if (a->region) modelDraw().deleteRegion(a->region);
+    a->region = ellipseRegion(a->wRect);
 }
 
 } // namespace model_detail

@@ -123,11 +123,22 @@ template <class T> void destroyWithRegion(T *r) {
     r->region = nullptr;
     freeOwned(r);
 }
+// The window rectangle of a kind that keeps its model rectangle, for the view.
+template <class T> void recalcWindowRect(T *o, const Q9Rect &windowRect, Env *env) {
+    if (!o || !env) return;
+    o->wRect = rectToWindow(viewOf(env, windowRect), o->mRect);
+}
 // The common steps of a role-record or text-record constructor after allocation: flags,
 // property block with the diagram's layers, name, designation, "ID" list.
 void initRoleObject(Q9Obj *o, role_record *props, Q9List **attributes, Q9Flags *flags, const char *name,
                     const Env *env);
 void initTextObject(Q9Obj *o, text_record *props, Q9List **attributes, Q9Flags *flags, const char *name,
                     const Env *env);
+// The start of an event, terminal or reference after allocation: its model and window area in
+// the background colour, a region of its own and its text record.
+void initEllipseArea(EllipseArea *area, int32_t kind, Q9Window window, const Env *env, const char *name,
+                     const Q9Rect &modelRect, Q9Gdi pen);
+// Its window area for the view and a new region in place of the old.
+void recalcEllipseArea(EllipseArea *area, const Q9Rect &windowRect, Env *env);
 
 } // namespace model_detail

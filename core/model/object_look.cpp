@@ -19,7 +19,7 @@ const char *const kFile = "object_look";
 // ---- flags, layers, colours -----------------------------------------------------------------
 int getTextTemplate(const Q9Obj *o) {
     if (!o) return 1;
-    if (Q9Flags *f = flagsOf(const_cast<Q9Obj *>(o))) return f->textTemplate;
+    if (const Q9Flags *f = flagsOf(o)) return f->textTemplate;
     if (o->id == BORDER_Q9) return static_cast<const Border *>(o)->textTemplate;
     if (o->id == MARGIN_Q9 || o->id == LINK_Q9) return 1;
     panic(kFile, __LINE__);
@@ -41,7 +41,7 @@ void setTextTemplate(Q9Obj *o, int value) {
 
 int isRuntimeUpdated(const Q9Obj *o) {
     if (!o) return 0;
-    if (Q9Flags *f = flagsOf(const_cast<Q9Obj *>(o))) return f->runtimeUpdated;
+    if (const Q9Flags *f = flagsOf(o)) return f->runtimeUpdated;
     if (o->id == BORDER_Q9) return static_cast<const Border *>(o)->runtimeUpdated;
     if (o->id == MARGIN_Q9 || o->id == LINK_Q9) return 0;
     panic(kFile, __LINE__);
@@ -62,26 +62,27 @@ void setRuntimeUpdated(Q9Obj *o, int value) {
 }
 
 namespace {
-uint32_t *layerField(Q9Obj *o) {
-    if (const role_record *r = roleOf(o)) return const_cast<uint32_t *>(&r->layers);
-    if (const text_record *t = textOf(o)) return const_cast<uint32_t *>(&t->layers);
+// The layer mask of the kinds whose role or text record holds one.
+template <class O> LikeObject<O, uint32_t> *layerField(O *o) {
+    if (auto *r = roleOf(o)) return &r->layers;
+    if (auto *t = textOf(o)) return &t->layers;
     return nullptr;
 }
 } // namespace
 
-// The margin is on every layer; a note carries its own mask. Kind 6 has no record to read.
+// The margin is on every layer; a note carries its own mask; the second store row has no record.
 uint32_t get_object_layers(const Q9Obj *o) {
     if (!o) return 0;
-    if (uint32_t *l = layerField(const_cast<Q9Obj *>(o))) return *l;
+    if (const uint32_t *l = layerField(o)) return *l;
     if (o->id == TEXTNOTE_Q9) return static_cast<const TextNote *>(o)->layers;
     if (o->id == MARGIN_Q9) return 0xFFFFFFFFu;
-    if (o->id != 6) panic(kFile, __LINE__);
+    if (o->id != SECOND_STORE_Q9) panic(kFile, __LINE__);
     return 0;
 }
 
 uint32_t get_object_layer_bits(const Q9Obj *o) {
     if (!o) return 0;
-    if (uint32_t *l = layerField(const_cast<Q9Obj *>(o))) return *l;
+    if (const uint32_t *l = layerField(o)) return *l;
     if (o->id == MARGIN_Q9 || o->id == TEXTNOTE_Q9) return 0;
     panic(kFile, __LINE__);
     return 0;
@@ -234,8 +235,8 @@ void select_pen_and_bgbrush(Q9Gdi *pen, Q9Gdi *brush, const Q9Obj *o, const Env 
         *brush = env->brushes[BRUSH_BACKGROUND];
         return;
     }
-    int32_t *insideP = insideField(const_cast<Q9Obj *>(o));
-    int32_t *markedP = markedField(const_cast<Q9Obj *>(o));
+    const int32_t *insideP = insideField(o);
+    const int32_t *markedP = markedField(o);
     const int inside = insideP ? *insideP : 0, marked = markedP ? *markedP : 0;
     const bool env0 = get_object_environment(o) != 0;
     if (inside && !marked) {

@@ -49,20 +49,7 @@ const char *object_kind_name(const Q9Obj *o, int form) {
     }
 }
 
-const char *object_path_noun(int kind) {
-    switch (kind) {
-    case PIPE_Q9:
-    case PROCESS_Q9:
-    case EVENT_Q9:
-    case SIGNAL_Q9:
-    case STORE_Q9:
-    case TERMINAL_Q9:
-    case RESOURCE_Q9:
-    case LINK_Q9:
-    case REFERENCE_Q9: return translate(object_kind_noun(kind));
-    default: return "";
-    }
-}
+const char *object_path_noun(int kind) { return isAreaOrConnectionKind(kind) ? translate(object_kind_noun(kind)) : ""; }
 
 void pop_object_path_entries(const Q9Obj *o) {
     const char *noun = o ? object_path_noun(o->id) : "";
@@ -90,7 +77,7 @@ const char *get_object_label(const Q9Obj *o) {
         label = t->designation;
     else if (o->id == TEXTNOTE_Q9)
         label = static_cast<const TextNote *>(o)->designation;
-    else if (o->id != MARGIN_Q9 && o->id != 6)
+    else if (o->id != MARGIN_Q9 && o->id != SECOND_STORE_Q9)
         panic(kFile, __LINE__);
     return (label && *label) ? label : o->name;
 }
@@ -116,11 +103,11 @@ Q9Window get_object_window(const Q9Obj *o) {
 
 role_record *get_object_properties(Q9Obj *o) {
     if (!o) return nullptr;
-    if (const role_record *r = roleOf(o)) return const_cast<role_record *>(r);
+    if (role_record *r = roleOf(o)) return r;
     switch (o->id) {
     case MARGIN_Q9:
     case EVENT_Q9:
-    case 6:
+    case SECOND_STORE_Q9:
     case SIGNAL_Q9:
     case TERMINAL_Q9:
     case LINK_Q9:
@@ -129,11 +116,9 @@ role_record *get_object_properties(Q9Obj *o) {
     }
 }
 
-role_record *get_object_role_record(Q9Obj *o) { return o ? const_cast<role_record *>(roleOf(o)) : nullptr; }
+role_record *get_object_role_record(Q9Obj *o) { return o ? roleOf(o) : nullptr; }
 
-text_record *get_object_text_record(Q9Obj *o) {
-    return o ? const_cast<text_record *>(textOf(o)) : nullptr;
-}
+text_record *get_object_text_record(Q9Obj *o) { return o ? textOf(o) : nullptr; }
 
 char *get_object_properties_info(Q9Obj *o) {
     role_record *r = get_object_properties(o);
@@ -156,7 +141,7 @@ Q9Rect *get_object_rect(Q9Obj *o) {
     }
     case PIPE_Q9:
     case MARGIN_Q9:
-    case 6:
+    case SECOND_STORE_Q9:
     case SIGNAL_Q9:
     case LINK_Q9:
     case TEXTNOTE_Q9: return nullptr;
@@ -195,7 +180,7 @@ void get_object_model_rect(Q9Rect *rect, const Q9Obj *o, const Env *env) {
     }
     case PIPE_Q9:
     case MARGIN_Q9:
-    case 6:
+    case SECOND_STORE_Q9:
     case SIGNAL_Q9:
     case LINK_Q9:
     case TEXTNOTE_Q9: return;
@@ -236,7 +221,7 @@ void get_object_bounds(Q9Rect *rect, const Q9Obj *o) {
     case TEXTNOTE_Q9: *rect = static_cast<const TextNote *>(o)->mRect; return;
     case BORDER_Q9:
     case MARGIN_Q9:
-    case 6: return;
+    case SECOND_STORE_Q9: return;
     default: panic(kFile, __LINE__); *rect = Q9Rect{-1, -1, 0, 0}; return;
     }
 }
@@ -333,7 +318,7 @@ Q9Obj *find_named_object(int kind, const char *name, const Env *env) {
 // ---- marking and the current object ---------------------------------------------------------
 int get_marked_object(const Q9Obj *o) {
     if (!o) return 0;
-    if (int32_t *m = markedField(const_cast<Q9Obj *>(o))) return *m;
+    if (const int32_t *m = markedField(o)) return *m;
     if (o->id == BORDER_Q9 || o->id == MARGIN_Q9 || o->id == TEXTNOTE_Q9) return 0;
     messageBoxF(nullptr, 0, "Utv.meddelande", "%s, %d: get_marked_object() : okänt objektid %d", kFile, __LINE__,
                 o->id);
@@ -412,7 +397,7 @@ uint32_t cursorInsideRaises() { return gInsideRaises; }
 // flags skips the objects while nothing was raised since its last pass.
 void noteInsideCopied(const Q9Obj *o) {
     if (o)
-        if (const int32_t *f = insideField(const_cast<Q9Obj *>(o)))
+        if (const int32_t *f = insideField(o))
             if (*f) ++gInsideRaises;
 }
 
@@ -430,7 +415,7 @@ int set_cursor_inside(Q9Obj *o, int value) {
 
 int get_cursor_inside(const Q9Obj *o) {
     if (!o) return 0;
-    if (int32_t *f = insideField(const_cast<Q9Obj *>(o))) return *f;
+    if (const int32_t *f = insideField(o)) return *f;
     panic(kFile, __LINE__);
     return 0;
 }
@@ -490,16 +475,16 @@ Q9Obj *clone_object(const Q9Obj *o) {
     if (!o) return nullptr;
     Q9Obj *copy = nullptr;
     switch (o->id) {
-    case PIPE_Q9: copy = clonePipe(static_cast<const Pipe *>(o)); break;
-    case PROCESS_Q9: copy = cloneProcess(static_cast<const Process *>(o)); break;
-    case BORDER_Q9: copy = cloneBorder(static_cast<const Border *>(o)); break;
-    case EVENT_Q9: copy = cloneEvent(static_cast<const Event *>(o)); break;
-    case SIGNAL_Q9: copy = cloneSignal(static_cast<const Signal *>(o)); break;
-    case STORE_Q9: copy = cloneStore(static_cast<const Store *>(o)); break;
-    case TERMINAL_Q9: copy = cloneTerminal(static_cast<const Terminal *>(o)); break;
-    case RESOURCE_Q9: copy = cloneResource(static_cast<const Resource *>(o)); break;
-    case LINK_Q9: copy = cloneLink(static_cast<const Link *>(o)); break;
-    case REFERENCE_Q9: copy = cloneReference(static_cast<const Reference *>(o)); break;
+    case PIPE_Q9: copy = cloneKind(static_cast<const Pipe *>(o)); break;
+    case PROCESS_Q9: copy = cloneKind(static_cast<const Process *>(o)); break;
+    case BORDER_Q9: copy = cloneKind(static_cast<const Border *>(o)); break;
+    case EVENT_Q9: copy = cloneKind(static_cast<const Event *>(o)); break;
+    case SIGNAL_Q9: copy = cloneKind(static_cast<const Signal *>(o)); break;
+    case STORE_Q9: copy = cloneKind(static_cast<const Store *>(o)); break;
+    case TERMINAL_Q9: copy = cloneKind(static_cast<const Terminal *>(o)); break;
+    case RESOURCE_Q9: copy = cloneKind(static_cast<const Resource *>(o)); break;
+    case LINK_Q9: copy = cloneKind(static_cast<const Link *>(o)); break;
+    case REFERENCE_Q9: copy = cloneKind(static_cast<const Reference *>(o)); break;
     default: panic(kFile, __LINE__); return nullptr;
     }
     noteInsideCopied(copy);
@@ -513,35 +498,42 @@ void assign_object(Q9Obj *d, const Q9Obj *s) {
         return;
     }
     switch (d->id) {
-    case PIPE_Q9: assignPipe(static_cast<Pipe *>(d), static_cast<const Pipe *>(s)); break;
-    case PROCESS_Q9: assignProcess(static_cast<Process *>(d), static_cast<const Process *>(s)); break;
-    case BORDER_Q9: assignBorder(static_cast<Border *>(d), static_cast<const Border *>(s)); break;
-    case EVENT_Q9: assignEvent(static_cast<Event *>(d), static_cast<const Event *>(s)); break;
-    case SIGNAL_Q9: assignSignal(static_cast<Signal *>(d), static_cast<const Signal *>(s)); break;
-    case STORE_Q9: assignStore(static_cast<Store *>(d), static_cast<const Store *>(s)); break;
-    case TERMINAL_Q9: assignTerminal(static_cast<Terminal *>(d), static_cast<const Terminal *>(s)); break;
-    case RESOURCE_Q9: assignResource(static_cast<Resource *>(d), static_cast<const Resource *>(s)); break;
-    case LINK_Q9: assignLink(static_cast<Link *>(d), static_cast<const Link *>(s)); break;
-    case REFERENCE_Q9: assignReference(static_cast<Reference *>(d), static_cast<const Reference *>(s)); break;
+    case PIPE_Q9: assignKind(static_cast<Pipe *>(d), static_cast<const Pipe *>(s)); break;
+    case PROCESS_Q9: assignKind(static_cast<Process *>(d), static_cast<const Process *>(s)); break;
+    case BORDER_Q9: assignKind(static_cast<Border *>(d), static_cast<const Border *>(s)); break;
+    case EVENT_Q9: assignKind(static_cast<Event *>(d), static_cast<const Event *>(s)); break;
+    case SIGNAL_Q9: assignKind(static_cast<Signal *>(d), static_cast<const Signal *>(s)); break;
+    case STORE_Q9: assignKind(static_cast<Store *>(d), static_cast<const Store *>(s)); break;
+    case TERMINAL_Q9: assignKind(static_cast<Terminal *>(d), static_cast<const Terminal *>(s)); break;
+    case RESOURCE_Q9: assignKind(static_cast<Resource *>(d), static_cast<const Resource *>(s)); break;
+    case LINK_Q9: assignKind(static_cast<Link *>(d), static_cast<const Link *>(s)); break;
+    case REFERENCE_Q9: assignKind(static_cast<Reference *>(d), static_cast<const Reference *>(s)); break;
     default: messageBoxF(nullptr, 0, "Systemfel", "Okänt objekt %d i %s på rad %d\n", d->id, kFile, __LINE__); return;
     }
     noteInsideCopied(d);
 }
 
-void free_object(Q9Obj *o) {
+void free_object(Q9Obj *o, ArticleRef articles) {
     if (!o) return;
     switch (o->id) {
-    case PIPE_Q9: freePipe(static_cast<Pipe *>(o)); return;
-    case PROCESS_Q9: freeProcess(static_cast<Process *>(o)); return;
-    case BORDER_Q9: freeBorder(static_cast<Border *>(o)); return;
-    case EVENT_Q9: freeEvent(static_cast<Event *>(o)); return;
-    case SIGNAL_Q9: freeSignal(static_cast<Signal *>(o)); return;
-    case STORE_Q9: freeStore(static_cast<Store *>(o)); return;
-    case TERMINAL_Q9: freeTerminal(static_cast<Terminal *>(o)); return;
-    case RESOURCE_Q9: freeResource(static_cast<Resource *>(o)); return;
-    case LINK_Q9: freeLink(static_cast<Link *>(o)); return;
-    case REFERENCE_Q9: freeReference(static_cast<Reference *>(o)); return;
-    default: messageBoxF(nullptr, 0, "Systemfel", "Okänt objekt %d i %s på rad %d.\n", o->id, kFile, __LINE__); return;
+    case PIPE_Q9:
+        if (articles == ARTICLES_RELEASED)
+            destroyPipe(static_cast<Pipe *>(o));
+        else
+            freeKind(static_cast<Pipe *>(o));
+        return;
+    case PROCESS_Q9: freeKind(static_cast<Process *>(o)); return;
+    case BORDER_Q9: freeKind(static_cast<Border *>(o)); return;
+    case MARGIN_Q9: freeKind(static_cast<Margin *>(o)); return;
+    case EVENT_Q9: freeKind(static_cast<Event *>(o)); return;
+    case SIGNAL_Q9: freeKind(static_cast<Signal *>(o)); return;
+    case STORE_Q9: freeKind(static_cast<Store *>(o)); return;
+    case TERMINAL_Q9: freeKind(static_cast<Terminal *>(o)); return;
+    case RESOURCE_Q9: freeKind(static_cast<Resource *>(o)); return;
+    case LINK_Q9: freeKind(static_cast<Link *>(o)); return;
+    case REFERENCE_Q9: freeKind(static_cast<Reference *>(o)); return;
+    case TEXTNOTE_Q9: freeKind(static_cast<TextNote *>(o)); return;
+    default: panic(kFile, __LINE__); return;
     }
 }
 

@@ -101,7 +101,10 @@ void redraw_all_objects(Env *env);
 // A copy by the kind's clone operation; NULL (and a panic) for kinds without one.
 Q9Obj *clone_object(const Q9Obj *object);
 void assign_object(Q9Obj *destination, const Q9Obj *source);
-void free_object(Q9Obj *object);
+// Frees an object of any kind and what it owns. A flow's reference to its article tree goes
+// with it only when released: a dialog's copy has handed its reference on or given it up.
+enum ArticleRef { ARTICLES_KEPT, ARTICLES_RELEASED };
+void free_object(Q9Obj *object, ArticleRef articles = ARTICLES_KEPT);
 
 // ---- dialogs --------------------------------------------------------------------------------
 void open_object_dialog(Q9Obj *object, Q9Window owner, Q9Instance instance);

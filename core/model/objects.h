@@ -1,5 +1,5 @@
 // objects.h: the records of the object kinds and the family of operations each kind provides
-// (construct, clone, assign, free, destroy, recalc, draw, indoor check), with the connection
+// (construct, clone, assign, free, recalc, draw, indoor check), with the connection
 // lists and their bounds. Every record begins with Q9Obj; the Env owns every object.
 #pragma once
 #include <cstddef>
@@ -91,24 +91,29 @@ struct Process : Q9Obj {
     Q9Flags flags;
 };
 
-struct Event : Q9Obj {
-    int32_t outSignalCount;
+// What events, terminals and references share: an elliptic area with a text record, which may
+// stand in the environment.
+struct EllipseArea : Q9Obj {
     int32_t marked;
     int32_t inside;
     int32_t environment;
     int32_t connectionArea;
-    Q9Obj *outSignals[Q9_CONN_MAX];
     Q9Rect wRect;
     Q9Rect mRect;
     Q9Gdi region;
     Q9Window window;
     Q9Gdi pen;
     Q9Color colour;
-    Q9Color timeColour; // 0: no time point seen
     text_record props;
     Q9List *attributes;
     Q9List *savedAreas; // always NULL
     Q9Flags flags;
+};
+
+struct Event : EllipseArea {
+    int32_t outSignalCount;
+    Q9Obj *outSignals[Q9_CONN_MAX];
+    Q9Color timeColour; // 0: no time point seen
 };
 
 // A route segment of a signal: model start and end, window start and end.
@@ -155,28 +160,14 @@ struct Store : Q9Obj {
     Q9Flags flags;
 };
 
-struct Terminal : Q9Obj {
+struct Terminal : EllipseArea {
     int32_t inFlowCount, outFlowCount, inSignalCount, outSignalCount, inLinkCount, outLinkCount;
-    int32_t marked;
-    int32_t inside;
-    int32_t environment;
-    int32_t connectionArea;
     Q9Obj *inFlow;
     Q9Obj *outFlow;
     Q9Obj *inSignal;
     Q9Obj *outSignal;
     Q9Obj *inLink;
     Q9Obj *outLink;
-    Q9Rect wRect;
-    Q9Rect mRect;
-    Q9Gdi region;
-    Q9Window window;
-    Q9Gdi pen;
-    Q9Color colour;
-    text_record props;
-    Q9List *attributes;
-    Q9List *savedAreas; // always NULL
-    Q9Flags flags;
 };
 
 struct Resource : Q9Obj {
@@ -198,27 +189,13 @@ struct Resource : Q9Obj {
     Q9Flags flags;
 };
 
-struct Reference : Q9Obj {
+struct Reference : EllipseArea {
     int32_t inFlowCount, outFlowCount, inSignalCount, outSignalCount, inLinkCount;
-    int32_t marked;
-    int32_t inside;
-    int32_t environment;
-    int32_t connectionArea;
     Q9Obj *inFlows[Q9_CONN_MAX];
     Q9Obj *outFlows[Q9_CONN_MAX];
     Q9Obj *inSignals[Q9_CONN_MAX];
     Q9Obj *outSignals[Q9_CONN_MAX];
     Q9Obj *inLinks[Q9_CONN_MAX];
-    Q9Rect wRect;
-    Q9Rect mRect;
-    Q9Gdi region;
-    Q9Window window;
-    Q9Gdi pen;
-    Q9Color colour;
-    text_record props;
-    Q9List *attributes;
-    Q9List *savedAreas; // always NULL
-    Q9Flags flags;
 };
 
 struct Link : Q9Obj {
@@ -269,15 +246,22 @@ struct TextNote : Q9Obj {
     uint32_t layers;
 };
 
+// ---- the family every kind shares ----------------------------------------------------------
+// Declared once for all records; each kind's file defines the members it has (a kind's own
+// constructor is its new*). The margin is neither cloned nor assigned. Free gives up what the
+// record owns; a flow's reference to its article tree stays with the caller (destroyPipe
+// gives it up too).
+template <class T> T *cloneKind(const T *object);
+template <class T> void assignKind(T *destination, const T *source);
+template <class T> void freeKind(T *object);
+template <class T> void recalcKind(T *object, const Q9Rect &windowRect, Env *env);
+
 // ---- flows ----------------------------------------------------------------------------------
 Pipe *newPipe(Q9Window window, Env *env, const char *name, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
               Q9Gdi pen);
 Pipe *newPipeBetween(Q9Window window, Env *env, const char *name, Q9Obj *source, Q9Obj *target, Q9Gdi pen);
-Pipe *clonePipe(const Pipe *flow);
-void assignPipe(Pipe *destination, const Pipe *source);
-void freePipe(Pipe *flow);
+// Frees the flow and gives up its reference to its article tree.
 void destroyPipe(Pipe *flow);
-void recalcPipe(Pipe *flow, const Q9Rect &windowRect, Env *env);
 int32_t pipeSegmentLength(int segment, const Pipe *flow);
 int32_t pipeMinSegmentLength(int segment);
 int checkPipeGeometry(const Pipe *flow);
@@ -302,11 +286,6 @@ int pipeArrowHeadPixels(int32_t h, int32_t x, int32_t y, Q9Point out[12]);
 // ---- processes ------------------------------------------------------------------------------
 Process *newProcess(Q9Window window, Env *env, const char *name, int32_t left, int32_t top, int32_t right,
                     int32_t bottom, Q9Gdi pen);
-Process *cloneProcess(const Process *process);
-void assignProcess(Process *destination, const Process *source);
-void freeProcess(Process *process);
-void destroyProcess(Process *process);
-void recalcProcess(Process *process, const Q9Rect &windowRect, Env *env);
 int insertInFlowToProcess(Process *process, Pipe *flow);
 int insertOutFlowToProcess(Process *process, Pipe *flow);
 int insertInSignalToProcess(Process *process, Signal *signal);
@@ -321,11 +300,6 @@ int isProcessAutomatic(const Process *process);
 // ---- events ---------------------------------------------------------------------------------
 Event *newEvent(Q9Window window, Env *env, const char *name, int32_t left, int32_t top, int32_t right,
                 int32_t bottom, Q9Gdi pen);
-Event *cloneEvent(const Event *event);
-void assignEvent(Event *destination, const Event *source);
-void freeEvent(Event *event);
-void destroyEvent(Event *event);
-void recalcEvent(Event *event, const Q9Rect &windowRect, Env *env);
 int addEventOutSignal(Event *event, Signal *signal);
 Q9Color eventTimeColor(const Event *event);
 // The same against a given clock (seconds since 1970), for the timer and the tests.
@@ -335,11 +309,6 @@ int eventIndoor(char *buffer, std::size_t size, const Event *event);
 // ---- signals --------------------------------------------------------------------------------
 Signal *newSignal(Q9Window window, Env *env, const char *name, Q9Obj *source, Q9Obj *target, int32_t x1,
                   int32_t y1, int32_t x2, int32_t y2, int signalKind);
-Signal *cloneSignal(const Signal *signal);
-void assignSignal(Signal *destination, const Signal *source);
-void freeSignal(Signal *signal);
-void destroySignal(Signal *signal);
-void recalcSignal(Signal *signal, const Q9Rect &windowRect, Env *env);
 int32_t signalMinSegmentLength(int code);
 int32_t signalSegmentLength(int code, const Signal *signal);
 int checkSignalGeometry(const Signal *signal);
@@ -364,11 +333,6 @@ int signalArrowHeadPixels(int32_t h, int32_t x, int32_t y, Q9Point out[32], bool
 
 // ---- stores ---------------------------------------------------------------------------------
 Store *newStore(Q9Window window, Env *env, const char *name, int32_t cx, int32_t cy, Q9Gdi pen);
-Store *cloneStore(const Store *store);
-void assignStore(Store *destination, const Store *source);
-void freeStore(Store *store);
-void destroyStore(Store *store);
-void recalcStore(Store *store, const Q9Rect &windowRect, Env *env);
 int insertInFlowToStore(Store *store, Pipe *flow);
 int insertOutFlowToStore(Store *store, Pipe *flow);
 int storeIndoor(char *buffer, std::size_t size, const Store *store);
@@ -378,11 +342,6 @@ Q9Rect storeBox(int32_t cx, int32_t cy);
 // ---- terminals ------------------------------------------------------------------------------
 Terminal *newTerminal(Q9Window window, Env *env, const char *name, int32_t left, int32_t top, int32_t right,
                       int32_t bottom, Q9Gdi pen);
-Terminal *cloneTerminal(const Terminal *terminal);
-void assignTerminal(Terminal *destination, const Terminal *source);
-void freeTerminal(Terminal *terminal);
-void destroyTerminal(Terminal *terminal);
-void recalcTerminal(Terminal *terminal, const Q9Rect &windowRect, Env *env);
 int insertInFlowToTerminal(Terminal *terminal, Pipe *flow);
 int insertOutFlowToTerminal(Terminal *terminal, Pipe *flow);
 int insertInSignalToTerminal(Terminal *terminal, Signal *signal);
@@ -394,11 +353,6 @@ int terminalIndoor(char *buffer, std::size_t size, const Terminal *terminal);
 // ---- resources ------------------------------------------------------------------------------
 Resource *newResource(Q9Window window, Env *env, const char *name, int32_t left, int32_t top, int32_t right,
                       int32_t bottom, Q9Gdi pen);
-Resource *cloneResource(const Resource *resource);
-void assignResource(Resource *destination, const Resource *source);
-void freeResource(Resource *resource);
-void destroyResource(Resource *resource);
-void recalcResource(Resource *resource, const Q9Rect &windowRect, Env *env);
 int insertLinkToResource(Resource *resource, Link *link);
 int insertInDeliveryPipeinResource(Resource *resource, Pipe *flow);
 int resourceIndoor(char *buffer, std::size_t size, const Resource *resource);
@@ -410,11 +364,6 @@ int32_t resourceLineInset(int32_t cx);
 // ---- references -----------------------------------------------------------------------------
 Reference *newReference(Q9Window window, Env *env, const char *name, int32_t left, int32_t top, int32_t right,
                         int32_t bottom, Q9Gdi pen);
-Reference *cloneReference(const Reference *reference);
-void assignReference(Reference *destination, const Reference *source);
-void freeReference(Reference *reference);
-void destroyReference(Reference *reference);
-void recalcReference(Reference *reference, const Q9Rect &windowRect, Env *env);
 int insertInFlowToReference(Reference *reference, Pipe *flow);
 int insertOutFlowToReference(Reference *reference, Pipe *flow);
 int insertInSignalToReference(Reference *reference, Signal *signal);
@@ -425,11 +374,6 @@ int referenceIndoor(char *buffer, std::size_t size, const Reference *reference);
 Link *newLink(Q9Window window, Env *env, const char *name, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 Link *newLinkBetween(Q9Window window, Env *env, const char *name, Q9Obj *first, Q9Obj *second, int32_t x1,
                      int32_t y1, int32_t x2, int32_t y2);
-Link *cloneLink(const Link *link);
-void assignLink(Link *destination, const Link *source);
-void freeLink(Link *link);
-void destroyLink(Link *link);
-void recalcLink(Link *link, const Q9Rect &windowRect, Env *env);
 int32_t linkMinSegmentLength(int code);
 // The band of the link's rows and columns, three pixels wider at its sides: a point outside it
 // is never on the link. Inline, so a hit test passes most links without a call.
@@ -446,18 +390,11 @@ int linkIndoor(char *buffer, std::size_t size, const Link *link);
 // ---- border and margin ----------------------------------------------------------------------
 Border *newBorder(Q9Window window, Env *env, const char *name, int32_t left, int32_t top, int32_t right,
                   int32_t bottom, Q9Gdi pen);
-Border *cloneBorder(const Border *border);
-void assignBorder(Border *destination, const Border *source);
-void freeBorder(Border *border);
-void destroyBorder(Border *border);
-void recalcBorder(Border *border, const Q9Rect &windowRect, Env *env);
 void drawBorder(Border *border, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2);
 int borderIndoor(char *buffer, std::size_t size, const Border *border);
 Margin *newMargin(Q9Window window, Env *env, const char *name, int32_t a, int32_t b, int32_t c, int32_t d,
                   Q9Gdi pen);
-void recalcMargin(Margin *margin, const Q9Rect &windowRect, Env *env);
 void drawMargin(Margin *margin, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2);
-void destroyMargin(Margin *margin);
 // Which strips drawMargin paints for a view: bits 1 top, 2 bottom, 4 left, 8 right; 0 when the
 // view lies wholly inside the diagram.
 int marginStrips(const Env *env, const Q9Rect &windowRect);
@@ -466,11 +403,6 @@ int marginStrips(const Env *env, const Q9Rect &windowRect);
 TextNote *newTextNote(Q9Window window, Env *env, const char *name, const char *designation, int32_t left,
                       int32_t top, int32_t right, int32_t bottom, int32_t wleft, int32_t wtop, int32_t wright,
                       int32_t wbottom, const char *face, int32_t fontSize, int32_t frame);
-TextNote *cloneTextNote(const TextNote *note);
-void assignTextNote(TextNote *destination, const TextNote *source);
-void freeTextNote(TextNote *note);
-void destroyTextNote(TextNote *note);
-void recalcTextNote(TextNote *note, const Q9Rect &windowRect, Env *env);
 int drawTextNote(TextNote *note, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2);
 // The text drawn at zoom 100: the designation before the lines, joined with line feeds, cut
 // to 1,023 characters. Returns the buffer.

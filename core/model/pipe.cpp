@@ -101,7 +101,7 @@ Pipe *newPipeBetween(Q9Window window, Env *env, const char *name, Q9Obj *source,
     return p;
 }
 
-Pipe *clonePipe(const Pipe *flow) {
+template <> Pipe *cloneKind(const Pipe *flow) {
     if (!flow) return nullptr;
     Pipe *c = copyRecord(flow);
     copy_properties_lists(&c->props, &flow->props);
@@ -111,7 +111,7 @@ Pipe *clonePipe(const Pipe *flow) {
     return c;
 }
 
-void assignPipe(Pipe *d, const Pipe *s) {
+template <> void assignKind(Pipe *d, const Pipe *s) {
     if (!d || !s || d == s) return;
     product_record *old = d->articles;
     role_record_free(&d->props);
@@ -125,7 +125,7 @@ void assignPipe(Pipe *d, const Pipe *s) {
     if (old) modelHooks().releaseProduct(old);
 }
 
-void freePipe(Pipe *flow) {
+template <> void freeKind(Pipe *flow) {
     if (!flow) return;
     role_record_free(&flow->props);
     freeAttributeList(flow->attributes);
@@ -136,10 +136,10 @@ void freePipe(Pipe *flow) {
 void destroyPipe(Pipe *flow) {
     if (!flow) return;
     if (flow->articles) modelHooks().releaseProduct(flow->articles);
-    freePipe(flow);
+    freeKind(flow);
 }
 
-void recalcPipe(Pipe *flow, const Q9Rect &windowRect, Env *env) {
+template <> void recalcKind(Pipe *flow, const Q9Rect &windowRect, Env *env) {
     if (!flow || !env) return;
     windowRoute(flow, viewOf(env, windowRect));
 }

@@ -25,12 +25,11 @@ Process *newProcess(Q9Window window, Env *env, const char *name, int32_t left, i
     return p;
 }
 
-Process *cloneProcess(const Process *p) { return cloneOwned(p); }
-void assignProcess(Process *d, const Process *s) { assignOwned(d, s); }
-void freeProcess(Process *p) { freeOwned(p); }
-void destroyProcess(Process *p) { freeProcess(p); }
+template <> Process *cloneKind(const Process *p) { return cloneOwned(p); }
+template <> void assignKind(Process *d, const Process *s) { assignOwned(d, s); }
+template <> void freeKind(Process *p) { freeOwned(p); }
 
-void recalcProcess(Process *p, const Q9Rect &windowRect, Env *env) {
+template <> void recalcKind(Process *p, const Q9Rect &windowRect, Env *env) {
     if (!p || !env) return;
     Q9View v = viewOf(env, windowRect);
     p->wRect = rectToWindow(v, p->mRect);

@@ -74,12 +74,11 @@ Signal *newSignal(Q9Window window, Env *env, const char *name, Q9Obj *source, Q9
     return s;
 }
 
-Signal *cloneSignal(const Signal *s) { return cloneOwned(s); }
-void assignSignal(Signal *d, const Signal *s) { assignOwned(d, s); }
-void freeSignal(Signal *s) { freeOwned(s); }
-void destroySignal(Signal *s) { freeSignal(s); }
+template <> Signal *cloneKind(const Signal *s) { return cloneOwned(s); }
+template <> void assignKind(Signal *d, const Signal *s) { assignOwned(d, s); }
+template <> void freeKind(Signal *s) { freeOwned(s); }
 
-void recalcSignal(Signal *s, const Q9Rect &windowRect, Env *env) {
+template <> void recalcKind(Signal *s, const Q9Rect &windowRect, Env *env) {
     if (!s || !env) return;
     windowRoute(s, viewOf(env, windowRect));
 }

@@ -13,7 +13,7 @@ const Q9KindRow q9KindTable[Q9_KIND_ROWS] = {
     {PROCESS_Q9, "process", "en process", "processen"},
     {REFERENCE_Q9, "referens", "en referens", "referensen"},
     {STORE_Q9, "lager", "ett lager", "lagret"},
-    {6, "lager", "ett lager", "lagret"},
+    {SECOND_STORE_Q9, "lager", "ett lager", "lagret"},
     {RESOURCE_Q9, "resurs", "en resurs", "resursen"},
     {SIGNAL_Q9, "signal", "en signal", "signalen"},
     {TERMINAL_Q9, "terminal", "en terminal", "terminalen"},

@@ -9,7 +9,7 @@ enum Q9Kind : int32_t {
     BORDER_Q9 = 3,
     MARGIN_Q9 = 4,
     EVENT_Q9 = 5,
-    // 6: a second "lager" row of the kind table; no object has it.
+    SECOND_STORE_Q9 = 6, // a second "lager" row of the kind table; no object has it
     SIGNAL_Q9 = 7,
     STORE_Q9 = 8,
     TERMINAL_Q9 = 9,
@@ -46,3 +46,5 @@ inline bool isAreaKind(int kind) {
            kind == RESOURCE_Q9 || kind == REFERENCE_Q9;
 }
 inline bool isConnectionKind(int kind) { return kind == PIPE_Q9 || kind == SIGNAL_Q9 || kind == LINK_Q9; }
+// The nine kinds a person places and joins: not the border, the margin or a text note.
+inline bool isAreaOrConnectionKind(int kind) { return isAreaKind(kind) || isConnectionKind(kind); }

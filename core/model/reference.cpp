@@ -6,31 +6,16 @@ using namespace model_detail;
 Reference *newReference(Q9Window window, Env *env, const char *name, int32_t left, int32_t top, int32_t right,
                         int32_t bottom, Q9Gdi pen) {
     Reference *r = allocRecord<Reference>(window, "en Reference");
-    if (!r) return nullptr;
-    r->id = REFERENCE_Q9;
-    r->window = window;
-    r->pen = pen;
-    r->colour = Q9_BACKGROUND;
-    r->mRect = Q9Rect{left, top, right, bottom};
-    r->wRect = rectToWindow(constructionView(env), r->mRect);
-    r->region = ellipseRegion(r->wRect);
-    initTextObject(r, &r->props, &r->attributes, &r->flags, name, env);
-    r->savedAreas = nullptr;
+    if (r) initEllipseArea(r, REFERENCE_Q9, window, env, name, Q9Rect{left, top, right, bottom}, pen);
     return r;
 }
 
-Reference *cloneReference(const Reference *r) { return cloneWithEllipse(r); }
-void assignReference(Reference *d, const Reference *s) { assignWithEllipse(d, s); }
+template <> Reference *cloneKind(const Reference *r) { return cloneWithEllipse(r); }
+template <> void assignKind(Reference *d, const Reference *s) { assignWithEllipse(d, s); }
 // A clone has a region of its own, which goes with it.
-void freeReference(Reference *r) { destroyWithRegion(r); }
-void destroyReference(Reference *r) { destroyWithRegion(r); }
+template <> void freeKind(Reference *r) { destroyWithRegion(r); }
 
-void recalcReference(Reference *r, const Q9Rect &windowRect, Env *env) {
-    if (!r || !env) return;
-    r->wRect = rectToWindow(viewOf(env, windowRect), r->mRect);
-    if (r->region) modelDraw().deleteRegion(r->region);
-    r->region = ellipseRegion(r->wRect);
-}
+template <> void recalcKind(Reference *r, const Q9Rect &windowRect, Env *env) { recalcEllipseArea(r, windowRect, env); }
 
 int insertInFlowToReference(Reference *r, Pipe *f) { return appendBounded(r->inFlows, &r->inFlowCount, f); }
 int insertOutFlowToReference(Reference *r, Pipe *f) { return appendBounded(r->outFlows, &r->outFlowCount, f); }

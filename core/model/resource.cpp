@@ -54,15 +54,11 @@ Resource *newResource(Q9Window window, Env *env, const char *name, int32_t left,
     return r;
 }
 
-Resource *cloneResource(const Resource *r) { return cloneOwned(r); }
-void assignResource(Resource *d, const Resource *s) { assignOwned(d, s); }
-void freeResource(Resource *r) { freeOwned(r); }
-void destroyResource(Resource *r) { freeResource(r); }
+template <> Resource *cloneKind(const Resource *r) { return cloneOwned(r); }
+template <> void assignKind(Resource *d, const Resource *s) { assignOwned(d, s); }
+template <> void freeKind(Resource *r) { freeOwned(r); }
 
-void recalcResource(Resource *r, const Q9Rect &windowRect, Env *env) {
-    if (!r || !env) return;
-    r->wRect = rectToWindow(viewOf(env, windowRect), r->mRect);
-}
+template <> void recalcKind(Resource *r, const Q9Rect &windowRect, Env *env) { recalcWindowRect(r, windowRect, env); }
 
 int insertLinkToResource(Resource *r, Link *l) {
     if (r->outLinkCount < 0 || r->outLinkCount > Q9_CONN_MAX - 1) {

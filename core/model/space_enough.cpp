@@ -2,22 +2,15 @@
 // connection is created (model coordinates).
 #include "model/connections.h"
 #include "model/model_common.h"
+#include "model/object_fields.h"
+
+using namespace model_detail;
 
 namespace {
 const char *const kFile = "space_enough";
 const Q9Point kNone{-1, -1};
 
 int32_t mid(int32_t a, int32_t b) { return (int32_t)(((int64_t)a + b) / 2); }
-const Q9Rect *modelRect(const Q9Obj *o) {
-    switch (o->id) {
-    case PROCESS_Q9: return &static_cast<const Process *>(o)->mRect;
-    case EVENT_Q9: return &static_cast<const Event *>(o)->mRect;
-    case TERMINAL_Q9: return &static_cast<const Terminal *>(o)->mRect;
-    case RESOURCE_Q9: return &static_cast<const Resource *>(o)->mRect;
-    case REFERENCE_Q9: return &static_cast<const Reference *>(o)->mRect;
-    default: return nullptr;
-    }
-}
 } // namespace
 
 Q9Point connectPointA(const Q9Obj *o) {

@@ -41,13 +41,13 @@ Store *newStore(Q9Window window, Env *env, const char *name, int32_t cx, int32_t
     return s;
 }
 
-Store *cloneStore(const Store *s) {
+template <> Store *cloneKind(const Store *s) {
     Store *c = cloneOwned(s);
     if (c) c->region = polygonRegion(c);
     return c;
 }
 
-void assignStore(Store *d, const Store *s) {
+template <> void assignKind(Store *d, const Store *s) {
     if (!d || !s || d == s) return;
     Q9Gdi old = d->region;
     assignOwned(d, s);
@@ -56,10 +56,9 @@ void assignStore(Store *d, const Store *s) {
 }
 
 // A clone has a region of its own, which goes with it.
-void freeStore(Store *s) { destroyWithRegion(s); }
-void destroyStore(Store *s) { destroyWithRegion(s); }
+template <> void freeKind(Store *s) { destroyWithRegion(s); }
 
-void recalcStore(Store *s, const Q9Rect &windowRect, Env *env) {
+template <> void recalcKind(Store *s, const Q9Rect &windowRect, Env *env) {
     if (!s || !env) return;
     pentagon(s, viewOf(env, windowRect));
     if (s->region) modelDraw().deleteRegion(s->region);

@@ -6,31 +6,16 @@ using namespace model_detail;
 Terminal *newTerminal(Q9Window window, Env *env, const char *name, int32_t left, int32_t top, int32_t right,
                       int32_t bottom, Q9Gdi pen) {
     Terminal *t = allocRecord<Terminal>(window, "en terminal");
-    if (!t) return nullptr;
-    t->id = TERMINAL_Q9;
-    t->window = window;
-    t->pen = pen;
-    t->colour = Q9_BACKGROUND;
-    t->mRect = Q9Rect{left, top, right, bottom};
-    t->wRect = rectToWindow(constructionView(env), t->mRect);
-    t->region = ellipseRegion(t->wRect);
-    initTextObject(t, &t->props, &t->attributes, &t->flags, name, env);
-    t->savedAreas = nullptr;
+    if (t) initEllipseArea(t, TERMINAL_Q9, window, env, name, Q9Rect{left, top, right, bottom}, pen);
     return t;
 }
 
-Terminal *cloneTerminal(const Terminal *t) { return cloneWithEllipse(t); }
-void assignTerminal(Terminal *d, const Terminal *s) { assignWithEllipse(d, s); }
+template <> Terminal *cloneKind(const Terminal *t) { return cloneWithEllipse(t); }
+template <> void assignKind(Terminal *d, const Terminal *s) { assignWithEllipse(d, s); }
 // A clone has a region of its own, which goes with it.
-void freeTerminal(Terminal *t) { destroyWithRegion(t); }
-void destroyTerminal(Terminal *t) { destroyWithRegion(t); }
+template <> void freeKind(Terminal *t) { destroyWithRegion(t); }
 
-void recalcTerminal(Terminal *t, const Q9Rect &windowRect, Env *env) {
-    if (!t || !env) return;
-    t->wRect = rectToWindow(viewOf(env, windowRect), t->mRect);
-    if (t->region) modelDraw().deleteRegion(t->region);
-    t->region = ellipseRegion(t->wRect);
-}
+template <> void recalcKind(Terminal *t, const Q9Rect &windowRect, Env *env) { recalcEllipseArea(t, windowRect, env); }
 
 namespace {
 // A slot takes one connection; a taken (or damaged) slot keeps its count.

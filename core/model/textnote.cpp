@@ -27,32 +27,27 @@ TextNote *newTextNote(Q9Window window, Env *env, const char *name, const char *d
     return n;
 }
 
-TextNote *cloneTextNote(const TextNote *n) {
+template <> TextNote *cloneKind(const TextNote *n) {
     if (!n) return nullptr;
     TextNote *c = copyRecord(n);
     c->lines = strlist_clone(n->lines);
     return c;
 }
 
-void assignTextNote(TextNote *d, const TextNote *s) {
+template <> void assignKind(TextNote *d, const TextNote *s) {
     if (!d || !s || d == s) return;
     strlist_free(d->lines);
     *d = *s;
     d->lines = strlist_clone(s->lines);
 }
 
-void freeTextNote(TextNote *n) {
+template <> void freeKind(TextNote *n) {
     if (!n) return;
     strlist_free(n->lines);
     wfree(n);
 }
 
-void destroyTextNote(TextNote *n) { freeTextNote(n); }
-
-void recalcTextNote(TextNote *n, const Q9Rect &windowRect, Env *env) {
-    if (!n || !env) return;
-    n->wRect = rectToWindow(viewOf(env, windowRect), n->mRect);
-}
+template <> void recalcKind(TextNote *n, const Q9Rect &windowRect, Env *env) { recalcWindowRect(n, windowRect, env); }
 
 int drawTextNote(TextNote *n, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2) {
     // A full redraw draws into the back buffer alone (no window context).

@@ -105,7 +105,7 @@ Q9Obj *borderRecord(const char *id) {
                 Q9Obj *old = e->objTab[at];
                 forgetObject(old);
                 e->objTab[at] = b;
-                destroyObject(old);
+                free_object(old, ARTICLES_RELEASED);
             } else {
                 enterObjTab(b);
             }

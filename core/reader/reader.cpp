@@ -291,7 +291,7 @@ void destroyDiagramObjects(Env *e) {
             Q9Obj *o = t.table[i];
             if (o && !std::binary_search(listed, listed + listedCount, o, std::less<Q9Obj *>())) {
                 removePtrAt(t.table, t.count, i);
-                destroyObject(o);
+                free_object(o, ARTICLES_RELEASED);
                 continue;
             }
             ++i;

@@ -202,16 +202,8 @@ Q9Obj *pipeAtPoint(int32_t x, int32_t y, Env *env) { return objectOfKindAtPoint(
 Q9Obj *signalAtPoint(int32_t x, int32_t y, Env *env) { return objectOfKindAtPoint(SIGNAL_Q9, x, y, env); }
 
 int getIndexofObjectEx(int kind, int32_t x, int32_t y, Env *env, uint32_t layers) {
+    if (isAreaOrConnectionKind(kind)) return indexOfKind(kind, x, y, env, layers);
     switch (kind) {
-    case PIPE_Q9:
-    case PROCESS_Q9:
-    case EVENT_Q9:
-    case SIGNAL_Q9:
-    case STORE_Q9:
-    case TERMINAL_Q9:
-    case RESOURCE_Q9:
-    case LINK_Q9:
-    case REFERENCE_Q9: return indexOfKind(kind, x, y, env, layers);
     case BORDER_Q9:
     case MARGIN_Q9:
     case TEXTNOTE_Q9: return -1;

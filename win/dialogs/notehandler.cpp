@@ -244,7 +244,7 @@ void noteHandler(HINSTANCE instance, HWND diagram, HFONT font, int index) {
         return;
     }
     TextNote *note = static_cast<TextNote *>(env->objTab[index]);
-    TextNote *copy = cloneTextNote(note);
+    TextNote *copy = cloneKind(note);
     if (!copy) return;
     copy->mRect.right -= copy->mRect.left;
     copy->mRect.bottom -= copy->mRect.top;
@@ -257,8 +257,8 @@ void noteHandler(HINSTANCE instance, HWND diagram, HFONT font, int index) {
     env = stillThere(diagram, note);
     if (env && result == RESULT_OK) {
         drawTextNote(note, env, env->pens[PEN_BACKGROUND], env->windowDC, env->bufferDC);
-        assignTextNote(note, copy);
-        recalcTextNote(note, windowScreenRect(env->hwnd), env);
+        assignKind(note, copy);
+        recalcKind(note, windowScreenRect(env->hwnd), env);
         drawTextNote(note, env, env->pens[PEN_DOT_BLACK], env->windowDC, env->bufferDC);
         setChildModified(env, 1);
         drawDiagram(env, env->pens[PEN_BLACK], env->windowDC, env->bufferDC);
@@ -269,11 +269,11 @@ void noteHandler(HINSTANCE instance, HWND diagram, HFONT font, int index) {
         if (at >= 0) removePtrAt(env->noteTab, &env->nextNote, at);
         const int objectAt = findPtrIndex(env->objTab, &env->nextObj, note);
         if (objectAt >= 0) removeFromObjTab(env, objectAt);
-        destroyTextNote(note);
+        freeKind(note);
         setChildModified(env, 1);
         drawDiagram(env, env->pens[PEN_BLACK], env->windowDC, env->bufferDC);
     } else if (env && result != RESULT_CANCEL) {
         panic("notehandler.cpp", __LINE__);
     }
-    destroyTextNote(copy);
+    freeKind(copy);
 }

@@ -792,16 +792,19 @@ TEST_F(CalcTest, ARunForADiagramThatHasClosedIsRefusedWithTheBox) {
 
 TEST_F(CalcTest, ADebugRunLeavesNoListBehind) {
     gOptions.debug.current = 1;
-    setClaTracking(1);
     Process *p = proc("P", 100), *q = proc("Q", 400);
     flow("F", p, q);
     int panics = panicCount();
+    // Only the run is tracked: the fixture frees the objects after tracking ends, and entries of
+    // their lists would stay in the table for later tests.
+    const int tracked = claCount();
+    setClaTracking(1);
     {
-        // The rows go while tracking is on, so no stale entry stays in the table.
         Rows rows;
         run(CALC_MINMAX, "t", "MAX", rows.list);
     }
     EXPECT_EQ(panicCount(), panics);
+    EXPECT_EQ(claCount(), tracked);
     setClaTracking(0);
     gOptions.debug.current = 0;
 }

@@ -53,7 +53,7 @@ TEST_F(DialogRulesTest, OkStoresOnlyAChangedCopy) {
         {"text", [](SimpleDialogFields &f) { f.editorChanged = 1; }, SIMPLE_STORE, 0x3, "bild.bmp"},
     };
     for (const Case &c : cases) {
-        Signal *copy = cloneSignal(signal);
+        Signal *copy = cloneKind(signal);
         SimpleDialogFields f = fieldsOf(copy);
         c.edit(f);
         EXPECT_EQ(simpleDialogOk(copy, f), c.result) << c.what;
@@ -66,7 +66,7 @@ TEST_F(DialogRulesTest, OkStoresOnlyAChangedCopy) {
 
 TEST_F(DialogRulesTest, OkKeepsTheDesignationWholeAndLeavesAnEmptyOneEmpty) {
     const std::string long100(100, 'x');
-    Signal *copy = cloneSignal(signal);
+    Signal *copy = cloneKind(signal);
     SimpleDialogFields f = fieldsOf(copy);
     f.editorChanged = 1;
     f.designation = long100.c_str();
@@ -75,7 +75,7 @@ TEST_F(DialogRulesTest, OkKeepsTheDesignationWholeAndLeavesAnEmptyOneEmpty) {
     free_object(copy);
     // The field shows the internal name of an object without a designation: it stays empty.
     signal->props.designation[0] = 0;
-    copy = cloneSignal(signal);
+    copy = cloneKind(signal);
     f = fieldsOf(copy);
     EXPECT_STREQ(f.designation, "s1");
     f.boxes = 0x1;
@@ -85,7 +85,7 @@ TEST_F(DialogRulesTest, OkKeepsTheDesignationWholeAndLeavesAnEmptyOneEmpty) {
 }
 
 TEST_F(DialogRulesTest, AFlowTakesItsFirstPictureAndTheAdvancedBox) {
-    Pipe *copy = clonePipe(flow);
+    Pipe *copy = cloneKind(flow);
     SimpleDialogFields f = fieldsOf(copy);
     EXPECT_STREQ(f.picture, "");
     f.picture = "flode.bmp";
@@ -116,7 +116,7 @@ TEST_F(DialogRulesTest, ClosingAsksWhenAnythingChangedOrTheRecordAlreadyCarriesA
         {"no layer, closing all", false, 0, [](SimpleDialogFields &f) { f.boxes = 0; }, 1, SIMPLE_ASK},
     };
     for (const Case &c : cases) {
-        Q9Obj *copy = c.flowCase ? static_cast<Q9Obj *>(clonePipe(flow)) : cloneSignal(signal);
+        Q9Obj *copy = c.flowCase ? static_cast<Q9Obj *>(cloneKind(flow)) : cloneKind(signal);
         if (c.flowCase)
             static_cast<Pipe *>(copy)->props.changed = c.recordMark;
         else

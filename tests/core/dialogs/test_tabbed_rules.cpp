@@ -278,7 +278,7 @@ TEST_F(TabbedRules, ThePropertyPageStoresOnlyWhatDiffers) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        Process *copy = cloneProcess(p1);
+        Process *copy = cloneKind(p1);
         role_record &r = copy->props;
         Q9List *refs = lolos_deepCopy(r.documentReferences);
         Shown s(copy, r, refs);
@@ -309,7 +309,7 @@ TEST_F(TabbedRules, TheVersionAndTheSimpleFlagOfTheOtherKinds) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         host.boxes.clear();
-        Border *copy = cloneBorder(static_cast<Border *>(env->border));
+        Border *copy = cloneKind(static_cast<Border *>(env->border));
         Shown s(copy, copy->props, copy->props.documentReferences);
         s.version = c.text;
         s.f.version = s.version.c_str();
@@ -327,7 +327,7 @@ TEST_F(TabbedRules, TheVersionAndTheSimpleFlagOfTheOtherKinds) {
     }
     EXPECT_EQ(host.boxes[0].text, "Fältet för versionnummer kan ej vara tomt.");
     // "Enkelt" shows clear; ticked, it clears the flow's "Avancerat".
-    Pipe *copy = clonePipe(f1);
+    Pipe *copy = cloneKind(f1);
     Shown s(copy, copy->props, copy->props.documentReferences);
     EXPECT_FALSE(propertyPageChanged(copy, &copy->props, s.f));
     s.f.checked |= 1u << propertyBoxBit(PROP_SIMPLE);
@@ -339,7 +339,7 @@ TEST_F(TabbedRules, TheVersionAndTheSimpleFlagOfTheOtherKinds) {
 }
 
 TEST_F(TabbedRules, AnAutomaticProcessIsNarrowedOnCommit) {
-    Process *copy = cloneProcess(p1);
+    Process *copy = cloneKind(p1);
     copy->props.status[PROCESS_AUTOMATIC] = 1;
     const int32_t right = copy->mRect.right;
     prepareTabbedCommit(copy, p1, 0);
@@ -355,7 +355,7 @@ TEST_F(TabbedRules, TheAttributePageRewritesNothingWhileTheRowsStand) {
     // A value-less row without a formula and a deviation flag: neither may make a change.
     addAttribute(p1->attributes, "Tom", nullptr, ATTR_VALUE_ROW, nullptr);
     static_cast<attribute *>(p1->attributes->elements[3])->flags |= ATTR_DEVIATION;
-    Process *copy = cloneProcess(p1);
+    Process *copy = cloneKind(p1);
     Q9List *rows = attributesToLolos(copy->attributes, createlist(6));
     EXPECT_FALSE(attributePageChanged(copy, p1, &copy->props, rows));
     storeAttributePage(copy, p1, &copy->props, rows);
@@ -403,7 +403,7 @@ TEST_F(TabbedRules, ContactFieldsAreShownAndStoredAsTheyStand) {
 }
 
 TEST_F(TabbedRules, APersonPageStoresItsFieldsAndStampsAChange) {
-    Process *copy = cloneProcess(p1);
+    Process *copy = cloneKind(p1);
     role_record &r = copy->props;
     const char *texts[10];
     for (int i = 0; i < 10; ++i) texts[i] = contactFieldValue(r.responsible, i);
@@ -425,7 +425,7 @@ TEST_F(TabbedRules, APersonPageStoresItsFieldsAndStampsAChange) {
 // ---- the options page ----------------------------------------------------------------------------
 
 TEST_F(TabbedRules, TheOptionsPageStoresPathsAndLayers) {
-    Process *copy = cloneProcess(p1);
+    Process *copy = cloneKind(p1);
     role_record &r = copy->props;
     ASSERT_EQ(r.pictures->count, 1u);
     OptionsFields f;
@@ -483,7 +483,7 @@ TEST_F(TabbedRules, AFlowWithoutArticlesGetsATreeNamedByItsDiagramAndLabel) {
     EXPECT_STREQ(contentTopProductName(name, sizeof name, "C:\\a.b\\c", "F"), "C:\\a/F");
     EXPECT_TRUE(isNewDiagramPath("C:\\x\\Nytt Diagram(2).q9"));
     EXPECT_FALSE(isNewDiagramPath("C:\\x\\Orderflode.q9"));
-    Pipe *copy = clonePipe(f5);
+    Pipe *copy = cloneKind(f5);
     ASSERT_TRUE(makeCopyArticleTree(copy, "C:\\a\\b.q9"));
     EXPECT_STREQ(copy->articles->name, "C:\\a\\b/Tord");
     // Looked at only: no change, and nothing given to the flow.
@@ -519,7 +519,7 @@ TEST_F(TabbedRules, CountsRunThroughTheSubProducts) {
 TEST_F(TabbedRules, AddingAndRemovingKeepTheCountsOfTheSharedProducts) {
     const std::vector<int> read = counts();
     EXPECT_EQ(read, (std::vector<int>{1, 2, 1, 2, 2}));
-    Pipe *copy = clonePipe(f1);
+    Pipe *copy = cloneKind(f1);
     product_record *top = copy->articles;
     EXPECT_EQ(counts(), (std::vector<int>{2, 3, 2, 3, 3})) << "the copy's one reference on its whole tree";
 
@@ -575,7 +575,7 @@ TEST_F(TabbedRules, AddingAndRemovingKeepTheCountsOfTheSharedProducts) {
 }
 
 TEST_F(TabbedRules, RemovingASubProductForTheLastTimeAsksAndFreesIt) {
-    Pipe *copy = clonePipe(f1);
+    Pipe *copy = cloneKind(f1);
     product_record *top = copy->articles;
     ASSERT_EQ(addProductOrItem(top, "PRODUCT=Extra"), CONTENT_SUBPRODUCT);
     ASSERT_EQ(addProductOrItem(findProduct("Extra"), "ITEM=Lock"), CONTENT_ARTICLE);
@@ -610,7 +610,7 @@ TEST_F(TabbedRules, AProductNamedInsideItselfLosesOnlyTheEntry) {
 }
 
 TEST_F(TabbedRules, TheContentPageComparesTheTreesAndBeeps) {
-    Pipe *copy = clonePipe(f1);
+    Pipe *copy = cloneKind(f1);
     EXPECT_FALSE(contentPageChanged(copy, f1, &copy->props)) << "the same record";
     EXPECT_TRUE(host.beeps.empty());
     // The copy carrying another tree than the flow's.
@@ -628,18 +628,18 @@ TEST_F(TabbedRules, TheContentPageComparesTheTreesAndBeeps) {
 
 TEST_F(TabbedRules, CommitHandsTheReferenceOverAndCloseKeepsTheFlags) {
     const std::vector<int> read = counts();
-    Pipe *copy = clonePipe(f1);
+    Pipe *copy = cloneKind(f1);
     ASSERT_TRUE(commitTabbedCopy(f1, copy, env));
     EXPECT_EQ(copy->articles, nullptr);
     free_object(copy);
     EXPECT_EQ(counts(), read);
     // Nothing is assigned to an object its diagram no longer holds.
-    Process *loose = cloneProcess(p1);
-    Process *other = cloneProcess(p1);
+    Process *loose = cloneKind(p1);
+    Process *other = cloneKind(p1);
     EXPECT_FALSE(commitTabbedCopy(loose, other, env));
     free_object(other);
     // Close with nothing changed gives the source the copy's runtime flags.
-    other = cloneProcess(p1);
+    other = cloneKind(p1);
     setRuntimeUpdated(other, 1);
     setTextTemplate(other, 0);
     passRuntimeFlags(p1, other);

@@ -32,7 +32,7 @@ protected:
         initEnvDefaults(env, window, nullptr, 1, 0);
     }
     void TearDown() override {
-        for (int i = 0; i < env->nextObj; ++i) destroyProcess(static_cast<Process *>(env->objTab[i]));
+        for (int i = 0; i < env->nextObj; ++i) freeKind(static_cast<Process *>(env->objTab[i]));
         removeChild(window);
         EXPECT_EQ(cleanupCount(), -1) << "a run left its cleanup stack";
         EXPECT_EQ(wallocCount(), blocks_) << "blocks leaked";

@@ -68,7 +68,7 @@ TEST_F(EditCreate, EachKindGetsItsBoxAroundTheCursorAndBecomesCurrent) {
         removePtrAt(t.table, t.count, *t.count - 1);
         env->current_object = border;
         set_current_object(env, border);
-        destroyObject(o);
+        free_object(o, ARTICLES_RELEASED);
     }
     cursor(500, 400);
     ASSERT_EQ(create_store(window, env), 1);
@@ -111,7 +111,7 @@ TEST_F(EditCreate, TheBorderMarginOf15IsKeptFree) {
             removeFromObjTab(env, env->nextObj - 1);
             removePtrAt(env->rectTab, &env->nextRect, env->nextRect - 1);
             set_current_object(env, border);
-            destroyObject(o);
+            free_object(o, ARTICLES_RELEASED);
         } else {
             ASSERT_EQ(texts.size(), 1u);
             EXPECT_EQ(texts[0], kOverlapProcess);

@@ -178,7 +178,7 @@ TEST_F(ModelConnections, FlowNeedsMoreThanThirtyAcrossAndFifteenDown) {
     for (const Case &c : cases) {
         Process *b = newProcess(window, env, "b", c.left, c.top, c.left + 100, c.top + 60, nullptr);
         EXPECT_EQ(horizontalSpaceEnough(a, b), c.expected) << c.left << "," << c.top;
-        destroyObject(b);
+        free_object(b, ARTICLES_RELEASED);
     }
 }
 

@@ -21,7 +21,7 @@ TEST_F(ModelDiagram, TheTableHolds254ObjectsOfTheDiagramsOwn) {
     EXPECT_EQ(host.boxes[0].title, "Information");
     EXPECT_EQ(host.boxes[0].text, "Kan ej skapa fler än 254 objekt i ett Q9-diagram.");
     EXPECT_EQ(env->nextObj, 256);
-    destroyObject(extra);
+    free_object(extra, ARTICLES_RELEASED);
 }
 
 TEST_F(ModelDiagram, KindTablesAreBoundedToo) {
@@ -132,7 +132,7 @@ TEST_F(ModelDiagram, AuditAfterReading) {
     host.answers.push_back(Q9_IDABORT);
     EXPECT_THROW(auditDiagram(window, lost), HostExit);
     env->nextRect--;
-    destroyObject(lost);
+    free_object(lost, ARTICLES_RELEASED);
 }
 
 TEST_F(ModelDiagram, CurrentObjectAndCursorInside) {

@@ -42,7 +42,7 @@ TEST_F(ModelGeometry, FlowEndsSpaceTheirFlows) {
     EXPECT_EQ(f->mK[0].y, 100 + 16 + 30);
     EXPECT_EQ(f->mK[3].x, 450);      // the pentagon's left edge
     EXPECT_EQ(f->mK[3].y, 285 + 4 + 10); // box top + spacing, in window units
-    destroyObject(f);
+    free_object(f, ARTICLES_RELEASED);
     a->outFlowCount = 0;
     s->inFlowCount = 0;
     Q9Obj stranger{LINK_Q9, "l"};

@@ -144,7 +144,7 @@ TEST_F(ModelRecords, NamesRunOutAt255ButProcessNamesGoOnTo999) {
     }
     EXPECT_EQ(env->nextRect, 255);
     EXPECT_STREQ(find_unique_process_name(env, buffer, sizeof buffer), "process_256");
-    for (int i = 0; i < env->nextRect; ++i) destroyObject(env->rectTab[i]);
+    for (int i = 0; i < env->nextRect; ++i) free_object(env->rectTab[i], ARTICLES_RELEASED);
     env->nextRect = 0;
 }
 
@@ -159,17 +159,41 @@ TEST_F(ModelRecords, ClonedFlowSharesItsArticleTree) {
     g_refs = 1;
     Pipe *f = add(newPipe(window, env, "f", 10, 10, 100, 100, env->pens[PEN_BLACK]));
     f->articles = reinterpret_cast<product_record *>(0x77);
-    Pipe *copy = clonePipe(f);
+    Pipe *copy = cloneKind(f);
     EXPECT_EQ(g_refs, 2);
-    freePipe(copy); // freeing the clone keeps the reference
+    freeKind(copy); // freeing the clone keeps the reference
     EXPECT_EQ(g_refs, 2);
-    copy = clonePipe(f);
+    copy = cloneKind(f);
     EXPECT_EQ(g_refs, 3);
-    assignPipe(f, copy); // assigning it back gives one up
+    assignKind(f, copy); // assigning it back gives one up
     EXPECT_EQ(g_refs, 2);
-    freePipe(copy);
+    freeKind(copy);
     f->articles = nullptr;
     setProductOps(previous);
+}
+
+// A diagram's own flow gives its article reference up when freed; a dialog's copy leaves it to
+// the caller. The margin and a note are freed like every other kind, without a box.
+TEST_F(ModelRecords, FreeingAnObjectReleasesItsArticlesOnlyWhenAsked) {
+    Q9ProductOps previous = setProductOps(Q9ProductOps{retainCount, releaseCount});
+    struct Case {
+        ArticleRef articles;
+        int refsAfter;
+    } cases[] = {{ARTICLES_KEPT, 1}, {ARTICLES_RELEASED, 0}};
+    for (const Case &c : cases) {
+        g_refs = 1;
+        Pipe *f = newPipe(window, env, "f", 10, 10, 100, 100, env->pens[PEN_BLACK]);
+        f->articles = reinterpret_cast<product_record *>(0x77);
+        free_object(f, c.articles);
+        EXPECT_EQ(g_refs, c.refsAfter) << c.articles;
+    }
+    setProductOps(previous);
+
+    resetPanicCounter();
+    free_object(newMargin(window, env, nullptr, 0, 0, 0, 0, env->pens[PEN_BLACK]));
+    free_object(newTextNote(window, env, "n", "", 0, 0, 10, 10, 0, 0, 10, 10, "Arial", 10, 0));
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(panicCount(), 0);
 }
 
 TEST_F(ModelRecords, CopiesOwnTheirListsAndRegions) {
@@ -179,8 +203,8 @@ TEST_F(ModelRecords, CopiesOwnTheirListsAndRegions) {
     appendlist(p->savedAreas, makeArea(7));
     strlist_append(p->props.freeText, "fri");
 
-    Event *ce = cloneEvent(e);
-    Process *cp = cloneProcess(p);
+    Event *ce = cloneKind(e);
+    Process *cp = cloneKind(p);
     EXPECT_NE(ce->region, e->region);
     EXPECT_NE(ce->props.lines, e->props.lines);
     EXPECT_NE(cp->attributes, p->attributes);
@@ -191,12 +215,12 @@ TEST_F(ModelRecords, CopiesOwnTheirListsAndRegions) {
 
     // The dialog's way: edit the copy, assign it back, free it.
     copyBounded(cp->props.designation, sizeof cp->props.designation, "ny text");
-    assignProcess(p, cp);
-    assignEvent(e, ce);
+    assignKind(p, cp);
+    assignKind(e, ce);
     EXPECT_STREQ(p->props.designation, "ny text");
     EXPECT_EQ(strlist_count(e->props.lines), 2);
-    freeProcess(cp);
-    destroyEvent(ce);
+    freeKind(cp);
+    freeKind(ce);
     EXPECT_STREQ(p->props.designation, "ny text");
     EXPECT_EQ(strlist_count(p->props.freeText), 1);
 }

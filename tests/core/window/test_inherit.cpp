@@ -81,9 +81,9 @@ protected:
         flows[1]->mK[3] = Q9Point{1070, 700};
     }
     void TearDown() override {
-        for (Pipe *f : flows) destroyObject(f);
-        destroyObject(source);
-        destroyObject(parent);
+        for (Pipe *f : flows) free_object(f, ARTICLES_RELEASED);
+        free_object(source, ARTICLES_RELEASED);
+        free_object(parent, ARTICLES_RELEASED);
         EditTest::TearDown();
     }
     int count(int kind) { return *envKindTable(env, kind).count; }

@@ -37,7 +37,7 @@ protected:
         insertLinkToProcess(parent, l);
     }
     void TearDown() override {
-        for (int i = kept - 1; i >= 0; --i) destroyObject(parentSide[i]);
+        for (int i = kept - 1; i >= 0; --i) free_object(parentSide[i], ARTICLES_RELEASED);
         EditTest::TearDown();
     }
     template <class T> T *keep(T *o) {

@@ -200,7 +200,7 @@ TEST_F(TabbedWindow, AnObjectWithoutADiagramWindowGets800By600) {
     Env *env = openDiagramWindow();
     ASSERT_TRUE(env);
     Process *p1 = static_cast<Process *>(find_named_object(PROCESS_Q9, "p1", env));
-    Process *loose = cloneProcess(p1);
+    Process *loose = cloneKind(p1);
     loose->window = nullptr;
     registerObjectDialog(diagram, GetModuleHandleW(nullptr));
     raiseOpenObjectDialogs();

@@ -63,7 +63,7 @@ protected:
         setAttributeOwner(nullptr);
         destroyOwnWindow(window);
         lolos_free(rows);
-        destroyProcess(process);
+        freeKind(process);
         removeChild(reinterpret_cast<Q9Window>(window));
         setHost(previous_);
     }
