@@ -60,7 +60,7 @@ std::string readOnce(bool checkFirst) {
     std::string seen = std::to_string(result) + " " + std::to_string(wallocCount() - before) + "\n" +
                        std::to_string(g_boxes.count) + " boxes " + std::to_string(g_boxes.hash) + "\n" + g_boxes.first;
     for (int32_t i = 1; i < env->nextObj; ++i) // the margin's name counts the windows made
-        seen.append(std::to_string(env->objTab[i]->id) + " " + (env->objTab[i]->name ? env->objTab[i]->name : "") + "\n");
+        seen.append(std::to_string(env->objTab[i]->id) + " " + env->objTab[i]->name + "\n");
     checkFrame(env);
     freeDiagram(env, before);
     return seen;

@@ -255,6 +255,27 @@ template <class T> T *cloneKind(const T *object);
 template <class T> void assignKind(T *destination, const T *source);
 template <class T> void freeKind(T *object);
 template <class T> void recalcKind(T *object, const Q9Rect &windowRect, Env *env);
+// Each kind's members are declared here, before any use, as the language asks of a
+// specialisation defined in another file.
+#define Q9_KIND_FAMILY(T)                                                                            \
+    template <> T *cloneKind(const T *object);                                                       \
+    template <> void assignKind(T *destination, const T *source);                                    \
+    template <> void freeKind(T *object);                                                            \
+    template <> void recalcKind(T *object, const Q9Rect &windowRect, Env *env);
+Q9_KIND_FAMILY(Pipe)
+Q9_KIND_FAMILY(Process)
+Q9_KIND_FAMILY(Event)
+Q9_KIND_FAMILY(Signal)
+Q9_KIND_FAMILY(Store)
+Q9_KIND_FAMILY(Terminal)
+Q9_KIND_FAMILY(Resource)
+Q9_KIND_FAMILY(Reference)
+Q9_KIND_FAMILY(Link)
+Q9_KIND_FAMILY(Border)
+Q9_KIND_FAMILY(TextNote)
+#undef Q9_KIND_FAMILY
+template <> void freeKind(Margin *object);
+template <> void recalcKind(Margin *object, const Q9Rect &windowRect, Env *env);
 
 // ---- flows ----------------------------------------------------------------------------------
 Pipe *newPipe(Q9Window window, Env *env, const char *name, int32_t x1, int32_t y1, int32_t x2, int32_t y2,

@@ -4,10 +4,6 @@
 
 using namespace model_detail;
 
-namespace {
-const char *const kFile = "process";
-}
-
 Process *newProcess(Q9Window window, Env *env, const char *name, int32_t left, int32_t top, int32_t right,
                     int32_t bottom, Q9Gdi pen) {
     Process *p = allocRecord<Process>(window, "en process");
