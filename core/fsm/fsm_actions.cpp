@@ -15,6 +15,7 @@
 #include "model/diagram.h"
 #include "model/dialog_iface.h"
 #include "model/env.h"
+#include "model/model_hooks.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "model/window_iface.h"
@@ -213,13 +214,13 @@ void flowDialog(Q9Obj *o, const Q9Obj *flag) {
         simple(o);
 }
 bool kindUnderCursor(int kind) {
-    return fsmWindow().objectOfKindAtPoint(kind, gEnv->cursorX, gEnv->cursorY, gEnv) != nullptr;
+    return modelHooks().objectOfKindAtPoint(kind, gEnv->cursorX, gEnv->cursorY, gEnv) != nullptr;
 }
 } // namespace
 
 // ---- entering and leaving ---------------------------------------------------------------------
 
-Q9Obj *fsmObjectUnderCursor() { return fsmWindow().objectAtPoint(gEnv->cursorX, gEnv->cursorY, gEnv); }
+Q9Obj *fsmObjectUnderCursor() { return modelHooks().objectAtPoint(gEnv->cursorX, gEnv->cursorY, gEnv); }
 
 int IntoObject(int, int) {
     Env *env = gEnv;
@@ -420,7 +421,7 @@ int MarkCurrentObject(int kind) {
 int MarkObject(int state, int) { return MarkCurrentObject(fsmKindOfState(state)); }
 
 int HotUp(int state, int) {
-    Q9Obj *o = fsmWindow().objectOfKindAtPoint(fsmKindOfState(state), gEnv->cursorX, gEnv->cursorY, gEnv);
+    Q9Obj *o = modelHooks().objectOfKindAtPoint(fsmKindOfState(state), gEnv->cursorX, gEnv->cursorY, gEnv);
     if (o) drawHot(o);
     return 0;
 }

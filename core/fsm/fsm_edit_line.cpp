@@ -16,6 +16,7 @@
 #include "model/diagram.h"
 #include "model/env.h"
 #include "model/line.h"
+#include "model/model_hooks.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "model/window_iface.h"
@@ -292,7 +293,7 @@ int LineTip(int, int event) {
     set_line_tip(gLine, 1, env->cursorX, env->cursorY);
     move_line(gLine);
     Q9Obj *s = gLine->source;
-    Q9Obj *t = fsmWindow().objectAtPoint(gLine->x2, gLine->y2, env);
+    Q9Obj *t = modelHooks().objectAtPoint(gLine->x2, gLine->y2, env);
     if (t != s) {
         redraw_all_objects(env);
         if (s) X2(s, gLine->x1, gLine->y1, t, gLine->x2, gLine->y2);
@@ -331,7 +332,7 @@ int LineUp(int, int) {
     if (!gLine) return 0;
     fsmWindow().hideLine(gLine);
     Q9Obj *s = gLine->source;
-    Q9Obj *t = fsmWindow().objectAtPoint(gLine->x2, gLine->y2, env);
+    Q9Obj *t = modelHooks().objectAtPoint(gLine->x2, gLine->y2, env);
     int r = 0;
     if (s && !t) {
         if (isAreaKind(s->id)) {

@@ -12,14 +12,6 @@
 namespace {
 // Entries never installed are impossible states: each panics, then finds nothing and does
 // nothing (the line entries default to the model's own).
-Q9Obj *noObject(int32_t, int32_t, Env *) {
-    Q9_PANIC();
-    return nullptr;
-}
-Q9Obj *noObjectOfKind(int, int32_t, int32_t, Env *) {
-    Q9_PANIC();
-    return nullptr;
-}
 int notOver(Env *) {
     Q9_PANIC();
     return 0;
@@ -59,7 +51,7 @@ Q9FsmWindow g_table = defaultFsmWindow();
 } // namespace
 
 Q9FsmWindow defaultFsmWindow() {
-    return Q9FsmWindow{noObject, noObjectOfKind, notOver, notInRegion, noCursor, noMove, noSleep,
+    return Q9FsmWindow{notOver, notInRegion, noCursor, noMove, noSleep,
                        noArrow, noCross, noKeys, noButtonUp, noHelp, noChecks, noCurrentCheck,
                        hide_line, end_line, noRegister, noDialog, noSound};
 }

@@ -18,6 +18,7 @@
 #include "win/wtext.h"
 #include "model/draw_iface.h"
 #include "model/env.h"
+#include "model/model_hooks.h"
 #include "window/hittest.h"
 #include "window/selfcheck.h"
 
@@ -90,9 +91,11 @@ void currentObjectCheckWin(Env *env) { logcnd_indoor_current(env); }
 } // namespace
 
 void installFsmWindowServices() {
+    ModelHooks hits{};
+    hits.objectAtPoint = objectAtPointWin;
+    hits.objectOfKindAtPoint = objectOfKindAtPointWin;
+    setModelHooks(hits);
     Q9FsmWindow t = fsmWindow();
-    t.objectAtPoint = objectAtPointWin;
-    t.objectOfKindAtPoint = objectOfKindAtPointWin;
     t.cursorOverWindow = cursorOverWindowWin;
     t.pointInRegion = pointInRegionWin;
     t.getCursorScreenPos = getCursorScreenPosWin;
