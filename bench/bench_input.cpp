@@ -105,7 +105,6 @@ int main() {
     setModelHooks(hitTests);
     Q9FsmWindow w = fsmWindow();
     w.cursorOverWindow = over;
-    w.pointInRegion = inEllipse;
     setFsmWindow(w);
     gOptions.debug.current = 0;
     fsm_init();

@@ -14,6 +14,7 @@
 #include "fsm/fsm_window.h"
 #include "model/diagram.h"
 #include "model/dialog_iface.h"
+#include "model/draw_iface.h"
 #include "model/env.h"
 #include "model/model_hooks.h"
 #include "model/object_utility.h"
@@ -282,7 +283,7 @@ int InX(Q9Obj *left) {
 
 namespace {
 int inObjectRegion(const Q9Obj *o, Q9Gdi region, int32_t x, int32_t y) {
-    return regionMayHoldPoint(o, x, y) && fsmWindow().pointInRegion(region, x, y) ? 1 : 0;
+    return regionMayHoldPoint(o, x, y) && modelDraw().pointInRegion(region, x, y) ? 1 : 0;
 }
 } // namespace
 

@@ -16,10 +16,6 @@ int notOver(Env *) {
     Q9_PANIC();
     return 0;
 }
-int notInRegion(Q9Gdi, int32_t, int32_t) {
-    Q9_PANIC();
-    return 0;
-}
 int noCursor(Q9Point *) {
     Q9_PANIC();
     return 0;
@@ -51,7 +47,7 @@ Q9FsmWindow g_table = defaultFsmWindow();
 } // namespace
 
 Q9FsmWindow defaultFsmWindow() {
-    return Q9FsmWindow{notOver, notInRegion, noCursor, noMove, noSleep,
+    return Q9FsmWindow{notOver, noCursor, noMove, noSleep,
                        noArrow, noCross, noKeys, noButtonUp, noHelp, noChecks, noCurrentCheck,
                        hide_line, end_line, noRegister, noDialog, noSound};
 }

@@ -142,7 +142,6 @@ void installHeadlessTables() {
     setModelHooks(hits);
     Q9FsmWindow w{};
     w.cursorOverWindow = notOver;
-    w.pointInRegion = notInRegion;
     w.getCursorScreenPos = noCursor;
     w.setCursorScreenPos = noMove;
     w.sleepMs = noSleep;

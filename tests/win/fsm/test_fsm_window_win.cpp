@@ -7,6 +7,7 @@
 #include "fsm/fsm_window.h"
 #include "win/fsm/fsm_window_win.h"
 #include "win/frame/win_utility.h"
+#include "model/draw_iface.h"
 #include "model/model_hooks.h"
 #include "model/object_utility.h"
 #include "test_draw_fixture.h"
@@ -52,9 +53,9 @@ TEST_F(DrawTest, FsmWindowServicesOnWin32) {
     EXPECT_EQ(hits.objectAtPoint(200, 150, env), e);
     EXPECT_EQ(hits.objectAtPoint(101, 101, env), p);
     EXPECT_EQ(hits.objectOfKindAtPoint(PROCESS_Q9, 200, 150, env), p);
-    EXPECT_TRUE(w.pointInRegion(e->region, 200, 150));
-    EXPECT_FALSE(w.pointInRegion(e->region, 101, 101));
-    EXPECT_FALSE(w.pointInRegion(nullptr, 200, 150));
+    EXPECT_TRUE(modelDraw().pointInRegion(e->region, 200, 150));
+    EXPECT_FALSE(modelDraw().pointInRegion(e->region, 101, 101));
+    EXPECT_FALSE(modelDraw().pointInRegion(nullptr, 200, 150));
 
     // The cursor goes where it is put; the hidden test window is not under it.
     w.setCursorScreenPos(40, 50);
