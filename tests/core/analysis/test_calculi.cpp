@@ -792,7 +792,14 @@ TEST_F(CalcTest, ARunForADiagramThatHasClosedIsRefusedWithTheBox) {
 
 TEST_F(CalcTest, ADebugRunLeavesNoListBehind) {
     gOptions.debug.current = 1;
+    // The whole diagram lives while tracking is on, as under -debug, so none of its lists stays
+    // in the table for a later test to meet at a reused address.
+    closeWindow();
+    const int tracked = claCount();
     setClaTracking(1);
+    makeEnv();
+    registerWindow();
+    env->active = env->lastActive = 1;
     Process *p = proc("P", 100), *q = proc("Q", 400);
     flow("F", p, q);
     int panics = panicCount();
@@ -802,6 +809,9 @@ TEST_F(CalcTest, ADebugRunLeavesNoListBehind) {
         run(CALC_MINMAX, "t", "MAX", rows.list);
     }
     EXPECT_EQ(panicCount(), panics);
+    closeWindow();
+    EXPECT_EQ(claCount(), tracked);
+    EXPECT_TRUE(host.boxes.empty());
     setClaTracking(0);
     gOptions.debug.current = 0;
 }
