@@ -47,9 +47,9 @@ Q9FsmWindow g_table = defaultFsmWindow();
 } // namespace
 
 Q9FsmWindow defaultFsmWindow() {
-    return Q9FsmWindow{notOver, noCursor, noMove, noSleep,
-                       noArrow, noCross, noKeys, noButtonUp, noHelp, noChecks, noCurrentCheck,
-                       hide_line, end_line, noRegister, noDialog, noSound};
+    return Q9FsmWindow{notOver,  noCursor, noMove,   noSleep,    noArrow,  noCross,  noKeys,
+                       noButtonUp, noHelp, noChecks, noCurrentCheck, hide_line, end_line, noRegister,
+                       noDialog, noSound};
 }
 
 const Q9FsmWindow &fsmWindow() { return g_table; }

@@ -1,7 +1,8 @@
 // fsm_window.h: what the state machine's actions need of the diagram window, the frame and the
-// dialogs that the core cannot do itself: the mouse cursor, the window under it, the
-// arrow-key record, help files, the connection line and the direct event dialog. The Win32 front end fills the table; the tests fill it with fakes. The
-// defaults panic (an entry never installed), then answer "nothing there" and do nothing.
+// dialogs that the core cannot do itself: the mouse cursor, the window under it, the arrow-key
+// record, help files, the connection line and the direct event dialog. The Win32 front end
+// fills the table; the tests fill it with fakes. The defaults panic (an entry never
+// installed), then answer "nothing there" and do nothing.
 #pragma once
 #include <cstdint>
 
