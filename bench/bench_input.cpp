@@ -10,6 +10,7 @@
 #include "fsm/fsm_window.h"
 #include "list/alloc.h"
 #include "model/draw_iface.h"
+#include "model/model_hooks.h"
 #include "model/object_utility.h"
 #include "window/hittest.h"
 #include "headless_tables.h"
@@ -98,11 +99,12 @@ int main() {
     t.deleteRegion = dropRegion;
     t.pointInRegion = inEllipse;
     setModelDraw(t);
+    ModelHooks hitTests{};
+    hitTests.objectAtPoint = objectAtPoint;
+    hitTests.objectOfKindAtPoint = objectOfKindAtPoint;
+    setModelHooks(hitTests);
     Q9FsmWindow w = fsmWindow();
-    w.objectAtPoint = objectAtPoint;
-    w.objectOfKindAtPoint = objectOfKindAtPoint;
     w.cursorOverWindow = over;
-    w.pointInRegion = inEllipse;
     setFsmWindow(w);
     gOptions.debug.current = 0;
     fsm_init();

@@ -16,6 +16,7 @@
 #include "host.h"
 #include "model/env.h"
 #include "model/q9obj.h"
+#include "window/selfcheck.h"
 
 FsmCell fsmTable[FSM_STATES][FSM_EVENTS];
 const char *fsmStateNames[FSM_STATES];
@@ -41,15 +42,7 @@ int fsmErrStateCount = 0;
 namespace {
 const char *const kFile = "fsm";
 
-const char *const kStateNames[FSM_STATES] = {
-    "IDLE",        "INRECT",      "INPIPE",      "RMARK",      "PMARK",      "RMOVE",   "ERR",
-    "DOWN",        "RDOWN",       "PDOWN",       "PMOVE",      "INEVENT",    nullptr,   "EDOWN",
-    "EMOVE",       "EMARK",       "YDOWN",       "YMOVE",      "INSIGNAL",   "OUTSIGNAL", "SDOWN",
-    "SMOVE",       "SMARK",       "INSTORE",     "STMARK",     "STMOVE",     "STDOWN",  "LINE",
-    "INTERMINAL",  "OUTTERMINAL", "TDOWN",       "TMARK",      "TMOVE",      "LINEUP",  "INRESOURCE",
-    "OUTRESOURCE", "ReDOWN",      "ReMARK",      "ReMOVE",     "INLINK",     "OUTLINK", "LDOWN",
-    "LMARK",       "INREFERENCE", "OUTREFERENCE", "RefDOWN",   "RefMARK",    "RefMOVE", "UNDEFINED",
-};
+static_assert(int(FSM_STATES) == int(STATE_NAME_COUNT), "one name a state");
 
 const char *const kEventNames[FSM_EVENTS + 1] = {
     nullptr,           "INRECT_FSM",      "OUTRECT_FSM",      "INPIPE_FSM",       "OUTPIPE_FSM",
@@ -388,7 +381,7 @@ void fsmTraceFromOptions() { fsm_debug = gOptions.fsm_debug.current ? 1 : 0; }
 void fsm_init() {
     fsmTraceFromOptions();
     fsmAutotest = gOptions.autotest.current ? 1 : 0;
-    for (int s = 0; s < FSM_STATES; ++s) fsmStateNames[s] = kStateNames[s];
+    for (int s = 0; s < FSM_STATES; ++s) fsmStateNames[s] = knownStateName(s);
     for (int e = 0; e <= FSM_EVENTS; ++e) fsmEventNames[e] = kEventNames[e];
     for (int s = 0; s < UNDEFINED; ++s)
         for (int e = 0; e < FSM_EVENTS; ++e) {

@@ -14,7 +14,9 @@
 #include "fsm/fsm_window.h"
 #include "model/diagram.h"
 #include "model/dialog_iface.h"
+#include "model/draw_iface.h"
 #include "model/env.h"
+#include "model/model_hooks.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "model/window_iface.h"
@@ -213,13 +215,13 @@ void flowDialog(Q9Obj *o, const Q9Obj *flag) {
         simple(o);
 }
 bool kindUnderCursor(int kind) {
-    return fsmWindow().objectOfKindAtPoint(kind, gEnv->cursorX, gEnv->cursorY, gEnv) != nullptr;
+    return modelHooks().objectOfKindAtPoint(kind, gEnv->cursorX, gEnv->cursorY, gEnv) != nullptr;
 }
 } // namespace
 
 // ---- entering and leaving ---------------------------------------------------------------------
 
-Q9Obj *fsmObjectUnderCursor() { return fsmWindow().objectAtPoint(gEnv->cursorX, gEnv->cursorY, gEnv); }
+Q9Obj *fsmObjectUnderCursor() { return modelHooks().objectAtPoint(gEnv->cursorX, gEnv->cursorY, gEnv); }
 
 int IntoObject(int, int) {
     Env *env = gEnv;
@@ -281,7 +283,7 @@ int InX(Q9Obj *left) {
 
 namespace {
 int inObjectRegion(const Q9Obj *o, Q9Gdi region, int32_t x, int32_t y) {
-    return regionMayHoldPoint(o, x, y) && fsmWindow().pointInRegion(region, x, y) ? 1 : 0;
+    return regionMayHoldPoint(o, x, y) && modelDraw().pointInRegion(region, x, y) ? 1 : 0;
 }
 } // namespace
 
@@ -420,7 +422,7 @@ int MarkCurrentObject(int kind) {
 int MarkObject(int state, int) { return MarkCurrentObject(fsmKindOfState(state)); }
 
 int HotUp(int state, int) {
-    Q9Obj *o = fsmWindow().objectOfKindAtPoint(fsmKindOfState(state), gEnv->cursorX, gEnv->cursorY, gEnv);
+    Q9Obj *o = modelHooks().objectOfKindAtPoint(fsmKindOfState(state), gEnv->cursorX, gEnv->cursorY, gEnv);
     if (o) drawHot(o);
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "model/draw_iface.h"
 #include "model/env.h"
 #include "model/line.h"
+#include "model/model_hooks.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "frame/board.h"
@@ -69,7 +70,7 @@ int buttonHeld() {
 }
 
 int indexOfKindUnderCursor(Env *env, int kind) {
-    Q9Obj *o = fsmWindow().objectOfKindAtPoint(kind, env->cursorX, env->cursorY, env);
+    Q9Obj *o = modelHooks().objectOfKindAtPoint(kind, env->cursorX, env->cursorY, env);
     if (!o) return -1;
     EnvKindTable t = envKindTable(env, kind);
     return t.table ? findPtrIndex(t.table, t.count, o) : -1;

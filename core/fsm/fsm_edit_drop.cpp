@@ -18,6 +18,7 @@
 #include "model/diagram.h"
 #include "model/draw_iface.h"
 #include "model/env.h"
+#include "model/model_hooks.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "model/window_iface.h"
@@ -459,7 +460,7 @@ int acceptDrop(Env *env, Terminal *t, Q9Obj *o) {
 // The merge of one target kind: moves what fits, or refuses with the last text that holds.
 int merge(Terminal *t, Q9Obj *o) {
     Env *env = gEnv;
-    Q9Obj *found = fsmWindow().objectOfKindAtPoint(o->id, env->cursorX, env->cursorY, env);
+    Q9Obj *found = modelHooks().objectOfKindAtPoint(o->id, env->cursorX, env->cursorY, env);
     if (!found) {
         const bool alternate = o->id == EVENT_Q9 && get_object_environment(t);
         drawAreaObject(t, env, env->pens[alternate ? PEN_DOT_BLUE : PEN_BLUE]);

@@ -16,6 +16,7 @@
 #include "model/diagram.h"
 #include "model/env.h"
 #include "model/line.h"
+#include "model/model_hooks.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "model/window_iface.h"
@@ -61,6 +62,33 @@ int statusRefusal(const char *text) {
 }
 
 bool topArea(int a) { return a == 1 || a == 2 || a == 3; }
+
+// A release on the source's own kind: a click enters it; anything else is refused, or (for
+// kinds that say so) passes quietly when it ends on the source itself.
+int clickOrRefused(Q9Obj *s, Q9Obj *t) { return isClick(s, t) ? ENTER_FSM : notAllowed(s, t); }
+int clickOrQuiet(Q9Obj *s, Q9Obj *t) { return isClick(s, t) ? ENTER_FSM : s == t ? 0 : notAllowed(s, t); }
+
+// A reference and a terminal draw alike: flows to the receiving areas, signals to a process's
+// top areas. What differs is the texts and the release on their own kind.
+struct EndRule {
+    const char *toProcess, *toStore, *toResource;
+    int (*toOwnKind)(Q9Obj *s, Q9Obj *t);
+};
+
+int connectFromEnd(Q9Obj *s, Q9Obj *t, const EndRule &rule) {
+    const int ta = areaOf(t);
+    int r;
+    switch (t->id) {
+    case PROCESS_Q9: r = topArea(ta) ? SIGNAL_FSM : ta == 4 ? PIPE_FSM : wrongAction(rule.toProcess); break;
+    case STORE_Q9: r = ta == 7 ? PIPE_FSM : wrongAction(rule.toStore); break;
+    case RESOURCE_Q9: r = ta == 6 ? PIPE_FSM : wrongAction(rule.toResource); break;
+    case TERMINAL_Q9:
+    case REFERENCE_Q9: r = t->id == s->id ? rule.toOwnKind(s, t) : PIPE_FSM; break;
+    default: r = notAllowed(s, t); break;
+    }
+    releaseSource(s);
+    return r;
+}
 
 void unknownObject(const Q9Obj *o, int line) {
     messageBoxF(gEnv->hwnd, Q9_MB_ICONEXCLAMATION, "Oidentifierat objekt",
@@ -150,7 +178,7 @@ int ConnectFromEvent(Q9Obj *s, Q9Obj *t) {
     case PROCESS_Q9:
         r = areaOf(t) ? SIGNAL_FSM : wrongAction("En förbindelse ska dras till någon av mottagningsområdena i en process");
         break;
-    case EVENT_Q9: r = isClick(s, t) ? ENTER_FSM : s == t ? 0 : notAllowed(s, t); break;
+    case EVENT_Q9: r = clickOrQuiet(s, t); break;
     case TERMINAL_Q9:
     case REFERENCE_Q9: r = SIGNAL_FSM; break;
     default: r = notAllowed(s, t); break;
@@ -160,26 +188,11 @@ int ConnectFromEvent(Q9Obj *s, Q9Obj *t) {
 }
 
 int ConnectFromReference(Q9Obj *s, Q9Obj *t) {
-    const int ta = areaOf(t);
-    int r;
-    switch (t->id) {
-    case PROCESS_Q9:
-        r = topArea(ta) ? SIGNAL_FSM
-            : ta == 4   ? PIPE_FSM
-                        : wrongAction("En förbindelse från en referens ska dras till mottagningsområdet i en process.");
-        break;
-    case STORE_Q9:
-        r = ta == 7 ? PIPE_FSM : wrongAction("En förbindelse från en referens ska dras till mottagningsområdet i ett lager.");
-        break;
-    case TERMINAL_Q9: r = PIPE_FSM; break;
-    case RESOURCE_Q9:
-        r = ta == 6 ? PIPE_FSM : wrongAction("En förbindelse från en referens ska dras till mottagningsområdet i en resurs.");
-        break;
-    case REFERENCE_Q9: r = isClick(s, t) ? ENTER_FSM : notAllowed(s, t); break;
-    default: r = notAllowed(s, t); break;
-    }
-    releaseSource(s);
-    return r;
+    return connectFromEnd(s, t,
+                          EndRule{"En förbindelse från en referens ska dras till mottagningsområdet i en process.",
+                                  "En förbindelse från en referens ska dras till mottagningsområdet i ett lager.",
+                                  "En förbindelse från en referens ska dras till mottagningsområdet i en resurs.",
+                                  clickOrRefused});
 }
 
 int ConnectFromResource(Q9Obj *s, Q9Obj *t) {
@@ -190,7 +203,7 @@ int ConnectFromResource(Q9Obj *s, Q9Obj *t) {
                 ? LINK_FSM
                 : wrongAction("En förbindelse från en resurs ska dras till mottagningsområdet i en process.");
         break;
-    case RESOURCE_Q9: r = isClick(s, t) ? ENTER_FSM : notAllowed(s, t); break;
+    case RESOURCE_Q9: r = clickOrRefused(s, t); break;
     default: r = notAllowed(s, t); break;
     }
     releaseSource(s);
@@ -219,26 +232,11 @@ int ConnectFromStore(Q9Obj *s, Q9Obj *t) {
 }
 
 int ConnectFromTerminal(Q9Obj *s, Q9Obj *t) {
-    const int ta = areaOf(t);
-    int r;
-    switch (t->id) {
-    case PROCESS_Q9:
-        r = topArea(ta) ? SIGNAL_FSM
-            : ta == 4   ? PIPE_FSM
-                        : wrongAction("En förbindelse från en terminal ska dras till någon av mottagningsområdena i en process");
-        break;
-    case STORE_Q9:
-        r = ta == 7 ? PIPE_FSM : wrongAction("En förbindelse från en terminal ska dras till mottagningsområdet i ett lager");
-        break;
-    case TERMINAL_Q9: r = isClick(s, t) ? ENTER_FSM : s == t ? 0 : notAllowed(s, t); break;
-    case RESOURCE_Q9:
-        r = ta == 6 ? PIPE_FSM : wrongAction("En förbindelse från en terminal ska dras till mottagningsområdet i en resurs.");
-        break;
-    case REFERENCE_Q9: r = PIPE_FSM; break;
-    default: r = notAllowed(s, t); break;
-    }
-    releaseSource(s);
-    return r;
+    return connectFromEnd(
+        s, t,
+        EndRule{"En förbindelse från en terminal ska dras till någon av mottagningsområdena i en process",
+                "En förbindelse från en terminal ska dras till mottagningsområdet i ett lager",
+                "En förbindelse från en terminal ska dras till mottagningsområdet i en resurs.", clickOrQuiet});
 }
 
 int X2(Q9Obj *s, int32_t, int32_t, Q9Obj *t, int32_t x2, int32_t y2) {
@@ -295,7 +293,7 @@ int LineTip(int, int event) {
     set_line_tip(gLine, 1, env->cursorX, env->cursorY);
     move_line(gLine);
     Q9Obj *s = gLine->source;
-    Q9Obj *t = fsmWindow().objectAtPoint(gLine->x2, gLine->y2, env);
+    Q9Obj *t = modelHooks().objectAtPoint(gLine->x2, gLine->y2, env);
     if (t != s) {
         redraw_all_objects(env);
         if (s) X2(s, gLine->x1, gLine->y1, t, gLine->x2, gLine->y2);
@@ -334,7 +332,7 @@ int LineUp(int, int) {
     if (!gLine) return 0;
     fsmWindow().hideLine(gLine);
     Q9Obj *s = gLine->source;
-    Q9Obj *t = fsmWindow().objectAtPoint(gLine->x2, gLine->y2, env);
+    Q9Obj *t = modelHooks().objectAtPoint(gLine->x2, gLine->y2, env);
     int r = 0;
     if (s && !t) {
         if (isAreaKind(s->id)) {

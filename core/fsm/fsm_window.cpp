@@ -12,19 +12,7 @@
 namespace {
 // Entries never installed are impossible states: each panics, then finds nothing and does
 // nothing (the line entries default to the model's own).
-Q9Obj *noObject(int32_t, int32_t, Env *) {
-    Q9_PANIC();
-    return nullptr;
-}
-Q9Obj *noObjectOfKind(int, int32_t, int32_t, Env *) {
-    Q9_PANIC();
-    return nullptr;
-}
 int notOver(Env *) {
-    Q9_PANIC();
-    return 0;
-}
-int notInRegion(Q9Gdi, int32_t, int32_t) {
     Q9_PANIC();
     return 0;
 }
@@ -59,9 +47,9 @@ Q9FsmWindow g_table = defaultFsmWindow();
 } // namespace
 
 Q9FsmWindow defaultFsmWindow() {
-    return Q9FsmWindow{noObject, noObjectOfKind, notOver, notInRegion, noCursor, noMove, noSleep,
-                       noArrow, noCross, noKeys, noButtonUp, noHelp, noChecks, noCurrentCheck,
-                       hide_line, end_line, noRegister, noDialog, noSound};
+    return Q9FsmWindow{notOver,  noCursor, noMove,   noSleep,    noArrow,  noCross,  noKeys,
+                       noButtonUp, noHelp, noChecks, noCurrentCheck, hide_line, end_line, noRegister,
+                       noDialog, noSound};
 }
 
 const Q9FsmWindow &fsmWindow() { return g_table; }

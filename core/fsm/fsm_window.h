@@ -1,8 +1,8 @@
 // fsm_window.h: what the state machine's actions need of the diagram window, the frame and the
-// dialogs that the core cannot do itself: hit tests at a window point, the mouse cursor, the
-// window under it, regions, the arrow-key record, help files, the connection line and the
-// direct event dialog. The Win32 front end fills the table; the tests fill it with fakes. The
-// defaults panic (an entry never installed), then answer "nothing there" and do nothing.
+// dialogs that the core cannot do itself: the mouse cursor, the window under it, the arrow-key
+// record, help files, the connection line and the direct event dialog. The Win32 front end
+// fills the table; the tests fill it with fakes. The defaults panic (an entry never
+// installed), then answer "nothing there" and do nothing.
 #pragma once
 #include <cstdint>
 
@@ -16,17 +16,12 @@ enum { ARROW_KEY_WORDS = 7 };
 // Words of the arrow-key record.
 enum { ARROW_LEFT = 0, ARROW_RIGHT = 1, ARROW_UP = 2, ARROW_DOWN = 3, ARROW_FINE = 4, ARROW_BUTTON = 6 };
 
+// The hit tests at a window point are the model's table's (model/model_hooks.h) and a
+// region's test the drawing table's (model/draw_iface.h), which the machine asks as the model
+// does.
 struct Q9FsmWindow {
-    // objectAtPoint: visible layers only, kinds in the order event, process, reference,
-    // resource, store, terminal, link, flow, signal, the last hit of a kind winning; NULL for
-    // the border, the margin, notes and empty area. (x, y) in client coordinates.
-    Q9Obj *(*objectAtPoint)(int32_t x, int32_t y, Env *env);
-    // The object of one kind at a point (processAtPoint, pipeAtPoint ...), NULL when none.
-    Q9Obj *(*objectOfKindAtPoint)(int kind, int32_t x, int32_t y, Env *env);
     // 1 when the window under the screen cursor is the Env's diagram window.
     int (*cursorOverWindow)(Env *env);
-    // PtInRegion of an event's, store's, terminal's or reference's region.
-    int (*pointInRegion)(Q9Gdi region, int32_t x, int32_t y);
     // The screen cursor position; 0 when the system cannot give it.
     int (*getCursorScreenPos)(Q9Point *point);
     void (*setCursorScreenPos)(int32_t x, int32_t y);

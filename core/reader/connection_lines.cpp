@@ -27,31 +27,46 @@ int connectionKindOf(LineKind line) {
     }
 }
 
-bool canOwn(LineKind line, int owner) {
+ConnRole roleOf(LineKind line) {
     switch (line) {
     case L_INSTREAM:
+    case L_INDELIVERY: return CONN_IN_FLOW;
     case L_OUTSTREAM:
-        return owner == PROCESS_Q9 || owner == STORE_Q9 || owner == TERMINAL_Q9 || owner == REFERENCE_Q9;
-    case L_INSIGNAL: return owner == PROCESS_Q9 || owner == TERMINAL_Q9 || owner == REFERENCE_Q9;
-    case L_OUTSIGNAL:
-        return owner == PROCESS_Q9 || owner == EVENT_Q9 || owner == TERMINAL_Q9 || owner == REFERENCE_Q9;
-    case L_INLINKS: return owner == PROCESS_Q9 || owner == TERMINAL_Q9 || owner == REFERENCE_Q9;
-    case L_OUTLINKS: return owner == TERMINAL_Q9 || owner == RESOURCE_Q9;
-    case L_OUTDELIVERY: return owner == PROCESS_Q9;
-    case L_INDELIVERY: return owner == RESOURCE_Q9;
+    case L_OUTDELIVERY: return CONN_OUT_FLOW;
+    case L_INSIGNAL: return CONN_IN_SIGNAL;
+    case L_OUTSIGNAL: return CONN_OUT_SIGNAL;
+    case L_INLINKS: return CONN_IN_LINK;
+    case L_OUTLINKS: return CONN_OUT_LINK;
     }
-    return false;
+    return CONN_IN_FLOW;
 }
 
-// Where a placeholder can stand: a flow at any object with attach points, a signal at an
-// object with signal lists, a link anywhere.
-bool canStand(int kind, int owner) {
-    if (kind == PIPE_Q9)
-        return owner == PROCESS_Q9 || owner == STORE_Q9 || owner == TERMINAL_Q9 || owner == REFERENCE_Q9 ||
-               owner == RESOURCE_Q9;
-    if (kind == SIGNAL_Q9)
-        return owner == PROCESS_Q9 || owner == EVENT_Q9 || owner == TERMINAL_Q9 || owner == REFERENCE_Q9;
-    return true;
+bool keepsList(Q9Obj *owner, ConnRole role) { return connectionList(owner, role).items != nullptr; }
+
+// A line connects where its owner keeps the list of its role, but for the delivery lines.
+bool canOwn(LineKind line, Q9Obj *owner) {
+    switch (line) {
+    // A process's delivery slot is no list of the table; a resource's in-flow list is its
+    // delivery flow, which only its own line fills.
+    case L_OUTDELIVERY: return owner->id == PROCESS_Q9;
+    case L_INDELIVERY: return owner->id == RESOURCE_Q9;
+    case L_INSTREAM: return owner->id != RESOURCE_Q9 && keepsList(owner, CONN_IN_FLOW);
+    default: return keepsList(owner, roleOf(line));
+    }
+}
+
+bool isDelivery(LineKind line) { return line == L_OUTDELIVERY || line == L_INDELIVERY; }
+
+// A store has no signal lists: its signal lines make placeholders and say so.
+bool signalAtStore(LineKind line, const Q9Obj *owner) {
+    return owner->id == STORE_Q9 && connectionKindOf(line) == SIGNAL_Q9;
+}
+
+// Whether the line may stand under the owner: it connects there, or its placeholders may stand
+// there (a delivery flow at any object that keeps flows, a signal at a store).
+bool belongsUnder(LineKind line, Q9Obj *owner) {
+    if (!owner) return false;
+    return canOwn(line, owner) || (isDelivery(line) && keepsList(owner, CONN_IN_FLOW)) || signalAtStore(line, owner);
 }
 
 Q9Obj *makePlaceholder(int kind, const char *id, Q9Obj *owner, bool delivery) {
@@ -78,20 +93,25 @@ template <class F> bool appended(int32_t *count, F append) {
     return *count > before;
 }
 
+// The model names its entries for flows from the flow's side: addOutflow takes the object where
+// the flow ends into its in-flows, addInflow the object where it starts into its out-flows.
+int (*const enterInFlow)(Q9Obj *, Q9Obj *) = addOutflow;
+int (*const enterOutFlow)(Q9Obj *, Q9Obj *) = addInflow;
+
 // Appends the connection to the owner's list of the role through the model's entry for its kind;
 // true when the list took it.
 bool appendedByRole(Q9Obj *owner, ConnRole role, int (*add)(Q9Obj *, Q9Obj *), Q9Obj *c) {
     return appended(connectionList(owner, role).count, [&] { add(owner, c); });
 }
 
-// The flow ends at the owner (the model's addOutflow names the object where a flow ends).
+// The flow ends at the owner (a resource's delivery flow is its in-flow).
 void connectInstream(Q9Obj *owner, Pipe *f) {
-    if (appendedByRole(owner, CONN_IN_FLOW, addOutflow, f)) f->target = owner;
+    if (appendedByRole(owner, CONN_IN_FLOW, enterInFlow, f)) f->target = owner;
 }
 
 // The flow starts at the owner.
 void connectOutstream(Q9Obj *owner, Pipe *f) {
-    if (appendedByRole(owner, CONN_OUT_FLOW, addInflow, f)) f->source = owner;
+    if (appendedByRole(owner, CONN_OUT_FLOW, enterOutFlow, f)) f->source = owner;
 }
 
 // The signal ends at the owner; a process counts it by its kind.
@@ -158,24 +178,19 @@ void connectOutDelivery(Q9Obj *owner, Pipe *f) {
     }
 }
 
-// The delivery flow ends at the resource.
-void connectInDelivery(Q9Obj *owner, Pipe *f) {
-    if (appendedByRole(owner, CONN_IN_FLOW, addOutflow, f)) f->target = owner;
-}
-
 void connect(LineKind line, Q9Obj *owner, Q9Obj *c) {
     Pipe *f = c->id == PIPE_Q9 ? static_cast<Pipe *>(c) : nullptr;
     Signal *s = c->id == SIGNAL_Q9 ? static_cast<Signal *>(c) : nullptr;
     Link *l = c->id == LINK_Q9 ? static_cast<Link *>(c) : nullptr;
     switch (line) {
-    case L_INSTREAM: connectInstream(owner, f); break;
+    case L_INSTREAM:
+    case L_INDELIVERY: connectInstream(owner, f); break;
     case L_OUTSTREAM: connectOutstream(owner, f); break;
     case L_INSIGNAL: connectInsignal(owner, s); break;
     case L_OUTSIGNAL: connectOutsignal(owner, s); break;
     case L_INLINKS: connectInlinks(owner, l); break;
     case L_OUTLINKS: connectOutlinks(owner, l); break;
     case L_OUTDELIVERY: connectOutDelivery(owner, f); break;
-    case L_INDELIVERY: connectInDelivery(owner, f); break;
     }
 }
 
@@ -186,19 +201,19 @@ void missingCode(const Q9Obj *owner) {
 int connectionLine(LineKind line) {
     Q9Obj *owner = g_reader.area;
     const int kind = connectionKindOf(line);
-    const bool delivery = line == L_OUTDELIVERY || line == L_INDELIVERY;
-    const bool signalAtStore = owner && owner->id == STORE_Q9 && kind == SIGNAL_Q9;
+    const bool delivery = isDelivery(line);
     // A line with nothing it could belong to is a line the file should not hold.
-    if (!owner || (!canOwn(line, owner->id) && !(delivery && canStand(kind, owner->id)) && !signalAtStore)) {
+    if (!belongsUnder(line, owner)) {
         formatError();
         return 1;
     }
-    const bool connects = canOwn(line, owner->id);
+    const bool unlisted = signalAtStore(line, owner);
+    const bool connects = canOwn(line, owner);
     bool full = false;
     for (int i = 1; i < g_reader.lexer.count; ++i) {
         const char *id = tok(i);
         Q9Obj *c = findInKind(kind, id);
-        if (signalAtStore) missingCode(owner);
+        if (unlisted) missingCode(owner);
         if (!c) {
             if (full) continue;
             if (kindTableFull(kind)) {

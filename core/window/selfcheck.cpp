@@ -330,8 +330,8 @@ int diagramCheck(char *buffer, std::size_t size, Env *env) {
 
 // ---- state names ----------------------------------------------------------------------------
 
-const char *stateToStr(int state) {
-    static const char *const names[49] = {
+const char *knownStateName(int state) {
+    static const char *const names[STATE_NAME_COUNT] = {
         "IDLE",        "INRECT",     "INPIPE",  "RMARK",       "PMARK",        "RMOVE",   "ERR",
         "DOWN",        "RDOWN",      "PDOWN",   "PMOVE",       "INEVENT",      nullptr,   "EDOWN",
         "EMOVE",       "EMARK",      "YDOWN",   "YMOVE",       "INSIGNAL",     "OUTSIGNAL", "SDOWN",
@@ -340,7 +340,11 @@ const char *stateToStr(int state) {
         "OUTRESOURCE", "ReDOWN",     "ReMARK",  "ReMOVE",      "INLINK",       "OUTLINK", "LDOWN",
         "LMARK",       "INREFERENCE", "OUTREFERENCE", "RefDOWN", "RefMARK",    "RefMOVE", "UNDEFINED",
     };
-    if (state >= 0 && state < 49 && names[state]) return names[state];
+    return state >= 0 && state < STATE_NAME_COUNT ? names[state] : nullptr;
+}
+
+const char *stateToStr(int state) {
+    if (const char *name = knownStateName(state)) return name;
     panic(kFile, __LINE__);
     return "unknowned";
 }

@@ -45,8 +45,11 @@ int checkSignals(char *buffer, std::size_t size, Env *env);
 int checkStores(char *buffer, std::size_t size, Env *env);
 int checkTerminals(char *buffer, std::size_t size, Env *env);
 
-// The name of a state of the interaction state machine; "unknowned" (and a panic) for a
-// number that has none.
+// The names of the interaction state machine's states by number, kept here for these checks
+// and the machine's own trace: NULL for the empty slot 12 and numbers beyond the table.
+enum { STATE_NAME_COUNT = 49 };
+const char *knownStateName(int state);
+// The name of a state; "unknowned" (and a panic) for a number that has none.
 const char *stateToStr(int state);
 
 // The enabled word of the one table entry, for the tests (1 at start).

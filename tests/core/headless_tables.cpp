@@ -16,6 +16,7 @@
 #include "model/dialog_iface.h"
 #include "model/draw_iface.h"
 #include "model/line.h"
+#include "model/model_hooks.h"
 #include "model/window_iface.h"
 
 namespace {
@@ -66,7 +67,7 @@ void noRestore(Env *, Q9List *areas) {
 void originRect(Q9Window, Q9Rect *rect) { *rect = Q9Rect{0, 0, 0, 0}; }
 int notMinimised(Q9Window) { return 0; }
 
-// ---- the state machine's window ----
+// ---- the hit tests and the state machine's window ----
 Q9Obj *noObject(int32_t, int32_t, Env *) { return nullptr; }
 Q9Obj *noObjectOfKind(int, int32_t, int32_t, Env *) { return nullptr; }
 int notOver(Env *) { return 0; }
@@ -135,11 +136,12 @@ void installHeadlessTables() {
     d.windowRect = originRect;
     d.isMinimised = notMinimised;
     setModelDraw(d);
+    ModelHooks hits{};
+    hits.objectAtPoint = noObject;
+    hits.objectOfKindAtPoint = noObjectOfKind;
+    setModelHooks(hits);
     Q9FsmWindow w{};
-    w.objectAtPoint = noObject;
-    w.objectOfKindAtPoint = noObjectOfKind;
     w.cursorOverWindow = notOver;
-    w.pointInRegion = notInRegion;
     w.getCursorScreenPos = noCursor;
     w.setCursorScreenPos = noMove;
     w.sleepMs = noSleep;

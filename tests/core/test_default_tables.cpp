@@ -51,7 +51,6 @@ TEST(DefaultTables, EveryEntryNeverInstalledPanics) {
              Q9Rect r{};
              defaultModelDraw().windowRect(nullptr, &r);
          }},
-        {"state machine: hit test", [] { defaultFsmWindow().objectAtPoint(0, 0, nullptr); }},
         {"state machine: cross cursor", [] { defaultFsmWindow().setCrossCursor(); }},
         {"state machine: sound", [] { defaultFsmWindow().playSound("klick2.wav"); }},
         {"state machine: help", [] { defaultFsmWindow().openHelpFile(nullptr, nullptr, "help", "idle", "txt", 1); }},

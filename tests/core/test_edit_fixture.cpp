@@ -71,9 +71,11 @@ void EditTest::SetUp() {
     gOptions.autotest.current = 0;
     fsm_init();
     g_fake = &fake;
+    ModelHooks hits{};
+    hits.objectAtPoint = objectAt;
+    hits.objectOfKindAtPoint = ofKindAt;
+    previousHits = setModelHooks(hits);
     Q9FsmWindow w{};
-    w.objectAtPoint = objectAt;
-    w.objectOfKindAtPoint = ofKindAt;
     w.getArrowKeyState = fKeys;
     w.getCursorScreenPos = fCursor;
     w.setCursorScreenPos = fMove;
@@ -105,6 +107,7 @@ void EditTest::TearDown() {
     gLine = nullptr;
     removeChild(window);
     setFsmWindow(previousWindow);
+    setModelHooks(previousHits);
     setWindowServices(previousServices);
     setStatusLineHooks(previousStatus);
     sm_clear();

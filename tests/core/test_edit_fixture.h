@@ -11,6 +11,7 @@
 #include "fsm/fsm.h"
 #include "fsm/fsm_window.h"
 #include "model/env.h"
+#include "model/model_hooks.h"
 #include "test_model_fixture.h"
 #include "model/window_iface.h"
 
@@ -60,6 +61,7 @@ protected:
 
     EditFake fake;
     Q9FsmWindow previousWindow{};
+    ModelHooks previousHits{};
     Q9WindowServices previousServices{};
     StatusLineHooks previousStatus{};
     Env *childEnv = nullptr;

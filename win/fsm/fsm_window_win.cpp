@@ -1,5 +1,5 @@
 // fsm_window_win.cpp: the window services of the state machine on Win32: hit tests, the mouse
-// cursor, the window under it, regions, the arrow-key record, the left-button release, help
+// cursor, the window under it, the arrow-key record, the left-button release, help
 // files, the cross cursor, the click sound and the debug option's checks. The connection line
 // and the dialogs keep the entries their own modules give.
 #include "win/fsm/fsm_window_win.h"
@@ -16,8 +16,8 @@
 #include "host.h"
 #include "win/frame/win_utility.h"
 #include "win/wtext.h"
-#include "model/draw_iface.h"
 #include "model/env.h"
+#include "model/model_hooks.h"
 #include "window/hittest.h"
 #include "window/selfcheck.h"
 
@@ -44,7 +44,6 @@ Q9Obj *objectOfKindAtPointWin(int kind, int32_t x, int32_t y, Env *env) {
     return isPointerAway(windowOf(env)) ? nullptr : objectOfKindAtPoint(kind, x, y, env);
 }
 
-int pointInRegionWin(Q9Gdi region, int32_t x, int32_t y) { return modelDraw().pointInRegion(region, x, y); }
 
 int getCursorScreenPosWin(Q9Point *point) {
     POINT p;
@@ -90,11 +89,12 @@ void currentObjectCheckWin(Env *env) { logcnd_indoor_current(env); }
 } // namespace
 
 void installFsmWindowServices() {
+    ModelHooks hits{};
+    hits.objectAtPoint = objectAtPointWin;
+    hits.objectOfKindAtPoint = objectOfKindAtPointWin;
+    setModelHooks(hits);
     Q9FsmWindow t = fsmWindow();
-    t.objectAtPoint = objectAtPointWin;
-    t.objectOfKindAtPoint = objectOfKindAtPointWin;
     t.cursorOverWindow = cursorOverWindowWin;
-    t.pointInRegion = pointInRegionWin;
     t.getCursorScreenPos = getCursorScreenPosWin;
     t.setCursorScreenPos = setCursorScreenPosWin;
     t.sleepMs = sleepWin;

@@ -285,6 +285,7 @@ TEST_F(EditFsm, ConnectionRulesBySourceAndTarget) {
         {ConnectFromReference, ref, 600, t, 0, PIPE_FSM, 0, nullptr},
         {ConnectFromReference, ref, 600, r, 6, PIPE_FSM, 0, nullptr},
         {ConnectFromReference, ref, 600, r, 0, -1, BOX, "En förbindelse från en referens ska dras till mottagningsområdet i en resurs."},
+        {ConnectFromReference, ref, 600, ref, 0, -1, NOTALLOWED, "Det går inte att dra en förbindelse från en referens till en referens\n"},
         {ConnectFromReference, ref, 600, ref2, 0, -1, NOTALLOWED, "Det går inte att dra en förbindelse från en referens till en referens\n"},
         {ConnectFromReference, ref, 600, e, 0, -1, NOTALLOWED, "Det går inte att dra en förbindelse från en referens till en händelse\n"},
         {ConnectFromResource, r, 300, p2, 5, LINK_FSM, 0, nullptr},

@@ -15,6 +15,7 @@
 #include "fsm/fsm.h"
 #include "fsm/fsm_window.h"
 #include "model/dialog_iface.h"
+#include "model/model_hooks.h"
 #include "test_model_fixture.h"
 #include "model/window_iface.h"
 
@@ -76,9 +77,11 @@ protected:
         gOptions.autotest.current = 0;
         fsm_init();
         g_fake = &fake;
+        ModelHooks hits{};
+        hits.objectAtPoint = fAt;
+        hits.objectOfKindAtPoint = fKindAt;
+        previousHits = setModelHooks(hits);
         Q9FsmWindow w{};
-        w.objectAtPoint = fAt;
-        w.objectOfKindAtPoint = fKindAt;
         w.cursorOverWindow = fOver;
         w.getCursorScreenPos = fCursor;
         w.setCursorScreenPos = fMove;
@@ -109,6 +112,7 @@ protected:
     }
     void TearDown() override {
         setFsmWindow(previousWindow);
+        setModelHooks(previousHits);
         setDialogServices(previousDialogs);
         setWindowServices(previousServices);
         setStatusLineHooks(previousStatus);
@@ -141,6 +145,7 @@ protected:
 
     Fake fake;
     Q9FsmWindow previousWindow{};
+    ModelHooks previousHits{};
     Q9DialogServices previousDialogs{};
     Q9WindowServices previousServices{};
     StatusLineHooks previousStatus{};

@@ -8,6 +8,7 @@
 #include "items/article_tree.h"
 #include "list/alloc.h"
 #include "list/los.h"
+#include "model/connections.h"
 #include "output/xml.h"
 #include "reader/lexer.h"
 #include "test_reader_fixture.h"
@@ -469,6 +470,60 @@ TEST_F(DiagramReader, LinesWithoutAFittingOwnerAreFormatErrors) {
     const auto t = titles();
     EXPECT_EQ(std::count(t.begin(), t.end(), std::string(kFormatError)), 3);
     EXPECT_EQ(std::count(t.begin(), t.end(), std::string("Missing code")), 1);
+}
+
+// Every connection line under every kind of area object: a format error, a placeholder that
+// connects nothing (with the box of the missing code for a signal at a store), or the list of
+// the owner that keeps it.
+TEST_F(DiagramReader, EachConnectionLineConnectsOnlyWhereItsOwnerKeepsIt) {
+    const char *const owners[] = {"process o 0 0 100 100",     "event o 0 0 100 100",
+                                  "store o 500 500",           "terminal o 0 0 100 100",
+                                  "resource o 300 300 400 400", "reference o 600 300 700 400"};
+    const int ownerKinds[] = {PROCESS_Q9, EVENT_Q9, STORE_Q9, TERMINAL_Q9, RESOURCE_Q9, REFERENCE_Q9};
+    struct Case {
+        const char *line;
+        int kind;
+        // By owner, in the order above.
+        const char *outcome[6];
+    };
+    const char *const F = "format error", *const P = "placeholder", *const M = "placeholder, missing code";
+    const Case cases[] = {
+        {"instream", PIPE_Q9, {"in flow", F, "in flow", "in flow", F, "in flow"}},
+        {"outstream", PIPE_Q9, {"out flow", F, "out flow", "out flow", F, "out flow"}},
+        {"insignal", SIGNAL_Q9, {"in signal", F, M, "in signal", F, "in signal"}},
+        {"outsignal", SIGNAL_Q9, {"out signal", "out signal", M, "out signal", F, "out signal"}},
+        {"inlinks", LINK_Q9, {"in link", F, F, "in link", F, "in link"}},
+        {"outlinks", LINK_Q9, {F, F, F, "out link", "out link", F}},
+        {"outdeliverystream", PIPE_Q9, {"out flow", F, P, P, P, P}},
+        {"indeliverystream", PIPE_Q9, {P, F, P, P, "in flow", P}},
+    };
+    const char *const roles[] = {"in flow", "out flow", "in signal", "out signal", "in link", "out link"};
+    for (const Case &c : cases)
+        for (int o = 0; o < 6; ++o) {
+            SCOPED_TRACE(std::string(c.line) + " under " + owners[o]);
+            resetDiagram();
+            host.answers = {Q9_IDYES, Q9_IDYES, Q9_IDYES};
+            // A record without an id keeps the area object and opens the block that has the line.
+            const bool resourceLine = std::strcmp(c.line, "outlinks") == 0 || std::strcmp(c.line, "indeliverystream") == 0;
+            read(std::string("diagram\n") + owners[o] + "\n" + (resourceLine ? "resource\n" : "process\n") + c.line +
+                 " c1\n");
+            Q9Obj *owner = find<Q9Obj>(ownerKinds[o], "o");
+            ASSERT_NE(owner, nullptr);
+            Q9Obj *c1 = find<Q9Obj>(c.kind, "c1");
+            const auto t = titles();
+            std::string outcome;
+            if (std::count(t.begin(), t.end(), std::string(kFormatError))) {
+                outcome = F;
+                EXPECT_EQ(c1, nullptr);
+            } else {
+                ASSERT_NE(c1, nullptr);
+                for (int r = CONN_IN_FLOW; r <= CONN_OUT_LINK; ++r)
+                    if (endKeepsLine(owner, static_cast<ConnRole>(r), c1)) outcome += roles[r];
+                if (outcome.empty())
+                    outcome = std::count(t.begin(), t.end(), std::string("Missing code")) ? M : P;
+            }
+            EXPECT_EQ(outcome, c.outcome[o]);
+        }
 }
 
 // A store has no signal lists: each id gets the "Missing code" box, and still its placeholder,

@@ -7,6 +7,7 @@
 #include "frame/options.h"
 #include "fsm/fsm.h"
 #include "fsm/fsm_window.h"
+#include "model/model_hooks.h"
 #include "test_model_fixture.h"
 #include "window/selfcheck.h"
 
@@ -126,9 +127,11 @@ TEST_F(SelfCheck, TheStateOfARunningDispatchAgainstDragging) {
         if (code > seen) seen = code;
     };
     // Entering process A makes a step inside the dispatch, where the checks see its state.
-    w.objectAtPoint = [](int32_t, int32_t, Env *e) -> Q9Obj * { return e->rectTab[0]; };
+    ModelHooks hits{};
+    hits.objectAtPoint = [](int32_t, int32_t, Env *e) -> Q9Obj * { return e->rectTab[0]; };
     env->cursorX = env->cursorY = 150;
     Q9FsmWindow previous = setFsmWindow(w);
+    ModelHooks previousHits = setModelHooks(hits);
     fsm_init();
     gOptions.debug.current = 1;
     struct Case {
@@ -152,6 +155,7 @@ TEST_F(SelfCheck, TheStateOfARunningDispatchAgainstDragging) {
     }
     gOptions.debug.current = 0;
     setFsmWindow(previous);
+    setModelHooks(previousHits);
     env->moveObject = env->moveRect = -1;
     env->state = IDLE;
     // Outside a dispatch the state is not known and the check passes.

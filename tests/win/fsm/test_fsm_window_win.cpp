@@ -7,6 +7,8 @@
 #include "fsm/fsm_window.h"
 #include "win/fsm/fsm_window_win.h"
 #include "win/frame/win_utility.h"
+#include "model/draw_iface.h"
+#include "model/model_hooks.h"
 #include "model/object_utility.h"
 #include "test_draw_fixture.h"
 #include "window/hittest.h"
@@ -39,19 +41,21 @@ int alwaysOver(Env *) { return 1; }
 
 TEST_F(DrawTest, FsmWindowServicesOnWin32) {
     const Q9FsmWindow previous = fsmWindow();
+    const ModelHooks previousHits = modelHooks();
     installFsmWindowServices();
     const Q9FsmWindow &w = fsmWindow();
+    const ModelHooks &hits = modelHooks();
 
     // An event's elliptic region: its centre is hit, its corner is not; the process under the
     // corner is found there instead.
     Process *p = add(newProcess(win(hwnd), env, nullptr, 90, 90, 320, 220, env->pens[PEN_BLACK]));
     Event *e = add(newEvent(win(hwnd), env, nullptr, 100, 100, 300, 200, env->pens[PEN_BLACK]));
-    EXPECT_EQ(w.objectAtPoint(200, 150, env), e);
-    EXPECT_EQ(w.objectAtPoint(101, 101, env), p);
-    EXPECT_EQ(w.objectOfKindAtPoint(PROCESS_Q9, 200, 150, env), p);
-    EXPECT_TRUE(w.pointInRegion(e->region, 200, 150));
-    EXPECT_FALSE(w.pointInRegion(e->region, 101, 101));
-    EXPECT_FALSE(w.pointInRegion(nullptr, 200, 150));
+    EXPECT_EQ(hits.objectAtPoint(200, 150, env), e);
+    EXPECT_EQ(hits.objectAtPoint(101, 101, env), p);
+    EXPECT_EQ(hits.objectOfKindAtPoint(PROCESS_Q9, 200, 150, env), p);
+    EXPECT_TRUE(modelDraw().pointInRegion(e->region, 200, 150));
+    EXPECT_FALSE(modelDraw().pointInRegion(e->region, 101, 101));
+    EXPECT_FALSE(modelDraw().pointInRegion(nullptr, 200, 150));
 
     // The cursor goes where it is put; the hidden test window is not under it.
     w.setCursorScreenPos(40, 50);
@@ -87,6 +91,7 @@ TEST_F(DrawTest, FsmWindowServicesOnWin32) {
     w.setArrowCursor();
     EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW));
     setFsmWindow(previous);
+    setModelHooks(previousHits);
 }
 
 // The hit tests ask a region only inside its shape's box: at every point around each kind of
@@ -95,6 +100,7 @@ TEST_F(DrawTest, FsmWindowServicesOnWin32) {
 // containment test, by a table scan and by the test of the current object.
 TEST_F(DrawTest, RegionHitsMatchTheRegionsAtEveryPointAroundTheShape) {
     const Q9FsmWindow previous = fsmWindow();
+    const ModelHooks previousHits = modelHooks();
     installFsmWindowServices();
     Q9FsmWindow w = fsmWindow();
     w.cursorOverWindow = alwaysOver;
@@ -153,4 +159,5 @@ TEST_F(DrawTest, RegionHitsMatchTheRegionsAtEveryPointAroundTheShape) {
     set_current_object(env, border);
     gEnv = outer;
     setFsmWindow(previous);
+    setModelHooks(previousHits);
 }
