@@ -168,16 +168,14 @@ void drawAreaObject(Q9Obj *o, Env *env, Q9Gdi pen) {
 
 void drawObject(Q9Obj *o, Env *env, Q9Gdi pen, Q9Dc w, Q9Dc b) {
     if (!o || !env) return;
+    if (isAreaKind(o->id)) {
+        drawAreaObject(o, env, pen);
+        return;
+    }
     switch (o->id) {
     case PIPE_Q9:
         if (env->showFlows == 1) drawPipe(static_cast<Pipe *>(o), env, pen, w, b);
         return;
-    case PROCESS_Q9:
-    case EVENT_Q9:
-    case STORE_Q9:
-    case TERMINAL_Q9:
-    case RESOURCE_Q9:
-    case REFERENCE_Q9: drawAreaObject(o, env, pen); return;
     case BORDER_Q9:
         if (static_cast<Border *>(o)->needsDrawing) drawBorder(static_cast<Border *>(o), env, pen, w, b);
         return;
