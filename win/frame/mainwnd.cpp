@@ -158,13 +158,20 @@ void diagramWindowDestroyed(HWND window, HWND destroyed) {
         static const struct {
             int position;
             UINT id;
-        } greyed[] = {{0, 40060}, {0, 40020}, {0, 40040}, {0, 40110}, {0, 40120}, {1, 40181}, {2, 40330},
-                      {2, 40340}, {2, 40320}, {3, 45100}, {3, 45094}, {3, 45093}, {3, 45092}, {3, 45096},
-                      {3, 45095}, {3, 40131}, {3, 45097}, {3, 45098}, {3, 40142}, {3, 40143}, {3, 40153},
-                      {3, 40158}, {3, 40159}, {3, 40202}, {3, 40161}, {3, 40162}, {3, 40176}, {3, 40180},
-                      {4, 40157}};
+        } greyed[] = {{0, ID_SADTFILE_CLOSE}, {0, ID_SADTFILE_SAVE}, {0, ID_SADTFILE_SAVEAS}, {0, ID_SADTFILE_SAVEALL},
+                      {0, ID_SADTFILE_PRINT}, {1, ID_SADTEDIT_MARKALL}, {2, ID_SADTVIEW_ZOOMIN},
+                      {2, ID_SADTVIEW_ZOOMOUT}, {2, ID_SADTVIEW_FULL}, {3, ID_SADTTOOLS_EXPORTTOHTML},
+                      {3, ID_SADTTOOLS_EXPORTTOXML}, {3, ID_SADTTOOLS_EXPORTTODB}, {3, ID_SADTTOOLS_SEARCH},
+                      {3, ID_SADTTOOLS_SUM},
+                      {3, ID_SADTTOOLS_JOBLIST}, {3, ID_SADTTOOLS_SNAP}, {3, ID_SADTTOOLS_GENERCHECK},
+                      {3, ID_SADTTOOLS_GENERINV}, {3, ID_SADTTOOLS_ITEMLIST}, {3, ID_SADTTOOLS_PRODLIST},
+                      {3, ID_SADTTOOLS_CONTACTLIST},
+                      {3, ID_SADTTOOLS_REFLIST}, {3, ID_SADTTOOLS_PICTURELIST}, {3, ID_SADTTOOLS_ANCESTORLIST},
+                      {3, ID_SADTTOOLS_CALC}, {3, ID_SADTTOOLS_ATTRIBUTE}, {3, ID_SADTTOOLS_TEXTSEARCH},
+                      {3, ID_SADTTOOLS_IMPORT},
+                      {4, ID_SADTWINDOWS_MINALL}};
         for (const auto &g : greyed) menu_handler(MENU_GREY, window, nullptr, g.position, g.id);
-        static const UINT buttons[] = {40020, 40110, 40330, 40340, 40280, 40131};
+        static const UINT buttons[] = {ID_SADTFILE_SAVE, ID_SADTFILE_SAVEALL, ID_SADTVIEW_ZOOMIN, ID_SADTVIEW_ZOOMOUT, ID_SADTEDIT_MARK, ID_SADTTOOLS_SNAP};
         for (UINT id : buttons) toolbarCtl(TOOLBAR_DISABLE, id);
     } else {
         int i = 0;
