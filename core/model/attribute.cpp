@@ -477,7 +477,7 @@ Q9List **objectAttributeSlot(Q9Obj *o) {
 
 Q9List *getQ9ObjAttr(const Q9Obj *o) {
     if (!o) return nullptr;
-    if (o->id == MARGIN_Q9 || o->id == 6 || o->id == TEXTNOTE_Q9) return nullptr;
+    if (o->id == MARGIN_Q9 || o->id == SPARE_STORE_Q9 || o->id == TEXTNOTE_Q9) return nullptr;
     Q9List **slot = objectAttributeSlot(const_cast<Q9Obj *>(o));
     if (!slot) {
         panic(kFile, __LINE__);

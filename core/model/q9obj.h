@@ -9,7 +9,7 @@ enum Q9Kind : int32_t {
     BORDER_Q9 = 3,
     MARGIN_Q9 = 4,
     EVENT_Q9 = 5,
-    // 6: a second "lager" row of the kind table; no object has it.
+    SPARE_STORE_Q9 = 6, // a second "lager" row of the kind table; no object has it
     SIGNAL_Q9 = 7,
     STORE_Q9 = 8,
     TERMINAL_Q9 = 9,
