@@ -8,6 +8,10 @@
 #define IDC_ABOUT_CONTACT2 1014
 #define IDC_ABOUT_CONTACT3 1015
 #define IDB_TOOLBAR 300
+// Dialog templates whose controls the program makes.
+#define ATTR_WINDOW_TEMPLATE 1001
+#define ADD_PRODUCT_TEMPLATE 1002
+#define NOTE_DIALOG_TEMPLATE 1003
 
 #define ID_STATUSBAR 25001
 #define ID_TOOLBAR 200

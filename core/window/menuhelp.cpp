@@ -131,8 +131,9 @@ const Row kSystem[] = {
 };
 
 const Row kPositions[] = {
-    {0, "Gå till referens, till"}, {1, "Gå till referens, från"}, {4, "Öppna dokumentreferens"},
-    {6, "Skapa nytt objekt på ritytan"}, {9, "Gå till referens"}, {17, "Redigera textnoter"},
+    {RMENU_REF_TO_POSITION, "Gå till referens, till"}, {RMENU_REF_FROM_POSITION, "Gå till referens, från"},
+    {RMENU_DOCREF_POSITION, "Öppna dokumentreferens"}, {RMENU_CREATE_POSITION, "Skapa nytt objekt på ritytan"},
+    {RMENU_REFERENCE_POSITION, "Gå till referens"}, {RMENU_NOTES_POSITION, "Redigera textnoter"},
 };
 
 char g_status[1024];
@@ -183,7 +184,7 @@ const char *notApplicableText(const char *text) {
 
 const char *menuItemHelpTextFor(unsigned item, const MenuHelpQuery &query) {
     const char *text;
-    if (item <= 17) {
+    if (item <= RMENU_NOTES_POSITION) { // a popup, by its position
         if (item == 0 && query.sysMenu) return diagramMenuStatusText("Tryck på pilned för att visa Systemmenyn");
         if ((text = find(kPositions, sizeof kPositions / sizeof *kPositions, item))) return diagramMenuStatusText(text);
     } else {

@@ -25,6 +25,7 @@
 #include "model/q9obj.h"
 #include "win/frame/toolbar.h"
 #include "win/frame/wm_command.h"
+#include "window/menuhelp.h"
 #include "win/resource.h"
 #include "win/wtext.h"
 
@@ -372,7 +373,7 @@ int mainMenuPointHelp(HELPINFO *request) {
             return 1;
         }
     HMENU file = bar ? GetSubMenu(bar, MENU_FILE) : nullptr;
-    HMENU options = file ? GetSubMenu(file, 17) : nullptr;
+    HMENU options = file ? GetSubMenu(file, OPTIONS_POSITION) : nullptr;
     HMENU tools = bar ? GetSubMenu(bar, MENU_TOOLS) : nullptr;
     HMENU help = bar ? GetSubMenu(bar, MENU_HELP) : nullptr;
     HMENU helpMe = nullptr;
@@ -381,9 +382,9 @@ int mainMenuPointHelp(HELPINFO *request) {
     HMENU popups[POPUPS] = {};
     popups[POPUP_RECENT] = file ? GetSubMenu(file, RECENT_FOLDERS_POSITION) : nullptr;
     popups[POPUP_OPTIONS] = options;
-    popups[POPUP_ENLARGE] = options ? GetSubMenu(options, 0) : nullptr;
-    popups[POPUP_PICTURES] = tools ? GetSubMenu(tools, 20) : nullptr;
-    popups[POPUP_ANCESTORS] = tools ? GetSubMenu(tools, 22) : nullptr;
+    popups[POPUP_ENLARGE] = options ? GetSubMenu(options, ENLARGE_POSITION) : nullptr;
+    popups[POPUP_PICTURES] = tools ? GetSubMenu(tools, PICTURES_POSITION) : nullptr;
+    popups[POPUP_ANCESTORS] = tools ? GetSubMenu(tools, ANCESTORS_POSITION) : nullptr;
     popups[POPUP_HELPME] = helpMe;
     for (int i = 0; i < POPUPS; ++i)
         if (popups[i] && item == popups[i]) {
@@ -557,7 +558,7 @@ int objectMenuPointHelp(HELPINFO *request) {
             showHelpTopic(owner, kOutRefTopic);
             return 1;
         }
-        if (position == 9 && first == translate("&Ändra uppgifter")) {
+        if (position == RMENU_REFERENCE_POSITION && first == translate("&Ändra uppgifter")) {
             showHelpTopic(owner, kGotoTopic);
             return 1;
         }

@@ -68,14 +68,14 @@ void patchStartupMenu(HWND window) {
         mi.wID = id;
         SetMenuItemInfoW(menu, (UINT)position, TRUE, &mi);
     };
-    giveId(file, 15, ID_RECENT_FOLDERS);
-    EnableMenuItem(file, 15, MF_BYPOSITION | MF_ENABLED);
-    giveId(tools, 20, ID_SADTTOOLS_PICTURELIST);
-    giveId(tools, 22, ID_SADTTOOLS_ANCESTORLIST);
-    giveId(help, 5, ID_SADTHELP_HELPME);
-    giveId(file, 17, ID_SADTFILE_OPTIONS);
-    EnableMenuItem(file, 17, MF_BYPOSITION | MF_ENABLED);
-    if (HMENU options = GetSubMenu(file, 17)) EnableMenuItem(options, ID_SADTFILE_ITEMMANAGER, MF_BYCOMMAND | MF_ENABLED);
+    giveId(file, RECENT_FOLDERS_POSITION, ID_RECENT_FOLDERS);
+    EnableMenuItem(file, RECENT_FOLDERS_POSITION, MF_BYPOSITION | MF_ENABLED);
+    giveId(tools, PICTURES_POSITION, ID_SADTTOOLS_PICTURELIST);
+    giveId(tools, ANCESTORS_POSITION, ID_SADTTOOLS_ANCESTORLIST);
+    giveId(help, HELPME_POSITION, ID_SADTHELP_HELPME);
+    giveId(file, OPTIONS_POSITION, ID_SADTFILE_OPTIONS);
+    EnableMenuItem(file, OPTIONS_POSITION, MF_BYPOSITION | MF_ENABLED);
+    if (HMENU options = GetSubMenu(file, OPTIONS_POSITION)) EnableMenuItem(options, ID_SADTFILE_ITEMMANAGER, MF_BYCOMMAND | MF_ENABLED);
     menu_handler(MENU_ENABLE, window, nullptr, MENU_FILE, ID_SADTFILE_NEWWORKSPACE);
     menu_handler(MENU_ENABLE, window, nullptr, MENU_FILE, ID_SADTFILE_OPENWORKSPACE);
     static const struct {

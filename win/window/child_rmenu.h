@@ -8,12 +8,10 @@
 
 #include "frame/command_ids.h"
 #include "q9types.h"
+#include "window/menuhelp.h"
 
 struct Env;
 struct Q9Obj;
-
-enum { RMENU_DOCREF_POSITION = 4, RMENU_CREATE_POSITION = 6, RMENU_REFERENCE_POSITION = 9,
-       RMENU_NOTES_POSITION = 17, RMENU_FLOW_FORM_POSITION = 12, RMENU_CENTRE_POSITION = 15 };
 
 // The context menu of one kind: its property, the ids of its fixed entries, the position of
 // its mark entry (-1 none), its document-reference base (0 none) and its OUT and IN events.
