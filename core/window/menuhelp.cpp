@@ -204,7 +204,8 @@ const char *menuItemHelpTextFor(unsigned item, const MenuHelpQuery &query) {
         }
         char entry[128];
         const char *format = nullptr;
-        if (item > CM_DIAGRAM_DOCREFS && item <= CM_LAST_DOCREF && item % 100 != 0) format = "Öppna dokumentreferens: %s";
+        if (item > CM_DIAGRAM_DOCREFS && item <= CM_LAST_DOCREF && item % 100 != 0)
+            format = "Öppna dokumentreferens: %s";
         else if (item > CM_REF_TO && item < CM_REF_FROM) format = "Gå till referens, till: %s";
         else if (item > CM_REF_FROM && item < CM_NOTES) format = "Gå till referens, från: %s";
         else if (item >= CM_NOTES && item <= 65535) format = "Redigera textnoter: %s";

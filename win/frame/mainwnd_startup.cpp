@@ -75,7 +75,8 @@ void patchStartupMenu(HWND window) {
     giveId(help, HELPME_POSITION, ID_SADTHELP_HELPME);
     giveId(file, OPTIONS_POSITION, ID_SADTFILE_OPTIONS);
     EnableMenuItem(file, OPTIONS_POSITION, MF_BYPOSITION | MF_ENABLED);
-    if (HMENU options = GetSubMenu(file, OPTIONS_POSITION)) EnableMenuItem(options, ID_SADTFILE_ITEMMANAGER, MF_BYCOMMAND | MF_ENABLED);
+    if (HMENU options = GetSubMenu(file, OPTIONS_POSITION))
+        EnableMenuItem(options, ID_SADTFILE_ITEMMANAGER, MF_BYCOMMAND | MF_ENABLED);
     menu_handler(MENU_ENABLE, window, nullptr, MENU_FILE, ID_SADTFILE_NEWWORKSPACE);
     menu_handler(MENU_ENABLE, window, nullptr, MENU_FILE, ID_SADTFILE_OPENWORKSPACE);
     static const struct {
