@@ -35,6 +35,23 @@ inline Env *newDiagramWindow(Q9Window window, int32_t maxX = 8000, int32_t maxY 
     return env;
 }
 
+// A diagram record of its own (in no window table) of the extent given, as a 1024 x 768 window
+// shows it, with its margin and diagram object.
+inline Env *newShownEnv(Q9Window window, int32_t maxX = 8000, int32_t maxY = 6000) {
+    Env *env = new Env();
+    initEnvDefaults(env, window, nullptr, 1, 0);
+    env->length = 1024;
+    env->width = 768;
+    env->height = 100;
+    env->Px = 512;
+    env->Py = 384;
+    env->dia_maxX = maxX;
+    env->dia_maxY = maxY;
+    addFrameObjects(env, window);
+    env->closed = 0;
+    return env;
+}
+
 // n processes on a grid of 40 columns, as many as go in; returns how many.
 inline int addProcessGrid(Env *env, Q9Window window, int n) {
     int inserted = 0;

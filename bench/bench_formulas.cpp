@@ -13,8 +13,8 @@
 #include "list/alloc.h"
 #include "list/los.h"
 #include "model/attribute.h"
-#include "model/formula.h"
-#include "model/rows.h"
+#include "formula/formula.h"
+#include "analysis/rows.h"
 #include "headless_tables.h"
 
 namespace {

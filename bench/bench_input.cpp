@@ -108,17 +108,7 @@ int main() {
     fsm_init();
 
     Q9Window window = reinterpret_cast<Q9Window>(static_cast<uintptr_t>(0x1000));
-    Env *env = new Env();
-    initEnvDefaults(env, window, nullptr, 1, 0);
-    env->length = 1024;
-    env->width = 768;
-    env->height = 100;
-    env->Px = 512;
-    env->Py = 384;
-    env->dia_maxX = 8000;
-    env->dia_maxY = 6000;
-    bench::addFrameObjects(env, window);
-    env->closed = 0;
+    Env *env = bench::newShownEnv(window);
     const int objects = bench::buildDiagram254(env, window);
 
     const std::vector<Q9Rect> rects = bench::windowRects(env);

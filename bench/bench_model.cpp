@@ -16,21 +16,6 @@
 namespace {
 constexpr int kRuns = 200;
 
-Env *newBenchEnv(Q9Window window) {
-    Env *env = new Env();
-    initEnvDefaults(env, window, nullptr, 1, 0);
-    env->length = 1024;
-    env->width = 768;
-    env->height = 100;
-    env->Px = 512;
-    env->Py = 384;
-    env->dia_maxX = 8000;
-    env->dia_maxY = 6000;
-    bench::addFrameObjects(env, window);
-    env->closed = 0;
-    return env;
-}
-
 // The size of each kind's record, to allocate plain records of the same sizes.
 size_t recordSize(int kind) {
     switch (kind) {
@@ -57,7 +42,7 @@ int main() {
     const int blocksBefore = wallocCount();
 
     // The kinds and model rectangles of the diagram, for the plain loops.
-    Env *env = newBenchEnv(window);
+    Env *env = bench::newShownEnv(window);
     const int objects = bench::buildDiagram254(env, window);
     std::vector<int> kinds;
     std::vector<Q9Rect> modelRects;
@@ -75,7 +60,7 @@ int main() {
     for (int round = 0; round < rounds; ++round) {
         double b = 0, d = 0;
         for (int run = 0; run < runs; ++run) {
-            Env *e = newBenchEnv(window);
+            Env *e = bench::newShownEnv(window);
             double start = bench::roundClockMs();
             bench::buildDiagram254(e, window);
             b += bench::roundClockMs() - start;

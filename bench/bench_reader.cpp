@@ -17,7 +17,7 @@
 #include "list/alloc.h"
 #include "list/los.h"
 #include "model/attribute.h"
-#include "model/rows.h"
+#include "analysis/rows.h"
 #include "reader/checksum.h"
 #include "reader/integrity.h"
 #include "reader/lexer.h"
@@ -26,19 +26,9 @@
 
 namespace {
 Env *newEnv(Q9Window window) {
-    Env *env = new Env();
-    initEnvDefaults(env, window, nullptr, 1, 0);
-    env->length = 1024;
-    env->width = 768;
-    env->height = 100;
-    env->Px = 512;
-    env->Py = 384;
-    env->dia_maxX = 6500;
-    env->dia_maxY = 4500;
+    Env *env = bench::newShownEnv(window, 6500, 4500);
     env->screenWidth = 1024;
     env->screenHeight = 768;
-    env->closed = 0;
-    bench::addFrameObjects(env, window);
     return env;
 }
 

@@ -15,9 +15,8 @@
 #include "host.h"
 #include "list/alloc.h"
 #include "model/attribute.h"
-#include "model/formula.h"
+#include "formula/formula.h"
 #include "model/objects.h"
-#include "model/rows.h"
 #include "output/import.h"
 #include "output/xml.h"
 

@@ -21,10 +21,6 @@ int nextAnswer(Q9Window, unsigned, const char *, const char *) {
     return answers[g_answers[g_next++ % g_answerCount] % 3];
 }
 Q9Window current() { return kWindow; }
-int32_t *lock(Q9Window w) {
-    Env *e = isChildWindow(w) ? GetChildEnv(w) : nullptr;
-    return e ? &e->closed : nullptr;
-}
 void shown(Q9Window, Q9Instance, Q9List *, strlist *, const char *) {}
 void searched(Q9Window, Q9Instance, Q9List *, const char *) {}
 int alive() { return 1; }
@@ -40,10 +36,7 @@ void install() {
     h.messageBox = nextAnswer;
     setHost(h);
     installCoreLayerHooks();
-    FrameHooks f = defaultFrameHooks();
-    f.currentDiagram = current;
-    f.diagramLock = lock;
-    setFrameHooks(f);
+    setFrameHooks(diagramFrame(current));
     setListWindowOpeners(ListWindowOpeners{searched, shown, nullptr, nullptr});
     setCalcHooks(CalcHooks{alive, focus, article, draw});
     ReportWindows windows = reportWindows();

@@ -93,6 +93,19 @@ inline void installHost(const char *name) {
     gOptions.debug.current = 0;
 }
 
+// The frame's table as q9.exe fills it for a diagram window: the current one as given, a
+// window's lock its Env's.
+inline int32_t *envLock(Q9Window w) {
+    Env *e = isChildWindow(w) ? GetChildEnv(w) : nullptr;
+    return e ? &e->closed : nullptr;
+}
+inline FrameHooks diagramFrame(Q9Window (*current)()) {
+    FrameHooks f = defaultFrameHooks();
+    f.currentDiagram = current;
+    f.diagramLock = envLock;
+    return f;
+}
+
 // The first byte answers every box (Ja, Nej or Avbryt); the input's file is the rest from skip on.
 inline void takeInput(const uint8_t *data, size_t size, size_t skip) {
     const int answers[3] = {Q9_IDYES, Q9_IDNO, Q9_IDCANCEL};

@@ -25,9 +25,8 @@
 #include "list/alloc.h"
 #include "model/attribute.h"
 #include "model/env.h"
-#include "model/formula.h"
+#include "formula/formula.h"
 #include "model/objects.h"
-#include "model/rows.h"
 
 namespace {
 
@@ -67,10 +66,6 @@ Q9Window const kWindow = reinterpret_cast<Q9Window>((uintptr_t)0x7300);
 // The window side as q9.exe installs it: the one diagram window is the current one, its lock is
 // its Env's, it lies on the screen, and the lock mark has nowhere to show.
 Q9Window currentDiagram() { return kWindow; }
-int32_t *diagramLock(Q9Window w) {
-    Env *env = isChildWindow(w) ? GetChildEnv(w) : nullptr;
-    return env ? &env->closed : nullptr;
-}
 void noMark(int, int) {}
 
 void installHost() {
@@ -81,9 +76,7 @@ void installHost() {
     h.exitProcess = noExit;
     setHost(h);
     installCoreLayerHooks();
-    FrameHooks frame = defaultFrameHooks();
-    frame.currentDiagram = currentDiagram;
-    frame.diagramLock = diagramLock;
+    FrameHooks frame = fuzzdiagram::diagramFrame(currentDiagram);
     frame.fsmTraceOn = fsmTraceSwitch;
     frame.markStatusPart = noMark;
     setFrameHooks(frame);

@@ -84,13 +84,7 @@ void createStatusBar(HWND window, HINSTANCE instance) {
         return;
     }
     setStatusBar(bar);
-    RECT r;
-    GetClientRect(window, &r);
-    int32_t edges[6];
-    statusPartWidths(r.right, edges);
-    int parts[6];
-    for (int i = 0; i < 6; ++i) parts[i] = edges[i];
-    SendMessageW(bar, SB_SETPARTS, 6, (LPARAM)parts);
+    fitStatusParts(window);
     if (optionValue(OPTV_DEBUG))
         for (int i = 0; i < 6; ++i) {
             wchar_t text[16];

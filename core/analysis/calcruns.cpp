@@ -19,10 +19,10 @@
 #include "model/attribute.h"
 #include "model/diagram.h"
 #include "model/env.h"
-#include "model/formula.h"
+#include "formula/formula.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
-#include "model/rows.h"
+#include "analysis/rows.h"
 
 namespace {
 
@@ -259,18 +259,28 @@ void calculationsNow(Env *env, int choice, const char *aspect, const char *op) {
     lolons_free(rows);
 }
 
-void sumNow(Env *env, const char *aspect, const char *op) {
-    if (!env) return;
+namespace {
+// Runs a calculus into new rows and lists them in a search window when the diagram window is
+// still there. 1 when the calculus ran to its end.
+template <typename Calculus> int listCalculusRows(Env *env, Calculus calculus) {
     Q9Window window = env->hwnd;
     Q9Instance instance = env->instance;
     Q9List *rows = createlist(64);
     if (!rows) {
         calcNoMemoryBox(window);
-        return;
+        return 0;
     }
-    if (sumCalculusCmd(env, rows, aspect, op)) abandonedView(window, false);
+    int done = !calculus(rows);
+    if (!done) abandonedView(window, false);
     else if (rows->count > 0 && isChildWindow(window)) openSearchToolTitled(window, instance, rows);
     lolons_free(rows);
+    return done;
+}
+} // namespace
+
+void sumNow(Env *env, const char *aspect, const char *op) {
+    if (!env) return;
+    listCalculusRows(env, [&](Q9List *rows) { return sumCalculusCmd(env, rows, aspect, op); });
 }
 
 void erpNow(Env *env, int radioId) {
@@ -284,21 +294,9 @@ void erpNow(Env *env, int radioId) {
     default: Q9_PANIC(); return;
     }
     Q9Window window = env->hwnd;
-    Q9Instance instance = env->instance;
-    Q9List *rows = createlist(64);
-    if (!rows) {
-        calcNoMemoryBox(window);
-        return;
+    if (listCalculusRows(env, [&](Q9List *rows) { return erpCalculus(env, rows, choice); }) && isChildWindow(window)) {
+        char text[128];
+        std::snprintf(text, sizeof text, "%s: %s", translate("Kalkyl"), translate(word));
+        calcHooks().showArticleText(text, 0);
     }
-    if (erpCalculus(env, rows, choice)) {
-        abandonedView(window, false);
-    } else {
-        if (rows->count > 0 && isChildWindow(window)) openSearchToolTitled(window, instance, rows);
-        if (isChildWindow(window)) {
-            char text[128];
-            std::snprintf(text, sizeof text, "%s: %s", translate("Kalkyl"), translate(word));
-            calcHooks().showArticleText(text, 0);
-        }
-    }
-    lolons_free(rows);
 }

@@ -24,10 +24,10 @@
 #include "model/attribute.h"
 #include "model/diagram.h"
 #include "model/env.h"
-#include "model/formula.h"
+#include "formula/formula.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
-#include "model/rows.h"
+#include "analysis/rows.h"
 #include "hook_table.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "analysis/ancestors.h"
 #include "frame/terms.h"
 #include "model/attribute.h"
-#include "model/formula.h"
+#include "formula/formula.h"
 #include "model/object_utility.h"
 
 namespace calc_detail {

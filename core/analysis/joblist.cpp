@@ -193,21 +193,7 @@ int windowStep(Q9Window list, macro_client *client, const command_table *shared,
     char buffer[MACRO_LINE_SIZE];
     char *line = sharedLevel(buffer, sizeof buffer, client, list, shared, sum);
     if (!line) return client->status;
-    int id = lookupKeyword(line, own);
-    cmdHistoryHook(line, list);
-    if (!id) {
-        messageBoxF(view().exists(list) ? list : nullptr, Q9_MB_OK, translate(unknownTitle),
-                    translate("Okänt kommando [%s]"), line);
-        client->running = 1;
-        return client->status;
-    }
-    if (!sum && id != kStop && !checkDiagramAlive()) {
-        client->running = 1;
-        return client->status;
-    }
-    SearchContext context{list, searchRecord(list), nullptr, nullptr};
-    client->running = 1;
-    if (context.record || id == kStop) client->status = handlerOf(id)(line, client, &context);
+    if (!runOwnWord(list, client, line, OwnWords{own, handlerOf, unknownTitle, kStop, !sum})) return client->status;
     if (ctrls *c = searchRecord(list)) {
         if (sum) g_view.labelSumRow(c);
         else view().focusCommand(c, 0);

@@ -20,7 +20,7 @@
 #include "model/env.h"
 #include "model/objects.h"
 #include "model/properties.h"
-#include "model/rows.h"
+#include "analysis/rows.h"
 
 namespace {
 
@@ -186,6 +186,17 @@ double fillComputedColumn(const char *column, Q9List *row, int *available, doubl
     return value;
 }
 
+namespace {
+// A total's column filled unless the fills have stopped; a flag left at 0 stops those that
+// follow. The message names the column first, then the four it is worked out from.
+void fillWhileGoing(bool *going, Q9List *row, int *flag, double *value, const char *format, int column, int b, int c,
+                    int d, int e) {
+    if (!*going) return;
+    *value = fillComputedColumn(name(column), row, flag, *value, Message(format, column, b, c, d, e).text);
+    *going = *flag != 0;
+}
+} // namespace
+
 void completeMaterialRow(Q9List *row, int year) {
     // 1. The count.
     int countAvail = 1;
@@ -240,39 +251,20 @@ void completeMaterialRow(Q9List *row, int year) {
         totalClosing = total * powInt(factor, closeExp);
         totalOpenFlag = totalCloseFlag = totalFlag * boughtAvail * rateAvail;
         const char *format = "%s kan inte beräknas. Uppgift om %s saknas och %s, %s eller %s saknas.";
-        if (going) {
-            totalOpening = fillComputedColumn(
-                name(MAT_TOTALT_INGAENDE), row, &totalOpenFlag, totalOpening,
-                Message(format, MAT_TOTALT_INGAENDE, MAT_ANTAL, MAT_TOTALT_INKOPSVARDE, MAT_ARLIG_AVSKRIVNING, MAT_INKOPSAR)
-                    .text);
-            going = totalOpenFlag != 0;
-        }
-        if (going) {
-            totalClosing = fillComputedColumn(
-                name(MAT_TOTALT_UTGAENDE), row, &totalCloseFlag, totalClosing,
-                Message(format, MAT_TOTALT_UTGAENDE, MAT_ANTAL, MAT_TOTALT_INKOPSVARDE, MAT_ARLIG_AVSKRIVNING, MAT_INKOPSAR)
-                    .text);
-            going = totalCloseFlag != 0;
-        }
+        fillWhileGoing(&going, row, &totalOpenFlag, &totalOpening, format, MAT_TOTALT_INGAENDE, MAT_ANTAL,
+                       MAT_TOTALT_INKOPSVARDE, MAT_ARLIG_AVSKRIVNING, MAT_INKOPSAR);
+        fillWhileGoing(&going, row, &totalCloseFlag, &totalClosing, format, MAT_TOTALT_UTGAENDE, MAT_ANTAL,
+                       MAT_TOTALT_INKOPSVARDE, MAT_ARLIG_AVSKRIVNING, MAT_INKOPSAR);
     } else {
         totalOpening = opening * count;
         totalOpenFlag = openFlag * countAvail;
         totalClosing = closing * count;
         totalCloseFlag = closeFlag * countAvail;
         const char *format = "%s kan inte beräknas. Uppgift om %s, %s, %s eller %s saknas.";
-        if (going) {
-            totalOpening = fillComputedColumn(name(MAT_TOTALT_INGAENDE), row, &totalOpenFlag, totalOpening,
-                                              Message(format, MAT_TOTALT_INGAENDE, MAT_TOTALT_INKOPSVARDE,
-                                                      MAT_ARLIG_AVSKRIVNING, MAT_INKOPSAR, MAT_INKOPSVARDE)
-                                                  .text);
-            going = totalOpenFlag != 0;
-        }
-        if (going) {
-            totalClosing = fillComputedColumn(
-                name(MAT_TOTALT_UTGAENDE), row, &totalCloseFlag, totalClosing,
-                Message(format, MAT_TOTALT_UTGAENDE, MAT_ANTAL, MAT_ARLIG_AVSKRIVNING, MAT_INKOPSAR, MAT_INKOPSVARDE).text);
-            going = totalCloseFlag != 0;
-        }
+        fillWhileGoing(&going, row, &totalOpenFlag, &totalOpening, format, MAT_TOTALT_INGAENDE, MAT_TOTALT_INKOPSVARDE,
+                       MAT_ARLIG_AVSKRIVNING, MAT_INKOPSAR, MAT_INKOPSVARDE);
+        fillWhileGoing(&going, row, &totalCloseFlag, &totalClosing, format, MAT_TOTALT_UTGAENDE, MAT_ANTAL,
+                       MAT_ARLIG_AVSKRIVNING, MAT_INKOPSAR, MAT_INKOPSVARDE);
     }
     // 10. The year's depreciation.
     if (going) {

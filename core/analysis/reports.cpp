@@ -22,7 +22,7 @@
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "model/properties.h"
-#include "model/rows.h"
+#include "analysis/rows.h"
 #include "hook_table.h"
 
 namespace {

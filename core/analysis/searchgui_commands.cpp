@@ -549,14 +549,28 @@ void endSearch(SearchContext *context) {
 const char *firstError(const SearchContext *context) {
     return context->errors && context->errors->count ? str(context->errors, 0) : "";
 }
+
+// The expression after the command word, the search made ready for it; false when it cannot run.
+bool startSearch(SearchContext *context, const char *line, const char *word, char *expression) {
+    if (!prepareSearch(context)) return false;
+    argumentsOf(line, word, expression);
+    setColumnChecker(checkSearchVariable);
+    return true;
+}
+
+// The expression's first error in a box; the record as it is once the box has gone.
+ctrls *firstErrorBox(SearchContext *context, Q9Window owner, const char *title) {
+    char text[SEARCH_LINE_SIZE];
+    std::snprintf(text, sizeof text, "%s", translate(firstError(context)));
+    messageBoxF(owner, Q9_MB_ICONEXCLAMATION, translate(title), "%s", text);
+    return again(context);
+}
 } // namespace
 
 int search_inSearch(char *line, macro_client *, SearchContext *context) {
-    if (!prepareSearch(context)) return 1;
-    ctrls *c = context->record;
     char expression[SEARCH_LINE_SIZE];
-    argumentsOf(line, "sök", expression);
-    setColumnChecker(checkSearchVariable);
+    if (!startSearch(context, line, "sök", expression)) return 1;
+    ctrls *c = context->record;
     searchRows(context->results, currentPage(c), expression);
     int status = 0;
     if (!context->errors->count && appendlist(c->history, context->results)) {
@@ -566,10 +580,7 @@ int search_inSearch(char *line, macro_client *, SearchContext *context) {
         status = 1;
         view().comboSetText(c, SEARCH_COMMAND_COMBO, line);
         view().focusCommand(c, 0);
-        char text[SEARCH_LINE_SIZE];
-        std::snprintf(text, sizeof text, "%s", translate(firstError(context)));
-        messageBoxF(context->window, Q9_MB_ICONEXCLAMATION, translate("Q9 rapport"), "%s", text);
-        c = again(context);
+        c = firstErrorBox(context, context->window, "Q9 rapport");
     }
     if (c) view().focusCommand(c, 1);
     endSearch(context);
@@ -577,12 +588,10 @@ int search_inSearch(char *line, macro_client *, SearchContext *context) {
 }
 
 int drop_inSearch(char *line, macro_client *, SearchContext *context) {
-    if (!prepareSearch(context)) return 1;
-    ctrls *c = context->record;
     char expression[SEARCH_LINE_SIZE];
-    argumentsOf(line, "stryk", expression);
+    if (!startSearch(context, line, "stryk", expression)) return 1;
     trimTrailingBlanks(expression);
-    setColumnChecker(checkSearchVariable);
+    ctrls *c = context->record;
     Q9List *last = currentPage(c);
     Q9List *made = nullptr;
     bool tried = false;
@@ -595,10 +604,7 @@ int drop_inSearch(char *line, macro_client *, SearchContext *context) {
         } else {
             status = 1;
             view().comboSetText(c, SEARCH_COMMAND_COMBO, "");
-            char text[SEARCH_LINE_SIZE];
-            std::snprintf(text, sizeof text, "%s", translate(firstError(context)));
-            messageBoxF(nullptr, Q9_MB_ICONEXCLAMATION, translate("Q9 rapport - Systemfel"), "%s", text);
-            c = again(context);
+            c = firstErrorBox(context, nullptr, "Q9 rapport - Systemfel");
         }
     } else if (pageCount(c) > 1) {
         tried = true;

@@ -17,6 +17,19 @@ struct SearchContext {
 
 typedef int (*SearchHandler)(char *line, macro_client *client, SearchContext *context);
 
+// A list window's own words, as its step runs a line of them (searchgui_loop.cpp).
+struct OwnWords {
+    const command_table *table;
+    SearchHandler (*handlerOf)(int);
+    const char *unknownTitle; // the title of the box for an unknown word
+    int stopId;               // "stopp", which runs without a diagram and without the record
+    bool needsDiagram;        // every other word first asks for a living diagram
+};
+// A line through the window's own words: the history hook, the box for an unknown word, the
+// diagram asked for, then the word's handler on the window's record. The word's id, or 0 when
+// the line went no further than a box.
+int runOwnWord(Q9Window list, macro_client *client, char *line, const OwnWords &words);
+
 extern const command_table searchCommands[];
 // The handler of a table id (1..16), NULL for another.
 SearchHandler searchHandler(int id);

@@ -47,27 +47,33 @@ int cmdHistoryHook(const char *line, Q9Window list) {
     return 1;
 }
 
-int searchCommandStep(Q9Window list, macro_client *client) {
-    char buffer[MACRO_LINE_SIZE];
-    char *line = editorModuleLoop(buffer, sizeof buffer, client);
-    if (!line) return client->status;
-    int id = lookupKeyword(line, searchCommands);
+int runOwnWord(Q9Window list, macro_client *client, char *line, const OwnWords &words) {
+    int id = lookupKeyword(line, words.table);
     cmdHistoryHook(line, list);
     if (!id) {
-        messageBoxF(searchView().exists(list) ? list : nullptr, Q9_MB_OK, translate("Macro i sök"),
+        messageBoxF(searchView().exists(list) ? list : nullptr, Q9_MB_OK, translate(words.unknownTitle),
                     translate("Okänt kommando [%s]"), line);
         client->running = 1;
-        return client->status;
+        return 0;
     }
-    if (id != SEARCH_WORD_STOP && !checkDiagramAlive()) {
+    if (words.needsDiagram && id != words.stopId && !checkDiagramAlive()) {
         client->running = 1;
-        return client->status;
+        return 0;
     }
     SearchContext context{list, searchRecord(list), nullptr, nullptr};
     client->running = 1;
     // Without its record the window is going: only "stopp" has anything left to do.
-    if (context.record || id == SEARCH_WORD_STOP) client->status = searchHandler(id)(line, client, &context);
-    if (id != SEARCH_WORD_HILITE)
+    if (context.record || id == words.stopId) client->status = words.handlerOf(id)(line, client, &context);
+    return id;
+}
+
+int searchCommandStep(Q9Window list, macro_client *client) {
+    char buffer[MACRO_LINE_SIZE];
+    char *line = editorModuleLoop(buffer, sizeof buffer, client);
+    if (!line) return client->status;
+    const OwnWords words{searchCommands, searchHandler, "Macro i sök", SEARCH_WORD_STOP, true};
+    int id = runOwnWord(list, client, line, words);
+    if (id && id != SEARCH_WORD_HILITE)
         if (ctrls *c = searchRecord(list)) searchView().focusCommand(c, 0);
     return client->status;
 }

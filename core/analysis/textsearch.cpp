@@ -25,7 +25,7 @@
 #include "model/objects.h"
 #include "model/properties.h"
 #include "dialogs/simple_dialog.h"
-#include "model/rows.h"
+#include "analysis/rows.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "model/env.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
-#include "model/rows.h"
+#include "formula/formula.h"
 
 namespace {
 void markDiagram(Env *env, int32_t mark) {

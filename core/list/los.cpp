@@ -109,6 +109,9 @@ int parseCount(const char *text) {
     return negative ? -(int)n : (int)n;
 }
 
+// The count line that opens a stored list; 0 when the stream has none.
+int readCount(LineReader &r, char *line) { return readChunk(r, line) < 0 ? 0 : parseCount(line); }
+
 // The name part of a named string, compared byte by byte; ties by position keep the first
 // element of a name first.
 struct NamedEntry {
@@ -275,8 +278,7 @@ int los_read(Q9List *list, FILE *stream) {
     if (!stream) return 0;
     LineReader r{stream, -1};
     char line[LOS_LINE_MAX + 1];
-    if (readChunk(r, line) < 0) return 0;
-    int n = parseCount(line);
+    int n = readCount(r, line);
     if (n < 1) return n;
     int result = 0;
     // The stream may end early: the lines that are there are kept.
@@ -489,8 +491,7 @@ int lolos_read(Q9List *outer, FILE *stream) {
     if (!outer || !stream) return 0;
     LineReader r{stream, -1};
     char line[LOS_LINE_MAX + 1];
-    if (readChunk(r, line) < 0) return 0;
-    int n = parseCount(line);
+    int n = readCount(r, line);
     if (n < 1) return n;
     int result = 0;
     for (int k = 0; k < n; ++k) {

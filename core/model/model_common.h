@@ -42,6 +42,21 @@ Q9List *newIdAttributes(const char *value);
 Q9View constructionView(const Env *env);
 // Copies the translated message into the buffer and returns the code.
 int indoorFail(char *buffer, std::size_t size, int code, const char *message);
+// A count an object's check holds to 0..max: its code for one below 0, the code after it for
+// one above max, each with its message.
+struct IndoorCount {
+    int32_t count, max;
+    int code;
+    const char *negative, *tooMany;
+};
+// indoorFail for the first count out of its range; else 0.
+template <std::size_t N> int indoorCountsFail(char *buffer, std::size_t size, const IndoorCount (&counts)[N]) {
+    for (const IndoorCount &c : counts) {
+        if (c.count < 0) return indoorFail(buffer, size, c.code, c.negative);
+        if (c.count > c.max) return indoorFail(buffer, size, c.code + 1, c.tooMany);
+    }
+    return 0;
+}
 inline const Q9Flags initialFlags() { return Q9Flags{0, 1, 0}; }
 // Appends to a fixed list of Q9_CONN_MAX; refuses (count kept) when full or the count is bad.
 int appendBounded(Q9Obj **list, int32_t *count, Q9Obj *connection);

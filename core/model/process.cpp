@@ -110,20 +110,20 @@ void widenProcess(Process *p) {
 int processIndoor(char *b, std::size_t n, const Process *p) {
     if (!p) return indoorFail(b, n, 1, "NULL-argument till indoor i rect");
     if (p->id != PROCESS_Q9) return indoorFail(b, n, 2, "Processen identifierades ej som en process");
-    if (p->inFlowCount < 0) return indoorFail(b, n, 3, "Negativt antal inflöden till processen");
-    if (p->inFlowCount > 6) return indoorFail(b, n, 4, "För många inflöden till processen");
-    if (p->outFlowCount < 0) return indoorFail(b, n, 5, "Negativt antal utflöden från processen");
-    if (p->outFlowCount > 6) return indoorFail(b, n, 6, "För många utflöden från processen");
-    if (p->inSignalCount < 0) return indoorFail(b, n, 7, "Negativt antal insignaler till processen");
-    if (p->inSignalCount > 6) return indoorFail(b, n, 8, "För många insignaler till processen");
+    const IndoorCount counts[] = {
+        {p->inFlowCount, 6, 3, "Negativt antal inflöden till processen", "För många inflöden till processen"},
+        {p->outFlowCount, 6, 5, "Negativt antal utflöden från processen", "För många utflöden från processen"},
+        {p->inSignalCount, 6, 7, "Negativt antal insignaler till processen", "För många insignaler till processen"},
+    };
+    if (int code = indoorCountsFail(b, n, counts)) return code;
     if ((int64_t)p->inSignalCount != (int64_t)p->startSignals + p->generalSignals + p->stopSignals)
         return indoorFail(b, n, 26, "Inkoncistens i antalet insignaler");
-    if (p->outSignalCount < 0) return indoorFail(b, n, 9, "Negativt antal utsignaler från processen");
-    if (p->outSignalCount > 6) return indoorFail(b, n, 10, "För många utsignaler från processen");
-    if (p->linkCount < 0) return indoorFail(b, n, 11, "Negativt antal länkar till processen");
-    if (p->linkCount > 6) return indoorFail(b, n, 12, "För många länkar till processen");
-    if (p->deliveryCount < 0) return indoorFail(b, n, 13, "Negativt antal leveransflöden från processen");
-    if (p->deliveryCount > 1) return indoorFail(b, n, 14, "För många leveransflöden från processen");
+    const IndoorCount moreCounts[] = {
+        {p->outSignalCount, 6, 9, "Negativt antal utsignaler från processen", "För många utsignaler från processen"},
+        {p->linkCount, 6, 11, "Negativt antal länkar till processen", "För många länkar till processen"},
+        {p->deliveryCount, 1, 13, "Negativt antal leveransflöden från processen", "För många leveransflöden från processen"},
+    };
+    if (int code = indoorCountsFail(b, n, moreCounts)) return code;
     if (!p->attributes) return indoorFail(b, n, 15, "Processens attributlista saknas");
     if (p->deliveryCount == 1 && !p->deliveryFlow) return indoorFail(b, n, 16, "Leveransflödet från processen saknas");
     if (p->mRect.left < 0 || p->mRect.top < 0) return indoorFail(b, n, 17, "Processen ligger utanför diagramytan");

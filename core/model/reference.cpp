@@ -42,16 +42,14 @@ int insertOutSignalToReference(Reference *r, Signal *s) {
 int referenceIndoor(char *b, std::size_t n, const Reference *r) {
     if (!r) return indoorFail(b, n, 1, "NULL-argument till indoor i reference");
     if (r->id != REFERENCE_Q9) return indoorFail(b, n, 2, "Referensen identifierades ej som en referens");
-    if (r->inFlowCount < 0) return indoorFail(b, n, 3, "Negativt antal inflöden till referensen");
-    if (r->inFlowCount > 6) return indoorFail(b, n, 4, "För många inflöden till referensen");
-    if (r->outFlowCount < 0) return indoorFail(b, n, 5, "Negativt antal utflöden från referensen");
-    if (r->outFlowCount > 6) return indoorFail(b, n, 6, "För många utflöden från referensen");
-    if (r->inSignalCount < 0) return indoorFail(b, n, 7, "Negativt antal insignaler till referensen");
-    if (r->inSignalCount > 6) return indoorFail(b, n, 8, "För många insignaler till referensen");
-    if (r->outSignalCount < 0) return indoorFail(b, n, 9, "Negativt antal utsignaler från referensen");
-    if (r->outSignalCount > 6) return indoorFail(b, n, 10, "För många utsignaler från referensen");
-    if (r->inLinkCount < 0) return indoorFail(b, n, 11, "Negativt antal inlänkar till referensen");
-    if (r->inLinkCount > 6) return indoorFail(b, n, 12, "För många inlänkar till referensen");
+    const IndoorCount counts[] = {
+        {r->inFlowCount, 6, 3, "Negativt antal inflöden till referensen", "För många inflöden till referensen"},
+        {r->outFlowCount, 6, 5, "Negativt antal utflöden från referensen", "För många utflöden från referensen"},
+        {r->inSignalCount, 6, 7, "Negativt antal insignaler till referensen", "För många insignaler till referensen"},
+        {r->outSignalCount, 6, 9, "Negativt antal utsignaler från referensen", "För många utsignaler från referensen"},
+        {r->inLinkCount, 6, 11, "Negativt antal inlänkar till referensen", "För många inlänkar till referensen"},
+    };
+    if (int code = indoorCountsFail(b, n, counts)) return code;
     if (r->mRect.left < 0 || r->mRect.top < 0) return indoorFail(b, n, 13, "Referensen ligger utanför diagramytan");
     if (!r->window) return indoorFail(b, n, 14, "Referensen saknar föräldrafönster");
     if (!r->attributes) return indoorFail(b, n, 15, "Referensens attributlista saknas");

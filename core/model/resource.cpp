@@ -85,10 +85,11 @@ int insertInDeliveryPipeinResource(Resource *r, Pipe *f) {
 int resourceIndoor(char *b, std::size_t n, const Resource *r) {
     if (!r) return indoorFail(b, n, 1, "NULL-argument till indoor i presource");
     if (r->id != RESOURCE_Q9) return indoorFail(b, n, 2, "Resursen identifierades ej som en resurs");
-    if (r->outLinkCount < 0) return indoorFail(b, n, 3, "Negativt antal utlänkar från resursen");
-    if (r->outLinkCount > 6) return indoorFail(b, n, 4, "För många utlänkar från resursen");
-    if (r->deliveryCount < 0) return indoorFail(b, n, 5, "Negativt antal leveransflöden till resursen");
-    if (r->deliveryCount > 1) return indoorFail(b, n, 6, "För många leveransflöden till resursen");
+    const IndoorCount counts[] = {
+        {r->outLinkCount, 6, 3, "Negativt antal utlänkar från resursen", "För många utlänkar från resursen"},
+        {r->deliveryCount, 1, 5, "Negativt antal leveransflöden till resursen", "För många leveransflöden till resursen"},
+    };
+    if (int code = indoorCountsFail(b, n, counts)) return code;
     if (r->mRect.left < 0 || r->mRect.top < 0) return indoorFail(b, n, 7, "Resursen ligger utanför diagramytan");
     if (!r->window) return indoorFail(b, n, 8, "Resursen saknar föräldrafönster");
     if (!r->attributes) return indoorFail(b, n, 9, "Resursens attributlista saknas");

@@ -76,10 +76,11 @@ Q9Rect storeBox(int32_t cx, int32_t cy) {
 int storeIndoor(char *b, std::size_t n, const Store *s) {
     if (!s) return indoorFail(b, n, 1, "NULL-argument till indoor i store");
     if (s->id != STORE_Q9) return indoorFail(b, n, 2, "Lagret identifierades ej som ett lager");
-    if (s->inFlowCount < 0) return indoorFail(b, n, 3, "Negativt antal inflöden till lagret");
-    if (s->inFlowCount > 6) return indoorFail(b, n, 4, "För många inflöden till lagret");
-    if (s->outFlowCount < 0) return indoorFail(b, n, 5, "Negativt antal utflöden från lagret");
-    if (s->outFlowCount > 6) return indoorFail(b, n, 6, "För många utflöden från lagret");
+    const IndoorCount counts[] = {
+        {s->inFlowCount, 6, 3, "Negativt antal inflöden till lagret", "För många inflöden till lagret"},
+        {s->outFlowCount, 6, 5, "Negativt antal utflöden från lagret", "För många utflöden från lagret"},
+    };
+    if (int code = indoorCountsFail(b, n, counts)) return code;
     if (s->cx < 0 || s->cy < 0) return indoorFail(b, n, 7, "Lagret ligger utanför diagramytan");
     if (!s->window) return indoorFail(b, n, 8, "Lagret saknar föräldrafönster");
     if (!s->attributes) return indoorFail(b, n, 9, "Lagrets attributlista saknas");

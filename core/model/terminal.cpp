@@ -55,18 +55,15 @@ int insertOutLinkToTerminal(Terminal *t, Link *l) { return fillSlot(&t->outLink,
 int terminalIndoor(char *b, std::size_t n, const Terminal *t) {
     if (!t) return indoorFail(b, n, 1, "NULL-argument till indoor i terminal");
     if (t->id != TERMINAL_Q9) return indoorFail(b, n, 2, "Terminalen identifierades ej som en terminal");
-    if (t->inFlowCount < 0) return indoorFail(b, n, 3, "Negativt antal inflöden till terminalen");
-    if (t->inFlowCount > 1) return indoorFail(b, n, 4, "För många inflöden till terminalen");
-    if (t->outFlowCount < 0) return indoorFail(b, n, 5, "Negativt antal utflöden från terminalen");
-    if (t->outFlowCount > 1) return indoorFail(b, n, 6, "För många utflöden från terminalen");
-    if (t->inSignalCount < 0) return indoorFail(b, n, 7, "Negativt antal insignaler till terminalen");
-    if (t->inSignalCount > 1) return indoorFail(b, n, 8, "För många insignaler till terminalen");
-    if (t->outSignalCount < 0) return indoorFail(b, n, 9, "Negativt antal utsignaler från terminalen");
-    if (t->outSignalCount > 1) return indoorFail(b, n, 10, "För många utsignaler från terminalen");
-    if (t->inLinkCount < 0) return indoorFail(b, n, 11, "Negativt antal länkar till terminalen");
-    if (t->inLinkCount > 1) return indoorFail(b, n, 12, "För många länkar till terminalen");
-    if (t->outLinkCount < 0) return indoorFail(b, n, 17, "Negativt antal länkar från terminalen");
-    if (t->outLinkCount > 1) return indoorFail(b, n, 18, "För många länkar från terminalen");
+    const IndoorCount counts[] = {
+        {t->inFlowCount, 1, 3, "Negativt antal inflöden till terminalen", "För många inflöden till terminalen"},
+        {t->outFlowCount, 1, 5, "Negativt antal utflöden från terminalen", "För många utflöden från terminalen"},
+        {t->inSignalCount, 1, 7, "Negativt antal insignaler till terminalen", "För många insignaler till terminalen"},
+        {t->outSignalCount, 1, 9, "Negativt antal utsignaler från terminalen", "För många utsignaler från terminalen"},
+        {t->inLinkCount, 1, 11, "Negativt antal länkar till terminalen", "För många länkar till terminalen"},
+        {t->outLinkCount, 1, 17, "Negativt antal länkar från terminalen", "För många länkar från terminalen"},
+    };
+    if (int code = indoorCountsFail(b, n, counts)) return code;
     if (t->mRect.left < 0 || t->mRect.top < 0) return indoorFail(b, n, 13, "Terminalen ligger utanför diagramytan");
     if (!t->window) return indoorFail(b, n, 14, "Terminalen saknar föräldrafönster");
     if (!t->attributes) return indoorFail(b, n, 15, "Terminalens attributlista saknas");

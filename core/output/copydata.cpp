@@ -18,7 +18,7 @@
 #include "model/env.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
-#include "model/rows.h"
+#include "formula/formula.h"
 #include "output/import.h"
 #include "hook_table.h"
 

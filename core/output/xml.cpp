@@ -19,10 +19,9 @@
 #include "model/attribute.h"
 #include "model/connections.h"
 #include "model/env.h"
-#include "model/formula.h"
+#include "formula/formula.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
-#include "model/rows.h"
 
 namespace {
 

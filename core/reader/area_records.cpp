@@ -21,15 +21,30 @@ void useArea(int kind, Q9Obj *o) {
     g_reader.area = o;
 }
 
+template <typename T> int32_t &environmentOf(T *p) { return p->environment; }
+int32_t &environmentOf(Resource *p) { return p->props.environmentObject; }
+int32_t &environmentOf(Store *p) { return p->props.environmentObject; }
+
+// The environment word at `at` and the colour after it, into an area that was made.
+template <typename T> Q9Obj *withWords(T *p, int at) {
+    if (p) {
+        environmentOf(p) = num(at, 0);
+        p->colour = (Q9Color)num(at + 1, (int)kDefaultColour);
+    }
+    return p;
+}
+
 Q9Obj *makeArea(int kind, const char *id) {
     Env *e = env();
     const int32_t w = e->screenWidth, h = e->screenHeight;
     const Q9Window win = g_reader.window;
     const Q9Gdi pen = g_reader.pen;
     Q9Obj *o = nullptr;
+    // A box's corners; the screen's size for a record that ends before its right and bottom.
+    auto inBox = [&](auto make) { return make(win, e, id, coord(2, 0), coord(3, 0), coord(4, w), coord(5, h), pen); };
     switch (kind) {
     case PROCESS_Q9: {
-        Process *p = newProcess(win, e, id, coord(2, 0), coord(3, 0), coord(4, w), coord(5, h), pen);
+        Process *p = inBox(newProcess);
         if (p) {
             p->props.environmentObject = num(6, 0);
             p->reserved = num(7, 0);
@@ -38,51 +53,11 @@ Q9Obj *makeArea(int kind, const char *id) {
         o = p;
         break;
     }
-    case EVENT_Q9: {
-        Event *p = newEvent(win, e, id, coord(2, 0), coord(3, 0), coord(4, w), coord(5, h), pen);
-        if (p) {
-            p->environment = num(6, 0);
-            p->colour = (Q9Color)num(7, (int)kDefaultColour);
-        }
-        o = p;
-        break;
-    }
-    case RESOURCE_Q9: {
-        Resource *p = newResource(win, e, id, coord(2, 0), coord(3, 0), coord(4, w), coord(5, h), pen);
-        if (p) {
-            p->props.environmentObject = num(6, 0);
-            p->colour = (Q9Color)num(7, (int)kDefaultColour);
-        }
-        o = p;
-        break;
-    }
-    case REFERENCE_Q9: {
-        Reference *p = newReference(win, e, id, coord(2, 0), coord(3, 0), coord(4, w), coord(5, h), pen);
-        if (p) {
-            p->environment = num(6, 0);
-            p->colour = (Q9Color)num(7, (int)kDefaultColour);
-        }
-        o = p;
-        break;
-    }
-    case TERMINAL_Q9: {
-        Terminal *p = newTerminal(win, e, id, coord(2, 0), coord(3, 0), coord(4, w), coord(5, h), pen);
-        if (p) {
-            p->environment = num(6, 0);
-            p->colour = (Q9Color)num(7, (int)kDefaultColour);
-        }
-        o = p;
-        break;
-    }
-    case STORE_Q9: {
-        Store *p = newStore(win, e, id, coord(2, 0), coord(3, 0), pen);
-        if (p) {
-            p->props.environmentObject = num(4, 0);
-            p->colour = (Q9Color)num(5, (int)kDefaultColour);
-        }
-        o = p;
-        break;
-    }
+    case EVENT_Q9: o = withWords(inBox(newEvent), 6); break;
+    case RESOURCE_Q9: o = withWords(inBox(newResource), 6); break;
+    case REFERENCE_Q9: o = withWords(inBox(newReference), 6); break;
+    case TERMINAL_Q9: o = withWords(inBox(newTerminal), 6); break;
+    case STORE_Q9: o = withWords(newStore(win, e, id, coord(2, 0), coord(3, 0), pen), 4); break;
     case TEXTNOTE_Q9: {
         // A note needs its whole rectangle; without it nothing is made.
         if (!tok(5)) return nullptr;

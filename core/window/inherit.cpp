@@ -64,6 +64,28 @@ Q9Obj *lastOfKind(Env *env, int kind) {
     return t.table && *t.count > 0 ? t.table[*t.count - 1] : nullptr;
 }
 
+// The kinds made in a box of their own default size around the point.
+using MakeInBox = int (*)(Q9Window, Env *, int32_t, int32_t, int32_t, int32_t);
+struct BoxKind {
+    int kind;
+    int32_t w, h;
+    MakeInBox make;
+    const char *reminder;
+};
+const BoxKind kBoxKinds[] = {
+    {PROCESS_Q9, 100, 80, create_process_raw, "Glöm inte att göra en icke-kontrollerande create_process()..."},
+    {TERMINAL_Q9, 20, 20, create_terminal_raw, "Glöm inte att göra en icke-kontrollerande create_terminal()..."},
+    {REFERENCE_Q9, 40, 40, create_reference_raw, "Glöm inte att göra en icke-kontrollerande create_reference()..."},
+    {RESOURCE_Q9, 70, 40, create_resource_raw, "Glöm inte att göra en icke-kontrollerande create_resource()..."},
+    {EVENT_Q9, 60, 40, create_event_raw, "Glöm inte att göra en icke-kontrollerande create_process()..."},
+};
+
+const BoxKind *boxKindOf(int kind) {
+    for (const BoxKind &k : kBoxKinds)
+        if (k.kind == kind) return &k;
+    return nullptr;
+}
+
 // A new object of the neighbour's kind around the point, or the detail's process of the
 // neighbour's name. NULL (after the reminder) when it could not be made.
 Q9Obj *copyOf(Q9Obj *n, Env *env, Q9Window window, int32_t cx, int32_t cy) {
@@ -72,40 +94,17 @@ Q9Obj *copyOf(Q9Obj *n, Env *env, Q9Window window, int32_t cx, int32_t cy) {
     }
     int ok = 0;
     const char *reminder = nullptr;
-    Q9Rect r;
-    switch (n->id) {
-    case PROCESS_Q9:
-        r = boxAround(env, cx, cy, 100, 80);
-        ok = create_process_raw(window, env, r.left, r.top, r.right, r.bottom);
-        reminder = "Glöm inte att göra en icke-kontrollerande create_process()...";
-        break;
-    case STORE_Q9: {
+    if (n->id == STORE_Q9) {
         Q9Rect s = boxAround(env, cx, cy, 100, 50);
         ok = create_store_raw(window, env, s.left + 50, s.top + 30);
         reminder = "Glöm inte att göra en icke-kontrollerande create_store()...";
-        break;
-    }
-    case TERMINAL_Q9:
-        r = boxAround(env, cx, cy, 20, 20);
-        ok = create_terminal_raw(window, env, r.left, r.top, r.right, r.bottom);
-        reminder = "Glöm inte att göra en icke-kontrollerande create_terminal()...";
-        break;
-    case REFERENCE_Q9:
-        r = boxAround(env, cx, cy, 40, 40);
-        ok = create_reference_raw(window, env, r.left, r.top, r.right, r.bottom);
-        reminder = "Glöm inte att göra en icke-kontrollerande create_reference()...";
-        break;
-    case RESOURCE_Q9:
-        r = boxAround(env, cx, cy, 70, 40);
-        ok = create_resource_raw(window, env, r.left, r.top, r.right, r.bottom);
-        reminder = "Glöm inte att göra en icke-kontrollerande create_resource()...";
-        break;
-    case EVENT_Q9:
-        r = boxAround(env, cx, cy, 60, 40);
-        ok = create_event_raw(window, env, r.left, r.top, r.right, r.bottom);
-        reminder = "Glöm inte att göra en icke-kontrollerande create_process()...";
-        break;
-    default: panic(kFile, __LINE__); return nullptr;
+    } else if (const BoxKind *k = boxKindOf(n->id)) {
+        Q9Rect r = boxAround(env, cx, cy, k->w, k->h);
+        ok = k->make(window, env, r.left, r.top, r.right, r.bottom);
+        reminder = k->reminder;
+    } else {
+        panic(kFile, __LINE__);
+        return nullptr;
     }
     Q9Obj *copy = ok ? lastOfKind(env, n->id) : nullptr;
     if (!copy) {

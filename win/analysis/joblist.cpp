@@ -385,6 +385,15 @@ LRESULT passOn(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return CallWindowProcW(searchWndProc, window, message, wParam, lParam);
 }
 
+template <std::size_t N>
+LRESULT handleListMessage(const MessageRow<JobHandler> (&rows)[N], HWND window, UINT message, WPARAM wParam,
+                          LPARAM lParam) {
+    if (windowMessageFromOutside(window, message)) return 0;
+    ctrls *c = searchRecord((Q9Window)window);
+    if (const auto *row = findMessage(rows, message)) return row->handle(window, c, message, wParam, lParam);
+    return passOn(window, message, wParam, lParam);
+}
+
 LRESULT onJobDestroy(HWND window, ctrls *, UINT message, WPARAM wParam, LPARAM lParam) {
     RemovePropW(window, L"clear");
     RemovePropW(window, L"center");
@@ -459,10 +468,7 @@ static_assert(eachMessageOnce(kJobMessages), "a message has two rows in kJobMess
 } // namespace
 
 LRESULT CALLBACK jobWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (windowMessageFromOutside(window, message)) return 0;
-    ctrls *c = searchRecord((Q9Window)window);
-    if (const auto *row = findMessage(kJobMessages, message)) return row->handle(window, c, message, wParam, lParam);
-    return passOn(window, message, wParam, lParam);
+    return handleListMessage(kJobMessages, window, message, wParam, lParam);
 }
 
 Q9Obj *ObjectCenter(Env *env, const Q9List *row) {
@@ -540,10 +546,7 @@ static_assert(eachMessageOnce(kSumMessages), "a message has two rows in kSumMess
 } // namespace
 
 LRESULT CALLBACK sumWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (windowMessageFromOutside(window, message)) return 0;
-    ctrls *c = searchRecord((Q9Window)window);
-    if (const auto *row = findMessage(kSumMessages, message)) return row->handle(window, c, message, wParam, lParam);
-    return passOn(window, message, wParam, lParam);
+    return handleListMessage(kSumMessages, window, message, wParam, lParam);
 }
 
 const char *menuHelpHintFor(HWND, UINT command) {

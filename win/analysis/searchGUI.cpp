@@ -115,6 +115,18 @@ LRESULT formerEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
     return former ? CallWindowProcW(former, edit, message, wParam, lParam) : DefWindowProcW(edit, message, wParam, lParam);
 }
 
+// What a subclassed edit field does not take itself: the former procedure's, which it lets go
+// of as the field goes.
+LRESULT passOnEdit(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (endFromOutside(edit, message)) return 0;
+    if (message == WM_NCDESTROY) {
+        LRESULT r = formerEditProc(edit, message, wParam, lParam);
+        RemovePropW(edit, kFormerEditProc);
+        return r;
+    }
+    return formerEditProc(edit, message, wParam, lParam);
+}
+
 HWND rootOf(HWND w) { return GetAncestor(w, GA_ROOT); }
 
 void runButton(HWND window) {
@@ -139,24 +151,12 @@ LRESULT CALLBACK commandEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM 
         }
     }
     if (message == WM_CHAR && (wParam == 3 || wParam == 22 || wParam == 24)) return 0; // done on the key
-    if (endFromOutside(edit, message)) return 0;
-    if (message == WM_NCDESTROY) {
-        LRESULT r = formerEditProc(edit, message, wParam, lParam);
-        RemovePropW(edit, kFormerEditProc);
-        return r;
-    }
-    return formerEditProc(edit, message, wParam, lParam);
+    return passOnEdit(edit, message, wParam, lParam);
 }
 
 LRESULT CALLBACK historyComboEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
     if (keepsTypedText(edit, message, wParam)) return 0;
-    if (endFromOutside(edit, message)) return 0;
-    if (message == WM_NCDESTROY) {
-        LRESULT r = formerEditProc(edit, message, wParam, lParam);
-        RemovePropW(edit, kFormerEditProc);
-        return r;
-    }
-    return formerEditProc(edit, message, wParam, lParam);
+    return passOnEdit(edit, message, wParam, lParam);
 }
 
 void subclassEditOf(HWND combo, WNDPROC procedure) {

@@ -33,7 +33,7 @@
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "model/properties.h"
-#include "model/rows.h"
+#include "formula/formula.h"
 #include "win/dialogs/tab_pages.h"
 #include "win/frame/tabjump.h"
 #include "win/frame/win_utility.h"

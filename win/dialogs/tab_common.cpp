@@ -120,6 +120,14 @@ Q9List *createObjectDialogTabJumpList(HWND page, const int *ids, int count) {
 
 void destroyObjectDialogTabJumpList(HWND page) { destroyTabJumpList(page); }
 
+void focusPageControl(HWND page, HWND focus) {
+    if (!focus || !IsWindowEnabled(focus)) focus = static_cast<HWND>(GetPropW(tabbedWindowOfPage(page), L"btnok"));
+    if (focus) {
+        SetFocus(focus);
+        SetPropW(page, L"focusControl", focus);
+    }
+}
+
 void paintText(HDC dc, int x, int y, const char *text) {
     const std::wstring w = toWide(text ? text : "");
     HGDIOBJ old = SelectObject(dc, getAppFont(2));

@@ -56,12 +56,7 @@ BOOL onInit(HWND page, role_record *record) {
     makeChangedText(page, record ? record->pictureNumber : 0, 10, 290, FRAME_LEFT - 20, 40);
     const int ids[] = {600, 700, 610, 710, 620, 720, 630, 730, 311, 312, 313, 314, 315, 316, 317, 318, ID_APPLY_OPTIONS};
     createObjectDialogTabJumpList(page, ids, (int)(sizeof ids / sizeof ids[0]));
-    HWND focus = GetDlgItem(page, ID_PATH_FIRST);
-    if (!focus || !IsWindowEnabled(focus)) focus = static_cast<HWND>(GetPropW(tabbedWindowOfPage(page), L"btnok"));
-    if (focus) {
-        SetFocus(focus);
-        SetPropW(page, L"focusControl", focus);
-    }
+    focusPageControl(page, GetDlgItem(page, ID_PATH_FIRST));
     resumeTitleMark(page, mark);
     return FALSE;
 }

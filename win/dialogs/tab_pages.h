@@ -84,6 +84,9 @@ int markObjectDialogChanged(HWND window, int isDialog);
 // with destroyObjectDialogTabJumpList.
 Q9List *createObjectDialogTabJumpList(HWND page, const int *ids, int count);
 void destroyObjectDialogTabJumpList(HWND page);
+// Gives the control the focus, now and when the page comes back; the window's OK takes it
+// where the control is missing or disabled.
+void focusPageControl(HWND page, HWND focus);
 // The picture of a path for the frame and the person pages (see object_dialog.h).
 HBITMAP loadPicture(const char *path);
 // Paints the text at the point in the dialog font on a transparent background.

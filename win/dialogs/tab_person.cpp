@@ -60,12 +60,7 @@ BOOL onInit(HWND page, role_record *record, int index) {
     for (int i = 0; i < ROLE_CONTACT_FIELDS; ++i) ids[i] = contactFieldId(i);
     ids[ROLE_CONTACT_FIELDS] = ID_MAIL;
     createObjectDialogTabJumpList(page, ids, ROLE_CONTACT_FIELDS + 1);
-    if (!focus) focus = mail;
-    if (focus && !IsWindowEnabled(focus)) focus = static_cast<HWND>(GetPropW(tabbedWindowOfPage(page), L"btnok"));
-    if (focus) {
-        SetFocus(focus);
-        SetPropW(page, L"focusControl", focus);
-    }
+    focusPageControl(page, focus ? focus : mail);
     const char *path = personPicture(record, index);
     if (HBITMAP picture = *path ? loadPicture(path) : nullptr) SetPropW(page, L"picture", picture);
     SetPropW(page, L"info", record);

@@ -65,6 +65,17 @@ void setStatusBar(HWND bar) {
     }
 }
 
+void fitStatusParts(HWND window) {
+    if (!g_statusBar) return;
+    RECT r;
+    GetClientRect(window, &r);
+    int32_t edges[6];
+    statusPartWidths(r.right, edges);
+    int parts[6];
+    for (int i = 0; i < 6; ++i) parts[i] = edges[i];
+    SendMessageW(g_statusBar, SB_SETPARTS, 6, (LPARAM)parts);
+}
+
 void paintStatusBarNow() {
     if (g_statusBar) UpdateWindow(g_statusBar);
 }

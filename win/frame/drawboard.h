@@ -4,6 +4,8 @@
 
 HWND getStatusBar();
 void setStatusBar(HWND bar);
+// Splits the bar into its six parts across the window's client width.
+void fitStatusParts(HWND window);
 // While one lives, status texts are stored at once but painted when messages are next read:
 // a stretch that writes many texts (opening a diagram) paints the bar once, not once a text.
 struct StatusPaintHold {

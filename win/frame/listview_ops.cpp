@@ -50,15 +50,6 @@ int insertNamed(HWND list, const Q9List *names, bool images) {
     return 1;
 }
 
-// Plain rows (the attribute panel's values, which have any length) go in whole.
-void setCell(HWND list, int item, int column, const char *text) {
-    std::wstring w = toWide(text ? text : "");
-    LVITEMW it{};
-    it.iSubItem = column;
-    it.pszText = const_cast<wchar_t *>(w.c_str());
-    SendMessageW(list, LVM_SETITEMTEXTW, (WPARAM)item, (LPARAM)&it);
-}
-
 // A list window's cell is cut at 2,047 characters. The cells of a fill go through one buffer:
 // Windows-1252 gives one UTF-16 unit per byte.
 constexpr std::size_t kLongText = 255; // longer texts the system may measure by their beginnings
@@ -478,13 +469,14 @@ int setColumnSortTypes(HWND list, const Q9List *settings) {
     return 1;
 }
 
+// Plain rows (the attribute panel's values, which have any length) go in whole.
 int fillRows(HWND list, const Q9List *rows) {
     if (!isList(list) || !rows) return 0;
     for (uint32_t i = 0; i < rows->count; ++i) {
         const Q9List *row = static_cast<const Q9List *>(rows->elements[i]);
         int item = appendItem(list, (int)i);
         if (item < 0) return 0;
-        for (uint32_t k = 0; row && k < row->count; ++k) setCell(list, item, (int)k, str(row, k));
+        for (uint32_t k = 0; row && k < row->count; ++k) setListViewCellText(list, item, (int)k, str(row, k));
     }
     return 1;
 }

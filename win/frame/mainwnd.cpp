@@ -61,18 +61,6 @@ int g_startingUp;
 HMENU g_rightMenu;       // "RMenu"
 HMENU g_rightSubMenu;    // its first popup
 
-void setStatusParts() {
-    HWND bar = getStatusBar();
-    if (!bar) return;
-    RECT r;
-    GetClientRect(g_mainWindow, &r);
-    int32_t edges[6];
-    statusPartWidths(r.right, edges);
-    int parts[6];
-    for (int i = 0; i < 6; ++i) parts[i] = edges[i];
-    SendMessageW(bar, SB_SETPARTS, 6, (LPARAM)parts);
-}
-
 void placeBasket(HWND window) {
     frameDiagramWindows().computeBasketRect(window);
     frameDiagramWindows().arrangeBasketWindows(window, nullptr);
@@ -419,13 +407,7 @@ LRESULT wm_app(HWND window, WPARAM subcommand, LPARAM lParam) {
         g_rightMenu = LoadMenuW(g_instance, L"RMenu");
         g_rightSubMenu = GetSubMenu(g_rightMenu, 0);
         SetPropW(window, L"hRightButtonSubMenu", g_rightSubMenu);
-        {
-            MENUITEMINFOW mi{};
-            mi.cbSize = sizeof mi;
-            mi.fMask = MIIM_ID;
-            mi.wID = ID_RMENU_TEXTMALLAR;
-            SetMenuItemInfoW(g_rightSubMenu, 2, TRUE, &mi);
-        }
+        setMenuEntryId(g_rightSubMenu, 2, ID_RMENU_TEXTMALLAR);
         break;
     default:
         // Any process may post WM_APP: a subcommand the program never sends is dropped unseen.
@@ -480,7 +462,7 @@ LRESULT onGetMinMaxInfo(HWND, UINT, WPARAM, LPARAM lParam) {
 LRESULT onWindowPosChanged(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (HWND tb = getToolbar()) SendMessageW(tb, WM_SIZE, wParam, lParam);
     if (HWND bar = getStatusBar()) SendMessageW(bar, WM_SIZE, wParam, lParam);
-    setStatusParts();
+    fitStatusParts(g_mainWindow);
     windowStackMoved(message, lParam);
     refitMaximisedOnBoard();
     return DefWindowProcW(window, message, wParam, lParam);

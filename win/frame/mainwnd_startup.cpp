@@ -61,19 +61,12 @@ void openOne(HWND window, const std::string &path) {
 void patchStartupMenu(HWND window) {
     HMENU bar = GetMenu(window);
     HMENU file = GetSubMenu(bar, MENU_FILE), tools = GetSubMenu(bar, MENU_TOOLS), help = GetSubMenu(bar, MENU_HELP);
-    auto giveId = [](HMENU menu, int position, UINT id) {
-        MENUITEMINFOW mi{};
-        mi.cbSize = sizeof mi;
-        mi.fMask = MIIM_ID;
-        mi.wID = id;
-        SetMenuItemInfoW(menu, (UINT)position, TRUE, &mi);
-    };
-    giveId(file, RECENT_FOLDERS_POSITION, ID_RECENT_FOLDERS);
+    setMenuEntryId(file, RECENT_FOLDERS_POSITION, ID_RECENT_FOLDERS);
     EnableMenuItem(file, RECENT_FOLDERS_POSITION, MF_BYPOSITION | MF_ENABLED);
-    giveId(tools, PICTURES_POSITION, ID_SADTTOOLS_PICTURELIST);
-    giveId(tools, ANCESTORS_POSITION, ID_SADTTOOLS_ANCESTORLIST);
-    giveId(help, HELPME_POSITION, ID_SADTHELP_HELPME);
-    giveId(file, OPTIONS_POSITION, ID_SADTFILE_OPTIONS);
+    setMenuEntryId(tools, PICTURES_POSITION, ID_SADTTOOLS_PICTURELIST);
+    setMenuEntryId(tools, ANCESTORS_POSITION, ID_SADTTOOLS_ANCESTORLIST);
+    setMenuEntryId(help, HELPME_POSITION, ID_SADTHELP_HELPME);
+    setMenuEntryId(file, OPTIONS_POSITION, ID_SADTFILE_OPTIONS);
     EnableMenuItem(file, OPTIONS_POSITION, MF_BYPOSITION | MF_ENABLED);
     if (HMENU options = GetSubMenu(file, OPTIONS_POSITION))
         EnableMenuItem(options, ID_SADTFILE_ITEMMANAGER, MF_BYCOMMAND | MF_ENABLED);

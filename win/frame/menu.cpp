@@ -32,7 +32,33 @@ void addNumbered(HWND window, HMENU popup, int counterPosition, int barPosition,
     int at = GetMenuItemCount(bar) - 1;
     if (!InsertMenuW(popup, (UINT)at, MF_BYPOSITION | MF_STRING, id, toWide(item).c_str())) Q9_PANIC();
 }
+void setEntry(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFOW info) {
+    info.cbSize = sizeof info;
+    SetMenuItemInfoW(menu, item, byPosition, &info);
+}
 } // namespace
+
+void setMenuEntryText(HMENU menu, UINT item, BOOL byPosition, const char *text) {
+    std::wstring w = toWide(text);
+    MENUITEMINFOW info{};
+    info.fMask = MIIM_STRING;
+    info.dwTypeData = const_cast<wchar_t *>(w.c_str());
+    setEntry(menu, item, byPosition, info);
+}
+
+void setMenuEntryId(HMENU menu, UINT position, UINT id) {
+    MENUITEMINFOW info{};
+    info.fMask = MIIM_ID;
+    info.wID = id;
+    setEntry(menu, position, TRUE, info);
+}
+
+void setMenuEntrySubmenu(HMENU menu, UINT position, HMENU sub) {
+    MENUITEMINFOW info{};
+    info.fMask = MIIM_SUBMENU;
+    info.hSubMenu = sub;
+    setEntry(menu, position, TRUE, info);
+}
 
 int numberedItemCount(int position) { return g_counters[position & 15]; }
 void resetNumberedItemCounts() {
@@ -72,11 +98,7 @@ void menu_handler(int operation, HWND window, const char *text, int position, UI
         HMENU recent = GetSubMenu(file, RECENT_FOLDERS_POSITION);
         if (!recent) {
             recent = CreatePopupMenu();
-            MENUITEMINFOW mi{};
-            mi.cbSize = sizeof mi;
-            mi.fMask = MIIM_SUBMENU;
-            mi.hSubMenu = recent;
-            SetMenuItemInfoW(file, RECENT_FOLDERS_POSITION, TRUE, &mi);
+            setMenuEntrySubmenu(file, RECENT_FOLDERS_POSITION, recent);
         } else if (menuItemExists(recent, text)) {
             break;
         }

@@ -23,6 +23,10 @@ char *menuItemText(HWND window, UINT id, int position, char *buffer, int size);
 char *menuName(HWND window, int position, char *buffer, int size);
 // The recent-folders popup of the File menu, NULL while it is a plain item.
 HMENU recentFoldersPopup(HWND window);
+// One field of an item, by position (or by command where byPosition is FALSE).
+void setMenuEntryText(HMENU menu, UINT item, BOOL byPosition, const char *text);
+void setMenuEntryId(HMENU menu, UINT position, UINT id);
+void setMenuEntrySubmenu(HMENU menu, UINT position, HMENU sub);
 // Counters of numbered items per popup position, for tests and a fresh menu.
 int numberedItemCount(int position);
 void resetNumberedItemCounts();

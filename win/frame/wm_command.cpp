@@ -40,7 +40,7 @@
 #include "model/env.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
-#include "model/rows.h"
+#include "formula/formula.h"
 #include "output/printsetup.h"
 #include "win/resource.h"
 #include "win/frame/toolbar.h"

@@ -18,7 +18,7 @@
 #include "list/los.h"
 #include "win/frame/listview_ops.h"
 #include "model/attribute.h"
-#include "model/formula.h"
+#include "formula/formula.h"
 #include "model/object_utility.h"
 #include "model/properties.h"
 #include "win/frame/win_utility.h"

@@ -24,6 +24,7 @@
 #include "window/hittest.h"
 #include "window/menuhelp.h"
 #include "win/wtext.h"
+#include "win/frame/menu.h"
 #include "win/frame/window_order.h"
 
 int colourDialogOpen = 0;
@@ -56,31 +57,6 @@ const KindMenu kKindMenus[] = {
 };
 
 HWND windowOf(const Env *env) { return env ? (HWND)env->hwnd : nullptr; }
-
-void setEntryText(HMENU menu, UINT item, BOOL byPosition, const char *text) {
-    std::wstring w = toWide(text);
-    MENUITEMINFOW info{};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_STRING;
-    info.dwTypeData = const_cast<wchar_t *>(w.c_str());
-    SetMenuItemInfoW(menu, item, byPosition, &info);
-}
-
-void setEntryId(HMENU menu, UINT position, UINT id) {
-    MENUITEMINFOW info{};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_ID;
-    info.wID = id;
-    SetMenuItemInfoW(menu, position, TRUE, &info);
-}
-
-void setEntrySubmenu(HMENU menu, UINT position, HMENU sub) {
-    MENUITEMINFOW info{};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_SUBMENU;
-    info.hSubMenu = sub;
-    SetMenuItemInfoW(menu, position, TRUE, &info);
-}
 
 void enable(HMENU menu, UINT id, bool on) { EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); }
 void enableAt(HMENU menu, UINT position, bool on) {
@@ -189,7 +165,7 @@ void releaseContextMenus(HWND window) {
         HMENU sub = menu && k.docRefBase ? GetSubMenu(menu, RMENU_DOCREF_POSITION) : nullptr;
         if (!sub) continue;
         if (sub == docRefs) docRefsAttached = true;
-        setEntrySubmenu(menu, RMENU_DOCREF_POSITION, CreatePopupMenu());
+        setMenuEntrySubmenu(menu, RMENU_DOCREF_POSITION, CreatePopupMenu());
         freeDocRefPopup(sub);
     }
     if (docRefs && !docRefsAttached) freeDocRefPopup(docRefs);
@@ -245,11 +221,11 @@ namespace {
 void setMarkEntry(HMENU menu, const KindMenu *k, int marked) {
     if (k->markPosition < 0) return;
     if (marked) {
-        setEntryId(menu, (UINT)k->markPosition, CM_UNMARK);
-        setEntryText(menu, (UINT)k->markPosition, TRUE, translate("&Avmarkera"));
+        setMenuEntryId(menu, (UINT)k->markPosition, CM_UNMARK);
+        setMenuEntryText(menu, (UINT)k->markPosition, TRUE, translate("&Avmarkera"));
     } else {
-        setEntryId(menu, (UINT)k->markPosition, k->mark);
-        setEntryText(menu, (UINT)k->markPosition, TRUE, translate("&Markera"));
+        setMenuEntryId(menu, (UINT)k->markPosition, k->mark);
+        setMenuEntryText(menu, (UINT)k->markPosition, TRUE, translate("&Markera"));
     }
     enableAt(menu, (UINT)k->markPosition, true);
 }
@@ -257,7 +233,7 @@ void setMarkEntry(HMENU menu, const KindMenu *k, int marked) {
 // The diagram's own entries: the popup of its text notes, made anew from the notes it has now,
 // and the creation popup, offered only where the cursor is over no object.
 void fillDiagramEntries(HMENU menu, HWND window, Env *env) {
-    setEntryId(menu, RMENU_CREATE_POSITION, CM_CREATE_POPUP);
+    setMenuEntryId(menu, RMENU_CREATE_POSITION, CM_CREATE_POPUP);
     HMENU oldNotes = GetSubMenu(menu, RMENU_NOTES_POSITION);
     HMENU notes = CreatePopupMenu();
     for (int i = 0; i < env->nextNote && i < ENV_TABLE_SIZE; ++i) {
@@ -266,8 +242,8 @@ void fillDiagramEntries(HMENU menu, HWND window, Env *env) {
         int index = findPtrIndex(env->objTab, &env->nextObj, note);
         appendEntry(notes, (UINT)(CM_NOTES + 1 + i), noteEntryText(note).c_str(), (ULONG_PTR)(INT_PTR)index);
     }
-    setEntrySubmenu(menu, RMENU_NOTES_POSITION, notes);
-    setEntryId(menu, RMENU_NOTES_POSITION, CM_NOTES);
+    setMenuEntrySubmenu(menu, RMENU_NOTES_POSITION, notes);
+    setMenuEntryId(menu, RMENU_NOTES_POSITION, CM_NOTES);
     HMENU stored = menuProperty(window, "EditNote");
     if (stored && stored != oldNotes) DestroyMenu(stored);
     if (oldNotes && IsMenu(oldNotes)) DestroyMenu(oldNotes);
@@ -284,12 +260,12 @@ void enableKindEntries(HMENU menu, Q9Obj *object, int marked, Env *env) {
         enable(menu, CM_SHOW_VALUES, true);
         enable(menu, CM_QUICK_ZOOM, true);
         if (GetMenuState(menu, CM_QUICK_ZOOM, MF_BYCOMMAND) & MF_CHECKED) {
-            setEntryText(menu, CM_QUICK_ZOOM, FALSE, translate("&Snabb zoom, till helikoptervy"));
+            setMenuEntryText(menu, CM_QUICK_ZOOM, FALSE, translate("&Snabb zoom, till helikoptervy"));
         } else if (env->height == 100) {
-            setEntryText(menu, CM_QUICK_ZOOM, FALSE, translate("&Snabb zoom"));
+            setMenuEntryText(menu, CM_QUICK_ZOOM, FALSE, translate("&Snabb zoom"));
             enable(menu, CM_QUICK_ZOOM, false);
         } else {
-            setEntryText(menu, CM_QUICK_ZOOM, FALSE, translate("&Snabb zoom, till markvy"));
+            setMenuEntryText(menu, CM_QUICK_ZOOM, FALSE, translate("&Snabb zoom, till markvy"));
         }
         for (UINT id : {42170u, 40120u, 40121u, 40156u}) enable(menu, id, true);
         break;
@@ -297,11 +273,11 @@ void enableKindEntries(HMENU menu, Q9Obj *object, int marked, Env *env) {
     case PIPE_Q9: {
         for (UINT id : {40172u, 40103u, 40104u, 40152u, 40154u}) enable(menu, id, true);
         if (((Pipe *)object)->avancerat) {
-            setEntryId(menu, RMENU_FLOW_FORM_POSITION, CM_FLOW_SIMPLE);
-            setEntryText(menu, RMENU_FLOW_FORM_POSITION, TRUE, translate("Sätt till e&nkelt"));
+            setMenuEntryId(menu, RMENU_FLOW_FORM_POSITION, CM_FLOW_SIMPLE);
+            setMenuEntryText(menu, RMENU_FLOW_FORM_POSITION, TRUE, translate("Sätt till e&nkelt"));
         } else {
-            setEntryId(menu, RMENU_FLOW_FORM_POSITION, CM_FLOW_ADVANCED);
-            setEntryText(menu, RMENU_FLOW_FORM_POSITION, TRUE, translate("Sätt till &avancerat"));
+            setMenuEntryId(menu, RMENU_FLOW_FORM_POSITION, CM_FLOW_ADVANCED);
+            setMenuEntryText(menu, RMENU_FLOW_FORM_POSITION, TRUE, translate("Sätt till &avancerat"));
         }
         break;
     }
@@ -309,10 +285,10 @@ void enableKindEntries(HMENU menu, Q9Obj *object, int marked, Env *env) {
         enable(menu, CM_PROCESS_CENTRE, true);
         enable(menu, CM_PROCESS_COLOUR, true);
         if (((Process *)object)->detailFile[0]) {
-            setEntryText(menu, CM_DETAIL, FALSE, translate("Visa detaljer"));
+            setMenuEntryText(menu, CM_DETAIL, FALSE, translate("Visa detaljer"));
             enable(menu, CM_DETAIL, true);
         } else {
-            setEntryText(menu, CM_DETAIL, FALSE, translate("Detaljera"));
+            setMenuEntryText(menu, CM_DETAIL, FALSE, translate("Detaljera"));
             enable(menu, CM_DETAIL, marked != 0);
         }
         break;
@@ -348,8 +324,8 @@ HMENU buildObjectMenu(int marked, const char *name, Env *env) {
     }
     bool diagram = object->id == BORDER_Q9;
     setMarkEntry(menu, k, marked);
-    setEntryId(menu, 0, k->details);
-    setEntryText(menu, 0, TRUE, translate(marked ? "&Ändra uppgifter\tEnter" : "&Ändra uppgifter"));
+    setMenuEntryId(menu, 0, k->details);
+    setMenuEntryText(menu, 0, TRUE, translate(marked ? "&Ändra uppgifter\tEnter" : "&Ändra uppgifter"));
     fillDocRefMenu(menu, window, object);
     if (diagram) {
         fillDiagramEntries(menu, window, env);
@@ -377,8 +353,8 @@ void fillDocRefMenu(HMENU menu, HWND window, Q9Obj *object) {
     HMENU old = GetSubMenu(menu, RMENU_DOCREF_POSITION);
     HMENU stored = menuProperty(window, "OpenDocRef");
     HMENU popup = CreatePopupMenu();
-    setEntrySubmenu(menu, RMENU_DOCREF_POSITION, popup);
-    setEntryId(menu, RMENU_DOCREF_POSITION, (UINT)k->docRefBase);
+    setMenuEntrySubmenu(menu, RMENU_DOCREF_POSITION, popup);
+    setMenuEntryId(menu, RMENU_DOCREF_POSITION, (UINT)k->docRefBase);
     role_record *props = get_object_properties(object);
     Q9List *refs = props ? props->documentReferences : nullptr;
     int n = 0;
@@ -449,7 +425,7 @@ void clearReferenceMenus(HMENU subMenu, Env *env) {
     }
     for (UINT position = 0; position < 2; ++position) {
         HMENU attached = GetSubMenu(subMenu, (int)position);
-        setEntrySubmenu(subMenu, position, nullptr);
+        setMenuEntrySubmenu(subMenu, position, nullptr);
         if (attached && attached != menuProperty(window, "popUpInref") && attached != menuProperty(window, "popUpOutref"))
             DestroyMenu(attached);
         enableAt(subMenu, position, false);
@@ -473,8 +449,8 @@ void buildReferenceSubmenu(HMENU subMenu, int base, const char *const *names, co
     HMENU popup = CreatePopupMenu();
     for (int i = 0; i < n; ++i)
         appendEntry(popup, (UINT)(base + i + 1), names[order[i]] ? names[order[i]] : "", (ULONG_PTR)(INT_PTR)indexes[order[i]]);
-    setEntrySubmenu(subMenu, (UINT)entry, popup);
-    setEntryId(subMenu, (UINT)entry, (UINT)base);
+    setMenuEntrySubmenu(subMenu, (UINT)entry, popup);
+    setMenuEntryId(subMenu, (UINT)entry, (UINT)base);
     enableAt(subMenu, (UINT)entry, true);
     setMenuProperty(windowOf(env), property, popup);
 }
@@ -486,8 +462,8 @@ void restrictObjectMenu(HWND window, const char *name, Q9Obj *object, Env *) {
     // The context menus let the user look, not change.
     if (k->markPosition >= 0 && GetMenuItemID(menu, k->markPosition) == k->mark) enableAt(menu, (UINT)k->markPosition, false);
     if (k->colour) enable(menu, k->colour, false);
-    setEntryText(menu, 0, TRUE, translate("Visa uppgifter"));
-    setEntryText(menu, 2, TRUE, translate("Visa beskrivning"));
+    setMenuEntryText(menu, 0, TRUE, translate("Visa uppgifter"));
+    setMenuEntryText(menu, 2, TRUE, translate("Visa beskrivning"));
     switch (object->id) {
     case PIPE_Q9:
         for (UINT id : {40154u, 40152u, 40160u}) enable(menu, id, false);

@@ -21,6 +21,7 @@
 #include "frame/utility.h"
 #include "fsm/fsm_iface.h"
 #include "win/frame/mainwnd.h"
+#include "win/frame/menu.h"
 #include "model/diagram.h"
 #include "model/env.h"
 #include "model/objects.h"
@@ -165,11 +166,7 @@ void goToReference(HWND window, Env *env, UINT id) {
     int index = (int)(INT_PTR)entryData(popup, id);
     if (HMENU refMenu = menuProperty(window, "InreferenceMenu")) {
         if (HMENU sub = GetSubMenu(refMenu, RMENU_REFERENCE_POSITION)) {
-            MENUITEMINFOW info{};
-            info.cbSize = sizeof info;
-            info.fMask = MIIM_SUBMENU;
-            info.hSubMenu = nullptr;
-            SetMenuItemInfoW(sub, to ? 0 : 1, TRUE, &info);
+            setMenuEntrySubmenu(sub, to ? 0 : 1, nullptr);
         }
     }
     DeleteMenu(popup, id, MF_BYCOMMAND);
@@ -244,12 +241,8 @@ int wm_command_child(HWND window, WPARAM wParam, LPARAM, Env *env) {
             Pipe *flow = (Pipe *)object;
             flow->avancerat = !flow->avancerat;
             if (HMENU menu = menuProperty(window, "InpipeMenu")) {
-                MENUITEMINFOW info{};
-                info.cbSize = sizeof info;
-                info.fMask = MIIM_STRING;
-                std::wstring text = toWide(flow->avancerat ? "Sätt till enkelt" : "Sätt till avancerat");
-                info.dwTypeData = const_cast<wchar_t *>(text.c_str());
-                SetMenuItemInfoW(menu, RMENU_FLOW_FORM_POSITION, TRUE, &info);
+                setMenuEntryText(menu, RMENU_FLOW_FORM_POSITION, TRUE,
+                                 flow->avancerat ? "Sätt till enkelt" : "Sätt till avancerat");
             }
             setChildModified(env, 1);
         }

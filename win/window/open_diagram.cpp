@@ -304,35 +304,36 @@ void placeChildWindow(HWND window, session_window record, int index) {
     if (env) fsmSemaphore(&env->closed, FSM_UNLOCK);
 }
 
-void rebuildWindowMenu(HWND owner) {
+namespace {
+void removeWindowMenuItems(HWND owner) {
     for (int i = 0; i < windowMenuItemCount; ++i) {
         HMENU menu = owner ? GetMenu(owner) : nullptr;
         HMENU popup = menu ? GetSubMenu(menu, MENU_WINDOW) : nullptr;
         if (popup && GetMenuState(popup, WINDOW_MENU_FIRST_ID + i, MF_BYCOMMAND) != (UINT)-1)
             menu_handler(MENU_DELETE, owner, nullptr, MENU_WINDOW, WINDOW_MENU_FIRST_ID + i);
     }
+}
+
+void addListedWindowMenuItems(HWND owner) {
     renumber_window_menu(WINDOW_MENU_FIRST_ID);
     int n = 0;
     for (const window_menu_entry *e = first_window_menu_entry(); e; e = next_window_menu_entry(), ++n)
         menu_handler(MENU_ADD, owner, e->text, MENU_WINDOW, e->id);
     windowMenuItemCount = n;
 }
+} // namespace
+
+void rebuildWindowMenu(HWND owner) {
+    removeWindowMenuItems(owner);
+    addListedWindowMenuItems(owner);
+}
 
 void updateWindowMenu(HWND owner, HWND window) {
     Env *env = GetChildEnv((Q9Window)window);
     if (!env) return;
-    for (int i = 0; i < windowMenuItemCount; ++i) {
-        HMENU menu = owner ? GetMenu(owner) : nullptr;
-        HMENU popup = menu ? GetSubMenu(menu, MENU_WINDOW) : nullptr;
-        if (popup && GetMenuState(popup, WINDOW_MENU_FIRST_ID + i, MF_BYCOMMAND) != (UINT)-1)
-            menu_handler(MENU_DELETE, owner, nullptr, MENU_WINDOW, WINDOW_MENU_FIRST_ID + i);
-    }
+    removeWindowMenuItems(owner);
     add_window_menu_entry(nullptr, window, WINDOW_MENU_FIRST_ID + windowMenuItemCount, env->Filename);
-    renumber_window_menu(WINDOW_MENU_FIRST_ID);
-    int n = 0;
-    for (const window_menu_entry *e = first_window_menu_entry(); e; e = next_window_menu_entry(), ++n)
-        menu_handler(MENU_ADD, owner, e->text, MENU_WINDOW, e->id);
-    windowMenuItemCount = n;
+    addListedWindowMenuItems(owner);
     enableOpenCommands(owner, env);
     updateArticleMenuItems();
     if (HMENU menu = owner ? GetMenu(owner) : nullptr) {

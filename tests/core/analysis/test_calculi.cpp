@@ -19,7 +19,7 @@
 #include "list/los.h"
 #include "model/attribute.h"
 #include "model/delete.h"
-#include "model/formula.h"
+#include "formula/formula.h"
 #include "reader/reader.h"
 #include "test_model_fixture.h"
 

@@ -19,7 +19,7 @@
 #include "list/los.h"
 #include "model/attribute.h"
 #include "model/properties.h"
-#include "model/rows.h"
+#include "analysis/rows.h"
 #include "test_model_fixture.h"
 
 void setMaterialListYear(int year);

@@ -14,7 +14,7 @@
 #include "list/compactrows.h"
 #include "list/los.h"
 #include "model/attribute.h"
-#include "model/rows.h"
+#include "analysis/rows.h"
 #include "test_searchgui_fixture.h"
 
 namespace {

@@ -1,8 +1,10 @@
 // The sum window's rows through its command loop, without a window: the sum row of every page
 // with rows (most decimals, "---" for text and for numbers of type N), kept last and out of the
-// count through searches, removals and sorts, and freed with its page.
+// count through searches, removals and sorts, and freed with its page; and the own words of the
+// sum, search and job windows beside each other once the diagram is gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "analysis/macro.h"
 #include "host.h"
 #include "list/los.h"
+#include "model/childtable.h"
 #include "test_searchgui_fixture.h"
 
 namespace {
@@ -153,6 +156,41 @@ TEST_F(SumWindow, AWindowEndedDuringAHandlersBoxFreesEveryRowOnce) {
         const Strings titles = boxTitles();
         EXPECT_EQ(Strings(titles.begin() + (long)before, titles.end()), (Strings{"Q9: okänt kolumnnamn"})) << line;
         // The fixture's end counts the blocks: the rows and the sum rows each freed once.
+    }
+}
+
+// Each window names an unknown word in a box of its own title. With the diagram gone, the
+// search window and the job list drop their own words (but "stopp") after the diagram's box;
+// the sum window's own words still run on its rows.
+TEST_F(SumWindow, OwnWordsOfEachWindowWithTheDiagramGone) {
+    struct {
+        void (*run)(Q9Window, int, const strlist *);
+        bool sums;
+        const char *unknownTitle;
+        bool needsDiagram;
+    } cases[] = {
+        {runListWindow, false, "Macro i sök", true},
+        {runJobWindow, false, "Macro i jobb", true},
+        {runSumCommands, true, "Macro i sum", false},
+    };
+    for (const auto &k : cases) {
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(open(kRows));
+        if (k.sums) {
+            ASSERT_TRUE(openSumRecord(searchRecord(list)));
+        }
+        removeChild(window);
+        registered = false;
+        const std::size_t before = boxTitles().size();
+        fake.typed.assign({"okänt ord", "tabort Y", "stopp"});
+        k.run(list, 0, nullptr);
+        const Strings titles = boxTitles();
+        const Strings expected = k.needsDiagram ? Strings{k.unknownTitle, "Q9 - diagramfönster saknas"}
+                                                : Strings{k.unknownTitle};
+        EXPECT_EQ(Strings(titles.begin() + (long)before, titles.end()), expected) << k.unknownTitle;
+        EXPECT_EQ(std::count(fake.columns.begin(), fake.columns.end(), "Y"), k.needsDiagram ? 1 : 0) << k.unknownTitle;
+        EXPECT_FALSE(fake.exists) << "stopp ended the loop";
     }
 }
 

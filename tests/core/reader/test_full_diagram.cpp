@@ -8,7 +8,7 @@
 #include "frame/strlist.h"
 #include "list/los.h"
 #include "model/attribute.h"
-#include "model/rows.h"
+#include "formula/formula.h"
 #include "test_reader_fixture.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "model/attribute.h"
 #include "model/env.h"
 #include "model/objects.h"
-#include "model/rows.h"
+#include "formula/formula.h"
 #include "win/wtext.h"
 #include "win/frame/app_messages.h"
 
