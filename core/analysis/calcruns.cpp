@@ -167,11 +167,11 @@ int calcEndPoints(Env *env, const Q9List *rows, int choice, const char *n, Q9Obj
 int traceAllFlows(Env *env, Q9List *rows, const char *n, Q9Obj *const *ends, int endCount) {
     if (!env) return 0;
     for (int i = 0; i < env->nextObj && i < ENV_TABLE_SIZE; ++i)
-        if (env->objTab[i] && env->objTab[i]->id == PIPE_Q9) static_cast<Pipe *>(env->objTab[i])->traceState = -1;
+        if (env->objTab[i] && env->objTab[i]->id == PIPE_Q9) static_cast<Pipe *>(env->objTab[i])->traceState = TRACE_UNKNOWN;
     Trace t{n, ends, endCount};
     for (int i = 0; i < env->nextObj && i < ENV_TABLE_SIZE; ++i) {
         Q9Obj *o = env->objTab[i];
-        if (!o || o->id != PIPE_Q9 || static_cast<Pipe *>(o)->traceState != -1) continue;
+        if (!o || o->id != PIPE_Q9 || static_cast<Pipe *>(o)->traceState != TRACE_UNKNOWN) continue;
         if (runFormula([&] { flowTraced(t, static_cast<Pipe *>(o)); })) {
             if (gOptions.debug.current) awBeep(440, 20, fileNamePart(__FILE__), __LINE__);
             return 0;
@@ -180,7 +180,7 @@ int traceAllFlows(Env *env, Q9List *rows, const char *n, Q9Obj *const *ends, int
     const char *traced = translate("SPÅRAD");
     for (int i = 0; i < env->nextObj && i < ENV_TABLE_SIZE; ++i) {
         Q9Obj *o = env->objTab[i];
-        if (o && o->id == PIPE_Q9 && static_cast<Pipe *>(o)->traceState == 1) markTraced(env, rows, static_cast<Pipe *>(o), traced);
+        if (o && o->id == PIPE_Q9 && static_cast<Pipe *>(o)->traceState == TRACE_YES) markTraced(env, rows, static_cast<Pipe *>(o), traced);
     }
     redraw_all_objects(env);
     return 1;

@@ -13,6 +13,7 @@
 #include "analysis/reports.h"
 #include "analysis/ancestors.h"
 #include "model/childtable.h"
+#include "frame/command_ids.h"
 #include "frame/diag.h"
 #include "frame/options.h"
 #include "frame/strlist.h"
@@ -88,7 +89,7 @@ const char *calculusName(int kind) {
     return translate(names[kindIndex(kind)]);
 }
 
-const char *calcHint(Q9Window owner) { return menuHelpHint(owner, 40161); }
+const char *calcHint(Q9Window owner) { return menuHelpHint(owner, ID_SADTTOOLS_CALC); }
 
 bool wasMarkedBefore(const Run &r, const Q9Obj *o) {
     for (int i = 0; i < r.startMarkedCount; ++i)

@@ -8,6 +8,7 @@
 
 #include "analysis/reports.h"
 #include "analysis/searchgui.h"
+#include "frame/command_ids.h"
 #include "frame/diag.h"
 #include "frame/strlist.h"
 #include "frame/terms.h"
@@ -133,7 +134,7 @@ void metColumns(const Q9List *rows, Q9List *met) {
 // The format's one %s is the menu help hint.
 void hintBox(Env *env, const char *title, const char *format) {
     char text[2048];
-    std::snprintf(text, sizeof text, translate(format), menuHelpHint(env->hwnd, 45098));
+    std::snprintf(text, sizeof text, translate(format), menuHelpHint(env->hwnd, ID_SADTTOOLS_GENERINV));
     messageBoxF(env->hwnd, Q9_MB_OK, title, "%s", text);
 }
 

@@ -522,7 +522,7 @@ void ancestorList(Env *env, bool successors) {
 
 void checklistBox(Env *env, const char *text) {
     messageBoxF(windowOf(env), Q9_MB_OK, translate("Checklista"), "%s.\n%s", translate(text),
-                menuHelpHint(windowOf(env), 45097));
+                menuHelpHint(windowOf(env), ID_SADTTOOLS_GENERCHECK));
 }
 } // namespace
 

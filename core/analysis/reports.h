@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "frame/command_ids.h"
 #include "list/list.h"
 #include "q9types.h"
 
@@ -19,8 +20,8 @@ enum {
     REPORT_KIND_DOCREFS = 5,
     REPORT_KIND_PICTURES = 6,
     REPORT_KIND_ATTRIBUTES = 7,
-    REPORT_KIND_PREDECESSORS = 40199,
-    REPORT_KIND_SUCCESSORS = 40201,
+    REPORT_KIND_PREDECESSORS = ID_SADTTOOLS_ANCESTORLISTONE,
+    REPORT_KIND_SUCCESSORS = ID_SADTTOOLS_ANCESTORLISTTWO,
 };
 enum {
     REPORT_COLUMN_LINE_MAX = 1023, // a start command's column line

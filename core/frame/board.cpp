@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "frame/command_ids.h"
 #include "frame/diag.h"
 #include "frame/utility.h"
 
@@ -184,20 +185,20 @@ std::string diagramFileName(const char *name) {
 
 const char *toolbarTooltipTerm(unsigned id) {
     switch (id) {
-    case 40010: return "Öppna diagramfil (Ctrl+O)";
-    case 40020: return "Spara diagramfil (Ctrl+S)";
-    case 40050: return "Ny diagramfil (Ctrl+N)";
-    case 40110: return "Spara allt";
-    case 40131: return "Ta stillbild (F3)";
-    case 40210: return "Ångra (Ctrl+Z)";
-    case 40220: return "Återställ (Ctrl+Y)";
-    case 40230: return "Klipp ut (Ctrl+X)";
-    case 40240: return "Kopiera (Ctrl+C)";
-    case 40250: return "Klistra in (Ctrl+V)";
-    case 40280: return "Markera objekt";
-    case 40330: return "Zooma in";
-    case 40340: return "Zooma ut";
-    case 40420: return "Visa hjälp/Om Q9-dialogrutan";
+    case ID_SADTFILE_OPEN: return "Öppna diagramfil (Ctrl+O)";
+    case ID_SADTFILE_SAVE: return "Spara diagramfil (Ctrl+S)";
+    case ID_SADTFILE_NEW: return "Ny diagramfil (Ctrl+N)";
+    case ID_SADTFILE_SAVEALL: return "Spara allt";
+    case ID_SADTTOOLS_SNAP: return "Ta stillbild (F3)";
+    case ID_SADTEDIT_UNDO: return "Ångra (Ctrl+Z)";
+    case ID_SADTEDIT_REDO: return "Återställ (Ctrl+Y)";
+    case ID_SADTEDIT_CUT: return "Klipp ut (Ctrl+X)";
+    case ID_SADTEDIT_COPY: return "Kopiera (Ctrl+C)";
+    case ID_SADTEDIT_PASTE: return "Klistra in (Ctrl+V)";
+    case ID_SADTEDIT_MARK: return "Markera objekt";
+    case ID_SADTVIEW_ZOOMIN: return "Zooma in";
+    case ID_SADTVIEW_ZOOMOUT: return "Zooma ut";
+    case ID_SADTHELP_ABOUT: return "Visa hjälp/Om Q9-dialogrutan";
     default: return nullptr;
     }
 }

@@ -71,7 +71,7 @@ struct GroupOpenHooks {
     int (*openDiagram)(void *context, const session_window *record);
     // Zooms the new window to fit; 1 when done.
     int (*zoomToFit)(void *context);
-    // Enables "Zooma in" (40330) on the toolbar and in the View menu.
+    // Enables "Zooma in" (ID_SADTVIEW_ZOOMIN) on the toolbar and in the View menu.
     void (*enableZoomIn)(void *context);
 };
 // A double click on the list's sorted position: the diagram already shown is toggled, any

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "frame/command_ids.h"
+
 // The term of a menu command of the main window, NULL for an id without one.
 const char *menuStatusTermOf(unsigned id);
 // Pushes "-!-" and returns "<translated term>, --- <translated F1 hint>" (static buffer).
@@ -28,7 +30,6 @@ enum : unsigned {
     MS_SC_SIZE = 0xF000, MS_SC_MOVE = 0xF010, MS_SC_MINIMIZE = 0xF020, MS_SC_MAXIMIZE = 0xF030,
     MS_SC_CLOSE = 0xF060, MS_SC_RESTORE = 0xF120,
 };
-enum : unsigned { FIRST_RECENT_FOLDER_ID = 60100, FIRST_WINDOW_ENTRY_ID = 40540 };
 
 // Shows the status text of one selected item (a command id, or a popup's position).
 void menuItemStatusText(unsigned item, const MenuItemQuery &query);

@@ -339,20 +339,40 @@ void parseLog(const OptionRow &option, ArgumentCursor &arguments) {
 // A word of the file format that is refused as an option with its own message.
 void refuseArgument(const OptionRow &option, ArgumentCursor &) { msgInvalidArgument(option.word); }
 
+// Rows with more than a word, an id, a parser and a value: the fields they add by name.
+constexpr OptionRow listRow(const char *word, int id, Q9List **list) {
+    OptionRow row{word, id, parseList};
+    row.list = list;
+    return row;
+}
+constexpr OptionRow boundedRow(const char *word, int id, IntOption Options::*value, int32_t low, int32_t high,
+                               const char *limitProblem, const char *limitText) {
+    OptionRow row{word, id, parseBoundedNumber, value};
+    row.low = low;
+    row.high = high;
+    row.limitProblem = limitProblem;
+    row.limitText = limitText;
+    return row;
+}
+constexpr OptionRow byInitialRow(OptionRow row) {
+    row.byInitial = true;
+    return row;
+}
+
 const OptionRow kOptions[] = {
     {"debug", OPT_DEBUG, setFlag, &Options::debug},
     {"exit", OPT_EXIT, parseExit},
     {"fsm", OPT_FSM, parseFsm},
-    {"help", OPT_HELP, setFlag, &Options::help, nullptr, 0, 0, nullptr, nullptr, true},
+    byInitialRow({"help", OPT_HELP, setFlag, &Options::help}),
     {"noindoor", OPT_NOINDOOR, setFlag, &Options::noindoor},
     {"notepadhelp", OPT_NOTEPADHELP, setFlag, &Options::notepadhelp},
     {"showoptions", OPT_SHOWOPTIONS, setFlag, &Options::showoptions},
     {"notod", OPT_NOTOD, setFlag, &Options::notod},
     {"simulation", OPT_SIMULATION, parseNonZeroNumber, &Options::simulation},
     {"presentation", OPT_PRESENTATION, setFlag, &Options::presentation},
-    {"calcdepth", OPT_CALCDEPTH, parseBoundedNumber, &Options::calcdepth, nullptr, 10, 1024,
-     "Parametern till calcdepth uppfyller inte villkoret", "10 <= parametervärde < 1024"},
-    {"verify", OPT_VERIFY, parseList, nullptr, &g_verify},
+    boundedRow("calcdepth", OPT_CALCDEPTH, &Options::calcdepth, 10, 1024,
+               "Parametern till calcdepth uppfyller inte villkoret", "10 <= parametervärde < 1024"),
+    listRow("verify", OPT_VERIFY, &g_verify),
     {"log", OPT_LOG, parseLog},
     {"vak", OPT_VAK, parseNumber, &Options::vak},
     {"event", OPT_EVENT},
@@ -360,7 +380,7 @@ const OptionRow kOptions[] = {
     {"link", OPT_LINK},
     {"process", OPT_PROCESS},
     {"reference", OPT_REFERENCE, refuseArgument},
-    {"resource", OPT_RESOURCE, parseList, nullptr, &g_resources},
+    listRow("resource", OPT_RESOURCE, &g_resources),
     {"signal", OPT_SIGNAL, refuseArgument},
     {"terminal", OPT_TERMINAL},
 };
@@ -452,28 +472,28 @@ void showChangedOptions() {
     char text[2048] = "";
     appendLine(text, sizeof text, "%s", translate("Ändrade parametrar\n\n"));
     const Options &o = gOptions;
-    auto line = [&](const char *format, const IntOption &v) {
-        if (v.current != v.def) appendLine(text, sizeof text, format, (int)v.current, (int)v.def);
+    auto line = [&](const char *name, const IntOption &v) {
+        if (v.current != v.def)
+            appendLine(text, sizeof text, "%s ( current / default ) = [%d][%d]\n", name, (int)v.current, (int)v.def);
     };
-    line("debug ( current / default ) = [%d][%d]\n", o.debug);
+    line("debug", o.debug);
     const char *exitNow = o.exit.current ? o.exit.current : "";
     const char *exitDefault = o.exit.def ? o.exit.def : "";
     if (exitNow[0] != exitDefault[0])
         appendLine(text, sizeof text, "exit ( current / default ) = [%s][%s]\n", exitNow, exitDefault);
-    line("fsm_debug ( current / default ) = [%d][%d]\n", o.fsm_debug);
-    line("fsm_ignore ( current / default ) = [%d][%d]\n", o.fsm_ignore);
-    line("help ( current / default ) = [%d][%d]\n", o.help);
-    line("noindoor ( current / default ) = [%d][%d]\n", o.noindoor);
-    line("notepadhelp ( current / default ) = [%d][%d]\n", o.notepadhelp);
-    line("showoptions ( current / default ) = [%d][%d]\n", o.showoptions);
-    line("notod ( current / default ) = [%d][%d]\n", o.notod);
-    line("simulation ( current / default ) = [%d][%d]\n", o.simulation);
-    line("presentation_mode ( current / default ) = [%d][%d]\n", o.presentation);
-    line("calcdepth ( current / default ) = [%d][%d]\n", o.calcdepth);
-    line("loglevel ( current / default ) = [%d][%d]\n", o.loglevel);
-    line("vak ( current / default ) = [%d][%d]\n", o.vak);
-    IntOption verify{g_verifyDefault != nullptr, g_verify != nullptr};
-    line("verify ( current / default ) = [%d][%d]\n", verify);
+    static const struct {
+        const char *name;
+        IntOption Options::*value;
+    } kShown[] = {
+        {"fsm_debug", &Options::fsm_debug},     {"fsm_ignore", &Options::fsm_ignore},
+        {"help", &Options::help},               {"noindoor", &Options::noindoor},
+        {"notepadhelp", &Options::notepadhelp}, {"showoptions", &Options::showoptions},
+        {"notod", &Options::notod},             {"simulation", &Options::simulation},
+        {"presentation_mode", &Options::presentation}, {"calcdepth", &Options::calcdepth},
+        {"loglevel", &Options::loglevel},       {"vak", &Options::vak},
+    };
+    for (const auto &shown : kShown) line(shown.name, o.*shown.value);
+    line("verify", IntOption{g_verifyDefault != nullptr, g_verify != nullptr});
     addOptionMessage(text);
 }
 

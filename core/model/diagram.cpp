@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "model/childtable.h"
+#include "frame/command_ids.h"
 #include "frame/options.h"
 #include "host.h"
 #include "model/model_common.h"
@@ -131,7 +132,7 @@ int unmarkmarked(Env *env) {
         }
     }
     env->nextMarked = 0;
-    windowServices().enableCommand(40255, 0);
+    windowServices().enableCommand(ID_SADTEDIT_DELETE, 0);
     return unmarked;
 }
 

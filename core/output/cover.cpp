@@ -18,7 +18,7 @@ int coverBounds(const Env *env, Q9Rect *bounds) {
     int64_t left = 0, top = 0, right = 0, bottom = 0;
     for (int32_t i = 2; i < n; ++i) {
         const Q9Obj *o = env->objTab[i];
-        if (!o || o->id == 6 || o->id == TEXTNOTE_Q9 || o->id == MARGIN_Q9 || o->id == BORDER_Q9) continue;
+        if (!o || o->id == SECOND_STORE_Q9 || o->id == TEXTNOTE_Q9 || o->id == MARGIN_Q9 || o->id == BORDER_Q9) continue;
         if (o->id < PIPE_Q9 || o->id > TEXTNOTE_Q9) continue;
         Q9Rect r;
         get_object_bounds(&r, o);

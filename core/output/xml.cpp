@@ -46,7 +46,7 @@ const char *elementName(int kind) {
 
 constexpr XmlSimpleMarkup kDesignation = xmlSimpleMarkup(2, "designation");
 
-bool nothingWritten(int kind) { return kind == MARGIN_Q9 || kind == 6; }
+bool nothingWritten(int kind) { return kind == MARGIN_Q9 || kind == SECOND_STORE_Q9; }
 
 const char *textAt(const Q9List *list, uint32_t i) {
     return list && i < list->count && list->elements[i] ? static_cast<const char *>(list->elements[i]) : "";

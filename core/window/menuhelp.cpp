@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/command_ids.h"
 #include "frame/terms.h"
 
 const char *const markMenuProperties[MARK_MENU_COUNT] = {
@@ -24,17 +25,21 @@ struct Row {
 };
 
 const Row kFixed[] = {
-    {40107, "Visa versionsnummer"}, {40110, "Skapa ett nytt diagram som beskriver processen i detalj"},
-    {42220, "Skapa ett nytt diagram som beskriver processen i detalj"}, {40119, "Skapa en referens"},
-    {40120, "Visa sammanfattning"}, {40121, "Ändra/visa i diagrammets textbeskrivning"},
-    {40129, "Slå på/av kvittens på borttag av objekt"}, {40152, "Sätt till avancerat"},
-    {40154, "Klipp flödet"}, {40156, "Centrera"}, {40160, "Sätt till enkelt"}, {40166, "Klipp signalen"},
-    {40177, "Visa värden"}, {40178, "Skapa en textnot"}, {42100, "Slå på/av visning av flöden"},
-    {42110, "Slå på/av visning av signaler"}, {42120, "Skapa en händelse"}, {42130, "Skapa en process"},
-    {42140, "Skapa en resurs"}, {42150, "Skapa ett lager"}, {42160, "Skapa en terminal"},
-    {42170, "Ändra/visa registrerade uppgifter om diagrammet"}, {42175, "Visa grafik"},
-    {42180, "Visa senaste felmeddelande"}, {42190, "Slå på/av zoomning"},
-    {50000, "Gå till referens, till"}, {60000, "Gå till referens, från"},
+    {CM_VERSION, "Visa versionsnummer"}, {CM_MARKED_DETAIL, "Skapa ett nytt diagram som beskriver processen i detalj"},
+    {CM_DETAIL, "Skapa ett nytt diagram som beskriver processen i detalj"}, {CM_CREATE_REFERENCE, "Skapa en referens"},
+    {CM_DIAGRAM_SUMMARY, "Visa sammanfattning"}, {CM_DIAGRAM_DESCRIPTION, "Ändra/visa i diagrammets textbeskrivning"},
+    {CM_CONFIRM_DELETE, "Slå på/av kvittens på borttag av objekt"}, {CM_FLOW_ADVANCED, "Sätt till avancerat"},
+    {CM_FLOW_CUT, "Klipp flödet"}, {CM_DIAGRAM_CENTRE, "Centrera"}, {CM_FLOW_SIMPLE, "Sätt till enkelt"},
+    {CM_SIGNAL_CUT, "Klipp signalen"},
+    {CM_SHOW_VALUES, "Visa värden"}, {CM_CREATE_NOTE, "Skapa en textnot"},
+    {CM_SHOW_FLOWS, "Slå på/av visning av flöden"},
+    {CM_SHOW_SIGNALS, "Slå på/av visning av signaler"}, {CM_CREATE_EVENT, "Skapa en händelse"},
+    {CM_CREATE_PROCESS, "Skapa en process"},
+    {CM_CREATE_RESOURCE, "Skapa en resurs"}, {CM_CREATE_STORE, "Skapa ett lager"},
+    {CM_CREATE_TERMINAL, "Skapa en terminal"},
+    {CM_DIAGRAM_DETAILS, "Ändra/visa registrerade uppgifter om diagrammet"}, {CM_SHOW_GRAPHICS, "Visa grafik"},
+    {CM_LAST_ERROR, "Visa senaste felmeddelande"}, {CM_QUICK_ZOOM, "Slå på/av zoomning"},
+    {CM_REF_TO, "Gå till referens, till"}, {CM_REF_FROM, "Gå till referens, från"},
 };
 
 // A format and the fixed noun each of its command ids fills it with.
@@ -45,42 +50,62 @@ struct NounRow {
 };
 
 const NounRow kNouns[] = {
-    {"Följ %s framåt", 40103, "flödet"}, {"Följ %s framåt", 40105, "signalen"},
-    {"Följ %s bakåt", 40104, "flödet"}, {"Följ %s bakåt", 40106, "signalen"},
-    {"Visa %s sammanfattning", 40108, "flödets"}, {"Visa %s sammanfattning", 40145, "händelsens"},
-    {"Visa %s sammanfattning", 40146, "länkens"}, {"Visa %s sammanfattning", 40147, "referensens"},
-    {"Visa %s sammanfattning", 40148, "signalens"}, {"Visa %s sammanfattning", 40149, "terminalens"},
-    {"Visa %s sammanfattning", 42250, "processens"}, {"Visa %s sammanfattning", 42530, "resursens"},
-    {"Visa %s sammanfattning", 42730, "lagrets"},
-    {"Ta bort %s", 40111, "processen"}, {"Ta bort %s", 40112, "händelsen"}, {"Ta bort %s", 40113, "länken"},
-    {"Ta bort %s", 40114, "flödet"}, {"Ta bort %s", 40115, "resursen"}, {"Ta bort %s", 40116, "signalen"},
-    {"Ta bort %s", 40117, "lagret"}, {"Ta bort %s", 40118, "terminalen"}, {"Ta bort %s", 40125, "referensen"},
-    {"Ändra/visa %s registrerade uppgifter", 40122, "referensens"},
-    {"Ändra/visa %s registrerade uppgifter", 40132, "länkens"},
-    {"Ändra/visa %s registrerade uppgifter", 42240, "processens"},
-    {"Ändra/visa %s registrerade uppgifter", 42320, "flödets"},
-    {"Ändra/visa %s registrerade uppgifter", 42420, "händelsens"},
-    {"Ändra/visa %s registrerade uppgifter", 42520, "resursens"},
-    {"Ändra/visa %s registrerade uppgifter", 42610, "signalens"},
-    {"Ändra/visa %s registrerade uppgifter", 42720, "lagrets"},
-    {"Ändra/visa %s registrerade uppgifter", 42820, "terminalens"},
-    {"Ändra/visa %s textbeskrivning", 40123, "referensens"}, {"Ändra/visa %s textbeskrivning", 40133, "länkens"},
-    {"Ändra/visa %s textbeskrivning", 42260, "processens"}, {"Ändra/visa %s textbeskrivning", 42330, "flödets"},
-    {"Ändra/visa %s textbeskrivning", 42430, "händelsens"}, {"Ändra/visa %s textbeskrivning", 42540, "resursens"},
-    {"Ändra/visa %s textbeskrivning", 42620, "signalens"}, {"Ändra/visa %s textbeskrivning", 42740, "lagrets"},
-    {"Ändra/visa %s textbeskrivning", 42830, "terminalens"},
-    {"Markera %s", 40124, "referensen"}, {"Markera %s", 42230, "processen"}, {"Markera %s", 42310, "flödet"},
-    {"Markera %s", 42410, "händelsen"}, {"Markera %s", 42510, "resursen"}, {"Markera %s", 42600, "signalen"},
-    {"Markera %s", 42710, "lagret"}, {"Markera %s", 42810, "terminalen"}, {"Markera %s", 44100, "länken"},
-    {"Placera %s i fönstrets mitt", 40126, "referensen"}, {"Placera %s i fönstrets mitt", 40171, "länken"},
-    {"Placera %s i fönstrets mitt", 40172, "flödet"}, {"Placera %s i fönstrets mitt", 40173, "signalen"},
-    {"Placera %s i fönstrets mitt", 42270, "processen"}, {"Placera %s i fönstrets mitt", 42460, "händelsen"},
-    {"Placera %s i fönstrets mitt", 42560, "resursen"}, {"Placera %s i fönstrets mitt", 42770, "lagret"},
-    {"Placera %s i fönstrets mitt", 42850, "terminalen"},
-    {"Ändra %s bakgrundsfärg", 40127, "referensens"}, {"Ändra %s bakgrundsfärg", 42210, "processens"},
-    {"Ändra %s bakgrundsfärg", 42440, "händelsens"}, {"Ändra %s bakgrundsfärg", 42550, "resursens"},
-    {"Ändra %s bakgrundsfärg", 42750, "lagrets"}, {"Ändra %s bakgrundsfärg", 42840, "terminalens"},
-    {"Visa en hjälptext som beskriver vad som kan göras med %s nu", 50100, "objektet"},
+    {"Följ %s framåt", CM_FLOW_FORWARD, "flödet"}, {"Följ %s framåt", CM_SIGNAL_FORWARD, "signalen"},
+    {"Följ %s bakåt", CM_FLOW_BACKWARD, "flödet"}, {"Följ %s bakåt", CM_SIGNAL_BACKWARD, "signalen"},
+    {"Visa %s sammanfattning", CM_FLOW_SUMMARY, "flödets"}, {"Visa %s sammanfattning", CM_EVENT_SUMMARY, "händelsens"},
+    {"Visa %s sammanfattning", CM_LINK_SUMMARY, "länkens"},
+    {"Visa %s sammanfattning", CM_REFERENCE_SUMMARY, "referensens"},
+    {"Visa %s sammanfattning", CM_SIGNAL_SUMMARY, "signalens"},
+    {"Visa %s sammanfattning", CM_TERMINAL_SUMMARY, "terminalens"},
+    {"Visa %s sammanfattning", CM_PROCESS_SUMMARY, "processens"},
+    {"Visa %s sammanfattning", CM_RESOURCE_SUMMARY, "resursens"},
+    {"Visa %s sammanfattning", CM_STORE_SUMMARY, "lagrets"},
+    {"Ta bort %s", CM_PROCESS_DELETE, "processen"}, {"Ta bort %s", CM_EVENT_DELETE, "händelsen"},
+    {"Ta bort %s", CM_LINK_DELETE, "länken"},
+    {"Ta bort %s", CM_FLOW_DELETE, "flödet"}, {"Ta bort %s", CM_RESOURCE_DELETE, "resursen"},
+    {"Ta bort %s", CM_SIGNAL_DELETE, "signalen"},
+    {"Ta bort %s", CM_STORE_DELETE, "lagret"}, {"Ta bort %s", CM_TERMINAL_DELETE, "terminalen"},
+    {"Ta bort %s", CM_REFERENCE_DELETE, "referensen"},
+    {"Ändra/visa %s registrerade uppgifter", CM_REFERENCE_DETAILS, "referensens"},
+    {"Ändra/visa %s registrerade uppgifter", CM_LINK_DETAILS, "länkens"},
+    {"Ändra/visa %s registrerade uppgifter", CM_PROCESS_DETAILS, "processens"},
+    {"Ändra/visa %s registrerade uppgifter", CM_FLOW_DETAILS, "flödets"},
+    {"Ändra/visa %s registrerade uppgifter", CM_EVENT_DETAILS, "händelsens"},
+    {"Ändra/visa %s registrerade uppgifter", CM_RESOURCE_DETAILS, "resursens"},
+    {"Ändra/visa %s registrerade uppgifter", CM_SIGNAL_DETAILS, "signalens"},
+    {"Ändra/visa %s registrerade uppgifter", CM_STORE_DETAILS, "lagrets"},
+    {"Ändra/visa %s registrerade uppgifter", CM_TERMINAL_DETAILS, "terminalens"},
+    {"Ändra/visa %s textbeskrivning", CM_REFERENCE_DESCRIPTION, "referensens"},
+    {"Ändra/visa %s textbeskrivning", CM_LINK_DESCRIPTION, "länkens"},
+    {"Ändra/visa %s textbeskrivning", CM_PROCESS_DESCRIPTION, "processens"},
+    {"Ändra/visa %s textbeskrivning", CM_FLOW_DESCRIPTION, "flödets"},
+    {"Ändra/visa %s textbeskrivning", CM_EVENT_DESCRIPTION, "händelsens"},
+    {"Ändra/visa %s textbeskrivning", CM_RESOURCE_DESCRIPTION, "resursens"},
+    {"Ändra/visa %s textbeskrivning", CM_SIGNAL_DESCRIPTION, "signalens"},
+    {"Ändra/visa %s textbeskrivning", CM_STORE_DESCRIPTION, "lagrets"},
+    {"Ändra/visa %s textbeskrivning", CM_TERMINAL_DESCRIPTION, "terminalens"},
+    {"Markera %s", CM_REFERENCE_MARK, "referensen"}, {"Markera %s", CM_PROCESS_MARK, "processen"},
+    {"Markera %s", CM_FLOW_MARK, "flödet"},
+    {"Markera %s", CM_EVENT_MARK, "händelsen"}, {"Markera %s", CM_RESOURCE_MARK, "resursen"},
+    {"Markera %s", CM_SIGNAL_MARK, "signalen"},
+    {"Markera %s", CM_STORE_MARK, "lagret"}, {"Markera %s", CM_TERMINAL_MARK, "terminalen"},
+    {"Markera %s", CM_LINK_MARK, "länken"},
+    {"Placera %s i fönstrets mitt", CM_REFERENCE_CENTRE, "referensen"},
+    {"Placera %s i fönstrets mitt", CM_LINK_CENTRE, "länken"},
+    {"Placera %s i fönstrets mitt", CM_FLOW_CENTRE, "flödet"},
+    {"Placera %s i fönstrets mitt", CM_SIGNAL_CENTRE, "signalen"},
+    {"Placera %s i fönstrets mitt", CM_PROCESS_CENTRE, "processen"},
+    {"Placera %s i fönstrets mitt", CM_EVENT_CENTRE, "händelsen"},
+    {"Placera %s i fönstrets mitt", CM_RESOURCE_CENTRE, "resursen"},
+    {"Placera %s i fönstrets mitt", CM_STORE_CENTRE, "lagret"},
+    {"Placera %s i fönstrets mitt", CM_TERMINAL_CENTRE, "terminalen"},
+    {"Ändra %s bakgrundsfärg", CM_REFERENCE_COLOUR, "referensens"},
+    {"Ändra %s bakgrundsfärg", CM_PROCESS_COLOUR, "processens"},
+    {"Ändra %s bakgrundsfärg", CM_EVENT_COLOUR, "händelsens"},
+    {"Ändra %s bakgrundsfärg", CM_RESOURCE_COLOUR, "resursens"},
+    {"Ändra %s bakgrundsfärg", CM_STORE_COLOUR, "lagrets"},
+    {"Ändra %s bakgrundsfärg", CM_TERMINAL_COLOUR, "terminalens"},
+    {"Visa en hjälptext som beskriver vad som kan göras med %s nu", CM_HELP, "objektet"},
 };
 
 // Formats filled with the marking menu's noun: form 1 definite, form 0 genitive.
@@ -91,13 +116,14 @@ struct MarkRow {
 };
 
 const MarkRow kMarkRows[] = {
-    {40109, "Placera %s i fönstrets mitt", 1}, {40155, "Klipp %s", 1}, {43100, "Avmarkera %s", 1},
-    {43150, "Ta bort %s", 1}, {43110, "Ändra/visa %s registrerade uppgifter", 0},
-    {43120, "Visa %s sammanfattning", 0}, {43130, "Ändra/visa %s textbeskrivning", 0},
-    {43140, "Ändra %s bakgrundsfärg", 0},
+    {CM_MARKED_CENTRE, "Placera %s i fönstrets mitt", 1}, {CM_MARKED_CUT, "Klipp %s", 1},
+    {CM_UNMARK, "Avmarkera %s", 1},
+    {CM_MARKED_DELETE, "Ta bort %s", 1}, {CM_MARKED_DETAILS, "Ändra/visa %s registrerade uppgifter", 0},
+    {CM_MARKED_SUMMARY, "Visa %s sammanfattning", 0}, {CM_MARKED_DESCRIPTION, "Ändra/visa %s textbeskrivning", 0},
+    {CM_MARKED_COLOUR, "Ändra %s bakgrundsfärg", 0},
 };
 
-const Row kNotApplicable[] = {{42340, "flöde"}, {42450, "händelse"}, {42760, "lager"}};
+const Row kNotApplicable[] = {{CM_FLOW_DETAIL, "flöde"}, {CM_EVENT_DETAIL, "händelse"}, {CM_STORE_DETAIL, "lager"}};
 
 const Row kSystem[] = {
     {0xF000, "Ändra storlek"}, {0xF010, "Flytta"}, {0xF020, "Minimera"},
@@ -105,8 +131,9 @@ const Row kSystem[] = {
 };
 
 const Row kPositions[] = {
-    {0, "Gå till referens, till"}, {1, "Gå till referens, från"}, {4, "Öppna dokumentreferens"},
-    {6, "Skapa nytt objekt på ritytan"}, {9, "Gå till referens"}, {17, "Redigera textnoter"},
+    {RMENU_REF_TO_POSITION, "Gå till referens, till"}, {RMENU_REF_FROM_POSITION, "Gå till referens, från"},
+    {RMENU_DOCREF_POSITION, "Öppna dokumentreferens"}, {RMENU_CREATE_POSITION, "Skapa nytt objekt på ritytan"},
+    {RMENU_REFERENCE_POSITION, "Gå till referens"}, {RMENU_NOTES_POSITION, "Redigera textnoter"},
 };
 
 char g_status[1024];
@@ -157,7 +184,7 @@ const char *notApplicableText(const char *text) {
 
 const char *menuItemHelpTextFor(unsigned item, const MenuHelpQuery &query) {
     const char *text;
-    if (item <= 17) {
+    if (item <= RMENU_NOTES_POSITION) { // a popup, by its position
         if (item == 0 && query.sysMenu) return diagramMenuStatusText("Tryck på pilned för att visa Systemmenyn");
         if ((text = find(kPositions, sizeof kPositions / sizeof *kPositions, item))) return diagramMenuStatusText(text);
     } else {
@@ -177,10 +204,11 @@ const char *menuItemHelpTextFor(unsigned item, const MenuHelpQuery &query) {
         }
         char entry[128];
         const char *format = nullptr;
-        if (item >= 40601 && item <= 41099 && item % 100 != 0) format = "Öppna dokumentreferens: %s";
-        else if (item > 50000 && item < 60000) format = "Gå till referens, till: %s";
-        else if (item > 60000 && item < 62000) format = "Gå till referens, från: %s";
-        else if (item >= 62000 && item <= 65535) format = "Redigera textnoter: %s";
+        if (item > CM_DIAGRAM_DOCREFS && item <= CM_LAST_DOCREF && item % 100 != 0)
+            format = "Öppna dokumentreferens: %s";
+        else if (item > CM_REF_TO && item < CM_REF_FROM) format = "Gå till referens, till: %s";
+        else if (item > CM_REF_FROM && item < CM_NOTES) format = "Gå till referens, från: %s";
+        else if (item >= CM_NOTES && item <= 65535) format = "Redigera textnoter: %s";
         if (format) {
             readEntry(query, item, entry, sizeof entry);
             return filled(format, entry);

@@ -3,6 +3,14 @@
 // marking menus name their object kind, numbered entries quote their own menu text.
 #pragma once
 
+// Positions of the context menus' popups, by which a selection of a popup names it; the
+// targets' popup "Gå till referens" holds "till..." and "från..." at its own positions.
+enum {
+    RMENU_DOCREF_POSITION = 4, RMENU_CREATE_POSITION = 6, RMENU_REFERENCE_POSITION = 9,
+    RMENU_NOTES_POSITION = 17, RMENU_FLOW_FORM_POSITION = 12, RMENU_CENTRE_POSITION = 15,
+    RMENU_REF_TO_POSITION = 0, RMENU_REF_FROM_POSITION = 1,
+};
+
 // The marking menus in the order they are compared (MARK_MENU_NONE: any other menu).
 enum MarkMenu {
     MARK_MENU_NONE = -1,

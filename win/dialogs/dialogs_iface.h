@@ -8,6 +8,7 @@
 
 #include "dialogs/editmanager.h"
 #include "win/frame/frame_hooks.h"
+#include "win/resource.h"
 
 struct strlist;
 struct Q9Obj;
@@ -52,5 +53,4 @@ HWND openSimpleObjectDialogWindow(Q9Obj *object, int options);
 int closeObjectDialog(HWND dialog);
 
 // ---- the text-note dialog ---------------------------------------------------------------------
-enum { NOTE_DIALOG_TEMPLATE = 1003 };
 void noteHandler(HINSTANCE instance, HWND diagram, HFONT font, int index);

@@ -25,6 +25,8 @@
 #include "model/q9obj.h"
 #include "win/frame/toolbar.h"
 #include "win/frame/wm_command.h"
+#include "window/menuhelp.h"
+#include "win/resource.h"
 #include "win/wtext.h"
 
 const char *const kGroupListHelp = "diagramgrupp";
@@ -39,104 +41,185 @@ struct Row {
 };
 
 const Row kMain[] = {
-    {40010, 40010, "File", "FILE_OPEN"}, {40020, 40020, "File", "FILE_SAVE"}, {40030, 40030, "File", "FILE_EXIT"},
-    {40040, 40040, "File", "FILE_SAVEAS"}, {40050, 40050, "File", "FILE_NEW"}, {40060, 40060, "File", "FILE_CLOSE"},
-    {40070, 40070, "File", "FILE_NEWWORKSPACE"}, {40080, 40080, "File", "FILE_OPENWORKSPACE"},
-    {40090, 40090, "File", "FILE_SAVEWORKSPACE"}, {40100, 40100, "File", "FILE_CLOSEWORKSPACE"},
-    {40110, 40110, "File", "FILE_SAVEALL"}, {40120, 40120, "File", "FILE_PRINT"},
-    {40140, 40140, "File", "FILE_OPTIONS"}, {40203, 40203, "File", "FILE_OPTIONS1"},
-    {40204, 40204, "File", "ENLARGE"}, {60100, 60107, "File", "FILE_LAST"},
-    {40210, 40210, "Edit", "EDIT_UNDO"}, {40220, 40220, "Edit", "EDIT_REDO"}, {40230, 40230, "Edit", "EDIT_CUT"},
-    {40240, 40240, "Edit", "EDIT_COPY"}, {40250, 40250, "Edit", "EDIT_PASTE"}, {40255, 40255, "Edit", "EDIT_DELETE"},
-    {40260, 40260, "Edit", "EDIT_ADDtoWORKSPACE"}, {40270, 40270, "Edit", "EDIT_DELETEfromWORKSPACE"},
-    {40280, 40280, "Edit", "EDIT_MARK"},
-    {40310, 40310, "View", "VIEW_GRID"}, {40320, 40320, "View", "VIEW_FULL"}, {40330, 40330, "View", "VIEW_ZOOMIN"},
-    {40340, 40340, "View", "VIEW_ZOOMOUT"},
-    {40131, 40131, "Tools", "TOOLS_SNAP"}, {40142, 40142, "Tools", "TOOLS_ITEMLIST"},
-    {40143, 40143, "Tools", "TOOLS_PRODLIST"}, {40153, 40153, "Tools", "TOOLS_CONTACTLIST"},
-    {40158, 40158, "Tools", "TOOLS_REFLIST"}, {40159, 40159, "Tools", "TOOLS_PICTURELIST"},
-    {40161, 40161, "Tools", "TOOLS_CALC"}, {40162, 40162, "Tools", "TOOLS_ATTRIBUTE"},
-    {40174, 40174, "Tools", "TOOLS_PICTURELISTONE"}, {40175, 40175, "Tools", "TOOLS_PICTURELISTTWO"},
-    {40176, 40176, "Tools", "TOOLS_TEXTSEARCH"}, {40180, 40180, "Tools", "TOOLS_IMPORT"},
-    {40199, 40199, "Tools", "TOOLS_ANCESTORLISTONE"}, {40200, 40200, "Tools", "TOOLS_TRACECOLOR"},
-    {40201, 40201, "Tools", "TOOLS_ANCESTORLISTTWO"}, {40202, 40202, "Tools", "TOOLS_ANCESTORLIST"},
-    {45092, 45092, "Tools", "TOOLS_SEARCH"}, {45093, 45093, "Tools", "TOOLS_EXPORTTODB"},
-    {45094, 45094, "Tools", "TOOLS_EXPORTTOXML"}, {45095, 45095, "Tools", "TOOLS_JOBLIST"},
-    {45096, 45096, "Tools", "TOOLS_SUM"}, {45097, 45097, "Tools", "TOOLS_GENERCHECK"},
-    {45098, 45098, "Tools", "TOOLS_GENERINV"}, {45100, 45100, "Tools", "TOOLS_EXPORTTOHTML"},
-    {40157, 40157, "Windows", "WINDOWS_MINIMIZEALL"}, {40510, 40510, "Windows", "WINDOWS_NEWWINDOW"},
-    {40520, 40520, "Windows", "WINDOWS_CLOSEWINDOW"}, {40530, 40530, "Windows", "WINDOWS_CLOSEALL"},
-    {40540, 40547, "Windows", "WINDOWS_INSERTEDFILE"}, {40550, 40550, "Windows", "WINDOWS_WINDOWS"},
-    {40141, 40141, "Help", "HELP_TOD"}, {40168, 40168, "Help", "HELP_ABOUTHELP"}, {40169, 40169, "Help", "HELP_INDEX"},
-    {40170, 40170, "Help", "HELP_CONTENT"}, {40410, 40410, "Help", "HELP_LASTERR"},
-    {40420, 40420, "Help", "HELP_ABOUT"},
-    {40099, 40099, "DrawingTable", "RMENU_TEXTMALLAR"}, {40101, 40102, "DrawingTable", "RMENU_TEXTMALLAR"},
-    {45200, 45200, "", "produktvaljare"},
+    {ID_SADTFILE_OPEN, ID_SADTFILE_OPEN, "File", "FILE_OPEN"},
+    {ID_SADTFILE_SAVE, ID_SADTFILE_SAVE, "File", "FILE_SAVE"},
+    {ID_SADTFILE_EXIT, ID_SADTFILE_EXIT, "File", "FILE_EXIT"},
+    {ID_SADTFILE_SAVEAS, ID_SADTFILE_SAVEAS, "File", "FILE_SAVEAS"},
+    {ID_SADTFILE_NEW, ID_SADTFILE_NEW, "File", "FILE_NEW"},
+    {ID_SADTFILE_CLOSE, ID_SADTFILE_CLOSE, "File", "FILE_CLOSE"},
+    {ID_SADTFILE_NEWWORKSPACE, ID_SADTFILE_NEWWORKSPACE, "File", "FILE_NEWWORKSPACE"},
+    {ID_SADTFILE_OPENWORKSPACE, ID_SADTFILE_OPENWORKSPACE, "File", "FILE_OPENWORKSPACE"},
+    {ID_SADTFILE_SAVEWORKSPACE, ID_SADTFILE_SAVEWORKSPACE, "File", "FILE_SAVEWORKSPACE"},
+    {ID_SADTFILE_CLOSEWORKSPACE, ID_SADTFILE_CLOSEWORKSPACE, "File", "FILE_CLOSEWORKSPACE"},
+    {ID_SADTFILE_SAVEALL, ID_SADTFILE_SAVEALL, "File", "FILE_SAVEALL"},
+    {ID_SADTFILE_PRINT, ID_SADTFILE_PRINT, "File", "FILE_PRINT"},
+    {ID_SADTFILE_OPTIONS, ID_SADTFILE_OPTIONS, "File", "FILE_OPTIONS"},
+    {ID_SADTFILE_ITEMMANAGER, ID_SADTFILE_ITEMMANAGER, "File", "FILE_OPTIONS1"},
+    {ID_Q9FILE_ENLARGE, ID_Q9FILE_ENLARGE, "File", "ENLARGE"},
+    {FIRST_RECENT_FOLDER_ID, FIRST_RECENT_FOLDER_ID + 7, "File", "FILE_LAST"},
+    {ID_SADTEDIT_UNDO, ID_SADTEDIT_UNDO, "Edit", "EDIT_UNDO"},
+    {ID_SADTEDIT_REDO, ID_SADTEDIT_REDO, "Edit", "EDIT_REDO"}, {ID_SADTEDIT_CUT, ID_SADTEDIT_CUT, "Edit", "EDIT_CUT"},
+    {ID_SADTEDIT_COPY, ID_SADTEDIT_COPY, "Edit", "EDIT_COPY"},
+    {ID_SADTEDIT_PASTE, ID_SADTEDIT_PASTE, "Edit", "EDIT_PASTE"},
+    {ID_SADTEDIT_DELETE, ID_SADTEDIT_DELETE, "Edit", "EDIT_DELETE"},
+    {ID_SADTEDIT_ADDTOWORKSPACE, ID_SADTEDIT_ADDTOWORKSPACE, "Edit", "EDIT_ADDtoWORKSPACE"},
+    {ID_SADTEDIT_DELETEFROMWORKSPACE, ID_SADTEDIT_DELETEFROMWORKSPACE, "Edit", "EDIT_DELETEfromWORKSPACE"},
+    {ID_SADTEDIT_MARK, ID_SADTEDIT_MARK, "Edit", "EDIT_MARK"},
+    {ID_SADTVIEW_GRID, ID_SADTVIEW_GRID, "View", "VIEW_GRID"},
+    {ID_SADTVIEW_FULL, ID_SADTVIEW_FULL, "View", "VIEW_FULL"},
+    {ID_SADTVIEW_ZOOMIN, ID_SADTVIEW_ZOOMIN, "View", "VIEW_ZOOMIN"},
+    {ID_SADTVIEW_ZOOMOUT, ID_SADTVIEW_ZOOMOUT, "View", "VIEW_ZOOMOUT"},
+    {ID_SADTTOOLS_SNAP, ID_SADTTOOLS_SNAP, "Tools", "TOOLS_SNAP"},
+    {ID_SADTTOOLS_ITEMLIST, ID_SADTTOOLS_ITEMLIST, "Tools", "TOOLS_ITEMLIST"},
+    {ID_SADTTOOLS_PRODLIST, ID_SADTTOOLS_PRODLIST, "Tools", "TOOLS_PRODLIST"},
+    {ID_SADTTOOLS_CONTACTLIST, ID_SADTTOOLS_CONTACTLIST, "Tools", "TOOLS_CONTACTLIST"},
+    {ID_SADTTOOLS_REFLIST, ID_SADTTOOLS_REFLIST, "Tools", "TOOLS_REFLIST"},
+    {ID_SADTTOOLS_PICTURELIST, ID_SADTTOOLS_PICTURELIST, "Tools", "TOOLS_PICTURELIST"},
+    {ID_SADTTOOLS_CALC, ID_SADTTOOLS_CALC, "Tools", "TOOLS_CALC"},
+    {ID_SADTTOOLS_ATTRIBUTE, ID_SADTTOOLS_ATTRIBUTE, "Tools", "TOOLS_ATTRIBUTE"},
+    {ID_SADTTOOLS_PICTURELISTONE, ID_SADTTOOLS_PICTURELISTONE, "Tools", "TOOLS_PICTURELISTONE"},
+    {ID_SADTTOOLS_PICTURELISTTWO, ID_SADTTOOLS_PICTURELISTTWO, "Tools", "TOOLS_PICTURELISTTWO"},
+    {ID_SADTTOOLS_TEXTSEARCH, ID_SADTTOOLS_TEXTSEARCH, "Tools", "TOOLS_TEXTSEARCH"},
+    {ID_SADTTOOLS_IMPORT, ID_SADTTOOLS_IMPORT, "Tools", "TOOLS_IMPORT"},
+    {ID_SADTTOOLS_ANCESTORLISTONE, ID_SADTTOOLS_ANCESTORLISTONE, "Tools", "TOOLS_ANCESTORLISTONE"},
+    {ID_SADTTOOLS_TRACECOLOR, ID_SADTTOOLS_TRACECOLOR, "Tools", "TOOLS_TRACECOLOR"},
+    {ID_SADTTOOLS_ANCESTORLISTTWO, ID_SADTTOOLS_ANCESTORLISTTWO, "Tools", "TOOLS_ANCESTORLISTTWO"},
+    {ID_SADTTOOLS_ANCESTORLIST, ID_SADTTOOLS_ANCESTORLIST, "Tools", "TOOLS_ANCESTORLIST"},
+    {ID_SADTTOOLS_SEARCH, ID_SADTTOOLS_SEARCH, "Tools", "TOOLS_SEARCH"},
+    {ID_SADTTOOLS_EXPORTTODB, ID_SADTTOOLS_EXPORTTODB, "Tools", "TOOLS_EXPORTTODB"},
+    {ID_SADTTOOLS_EXPORTTOXML, ID_SADTTOOLS_EXPORTTOXML, "Tools", "TOOLS_EXPORTTOXML"},
+    {ID_SADTTOOLS_JOBLIST, ID_SADTTOOLS_JOBLIST, "Tools", "TOOLS_JOBLIST"},
+    {ID_SADTTOOLS_SUM, ID_SADTTOOLS_SUM, "Tools", "TOOLS_SUM"},
+    {ID_SADTTOOLS_GENERCHECK, ID_SADTTOOLS_GENERCHECK, "Tools", "TOOLS_GENERCHECK"},
+    {ID_SADTTOOLS_GENERINV, ID_SADTTOOLS_GENERINV, "Tools", "TOOLS_GENERINV"},
+    {ID_SADTTOOLS_EXPORTTOHTML, ID_SADTTOOLS_EXPORTTOHTML, "Tools", "TOOLS_EXPORTTOHTML"},
+    {ID_SADTWINDOWS_MINALL, ID_SADTWINDOWS_MINALL, "Windows", "WINDOWS_MINIMIZEALL"},
+    {ID_SADTWINDOWS_NEWWINDOW, ID_SADTWINDOWS_NEWWINDOW, "Windows", "WINDOWS_NEWWINDOW"},
+    {ID_SADTWINDOWS_CLOSEWINDOW, ID_SADTWINDOWS_CLOSEWINDOW, "Windows", "WINDOWS_CLOSEWINDOW"},
+    {ID_SADTWINDOWS_CLOSEALL, ID_SADTWINDOWS_CLOSEALL, "Windows", "WINDOWS_CLOSEALL"},
+    {FIRST_WINDOW_ENTRY_ID, FIRST_WINDOW_ENTRY_ID + 7, "Windows", "WINDOWS_INSERTEDFILE"},
+    {ID_SADTWINDOWS_WINDOWS, ID_SADTWINDOWS_WINDOWS, "Windows", "WINDOWS_WINDOWS"},
+    {ID_SADTHELP_TOD, ID_SADTHELP_TOD, "Help", "HELP_TOD"},
+    {ID_SADTHELP_ABOUTHELP, ID_SADTHELP_ABOUTHELP, "Help", "HELP_ABOUTHELP"},
+    {ID_SADTHELP_INDEX, ID_SADTHELP_INDEX, "Help", "HELP_INDEX"},
+    {ID_SADTHELP_CONTENT, ID_SADTHELP_CONTENT, "Help", "HELP_CONTENT"},
+    {ID_SADTHELP_LASTERR, ID_SADTHELP_LASTERR, "Help", "HELP_LASTERR"},
+    {ID_SADTHELP_ABOUT, ID_SADTHELP_ABOUT, "Help", "HELP_ABOUT"},
+    {ID_RMENU_TEXTMALLAR, ID_RMENU_TEXTMALLAR, "DrawingTable", "RMENU_TEXTMALLAR"},
+    {ID_RMENU_TEXTMALLAR_PA, ID_RMENU_TEXTMALLAR_AV, "DrawingTable", "RMENU_TEXTMALLAR"},
+    {ID_ARTLIST, ID_ARTLIST, "", "produktvaljare"},
 };
 
 const Row kChild[] = {
-    {40107, 40107, "Diagram", "IDLE_VERNR"}, {40119, 40119, "Diagram", "IDLE_MAKENEWOBJECT_REFERENCE"},
-    {40120, 40120, "Diagram", "IDLE_SHOWSHORTTEXT"}, {40121, 40121, "Diagram", "IDLE_EDIT"},
-    {40129, 40129, "Diagram", "IDLE_DELQUEST"}, {40156, 40156, "Diagram", "IDLE_CENTER"},
-    {40177, 40177, "Diagram", "IDLE_SHOWATTRS"}, {40178, 40178, "Diagram", "IDLE_MAKENEWOBJECT_NOTE"},
-    {40600, 40699, "Diagram", "IDLE_OPENDOCREF"}, {42100, 42100, "Diagram", "IDLE_SHOWPIPES"},
-    {42110, 42110, "Diagram", "IDLE_SHOWSIGNALS"}, {42120, 42120, "Diagram", "IDLE_MAKENEWOBJECT_EVENT"},
-    {42130, 42130, "Diagram", "IDLE_MAKENEWOBJECT_PROCESS"}, {42140, 42140, "Diagram", "IDLE_MAKENEWOBJECT_RESOURCE"},
-    {42150, 42150, "Diagram", "IDLE_MAKENEWOBJECT_STORE"}, {42160, 42160, "Diagram", "IDLE_MAKENEWOBJECT_TERMINAL"},
-    {42170, 42170, "Diagram", "IDLE_SHOWINFORMATION"}, {42175, 42175, "Diagram", "IDLE_SHOWGRAPHIC"},
-    {42180, 42180, "Diagram", "IDLE_LASTERR"}, {42190, 42190, "Diagram", "IDLE_FLIPZOOM"},
-    {50200, 50200, "Diagram", "IDLE_MAKENEWOBJECT"}, {62000, 62255, "Diagram", "IDLE_EDITNOTE"},
-    {40111, 40111, "Process", "INRECT_DELETE"}, {40800, 40899, "Process", "INRECT_OPENDOCREF"},
-    {42210, 42210, "Process", "INRECT_CHANGEBACKGROUNDCOLOR"}, {42220, 42220, "Process", "INRECT_DETAIL"},
-    {42230, 42230, "Process", "INRECT_MARK"}, {42240, 42240, "Process", "INRECT_SHOWINFORMATION"},
-    {42250, 42250, "Process", "INRECT_SHOWSHORTTEXT"}, {42260, 42260, "Process", "INRECT_EDIT"},
-    {42270, 42270, "Process", "INRECT_CENTER"},
-    {40103, 40103, "Flow", "INPIPE_FORWARD"}, {40104, 40104, "Flow", "INPIPE_BACKWARD"},
-    {40108, 40108, "Flow", "INPIPE_SHOWSHORTTEXT"}, {40114, 40114, "Flow", "INPIPE_DELETE"},
-    {40152, 40152, "Flow", "INPIPE_ADVANCED"}, {40154, 40154, "Flow", "INPIPE_CUTFLOW"},
-    {40160, 40160, "Flow", "INPIPE_SIMPLE"}, {40172, 40172, "Flow", "INPIPE_CENTER"},
-    {40700, 40799, "Flow", "INPIPE_OPENDOCREF"}, {42310, 42310, "Flow", "INPIPE_MARK"},
-    {42320, 42320, "Flow", "INPIPE_SHOWINFORMATION"}, {42330, 42330, "Flow", "INPIPE_EDIT"},
-    {42340, 42340, "Flow", "INPIPE_DETAIL"},
-    {40112, 40112, "Event", "INEVENT_DELETE"}, {40145, 40145, "Event", "INEVENT_SHOWSHORTTEXT"},
-    {42410, 42410, "Event", "INEVENT_MARK"}, {42420, 42420, "Event", "INEVENT_SHOWINFORMATION"},
-    {42430, 42430, "Event", "INEVENT_EDIT"}, {42440, 42440, "Event", "INEVENT_CHANGEBGCOLOR"},
-    {42450, 42450, "Event", "INEVENT_DETAIL"}, {42460, 42460, "Event", "INEVENT_CENTER"},
-    {40115, 40115, "Resource", "INRESOURCE_DELETE"}, {40900, 40999, "Resource", "INRESOURCE_OPENDOCREF"},
-    {42510, 42510, "Resource", "INRESOURCE_MARK"}, {42520, 42520, "Resource", "INRESOURCE_SHOWINFORMATION"},
-    {42530, 42530, "Resource", "INRESOURCE_SHOWSHORTTEXT"}, {42540, 42540, "Resource", "INRESOURCE_EDIT"},
-    {42550, 42550, "Resource", "INRESOURCE_CHANGEBACKGROUNDCOLOR"}, {42560, 42560, "Resource", "INRESOURCE_CENTER"},
-    {40105, 40105, "Signal", "INSIGNAL_FORWARD"}, {40106, 40106, "Signal", "INSIGNAL_BACKWARD"},
-    {40116, 40116, "Signal", "INSIGNAL_DELETE"}, {40148, 40148, "Signal", "INSIGNAL_SHOWSHORTTEXT"},
-    {40166, 40166, "Signal", "INSIGNAL_CUTSIGNAL"}, {40173, 40173, "Signal", "INSIGNAL_CENTER"},
-    {42600, 42600, "Signal", "INSIGNAL_MARK"}, {42610, 42610, "Signal", "INSIGNAL_SHOWINFORMATION"},
-    {42620, 42620, "Signal", "INSIGNAL_EDIT"},
-    {40117, 40117, "Store", "INSTORE_DELETE"}, {41000, 41099, "Store", "INSTORE_OPENDOCREF"},
-    {42710, 42710, "Store", "INSTORE_MARK"}, {42720, 42720, "Store", "INSTORE_SHOWINFORMATION"},
-    {42730, 42730, "Store", "INSTORE_SHOWSHORTTEXT"}, {42740, 42740, "Store", "INSTORE_EDIT"},
-    {42750, 42750, "Store", "INSTORE_CHANGEBACKGROUNDCOLOR"}, {42760, 42760, "Store", "INSTORE_DETAIL"},
-    {42770, 42770, "Store", "INSTORE_CENTER"},
-    {40118, 40118, "Terminal", "INTERMINAL_DELETE"}, {42810, 42810, "Terminal", "INTERMINAL_MARK"},
-    {42820, 42820, "Terminal", "INTERMINAL_SHOWINFORMATION"}, {42830, 42830, "Terminal", "INTERMINAL_EDIT"},
-    {42840, 42840, "Terminal", "INTERMINAL_CHANGEBACKGROUNDCOLOR"}, {42850, 42850, "Terminal", "INTERMINAL_CENTER"},
-    {40113, 40113, "Link", "INLINK_DELETE"}, {40132, 40132, "Link", "INLINK_SHOWINFORMATION"},
-    {40133, 40133, "Link", "INLINK_EDIT"}, {40146, 40146, "Link", "INLINK_SHOWSHORTTEXT"},
-    {40171, 40171, "Link", "INLINK_CENTER"}, {44100, 44100, "Link", "INLINK_MARK"},
-    {40122, 40122, "Reference", "INREFERENCE_SHOWINFORMATION"}, {40123, 40123, "Reference", "INREFERENCE_EDIT"},
-    {40124, 40124, "Reference", "INREFERENCE_MARK"}, {40125, 40125, "Reference", "INREFERENCE_DELETE"},
-    {40126, 40126, "Reference", "INREFERENCE_CENTER"},
-    {40127, 40127, "Reference", "INREFERENCE_CHANGEBACKGROUNDCOLOR"}, {40128, 40128, "Reference", "INREFERENCE_GOTO"},
-    {40147, 40147, "Reference", "INREFERENCE_SHOWSHORTTEXT"}, {50000, 50000, "Reference", "INREFERENCE_INREF"},
-    {60000, 60000, "Reference", "INREFERENCE_OUTREF"}, {50100, 50100, "OHelp", "MENU_HELP"},
+    {CM_VERSION, CM_VERSION, "Diagram", "IDLE_VERNR"},
+    {CM_CREATE_REFERENCE, CM_CREATE_REFERENCE, "Diagram", "IDLE_MAKENEWOBJECT_REFERENCE"},
+    {CM_DIAGRAM_SUMMARY, CM_DIAGRAM_SUMMARY, "Diagram", "IDLE_SHOWSHORTTEXT"},
+    {CM_DIAGRAM_DESCRIPTION, CM_DIAGRAM_DESCRIPTION, "Diagram", "IDLE_EDIT"},
+    {CM_CONFIRM_DELETE, CM_CONFIRM_DELETE, "Diagram", "IDLE_DELQUEST"},
+    {CM_DIAGRAM_CENTRE, CM_DIAGRAM_CENTRE, "Diagram", "IDLE_CENTER"},
+    {CM_SHOW_VALUES, CM_SHOW_VALUES, "Diagram", "IDLE_SHOWATTRS"},
+    {CM_CREATE_NOTE, CM_CREATE_NOTE, "Diagram", "IDLE_MAKENEWOBJECT_NOTE"},
+    {CM_DIAGRAM_DOCREFS, CM_DIAGRAM_DOCREFS + 99, "Diagram", "IDLE_OPENDOCREF"},
+    {CM_SHOW_FLOWS, CM_SHOW_FLOWS, "Diagram", "IDLE_SHOWPIPES"},
+    {CM_SHOW_SIGNALS, CM_SHOW_SIGNALS, "Diagram", "IDLE_SHOWSIGNALS"},
+    {CM_CREATE_EVENT, CM_CREATE_EVENT, "Diagram", "IDLE_MAKENEWOBJECT_EVENT"},
+    {CM_CREATE_PROCESS, CM_CREATE_PROCESS, "Diagram", "IDLE_MAKENEWOBJECT_PROCESS"},
+    {CM_CREATE_RESOURCE, CM_CREATE_RESOURCE, "Diagram", "IDLE_MAKENEWOBJECT_RESOURCE"},
+    {CM_CREATE_STORE, CM_CREATE_STORE, "Diagram", "IDLE_MAKENEWOBJECT_STORE"},
+    {CM_CREATE_TERMINAL, CM_CREATE_TERMINAL, "Diagram", "IDLE_MAKENEWOBJECT_TERMINAL"},
+    {CM_DIAGRAM_DETAILS, CM_DIAGRAM_DETAILS, "Diagram", "IDLE_SHOWINFORMATION"},
+    {CM_SHOW_GRAPHICS, CM_SHOW_GRAPHICS, "Diagram", "IDLE_SHOWGRAPHIC"},
+    {CM_LAST_ERROR, CM_LAST_ERROR, "Diagram", "IDLE_LASTERR"},
+    {CM_QUICK_ZOOM, CM_QUICK_ZOOM, "Diagram", "IDLE_FLIPZOOM"},
+    {CM_CREATE_POPUP, CM_CREATE_POPUP, "Diagram", "IDLE_MAKENEWOBJECT"},
+    {CM_NOTES, CM_NOTES + 255, "Diagram", "IDLE_EDITNOTE"},
+    {CM_PROCESS_DELETE, CM_PROCESS_DELETE, "Process", "INRECT_DELETE"},
+    {CM_PROCESS_DOCREFS, CM_PROCESS_DOCREFS + 99, "Process", "INRECT_OPENDOCREF"},
+    {CM_PROCESS_COLOUR, CM_PROCESS_COLOUR, "Process", "INRECT_CHANGEBACKGROUNDCOLOR"},
+    {CM_DETAIL, CM_DETAIL, "Process", "INRECT_DETAIL"},
+    {CM_PROCESS_MARK, CM_PROCESS_MARK, "Process", "INRECT_MARK"},
+    {CM_PROCESS_DETAILS, CM_PROCESS_DETAILS, "Process", "INRECT_SHOWINFORMATION"},
+    {CM_PROCESS_SUMMARY, CM_PROCESS_SUMMARY, "Process", "INRECT_SHOWSHORTTEXT"},
+    {CM_PROCESS_DESCRIPTION, CM_PROCESS_DESCRIPTION, "Process", "INRECT_EDIT"},
+    {CM_PROCESS_CENTRE, CM_PROCESS_CENTRE, "Process", "INRECT_CENTER"},
+    {CM_FLOW_FORWARD, CM_FLOW_FORWARD, "Flow", "INPIPE_FORWARD"},
+    {CM_FLOW_BACKWARD, CM_FLOW_BACKWARD, "Flow", "INPIPE_BACKWARD"},
+    {CM_FLOW_SUMMARY, CM_FLOW_SUMMARY, "Flow", "INPIPE_SHOWSHORTTEXT"},
+    {CM_FLOW_DELETE, CM_FLOW_DELETE, "Flow", "INPIPE_DELETE"},
+    {CM_FLOW_ADVANCED, CM_FLOW_ADVANCED, "Flow", "INPIPE_ADVANCED"},
+    {CM_FLOW_CUT, CM_FLOW_CUT, "Flow", "INPIPE_CUTFLOW"},
+    {CM_FLOW_SIMPLE, CM_FLOW_SIMPLE, "Flow", "INPIPE_SIMPLE"},
+    {CM_FLOW_CENTRE, CM_FLOW_CENTRE, "Flow", "INPIPE_CENTER"},
+    {CM_FLOW_DOCREFS, CM_FLOW_DOCREFS + 99, "Flow", "INPIPE_OPENDOCREF"},
+    {CM_FLOW_MARK, CM_FLOW_MARK, "Flow", "INPIPE_MARK"},
+    {CM_FLOW_DETAILS, CM_FLOW_DETAILS, "Flow", "INPIPE_SHOWINFORMATION"},
+    {CM_FLOW_DESCRIPTION, CM_FLOW_DESCRIPTION, "Flow", "INPIPE_EDIT"},
+    {CM_FLOW_DETAIL, CM_FLOW_DETAIL, "Flow", "INPIPE_DETAIL"},
+    {CM_EVENT_DELETE, CM_EVENT_DELETE, "Event", "INEVENT_DELETE"},
+    {CM_EVENT_SUMMARY, CM_EVENT_SUMMARY, "Event", "INEVENT_SHOWSHORTTEXT"},
+    {CM_EVENT_MARK, CM_EVENT_MARK, "Event", "INEVENT_MARK"},
+    {CM_EVENT_DETAILS, CM_EVENT_DETAILS, "Event", "INEVENT_SHOWINFORMATION"},
+    {CM_EVENT_DESCRIPTION, CM_EVENT_DESCRIPTION, "Event", "INEVENT_EDIT"},
+    {CM_EVENT_COLOUR, CM_EVENT_COLOUR, "Event", "INEVENT_CHANGEBGCOLOR"},
+    {CM_EVENT_DETAIL, CM_EVENT_DETAIL, "Event", "INEVENT_DETAIL"},
+    {CM_EVENT_CENTRE, CM_EVENT_CENTRE, "Event", "INEVENT_CENTER"},
+    {CM_RESOURCE_DELETE, CM_RESOURCE_DELETE, "Resource", "INRESOURCE_DELETE"},
+    {CM_RESOURCE_DOCREFS, CM_RESOURCE_DOCREFS + 99, "Resource", "INRESOURCE_OPENDOCREF"},
+    {CM_RESOURCE_MARK, CM_RESOURCE_MARK, "Resource", "INRESOURCE_MARK"},
+    {CM_RESOURCE_DETAILS, CM_RESOURCE_DETAILS, "Resource", "INRESOURCE_SHOWINFORMATION"},
+    {CM_RESOURCE_SUMMARY, CM_RESOURCE_SUMMARY, "Resource", "INRESOURCE_SHOWSHORTTEXT"},
+    {CM_RESOURCE_DESCRIPTION, CM_RESOURCE_DESCRIPTION, "Resource", "INRESOURCE_EDIT"},
+    {CM_RESOURCE_COLOUR, CM_RESOURCE_COLOUR, "Resource", "INRESOURCE_CHANGEBACKGROUNDCOLOR"},
+    {CM_RESOURCE_CENTRE, CM_RESOURCE_CENTRE, "Resource", "INRESOURCE_CENTER"},
+    {CM_SIGNAL_FORWARD, CM_SIGNAL_FORWARD, "Signal", "INSIGNAL_FORWARD"},
+    {CM_SIGNAL_BACKWARD, CM_SIGNAL_BACKWARD, "Signal", "INSIGNAL_BACKWARD"},
+    {CM_SIGNAL_DELETE, CM_SIGNAL_DELETE, "Signal", "INSIGNAL_DELETE"},
+    {CM_SIGNAL_SUMMARY, CM_SIGNAL_SUMMARY, "Signal", "INSIGNAL_SHOWSHORTTEXT"},
+    {CM_SIGNAL_CUT, CM_SIGNAL_CUT, "Signal", "INSIGNAL_CUTSIGNAL"},
+    {CM_SIGNAL_CENTRE, CM_SIGNAL_CENTRE, "Signal", "INSIGNAL_CENTER"},
+    {CM_SIGNAL_MARK, CM_SIGNAL_MARK, "Signal", "INSIGNAL_MARK"},
+    {CM_SIGNAL_DETAILS, CM_SIGNAL_DETAILS, "Signal", "INSIGNAL_SHOWINFORMATION"},
+    {CM_SIGNAL_DESCRIPTION, CM_SIGNAL_DESCRIPTION, "Signal", "INSIGNAL_EDIT"},
+    {CM_STORE_DELETE, CM_STORE_DELETE, "Store", "INSTORE_DELETE"},
+    {CM_STORE_DOCREFS, CM_STORE_DOCREFS + 99, "Store", "INSTORE_OPENDOCREF"},
+    {CM_STORE_MARK, CM_STORE_MARK, "Store", "INSTORE_MARK"},
+    {CM_STORE_DETAILS, CM_STORE_DETAILS, "Store", "INSTORE_SHOWINFORMATION"},
+    {CM_STORE_SUMMARY, CM_STORE_SUMMARY, "Store", "INSTORE_SHOWSHORTTEXT"},
+    {CM_STORE_DESCRIPTION, CM_STORE_DESCRIPTION, "Store", "INSTORE_EDIT"},
+    {CM_STORE_COLOUR, CM_STORE_COLOUR, "Store", "INSTORE_CHANGEBACKGROUNDCOLOR"},
+    {CM_STORE_DETAIL, CM_STORE_DETAIL, "Store", "INSTORE_DETAIL"},
+    {CM_STORE_CENTRE, CM_STORE_CENTRE, "Store", "INSTORE_CENTER"},
+    {CM_TERMINAL_DELETE, CM_TERMINAL_DELETE, "Terminal", "INTERMINAL_DELETE"},
+    {CM_TERMINAL_MARK, CM_TERMINAL_MARK, "Terminal", "INTERMINAL_MARK"},
+    {CM_TERMINAL_DETAILS, CM_TERMINAL_DETAILS, "Terminal", "INTERMINAL_SHOWINFORMATION"},
+    {CM_TERMINAL_DESCRIPTION, CM_TERMINAL_DESCRIPTION, "Terminal", "INTERMINAL_EDIT"},
+    {CM_TERMINAL_COLOUR, CM_TERMINAL_COLOUR, "Terminal", "INTERMINAL_CHANGEBACKGROUNDCOLOR"},
+    {CM_TERMINAL_CENTRE, CM_TERMINAL_CENTRE, "Terminal", "INTERMINAL_CENTER"},
+    {CM_LINK_DELETE, CM_LINK_DELETE, "Link", "INLINK_DELETE"},
+    {CM_LINK_DETAILS, CM_LINK_DETAILS, "Link", "INLINK_SHOWINFORMATION"},
+    {CM_LINK_DESCRIPTION, CM_LINK_DESCRIPTION, "Link", "INLINK_EDIT"},
+    {CM_LINK_SUMMARY, CM_LINK_SUMMARY, "Link", "INLINK_SHOWSHORTTEXT"},
+    {CM_LINK_CENTRE, CM_LINK_CENTRE, "Link", "INLINK_CENTER"}, {CM_LINK_MARK, CM_LINK_MARK, "Link", "INLINK_MARK"},
+    {CM_REFERENCE_DETAILS, CM_REFERENCE_DETAILS, "Reference", "INREFERENCE_SHOWINFORMATION"},
+    {CM_REFERENCE_DESCRIPTION, CM_REFERENCE_DESCRIPTION, "Reference", "INREFERENCE_EDIT"},
+    {CM_REFERENCE_MARK, CM_REFERENCE_MARK, "Reference", "INREFERENCE_MARK"},
+    {CM_REFERENCE_DELETE, CM_REFERENCE_DELETE, "Reference", "INREFERENCE_DELETE"},
+    {CM_REFERENCE_CENTRE, CM_REFERENCE_CENTRE, "Reference", "INREFERENCE_CENTER"},
+    {CM_REFERENCE_COLOUR, CM_REFERENCE_COLOUR, "Reference", "INREFERENCE_CHANGEBACKGROUNDCOLOR"},
+    {CM_REFERENCE_GOTO, CM_REFERENCE_GOTO, "Reference", "INREFERENCE_GOTO"},
+    {CM_REFERENCE_SUMMARY, CM_REFERENCE_SUMMARY, "Reference", "INREFERENCE_SHOWSHORTTEXT"},
+    {CM_REF_TO, CM_REF_TO, "Reference", "INREFERENCE_INREF"},
+    {CM_REF_FROM, CM_REF_FROM, "Reference", "INREFERENCE_OUTREF"}, {CM_HELP, CM_HELP, "OHelp", "MENU_HELP"},
 };
 
 struct KindAction {
     int id;
     const char *action;
 };
-const KindAction kKindActions[] = {{40109, "CENTER"}, {40110, "DETAIL"}, {43100, "UNMARK"},
-                                   {43110, "SHOWINFORMATION"}, {43120, "SHOWSHORTTEXT"}, {43130, "EDIT"},
-                                   {43140, "CHANGEBACKGROUNDCOLOR"}, {43150, "DELETE"}};
+const KindAction kKindActions[] = {{CM_MARKED_CENTRE, "CENTER"}, {CM_MARKED_DETAIL, "DETAIL"}, {CM_UNMARK, "UNMARK"},
+                                   {CM_MARKED_DETAILS, "SHOWINFORMATION"}, {CM_MARKED_SUMMARY, "SHOWSHORTTEXT"},
+                                   {CM_MARKED_DESCRIPTION, "EDIT"},
+                                   {CM_MARKED_COLOUR, "CHANGEBACKGROUNDCOLOR"}, {CM_MARKED_DELETE, "DELETE"}};
 
 // The type word and IN word of each kind in the topics of kind-dependent items; "OBJECT" without
 // a current object.
@@ -180,26 +263,26 @@ struct FirstItemTopic {
     const char *topic;
     int escape;
 };
-const FirstItemTopic kMenusByFirstItem[] = {{40122, "Q9GuiReference#top", 0},
-                                            {40128, "Q9GuiReference#INREFERENCE_GOTO", 0},
-                                            {40132, "Q9GuiLink#top", 0},
-                                            {40601, "Q9GuiDiagram#IDLE_OPENDOCREF", 0},
-                                            {40701, "Q9GuiFlow#INPIPE_OPENDOCREF", 0},
-                                            {40801, "Q9GuiProcess#INRECT_OPENDOCREF", 0},
-                                            {40901, "Q9GuiResource#INRESOURCE_OPENDOCREF", 0},
-                                            {41001, "Q9GuiStore#INSTORE_OPENDOCREF", 0},
-                                            {42120, "Q9GuiDiagram#IDLE_MAKENEWOBJECT", 0},
-                                            {42170, "Q9GuiDiagram#top", 0},
-                                            {42240, "Q9GuiProcess#top", 0},
-                                            {42320, "Q9GuiFlow#top", 0},
-                                            {42420, "Q9GuiEvent#top", 0},
-                                            {42520, "Q9GuiResource#top", 0},
-                                            {42610, "Q9GuiSignal#top", 0},
-                                            {42720, "Q9GuiStore#top", 0},
-                                            {42820, "Q9GuiTerminal#top", 0},
-                                            {50001, "Q9GuiReference#INREFERENCE_INREF", 1},
-                                            {60001, "Q9GuiReference#INREFERENCE_OUTREF", 1},
-                                            {62001, "Q9GuiDiagram#IDLE_EDITNOTE", 0}};
+const FirstItemTopic kMenusByFirstItem[] = {{CM_REFERENCE_DETAILS, "Q9GuiReference#top", 0},
+                                            {CM_REFERENCE_GOTO, "Q9GuiReference#INREFERENCE_GOTO", 0},
+                                            {CM_LINK_DETAILS, "Q9GuiLink#top", 0},
+                                            {CM_DIAGRAM_DOCREFS + 1, "Q9GuiDiagram#IDLE_OPENDOCREF", 0},
+                                            {CM_FLOW_DOCREFS + 1, "Q9GuiFlow#INPIPE_OPENDOCREF", 0},
+                                            {CM_PROCESS_DOCREFS + 1, "Q9GuiProcess#INRECT_OPENDOCREF", 0},
+                                            {CM_RESOURCE_DOCREFS + 1, "Q9GuiResource#INRESOURCE_OPENDOCREF", 0},
+                                            {CM_STORE_DOCREFS + 1, "Q9GuiStore#INSTORE_OPENDOCREF", 0},
+                                            {CM_CREATE_EVENT, "Q9GuiDiagram#IDLE_MAKENEWOBJECT", 0},
+                                            {CM_DIAGRAM_DETAILS, "Q9GuiDiagram#top", 0},
+                                            {CM_PROCESS_DETAILS, "Q9GuiProcess#top", 0},
+                                            {CM_FLOW_DETAILS, "Q9GuiFlow#top", 0},
+                                            {CM_EVENT_DETAILS, "Q9GuiEvent#top", 0},
+                                            {CM_RESOURCE_DETAILS, "Q9GuiResource#top", 0},
+                                            {CM_SIGNAL_DETAILS, "Q9GuiSignal#top", 0},
+                                            {CM_STORE_DETAILS, "Q9GuiStore#top", 0},
+                                            {CM_TERMINAL_DETAILS, "Q9GuiTerminal#top", 0},
+                                            {CM_REF_TO + 1, "Q9GuiReference#INREFERENCE_INREF", 1},
+                                            {CM_REF_FROM + 1, "Q9GuiReference#INREFERENCE_OUTREF", 1},
+                                            {CM_NOTES + 1, "Q9GuiDiagram#IDLE_EDITNOTE", 0}};
 
 bool isSystemMenuId(int id) {
     return id == SC_SIZE || id == SC_MOVE || id == SC_MINIMIZE || id == SC_MAXIMIZE || id == SC_CLOSE ||
@@ -296,7 +379,7 @@ int mainMenuPointHelp(HELPINFO *request) {
             return 1;
         }
     HMENU file = bar ? GetSubMenu(bar, MENU_FILE) : nullptr;
-    HMENU options = file ? GetSubMenu(file, 17) : nullptr;
+    HMENU options = file ? GetSubMenu(file, OPTIONS_POSITION) : nullptr;
     HMENU tools = bar ? GetSubMenu(bar, MENU_TOOLS) : nullptr;
     HMENU help = bar ? GetSubMenu(bar, MENU_HELP) : nullptr;
     HMENU helpMe = nullptr;
@@ -305,9 +388,9 @@ int mainMenuPointHelp(HELPINFO *request) {
     HMENU popups[POPUPS] = {};
     popups[POPUP_RECENT] = file ? GetSubMenu(file, RECENT_FOLDERS_POSITION) : nullptr;
     popups[POPUP_OPTIONS] = options;
-    popups[POPUP_ENLARGE] = options ? GetSubMenu(options, 0) : nullptr;
-    popups[POPUP_PICTURES] = tools ? GetSubMenu(tools, 20) : nullptr;
-    popups[POPUP_ANCESTORS] = tools ? GetSubMenu(tools, 22) : nullptr;
+    popups[POPUP_ENLARGE] = options ? GetSubMenu(options, ENLARGE_POSITION) : nullptr;
+    popups[POPUP_PICTURES] = tools ? GetSubMenu(tools, PICTURES_POSITION) : nullptr;
+    popups[POPUP_ANCESTORS] = tools ? GetSubMenu(tools, ANCESTORS_POSITION) : nullptr;
     popups[POPUP_HELPME] = helpMe;
     for (int i = 0; i < POPUPS; ++i)
         if (popups[i] && item == popups[i]) {
@@ -341,12 +424,12 @@ void main_q9Helper(HELPINFO *request) {
         logOnly("F1 i systemmenyn på ritbordet");
         return;
     }
-    if (id >= 40187 && id <= 40197) {
+    if (id >= ID_SADTHELP_HELPME_1 && id <= ID_SADTHELP_HELPME_11) {
         postEscape(2);
         openHelpFile(owner, 0, "help", helpPageOfCommand((UINT)id), "html", 2);
         return;
     }
-    if (id >= 40205 && id <= 40208) {
+    if (id >= ID_Q9FILE_ENLARGE10 && id <= ID_Q9FILE_ENLARGE40) {
         postEscape(1);
         showHelpTopic(owner, kEnlargeTopic);
         return;
@@ -471,17 +554,17 @@ int objectMenuPointHelp(HELPINFO *request) {
     std::string first = menuTextAt(menu, 0, 64);
     if (position >= 0) {
         int id = (int)GetMenuItemID(menu, position);
-        if (id > 50000 && id < 50100) {
+        if (id > CM_REF_TO && id < CM_HELP) {
             postEscape(1);
             showHelpTopic(owner, kInRefTopic);
             return 1;
         }
-        if (id > 60000 && id < 60100) {
+        if (id > CM_REF_FROM && id < CM_REF_FROM + 100) {
             postEscape(1);
             showHelpTopic(owner, kOutRefTopic);
             return 1;
         }
-        if (position == 9 && first == translate("&Ändra uppgifter")) {
+        if (position == RMENU_REFERENCE_POSITION && first == translate("&Ändra uppgifter")) {
             showHelpTopic(owner, kGotoTopic);
             return 1;
         }

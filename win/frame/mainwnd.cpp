@@ -146,13 +146,23 @@ void diagramWindowDestroyed(HWND window, HWND destroyed) {
         static const struct {
             int position;
             UINT id;
-        } greyed[] = {{0, 40060}, {0, 40020}, {0, 40040}, {0, 40110}, {0, 40120}, {1, 40181}, {2, 40330},
-                      {2, 40340}, {2, 40320}, {3, 45100}, {3, 45094}, {3, 45093}, {3, 45092}, {3, 45096},
-                      {3, 45095}, {3, 40131}, {3, 45097}, {3, 45098}, {3, 40142}, {3, 40143}, {3, 40153},
-                      {3, 40158}, {3, 40159}, {3, 40202}, {3, 40161}, {3, 40162}, {3, 40176}, {3, 40180},
-                      {4, 40157}};
+        } greyed[] = {{MENU_FILE, ID_SADTFILE_CLOSE}, {MENU_FILE, ID_SADTFILE_SAVE}, {MENU_FILE, ID_SADTFILE_SAVEAS},
+                      {MENU_FILE, ID_SADTFILE_SAVEALL}, {MENU_FILE, ID_SADTFILE_PRINT},
+                      {MENU_EDIT, ID_SADTEDIT_MARKALL}, {MENU_VIEW, ID_SADTVIEW_ZOOMIN},
+                      {MENU_VIEW, ID_SADTVIEW_ZOOMOUT}, {MENU_VIEW, ID_SADTVIEW_FULL},
+                      {MENU_TOOLS, ID_SADTTOOLS_EXPORTTOHTML}, {MENU_TOOLS, ID_SADTTOOLS_EXPORTTOXML},
+                      {MENU_TOOLS, ID_SADTTOOLS_EXPORTTODB}, {MENU_TOOLS, ID_SADTTOOLS_SEARCH},
+                      {MENU_TOOLS, ID_SADTTOOLS_SUM}, {MENU_TOOLS, ID_SADTTOOLS_JOBLIST},
+                      {MENU_TOOLS, ID_SADTTOOLS_SNAP}, {MENU_TOOLS, ID_SADTTOOLS_GENERCHECK},
+                      {MENU_TOOLS, ID_SADTTOOLS_GENERINV}, {MENU_TOOLS, ID_SADTTOOLS_ITEMLIST},
+                      {MENU_TOOLS, ID_SADTTOOLS_PRODLIST}, {MENU_TOOLS, ID_SADTTOOLS_CONTACTLIST},
+                      {MENU_TOOLS, ID_SADTTOOLS_REFLIST}, {MENU_TOOLS, ID_SADTTOOLS_PICTURELIST},
+                      {MENU_TOOLS, ID_SADTTOOLS_ANCESTORLIST}, {MENU_TOOLS, ID_SADTTOOLS_CALC},
+                      {MENU_TOOLS, ID_SADTTOOLS_ATTRIBUTE}, {MENU_TOOLS, ID_SADTTOOLS_TEXTSEARCH},
+                      {MENU_TOOLS, ID_SADTTOOLS_IMPORT}, {MENU_WINDOW, ID_SADTWINDOWS_MINALL}};
         for (const auto &g : greyed) menu_handler(MENU_GREY, window, nullptr, g.position, g.id);
-        static const UINT buttons[] = {40020, 40110, 40330, 40340, 40280, 40131};
+        static const UINT buttons[] = {ID_SADTFILE_SAVE,    ID_SADTFILE_SAVEALL, ID_SADTVIEW_ZOOMIN,
+                                       ID_SADTVIEW_ZOOMOUT, ID_SADTEDIT_MARK,    ID_SADTTOOLS_SNAP};
         for (UINT id : buttons) toolbarCtl(TOOLBAR_DISABLE, id);
     } else {
         int i = 0;

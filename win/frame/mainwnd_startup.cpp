@@ -61,14 +61,15 @@ void openOne(HWND window, const std::string &path) {
 void patchStartupMenu(HWND window) {
     HMENU bar = GetMenu(window);
     HMENU file = GetSubMenu(bar, MENU_FILE), tools = GetSubMenu(bar, MENU_TOOLS), help = GetSubMenu(bar, MENU_HELP);
-    setMenuEntryId(file, 15, ID_RECENT_FOLDERS);
-    EnableMenuItem(file, 15, MF_BYPOSITION | MF_ENABLED);
-    setMenuEntryId(tools, 20, ID_SADTTOOLS_PICTURELIST);
-    setMenuEntryId(tools, 22, ID_SADTTOOLS_ANCESTORLIST);
-    setMenuEntryId(help, 5, ID_SADTHELP_HELPME);
-    setMenuEntryId(file, 17, ID_SADTFILE_OPTIONS);
-    EnableMenuItem(file, 17, MF_BYPOSITION | MF_ENABLED);
-    if (HMENU options = GetSubMenu(file, 17)) EnableMenuItem(options, ID_SADTFILE_ITEMMANAGER, MF_BYCOMMAND | MF_ENABLED);
+    setMenuEntryId(file, RECENT_FOLDERS_POSITION, ID_RECENT_FOLDERS);
+    EnableMenuItem(file, RECENT_FOLDERS_POSITION, MF_BYPOSITION | MF_ENABLED);
+    setMenuEntryId(tools, PICTURES_POSITION, ID_SADTTOOLS_PICTURELIST);
+    setMenuEntryId(tools, ANCESTORS_POSITION, ID_SADTTOOLS_ANCESTORLIST);
+    setMenuEntryId(help, HELPME_POSITION, ID_SADTHELP_HELPME);
+    setMenuEntryId(file, OPTIONS_POSITION, ID_SADTFILE_OPTIONS);
+    EnableMenuItem(file, OPTIONS_POSITION, MF_BYPOSITION | MF_ENABLED);
+    if (HMENU options = GetSubMenu(file, OPTIONS_POSITION))
+        EnableMenuItem(options, ID_SADTFILE_ITEMMANAGER, MF_BYCOMMAND | MF_ENABLED);
     menu_handler(MENU_ENABLE, window, nullptr, MENU_FILE, ID_SADTFILE_NEWWORKSPACE);
     menu_handler(MENU_ENABLE, window, nullptr, MENU_FILE, ID_SADTFILE_OPENWORKSPACE);
     static const struct {

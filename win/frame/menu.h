@@ -9,6 +9,10 @@ enum MenuOperation {
 };
 enum { MENU_FILE = 0, MENU_EDIT = 1, MENU_VIEW = 2, MENU_TOOLS = 3, MENU_WINDOW = 4, MENU_HELP = 5,
        RECENT_FOLDERS_POSITION = 15, MAX_NUMBERED_ITEMS = 10 };
+// The popups of the menus by position: File's Alternativ and its Öka diagramytan, the Tools
+// menu's Bildlista and Samband, the Help menu's Hjälp mig med att...
+enum { OPTIONS_POSITION = 17, ENLARGE_POSITION = 0, PICTURES_POSITION = 20, ANCESTORS_POSITION = 22,
+       HELPME_POSITION = 5 };
 
 void menu_handler(int operation, HWND window, const char *text, int position, UINT id);
 // 1 when an item i of the popup reads "&<i+1>. " followed by the text.

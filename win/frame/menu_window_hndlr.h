@@ -1,11 +1,13 @@
 // menu_window_hndlr.h: the list behind the numbered entries of the Window menu ("Fönster"):
-// which window each entry stands for, its command id (40540 upward) and its menu text.
+// which window each entry stands for, its command id (FIRST_WINDOW_ENTRY_ID upward) and its menu text.
 #pragma once
 #include <windows.h>
 
 #include <cstdint>
 
-enum { WINDOW_MENU_MAX = 100, WINDOW_MENU_FIRST_ID = 40540 };
+#include "frame/command_ids.h"
+
+enum { WINDOW_MENU_MAX = 100, WINDOW_MENU_FIRST_ID = FIRST_WINDOW_ENTRY_ID };
 
 struct window_menu_entry {
     HWND window;

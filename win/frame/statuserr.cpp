@@ -26,7 +26,7 @@ void enableLastErrorMenu() {
     HWND child = (HWND)getCurrentChild();
     if (!child) return;
     HMENU menu = (HMENU)GetPropW(child, L"IdleMenu");
-    if (menu) EnableMenuItem(menu, 42180, MF_BYCOMMAND | MF_ENABLED);
+    if (menu) EnableMenuItem(menu, CM_LAST_ERROR, MF_BYCOMMAND | MF_ENABLED);
 }
 
 void MsgToStatusBar(int beeps, const char *diagramName, const char *format, va_list arguments) {

@@ -62,10 +62,13 @@ struct PageRow {
 const PageRow kPages[] = {
     {ID_SADTHELP_ABOUTHELP, "Q9GuiHelpsubsystem"}, {ID_SADTHELP_INDEX, "indexQ9Gui"},
     {ID_SADTHELP_CONTENT, "Q9Gui"}, {ID_Q9HELP_INTRO, "Q9_start"},
-    {40187, "Q9HelpMeWithProCharts"}, {40188, "Q9HelpMeWithHelp"}, {40189, "Q9HelpMeWithEnterData"},
-    {40190, "Q9HelpMeWithSearchInf"}, {40191, "Q9HelpMeWithSums"}, {40192, "Q9HelpMeWithActivity"},
-    {40193, "Q9HelpMeWithProjects"}, {40194, "Q9HelpMeWithBreakDown"}, {40195, "Q9HelpMeWithLayers"},
-    {40196, "Q9HelpMeWithReference"}, {40197, "Q9HelpMeWithBlockMove"},
+    {ID_SADTHELP_HELPME_1, "Q9HelpMeWithProCharts"}, {ID_SADTHELP_HELPME_2, "Q9HelpMeWithHelp"},
+    {ID_SADTHELP_HELPME_3, "Q9HelpMeWithEnterData"},
+    {ID_SADTHELP_HELPME_4, "Q9HelpMeWithSearchInf"}, {ID_SADTHELP_HELPME_5, "Q9HelpMeWithSums"},
+    {ID_SADTHELP_HELPME_6, "Q9HelpMeWithActivity"},
+    {ID_SADTHELP_HELPME_7, "Q9HelpMeWithProjects"}, {ID_SADTHELP_HELPME_8, "Q9HelpMeWithBreakDown"},
+    {ID_SADTHELP_HELPME_9, "Q9HelpMeWithLayers"},
+    {ID_SADTHELP_HELPME_10, "Q9HelpMeWithReference"}, {ID_SADTHELP_HELPME_11, "Q9HelpMeWithBlockMove"},
 };
 
 const UINT kDiagramCommands[] = {

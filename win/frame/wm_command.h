@@ -10,7 +10,7 @@ struct Env;
 struct session_window;
 
 LRESULT wm_command(HWND window, WPARAM wParam, LPARAM lParam);
-// The marking-rectangle mode (the command 40280 toggles it); the diagram window's one
+// The marking-rectangle mode (the command ID_SADTEDIT_MARK toggles it); the diagram window's one
 // rectangle switches it off.
 extern int rubberBandMarkMode;
 // The help page a help command opens, NULL for another id.

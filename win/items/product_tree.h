@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "list/list.h"
+#include "win/resource.h"
 
 struct product_record;
 
@@ -18,7 +19,6 @@ enum {
     PRODUCT_TREE_VIEW = 905,
     PRODUCT_TREE_ADD = 910,
     PRODUCT_TREE_DELETE = 920,
-    ADD_PRODUCT_TEMPLATE = 1002,
     ADD_PRODUCT_COMBO = 100,
     ADD_PRODUCT_OK = 101,
     ADD_PRODUCT_CANCEL = 102,

@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "list/list.h"
+#include "win/resource.h"
 
 struct Q9Obj;
 
@@ -27,7 +28,6 @@ enum {
     ATTR_PANEL_DOWN = 270,
     ATTR_PANEL_DELETE = 280,
     ATTR_PANEL_CLEAR = 290,
-    ATTR_WINDOW_TEMPLATE = 1001,
 };
 
 // The data of the attribute window: the rows and the short-mode flag.

@@ -341,7 +341,7 @@ LRESULT sysKeyDown(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lP
         PostMessageW(window, WM_KEYDOWN, wParam, lParam);
     } else if (wParam == VK_RETURN && objectAtPoint(env->cursorX, env->cursorY, env)) {
         // Not while a box or a dialog of the diagram holds its lock, as the context menus.
-        if (env->closed <= 0) SendMessageW(window, WM_COMMAND, 43130, 0);
+        if (env->closed <= 0) SendMessageW(window, WM_COMMAND, CM_MARKED_DESCRIPTION, 0);
     } else if (!(wParam == 'N' && IsIconic(window))) {
         PostMessageW(mainWindowOf(window), WM_SYSKEYDOWN, wParam, lParam);
     }

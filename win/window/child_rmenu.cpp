@@ -34,16 +34,26 @@ BOOL(WINAPI *chooseColourDialog)(CHOOSECOLORW *) = ChooseColorW;
 namespace {
 
 const KindMenu kKindMenus[] = {
-    {BORDER_Q9, "IdleMenu", 42170, 40120, 40121, 0, -1, 0, 40156, 0, 40600, 0, 0},
-    {PIPE_Q9, "InpipeMenu", 42320, 40108, 42330, 42310, 6, 40114, 40172, 0, 40700, 4, 3},
-    {PROCESS_Q9, "InrectMenu", 42240, 42250, 42260, 42230, 6, 40111, 42270, 42210, 40800, 2, 1},
-    {EVENT_Q9, "IneventMenu", 42420, 40145, 42430, 42410, 4, 40112, 42460, 42440, 0, 17, 16},
-    {SIGNAL_Q9, "InsignalMenu", 42610, 40148, 42620, 42600, 4, 40116, 40173, 0, 0, 19, 18},
-    {STORE_Q9, "InstoreMenu", 42720, 42730, 42740, 42710, 6, 40117, 42770, 42750, 41000, 22, 21},
-    {TERMINAL_Q9, "InterminalMenu", 42820, 40149, 42830, 42810, 4, 40118, 42850, 42840, 0, 26, 25},
-    {RESOURCE_Q9, "InresourceMenu", 42520, 42530, 42540, 42510, 6, 40115, 42560, 42550, 40900, 29, 28},
-    {LINK_Q9, "InlinkMenu", 40132, 40146, 40133, 44100, 4, 40113, 40171, 0, 0, 35, 34},
-    {REFERENCE_Q9, "InreferenceMenu", 40122, 40147, 40123, 40124, 4, 40125, 40126, 40127, 0, 38, 37},
+    {BORDER_Q9, "IdleMenu", CM_DIAGRAM_DETAILS, CM_DIAGRAM_SUMMARY, CM_DIAGRAM_DESCRIPTION, 0, -1,
+     0, CM_DIAGRAM_CENTRE, 0, CM_DIAGRAM_DOCREFS, 0, 0},
+    {PIPE_Q9, "InpipeMenu", CM_FLOW_DETAILS, CM_FLOW_SUMMARY, CM_FLOW_DESCRIPTION, CM_FLOW_MARK, 6,
+     CM_FLOW_DELETE, CM_FLOW_CENTRE, 0, CM_FLOW_DOCREFS, OUTPIPE_FSM, INPIPE_FSM},
+    {PROCESS_Q9, "InrectMenu", CM_PROCESS_DETAILS, CM_PROCESS_SUMMARY, CM_PROCESS_DESCRIPTION, CM_PROCESS_MARK, 6,
+     CM_PROCESS_DELETE, CM_PROCESS_CENTRE, CM_PROCESS_COLOUR, CM_PROCESS_DOCREFS, OUTRECT_FSM, INRECT_FSM},
+    {EVENT_Q9, "IneventMenu", CM_EVENT_DETAILS, CM_EVENT_SUMMARY, CM_EVENT_DESCRIPTION, CM_EVENT_MARK, 4,
+     CM_EVENT_DELETE, CM_EVENT_CENTRE, CM_EVENT_COLOUR, 0, OUTEVENT_FSM, INEVENT_FSM},
+    {SIGNAL_Q9, "InsignalMenu", CM_SIGNAL_DETAILS, CM_SIGNAL_SUMMARY, CM_SIGNAL_DESCRIPTION, CM_SIGNAL_MARK, 4,
+     CM_SIGNAL_DELETE, CM_SIGNAL_CENTRE, 0, 0, OUTSIGNAL_FSM, INSIGNAL_FSM},
+    {STORE_Q9, "InstoreMenu", CM_STORE_DETAILS, CM_STORE_SUMMARY, CM_STORE_DESCRIPTION, CM_STORE_MARK, 6,
+     CM_STORE_DELETE, CM_STORE_CENTRE, CM_STORE_COLOUR, CM_STORE_DOCREFS, OUTSTORE_FSM, INSTORE_FSM},
+    {TERMINAL_Q9, "InterminalMenu", CM_TERMINAL_DETAILS, CM_TERMINAL_SUMMARY, CM_TERMINAL_DESCRIPTION, CM_TERMINAL_MARK, 4,
+     CM_TERMINAL_DELETE, CM_TERMINAL_CENTRE, CM_TERMINAL_COLOUR, 0, OUTTERMINAL_FSM, INTERMINAL_FSM},
+    {RESOURCE_Q9, "InresourceMenu", CM_RESOURCE_DETAILS, CM_RESOURCE_SUMMARY, CM_RESOURCE_DESCRIPTION, CM_RESOURCE_MARK, 6,
+     CM_RESOURCE_DELETE, CM_RESOURCE_CENTRE, CM_RESOURCE_COLOUR, CM_RESOURCE_DOCREFS, OUTRESOURCE_FSM, INRESOURCE_FSM},
+    {LINK_Q9, "InlinkMenu", CM_LINK_DETAILS, CM_LINK_SUMMARY, CM_LINK_DESCRIPTION, CM_LINK_MARK, 4,
+     CM_LINK_DELETE, CM_LINK_CENTRE, 0, 0, OUTLINK_FSM, INLINK_FSM},
+    {REFERENCE_Q9, "InreferenceMenu", CM_REFERENCE_DETAILS, CM_REFERENCE_SUMMARY, CM_REFERENCE_DESCRIPTION, CM_REFERENCE_MARK, 4,
+     CM_REFERENCE_DELETE, CM_REFERENCE_CENTRE, CM_REFERENCE_COLOUR, 0, OUTREFERENCE_FSM, INREFERENCE_FSM},
 };
 
 HWND windowOf(const Env *env) { return env ? (HWND)env->hwnd : nullptr; }
@@ -272,8 +282,8 @@ void enableKindEntries(HMENU menu, Q9Obj *object, int marked, Env *env) {
         break;
     }
     case PROCESS_Q9: {
-        enable(menu, 42270, true);
-        enable(menu, 42210, true);
+        enable(menu, CM_PROCESS_CENTRE, true);
+        enable(menu, CM_PROCESS_COLOUR, true);
         if (((Process *)object)->detailFile[0]) {
             setMenuEntryText(menu, CM_DETAIL, FALSE, translate("Visa detaljer"));
             enable(menu, CM_DETAIL, true);
@@ -283,18 +293,18 @@ void enableKindEntries(HMENU menu, Q9Obj *object, int marked, Env *env) {
         }
         break;
     }
-    case EVENT_Q9: enable(menu, 42460, true); enable(menu, 42440, true); break;
+    case EVENT_Q9: enable(menu, CM_EVENT_CENTRE, true); enable(menu, CM_EVENT_COLOUR, true); break;
     case SIGNAL_Q9:
         for (UINT id : {40173u, 40105u, 40106u, 40166u}) enable(menu, id, true);
         break;
-    case STORE_Q9: enable(menu, 42770, true); enable(menu, 42750, true); break;
-    case TERMINAL_Q9: enable(menu, 42850, true); enable(menu, 42840, true); break;
-    case RESOURCE_Q9: enable(menu, 42560, true); enable(menu, 42550, true); break;
-    case LINK_Q9: enable(menu, 40171, true); break;
+    case STORE_Q9: enable(menu, CM_STORE_CENTRE, true); enable(menu, CM_STORE_COLOUR, true); break;
+    case TERMINAL_Q9: enable(menu, CM_TERMINAL_CENTRE, true); enable(menu, CM_TERMINAL_COLOUR, true); break;
+    case RESOURCE_Q9: enable(menu, CM_RESOURCE_CENTRE, true); enable(menu, CM_RESOURCE_COLOUR, true); break;
+    case LINK_Q9: enable(menu, CM_LINK_CENTRE, true); break;
     case REFERENCE_Q9:
         enableAt(menu, RMENU_REFERENCE_POSITION, true);
-        enable(menu, 40126, true);
-        enable(menu, 40127, true);
+        enable(menu, CM_REFERENCE_CENTRE, true);
+        enable(menu, CM_REFERENCE_COLOUR, true);
         fillReferenceMenus(menu, env);
         break;
     default: break;
@@ -458,7 +468,7 @@ void restrictObjectMenu(HWND window, const char *name, Q9Obj *object, Env *) {
     case PIPE_Q9:
         for (UINT id : {40154u, 40152u, 40160u}) enable(menu, id, false);
         break;
-    case SIGNAL_Q9: enable(menu, 40166, false); break;
+    case SIGNAL_Q9: enable(menu, CM_SIGNAL_CUT, false); break;
     case BORDER_Q9:
         enable(menu, CM_CONFIRM_DELETE, false);
         enableAt(menu, RMENU_DOCREF_POSITION, false);

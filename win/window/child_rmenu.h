@@ -6,31 +6,12 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include "frame/command_ids.h"
 #include "q9types.h"
+#include "window/menuhelp.h"
 
 struct Env;
 struct Q9Obj;
-
-// Command ids of the context menus that more than one module uses.
-enum RMenuCommand {
-    CM_UNMARK = 43100,
-    CM_HELP = 50100,
-    CM_CREATE_POPUP = 50200,
-    CM_REF_TO = 50000,
-    CM_REF_FROM = 60000,
-    CM_NOTES = 62000,
-    CM_SHOW_FLOWS = 42100,
-    CM_SHOW_SIGNALS = 42110,
-    CM_SHOW_GRAPHICS = 42175,
-    CM_SHOW_VALUES = 40177,
-    CM_QUICK_ZOOM = 42190,
-    CM_CONFIRM_DELETE = 40129,
-    CM_DETAIL = 42220,
-    CM_FLOW_ADVANCED = 40152,
-    CM_FLOW_SIMPLE = 40160,
-};
-enum { RMENU_DOCREF_POSITION = 4, RMENU_CREATE_POSITION = 6, RMENU_REFERENCE_POSITION = 9,
-       RMENU_NOTES_POSITION = 17, RMENU_FLOW_FORM_POSITION = 12, RMENU_CENTRE_POSITION = 15 };
 
 // The context menu of one kind: its property, the ids of its fixed entries, the position of
 // its mark entry (-1 none), its document-reference base (0 none) and its OUT and IN events.

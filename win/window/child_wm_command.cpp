@@ -204,26 +204,37 @@ int wm_command_child(HWND window, WPARAM wParam, LPARAM, Env *env) {
     if (!env) return 0;
     env->ignoreNextClick = 0;
     UINT id = LOWORD(wParam);
-    if (among(id, {42170, 40120, 40121, 40156}) && env->border) env->current_object = env->border;
+    if (among(id, {CM_DIAGRAM_DETAILS, CM_DIAGRAM_SUMMARY, CM_DIAGRAM_DESCRIPTION, CM_DIAGRAM_CENTRE}) && env->border)
+        env->current_object = env->border;
     Q9Obj *object = env->current_object;
-    if (among(id, {42170, 42240, 42320, 42420, 42520, 42610, 42720, 42820, 40122, 40132, 43110})) {
+    if (among(id, {CM_DIAGRAM_DETAILS, CM_PROCESS_DETAILS, CM_FLOW_DETAILS, CM_EVENT_DETAILS, CM_RESOURCE_DETAILS,
+                   CM_SIGNAL_DETAILS, CM_STORE_DETAILS, CM_TERMINAL_DETAILS, CM_REFERENCE_DETAILS, CM_LINK_DETAILS,
+                   CM_MARKED_DETAILS})) {
         if (object) open_current_object_dialog(env);
-    } else if (among(id, {40120, 42250, 40108, 40145, 42530, 40148, 42730, 40149, 40147, 40146})) {
+    } else if (among(id, {CM_DIAGRAM_SUMMARY, CM_PROCESS_SUMMARY, CM_FLOW_SUMMARY, CM_EVENT_SUMMARY,
+                          CM_RESOURCE_SUMMARY, CM_SIGNAL_SUMMARY, CM_STORE_SUMMARY, CM_TERMINAL_SUMMARY,
+                          CM_REFERENCE_SUMMARY, CM_LINK_SUMMARY})) {
         if (object) show_shortText(object, env, env->cursorX, env->cursorY);
-    } else if (among(id, {40121, 42260, 42330, 42430, 42540, 42620, 42740, 42830, 40123, 40133, 43130})) {
+    } else if (among(id, {CM_DIAGRAM_DESCRIPTION, CM_PROCESS_DESCRIPTION, CM_FLOW_DESCRIPTION, CM_EVENT_DESCRIPTION,
+                          CM_RESOURCE_DESCRIPTION, CM_SIGNAL_DESCRIPTION, CM_STORE_DESCRIPTION, CM_TERMINAL_DESCRIPTION,
+                          CM_REFERENCE_DESCRIPTION, CM_LINK_DESCRIPTION, CM_MARKED_DESCRIPTION})) {
         if (object) openDescription(window, env);
-    } else if (among(id, {42230, 42310, 42410, 42510, 42600, 42710, 42810, 40124, 44100})) {
+    } else if (among(id, {CM_PROCESS_MARK, CM_FLOW_MARK, CM_EVENT_MARK, CM_RESOURCE_MARK, CM_SIGNAL_MARK, CM_STORE_MARK,
+                          CM_TERMINAL_MARK, CM_REFERENCE_MARK, CM_LINK_MARK})) {
         cursorBack(window, env);
         SendMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
     } else if (id == CM_UNMARK) {
         unmark(window, env);
-    } else if (among(id, {42270, 42460, 42560, 42770, 42850, 40126, 40156, 40171, 40172, 40173, 40109})) {
+    } else if (among(id, {CM_PROCESS_CENTRE, CM_EVENT_CENTRE, CM_RESOURCE_CENTRE, CM_STORE_CENTRE, CM_TERMINAL_CENTRE,
+                          CM_REFERENCE_CENTRE, CM_DIAGRAM_CENTRE, CM_LINK_CENTRE, CM_FLOW_CENTRE, CM_SIGNAL_CENTRE,
+                          CM_MARKED_CENTRE})) {
         if (object) center_on_object_ex(env, object, 1);
-    } else if (among(id, {42210, 42440, 42550, 42750, 42840, 40127, 43140})) {
+    } else if (among(id, {CM_PROCESS_COLOUR, CM_EVENT_COLOUR, CM_RESOURCE_COLOUR, CM_STORE_COLOUR, CM_TERMINAL_COLOUR,
+                          CM_REFERENCE_COLOUR, CM_MARKED_COLOUR})) {
         changeBackgroundColor(env);
-    } else if (id == 40103 || id == 40105) {
+    } else if (id == CM_FLOW_FORWARD || id == CM_SIGNAL_FORWARD) {
         follow(env, 0);
-    } else if (id == 40104 || id == 40106) {
+    } else if (id == CM_FLOW_BACKWARD || id == CM_SIGNAL_BACKWARD) {
         follow(env, 1);
     } else if (id == CM_FLOW_ADVANCED || id == CM_FLOW_SIMPLE) {
         if (object && object == env->current_pipe) {
@@ -235,7 +246,7 @@ int wm_command_child(HWND window, WPARAM wParam, LPARAM, Env *env) {
             }
             setChildModified(env, 1);
         }
-    } else if (id == 40154 || id == 40166) {
+    } else if (id == CM_FLOW_CUT || id == CM_SIGNAL_CUT) {
         cursorBack(window, env);
         SendMessageW(window, WM_CHAR, 'x', 0);
     } else if (id == CM_DETAIL) {
@@ -255,16 +266,16 @@ int wm_command_child(HWND window, WPARAM wParam, LPARAM, Env *env) {
     } else if (id == CM_CONFIRM_DELETE) {
         int on = toggleCheck(window, id);
         if (on >= 0) env->askBeforeDelete = on;
-    } else if (id == 42180) {
+    } else if (id == CM_LAST_ERROR) {
         HWND owner = GetWindow(window, GW_OWNER);
-        SendMessageW(owner ? owner : getMainWindow(), WM_COMMAND, 40410, 0);
-    } else if (id == 40107) {
+        SendMessageW(owner ? owner : getMainWindow(), WM_COMMAND, ID_SADTHELP_LASTERR, 0);
+    } else if (id == CM_VERSION) {
         showVersion(window, env);
     } else if (id == CM_HELP) {
         fsm(HELP_FSM, env);
-    } else if (id == 40078) {
+    } else if (id == CM_BEEP) {
         awBeep(1000, 40, fileNamePart(__FILE__), __LINE__);
-    } else if (id >= 40601 && id <= 41099 && id % 100 != 0) {
+    } else if (id > CM_DIAGRAM_DOCREFS && id <= CM_LAST_DOCREF && id % 100 != 0) {
         HMENU popup = takeProperty(window, "OpenDocRef");
         const char *target = (const char *)entryData(popup, id);
         // A copy: a menu shown while a box of the opening is up replaces the popup and its data.

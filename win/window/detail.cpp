@@ -9,6 +9,7 @@
 #include "win/window/child_window.h"
 #include "win/frame/filenamedialog.h"
 #include "model/childtable.h"
+#include "frame/command_ids.h"
 #include "frame/diag.h"
 #include "frame/sm_stack.h"
 #include "frame/statusline.h"
@@ -91,7 +92,7 @@ int detailProcess(HWND window, Env *env) {
         std::snprintf(c, sizeof c, "%s", translate("Vill du spara diagrammet nu"));
         int answer = messageBoxF((Q9Window)window, Q9_MB_YESNO | Q9_MB_ICONINFORMATION, title, "%s\t\n%s.\n\n%s?", a, b, c);
         if (answer != Q9_IDYES) return 0;
-        SendMessageW(getMainWindow(), WM_COMMAND, 40020, 0);
+        SendMessageW(getMainWindow(), WM_COMMAND, ID_SADTFILE_SAVE, 0);
         if (std::strstr(env->Filename, translate(newDiagramBaseName))) {
             messageBoxF((Q9Window)window, Q9_MB_ICONINFORMATION, translate("Q9 - Detaljera"), "%s",
                         translate("Diagrammet ej sparat. Detaljeringen avbruten."));

@@ -67,7 +67,7 @@ int getObjectTextList(Q9Obj *o, strlist **list) {
     *list = nullptr;
     int source = 1;
     if (o) {
-        if (o->id == MARGIN_Q9 || o->id == 6) {
+        if (o->id == MARGIN_Q9 || o->id == SECOND_STORE_Q9) {
             panic(kFile, __LINE__);
         } else if (const role_record *r = rolesOf(o)) {
             if ((*list = copyOf(r->shortText)) != nullptr)
