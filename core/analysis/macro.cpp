@@ -14,23 +14,43 @@
 #include "list/los.h"
 
 const command_table baseCommands[] = {
-    {nullptr, 0},     {"omok", 1},      {"kasta", 2},      {"skriv", 3},    {"stopp", 4},
-    {"lista", 5},     {"laddad", 6},    {"ladda", 7},      {"logg", 8},     {"omlika", 9},
-    {"omstörre", 10}, {"återta", 11},   {"kör", 12},       {"vänteläge", 13}, {"spåra", 14},
-    {"hjälp", 15},    {nullptr, 0},
+    {nullptr, 0},
+    {"omok", BASE_OMOK},
+    {"kasta", BASE_KASTA},
+    {"skriv", BASE_SKRIV},
+    {"stopp", BASE_STOPP},
+    {"lista", BASE_LISTA},
+    {"laddad", BASE_LADDAD},
+    {"ladda", BASE_LADDA},
+    {"logg", BASE_LOGG},
+    {"omlika", BASE_OMLIKA},
+    {"omstörre", BASE_OMSTORRE},
+    {"återta", BASE_ATERTA},
+    {"kör", BASE_KOR},
+    {"vänteläge", BASE_VANTELAGE},
+    {"spåra", BASE_SPARA},
+    {"hjälp", BASE_HJALP},
+    {nullptr, 0},
 };
 const command_table loggCommands[] = {
-    {nullptr, 0}, {"öppna", 1}, {"stäng", 2}, {"på", 3}, {"av", 4}, {nullptr, 0},
+    {nullptr, 0}, {"öppna", LOGG_OPPNA}, {"stäng", LOGG_STANG}, {"på", LOGG_PA}, {"av", LOGG_AV}, {nullptr, 0},
 };
 const command_table controlCommands[] = {
-    {nullptr, 0},  {"utför", 1},  {"om", 2},     {"ominte", 3}, {"hoppa", 4},
-    {"repetera", 5}, {"avbryt", 6}, {"hjälp", 7}, {nullptr, 0},
+    {nullptr, 0},
+    {"utför", CONTROL_UTFOR},
+    {"om", CONTROL_OM},
+    {"ominte", CONTROL_OMINTE},
+    {"hoppa", CONTROL_HOPPA},
+    {"repetera", CONTROL_REPETERA},
+    {"avbryt", CONTROL_AVBRYT},
+    {"hjälp", CONTROL_HJALP},
+    {nullptr, 0},
 };
 const command_table execCommands[] = {
-    {nullptr, 0}, {"execw", 1}, {"exec", 2}, {"hjälp", 3}, {nullptr, 0},
+    {nullptr, 0}, {"execw", EXEC_EXECW}, {"exec", EXEC_EXEC}, {"hjälp", EXEC_HJALP}, {nullptr, 0},
 };
 const command_table editorCommands[] = {
-    {nullptr, 0}, {"editera", 1}, {"hjälp", 2}, {nullptr, 0},
+    {nullptr, 0}, {"editera", EDITOR_EDITERA}, {"hjälp", EDITOR_HJALP}, {nullptr, 0},
 };
 
 // ---- engine state ---------------------------------------------------------------------------
@@ -138,18 +158,18 @@ void *setClientCallback(int slot, void *value, macro_client *c) {
     if (!c) return nullptr;
     void *previous = nullptr;
     switch (slot) {
-    case 0: previous = reinterpret_cast<void *>(c->reader); c->reader = reinterpret_cast<MacroReader>(value); break;
-    case 1:
+    case MACRO_SLOT_READER: previous = reinterpret_cast<void *>(c->reader); c->reader = reinterpret_cast<MacroReader>(value); break;
+    case MACRO_SLOT_READER_CTX:
         previous = reinterpret_cast<void *>(c->readerCtx);
         c->readerCtx = reinterpret_cast<MacroReaderCtx>(value);
         break;
-    case 2: previous = reinterpret_cast<void *>(c->writer); c->writer = reinterpret_cast<MacroWriter>(value); break;
-    case 3:
+    case MACRO_SLOT_WRITER: previous = reinterpret_cast<void *>(c->writer); c->writer = reinterpret_cast<MacroWriter>(value); break;
+    case MACRO_SLOT_WRITER_CTX:
         previous = reinterpret_cast<void *>(c->writerCtx);
         c->writerCtx = reinterpret_cast<MacroWriterCtx>(value);
         break;
-    case 4: previous = c->context; c->context = static_cast<Q9Window>(value); break;
-    case 5: previous = reinterpret_cast<void *>(c->hook); c->hook = reinterpret_cast<MacroHook>(value); break;
+    case MACRO_SLOT_CONTEXT: previous = c->context; c->context = static_cast<Q9Window>(value); break;
+    case MACRO_SLOT_HOOK: previous = reinterpret_cast<void *>(c->hook); c->hook = reinterpret_cast<MacroHook>(value); break;
     default: awBeep(1200, 1500, "macro", __LINE__); return nullptr;
     }
     return previous;

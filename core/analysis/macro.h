@@ -30,6 +30,18 @@ struct command_table {
     int id;
 };
 
+// The ids of the engine's tables, in row order; 0 is no match.
+enum MacroBaseId {
+    BASE_OMOK = 1, BASE_KASTA, BASE_SKRIV, BASE_STOPP, BASE_LISTA, BASE_LADDAD, BASE_LADDA, BASE_LOGG,
+    BASE_OMLIKA, BASE_OMSTORRE, BASE_ATERTA, BASE_KOR, BASE_VANTELAGE, BASE_SPARA, BASE_HJALP,
+};
+enum MacroLoggId { LOGG_OPPNA = 1, LOGG_STANG, LOGG_PA, LOGG_AV };
+enum MacroControlId {
+    CONTROL_UTFOR = 1, CONTROL_OM, CONTROL_OMINTE, CONTROL_HOPPA, CONTROL_REPETERA, CONTROL_AVBRYT, CONTROL_HJALP,
+};
+enum MacroExecId { EXEC_EXECW = 1, EXEC_EXEC, EXEC_HJALP };
+enum MacroEditorId { EDITOR_EDITERA = 1, EDITOR_HJALP };
+
 typedef int (*MacroReader)(char *buffer, int size);
 typedef int (*MacroReaderCtx)(char *buffer, int size, Q9Window context);
 typedef int (*MacroWriter)(const char *text);
@@ -89,8 +101,15 @@ macro_client *createMacroClient(const char *startFile, MacroReaderCtx reader, Ma
                                 Q9Window owner);
 macro_client *newMacroClient();
 void freeMacroClient(macro_client *client);
-// Slots 0 reader, 1 reader with context, 2 writer, 3 writer with context, 4 context, 5 history
-// hook. Returns the previous value; another slot beeps and changes nothing.
+enum MacroCallbackSlot {
+    MACRO_SLOT_READER = 0,
+    MACRO_SLOT_READER_CTX = 1,
+    MACRO_SLOT_WRITER = 2,
+    MACRO_SLOT_WRITER_CTX = 3,
+    MACRO_SLOT_CONTEXT = 4, // the owner window
+    MACRO_SLOT_HOOK = 5,    // the history hook
+};
+// Returns the previous value of the slot; another slot beeps and changes nothing.
 void *setClientCallback(int slot, void *value, macro_client *client);
 int destroyMacroClient(macro_client *client); // 0, 1 for no client
 

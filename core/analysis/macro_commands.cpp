@@ -154,15 +154,15 @@ int loggClose(macro_client *c) {
 int logg(char *line, macro_client *c) {
     const char *rest = after(line, "logg");
     switch (lookupKeyword(rest, loggCommands)) {
-    case 1: return loggOpen(rest, c);
-    case 2: return loggClose(c);
-    case 3:
+    case LOGG_OPPNA: return loggOpen(rest, c);
+    case LOGG_STANG: return loggClose(c);
+    case LOGG_PA:
         c->logging = 1;
         if (c->log) {
             fileWriteText(c->log, "logg på\r\n");
         }
         return 0;
-    case 4: c->logging = 0; return 0;
+    case LOGG_AV: c->logging = 0; return 0;
     default: {
         char report[MACRO_LINE_SIZE + 128];
         std::snprintf(report, sizeof report, "skriv %s [%s].", translate("Okänt logg-kommando"), rest);
@@ -328,51 +328,51 @@ int editera(char *line, macro_client *c) {
 
 int baseDispatch(int id, char *line, int size, macro_client *c) {
     switch (id) {
-    case 1: return omok(line, c);
-    case 2: return kasta(line, c);
-    case 3: return skriv(line, c);
-    case 4: return stopp(line, c);
-    case 5: return lista(line, c);
-    case 6: return laddad(line, c);
-    case 7: return ladda(line, c);
-    case 8: return logg(line, c);
-    case 9: return ifNumber(line, c, "omlika", false);
-    case 10: return ifNumber(line, c, "omstörre", true);
-    case 11: return notYet(c, "återta: NYI");
-    case 12: return kor(line, c);
-    case 13: return notYet(c, "vänteläge: NYI");
-    case 14: return spara(line, c);
-    case 15: return help(line, size, c, baseCommands, 17, true);
+    case BASE_OMOK: return omok(line, c);
+    case BASE_KASTA: return kasta(line, c);
+    case BASE_SKRIV: return skriv(line, c);
+    case BASE_STOPP: return stopp(line, c);
+    case BASE_LISTA: return lista(line, c);
+    case BASE_LADDAD: return laddad(line, c);
+    case BASE_LADDA: return ladda(line, c);
+    case BASE_LOGG: return logg(line, c);
+    case BASE_OMLIKA: return ifNumber(line, c, "omlika", false);
+    case BASE_OMSTORRE: return ifNumber(line, c, "omstörre", true);
+    case BASE_ATERTA: return notYet(c, "återta: NYI");
+    case BASE_KOR: return kor(line, c);
+    case BASE_VANTELAGE: return notYet(c, "vänteläge: NYI");
+    case BASE_SPARA: return spara(line, c);
+    case BASE_HJALP: return help(line, size, c, baseCommands, 17, true);
     default: return c->status;
     }
 }
 
 int controlDispatch(int id, char *line, int size, macro_client *c) {
     switch (id) {
-    case 1: return utfor(line, c);
-    case 2: return condition(line, c, "omok ");
-    case 3: return condition(line, c, "omstörre 0 ");
-    case 4: return notYet(c, "jump: NYI");
-    case 5: return repetera(c, false);
-    case 6: return repetera(c, true);
-    case 7: return help(line, size, c, controlCommands, 9, false);
+    case CONTROL_UTFOR: return utfor(line, c);
+    case CONTROL_OM: return condition(line, c, "omok ");
+    case CONTROL_OMINTE: return condition(line, c, "omstörre 0 ");
+    case CONTROL_HOPPA: return notYet(c, "jump: NYI");
+    case CONTROL_REPETERA: return repetera(c, false);
+    case CONTROL_AVBRYT: return repetera(c, true);
+    case CONTROL_HJALP: return help(line, size, c, controlCommands, 9, false);
     default: return c->status;
     }
 }
 
 int execDispatch(int id, char *line, int size, macro_client *c) {
     switch (id) {
-    case 1: return notYet(c, "execw: NYI");
-    case 2: return exec(line, c);
-    case 3: return help(line, size, c, execCommands, 5, false);
+    case EXEC_EXECW: return notYet(c, "execw: NYI");
+    case EXEC_EXEC: return exec(line, c);
+    case EXEC_HJALP: return help(line, size, c, execCommands, 5, false);
     default: return c->status;
     }
 }
 
 int editorDispatch(int id, char *line, int size, macro_client *c) {
     switch (id) {
-    case 1: return editera(line, c);
-    case 2: return help(line, size, c, editorCommands, 4, false);
+    case EDITOR_EDITERA: return editera(line, c);
+    case EDITOR_HJALP: return help(line, size, c, editorCommands, 4, false);
     default: return c->status;
     }
 }
