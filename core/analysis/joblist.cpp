@@ -25,22 +25,83 @@
 #include "model/objects.h"
 #include "hook_table.h"
 
+// The job list's and sum window's own words; their shared tables take the search window's ids.
+enum JobWordId {
+    JOB_WORD_HELP = 1,
+    JOB_WORD_STOP = 2,
+    JOB_WORD_COL_CHOICE = 3,
+    JOB_WORD_HIDE_EMPTY = 4,
+    JOB_WORD_REMOVE_COL = 5,
+    JOB_WORD_PROC_BG_RED = 6,
+    JOB_WORD_FLOW_TRACE = 7,
+};
+enum SumWordId {
+    SUM_WORD_HELP = 1,
+    SUM_WORD_STOP = 2,
+    SUM_WORD_ADD_COL = 3,
+    SUM_WORD_ATTRIBUTE = 4,
+    SUM_WORD_COL_CHOICE = 5,
+    SUM_WORD_DROP = 6,
+    SUM_WORD_HIDE_EMPTY = 7,
+    SUM_WORD_NEXT = 8,
+    SUM_WORD_PRIOR = 9,
+    SUM_WORD_REMOVE_COL = 10,
+    SUM_WORD_SEARCH = 11,
+    SUM_WORD_SHOW_EMPTY = 12,
+    SUM_WORD_SORT_COLS = 13,
+};
+
 const command_table jobCommands[] = {
-    {nullptr, 0},         {"hjälp", 1},     {"stopp", 2},     {"kolumnlista", 3}, {"döljtomma", 4},
-    {"tabort", 5},        {"procbgred", 6}, {"flowtrace", 7}, {nullptr, 0},
+    {nullptr, 0},
+    {"hjälp", JOB_WORD_HELP},
+    {"stopp", JOB_WORD_STOP},
+    {"kolumnlista", JOB_WORD_COL_CHOICE},
+    {"döljtomma", JOB_WORD_HIDE_EMPTY},
+    {"tabort", JOB_WORD_REMOVE_COL},
+    {"procbgred", JOB_WORD_PROC_BG_RED},
+    {"flowtrace", JOB_WORD_FLOW_TRACE},
+    {nullptr, 0},
 };
 const command_table jobSharedCommands[] = {
-    {nullptr, 0},   {"hjälp", 1},  {"läggtill", 3}, {"egenskap", 4},   {"stryk", 6},
-    {"framhäv", 8}, {"dölj", 9},   {"nästa", 10},   {"backa", 11},     {"sök", 13},
-    {"visatomma", 14}, {"sorteringslista", 15}, {"visa", 16}, {nullptr, 0},
+    {nullptr, 0},
+    {"hjälp", SEARCH_WORD_HELP},
+    {"läggtill", SEARCH_WORD_ADD_COL},
+    {"egenskap", SEARCH_WORD_ATTRIBUTE},
+    {"stryk", SEARCH_WORD_DROP},
+    {"framhäv", SEARCH_WORD_HILITE},
+    {"dölj", SEARCH_WORD_FREEZE},
+    {"nästa", SEARCH_WORD_NEXT},
+    {"backa", SEARCH_WORD_PRIOR},
+    {"sök", SEARCH_WORD_SEARCH},
+    {"visatomma", SEARCH_WORD_SHOW_EMPTY},
+    {"sorteringslista", SEARCH_WORD_SORT_COLS},
+    {"visa", SEARCH_WORD_UNFREEZE},
+    {nullptr, 0},
 };
 const command_table sumCommands[] = {
-    {nullptr, 0},      {"hjälp", 1},  {"stopp", 2},     {"läggtill", 3}, {"egenskap", 4},
-    {"kolumnlista", 5}, {"stryk", 6}, {"döljtomma", 7}, {"nästa", 8},    {"backa", 9},
-    {"tabort", 10},    {"sök", 11},   {"visatomma", 12}, {"sorteringslista", 13}, {nullptr, 0},
+    {nullptr, 0},
+    {"hjälp", SUM_WORD_HELP},
+    {"stopp", SUM_WORD_STOP},
+    {"läggtill", SUM_WORD_ADD_COL},
+    {"egenskap", SUM_WORD_ATTRIBUTE},
+    {"kolumnlista", SUM_WORD_COL_CHOICE},
+    {"stryk", SUM_WORD_DROP},
+    {"döljtomma", SUM_WORD_HIDE_EMPTY},
+    {"nästa", SUM_WORD_NEXT},
+    {"backa", SUM_WORD_PRIOR},
+    {"tabort", SUM_WORD_REMOVE_COL},
+    {"sök", SUM_WORD_SEARCH},
+    {"visatomma", SUM_WORD_SHOW_EMPTY},
+    {"sorteringslista", SUM_WORD_SORT_COLS},
+    {nullptr, 0},
 };
 const command_table sumSharedCommands[] = {
-    {nullptr, 0}, {"hjälp", 1}, {"framhäv", 8}, {"dölj", 9}, {"visa", 16}, {nullptr, 0},
+    {nullptr, 0},
+    {"hjälp", SEARCH_WORD_HELP},
+    {"framhäv", SEARCH_WORD_HILITE},
+    {"dölj", SEARCH_WORD_FREEZE},
+    {"visa", SEARCH_WORD_UNFREEZE},
+    {nullptr, 0},
 };
 
 namespace {
@@ -70,8 +131,6 @@ JobSumView defaults() {
 JobSumView g_view = defaults();
 
 const SearchView &view() { return searchView(); }
-
-enum { kStop = 2 };
 
 const char *str(const Q9List *list, uint32_t i) { return static_cast<const char *>(list->elements[i]); }
 
@@ -166,7 +225,7 @@ char *sharedLevel(char *buffer, int size, macro_client *client, Q9Window list, c
         if (!id) return line;
         if (!checkDiagramAlive()) continue;
         cmdHistoryHook(line, list);
-        if (id == 1) {
+        if (id == SEARCH_WORD_HELP) {
             helpForShared(line, size, client, table);
             return line;
         }
@@ -193,7 +252,7 @@ int windowStep(Q9Window list, macro_client *client, const command_table *shared,
     char buffer[MACRO_LINE_SIZE];
     char *line = sharedLevel(buffer, sizeof buffer, client, list, shared, sum);
     if (!line) return client->status;
-    if (!runOwnWord(list, client, line, OwnWords{own, handlerOf, unknownTitle, kStop, !sum})) return client->status;
+    if (!runOwnWord(list, client, line, OwnWords{own, handlerOf, unknownTitle, sum ? SUM_WORD_STOP : JOB_WORD_STOP, !sum})) return client->status;
     if (ctrls *c = searchRecord(list)) {
         if (sum) g_view.labelSumRow(c);
         else view().focusCommand(c, 0);
@@ -359,13 +418,13 @@ int flowTrace(char *, macro_client *, SearchContext *context) {
 namespace {
 SearchHandler jobHandler(int id) {
     switch (id) {
-    case 1: return help_inJob;
-    case 2: return exit_inJob;
-    case 3: return colChoice_inJob;
-    case 4: return hideEmpty_inJob;
-    case 5: return removeCol_inJob;
-    case 6: return procBgRed;
-    case 7: return flowTrace;
+    case JOB_WORD_HELP: return help_inJob;
+    case JOB_WORD_STOP: return exit_inJob;
+    case JOB_WORD_COL_CHOICE: return colChoice_inJob;
+    case JOB_WORD_HIDE_EMPTY: return hideEmpty_inJob;
+    case JOB_WORD_REMOVE_COL: return removeCol_inJob;
+    case JOB_WORD_PROC_BG_RED: return procBgRed;
+    case JOB_WORD_FLOW_TRACE: return flowTrace;
     default: return nullptr;
     }
 }
@@ -653,19 +712,19 @@ int prior_inSum(char *line, macro_client *client, SearchContext *context) {
 namespace {
 SearchHandler sumHandler(int id) {
     switch (id) {
-    case 1: return help_inSum;
-    case 2: return exit_inSum;
-    case 3: return addCol_inSum;
-    case 4: return attribute_inSum;
-    case 5: return colChoice_inSum;
-    case 6: return drop_inSum;
-    case 7: return hideEmpty_inSum;
-    case 8: return next_inSum;
-    case 9: return prior_inSum;
-    case 10: return removeCol_inSum;
-    case 11: return search_inSum;
-    case 12: return showEmpty_inSum;
-    case 13: return sortCols_inSum;
+    case SUM_WORD_HELP: return help_inSum;
+    case SUM_WORD_STOP: return exit_inSum;
+    case SUM_WORD_ADD_COL: return addCol_inSum;
+    case SUM_WORD_ATTRIBUTE: return attribute_inSum;
+    case SUM_WORD_COL_CHOICE: return colChoice_inSum;
+    case SUM_WORD_DROP: return drop_inSum;
+    case SUM_WORD_HIDE_EMPTY: return hideEmpty_inSum;
+    case SUM_WORD_NEXT: return next_inSum;
+    case SUM_WORD_PRIOR: return prior_inSum;
+    case SUM_WORD_REMOVE_COL: return removeCol_inSum;
+    case SUM_WORD_SEARCH: return search_inSum;
+    case SUM_WORD_SHOW_EMPTY: return showEmpty_inSum;
+    case SUM_WORD_SORT_COLS: return sortCols_inSum;
     default: return nullptr;
     }
 }

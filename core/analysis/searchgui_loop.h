@@ -7,9 +7,26 @@
 struct strlist;
 
 // ---- the loop -------------------------------------------------------------------------------
-// The word table's ids of "stopp", which runs without a diagram, and "framhäv", which keeps the
-// row's emphasis.
-enum { SEARCH_WORD_STOP = 2, SEARCH_WORD_HILITE = 8 };
+// The search table's ids, which the job list's and sum window's shared tables use too. "stopp"
+// runs without a diagram; "framhäv" keeps the row's emphasis.
+enum SearchWordId {
+    SEARCH_WORD_HELP = 1,
+    SEARCH_WORD_STOP = 2,
+    SEARCH_WORD_ADD_COL = 3,
+    SEARCH_WORD_ATTRIBUTE = 4,
+    SEARCH_WORD_COL_CHOICE = 5,
+    SEARCH_WORD_DROP = 6,
+    SEARCH_WORD_HIDE_EMPTY = 7,
+    SEARCH_WORD_HILITE = 8,
+    SEARCH_WORD_FREEZE = 9,
+    SEARCH_WORD_NEXT = 10,
+    SEARCH_WORD_PRIOR = 11,
+    SEARCH_WORD_REMOVE_COL = 12,
+    SEARCH_WORD_SEARCH = 13,
+    SEARCH_WORD_SHOW_EMPTY = 14,
+    SEARCH_WORD_SORT_COLS = 15,
+    SEARCH_WORD_UNFREEZE = 16,
+};
 // Runs the window's command loop: the engine, the client, the start commands (empty ones
 // skipped), then one step after the other until the window is gone.
 void runListWindow(Q9Window list, int clientId, const strlist *startCommands);
