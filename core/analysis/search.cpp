@@ -39,6 +39,28 @@ const char *const kPatternNeedsData = "'%='-operatorn (%=) måste följas av nå
 const char *const kContainsNeedsData = "'~='-operatorn (~=) måste följas av något att jämföra med\n";
 const char *const kStackFull = "Sökuttrycket har för många delar i följd (högst 100)\n";
 
+// EQUAL to CONTAINS compare a column with a constant, or with a column at code + TWO_COLUMNS.
+enum Code {
+    COLUMN = 0,
+    EQUAL = 1,
+    NOT_EQUAL = 2,
+    LESS = 3,
+    LESS_EQUAL = 4,
+    GREATER_EQUAL = 5,
+    GREATER = 6,
+    BEGINS = 7,
+    ENDS = 8,
+    PATTERN = 9,
+    CONTAINS = 10,
+    AND = 11,
+    OR = 12,
+    NOT = 13,
+    OPEN = 14,
+    CLOSE = 15,
+    SPLIT = 16,
+    EXISTS = 17,
+};
+
 struct Operator {
     const char *symbol;
     int code, precedence;
@@ -47,29 +69,27 @@ struct Operator {
 
 // Both spellings of greater-or-equal are taken.
 const Operator kOperators[] = {
-    {"$", 0, 90, nullptr},
-    {"=", 1, 80, "likhets"},
-    {"*", 17, 80, nullptr},
-    {"!=", 2, 80, "olikhets"},
-    {"<", 3, 80, "mindre-än"},
-    {"<=", 4, 80, "mindre-än-eller-likamed-"},
-    {"=>", 5, 80, "lika-eller-större-än-"},
-    {">=", 5, 80, "lika-eller-större-än-"},
-    {">", 6, 80, "större-än-"},
-    {"^=", 7, 80, "börjar-med"},
-    {"$=", 8, 80, "slutar-med"},
-    {"%=", 9, 80, nullptr},
-    {"~=", 10, 80, "innehåller"},
-    {"&", 11, 70, nullptr},
-    {"|", 12, 70, nullptr},
-    {"!", 13, 71, nullptr},
-    {"(", 14, 100, nullptr},
-    {")", 15, 100, nullptr},
-    {"%", 16, 99, nullptr},
+    {"$", COLUMN, 90, nullptr},
+    {"=", EQUAL, 80, "likhets"},
+    {"*", EXISTS, 80, nullptr},
+    {"!=", NOT_EQUAL, 80, "olikhets"},
+    {"<", LESS, 80, "mindre-än"},
+    {"<=", LESS_EQUAL, 80, "mindre-än-eller-likamed-"},
+    {"=>", GREATER_EQUAL, 80, "lika-eller-större-än-"},
+    {">=", GREATER_EQUAL, 80, "lika-eller-större-än-"},
+    {">", GREATER, 80, "större-än-"},
+    {"^=", BEGINS, 80, "börjar-med"},
+    {"$=", ENDS, 80, "slutar-med"},
+    {"%=", PATTERN, 80, nullptr},
+    {"~=", CONTAINS, 80, "innehåller"},
+    {"&", AND, 70, nullptr},
+    {"|", OR, 70, nullptr},
+    {"!", NOT, 71, nullptr},
+    {"(", OPEN, 100, nullptr},
+    {")", CLOSE, 100, nullptr},
+    {"%", SPLIT, 99, nullptr},
 };
 const int kOpen = 16; // the row of "("
-
-enum Code { COLUMN = 0, PATTERN = 9, AND = 11, OR = 12, NOT = 13, OPEN = 14, CLOSE = 15, SPLIT = 16, EXISTS = 17 };
 enum { TWO_COLUMNS = 128 };
 
 struct Instruction {
@@ -224,7 +244,7 @@ void emitOperator(int row) {
     case CLOSE:
     case SPLIT: return;
     default:
-        if (op.code >= 1 && op.code <= 10) {
+        if (op.code >= EQUAL && op.code <= CONTAINS) {
             if (g.operandCount) return emit(op.code, popOperand());
             if (lastTwoAreColumns()) return emit(op.code + TWO_COLUMNS);
             char head[1536];
@@ -329,15 +349,15 @@ bool endsWith(const char *v, const char *k) {
 
 bool compare(int code, const char *v, const char *k) {
     switch (code) {
-    case 1: return compareBytes(v, k) == 0;
-    case 2: return compareBytes(v, k) != 0;
-    case 3: return compareBytes(v, k) < 0;
-    case 4: return compareBytes(v, k) <= 0;
-    case 5: return compareBytes(v, k) >= 0;
-    case 6: return compareBytes(v, k) > 0;
-    case 7: return beginsWith(v, k);
-    case 8: return endsWith(v, k);
-    case 10: return std::strstr(v, k) != nullptr;
+    case EQUAL: return compareBytes(v, k) == 0;
+    case NOT_EQUAL: return compareBytes(v, k) != 0;
+    case LESS: return compareBytes(v, k) < 0;
+    case LESS_EQUAL: return compareBytes(v, k) <= 0;
+    case GREATER_EQUAL: return compareBytes(v, k) >= 0;
+    case GREATER: return compareBytes(v, k) > 0;
+    case BEGINS: return beginsWith(v, k);
+    case ENDS: return endsWith(v, k);
+    case CONTAINS: return std::strstr(v, k) != nullptr;
     default: return false;
     }
 }
@@ -387,13 +407,13 @@ void step(const Instruction &in, const Q9List *row) {
     case EXISTS: return pushTruth(popValue() != nullptr);
     default: break;
     }
-    if (in.code >= 1 && in.code <= 10) {
+    if (in.code >= EQUAL && in.code <= CONTAINS) {
         const char *column = popValue();
-        if (!column) return pushTruth(in.code == 2);
+        if (!column) return pushTruth(in.code == NOT_EQUAL);
         if (!in.a) return fail(kContainsNeedsData);
         return pushTruth(compare(in.code, valueOf(column), in.a));
     }
-    if (in.code >= 1 + TWO_COLUMNS && in.code <= 10 + TWO_COLUMNS) {
+    if (in.code >= EQUAL + TWO_COLUMNS && in.code <= CONTAINS + TWO_COLUMNS) {
         int code = in.code - TWO_COLUMNS;
         const char *right = popValue();
         if (!right) {
@@ -401,7 +421,7 @@ void step(const Instruction &in, const Q9List *row) {
             return pushTruth(false);
         }
         const char *left = popValue();
-        if (!left) return fail(code == 10 ? kContainsNeedsData : "Felaktig sökning\n");
+        if (!left) return fail(code == CONTAINS ? kContainsNeedsData : "Felaktig sökning\n");
         return pushTruth(compare(code, valueOf(left), valueOf(right)));
     }
     Q9_PANIC();
