@@ -9,6 +9,7 @@
 
 #include "dialogs/dialog_text.h"
 #include "dialogs/editmanager.h"
+#include "dialogs/tabbed_dialog.h"
 #include "frame/diag.h"
 #include "frame/strlist.h"
 #include "frame/terms.h"
@@ -303,18 +304,18 @@ const char *contactFieldLabel(int position) { return contactOk(position) ? kCont
 Q9List *personList(role_record *r, int page) {
     if (!r) return nullptr;
     switch (page) {
-    case 2: return r->owner;
-    case 3: return r->responsible;
-    case 4: return r->service;
+    case TAB_PAGE_OWNER: return r->owner;
+    case TAB_PAGE_RESPONSIBLE: return r->responsible;
+    case TAB_PAGE_SERVICE: return r->service;
     default: return nullptr;
     }
 }
 
 const char *personRole(int page) {
     switch (page) {
-    case 2: return "ÄGAR";
-    case 3: return "ANSVARIG";
-    case 4: return "SERVICE";
+    case TAB_PAGE_OWNER: return "ÄGAR";
+    case TAB_PAGE_RESPONSIBLE: return "ANSVARIG";
+    case TAB_PAGE_SERVICE: return "SERVICE";
     default: return "";
     }
 }
@@ -322,15 +323,15 @@ const char *personRole(int page) {
 int32_t *personStamp(role_record *r, int page) {
     if (!r) return nullptr;
     switch (page) {
-    case 2: return &r->ownerNumber;
-    case 3: return &r->responsibleNumber;
-    case 4: return &r->serviceNumber;
+    case TAB_PAGE_OWNER: return &r->ownerNumber;
+    case TAB_PAGE_RESPONSIBLE: return &r->responsibleNumber;
+    case TAB_PAGE_SERVICE: return &r->serviceNumber;
     default: return nullptr;
     }
 }
 
 const char *personPicture(const role_record *r, int page) {
-    if (!r || page < 2 || page > 4) return "";
+    if (!r || page < TAB_PAGE_OWNER || page > TAB_PAGE_SERVICE) return "";
     const char *path = entryAt(r->pictures, page - 1);
     return path ? path : "";
 }

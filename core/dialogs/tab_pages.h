@@ -60,7 +60,8 @@ int contactFieldLimit(int position);
 // The edit id of a position (100, 110, 150, 120, 130, 140, 160, 170, 180, 190) and its label.
 int contactFieldId(int position);
 const char *contactFieldLabel(int position);
-// The record's contact list, role word and time stamp of page 2, 3 or 4; NULL for another page.
+// The record's contact list, role word and time stamp of the owner, responsible or service page;
+// NULL for another page.
 Q9List *personList(role_record *record, int page);
 const char *personRole(int page);
 int32_t *personStamp(role_record *record, int page);
