@@ -66,14 +66,13 @@ int coverLayout(const Q9Rect &bounds, const Q9Rect &target, CoverLayout *layout)
 }
 
 int coverPenSource(int slot) {
-    // Counted from one: pens 5 and 15 keep their own, 16 and 17 take 15's, the rest pen 4.
     switch (slot) {
-    case 4:
-    case 14: return slot;
-    case 15:
-    case 16: return 14;
-    default: return 3;
+    case PEN_PALE_GREY:
+    case PEN_DOT_BLACK: return slot;
+    case PEN_DOT_RED:
+    case PEN_DOT_BLUE: return PEN_DOT_BLACK;
+    default: return PEN_BLACK;
     }
 }
 
-int coverBrushKept(int slot) { return slot == 1; }
+int coverBrushKept(int slot) { return slot == BRUSH_PALE_GREY; }

@@ -65,7 +65,7 @@ Group groupOf(const Q9Obj *o) {
     case RESOURCE_Q9:
     case REFERENCE_Q9: return LOOSE;
     case MARGIN_Q9:
-    case 6:
+    case SECOND_STORE_Q9:
     case LINK_Q9: return REST;
     case TEXTNOTE_Q9: return DROPPED;
     default:
@@ -164,12 +164,12 @@ int filter_marked_print_objects(Q9Obj **list, int *count) {
         if (!o) continue;
         switch (o->id) {
         case MARGIN_Q9:
-        case 6:
+        case SECOND_STORE_Q9:
         case BORDER_Q9:
         case TEXTNOTE_Q9: continue;
         default: break;
         }
-        if (o->id < 1 || o->id > TEXTNOTE_Q9 || !get_marked_object(o)) continue;
+        if (o->id < PIPE_Q9 || o->id > TEXTNOTE_Q9 || !get_marked_object(o)) continue;
         Q9Obj *entry = o->id == LINK_Q9 ? static_cast<Link *>(o)->source : o;
         if (entry) taken[n++] = entry;
     }

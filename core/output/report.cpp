@@ -572,7 +572,7 @@ void writeSection(Writer &w, Q9Obj *o, bool neighbour) {
         w.blank();
         return;
     case MARGIN_Q9:
-    case 6:
+    case SECOND_STORE_Q9:
     case LINK_Q9:
     case TEXTNOTE_Q9: return;
     default: panic(kFile, __LINE__); return;
