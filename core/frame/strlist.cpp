@@ -151,8 +151,11 @@ int window_class_index_of(const char *className) {
     static const struct {
         const char *name;
         int index;
-    } classes[] = {{"ObjectDialog", 0}, {"Edit", 1}, {"EditClass", 2}, {"#32770", 3}, {"DiagramWindow", 4},
-                   {"ListBox", 5},      {"Q9", 6},   {"#32768", 7},    {"SearchGUI", 8}};
+    } classes[] = {{"ObjectDialog", WINDOW_CLASS_OBJECT_DIALOG}, {"Edit", WINDOW_CLASS_EDIT},
+                   {"EditClass", WINDOW_CLASS_EDIT_CLASS},       {"#32770", WINDOW_CLASS_DIALOG},
+                   {"DiagramWindow", WINDOW_CLASS_DIAGRAM},      {"ListBox", WINDOW_CLASS_LIST_BOX},
+                   {"Q9", WINDOW_CLASS_MAIN},                    {"#32768", WINDOW_CLASS_MENU},
+                   {"SearchGUI", WINDOW_CLASS_SEARCH_GUI}};
     if (!className) return -1;
     for (const auto &c : classes)
         if (std::strcmp(c.name, className) == 0) return c.index;

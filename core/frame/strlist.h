@@ -33,8 +33,18 @@ int strlist_grow(strlist *list);
 int strlist_get(const strlist *list, int32_t i, char *buffer, std::size_t size);
 int32_t strlist_count(const strlist *list); // -1 for NULL
 
-// The program's window classes by a fixed number: "ObjectDialog" 0, "Edit" 1, "EditClass" 2,
-// "#32770" 3, "DiagramWindow" 4, "ListBox" 5, "Q9" 6, "#32768" 7, "SearchGUI" 8.
+// The program's window classes by a fixed number.
+enum WindowClassIndex {
+    WINDOW_CLASS_OBJECT_DIALOG = 0, // "ObjectDialog"
+    WINDOW_CLASS_EDIT = 1,          // "Edit"
+    WINDOW_CLASS_EDIT_CLASS = 2,    // "EditClass"
+    WINDOW_CLASS_DIALOG = 3,        // "#32770"
+    WINDOW_CLASS_DIAGRAM = 4,       // "DiagramWindow"
+    WINDOW_CLASS_LIST_BOX = 5,      // "ListBox"
+    WINDOW_CLASS_MAIN = 6,          // "Q9"
+    WINDOW_CLASS_MENU = 7,          // "#32768"
+    WINDOW_CLASS_SEARCH_GUI = 8,    // "SearchGUI"
+};
 // window_class_index(window) is the front end's: it reads the window's class name and asks
 // this table. -1 for a name not in it.
 int window_class_index_of(const char *className);

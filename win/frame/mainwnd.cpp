@@ -187,15 +187,16 @@ void wm_parentnotify(HWND window, WPARAM wParam, LPARAM lParam) {
     GetClassNameW(destroyed, name, 256);
     int index = window_class_index_of(fromWide(name).c_str());
     switch (index) {
-    case 2:
+    case WINDOW_CLASS_EDIT_CLASS:
         if (strlist *text = (strlist *)GetPropW(destroyed, L"text")) {
             RemovePropW(destroyed, L"text");
             strlist_free(text);
         }
         break;
-    case 4: diagramWindowDestroyed(window, destroyed); break;
-    case 0: case 1: Q9_PANIC(); break;
-    case 3: case 5: case 6: case 7: case 8: break;
+    case WINDOW_CLASS_DIAGRAM: diagramWindowDestroyed(window, destroyed); break;
+    case WINDOW_CLASS_OBJECT_DIALOG: case WINDOW_CLASS_EDIT: Q9_PANIC(); break;
+    case WINDOW_CLASS_DIALOG: case WINDOW_CLASS_LIST_BOX: case WINDOW_CLASS_MAIN: case WINDOW_CLASS_MENU:
+    case WINDOW_CLASS_SEARCH_GUI: break;
     default:
         messageBoxF(nullptr, 0, translate("Problem"), translate("Okänd fönsterklass %d. Se windowmanager"), index);
         Q9_PANIC();
