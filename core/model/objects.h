@@ -43,6 +43,8 @@ struct Q9Flags {
     int32_t reserved;
 };
 
+enum { PIPE_SEG_FIRST = 1, PIPE_SEG_MIDDLE = 2, PIPE_SEG_LAST = 3 };
+
 struct Pipe : Q9Obj {
     Q9Obj *source;
     Q9Obj *target;
@@ -51,7 +53,7 @@ struct Pipe : Q9Obj {
     Q9Point mK[4];   // in model coordinates
     Q9Point saved[4]; // kept by the state machine while objects move
     Q9Gdi pen;
-    int32_t markedSegment; // 0, or 1..3
+    int32_t markedSegment; // 0, or a PIPE_SEG_
     int32_t inside;
     int32_t hitSegment;    // -1 at construction
     int32_t delivery;      // 1: a delivery flow (process to resource)

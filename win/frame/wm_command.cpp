@@ -216,8 +216,8 @@ void markAll(HWND window) {
         if (!object || object->id == TEXTNOTE_Q9) continue;
         if (!insertMarked(object, env)) continue;
         // The segment a marked flow or signal is drawn with (mark_object takes it).
-        if (object->id == SIGNAL_Q9) static_cast<Signal *>(object)->hitSegment = 1;
-        if (object->id == PIPE_Q9) static_cast<Pipe *>(object)->hitSegment = 2;
+        if (object->id == SIGNAL_Q9) static_cast<Signal *>(object)->hitSegment = SIGNAL_SEG_MIDDLE;
+        if (object->id == PIPE_Q9) static_cast<Pipe *>(object)->hitSegment = PIPE_SEG_MIDDLE;
         mark_object(object, env);
     }
     SetFocus(child);

@@ -153,8 +153,8 @@ void markInsideBand(HWND window, Env *env) {
         if (r.top > r.bottom) std::swap(r.top, r.bottom);
         if (!(r.left > x1 && r.right < x2 && r.top > y1 && r.bottom < y2)) continue;
         if (!insertMarked(o, env)) continue;
-        if (o->id == PIPE_Q9) static_cast<Pipe *>(o)->hitSegment = 2;
-        if (o->id == SIGNAL_Q9) static_cast<Signal *>(o)->hitSegment = 2;
+        if (o->id == PIPE_Q9) static_cast<Pipe *>(o)->hitSegment = PIPE_SEG_MIDDLE;
+        if (o->id == SIGNAL_Q9) static_cast<Signal *>(o)->hitSegment = SIGNAL_SEG_LAST;
         mark_object(o, env);
     }
     drawBand(env, env->cursorX, env->cursorY);

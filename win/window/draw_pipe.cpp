@@ -78,13 +78,13 @@ void drawPipeSegment(Pipe *f, Env *env, HPEN thread, HDC w, HDC b, int erasing) 
     onBoth(w, b, [&](HDC dc) {
         Selection pen(dc, thread);
         switch (s) {
-        case 1: return line(dc, k[0].x, k[0].y, k[1].x, k[1].y) != 0;
-        case 2: return line(dc, k[1].x, k[1].y, k[1].x, k[2].y) != 0;
-        case 3: return line(dc, k[2].x, k[2].y, k[3].x, k[3].y) != 0;
+        case PIPE_SEG_FIRST: return line(dc, k[0].x, k[0].y, k[1].x, k[1].y) != 0;
+        case PIPE_SEG_MIDDLE: return line(dc, k[1].x, k[1].y, k[1].x, k[2].y) != 0;
+        case PIPE_SEG_LAST: return line(dc, k[2].x, k[2].y, k[3].x, k[3].y) != 0;
         default: return false;
         }
     });
-    if (s == 3 && env->height < 255) {
+    if (s == PIPE_SEG_LAST && env->height < 255) {
         const COLORREF c = erasing ? Q9_BACKGROUND : RGB(0, 0, 255);
         onBoth(w, b, [&](HDC dc) {
             drawArrowHead(dc, env->height, k[3].x, k[3].y, c);
@@ -105,9 +105,9 @@ int findFlowLabelPlace(const Pipe *f, const Env *env, int32_t width, int32_t hei
     const Region r4{(int64_t)k[2].x - W - 10, (int64_t)S.bottom + 20, (int64_t)k[2].x + 10, (int64_t)T.top + 20, true};
     const Region *order[4];
     switch (f->hitSegment) {
-    case 1: order[0] = &r3, order[1] = &r4, order[2] = &r2, order[3] = &r1; break;
-    case 2: order[0] = &r1, order[1] = &r2, order[2] = &r3, order[3] = &r4; break;
-    case 3: order[0] = &r3, order[1] = &r4, order[2] = &r1, order[3] = &r2; break;
+    case PIPE_SEG_FIRST: order[0] = &r3, order[1] = &r4, order[2] = &r2, order[3] = &r1; break;
+    case PIPE_SEG_MIDDLE: order[0] = &r1, order[1] = &r2, order[2] = &r3, order[3] = &r4; break;
+    case PIPE_SEG_LAST: order[0] = &r3, order[1] = &r4, order[2] = &r1, order[3] = &r2; break;
     default: return 0;
     }
     const RECT client = clientRect(env);
@@ -160,7 +160,7 @@ void drawPipeWin(Pipe *f, Env *env, Q9Gdi given, Q9Dc dc1, Q9Dc dc2) {
             return route(dc, f) != 0;
         });
     }
-    if (f->markedSegment >= 1 && f->markedSegment <= 3) drawPipeSegment(f, env, hpen(thread), w, b, erasing);
+    if (f->markedSegment >= PIPE_SEG_FIRST && f->markedSegment <= PIPE_SEG_LAST) drawPipeSegment(f, env, hpen(thread), w, b, erasing);
     if (removed) return;
 
     // The label box: the short designation, with the number of documents of an advanced flow.
