@@ -644,7 +644,7 @@ HWND createSearchGUI(HWND diagram, HINSTANCE instance, const Q9List *rows, const
             return nullptr;
         }
     }
-    setListFont(getAppFont(2));
+    setListFont(getAppFont(APP_FONT_CONTROLS));
     // The first place of the cascade no window holds.
     const RECT place = cascadedRect(firstFreeCascadePlace(), 0, 0);
     HWND window = CreateWindowExW(0, kClass, toWide(translate("Sök i")).c_str(),

@@ -63,7 +63,7 @@ LRESULT CALLBACK objectDialogTabJumpProc(HWND control, UINT message, WPARAM wPar
 
 SIZE beginPage(HWND page, role_record *record, int index) {
     if (record) record->reserved1 = index;
-    SendMessageW(page, WM_SETFONT, (WPARAM)getAppFont(2), FALSE);
+    SendMessageW(page, WM_SETFONT, (WPARAM)getAppFont(APP_FONT_CONTROLS), FALSE);
     HWND tab = GetParent(page);
     RECT r{};
     GetClientRect(tab, &r);
@@ -130,7 +130,7 @@ void focusPageControl(HWND page, HWND focus) {
 
 void paintText(HDC dc, int x, int y, const char *text) {
     const std::wstring w = toWide(text ? text : "");
-    HGDIOBJ old = SelectObject(dc, getAppFont(2));
+    HGDIOBJ old = SelectObject(dc, getAppFont(APP_FONT_CONTROLS));
     const int mode = SetBkMode(dc, TRANSPARENT);
     TabbedTextOutW(dc, x, y, w.c_str(), (int)w.size(), 0, nullptr, x);
     SetBkMode(dc, mode);

@@ -396,7 +396,7 @@ RECT contentCountsRect(int pageWidth, int buttonsY) {
 int contentPageWidthNeeded() {
     HDC dc = GetDC(nullptr);
     if (!dc) return 0;
-    HGDIOBJ old = SelectObject(dc, getAppFont(2));
+    HGDIOBJ old = SelectObject(dc, getAppFont(APP_FONT_CONTROLS));
     int widest = 0;
     for (int i = 0; i < 3; ++i) {
         char line[256];

@@ -84,7 +84,7 @@ void onPaint(HWND page) {
     }
     RECT edge{p.edge.left, p.edge.top, p.edge.right, p.edge.bottom};
     DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
-    Selection font(dc, getAppFont(2));
+    Selection font(dc, getAppFont(APP_FONT_CONTROLS));
     if (!font.ok() && indexOf(page) == TAB_PAGE_OWNER)
         messageBoxF(nullptr, 0, "tabFont", "SelectObject tabFont gick fel: %d", (int)GetLastError());
     const int mode = SetBkMode(dc, TRANSPARENT);

@@ -150,7 +150,7 @@ void showPopup(HWND page) {
                                  WS_POPUP | WS_BORDER | ES_MULTILINE | WS_DISABLED | WS_VISIBLE, at.x, at.y, 300, 110,
                                  windowOf(page), (HMENU)nullptr, (HINSTANCE)GetWindowLongPtrW(page, GWLP_HINSTANCE), nullptr);
     if (!popup) return;
-    SendMessageW(popup, WM_SETFONT, (WPARAM)getAppFont(2), FALSE);
+    SendMessageW(popup, WM_SETFONT, (WPARAM)getAppFont(APP_FONT_CONTROLS), FALSE);
     SetPropW(page, L"popup", popup);
 }
 

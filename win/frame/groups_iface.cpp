@@ -90,13 +90,13 @@ HWND openWorkspaceList(HWND window, const char *path) {
                                     WS_CHILD | WS_VISIBLE | WS_THICKFRAME | WS_VSCROLL | LBS_USETABSTOPS | LBS_NOTIFY,
                                     0, 29, 320, 120, window, (HMENU)(INT_PTR)ID_GROUPLIST,
                                     (HINSTANCE)GetWindowLongPtrW(window, GWLP_HINSTANCE), nullptr);
-        if (g_listBox) SendMessageW(g_listBox, WM_SETFONT, (WPARAM)getAppFont(2), TRUE);
+        if (g_listBox) SendMessageW(g_listBox, WM_SETFONT, (WPARAM)getAppFont(APP_FONT_CONTROLS), TRUE);
     } else {
         SendMessageW(g_listBox, LB_RESETCONTENT, 0, 0);
     }
     if (g_listBox) {
         HDC dc = GetDC(g_listBox);
-        HGDIOBJ former = SelectObject(dc, getAppFont(2));
+        HGDIOBJ former = SelectObject(dc, getAppFont(APP_FONT_CONTROLS));
         LONG widest = 0;
         for (int i = 0; i < groupEntryCount(); ++i) {
             const group_entry *e = groupEntryAt(2, i);

@@ -431,7 +431,7 @@ using MainHandler = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM
 LRESULT onCreate(HWND window, UINT, WPARAM, LPARAM) {
     layoutDrawingBoardDefault(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     HDC dc = GetDC(window);
-    for (int i = 1; i <= 4; ++i) createFonts(i, dc);
+    for (int i = APP_FONT_HEAVY; i <= APP_FONT_TITLE; ++i) createFonts(i, dc);
     ReleaseDC(window, dc);
     return 0;
 }

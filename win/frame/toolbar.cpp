@@ -78,7 +78,7 @@ void create() {
                                  WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT | CBS_HASSTRINGS |
                                      CBS_DISABLENOSCROLL,
                                  357, 2, 200, 310, g_toolbar, (HMENU)(INT_PTR)ID_ARTLIST, g_instance, nullptr);
-    SendMessageW(combo, WM_SETFONT, (WPARAM)getAppFont(2), TRUE);
+    SendMessageW(combo, WM_SETFONT, (WPARAM)getAppFont(APP_FONT_CONTROLS), TRUE);
     SendMessageW(combo, CB_SETEXTENDEDUI, 1, 0);
     HWND trace = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | BS_BITMAP | BS_PUSHLIKE,
                                  567, 2, 22, 22, g_toolbar, (HMENU)(INT_PTR)ID_SADTTOOLS_TRACE, g_instance, nullptr);

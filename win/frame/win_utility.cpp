@@ -58,7 +58,7 @@ HFONT createFonts(int number, HDC dc) {
                                   {12, FW_NORMAL, FALSE, FF_MODERN, nullptr},
                                   {48, FW_HEAVY, TRUE, FF_ROMAN, nullptr}};
     int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-    if (number < 1 || number > 4) return (HFONT)(INT_PTR)dpi;
+    if (number < APP_FONT_HEAVY || number > APP_FONT_TITLE) return (HFONT)(INT_PTR)dpi;
     const FontChoice &s = fontChoices[number];
     if (g_fonts[number]) DeleteObject(g_fonts[number]);
     g_fonts[number] = CreateFontW(-MulDiv(s.points, dpi, 72), 0, 0, 0, s.weight, s.italic, FALSE, FALSE,
@@ -68,7 +68,7 @@ HFONT createFonts(int number, HDC dc) {
 }
 
 HFONT getAppFont(int number) {
-    if (number < 1 || number > 4) return (HFONT)(INT_PTR)number;
+    if (number < APP_FONT_HEAVY || number > APP_FONT_TITLE) return (HFONT)(INT_PTR)number;
     return g_fonts[number];
 }
 
@@ -232,7 +232,7 @@ HWND makeDialogControl(HWND parent, const wchar_t *cls, const char *text, DWORD 
                        int w, int h, int id) {
     HWND c = CreateWindowExW(exStyle, cls, toWide(text ? text : "").c_str(), WS_CHILD | WS_VISIBLE | style, x, y, w, h,
                              parent, (HMENU)(INT_PTR)id, (HINSTANCE)GetWindowLongPtrW(parent, GWLP_HINSTANCE), nullptr);
-    if (c) SendMessageW(c, WM_SETFONT, (WPARAM)getAppFont(2), FALSE);
+    if (c) SendMessageW(c, WM_SETFONT, (WPARAM)getAppFont(APP_FONT_CONTROLS), FALSE);
     return c;
 }
 

@@ -7,9 +7,17 @@
 struct strlist;
 struct Q9Obj;
 
-// Makes font 1..4 for the device context; for another number nothing is made.
+// The application fonts by number.
+enum {
+    APP_FONT_HEAVY = 1,    // 100 points, heavy
+    APP_FONT_CONTROLS = 2, // 10-point Arial of the controls, lists and diagrams
+    APP_FONT_BOARD = 3,    // 12 points, the drawing board's
+    APP_FONT_TITLE = 4,    // 48 points, heavy italic: the product name on the board
+};
+// Makes font APP_FONT_HEAVY..APP_FONT_TITLE for the device context; for another number nothing
+// is made.
 HFONT createFonts(int number, HDC dc);
-// Font 1..4; any other number comes back unchanged.
+// Font APP_FONT_HEAVY..APP_FONT_TITLE; any other number comes back unchanged.
 HFONT getAppFont(int number);
 void deleteFonts();
 int getTextWidth(HDC dc, const char *text, int length);

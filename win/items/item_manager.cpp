@@ -103,7 +103,7 @@ bool makeControls(HWND window) {
     los_free(titles);
     if (!inserted) return false;
     if (HWND header = (HWND)SendMessageW(list, LVM_GETHEADER, 0, 0))
-        SendMessageW(header, WM_SETFONT, (WPARAM)getAppFont(2), FALSE);
+        SendMessageW(header, WM_SETFONT, (WPARAM)getAppFont(APP_FONT_CONTROLS), FALSE);
     bool ok = true;
     ok &=
         makeDialogControl(window, L"BUTTON", "", BS_GROUPBOX, 0, W - 295, 20, 275, 190, ITEM_MANAGER_GROUP) != nullptr;

@@ -518,7 +518,7 @@ void attributeColumnTitles(HWND window, HDC dc, int shortMode) {
         bool full;
     } labels[] = {{15, 265, "Kolumn", false}, {15, 315, "Värde", false}, {365, 315, "Sort", true},
                   {15, 365, "Formel", true},  {15, 415, "Kommentar", true}};
-    HGDIOBJ old = SelectObject(dc, getAppFont(2));
+    HGDIOBJ old = SelectObject(dc, getAppFont(APP_FONT_CONTROLS));
     int mode = SetBkMode(dc, TRANSPARENT);
     const int dx = (int)(INT_PTR)GetPropW(window, kShiftX), dy = (int)(INT_PTR)GetPropW(window, kShiftY);
     for (const Label &l : labels) {

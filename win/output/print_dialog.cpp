@@ -166,7 +166,7 @@ void paintPageSketch(HDC dc) {
 void paintPageStack(HDC dc) {
     Selection pen(dc, GetStockObject(BLACK_PEN));
     Selection brush(dc, GetStockObject(WHITE_BRUSH));
-    Selection font(dc, getAppFont(2));
+    Selection font(dc, getAppFont(APP_FONT_CONTROLS));
     TextStateSaver state(dc);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));

@@ -262,7 +262,7 @@ void initEnv(Env *env, HWND window, HINSTANCE instance, int textTemplates, sessi
     if (!env) return;
     initEnvDefaults(env, reinterpret_cast<Q9Window>(window), reinterpret_cast<Q9Instance>(instance), textTemplates,
                     optionValue(OPTV_DEBUG));
-    env->font = reinterpret_cast<Q9Gdi>(getAppFont(2));
+    env->font = reinterpret_cast<Q9Gdi>(getAppFont(APP_FONT_CONTROLS));
     createEnvDCs(env, window);
     initEnvView(env, window, record);
     clearEnvTables(env);
