@@ -15,6 +15,7 @@
 #include "frame/terms.h"
 #include "frame/utility.h"
 #include "model/object_utility.h"
+#include "model/q9obj.h"
 #include "win/frame/win_utility.h"
 #include "win/wtext.h"
 #include "win/frame/app_messages.h"
@@ -120,26 +121,26 @@ void drawSymbol(HDC dc, int row) {
     const BoardSymbol &s = boardSymbols()[row];
     int l = s.left, t = s.top, r = s.right, b = s.bottom;
     switch (s.kind) {
-    case 1: {
+    case PIPE_Q9: {
         Rectangle(dc, l, t, r, b);
         POINT p[4] = {{l + 5, t + 20}, {l + 20, t + 20}, {l + 20, t + 25}, {l + 35, t + 25}};
         Polyline(dc, p, 4);
         break;
     }
-    case 2: case 10: Rectangle(dc, l, t, r, b); break;
-    case 5: case 12: Ellipse(dc, l, t, r, b); break;
-    case 6: case 8: {
+    case PROCESS_Q9: case RESOURCE_Q9: Rectangle(dc, l, t, r, b); break;
+    case EVENT_Q9: case REFERENCE_Q9: Ellipse(dc, l, t, r, b); break;
+    case SECOND_STORE_Q9: case STORE_Q9: {
         POINT p[5] = {{l, t + 15}, {l, b}, {r, b}, {r, t + 15}, {(l + r) / 2, t}};
         Polygon(dc, p, 5);
         break;
     }
-    case 7: {
+    case SIGNAL_Q9: {
         Rectangle(dc, l, t, r, b);
         POINT p[4] = {{l + 20, t + 5}, {l + 20, t + 20}, {l + 25, t + 20}, {l + 25, t + 35}};
         Polyline(dc, p, 4);
         break;
     }
-    case 9:
+    case TERMINAL_Q9:
         Ellipse(dc, l, t, r, b);
         Ellipse(dc, l + 4, t + 4, r - 4, b - 4);
         break;
@@ -155,12 +156,12 @@ int paintDrawingBoard(HWND window, WPARAM, LPARAM) {
     HGDIOBJ oldBrush = SelectObject(dc, fill);
     SetBkMode(dc, TRANSPARENT);
     const char *name = translate("Q9Lens");
-    HGDIOBJ oldFont = SelectObject(dc, getAppFont(4));
+    HGDIOBJ oldFont = SelectObject(dc, getAppFont(APP_FONT_TITLE));
     SetTextColor(dc, RGB(180, 201, 192));
     textAt(dc, 300 + 30 * ((int)std::strlen(name) / 2), 300, name);
     SetTextColor(dc, RGB(0, 0, 0));
-    SelectObject(dc, getAppFont(3));
-    static const int rows[] = {2, 10, 5, 8, 9, 12, 1, 7};
+    SelectObject(dc, getAppFont(APP_FONT_BOARD));
+    static const int rows[] = {PROCESS_Q9, RESOURCE_Q9, EVENT_Q9, STORE_Q9, TERMINAL_Q9, REFERENCE_Q9, PIPE_Q9, SIGNAL_Q9};
     for (int row : rows) drawSymbol(dc, row);
     RECT basket = frameDiagramWindows().basketRect();
     DrawEdge(dc, &basket, EDGE_BUMP, BF_LEFT | BF_FLAT);
