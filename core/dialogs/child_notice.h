@@ -20,7 +20,8 @@ int childClassCode(const char *className);
 
 // 1 when the object is still one of the diagram's.
 int diagramHolds(const Env *env, const Q9Obj *object);
-// An editor went with the close code: 1 stores its copy back, any other code discards it (the
+// An editor went with the close code: EDITOR_CLOSE_STORE stores its copy back, any other code
+// discards it (the
 // entry and the copy always go); a copy whose object left the diagram is not stored. The lock
 // comes down and the object's changed mark goes to the diagram. The object, or NULL when the
 // copy was not listed.

@@ -15,6 +15,9 @@ enum { EDIT_WINDOWS_MAX = 10, OBJECT_DIALOGS_MAX = 16 };
 enum { TEXT_DESCRIPTION = 1, TEXT_LOG = 2, TEXT_NOTES = 3 };
 // Operations of edit_text_window.
 enum { EDIT_OPEN = 1, EDIT_OPEN_TOO = 2, EDIT_STORE = 3, EDIT_DISCARD = 4 };
+// An editor's close code (the high word of its destroy notice): its text stored back or
+// discarded; none of them is neither. Asked to save, the user may also cancel: the editor stays.
+enum { EDITOR_CLOSE_STORE = 1, EDITOR_CLOSE_DISCARD = 2, EDITOR_CLOSE_CANCELLED = 4 };
 // Blocks an opening leaves free for everything else (the allocator's limit is a leak check).
 enum { EDIT_BLOCK_RESERVE = 4096 };
 

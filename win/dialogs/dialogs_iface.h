@@ -23,7 +23,8 @@ void registerEditClass(HWND owner, HINSTANCE instance);
 HWND editorCreate(strlist *lines, int options, const char *title, int x, int y, int width, int height);
 int editorTextChanged(HWND editor);
 int editorSaveText(HWND editor);
-// 1 store back, 2 discard, 4 cancelled (the editor stays).
+// The close code EDITOR_CLOSE_STORE or EDITOR_CLOSE_DISCARD; EDITOR_CLOSE_CANCELLED when the
+// editor stays.
 int editorAskSave(HWND editor);
 int editorPrint(HWND editor);
 

@@ -9,6 +9,7 @@
 
 #include "win/frame/context_help.h"
 #include "dialogs/dialog_text.h"
+#include "dialogs/editmanager.h"
 #include "frame/diag.h"
 #include "frame/strlist.h"
 #include "frame/terms.h"
@@ -82,7 +83,7 @@ HWND makeButton(HWND w, const char *text, int id) {
     HWND b = CreateWindowExW(0, L"BUTTON", toWide(translate(text)).c_str(),
                              WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_PUSHBUTTON, 0, 0, 10, 10, w,
                              (HMENU)(INT_PTR)id, g_instance, nullptr);
-    if (b) SendMessageW(b, WM_SETFONT, (WPARAM)getAppFont(2), TRUE);
+    if (b) SendMessageW(b, WM_SETFONT, (WPARAM)getAppFont(APP_FONT_CONTROLS), TRUE);
     return b;
 }
 
@@ -143,10 +144,10 @@ LRESULT onCommand(HWND w, WPARAM wp) {
     const int id = LOWORD(wp);
     if (id == EDITOR_ID_OK) {
         if (editorTextChanged(w)) editorSaveText(w);
-        orCloseCode(w, 1);
+        orCloseCode(w, EDITOR_CLOSE_STORE);
         goAway(w);
     } else if (id == EDITOR_ID_CANCEL) {
-        if (editorAskSave(w) != 4) goAway(w);
+        if (editorAskSave(w) != EDITOR_CLOSE_CANCELLED) goAway(w);
     } else if (id == EDITOR_ID_PRINT) {
         editorPrint(w);
     }
@@ -173,7 +174,7 @@ LRESULT CALLBACK EditWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     case WM_GETMINMAXINFO: maximiseOnBoard(w, reinterpret_cast<MINMAXINFO *>(lp)); return 0;
     case WM_COMMAND: return onCommand(w, wp);
     case WM_SYSCOMMAND:
-        if ((wp & 0xFFF0) == SC_CLOSE && editorAskSave(w) == 4) return 1;
+        if ((wp & 0xFFF0) == SC_CLOSE && editorAskSave(w) == EDITOR_CLOSE_CANCELLED) return 1;
         return DefWindowProcW(w, m, wp, lp);
     case WM_CLOSE: goAway(w); return 0;
     case WM_ACTIVATE: onActivate(w, wp); return 0;
@@ -221,7 +222,7 @@ HWND editorCreate(strlist *text, int options, const char *title, int x, int y, i
         return nullptr;
     }
     SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN, MAKELONG(3, 0));
-    SendMessageW(edit, WM_SETFONT, (WPARAM)getAppFont(2), TRUE);
+    SendMessageW(edit, WM_SETFONT, (WPARAM)getAppFont(APP_FONT_CONTROLS), TRUE);
     bool all = true;
     auto set = [&](const wchar_t *name, HANDLE value) { all = SetPropW(w, name, value) && all; };
     set(L"text", text);
@@ -265,18 +266,18 @@ int editorAskSave(HWND editor) {
     const strlist *text = textOf(editor);
     int result;
     if (!edit || (!editorTextChanged(editor) && !(text && text->changed)) || flag(editor, L"info_text")) {
-        result = 2;
+        result = EDITOR_CLOSE_DISCARD;
     } else {
         wchar_t title[128] = L"";
         GetWindowTextW(editor, title, 128);
         const int answer = messageBoxF((Q9Window)editor, Q9_MB_YESNOCANCEL | Q9_MB_ICONEXCLAMATION,
                                        fromWide(title).c_str(), "%s", translate("Texten har ändrats, vill du spara?"));
-        if (answer == Q9_IDCANCEL) return 4;
+        if (answer == Q9_IDCANCEL) return EDITOR_CLOSE_CANCELLED;
         if (answer == Q9_IDYES) {
             editorSaveText(editor);
-            result = 1;
+            result = EDITOR_CLOSE_STORE;
         } else {
-            result = 2;
+            result = EDITOR_CLOSE_DISCARD;
         }
     }
     orCloseCode(editor, result);

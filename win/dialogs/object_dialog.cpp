@@ -130,9 +130,9 @@ void editorGone(HWND d, HWND editor, int code) {
     if (strlist *text = static_cast<strlist *>(GetPropW(editor, L"EditHandle"))) {
         if (text->changed && prop(d, L"noUpdatedCaption")) markObjectDialogChanged(d, 1);
         const int type = (int)(INT_PTR)GetPropW(editor, L"TextType");
-        // Only close code 1 stores; any other code throws the text away, so no entry is left over
-        // the copy when it goes.
-        edit_text_window(nullptr, text, code == 1 ? EDIT_STORE : EDIT_DISCARD, type);
+        // Only a storing close code stores; any other code throws the text away, so no entry is
+        // left over the copy when it goes.
+        edit_text_window(nullptr, text, code == EDITOR_CLOSE_STORE ? EDIT_STORE : EDIT_DISCARD, type);
     }
     if (page) InvalidateRect(page, nullptr, TRUE);
 }
