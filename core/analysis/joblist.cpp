@@ -155,17 +155,17 @@ int rowsOfTable(const command_table *table) {
 int helpInWindow(char *line, macro_client *client, SearchContext *context) {
     char listing[64];
     std::snprintf(listing, sizeof listing, "%s -", translate("hjälp"));
-    if (std::strncmp(line, listing, std::strlen(listing)) == 0 || !*g_view.helpSetting(0)) {
+    if (std::strncmp(line, listing, std::strlen(listing)) == 0 || !*g_view.helpSetting(HELP_SETTING_PROGRAM)) {
         if (context->record) view().openCommandsHelp(context->record);
         return 0;
     }
     // The program named in the settings shows the page. The page is a path (the program
     // folder's may hold blanks): it goes to the program as one argument.
-    const char *page = g_view.helpSetting(1);
+    const char *page = g_view.helpSetting(HELP_SETTING_PAGE);
     if (std::strchr(page, '"'))
-        appendCommandf(client, "exec %s %s", g_view.helpSetting(0), page);
+        appendCommandf(client, "exec %s %s", g_view.helpSetting(HELP_SETTING_PROGRAM), page);
     else
-        appendCommandf(client, "exec %s \"%s\"", g_view.helpSetting(0), page);
+        appendCommandf(client, "exec %s \"%s\"", g_view.helpSetting(HELP_SETTING_PROGRAM), page);
     return 0;
 }
 

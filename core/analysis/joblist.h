@@ -16,6 +16,9 @@ enum {
     SUM_DECIMALS_MAX = 15,
 };
 
+// The settings of "hjälp" that helpSetting reads.
+enum { HELP_SETTING_PROGRAM = 0, HELP_SETTING_PAGE = 1 };
+
 // What the job and sum windows need of the front end. The defaults panic: no record exists
 // without a window.
 struct JobSumView {
@@ -30,7 +33,7 @@ struct JobSumView {
     void (*traceToolbar)();
     // The diagram window drawn anew at its zoom and centre.
     void (*redraw)(Env *env);
-    // The help program and page of "hjälp" (settings): which 0 the program, 1 the page.
+    // The help program or page of "hjälp" (settings), by a HELP_SETTING_.
     const char *(*helpSetting)(int which);
     // ---- the sum window's list view ----
     // The last n items deleted (fewer when there are fewer).

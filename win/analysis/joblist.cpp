@@ -174,7 +174,7 @@ void createJobButtons(HWND window, HINSTANCE instance) {
         HWND button = CreateWindowExW(0, L"BUTTON", toWide(translate(b.caption)).c_str(),
                                       WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 100,
                                       25, window, (HMENU)(INT_PTR)b.id, instance, nullptr);
-        SendMessageW(button, WM_SETFONT, (WPARAM)getAppFont(2), FALSE);
+        SendMessageW(button, WM_SETFONT, (WPARAM)getAppFont(APP_FONT_CONTROLS), FALSE);
         SetPropW(window, b.prop, button);
         if (tabs && at >= 0) tabJumpInsert(tabs, searchTabJumpProc, button, (uint32_t)++at);
     }
@@ -270,8 +270,8 @@ void vRedraw(Env *env) {
 }
 
 const char *vSetting(int which) {
-    const char *value = getSetting(which == 0 ? "helpprogram" : "helppage");
-    if (which == 1 && (!value || !*value)) {
+    const char *value = getSetting(which == HELP_SETTING_PROGRAM ? "helpprogram" : "helppage");
+    if (which == HELP_SETTING_PAGE && (!value || !*value)) {
         static char page[600];
         char folder[520];
         std::snprintf(page, sizeof page, "%s\\help\\Q9GuiDialogSearchCommands.html",
