@@ -299,7 +299,7 @@ int repetera(macro_client *c, bool toEnd) {
 
 int exec(char *line, macro_client *) {
     int status = host().startProgram(after(line, "exec"));
-    return status >= 0 && status <= 5 ? status : 5;
+    return status >= PROGRAM_STARTED && status <= PROGRAM_FAILED ? status : PROGRAM_FAILED;
 }
 
 int editera(char *line, macro_client *c) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame/progstart.h"
+#include "host.h"
 #include "list/los.h"
 #include "win/wtext.h"
 
@@ -52,17 +53,17 @@ void installProgramServices() {
 
 int programStartStatus(DWORD error) {
     switch (error) {
-    case 0: return 0;
+    case ERROR_SUCCESS: return PROGRAM_STARTED;
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
-    case ERROR_NO_SYSTEM_RESOURCES: return 1;
+    case ERROR_NO_SYSTEM_RESOURCES: return PROGRAM_NO_RESOURCES;
     case ERROR_BAD_FORMAT:
     case ERROR_BAD_EXE_FORMAT:
-    case ERROR_EXE_MACHINE_TYPE_MISMATCH: return 2;
-    case ERROR_FILE_NOT_FOUND: return 3;
+    case ERROR_EXE_MACHINE_TYPE_MISMATCH: return PROGRAM_NOT_A_PROGRAM;
+    case ERROR_FILE_NOT_FOUND: return PROGRAM_NOT_FOUND;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME: return 4;
-    default: return 5;
+    case ERROR_BAD_PATHNAME: return PROGRAM_NO_PATH;
+    default: return PROGRAM_FAILED;
     }
 }
