@@ -43,11 +43,11 @@ int isTabbedDialogKind(const Q9Obj *o) {
 int tabPageCount(const Q9Obj *o) {
     if (!o) return 0;
     switch (o->id) {
-    case PIPE_Q9: return 7;
+    case PIPE_Q9: return TAB_PAGES;
     case PROCESS_Q9:
     case BORDER_Q9:
     case STORE_Q9:
-    case RESOURCE_Q9: return 6;
+    case RESOURCE_Q9: return TAB_PAGE_OPTIONS + 1; // no content page
     default: return 0;
     }
 }
