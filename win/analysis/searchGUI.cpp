@@ -327,7 +327,7 @@ int vSelection(ctrls *c) {
     HWND listView = listViewOf(windowOf(c));
     return rowOfItem(listView, (int)SendMessageW(listView, LVM_GETSELECTIONMARK, 0, 0));
 }
-void vHelp(ctrls *c) { openHelpFile(windowOf(c), 0, "help", "Q9GuiDialogSearchCommands#Index", "html", 4); }
+void vHelp(ctrls *c) { openHelpFile(windowOf(c), 0, "help", "Q9GuiDialogSearchCommands#Index", "html", HELP_HTML); }
 int vExists(Q9Window list) { return list && IsWindow((HWND)list); }
 void vDestroy(Q9Window list) { destroyOwnWindow((HWND)list); }
 void vForward(Q9Window window) {

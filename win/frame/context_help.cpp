@@ -323,7 +323,7 @@ HWND helpRequestOwner(const HELPINFO *request) {
     return request && request->iContextType == HELPINFO_WINDOW ? GetParent((HWND)request->hItemHandle) : nullptr;
 }
 
-void showHelpTopic(HWND owner, const char *topic) { openHelpFile(owner, 0, "help", topic, "html", 4); }
+void showHelpTopic(HWND owner, const char *topic) { openHelpFile(owner, 0, "help", topic, "html", HELP_HTML); }
 
 const char *mainHelpTopic(int id, char *out, int size) {
     return formatTopic(findRow(kMain, sizeof kMain / sizeof kMain[0], id), out, size);
@@ -426,7 +426,7 @@ void main_q9Helper(HELPINFO *request) {
     }
     if (id >= ID_SADTHELP_HELPME_1 && id <= ID_SADTHELP_HELPME_11) {
         postEscape(2);
-        openHelpFile(owner, 0, "help", helpPageOfCommand((UINT)id), "html", 2);
+        openHelpFile(owner, 0, "help", helpPageOfCommand((UINT)id), "html", HELP_DOCUMENT);
         return;
     }
     if (id >= ID_Q9FILE_ENLARGE10 && id <= ID_Q9FILE_ENLARGE40) {
@@ -434,8 +434,8 @@ void main_q9Helper(HELPINFO *request) {
         showHelpTopic(owner, kEnlargeTopic);
         return;
     }
-    if (id == 220) {
-        openHelpFile(owner, 0, "help", kGroupListHelp, "txt", 1);
+    if (id == ID_GROUPLIST) {
+        openHelpFile(owner, 0, "help", kGroupListHelp, "txt", HELP_TEXT);
         return;
     }
     char topic[HELP_TOPIC_SIZE];
@@ -495,7 +495,7 @@ void main_window_wm_help(HWND window, HELPINFO *request) {
         // The rows are indexed by object kind, as the hit test counts them.
         const char *key = boardSymbols()[row].helpKey;
         if (key && *key) {
-            openHelpFile(window, 0, "html", translate(key), "html", 2);
+            openHelpFile(window, 0, "html", translate(key), "html", HELP_DOCUMENT);
             return;
         }
     }

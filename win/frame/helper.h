@@ -4,8 +4,10 @@
 #pragma once
 #include <windows.h>
 
-// kind 1 text, 2 document, 3 tip, 4 html page (the name may carry "#anchor"). Folder, name and
-// extension may be NULL. 0, or the tip box's answer for kind 3.
+#include "frame/helptext.h"
+
+// kind a HelpKind (an html page's name may carry "#anchor"). Folder, name and extension may be
+// NULL. 0, or the tip box's answer for HELP_TIP.
 int openHelpFile(HWND owner, int id, const char *folder, const char *name, const char *extension, int kind);
 void showTextHelp(HWND owner, int id, const char *path);
 int showTextFile(HWND owner, int id, const char *path);

@@ -570,7 +570,7 @@ LRESULT wm_command(HWND window, WPARAM wParam, LPARAM lParam) {
         return 1;
     }
     if (const char *page = helpPageOfCommand(id)) {
-        openHelpFile(window, 0, "help", page, "html", 2);
+        openHelpFile(window, 0, "help", page, "html", HELP_DOCUMENT);
         return 1;
     }
     if (needsCurrentDiagram(id)) {

@@ -78,7 +78,7 @@ LRESULT exitMenuLoop(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM 
 LRESULT help(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
     const HELPINFO *info = reinterpret_cast<const HELPINFO *>(lParam);
     if (info && SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(info->MousePos.x, info->MousePos.y)) == HTCAPTION)
-        openHelpFile(window, 0, "help", kDiagramCaptionHelp, "txt", 1);
+        openHelpFile(window, 0, "help", kDiagramCaptionHelp, "txt", HELP_TEXT);
     else if (info && (HWND)info->hItemHandle == window)
         fsm(HELP_FSM, env);
     else if (info)
