@@ -434,7 +434,7 @@ void main_q9Helper(HELPINFO *request) {
         showHelpTopic(owner, kEnlargeTopic);
         return;
     }
-    if (id == 220) {
+    if (id == ID_GROUPLIST) {
         openHelpFile(owner, 0, "help", kGroupListHelp, "txt", 1);
         return;
     }
