@@ -9,7 +9,7 @@ if(NOT Q9_SOURCE_DIR OR NOT Q9_WIN_LAYERS)
   message(FATAL_ERROR "check_layers.cmake needs Q9_SOURCE_DIR and Q9_WIN_LAYERS")
 endif()
 set(win ${Q9_SOURCE_DIR}/win)
-set(everywhere wtext.h gdi_raii.h resource.h)
+set(everywhere wtext.h gdi_raii.h resource.h control_ids.h)
 
 file(GLOB_RECURSE sources RELATIVE ${win} ${win}/*/*.cpp ${win}/*/*.h)
 list(SORT sources)

@@ -87,4 +87,5 @@ void calculationsNow(Env *env, int choice, const char *aspect, const char *op);
 void sumNow(Env *env, const char *aspect, const char *op);
 // The radio button's id: 30002 cost, 30003 revenue, 30004 profit.
 void erpNow(Env *env, int radioId);
-enum { CALC_RADIO_COST = 30002, CALC_RADIO_REVENUE = 30003, CALC_RADIO_PROFIT = 30004 };
+// The calculation window's aspect field and radio buttons.
+enum { CALC_ASPECT_EDIT = 30001, CALC_RADIO_COST = 30002, CALC_RADIO_REVENUE = 30003, CALC_RADIO_PROFIT = 30004 };

@@ -113,7 +113,9 @@ bool rowsEqualList(const Q9List *rows, const Q9List *attributes) {
 }
 
 // ---- the person pages -----------------------------------------------------------------------
-const int kContactIds[ROLE_CONTACT_FIELDS] = {100, 110, 150, 120, 130, 140, 160, 170, 180, 190};
+const int kContactIds[ROLE_CONTACT_FIELDS] = {CONTACT_NAME,    CONTACT_CODE,  CONTACT_DEPARTMENT, CONTACT_ADDRESS,
+                                             CONTACT_ZIP,     CONTACT_CITY,  CONTACT_PHONE,      CONTACT_MOBILE,
+                                             CONTACT_FAX,     CONTACT_EMAIL};
 const int kContactLimits[ROLE_CONTACT_FIELDS] = {64, 5, 16, 64, 10, 80, 25, 25, 25, 128};
 const char *const kContactLabels[ROLE_CONTACT_FIELDS] = {"Namn",    "Anst. nr", "Avdelning", "Adress", "Postnr",
                                                          "Postort", "Telefon",  "Mobil",     "Fax",    "E-post"};

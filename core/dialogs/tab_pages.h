@@ -55,6 +55,11 @@ int attributePageChanged(const Q9Obj *copy, const Q9Obj *source, const role_reco
 
 // ---- the person pages -----------------------------------------------------------------------
 enum { CONTACT_ENTRY_MAX = 1023 };
+// The fields' edit ids.
+enum {
+    CONTACT_NAME = 100, CONTACT_CODE = 110, CONTACT_ADDRESS = 120, CONTACT_ZIP = 130, CONTACT_CITY = 140,
+    CONTACT_DEPARTMENT = 150, CONTACT_PHONE = 160, CONTACT_MOBILE = 170, CONTACT_FAX = 180, CONTACT_EMAIL = 190,
+};
 // The field's read limit for typing, by position 0..9 (64, 5, 16, 64, 10, 80, 25, 25, 25, 128).
 int contactFieldLimit(int position);
 // The edit id of a position (100, 110, 150, 120, 130, 140, 160, 170, 180, 190) and its label.

@@ -37,7 +37,6 @@ const wchar_t kTemplate[] = L"CALCMAXMIN";
 const wchar_t kJumpList[] = L"tabJumpList";
 const char kBesideList[] = "Q9 kan ej utföra kalkyler samtidigt som en lista eller rapport visas";
 enum { PAGE_INTRO = 0, PAGE_MAX = 1, PAGE_MIN = 2, PAGE_SUM = 3, PAGE_ECONOMY = 4, PAGES = 5 };
-enum { ASPECT_EDIT = 30001, RADIO_COST = 30002, RADIO_REVENUE = 30003, RADIO_PROFIT = 30004 };
 
 struct CalcState : ToolWindowState {
     int page = -1;
@@ -110,7 +109,7 @@ void buildPage(HWND page, int number) {
     SetPropW(g.window, kJumpList, list);
     HWND focus = button(g.window, IDCANCEL);
     if (number >= PAGE_MAX && number <= PAGE_SUM) {
-        HWND edit = makeControl(page, L"EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 10, 50, 300, 25, ASPECT_EDIT);
+        HWND edit = makeControl(page, L"EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 10, 50, 300, 25, CALC_ASPECT_EDIT);
         SendMessageW(edit, EM_LIMITTEXT, CALC_ASPECT_MAX, 0);
         subclassEdit(edit);
         SetPropW(page, L"edit_calcType", edit);
@@ -120,17 +119,17 @@ void buildPage(HWND page, int number) {
         const struct {
             int id, y;
             const char *text, *property;
-        } radios[] = {{RADIO_COST, 30, "Kostnad", "edit_costCost"},
-                      {RADIO_REVENUE, 65, "Intäkt", "edit_costIncome"},
-                      {RADIO_PROFIT, 100, "Vinst", "edit_costProfit"}};
+        } radios[] = {{CALC_RADIO_COST, 30, "Kostnad", "edit_costCost"},
+                      {CALC_RADIO_REVENUE, 65, "Intäkt", "edit_costIncome"},
+                      {CALC_RADIO_PROFIT, 100, "Vinst", "edit_costProfit"}};
         for (const auto &r : radios) {
             HWND b = makeControl(page, L"BUTTON", translate(r.text),
-                                 BS_AUTORADIOBUTTON | WS_TABSTOP | (r.id == RADIO_COST ? WS_GROUP : 0), 0, 65, r.y, 125,
+                                 BS_AUTORADIOBUTTON | WS_TABSTOP | (r.id == CALC_RADIO_COST ? WS_GROUP : 0), 0, 65, r.y, 125,
                                  25, r.id);
             SetPropW(page, toWide(r.property).c_str(), b);
             enter(list, b);
         }
-        focus = GetDlgItem(page, RADIO_COST);
+        focus = GetDlgItem(page, CALC_RADIO_COST);
     }
     enter(list, button(g.window, IDOK));
     enter(list, button(g.window, IDCANCEL));
@@ -174,8 +173,8 @@ INT_PTR CALLBACK pageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT: paintSteps(page); return TRUE;
     case WM_COMMAND: {
         int id = LOWORD(wParam), code = HIWORD(wParam);
-        bool input = (id == ASPECT_EDIT && code == EN_CHANGE && GetWindowTextLengthW((HWND)lParam) > 0) ||
-                     ((id == RADIO_COST || id == RADIO_REVENUE || id == RADIO_PROFIT) && code == BN_CLICKED);
+        bool input = (id == CALC_ASPECT_EDIT && code == EN_CHANGE && GetWindowTextLengthW((HWND)lParam) > 0) ||
+                     ((id == CALC_RADIO_COST || id == CALC_RADIO_REVENUE || id == CALC_RADIO_PROFIT) && code == BN_CLICKED);
         if (input) EnableWindow(button(g.window, IDOK), TRUE);
         return FALSE;
     }
@@ -195,8 +194,8 @@ void showPage(HWND window, int number) {
     SetWindowPos(page, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_SHOWWINDOW);
     SetPropW(window, L"dlg", page);
     // The focus was given while the page was still hidden.
-    if (number >= PAGE_MAX && number <= PAGE_SUM) SetFocus(GetDlgItem(page, ASPECT_EDIT));
-    else if (number == PAGE_ECONOMY) SetFocus(GetDlgItem(page, RADIO_COST));
+    if (number >= PAGE_MAX && number <= PAGE_SUM) SetFocus(GetDlgItem(page, CALC_ASPECT_EDIT));
+    else if (number == PAGE_ECONOMY) SetFocus(GetDlgItem(page, CALC_RADIO_COST));
     else SetFocus(button(window, IDCANCEL));
 }
 
@@ -234,7 +233,7 @@ void closeWindow(HWND window) { destroyOwnWindow(window); }
 
 // Reads the aspect of the page; "" when the edit is not there.
 std::string aspectOf(HWND window) {
-    HWND edit = GetDlgItem(pageOf(window), ASPECT_EDIT);
+    HWND edit = GetDlgItem(pageOf(window), CALC_ASPECT_EDIT);
     wchar_t text[CALC_ASPECT_MAX + 1] = L"";
     if (edit) GetWindowTextW(edit, text, CALC_ASPECT_MAX + 1);
     return fromWide(text);
@@ -242,7 +241,7 @@ std::string aspectOf(HWND window) {
 
 int checkedRadio(HWND window) {
     HWND page = pageOf(window);
-    for (int id : {RADIO_COST, RADIO_REVENUE, RADIO_PROFIT})
+    for (int id : {CALC_RADIO_COST, CALC_RADIO_REVENUE, CALC_RADIO_PROFIT})
         if (IsDlgButtonChecked(page, id) == BST_CHECKED) return id;
     return 0;
 }

@@ -4,9 +4,11 @@
 #pragma once
 #include <windows.h>
 
+#include "analysis/searchgui.h"
+
 struct macro_client;
 
-enum { LIST_COMMAND_COMBO = 600 }; // the list window's command input, given the focus
+enum { LIST_COMMAND_COMBO = SEARCH_COMMAND_COMBO }; // the list window's command input, given the focus
 
 // An "EDIT" window with a sunken edge, overlapped, multi-line, at 20, 60, 550 by 350, owned by
 // the owner.

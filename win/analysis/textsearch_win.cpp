@@ -20,6 +20,7 @@
 #include "win/frame/mainwnd.h"
 #include "win/frame/menu.h"
 #include "model/env.h"
+#include "win/control_ids.h"
 #include "win/resource.h"
 #include "win/frame/tabjump.h"
 #include "win/analysis/toolwindow.h"
@@ -31,9 +32,6 @@ namespace {
 const wchar_t kClass[] = L"TextSearchDialog";
 const wchar_t kJumpList[] = L"tabJumpList";
 const char kBesideList[] = "Q9 kan ej utföra textsökning samtidigt som en lista eller rapport visas";
-enum {
-    ANY = 31, ALL = 32, CASE = 33, NOCASE = 34, BLANKS = 35, SEARCH = 36, CANCEL = 37, WORDS = 38, SEPARATOR = 39,
-};
 
 struct Label {
     int x, y;
@@ -61,7 +59,7 @@ LRESULT CALLBACK textSearchJumpProc(HWND control, UINT message, WPARAM wParam, L
     }
     if (message == WM_CHAR && wParam == VK_TAB) return 0;
     if (edit && message == WM_KEYDOWN && wParam == VK_RETURN) {
-        PostMessageW(g.window, WM_COMMAND, MAKEWPARAM(SEARCH, BN_CLICKED), 0);
+        PostMessageW(g.window, WM_COMMAND, MAKEWPARAM(TEXTSEARCH_SEARCH, BN_CLICKED), 0);
         return 0;
     }
     if (edit && message == WM_CHAR && wParam == VK_RETURN) return 0;
@@ -94,17 +92,17 @@ void onCreate(HWND window) {
     g.labels[g.labelCount++] = {220, 10, "Stora och små bokstäver:"};
     g.labels[g.labelCount++] = {20, 80, "Lista av sökord"};
     g.labels[g.labelCount++] = {60, 137, "Avskiljare"};
-    HWND any = make(window, L"BUTTON", translate("Matcha någon av"), BS_AUTORADIOBUTTON | WS_GROUP, 0, 20, 30, 120, 20, ANY);
-    make(window, L"BUTTON", translate("Matcha samtliga"), BS_AUTORADIOBUTTON, 0, 20, 50, 120, 20, ALL);
-    HWND sameCase = make(window, L"BUTTON", translate("Skilj på"), BS_AUTORADIOBUTTON | WS_GROUP, 0, 220, 30, 120, 20, CASE);
-    make(window, L"BUTTON", translate("Jämställ"), BS_AUTORADIOBUTTON, 0, 220, 50, 120, 20, NOCASE);
-    HWND words = make(window, L"EDIT", "", ES_AUTOHSCROLL | WS_GROUP, WS_EX_CLIENTEDGE, 20, 100, 500, 20, WORDS);
+    HWND any = make(window, L"BUTTON", translate("Matcha någon av"), BS_AUTORADIOBUTTON | WS_GROUP, 0, 20, 30, 120, 20, TEXTSEARCH_ANY);
+    make(window, L"BUTTON", translate("Matcha samtliga"), BS_AUTORADIOBUTTON, 0, 20, 50, 120, 20, TEXTSEARCH_ALL);
+    HWND sameCase = make(window, L"BUTTON", translate("Skilj på"), BS_AUTORADIOBUTTON | WS_GROUP, 0, 220, 30, 120, 20, TEXTSEARCH_CASE);
+    make(window, L"BUTTON", translate("Jämställ"), BS_AUTORADIOBUTTON, 0, 220, 50, 120, 20, TEXTSEARCH_NOCASE);
+    HWND words = make(window, L"EDIT", "", ES_AUTOHSCROLL | WS_GROUP, WS_EX_CLIENTEDGE, 20, 100, 500, 20, TEXTSEARCH_WORDS);
     SendMessageW(words, EM_LIMITTEXT, TEXTSEARCH_WORDS_MAX, 0);
-    make(window, L"EDIT", ";", ES_READONLY, WS_EX_CLIENTEDGE, 20, 135, 30, 20, SEPARATOR);
-    make(window, L"BUTTON", translate("Sök på blanka"), BS_CHECKBOX, 0, 20, 170, 120, 20, BLANKS);
+    make(window, L"EDIT", ";", ES_READONLY, WS_EX_CLIENTEDGE, 20, 135, 30, 20, TEXTSEARCH_SEPARATOR);
+    make(window, L"BUTTON", translate("Sök på blanka"), BS_CHECKBOX, 0, 20, 170, 120, 20, TEXTSEARCH_BLANKS);
     int x = client.right - 285, y = client.bottom - 65;
-    make(window, L"BUTTON", translate("Sök"), BS_DEFPUSHBUTTON, 0, x, y, 120, 30, SEARCH);
-    make(window, L"BUTTON", translate("Avbryt"), BS_PUSHBUTTON, 0, x + 135, y, 120, 30, CANCEL);
+    make(window, L"BUTTON", translate("Sök"), BS_DEFPUSHBUTTON, 0, x, y, 120, 30, TEXTSEARCH_SEARCH);
+    make(window, L"BUTTON", translate("Avbryt"), BS_PUSHBUTTON, 0, x + 135, y, 120, 30, TEXTSEARCH_CANCEL);
     SendMessageW(any, BM_SETCHECK, BST_CHECKED, 0);
     SendMessageW(sameCase, BM_SETCHECK, BST_CHECKED, 0);
     SetFocus(words);
@@ -124,12 +122,12 @@ void onPaint(HWND window) {
 }
 
 void toggleBlanks(HWND window) {
-    HWND box = GetDlgItem(window, BLANKS), separator = GetDlgItem(window, SEPARATOR);
+    HWND box = GetDlgItem(window, TEXTSEARCH_BLANKS), separator = GetDlgItem(window, TEXTSEARCH_SEPARATOR);
     bool set = SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
     SendMessageW(box, BM_SETCHECK, set ? BST_UNCHECKED : BST_CHECKED, 0);
     SendMessageW(separator, EM_SETREADONLY, set ? TRUE : FALSE, 0);
     if (set) {
-        SetFocus(GetDlgItem(window, WORDS));
+        SetFocus(GetDlgItem(window, TEXTSEARCH_WORDS));
     } else {
         SetFocus(separator);
         SendMessageW(separator, EM_SETSEL, 0, 1);
@@ -158,8 +156,8 @@ void focusBack(HWND diagram) {
 
 void onSearch(HWND window) {
     if (refusedBesideList(kBesideList)) return;
-    std::string words = textOf(GetDlgItem(window, WORDS), TEXTSEARCH_WORDS_MAX);
-    std::string separatorText = textOf(GetDlgItem(window, SEPARATOR), 32);
+    std::string words = textOf(GetDlgItem(window, TEXTSEARCH_WORDS), TEXTSEARCH_WORDS_MAX);
+    std::string separatorText = textOf(GetDlgItem(window, TEXTSEARCH_SEPARATOR), 32);
     char separator = separatorText.empty() ? 0 : separatorText[0];
     if (g.onBlanks && separator == ' ') {
         char candidates[4];
@@ -193,13 +191,13 @@ void onSearch(HWND window) {
 void onCommand(HWND window, int id, int code) {
     if (code != BN_CLICKED) return;
     switch (id) {
-    case ANY: g.matchAny = 1; break;
-    case ALL: g.matchAny = 0; break;
-    case CASE: g.caseDistinguished = 1; break;
-    case NOCASE: g.caseDistinguished = 0; break;
-    case BLANKS: toggleBlanks(window); break;
-    case SEARCH: onSearch(window); break;
-    case CANCEL: destroyOwnWindow(window); break;
+    case TEXTSEARCH_ANY: g.matchAny = 1; break;
+    case TEXTSEARCH_ALL: g.matchAny = 0; break;
+    case TEXTSEARCH_CASE: g.caseDistinguished = 1; break;
+    case TEXTSEARCH_NOCASE: g.caseDistinguished = 0; break;
+    case TEXTSEARCH_BLANKS: toggleBlanks(window); break;
+    case TEXTSEARCH_SEARCH: onSearch(window); break;
+    case TEXTSEARCH_CANCEL: destroyOwnWindow(window); break;
     default: break;
     }
 }

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "dialogs/editmanager.h"
+#include "win/control_ids.h"
 #include "win/frame/frame_hooks.h"
 #include "win/resource.h"
 
@@ -15,7 +16,6 @@ struct Q9Obj;
 
 // ---- the editor window ------------------------------------------------------------------------
 // The option bits of editorCreate are the frame's (win/frame/frame_hooks.h).
-enum { EDITOR_ID_OK = 42001, EDITOR_ID_CANCEL = 42002, EDITOR_ID_PRINT = 42003, EDITOR_ID_TEXT = 42004 };
 // The owner and instance of the next editorCreate; registers "EditClass" once.
 void registerEditClass(HWND owner, HINSTANCE instance);
 // A window of the class "EditClass" showing the lines (it keeps, never frees them, except an

@@ -28,11 +28,6 @@
 #include "win/frame/window_order.h"
 
 namespace {
-enum {
-    ID_DESIGNATION = 1001, ID_CONTENT = 1002, ID_LEFT = 1003, ID_TOP = 1004, ID_WIDTH = 1005, ID_HEIGHT = 1006,
-    ID_FACE = 1007, ID_SIZE = 1008, ID_LAYER_FIRST = 1009, ID_DELETE = 1017, ID_OK = 1018, ID_CANCEL = 1019,
-    ID_GROUP = 1020, ID_FRAME = 1021,
-};
 enum { RESULT_OK = 0, RESULT_CANCEL = 1, RESULT_DELETE = 2 };
 
 // One dialog at a time: it is modal.
@@ -82,14 +77,14 @@ void buildFaces(HWND d) {
     EnumFontFamiliesExW(dc, &lf, addFace, 0, 0);
     ReleaseDC(d, dc);
     los_sort(g_faces);
-    HWND combo = GetDlgItem(d, ID_FACE);
+    HWND combo = GetDlgItem(d, NOTE_FACE);
     for (uint32_t i = 0; i < g_faces->count; ++i)
         SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)toWide(static_cast<const char *>(g_faces->elements[i])).c_str());
 }
 
 // Every TrueType face shares the sixteen sizes; select the one of the copy (first is none is).
 void fillSizes(HWND d, bool firstWhenNone) {
-    HWND sizes = GetDlgItem(d, ID_SIZE);
+    HWND sizes = GetDlgItem(d, NOTE_SIZE);
     SendMessageW(sizes, CB_RESETCONTENT, 0, 0);
     for (int i = 0; i < NOTE_SIZE_COUNT; ++i) SendMessageW(sizes, CB_ADDSTRING, 0, (LPARAM)toWide(noteSizeTexts()[i]).c_str());
     const int at = noteSizeIndex(g_copy->fontSize);
@@ -97,50 +92,50 @@ void fillSizes(HWND d, bool firstWhenNone) {
 }
 
 void createControls(HWND d) {
-    make(d, L"EDIT", "", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, 60, 45, 324, 25, ID_DESIGNATION);
+    make(d, L"EDIT", "", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, 60, 45, 324, 25, NOTE_DESIGNATION);
     make(d, L"EDIT", "", ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP,
-         WS_EX_CLIENTEDGE, 60, 100, 324, 120, ID_CONTENT);
-    make(d, L"COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, 60, 250, 250, 150, ID_FACE);
-    make(d, L"COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, 325, 250, 60, 150, ID_SIZE);
-    for (int id : {ID_FACE, ID_SIZE}) SendDlgItemMessageW(d, id, CB_SETEXTENDEDUI, TRUE, 0);
-    make(d, L"BUTTON", translate("Visa ram"), BS_AUTOCHECKBOX | WS_TABSTOP, 0, 60, 300, 80, 30, ID_FRAME);
+         WS_EX_CLIENTEDGE, 60, 100, 324, 120, NOTE_CONTENT);
+    make(d, L"COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, 60, 250, 250, 150, NOTE_FACE);
+    make(d, L"COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, 325, 250, 60, 150, NOTE_SIZE);
+    for (int id : {NOTE_FACE, NOTE_SIZE}) SendDlgItemMessageW(d, id, CB_SETEXTENDEDUI, TRUE, 0);
+    make(d, L"BUTTON", translate("Visa ram"), BS_AUTOCHECKBOX | WS_TABSTOP, 0, 60, 300, 80, 30, NOTE_FRAME);
     const int places[4][2] = {{444, 45}, {564, 45}, {444, 100}, {564, 100}};
     for (int i = 0; i < 4; ++i)
-        make(d, L"EDIT", "", ES_NUMBER | WS_TABSTOP, WS_EX_CLIENTEDGE, places[i][0], places[i][1], 65, 25, ID_LEFT + i);
-    make(d, L"BUTTON", translate("Visas i skikt:"), BS_GROUPBOX, 0, 434, 145, 140, 150, ID_GROUP);
+        make(d, L"EDIT", "", ES_NUMBER | WS_TABSTOP, WS_EX_CLIENTEDGE, places[i][0], places[i][1], 65, 25, NOTE_LEFT + i);
+    make(d, L"BUTTON", translate("Visas i skikt:"), BS_GROUPBOX, 0, 434, 145, 140, 150, NOTE_GROUP);
     for (int i = 0; i < 8; ++i) {
         const char digit[2] = {(char)('1' + i), 0};
         make(d, L"BUTTON", digit, BS_AUTOCHECKBOX | WS_TABSTOP, 0, i < 4 ? 464 : 519, 170 + 30 * (i % 4), 40, 30,
-             ID_LAYER_FIRST + i);
+             NOTE_LAYER_FIRST + i);
     }
-    make(d, L"BUTTON", translate("&Ta bort"), BS_PUSHBUTTON | WS_DISABLED | WS_TABSTOP, 0, 275, 305, 100, 25, ID_DELETE);
-    make(d, L"BUTTON", translate("&OK"), BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 390, 305, 100, 25, ID_OK);
-    make(d, L"BUTTON", translate("&Avbryt"), BS_PUSHBUTTON | WS_TABSTOP, 0, 505, 305, 100, 25, ID_CANCEL);
+    make(d, L"BUTTON", translate("&Ta bort"), BS_PUSHBUTTON | WS_DISABLED | WS_TABSTOP, 0, 275, 305, 100, 25, NOTE_DELETE);
+    make(d, L"BUTTON", translate("&OK"), BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 390, 305, 100, 25, NOTE_OK);
+    make(d, L"BUTTON", translate("&Avbryt"), BS_PUSHBUTTON | WS_TABSTOP, 0, 505, 305, 100, 25, NOTE_CANCEL);
 }
 
 void fillFields(HWND d) {
     const TextNote *n = g_copy;
-    SetDlgItemTextW(d, ID_DESIGNATION, toWide(n->designation).c_str());
+    SetDlgItemTextW(d, NOTE_DESIGNATION, toWide(n->designation).c_str());
     // The last line gets no break of its own, so an edit adds no empty line.
     char *content = joinControlLines(n->lines, 0, nullptr);
-    HWND field = GetDlgItem(d, ID_CONTENT);
+    HWND field = GetDlgItem(d, NOTE_CONTENT);
     SetWindowTextW(field, toWide(content).c_str());
     wfree(content);
     SendMessageW(field, EM_SETMODIFY, FALSE, 0);
     SendMessageW(field, EM_SETSEL, 0, 0);
-    setNumber(d, ID_LEFT, n->mRect.left);
-    setNumber(d, ID_TOP, n->mRect.top);
-    setNumber(d, ID_WIDTH, n->mRect.right);
-    setNumber(d, ID_HEIGHT, n->mRect.bottom);
-    CheckDlgButton(d, ID_FRAME, n->frame ? BST_CHECKED : BST_UNCHECKED);
-    for (int i = 0; i < 8; ++i) CheckDlgButton(d, ID_LAYER_FIRST + i, (n->layers >> i) & 1 ? BST_CHECKED : BST_UNCHECKED);
+    setNumber(d, NOTE_LEFT, n->mRect.left);
+    setNumber(d, NOTE_TOP, n->mRect.top);
+    setNumber(d, NOTE_WIDTH, n->mRect.right);
+    setNumber(d, NOTE_HEIGHT, n->mRect.bottom);
+    CheckDlgButton(d, NOTE_FRAME, n->frame ? BST_CHECKED : BST_UNCHECKED);
+    for (int i = 0; i < 8; ++i) CheckDlgButton(d, NOTE_LAYER_FIRST + i, (n->layers >> i) & 1 ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void initDialog(HWND d) {
     createControls(d);
     buildFaces(d);
     fillFields(d);
-    HWND faces = GetDlgItem(d, ID_FACE);
+    HWND faces = GetDlgItem(d, NOTE_FACE);
     if (!g_copy->face[0]) {
         SendMessageW(faces, CB_SETCURSEL, (WPARAM)noteFontIndex(g_faces, "Arial"), 0);
         g_copy->fontSize = 12;
@@ -150,23 +145,23 @@ void initDialog(HWND d) {
     }
     SendMessageW(faces, CB_SETCURSEL, (WPARAM)noteFontIndex(g_faces, g_copy->face), 0);
     fillSizes(d, false);
-    EnableWindow(GetDlgItem(d, ID_DELETE), TRUE);
+    EnableWindow(GetDlgItem(d, NOTE_DELETE), TRUE);
     const std::string title = std::string(translate("Q9 - Redigera textnot:")) + " " + g_copy->designation;
     SetWindowTextW(d, toWide(title.c_str()).c_str());
 }
 
 void applyFields(HWND d) {
     TextNote *n = g_copy;
-    copyBounded(n->designation, sizeof n->designation, textOf(d, ID_DESIGNATION).c_str());
-    if (SendDlgItemMessageW(d, ID_CONTENT, EM_GETMODIFY, 0, 0)) readControlLines(n->lines, textOf(d, ID_CONTENT).c_str());
-    copyBounded(n->face, sizeof n->face, textOf(d, ID_FACE).c_str());
-    n->fontSize = noteNumber(textOf(d, ID_SIZE).c_str());
-    n->mRect = noteRectFromFields(noteNumber(textOf(d, ID_LEFT).c_str()), noteNumber(textOf(d, ID_TOP).c_str()),
-                                  noteNumber(textOf(d, ID_WIDTH).c_str()), noteNumber(textOf(d, ID_HEIGHT).c_str()),
+    copyBounded(n->designation, sizeof n->designation, textOf(d, NOTE_DESIGNATION).c_str());
+    if (SendDlgItemMessageW(d, NOTE_CONTENT, EM_GETMODIFY, 0, 0)) readControlLines(n->lines, textOf(d, NOTE_CONTENT).c_str());
+    copyBounded(n->face, sizeof n->face, textOf(d, NOTE_FACE).c_str());
+    n->fontSize = noteNumber(textOf(d, NOTE_SIZE).c_str());
+    n->mRect = noteRectFromFields(noteNumber(textOf(d, NOTE_LEFT).c_str()), noteNumber(textOf(d, NOTE_TOP).c_str()),
+                                  noteNumber(textOf(d, NOTE_WIDTH).c_str()), noteNumber(textOf(d, NOTE_HEIGHT).c_str()),
                                   g_maxX, g_maxY);
-    n->frame = IsDlgButtonChecked(d, ID_FRAME) == BST_CHECKED ? 1 : 0;
+    n->frame = IsDlgButtonChecked(d, NOTE_FRAME) == BST_CHECKED ? 1 : 0;
     for (int i = 0; i < 8; ++i) {
-        if (IsDlgButtonChecked(d, ID_LAYER_FIRST + i) == BST_CHECKED) n->layers |= 1u << i;
+        if (IsDlgButtonChecked(d, NOTE_LAYER_FIRST + i) == BST_CHECKED) n->layers |= 1u << i;
         else n->layers &= ~(1u << i);
     }
 }
@@ -188,20 +183,20 @@ void paintLabels(HWND d) {
 void onCommand(HWND d, WPARAM wp) {
     const int id = LOWORD(wp), code = HIWORD(wp);
     switch (id) {
-    case ID_OK:
+    case NOTE_OK:
         applyFields(d);
         endOwnDialog(d, RESULT_OK);
         return;
     case IDCANCEL:
-    case ID_CANCEL: endOwnDialog(d, RESULT_CANCEL); return;
-    case ID_DELETE: endOwnDialog(d, RESULT_DELETE); return;
-    case ID_FACE:
-        if ((code == CBN_SELCHANGE || code == CBN_CLOSEUP) && SendDlgItemMessageW(d, ID_FACE, CB_GETCURSEL, 0, 0) >= 0)
+    case NOTE_CANCEL: endOwnDialog(d, RESULT_CANCEL); return;
+    case NOTE_DELETE: endOwnDialog(d, RESULT_DELETE); return;
+    case NOTE_FACE:
+        if ((code == CBN_SELCHANGE || code == CBN_CLOSEUP) && SendDlgItemMessageW(d, NOTE_FACE, CB_GETCURSEL, 0, 0) >= 0)
             fillSizes(d, false);
         return;
-    case ID_SIZE:
-        if ((code == CBN_SELCHANGE || code == CBN_CLOSEUP) && SendDlgItemMessageW(d, ID_SIZE, CB_GETCURSEL, 0, 0) >= 0)
-            g_copy->fontSize = noteNumber(textOf(d, ID_SIZE).c_str());
+    case NOTE_SIZE:
+        if ((code == CBN_SELCHANGE || code == CBN_CLOSEUP) && SendDlgItemMessageW(d, NOTE_SIZE, CB_GETCURSEL, 0, 0) >= 0)
+            g_copy->fontSize = noteNumber(textOf(d, NOTE_SIZE).c_str());
         return;
     default: return;
     }
@@ -216,7 +211,7 @@ INT_PTR CALLBACK TextNoteDlgProc(HWND d, UINT m, WPARAM wp, LPARAM lp) {
         fitDialogToControls(d);
         return TRUE;
     case WM_COMMAND: onCommand(d, wp); return TRUE;
-    case WM_CLOSE: SendMessageW(d, WM_COMMAND, ID_CANCEL, 0); return TRUE;
+    case WM_CLOSE: SendMessageW(d, WM_COMMAND, NOTE_CANCEL, 0); return TRUE;
     case WM_PAINT: paintLabels(d); return TRUE;
     case WM_HELP: textnotedlg_q9Helper(reinterpret_cast<HELPINFO *>(lp), d); return TRUE;
     case WM_DESTROY:

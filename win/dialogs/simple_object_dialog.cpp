@@ -26,11 +26,6 @@ namespace {
 HWND g_owner = nullptr;
 HINSTANCE g_instance = nullptr;
 
-enum {
-    ID_OK = 42001, ID_CANCEL = 42002, ID_BROWSE = 42003, ID_APPLY = 42004, ID_PICTURE = 42005,
-    ID_ADVANCED = 42006, ID_LABEL = 42007, ID_DESIGNATION = 42008, ID_PRINT = 42009, ID_ATTRIBUTE = 42010,
-    ID_LAYER_FIRST = 42101, ID_LAYER_LABEL = 42109,
-};
 const wchar_t *const kLayerProps[8] = {L"hBtn_checkl1", L"hBtn_checkl2", L"hBtn_checkl3", L"hBtn_checkl4",
                                        L"hBtn_checkl5", L"hBtn_checkl6", L"hBtn_checkl7", L"hBtn_checkl8"};
 const wchar_t *const kProperties[] = {L"id",      L"source",          L"copy",     L"info",         L"hChild",
@@ -104,7 +99,7 @@ void layout(HWND d) {
     MoveWindow(propWindow(d, L"cancel"), in.left + 135, c.bottom - 35, 125, 25, TRUE);
     MoveWindow(propWindow(d, L"print"), in.left + 380, c.bottom - 35, 125, 25, TRUE);
     if (kindOf(d) == TERMINAL_Q9) return;
-    if (HWND b = GetDlgItem(d, kindOf(d) == PIPE_Q9 ? ID_ADVANCED : ID_ATTRIBUTE)) MoveWindow(b, X, c.bottom - 25, 125, 25, TRUE);
+    if (HWND b = GetDlgItem(d, kindOf(d) == PIPE_Q9 ? SIMPLE_ADVANCED : SIMPLE_ATTRIBUTE)) MoveWindow(b, X, c.bottom - 25, 125, 25, TRUE);
     MoveWindow(propWindow(d, L"pictName"), X, c.bottom - 60, 125, 25, TRUE);
     MoveWindow(propWindow(d, L"selectButton"), in.right - 80, c.bottom - 60, 80, 25, TRUE);
     MoveWindow(propWindow(d, L"applyButton"), in.right - 80, c.bottom - 25, 80, 25, TRUE);
@@ -151,7 +146,7 @@ SimpleDialogFields fieldsOf(HWND d, const std::string &designation, const std::s
     f.editorChanged = propWindow(d, L"editor") ? editorTextChanged(propWindow(d, L"editor")) : 0;
     f.designationModified = modified(propWindow(d, L"designation"));
     f.pictureModified = modified(propWindow(d, L"pictName"));
-    if (HWND advanced = GetDlgItem(d, ID_ADVANCED)) f.advancedTicked = SendMessageW(advanced, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    if (HWND advanced = GetDlgItem(d, SIMPLE_ADVANCED)) f.advancedTicked = SendMessageW(advanced, BM_GETCHECK, 0, 0) == BST_CHECKED;
     f.designation = designation.c_str();
     f.picture = kindOf(d) == TERMINAL_Q9 ? nullptr : picture.c_str();
     return f;
@@ -204,20 +199,20 @@ void onDestroy(HWND d) {
 bool build(HWND d, Q9Obj *o) {
     SetPropW(d, L"id", (HANDLE)(INT_PTR)o->id);
     SendMessageW(d, WM_SETICON, ICON_BIG, (LPARAM)LoadIconW(g_instance, L"Q9ICON"));
-    HWND ok = makeDialogControl(d, L"BUTTON", translate("OK"), BS_PUSHBUTTON, 0, 0, 0, 10, 10, ID_OK);
-    HWND cancel = makeDialogControl(d, L"BUTTON", translate("Avbryt"), BS_PUSHBUTTON, 0, 0, 0, 10, 10, ID_CANCEL);
+    HWND ok = makeDialogControl(d, L"BUTTON", translate("OK"), BS_PUSHBUTTON, 0, 0, 0, 10, 10, SIMPLE_OK);
+    HWND cancel = makeDialogControl(d, L"BUTTON", translate("Avbryt"), BS_PUSHBUTTON, 0, 0, 0, 10, 10, SIMPLE_CANCEL);
     HWND print =
-        makeDialogControl(d, L"BUTTON", translate("Skriv ut"), BS_PUSHBUTTON | WS_DISABLED, 0, 0, 0, 10, 10, ID_PRINT);
+        makeDialogControl(d, L"BUTTON", translate("Skriv ut"), BS_PUSHBUTTON | WS_DISABLED, 0, 0, 0, 10, 10, SIMPLE_PRINT);
     if (o->id == PIPE_Q9)
         makeDialogControl(d, L"BUTTON", translate("Avancerat"), BS_CHECKBOX | WS_DISABLED, 0, 0, 0, 10, 10,
-                          ID_ADVANCED);
+                          SIMPLE_ADVANCED);
     if (o->id == LINK_Q9)
         SetPropW(d, L"attribute",
                  makeDialogControl(d, L"BUTTON", translate("Attribut"), BS_PUSHBUTTON | WS_DISABLED, 0, 0, 0, 10, 10,
-                                   ID_ATTRIBUTE));
-    HWND label = makeDialogControl(d, L"STATIC", translate("Beteckning:"), 0, 0, 0, 0, 10, 10, ID_LABEL);
+                                   SIMPLE_ATTRIBUTE));
+    HWND label = makeDialogControl(d, L"STATIC", translate("Beteckning:"), 0, 0, 0, 0, 10, 10, SIMPLE_LABEL);
     HWND designation = makeDialogControl(d, L"EDIT", get_object_label(o), ES_AUTOHSCROLL | WS_DISABLED,
-                                         WS_EX_CLIENTEDGE, 0, 0, 10, 10, ID_DESIGNATION);
+                                         WS_EX_CLIENTEDGE, 0, 0, 10, 10, SIMPLE_DESIGNATION);
     SetPropW(d, L"close", ok);
     SetPropW(d, L"cancel", cancel);
     SetPropW(d, L"print", print);
@@ -249,13 +244,13 @@ bool build(HWND d, Q9Obj *o) {
     setObjectWindowTitle(diagram, d, "uppgifter för", copy);
 
     makeDialogControl(d, L"STATIC", translate(simpleDialogLayerLabel(o->id)), SS_CENTER, 0, 0, 0, 10, 10,
-                      ID_LAYER_LABEL);
-    MoveWindow(GetDlgItem(d, ID_LAYER_LABEL), 541, 283, 140, 25, FALSE);
+                      SIMPLE_LAYER_LABEL);
+    MoveWindow(GetDlgItem(d, SIMPLE_LAYER_LABEL), 541, 283, 140, 25, FALSE);
     const uint32_t layers = simpleDialogLayers(copy);
     for (int i = 0; i < 8; ++i) {
         const char digit[2] = {(char)('1' + i), 0};
         HWND box =
-            makeDialogControl(d, L"BUTTON", digit, BS_AUTOCHECKBOX | WS_DISABLED, 0, 0, 0, 10, 10, ID_LAYER_FIRST + i);
+            makeDialogControl(d, L"BUTTON", digit, BS_AUTOCHECKBOX | WS_DISABLED, 0, 0, 0, 10, 10, SIMPLE_LAYER_FIRST + i);
         MoveWindow(box, i < 4 ? 566 : 626, 308 + 25 * (i % 4), 40, 25, FALSE);
         SendMessageW(box, BM_SETCHECK, (layers >> i) & 1 ? BST_CHECKED : BST_UNCHECKED, 0);
         SetPropW(d, kLayerProps[i], box);
@@ -263,7 +258,7 @@ bool build(HWND d, Q9Obj *o) {
     if (o->id != TERMINAL_Q9) {
         const char *picture = simpleDialogPicture(copy);
         HWND name = makeDialogControl(d, L"EDIT", picture, ES_AUTOHSCROLL | WS_DISABLED, WS_EX_CLIENTEDGE, 0, 0, 10, 10,
-                                      ID_PICTURE);
+                                      SIMPLE_PICTURE);
         if (name) {
             subclassEdit(name);
             SendMessageW(name, EM_SETMODIFY, FALSE, 0);
@@ -271,10 +266,10 @@ bool build(HWND d, Q9Obj *o) {
         SetPropW(d, L"pictName", name);
         SetPropW(d, L"selectButton",
                  makeDialogControl(d, L"BUTTON", translate("Bläddra..."), BS_PUSHBUTTON | WS_DISABLED, 0, 0, 0, 10, 10,
-                                   ID_BROWSE));
+                                   SIMPLE_BROWSE));
         SetPropW(d, L"applyButton",
                  makeDialogControl(d, L"BUTTON", translate("Verkställ"), BS_PUSHBUTTON | WS_DISABLED, 0, 0, 0, 10, 10,
-                                   ID_APPLY));
+                                   SIMPLE_APPLY));
         if (HBITMAP bitmap = loadPicture(picture)) SetPropW(d, L"picture", bitmap);
     }
 
@@ -296,8 +291,8 @@ LRESULT CALLBACK SimpleObjectDialogProc(HWND d, UINT m, WPARAM wp, LPARAM lp) {
     if (dialogMessageFromOutside(d, m)) return TRUE;
     switch (m) {
     case WM_COMMAND:
-        if (LOWORD(wp) == ID_OK && runOk(d)) goAway(d);
-        else if (LOWORD(wp) == ID_CANCEL) closeObjectDialog(d);
+        if (LOWORD(wp) == SIMPLE_OK && runOk(d)) goAway(d);
+        else if (LOWORD(wp) == SIMPLE_CANCEL) closeObjectDialog(d);
         return FALSE;
     case WM_SYSCOMMAND:
         if ((wp & 0xFFF0) == SC_CLOSE) {

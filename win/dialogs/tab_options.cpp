@@ -54,8 +54,16 @@ BOOL onInit(HWND page, role_record *record) {
     makeDialogControl(page, L"BUTTON", translate("Verkställ"), BS_DEFPUSHBUTTON | WS_TABSTOP | WS_DISABLED, 0, 10, 250, 100,
                     25, ID_APPLY_OPTIONS);
     makeChangedText(page, record ? record->pictureNumber : 0, 10, 290, FRAME_LEFT - 20, 40);
-    const int ids[] = {600, 700, 610, 710, 620, 720, 630, 730, 311, 312, 313, 314, 315, 316, 317, 318, ID_APPLY_OPTIONS};
-    createObjectDialogTabJumpList(page, ids, (int)(sizeof ids / sizeof ids[0]));
+    // Each path and its button, the layer boxes, then the apply button.
+    int ids[4 * 2 + 8 + 1];
+    int count = 0;
+    for (int i = 0; i < 4; ++i) {
+        ids[count++] = ID_PATH_FIRST + 10 * i;
+        ids[count++] = ID_BROWSE_FIRST + 10 * i;
+    }
+    for (int id = ID_LAYER_FIRST; id <= ID_LAYER_LAST; ++id) ids[count++] = id;
+    ids[count++] = ID_APPLY_OPTIONS;
+    createObjectDialogTabJumpList(page, ids, count);
     focusPageControl(page, GetDlgItem(page, ID_PATH_FIRST));
     resumeTitleMark(page, mark);
     return FALSE;

@@ -9,18 +9,10 @@
 #include <string>
 
 #include "list/list.h"
+#include "win/control_ids.h"
 
 struct Q9Obj;
 struct role_record;
-
-// Page ids the window and the help handler know.
-enum {
-    ID_DESIGNATION = 210, ID_SUMMARY = 220, ID_REFERENCES = 400, ID_REFERENCE_POPUP = 410,
-    ID_TEXT_DESCRIPTION = 500, ID_TEXT_NOTES = 501, ID_ADD_REFERENCE = 503, ID_OPEN_REFERENCE = 504,
-    ID_DELETE_REFERENCE = 505, ID_CHANGE_REFERENCE = 506, ID_TEXT_LOG = 507, ID_VERSION = 900,
-    ID_MAIL = 800, ID_LAYER_CAPTION = 310, ID_LAYER_FIRST = 311, ID_PATH_FIRST = 600, ID_BROWSE_FIRST = 700,
-    ID_APPLY_OPTIONS = 740, ID_CHANGED_TEXT = 1100, ID_PRINT_CONTENT = 930,
-};
 
 INT_PTR CALLBACK DialogFuncProperty(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK DialogFuncAttribute(HWND page, UINT message, WPARAM wParam, LPARAM lParam);

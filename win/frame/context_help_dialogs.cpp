@@ -8,8 +8,14 @@
 #include <cstring>
 #include <string>
 
+#include "analysis/calculi.h"
+#include "analysis/joblist.h"
+#include "analysis/searchgui.h"
+#include "dialogs/tab_pages.h"
 #include "frame/terms.h"
+#include "win/control_ids.h"
 #include "win/frame/context_help.h"
+#include "win/resource.h"
 #include "win/wtext.h"
 
 namespace {
@@ -25,75 +31,182 @@ struct DialogTable {
 };
 #define ROWS(name) name, sizeof name / sizeof name[0]
 
-const Anchor kProperty[] = {
-    {0, 0, "top"}, {210, 210, "EDITDESIGNATION"}, {220, 220, "EDITSHORTTEXT"}, {300, 300, "CHECKUMWELT"},
-    {301, 301, "CHECKCRITICAL"}, {302, 302, "CHECKSTATIC"}, {303, 303, "CHECKREADY"}, {304, 304, "CHECKDONE"},
-    {305, 305, "CHECKRUNNING"}, {306, 306, "CHECKNONFUNC"}, {307, 307, "CHECKNONEXIST"}, {308, 308, "CHECKSIMPLE"},
-    {309, 309, "CHECKAUTO"}, {320, 320, "RADIOPROJ"}, {321, 321, "RADIOPROD"}, {322, 322, "RADIOPLAN"},
-    {323, 323, "PRESENTATION"}, {400, 400, "LISTREF"}, {410, 410, "LISTREF"}, {500, 500, "BUTTONTEXTDESC"},
-    {501, 501, "BUTTONTEXTNOTE"}, {502, 502, "BUTTONBROWSE"}, {503, 503, "BUTTONREF"}, {504, 504, "BUTTONSTART"},
-    {505, 505, "BUTTONDELETE"}, {506, 506, "BUTTONCHANGE"}, {507, 507, "BUTTONTEXTLOG"}, {900, 900, "EDITVERNR"}};
-const Anchor kAttributeRows[] = {{200, 200, "LISTVIEW"}, {211, 211, "KEY"},     {221, 221, "STRING"},
-                                 {230, 230, "APPLY"},    {231, 231, "TYPE"},    {240, 240, "QUIT"},
-                                 {241, 241, "FORMULA"},  {250, 250, "CANCEL"},  {251, 251, "COMMENT"},
-                                 {260, 260, "UP"},       {270, 270, "DOWN"},    {280, 280, "DELETE"},
-                                 {290, 290, "CLEAR"}};
-const Anchor kAttributePage[] = {{0, 0, "top"}, {190, 190, "top"}};
-const Anchor kAttributeDialog[] = {{0, 0, ""}, {190, 190, ""}};
-const Anchor kPerson[] = {{0, 0, "top"},          {100, 100, "EDITNAME"}, {110, 110, "EDITCODE"},
-                          {120, 120, "EDITADDRESS"}, {130, 130, "EDITZIP"}, {140, 140, "EDITCITY"},
-                          {150, 150, "EDITDEP"},   {160, 160, "EDITTEL"},  {170, 170, "EDITCELL"},
-                          {180, 180, "EDITFAX"},   {190, 190, "EDITEMAIL"}, {800, 800, "BUTTONMAIL"},
-                          {1001, 1001, "SMALLPICTURE"}};
-const Anchor kSettings[] = {{0, 0, "top"},          {310, 318, "CHECKL"},       {600, 600, "EDITPICNAME1"},
-                            {610, 610, "EDITPICNAME2"}, {620, 620, "EDITPICNAME3"}, {630, 630, "EDITPICNAME4"},
-                            {700, 700, "BTNPICNAME"}, {710, 710, "BTNPICNAME"},   {720, 720, "BTNPICNAME"},
-                            {730, 730, "BTNPICNAME"}, {740, 740, "BTNAPPLY"}};
-const Anchor kContent[] = {{0, 0, "top"}, {905, 905, "PRODTREE"}, {910, 910, "BTNADDPROD"},
-                           {920, 920, "BTNDELPROD"}, {930, 930, "BTNPRINTPROD"}};
-const Anchor kObjectL[] = {{0, 0, "top"}, {1, 1, "OK"}, {2, 2, "CANCEL"}, {1000, 1000, "BIGPICTURE"}};
-const Anchor kObjectS[] = {{0, 0, "top"},           {1, 1, "OK"},
-                           {2, 2, "CANCEL"},        {1000, 1000, "BIGPICTURE"},
-                           {1200, 1200, "SIMPLE_TEXT"}, {42001, 42001, "OK"},
-                           {42002, 42002, "CANCEL"}, {42003, 42003, "BTNPICNAME1"},
-                           {42004, 42004, "BTNAPPLY"}, {42005, 42005, "EDITPICNAME1"},
-                           {42006, 42006, "CHECKADVANCED"}, {42008, 42008, "EDITDESIGNATION"},
-                           {42009, 42009, "PRINT_OD"}, {42010, 42010, "ATTRIBUTE"},
-                           {42101, 42109, "CHECKL"}};
-const Anchor kDocRef[] = {{0, 0, ""},         {1100, 1100, "HEADER"}, {1110, 1110, "SUMMARY"}, {1120, 1120, "PATH"},
-                          {1130, 1130, "BROWSE"}, {1140, 1140, "DONE"},  {1150, 1150, "CANCEL"}};
-const Anchor kAddProd[] = {{100, 100, "COMBOPRODS"},   {101, 101, "BUTTONOK"},   {102, 102, "BUTTONCANCEL"},
-                           {103, 103, "RADIOPRODUCT"}, {104, 104, "RADIOITEM"}, {1002, 1002, "UPDATEPRODDIALOG"}};
-const Anchor kEditor[] = {{0, 0, "TEXT"}, {42001, 42001, "CLOSE"}, {42002, 42002, "CANCEL"},
-                          {42003, 42003, "PRINT"}, {42004, 42004, "TEXT"}};
-const Anchor kSearch[] = {{100, 100, "VIEW_HISTORY"},    {200, 200, "COLUMN_NAMES"},  {300, 300, "CHANGE_VIEW"},
-                          {500, 500, "NHITS_LABEL"},     {600, 600, "COMMAND_HISTORY"}, {700, 700, "RESULT_HISTORY"},
-                          {800, 800, "SEARCH"},          {900, 900, "PRINT"},         {1000, 1000, "QUIT"},
-                          {1010, 1011, "SHOW_EMPTY"},    {1100, 1100, "CLEAR"},       {1200, 1200, "CENTER"}};
-const Anchor kTextSearch[] = {{0, 0, "top"},           {31, 31, "OR_LOGIC"},   {32, 32, "AND_LOGIC"},
-                              {33, 33, "CASE"},        {34, 34, "NOCASE"},     {35, 35, "BLANK"},
-                              {36, 36, "BUTTON_SEARCH"}, {37, 37, "BUTTON_CANCEL"}, {38, 38, "EDIT_STRING1"},
-                              {39, 39, "EDIT_STRING2"}};
-const Anchor kPrint[] = {{0, 0, "top"},          {42001, 42001, "LMARGIN"}, {42002, 42002, "TMARGIN"},
-                         {42003, 42003, "RMARGIN"}, {42004, 42004, "BMARGIN"}, {42105, 42105, "PRINT"},
-                         {42106, 42106, "CANCEL"},  {42107, 42107, "SETUP"},   {42200, 42200, "H_NAME"},
-                         {42201, 42201, "H_DATE"},  {42202, 42202, "H_TIME"},  {42203, 42203, "H_PAGE"},
-                         {42210, 42210, "F_NAME"},  {42211, 42211, "F_DATE"},  {42212, 42212, "F_TIME"},
-                         {42213, 42213, "F_PAGE"},  {42310, 42310, "ALTERNATING"}};
-const Anchor kCalcTabs[] = {{0, 0, "ENTRE"}, {1, 1, "MAX"}, {2, 2, "MIN"}, {3, 3, "SUM"}, {4, 4, "ECONOMY"},
-                            {30001, 30001, "EDITCALCTYPE"}, {30002, 30002, "COSTSTYPE_EXPENSE"},
-                            {30003, 30003, "COSTSTYPE_INCOME"}, {30004, 30004, "COSTSTYPE_PROFIT"}};
-const Anchor kCalcMain[] = {{0, 0, "top"}, {1, 1, "IDOK"}, {2, 2, "IDCANCEL"}};
-const Anchor kTextNote[] = {{0, 0, "top"},         {1001, 1001, "DESIGNATION"}, {1002, 1002, "TEXT"},
-                            {1003, 1003, "XCOORD"}, {1004, 1004, "YCOORD"},     {1005, 1005, "WIDHT"},
-                            {1006, 1006, "HEIGHT"}, {1007, 1007, "FONT"},       {1008, 1008, "SIZE"},
-                            {1017, 1017, "DELETE"}, {1018, 1018, "OK"},         {1019, 1019, "CANCEL"},
-                            {1020, 1020, "LAYER_FRAME"}, {1021, 1021, "FRAME"}};
-const Anchor kItemManager[] = {{0, 0, ""},          {42108, 42108, ""},      {42000, 42000, "TYPE"},
-                               {42300, 42300, "TYPE"}, {42001, 42001, "PATH"}, {42301, 42301, "PATH"},
-                               {42100, 42100, "CANCEL"}, {42101, 42101, "OK"},   {42102, 42102, "BROWSE"},
-                               {42103, 42103, "ATTACH"}, {42104, 42104, "DEATTACH"}, {42105, 42105, "ADD"},
-                               {42106, 42106, "UPDATE"}, {42107, 42107, "DEL"},   {42200, 42200, "LV"}};
+// A row of one control.
+#define ONE(id, anchor) {id, id, anchor}
+
+const Anchor kProperty[] = {{0, 0, "top"},
+                            ONE(ID_DESIGNATION, "EDITDESIGNATION"),
+                            ONE(ID_SUMMARY, "EDITSHORTTEXT"),
+                            ONE(PROP_ENVIRONMENT, "CHECKUMWELT"),
+                            ONE(PROP_CRITICAL, "CHECKCRITICAL"),
+                            ONE(PROP_SHOW_ALWAYS, "CHECKSTATIC"),
+                            ONE(PROP_DOC_DONE, "CHECKREADY"),
+                            ONE(PROP_PERFORMED, "CHECKDONE"),
+                            ONE(PROP_RUNNING, "CHECKRUNNING"),
+                            ONE(PROP_OUT_OF_FUNCTION, "CHECKNONFUNC"),
+                            ONE(PROP_NOT_EXISTING, "CHECKNONEXIST"),
+                            ONE(PROP_SIMPLE, "CHECKSIMPLE"),
+                            ONE(PROP_AUTOMATIC, "CHECKAUTO"),
+                            ONE(PROP_PROJECT, "RADIOPROJ"),
+                            ONE(PROP_PRODUCTION, "RADIOPROD"),
+                            ONE(PROP_PLANNING, "RADIOPLAN"),
+                            ONE(PROP_PRESENTATION, "PRESENTATION"),
+                            ONE(ID_REFERENCES, "LISTREF"),
+                            ONE(ID_REFERENCE_POPUP, "LISTREF"),
+                            ONE(ID_TEXT_DESCRIPTION, "BUTTONTEXTDESC"),
+                            ONE(ID_TEXT_NOTES, "BUTTONTEXTNOTE"),
+                            ONE(ID_BROWSE_REFERENCE, "BUTTONBROWSE"),
+                            ONE(ID_ADD_REFERENCE, "BUTTONREF"),
+                            ONE(ID_OPEN_REFERENCE, "BUTTONSTART"),
+                            ONE(ID_DELETE_REFERENCE, "BUTTONDELETE"),
+                            ONE(ID_CHANGE_REFERENCE, "BUTTONCHANGE"),
+                            ONE(ID_TEXT_LOG, "BUTTONTEXTLOG"),
+                            ONE(ID_VERSION, "EDITVERNR")};
+const Anchor kAttributeRows[] = {ONE(ATTR_PANEL_LIST, "LISTVIEW"),   ONE(ATTR_PANEL_NAME, "KEY"),
+                                 ONE(ATTR_PANEL_VALUE, "STRING"),    ONE(ATTR_PANEL_APPLY, "APPLY"),
+                                 ONE(ATTR_PANEL_SORT, "TYPE"),       ONE(ATTR_PANEL_OK, "QUIT"),
+                                 ONE(ATTR_PANEL_FORMULA, "FORMULA"), ONE(ATTR_PANEL_CANCEL, "CANCEL"),
+                                 ONE(ATTR_PANEL_COMMENT, "COMMENT"), ONE(ATTR_PANEL_UP, "UP"),
+                                 ONE(ATTR_PANEL_DOWN, "DOWN"),       ONE(ATTR_PANEL_DELETE, "DELETE"),
+                                 ONE(ATTR_PANEL_CLEAR, "CLEAR")};
+const Anchor kAttributePage[] = {{0, 0, "top"}, ONE(ATTR_PANEL_TITLE, "top")};
+const Anchor kAttributeDialog[] = {{0, 0, ""}, ONE(ATTR_PANEL_TITLE, "")};
+const Anchor kPerson[] = {{0, 0, "top"},
+                          ONE(CONTACT_NAME, "EDITNAME"),
+                          ONE(CONTACT_CODE, "EDITCODE"),
+                          ONE(CONTACT_ADDRESS, "EDITADDRESS"),
+                          ONE(CONTACT_ZIP, "EDITZIP"),
+                          ONE(CONTACT_CITY, "EDITCITY"),
+                          ONE(CONTACT_DEPARTMENT, "EDITDEP"),
+                          ONE(CONTACT_PHONE, "EDITTEL"),
+                          ONE(CONTACT_MOBILE, "EDITCELL"),
+                          ONE(CONTACT_FAX, "EDITFAX"),
+                          ONE(CONTACT_EMAIL, "EDITEMAIL"),
+                          ONE(ID_MAIL, "BUTTONMAIL"),
+                          ONE(ID_SMALL_PICTURE, "SMALLPICTURE")};
+const Anchor kSettings[] = {{0, 0, "top"},
+                            {ID_LAYER_CAPTION, ID_LAYER_LAST, "CHECKL"},
+                            ONE(ID_PATH_FIRST, "EDITPICNAME1"),
+                            ONE(ID_PATH_FIRST + 10, "EDITPICNAME2"),
+                            ONE(ID_PATH_FIRST + 20, "EDITPICNAME3"),
+                            ONE(ID_PATH_FIRST + 30, "EDITPICNAME4"),
+                            ONE(ID_BROWSE_FIRST, "BTNPICNAME"),
+                            ONE(ID_BROWSE_FIRST + 10, "BTNPICNAME"),
+                            ONE(ID_BROWSE_FIRST + 20, "BTNPICNAME"),
+                            ONE(ID_BROWSE_FIRST + 30, "BTNPICNAME"),
+                            ONE(ID_APPLY_OPTIONS, "BTNAPPLY")};
+const Anchor kContent[] = {{0, 0, "top"}, ONE(PRODUCT_TREE_VIEW, "PRODTREE"), ONE(PRODUCT_TREE_ADD, "BTNADDPROD"),
+                           ONE(PRODUCT_TREE_DELETE, "BTNDELPROD"), ONE(ID_PRINT_CONTENT, "BTNPRINTPROD")};
+const Anchor kObjectL[] = {{0, 0, "top"}, ONE(IDOK, "OK"), ONE(IDCANCEL, "CANCEL"), ONE(ID_BIG_PICTURE, "BIGPICTURE")};
+const Anchor kObjectS[] = {{0, 0, "top"},
+                           ONE(IDOK, "OK"),
+                           ONE(IDCANCEL, "CANCEL"),
+                           ONE(ID_BIG_PICTURE, "BIGPICTURE"),
+                           ONE(ID_ON_EDITOR, "SIMPLE_TEXT"),
+                           ONE(SIMPLE_OK, "OK"),
+                           ONE(SIMPLE_CANCEL, "CANCEL"),
+                           ONE(SIMPLE_BROWSE, "BTNPICNAME1"),
+                           ONE(SIMPLE_APPLY, "BTNAPPLY"),
+                           ONE(SIMPLE_PICTURE, "EDITPICNAME1"),
+                           ONE(SIMPLE_ADVANCED, "CHECKADVANCED"),
+                           ONE(SIMPLE_DESIGNATION, "EDITDESIGNATION"),
+                           ONE(SIMPLE_PRINT, "PRINT_OD"),
+                           ONE(SIMPLE_ATTRIBUTE, "ATTRIBUTE"),
+                           {SIMPLE_LAYER_FIRST, SIMPLE_LAYER_LABEL, "CHECKL"}};
+const Anchor kDocRef[] = {{0, 0, ""},
+                          ONE(DOCREF_DLG_HEADER, "HEADER"),
+                          ONE(DOCREF_DLG_SUMMARY, "SUMMARY"),
+                          ONE(DOCREF_DLG_PATH, "PATH"),
+                          ONE(DOCREF_DLG_BROWSE, "BROWSE"),
+                          ONE(DOCREF_DLG_DONE, "DONE"),
+                          ONE(DOCREF_DLG_CANCEL, "CANCEL")};
+const Anchor kAddProd[] = {ONE(ADD_PRODUCT_COMBO, "COMBOPRODS"),
+                           ONE(ADD_PRODUCT_OK, "BUTTONOK"),
+                           ONE(ADD_PRODUCT_CANCEL, "BUTTONCANCEL"),
+                           ONE(ADD_PRODUCT_RADIO_PRODUCT, "RADIOPRODUCT"),
+                           ONE(ADD_PRODUCT_RADIO_ARTICLE, "RADIOITEM"),
+                           ONE(ADD_PRODUCT_TEMPLATE, "UPDATEPRODDIALOG")};
+const Anchor kEditor[] = {{0, 0, "TEXT"}, ONE(EDITOR_ID_OK, "CLOSE"), ONE(EDITOR_ID_CANCEL, "CANCEL"),
+                          ONE(EDITOR_ID_PRINT, "PRINT"), ONE(EDITOR_ID_TEXT, "TEXT")};
+const Anchor kSearch[] = {ONE(SEARCH_VIEW_COMBO, "VIEW_HISTORY"),
+                          ONE(SEARCH_COLUMN_COMBO, "COLUMN_NAMES"),
+                          ONE(SEARCH_APPLY_BUTTON, "CHANGE_VIEW"),
+                          ONE(SEARCH_ROW_LABEL, "NHITS_LABEL"),
+                          ONE(SEARCH_COMMAND_COMBO, "COMMAND_HISTORY"),
+                          ONE(SEARCH_RESULT_COMBO, "RESULT_HISTORY"),
+                          ONE(SEARCH_RUN_BUTTON, "SEARCH"),
+                          ONE(SEARCH_PRINT_BUTTON, "PRINT"),
+                          ONE(SEARCH_QUIT_BUTTON, "QUIT"),
+                          {1010, SEARCH_SHOW_ALL_BOX, "SHOW_EMPTY"}, // no control has 1010
+                          ONE(JOB_CLEAR_BUTTON, "CLEAR"),
+                          ONE(JOB_CENTER_BUTTON, "CENTER")};
+const Anchor kTextSearch[] = {{0, 0, "top"},
+                              ONE(TEXTSEARCH_ANY, "OR_LOGIC"),
+                              ONE(TEXTSEARCH_ALL, "AND_LOGIC"),
+                              ONE(TEXTSEARCH_CASE, "CASE"),
+                              ONE(TEXTSEARCH_NOCASE, "NOCASE"),
+                              ONE(TEXTSEARCH_BLANKS, "BLANK"),
+                              ONE(TEXTSEARCH_SEARCH, "BUTTON_SEARCH"),
+                              ONE(TEXTSEARCH_CANCEL, "BUTTON_CANCEL"),
+                              ONE(TEXTSEARCH_WORDS, "EDIT_STRING1"),
+                              ONE(TEXTSEARCH_SEPARATOR, "EDIT_STRING2")};
+const Anchor kPrint[] = {{0, 0, "top"},
+                         ONE(PRINTDLG_LEFT, "LMARGIN"),
+                         ONE(PRINTDLG_TOP, "TMARGIN"),
+                         ONE(PRINTDLG_RIGHT, "RMARGIN"),
+                         ONE(PRINTDLG_BOTTOM, "BMARGIN"),
+                         ONE(PRINTDLG_PRINT, "PRINT"),
+                         ONE(PRINTDLG_CANCEL, "CANCEL"),
+                         ONE(PRINTDLG_SETUP, "SETUP"),
+                         ONE(PRINTDLG_HEADER_FIRST, "H_NAME"),
+                         ONE(PRINTDLG_HEADER_FIRST + 1, "H_DATE"),
+                         ONE(PRINTDLG_HEADER_FIRST + 2, "H_TIME"),
+                         ONE(PRINTDLG_HEADER_FIRST + 3, "H_PAGE"),
+                         ONE(PRINTDLG_FOOTER_FIRST, "F_NAME"),
+                         ONE(PRINTDLG_FOOTER_FIRST + 1, "F_DATE"),
+                         ONE(PRINTDLG_FOOTER_FIRST + 2, "F_TIME"),
+                         ONE(PRINTDLG_FOOTER_FIRST + 3, "F_PAGE"),
+                         ONE(PRINTDLG_ALTERNATE, "ALTERNATING")};
+// The tabs by their position, then the controls of the pages.
+const Anchor kCalcTabs[] = {{0, 0, "ENTRE"},
+                            {1, 1, "MAX"},
+                            {2, 2, "MIN"},
+                            {3, 3, "SUM"},
+                            {4, 4, "ECONOMY"},
+                            ONE(CALC_ASPECT_EDIT, "EDITCALCTYPE"),
+                            ONE(CALC_RADIO_COST, "COSTSTYPE_EXPENSE"),
+                            ONE(CALC_RADIO_REVENUE, "COSTSTYPE_INCOME"),
+                            ONE(CALC_RADIO_PROFIT, "COSTSTYPE_PROFIT")};
+const Anchor kCalcMain[] = {{0, 0, "top"}, ONE(IDOK, "IDOK"), ONE(IDCANCEL, "IDCANCEL")};
+const Anchor kTextNote[] = {{0, 0, "top"},
+                            ONE(NOTE_DESIGNATION, "DESIGNATION"),
+                            ONE(NOTE_CONTENT, "TEXT"),
+                            ONE(NOTE_LEFT, "XCOORD"),
+                            ONE(NOTE_TOP, "YCOORD"),
+                            ONE(NOTE_WIDTH, "WIDHT"),
+                            ONE(NOTE_HEIGHT, "HEIGHT"),
+                            ONE(NOTE_FACE, "FONT"),
+                            ONE(NOTE_SIZE, "SIZE"),
+                            ONE(NOTE_DELETE, "DELETE"),
+                            ONE(NOTE_OK, "OK"),
+                            ONE(NOTE_CANCEL, "CANCEL"),
+                            ONE(NOTE_GROUP, "LAYER_FRAME"),
+                            ONE(NOTE_FRAME, "FRAME")};
+const Anchor kItemManager[] = {{0, 0, ""},
+                               ONE(ITEM_MANAGER_GROUP, ""),
+                               ONE(ITEM_MANAGER_TYPE, "TYPE"),
+                               ONE(ITEM_MANAGER_TYPE_LABEL, "TYPE"),
+                               ONE(ITEM_MANAGER_PATH, "PATH"),
+                               ONE(ITEM_MANAGER_PATH_LABEL, "PATH"),
+                               ONE(ITEM_MANAGER_CANCEL, "CANCEL"),
+                               ONE(ITEM_MANAGER_OK, "OK"),
+                               ONE(ITEM_MANAGER_BROWSE, "BROWSE"),
+                               ONE(ITEM_MANAGER_ACTIVE, "ATTACH"),
+                               ONE(ITEM_MANAGER_OFF, "DEATTACH"),
+                               ONE(ITEM_MANAGER_ADD, "ADD"),
+                               ONE(ITEM_MANAGER_UPDATE, "UPDATE"),
+                               ONE(ITEM_MANAGER_DELETE, "DEL"),
+                               ONE(ITEM_MANAGER_LIST, "LV")};
 
 const DialogTable kDialogs[] = {
     {"tabFlapsProperty_q9Helper", "Q9GuiDialogProperty", ROWS(kProperty)},
@@ -181,17 +294,17 @@ void helpFromControlTable(HELPINFO *request, HWND dialog, const char *handler) {
     showFromTable(request, handler, ctrlIdAtPoint(request->MousePos.x, request->MousePos.y, dialog));
 }
 
-// The control under the pointer in an object dialog: its picture (1000), an editor (1200, and
+// The control under the pointer in an object dialog: its picture, an editor (and
 // onEditor set), else the child control's id (0 over the dialog itself).
 int objectDialogControlId(HWND dialog, POINT screen, bool *onEditor) {
     POINT p = clientPoint(dialog, screen);
     HWND child = ChildWindowFromPoint(dialog, p);
     *onEditor = false;
-    if (pictureIdAtPoint(dialog, p.x, p.y) == 1000) return 1000;
+    if (pictureIdAtPoint(dialog, p.x, p.y) == ID_BIG_PICTURE) return ID_BIG_PICTURE;
     if (!child || child == dialog) return 0;
     if (isEditClassWindow(child)) {
         *onEditor = true;
-        return 1200;
+        return ID_ON_EDITOR;
     }
     return (int)GetWindowLongPtrW(child, GWL_ID);
 }
@@ -211,7 +324,7 @@ const char *dialogHelpAnchor(const char *handler, int id, int kind) {
         static const char *const views[] = {"LISTVIEW_SEARCH", "LISTVIEW_SUM", "LISTVIEW_JOB"};
         int k = kind >= 0 && kind <= 2 ? kind : 0;
         if (id == 0) return kinds[k];
-        if (id == 400) return views[k];
+        if (id == SEARCH_LIST_VIEW) return views[k];
     }
     if (std::strcmp(handler, "calcdlgTabs_q9Helper") == 0 && id >= 0 && id <= 4) {
         static const char *const tabs[] = {"ENTRE", "MAX", "MIN", "SUM", "ECONOMY"};
@@ -260,7 +373,7 @@ RECT pictureRect(HWND dialog) {
 
 int pictureIdAtPoint(HWND dialog, int x, int y) {
     RECT r = pictureRect(dialog);
-    return pointInRect(x, y, r.left, r.top, r.right, r.bottom) ? 1000 : 0;
+    return pointInRect(x, y, r.left, r.top, r.right, r.bottom) ? ID_BIG_PICTURE : 0;
 }
 
 RECT smallPictureRect(HWND dialog) {
@@ -274,12 +387,12 @@ RECT smallPictureRect(HWND dialog) {
 
 int smallPictureIdAtPoint(HWND dialog, int x, int y) {
     RECT r = smallPictureRect(dialog);
-    return pointInRect(x, y, r.left, r.top, r.right, r.bottom) ? 1001 : 0;
+    return pointInRect(x, y, r.left, r.top, r.right, r.bottom) ? ID_SMALL_PICTURE : 0;
 }
 
 int pointInDroppedRefList(HWND dialog, int x, int y) {
     HWND page = currentPage(dialog);
-    HWND combo = page ? GetDlgItem(page, 400) : nullptr;
+    HWND combo = page ? GetDlgItem(page, ID_REFERENCES) : nullptr;
     if (!combo || !SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) return 0;
     if (!GetPropW(dialog, L"information")) return 0;
     int rows = (int)SendMessageW(combo, CB_GETCOUNT, 0, 0);
@@ -330,7 +443,7 @@ void tabHelp(HELPINFO *request, HWND dialog) {
     case 0:
         if (pointInDroppedRefList(dialog, clientPoint(page, request->MousePos).x,
                                   clientPoint(page, request->MousePos).y))
-            id = 400;
+            id = ID_REFERENCES;
         showFromTable(request, "tabFlapsProperty_q9Helper", id);
         break;
     case 1:
@@ -420,7 +533,7 @@ std::vector<std::string> dialogHelpTopics() {
     addRows(out, "Q9GuiDialogAttribute", ROWS(kAttributeDialog));
     addRows(out, "Q9GuiDialogAttribute", ROWS(kAttributeRows));
     for (int kind = 0; kind < 3; ++kind)
-        for (int id : {0, 400}) out.push_back(std::string("Q9GuiDialogSearch#") + dialogHelpAnchor("search_q9Helper", id, kind));
+        for (int id : {0, (int)SEARCH_LIST_VIEW}) out.push_back(std::string("Q9GuiDialogSearch#") + dialogHelpAnchor("search_q9Helper", id, kind));
     for (int tab = 0; tab <= 4; ++tab)
         out.push_back(std::string("Q9GuiDialogCalc#") + dialogHelpAnchor("calcdlgTabs_q9Helper", tab, 0));
     for (const char *a : kEditFieldAnchors) out.push_back(std::string("Q9GuiDialogRole#") + a);

@@ -11,20 +11,11 @@
 #include <cstddef>
 
 #include "list/list.h"
+#include "win/control_ids.h"
 #include "win/resource.h"
 
 struct product_record;
 
-enum {
-    PRODUCT_TREE_VIEW = 905,
-    PRODUCT_TREE_ADD = 910,
-    PRODUCT_TREE_DELETE = 920,
-    ADD_PRODUCT_COMBO = 100,
-    ADD_PRODUCT_OK = 101,
-    ADD_PRODUCT_CANCEL = 102,
-    ADD_PRODUCT_RADIO_PRODUCT = 103,
-    ADD_PRODUCT_RADIO_ARTICLE = 104,
-};
 enum { PRODUCT_TREE_SUBPRODUCT_ADDED = 1, PRODUCT_TREE_ARTICLE_ADDED = 2 };
 
 HWND createProductTreeControls(HWND parent, HINSTANCE instance, product_record *product, HWND *addButton,

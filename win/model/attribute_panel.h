@@ -9,26 +9,10 @@
 #include <cstddef>
 
 #include "list/list.h"
+#include "win/control_ids.h"
 #include "win/resource.h"
 
 struct Q9Obj;
-
-enum {
-    ATTR_PANEL_TITLE = 190,
-    ATTR_PANEL_LIST = 200,
-    ATTR_PANEL_NAME = 211,
-    ATTR_PANEL_VALUE = 221,
-    ATTR_PANEL_SORT = 231,
-    ATTR_PANEL_FORMULA = 241,
-    ATTR_PANEL_COMMENT = 251,
-    ATTR_PANEL_APPLY = 230,
-    ATTR_PANEL_OK = 240,
-    ATTR_PANEL_CANCEL = 250,
-    ATTR_PANEL_UP = 260,
-    ATTR_PANEL_DOWN = 270,
-    ATTR_PANEL_DELETE = 280,
-    ATTR_PANEL_CLEAR = 290,
-};
 
 // The data of the attribute window: the rows and the short-mode flag.
 struct AttributeWindowData {

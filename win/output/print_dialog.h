@@ -5,12 +5,7 @@
 #include <windows.h>
 
 #include "output/printsetup.h"
-
-enum {
-    PRINTDLG_LEFT = 42001, PRINTDLG_TOP = 42002, PRINTDLG_RIGHT = 42003, PRINTDLG_BOTTOM = 42004,
-    PRINTDLG_PRINT = 42105, PRINTDLG_CANCEL = 42106,
-    PRINTDLG_HEADER_FIRST = 42200, PRINTDLG_FOOTER_FIRST = 42210, PRINTDLG_ALTERNATE = 42310,
-};
+#include "win/control_ids.h"
 
 // Shows the modal dialog over the block, one at a time (a second call while it is open returns
 // at once); always 1.
