@@ -158,18 +158,27 @@ void *setClientCallback(int slot, void *value, macro_client *c) {
     if (!c) return nullptr;
     void *previous = nullptr;
     switch (slot) {
-    case MACRO_SLOT_READER: previous = reinterpret_cast<void *>(c->reader); c->reader = reinterpret_cast<MacroReader>(value); break;
+    case MACRO_SLOT_READER:
+        previous = reinterpret_cast<void *>(c->reader);
+        c->reader = reinterpret_cast<MacroReader>(value);
+        break;
     case MACRO_SLOT_READER_CTX:
         previous = reinterpret_cast<void *>(c->readerCtx);
         c->readerCtx = reinterpret_cast<MacroReaderCtx>(value);
         break;
-    case MACRO_SLOT_WRITER: previous = reinterpret_cast<void *>(c->writer); c->writer = reinterpret_cast<MacroWriter>(value); break;
+    case MACRO_SLOT_WRITER:
+        previous = reinterpret_cast<void *>(c->writer);
+        c->writer = reinterpret_cast<MacroWriter>(value);
+        break;
     case MACRO_SLOT_WRITER_CTX:
         previous = reinterpret_cast<void *>(c->writerCtx);
         c->writerCtx = reinterpret_cast<MacroWriterCtx>(value);
         break;
     case MACRO_SLOT_CONTEXT: previous = c->context; c->context = static_cast<Q9Window>(value); break;
-    case MACRO_SLOT_HOOK: previous = reinterpret_cast<void *>(c->hook); c->hook = reinterpret_cast<MacroHook>(value); break;
+    case MACRO_SLOT_HOOK:
+        previous = reinterpret_cast<void *>(c->hook);
+        c->hook = reinterpret_cast<MacroHook>(value);
+        break;
     default: awBeep(1200, 1500, "macro", __LINE__); return nullptr;
     }
     return previous;

@@ -45,7 +45,8 @@ Q9Obj *editorWindowGone(Env *env, strlist *copy, int type, int closeCode) {
     if (!copy) return nullptr;
     Q9Obj *o = editCopyObject(copy);
     const bool held = diagramHolds(env, o);
-    o = editTextWindow(nullptr, copy, closeCode == EDITOR_CLOSE_STORE && held ? EDIT_STORE : EDIT_DISCARD, type, nullptr, nullptr);
+    const int operation = closeCode == EDITOR_CLOSE_STORE && held ? EDIT_STORE : EDIT_DISCARD;
+    o = editTextWindow(nullptr, copy, operation, type, nullptr, nullptr);
     if (o && held) markDiagram(env, takeChangedMark(o));
     return o;
 }

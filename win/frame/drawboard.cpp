@@ -161,7 +161,8 @@ int paintDrawingBoard(HWND window, WPARAM, LPARAM) {
     textAt(dc, 300 + 30 * ((int)std::strlen(name) / 2), 300, name);
     SetTextColor(dc, RGB(0, 0, 0));
     SelectObject(dc, getAppFont(APP_FONT_BOARD));
-    static const int rows[] = {PROCESS_Q9, RESOURCE_Q9, EVENT_Q9, STORE_Q9, TERMINAL_Q9, REFERENCE_Q9, PIPE_Q9, SIGNAL_Q9};
+    static const int rows[] = {PROCESS_Q9,  RESOURCE_Q9,  EVENT_Q9, STORE_Q9,
+                               TERMINAL_Q9, REFERENCE_Q9, PIPE_Q9,  SIGNAL_Q9};
     for (int row : rows) drawSymbol(dc, row);
     RECT basket = frameDiagramWindows().basketRect();
     DrawEdge(dc, &basket, EDGE_BUMP, BF_LEFT | BF_FLAT);

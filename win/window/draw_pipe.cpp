@@ -160,7 +160,8 @@ void drawPipeWin(Pipe *f, Env *env, Q9Gdi given, Q9Dc dc1, Q9Dc dc2) {
             return route(dc, f) != 0;
         });
     }
-    if (f->markedSegment >= PIPE_SEG_FIRST && f->markedSegment <= PIPE_SEG_LAST) drawPipeSegment(f, env, hpen(thread), w, b, erasing);
+    if (f->markedSegment >= PIPE_SEG_FIRST && f->markedSegment <= PIPE_SEG_LAST)
+        drawPipeSegment(f, env, hpen(thread), w, b, erasing);
     if (removed) return;
 
     // The label box: the short designation, with the number of documents of an advanced flow.
