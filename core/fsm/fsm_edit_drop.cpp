@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/areas.h"
 #include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/sm_stack.h"
@@ -277,7 +278,9 @@ int moveOnto(Env *env, Terminal *t, Q9Obj *o, Q9Obj *c, int s) {
             int kind = SIGNAL_NONE;
             if (o->id == PROCESS_Q9) {
                 const int answer = AskSignalType(env);
-                const int area = answer == Q9_IDYES ? 1 : answer == Q9_IDCANCEL ? 3 : 2;
+                const int area = answer == Q9_IDYES      ? AREA_PROCESS_START_SIGNAL
+                                 : answer == Q9_IDCANCEL ? AREA_PROCESS_STOP_SIGNAL
+                                                         : AREA_PROCESS_GENERAL_SIGNAL;
                 kind = processSignalEnd(static_cast<Process *>(o), area, &end);
             }
             if (addInsignal(o, g) <= before) {

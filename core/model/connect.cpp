@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "model/areas.h"
 #include "model/childtable.h"
 #include "frame/sm_stack.h"
 #include "frame/statusline.h"
@@ -106,7 +107,7 @@ void makeCurrentOfKind(Env *env, Q9Obj *o) {
 // "%s kan som mest ha %d %s." in a box titled "Information".
 void limitBox(Env *env, const Q9Obj *end, int limit, const char *one, const char *many) {
     messageBoxF(env->hwnd, Q9_MB_ICONINFORMATION, translate("Information"), translate("%s kan som mest ha %d %s."),
-                object_kind_name(end, 3), limit, translate(limit == 1 ? one : many));
+                object_kind_name(end, KIND_NOUN_INDEFINITE), limit, translate(limit == 1 ? one : many));
 }
 
 int endLimit(const Q9Obj *o) { return o && o->id == TERMINAL_Q9 ? 1 : Q9_CONN_MAX; }
@@ -160,7 +161,7 @@ int dragEnd(Line *line, int connection) {
     const int k = connection == SIGNAL_Q9 ? 0 : connection == LINK_Q9 ? 1 : 2;
     if (!s0 || !canStart(connection, s0->id)) {
         messageBoxF(env->hwnd, Q9_MB_ICONINFORMATION, translate("Q9 - begränsning"), translate(from[k]),
-                    s0 ? object_kind_name(s0, 3) : "");
+                    s0 ? object_kind_name(s0, KIND_NOUN_INDEFINITE) : "");
         return 0;
     }
     Q9Obj *source = modelHooks().objectOfKindAtPoint(s0->id, line->x1, line->y1, env);
@@ -170,10 +171,10 @@ int dragEnd(Line *line, int connection) {
     const int code = connectionPairCode(connection, source->id, target->id);
     if (code < 0) {
         messageBoxF(env->hwnd, Q9_MB_ICONINFORMATION, translate("Q9 - begränsning"), translate(to[k]),
-                    object_kind_name(target, 3));
+                    object_kind_name(target, KIND_NOUN_INDEFINITE));
         return 0;
     }
-    const char *tText = object_kind_name(target, 3), *sText = object_kind_name(source, 2);
+    const char *tText = object_kind_name(target, KIND_NOUN_INDEFINITE), *sText = object_kind_name(source, KIND_NOUN_DEFINITE);
     int made = 0;
     switch (connection) {
     case SIGNAL_Q9:
@@ -264,20 +265,20 @@ int processSignalEnd(Process *p, int area, Q9Point *end) {
     int kind;
     int64_t x;
     switch (area) {
-    case 1: {
+    case AREA_PROCESS_START_SIGNAL: {
         kind = SIGNAL_START;
         const int64_t n = ++p->startSignals;
         x = left + (automatic ? 4 : 8) + 3 * n;
         break;
     }
-    case 2: {
+    case AREA_PROCESS_GENERAL_SIGNAL: {
         kind = SIGNAL_GENERAL;
         const int64_t c = p->generalSignals++;
         const int64_t step = 3 * ((c + 1) / 2);
         x = left + (automatic ? 25 : 50) + (c % 2 == 0 ? step : -step);
         break;
     }
-    case 3: {
+    case AREA_PROCESS_STOP_SIGNAL: {
         kind = SIGNAL_STOP;
         const int64_t n = ++p->stopSignals;
         x = left + (automatic ? 46 : 92) - 3 * n;
