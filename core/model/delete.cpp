@@ -285,7 +285,7 @@ bool insideDiagram(const Env *env, const Q9Rect &r) {
 }
 
 void tooManyBox(Env *env, Q9Obj *c) {
-    const char *noun = object_kind_name(c, 2);
+    const char *noun = object_kind_name(c, KIND_NOUN_DEFINITE);
     char title[128];
     std::snprintf(title, sizeof title, translate("Information - Q9Forge %s"), "Vantage");
     lockedBoxF(env->hwnd, env->hwnd, Q9_MB_ICONINFORMATION, title, "%s%s %s %s %s %s.\n%s %d.\n%s\n\n%s", "", translate("Om"), noun,
@@ -532,7 +532,7 @@ int delete_q9obj(Env *env, int index) {
         const int32_t terminalsBefore = env->nextTerminal;
         char label[Q9_NAME_SIZE * 4];
         copyBounded(label, sizeof label, get_object_label(o));
-        const char *noun = object_kind_name(o, 2);
+        const char *noun = object_kind_name(o, KIND_NOUN_DEFINITE);
         int cancelled = 0;
         const DiagramWatch watch = watchOf(env);
         deleteGraphicalAreaobj(env, index, o, &cancelled);
@@ -607,7 +607,7 @@ int deleteMarkedObjects(Env *env) {
             continue;
         }
         const bool ask = env->askBeforeDelete && o->id != MARGIN_Q9 && o->id != BORDER_Q9 && o->id != TEXTNOTE_Q9;
-        const int answer = ask ? confirmDelete(env->hwnd, object_kind_name(o, 2), get_object_label(o)) : Q9_IDYES;
+        const int answer = ask ? confirmDelete(env->hwnd, object_kind_name(o, KIND_NOUN_DEFINITE), get_object_label(o)) : Q9_IDYES;
         if (ask && (diagramGone(watch) || !inObjTab(env, o))) {
             // The window went with the box, or the object did: only its pointer is compared now.
             if ((gone = diagramGone(watch))) break;
