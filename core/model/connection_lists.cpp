@@ -203,11 +203,11 @@ SegmentDeficits flowDeficit(const Q9Obj *c, bool leaving) {
     if (!c || c->id != PIPE_Q9) return d;
     const Pipe *p = static_cast<const Pipe *>(c);
     if (leaving) {
-        d.left = shortfall(pipeSegmentLength(1, p));
-        d.up = shortfall(pipeSegmentLength(2, p));
+        d.left = shortfall(pipeSegmentLength(PIPE_SEG_FIRST, p));
+        d.up = shortfall(pipeSegmentLength(PIPE_SEG_MIDDLE, p));
     } else {
-        d.right = shortfall(pipeSegmentLength(3, p));
-        d.down = shortfall(pipeSegmentLength(2, p));
+        d.right = shortfall(pipeSegmentLength(PIPE_SEG_LAST, p));
+        d.down = shortfall(pipeSegmentLength(PIPE_SEG_MIDDLE, p));
     }
     return d;
 }

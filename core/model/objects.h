@@ -43,6 +43,9 @@ struct Q9Flags {
     int32_t reserved;
 };
 
+// A flow's route segments K1-K2, K2-K3 and K3-K4, as hit, marked and measured.
+enum { PIPE_SEG_FIRST = 1, PIPE_SEG_MIDDLE = 2, PIPE_SEG_LAST = 3 };
+
 struct Pipe : Q9Obj {
     Q9Obj *source;
     Q9Obj *target;
@@ -51,7 +54,7 @@ struct Pipe : Q9Obj {
     Q9Point mK[4];   // in model coordinates
     Q9Point saved[4]; // kept by the state machine while objects move
     Q9Gdi pen;
-    int32_t markedSegment; // 0, or 1..3
+    int32_t markedSegment; // 0, or PIPE_SEG_FIRST..PIPE_SEG_LAST
     int32_t inside;
     int32_t hitSegment;    // -1 at construction
     int32_t delivery;      // 1: a delivery flow (process to resource)
@@ -293,9 +296,9 @@ int pipeIndoor(char *buffer, std::size_t size, const Pipe *flow);
 inline int pipeHitSegment(const HitPoint &p, const Pipe *f) {
     if (!f) return 0;
     const Q9Point *k = f->wK;
-    if (k[0].x <= p.x && k[1].x >= p.xm2 && k[0].y <= p.yp3 && k[1].y >= p.ym2) return 1;
-    if (k[1].x <= p.xp3 && k[2].x >= p.xm2 && k[1].y <= p.yp3 && k[2].y >= p.ym2) return 2;
-    if (k[2].x <= p.xp3 && k[3].x > p.x && k[2].y <= p.yp3 && k[3].y >= p.ym2) return 3;
+    if (k[0].x <= p.x && k[1].x >= p.xm2 && k[0].y <= p.yp3 && k[1].y >= p.ym2) return PIPE_SEG_FIRST;
+    if (k[1].x <= p.xp3 && k[2].x >= p.xm2 && k[1].y <= p.yp3 && k[2].y >= p.ym2) return PIPE_SEG_MIDDLE;
+    if (k[2].x <= p.xp3 && k[3].x > p.x && k[2].y <= p.yp3 && k[3].y >= p.ym2) return PIPE_SEG_LAST;
     return 0;
 }
 inline int pipeHitSegment(int32_t x, int32_t y, const Pipe *f) { return pipeHitSegment(hitPoint(x, y), f); }
