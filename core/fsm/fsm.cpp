@@ -353,9 +353,10 @@ int fsm_depth() { return fsmDepth; }
 
 // The row setters take INRECT_FSM, INPIPE_FSM, OUTRECT_FSM, OUTPIPE_FSM first.
 static int columnOfValue(int i) {
+    enum { INPIPE_VALUE = 1, OUTRECT_VALUE = 2 }; // their places among a row's values
     switch (i) {
-    case 1: return INPIPE_FSM - 1;
-    case 2: return OUTRECT_FSM - 1;
+    case INPIPE_VALUE: return INPIPE_FSM - 1;
+    case OUTRECT_VALUE: return OUTRECT_FSM - 1;
     default: return i;
     }
 }
