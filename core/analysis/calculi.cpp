@@ -67,12 +67,12 @@ const char *idOf(const Q9Obj *o) {
 // The flows into (or out of) a process or store; none for another object.
 Q9Obj **inFlowsOf(Q9Obj *o, int *count) {
     *count = 0;
-    return isFlowNode(o) ? object_flows(o, 0, count) : nullptr;
+    return isFlowNode(o) ? object_flows(o, CONN_LIST_IN, count) : nullptr;
 }
 
 Q9Obj **outFlowsOf(Q9Obj *o, int *count) {
     *count = 0;
-    return isFlowNode(o) ? object_flows(o, 1, count) : nullptr;
+    return isFlowNode(o) ? object_flows(o, CONN_LIST_OUT, count) : nullptr;
 }
 
 Pipe *asFlow(Q9Obj *o) { return o && o->id == PIPE_Q9 ? static_cast<Pipe *>(o) : nullptr; }

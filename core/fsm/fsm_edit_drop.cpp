@@ -165,12 +165,12 @@ int listCount(Q9Obj *o, int s) {
     switch (s) {
     case IN_FLOW:
         if (o->id == RESOURCE_Q9) return static_cast<Resource *>(o)->deliveryCount;
-        object_flows(o, 0, &n);
+        object_flows(o, CONN_LIST_IN, &n);
         return n;
-    case OUT_FLOW: object_flows(o, 1, &n); return n;
-    case IN_SIG: object_signals(o, 0, &n); return n;
-    case OUT_SIG: object_signals(o, 1, &n); return n;
-    default: object_links(o, 1, &n); return n;
+    case OUT_FLOW: object_flows(o, CONN_LIST_OUT, &n); return n;
+    case IN_SIG: object_signals(o, CONN_LIST_IN, &n); return n;
+    case OUT_SIG: object_signals(o, CONN_LIST_OUT, &n); return n;
+    default: object_links(o, CONN_LIST_OUT, &n); return n;
     }
 }
 
@@ -490,7 +490,7 @@ int preCheck(Terminal *t, Q9Obj *o) {
         if (t->inLinkCount <= 0 || !t->inLink) return 0;
         Q9Obj *resource = static_cast<Link *>(t->inLink)->source;
         int n = 0;
-        Q9Obj **links = resource && resource->id == RESOURCE_Q9 ? object_links(resource, 1, &n) : nullptr;
+        Q9Obj **links = resource && resource->id == RESOURCE_Q9 ? object_links(resource, CONN_LIST_OUT, &n) : nullptr;
         for (int i = 0; i < n; ++i)
             if (links[i] && static_cast<Link *>(links[i])->target == o)
                 return refuseWith(t, q("Kan ej dra en terminal med en länk till en resurs in i en process som redan är länkad till resursen."));

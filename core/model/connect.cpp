@@ -337,7 +337,7 @@ int signalStartAtSource(const Env *env, Q9Obj *source, Q9Point *start) {
 // 1 when the source already sends the target a signal of the kind.
 bool signalOfKindSent(Q9Obj *source, const Q9Obj *target, int kind) {
     int n = 0;
-    Q9Obj **outs = object_signals(source, 1, &n);
+    Q9Obj **outs = object_signals(source, CONN_LIST_OUT, &n);
     bool found = false;
     for (int i = 0; i < n && !found; ++i) {
         const Signal *s = static_cast<const Signal *>(outs[i]);
@@ -349,12 +349,12 @@ bool signalOfKindSent(Q9Obj *source, const Q9Obj *target, int kind) {
 // Enters the new signal in the lists of both ends and the diagram: 0 after the box of an end
 // that has all the signals it may have, or when the diagram does not take it.
 bool connectSignalEnds(Env *env, Signal *s, Q9Obj *source, Q9Obj *target) {
-    const int outBefore = signalCount(source, 1);
+    const int outBefore = signalCount(source, CONN_LIST_OUT);
     if (addOutsignal(source, s) <= outBefore) {
         limitBox(env, source, endLimit(source), "utsignal", "utsignaler");
         return false;
     }
-    const int inBefore = signalCount(target, 0);
+    const int inBefore = signalCount(target, CONN_LIST_IN);
     if (addInsignal(target, s) <= inBefore) {
         limitBox(env, target, endLimit(target), "insignal", "insignaler");
         return false;
@@ -449,11 +449,11 @@ int create_link(Env *env, Q9Obj *source, Q9Obj *target, int code) {
     if (!l) return 0;
     insertKindTable(env, l);
     bool ok = false;
-    const int outBefore = linkCount(source, 1);
+    const int outBefore = linkCount(source, CONN_LIST_OUT);
     if (insert_outlink_by_kind(source, l) <= outBefore) {
         limitBox(env, source, Q9_CONN_MAX, "utlänk", "utlänkar");
     } else {
-        const int inBefore = linkCount(target, 0);
+        const int inBefore = linkCount(target, CONN_LIST_IN);
         if (insert_inlink_by_kind(target, l) <= inBefore)
             limitBox(env, target, endLimit(target), "inlänk", "inlänkar");
         else
@@ -477,7 +477,7 @@ int create_pipe(Env *env, Q9Obj *source, Q9Obj *target, int code) {
     makeCurrentOfKind(env, target);
     env->current_object = target;
     int n = 0;
-    Q9Obj **outs = object_flows(source, 1, &n);
+    Q9Obj **outs = object_flows(source, CONN_LIST_OUT, &n);
     for (int i = 0; i < n; ++i)
         if (outs[i] && static_cast<Pipe *>(outs[i])->target == target) {
             // Codes 0 (store to resource, terminal to terminal) are refused without a message.
@@ -496,11 +496,11 @@ int create_pipe(Env *env, Q9Obj *source, Q9Obj *target, int code) {
     if (target->id == RESOURCE_Q9) f->delivery = 1;
     insertKindTable(env, f);
     bool ok = false;
-    const int outBefore = flowCount(source, 1);
+    const int outBefore = flowCount(source, CONN_LIST_OUT);
     if (addInflow(source, f) <= outBefore) {
         limitBox(env, source, endLimit(source), "utflöde", "utflöden");
     } else {
-        const int inBefore = flowCount(target, 0);
+        const int inBefore = flowCount(target, CONN_LIST_IN);
         const int limit = target->id == RESOURCE_Q9 ? 1 : endLimit(target);
         if (addOutflow(target, f) <= inBefore)
             limitBox(env, target, limit, "inflöde", "inflöden");

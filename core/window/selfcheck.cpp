@@ -276,7 +276,7 @@ int checkDcState(char *, std::size_t, Env *env) {
         panic(kFile, __LINE__);
         return 0;
     }
-    if (!validColour(w.background) || !validText(w.text) || w.mode != 2) panic(kFile, __LINE__);
+    if (!validColour(w.background) || !validText(w.text) || w.mode != Q9_BK_OPAQUE) panic(kFile, __LINE__);
     return 0;
 }
 
