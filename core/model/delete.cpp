@@ -436,7 +436,8 @@ int rtoia_replaceWithTerminal(Q9Obj *removed, Q9Obj *c, int direction, Env *env)
 }
 
 int rtoia_removeThreadObj(Q9Obj *removed, Q9Obj *c, int direction, Env *env) {
-    if (!removed || !c || !env || removed->id < 1 || removed->id > 13 || c->id < 1 || c->id > 13) {
+    if (!removed || !c || !env || removed->id < PIPE_Q9 || removed->id > TEXTNOTE_Q9 || c->id < PIPE_Q9 ||
+        c->id > TEXTNOTE_Q9) {
         panic(kFile, __LINE__);
         return 1;
     }

@@ -142,7 +142,7 @@ void destroyAllObjects(Env *env) {
     for (int32_t i = 0; i < n; ++i) {
         Q9Obj *o = env->objTab[i];
         if (!o) continue;
-        if (o->id < 1 || o->id > 13) {
+        if (o->id < PIPE_Q9 || o->id > TEXTNOTE_Q9) {
             panic(kFile, __LINE__);
             continue;
         }

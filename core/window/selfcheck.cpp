@@ -160,7 +160,7 @@ bool inTable(Q9Obj *const *table, int count, const Q9Obj *o) {
     return false;
 }
 
-bool knownKind(const Q9Obj *o) { return o && o->id >= 1 && o->id <= 13; }
+bool knownKind(const Q9Obj *o) { return o && o->id >= PIPE_Q9 && o->id <= TEXTNOTE_Q9; }
 
 // ", name \"label\"" for an object, while the list stays within 127 characters.
 void listObject(char *list, std::size_t size, const Q9Obj *o) {
