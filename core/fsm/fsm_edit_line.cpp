@@ -285,7 +285,7 @@ int StartLine(int state, int) {
     }
     int32_t *a = connectionAreaField(o);
     if (!a) return 0;
-    *a = hit_connection_area(env, env->cursorX, env->cursorY, o, 0);
+    *a = hit_connection_area(env, env->cursorX, env->cursorY, o, AREA_MODE_START);
     return *a ? StartConnection() : 0;
 }
 
