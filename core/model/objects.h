@@ -43,7 +43,6 @@ struct Q9Flags {
     int32_t reserved;
 };
 
-// A flow's route segments K1-K2, K2-K3 and K3-K4, as hit, marked and measured.
 enum { PIPE_SEG_FIRST = 1, PIPE_SEG_MIDDLE = 2, PIPE_SEG_LAST = 3 };
 
 struct Pipe : Q9Obj {
@@ -54,7 +53,7 @@ struct Pipe : Q9Obj {
     Q9Point mK[4];   // in model coordinates
     Q9Point saved[4]; // kept by the state machine while objects move
     Q9Gdi pen;
-    int32_t markedSegment; // 0, or PIPE_SEG_FIRST..PIPE_SEG_LAST
+    int32_t markedSegment; // 0, or a PIPE_SEG_
     int32_t inside;
     int32_t hitSegment;    // -1 at construction
     int32_t delivery;      // 1: a delivery flow (process to resource)
