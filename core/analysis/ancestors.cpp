@@ -47,7 +47,7 @@ bool walked(const Q9Obj *object) {
 // The flows of the object in the walk's direction, with their count; NULL for none.
 Q9Obj *const *flowsOf(Q9Obj *object, bool successors, int *count) {
     *count = 0;
-    if (object->id == PROCESS_Q9 || object->id == STORE_Q9) return object_flows(object, successors ? 1 : 0, count);
+    if (object->id == PROCESS_Q9 || object->id == STORE_Q9) return object_flows(object, successors ? CONN_LIST_OUT : CONN_LIST_IN, count);
     // A resource is walked back along its delivery flow alone; no other object is walked on.
     if (object->id != RESOURCE_Q9) return nullptr;
     Resource *r = static_cast<Resource *>(object);

@@ -30,7 +30,7 @@ bool isFlowNode(const Q9Obj *o) { return o && (o->id == PROCESS_Q9 || o->id == S
 
 Q9Obj **outFlows(Q9Obj *o, int *n) {
     *n = 0;
-    Q9Obj **list = o ? object_flows(o, 1, n) : nullptr;
+    Q9Obj **list = o ? object_flows(o, CONN_LIST_OUT, n) : nullptr;
     if (*n > Q9_CONN_MAX) *n = Q9_CONN_MAX;
     if (!list) *n = 0;
     return list;

@@ -67,12 +67,12 @@ const char *idOf(const Q9Obj *o) {
 // The flows into (or out of) a process or store; none for another object.
 Q9Obj **inFlowsOf(Q9Obj *o, int *count) {
     *count = 0;
-    return isFlowNode(o) ? object_flows(o, 0, count) : nullptr;
+    return isFlowNode(o) ? object_flows(o, CONN_LIST_IN, count) : nullptr;
 }
 
 Q9Obj **outFlowsOf(Q9Obj *o, int *count) {
     *count = 0;
-    return isFlowNode(o) ? object_flows(o, 1, count) : nullptr;
+    return isFlowNode(o) ? object_flows(o, CONN_LIST_OUT, count) : nullptr;
 }
 
 Pipe *asFlow(Q9Obj *o) { return o && o->id == PIPE_Q9 ? static_cast<Pipe *>(o) : nullptr; }
@@ -106,7 +106,7 @@ int formulasFit(Run &r) {
         expectedBFormula(r, o, formula, sizeof formula);
         if (std::strlen(formula) > CALC_FORMULA_MAX) {
             messageBoxF(r.window, Q9_MB_ICONEXCLAMATION, translate("Q9 - Fel vid kalkyl"), "%s %s \"%s\".",
-                        translate("För lång formel att generera för"), object_kind_name(o, 2), get_object_label(o));
+                        translate("För lång formel att generera för"), object_kind_name(o, KIND_NOUN_DEFINITE), get_object_label(o));
             return 0;
         }
     }
@@ -233,7 +233,7 @@ int rowsOfRun(Run &r, Q9List *rows, Q9List *update) {
             lons_freeDeep(row);
             continue;
         }
-        addNamed(row, "TYP", object_kind_name(o, 1));
+        addNamed(row, "TYP", object_kind_name(o, KIND_NOUN_BARE));
         addNamed(row, "NAMN", o->name);
         addNamed(row, "BETECKNING", shortDesignation(o));
         addNamed(row, "TOPSORTORDNING", pathLabelAt(v));
@@ -253,7 +253,7 @@ int rowsOfRun(Run &r, Q9List *rows, Q9List *update) {
             if (!result && !diagramStillOpen(r.window, r.env)) return 0;
             continue;
         }
-        addNamed(row, "TYP", object_kind_name(f, 1));
+        addNamed(row, "TYP", object_kind_name(f, KIND_NOUN_BARE));
         addNamed(row, "NAMN", f->name);
         addNamed(row, "BETECKNING", f->props.shortDesignation);
         addNamed(row, "TILL", f->target ? get_object_label(f->target) : "");

@@ -561,7 +561,7 @@ void checklistReport(Env *env) {
             collect_prefixed_lines(r.freeText, row, 'c');
             if (row->count) {
                 char buffer[ROW_ENTRY_SIZE];
-                add_named_value(buffer, sizeof buffer, "TYP", object_kind_name(object, 1), row);
+                add_named_value(buffer, sizeof buffer, "TYP", object_kind_name(object, KIND_NOUN_BARE), row);
                 add_named_value(buffer, sizeof buffer, "NAMN", object->name, row);
                 add_named_value(buffer, sizeof buffer, "BETECKNING", r.shortDesignation, row);
                 add_named_value(buffer, sizeof buffer, "TOPSORTORDNING", pathLabelAt(i), row);

@@ -68,7 +68,7 @@ void addEndLabel(Q9List *row, const char *key, const Q9Obj *end) {
 }
 
 void addEndKind(Q9List *row, const char *key, const Q9Obj *end) {
-    if (end) add(row, key, object_kind_name(end, 1));
+    if (end) add(row, key, object_kind_name(end, KIND_NOUN_BARE));
 }
 
 // The counts of signals and flows in and out and of links in, in that order.
@@ -287,7 +287,7 @@ void add_named_value(char *buffer, std::size_t size, const char *key, const char
 
 int object_to_named_values(Q9Obj *object, Q9List *row) {
     if (!object || !row) return 1;
-    add(row, "TYP", object_kind_name(object, 1));
+    add(row, "TYP", object_kind_name(object, KIND_NOUN_BARE));
     add(row, "NAMN", object->name);
     switch (object->id) {
     case PIPE_Q9: addPipe(row, static_cast<Pipe *>(object)); break;

@@ -142,7 +142,7 @@ void matchLines(Scan &s, Q9Obj *o, const char *element, const char *const *lines
         addEntry(s, &row, "TRÄFFORD", joined);
         std::snprintf(number, sizeof number, "%d", hits);
         addEntry(s, &row, "TRÄFFAR", number);
-        addEntry(s, &row, "TYP", object_kind_name(o, 1));
+        addEntry(s, &row, "TYP", object_kind_name(o, KIND_NOUN_BARE));
         addEntry(s, &row, "BETECKNING", get_object_label(o));
         addEntry(s, &row, "TEXTELEMENT", element);
         std::snprintf(number, sizeof number, "%d", firstNumber + i);

@@ -74,6 +74,6 @@ char *objectWindowTitleText(char *buffer, int size, const char *diagramFile, con
     if (!buffer || size <= 0) return buffer;
     std::snprintf(buffer, (std::size_t)size, "%s %s, %s %s %s", translate("Diagram"),
                   fileNamePart(diagramFile ? diagramFile : ""), translate(label ? label : ""),
-                  o ? object_kind_name(o, 3) : "", o ? get_object_label(o) : "");
+                  o ? object_kind_name(o, KIND_NOUN_INDEFINITE) : "", o ? get_object_label(o) : "");
     return buffer;
 }

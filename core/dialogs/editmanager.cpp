@@ -153,7 +153,7 @@ char upperLetter(char c) {
 
 char *editorTitle(const Q9Obj *o, char *buffer, int size) {
     if (!buffer || size <= 0) return buffer;
-    std::snprintf(buffer, (std::size_t)size, "%s: %s", object_kind_name(o, 1), get_object_label(o));
+    std::snprintf(buffer, (std::size_t)size, "%s: %s", object_kind_name(o, KIND_NOUN_BARE), get_object_label(o));
     buffer[0] = upperLetter(buffer[0]);
     return buffer;
 }

@@ -49,7 +49,7 @@ const char *idValue(const Q9Obj *object) {
     return a && a->value ? a->value : "";
 }
 
-const char *kindNoun(const Q9Obj *object) { return object ? object_kind_name(object, 2) : ""; }
+const char *kindNoun(const Q9Obj *object) { return object ? object_kind_name(object, KIND_NOUN_DEFINITE) : ""; }
 const char *label(const Q9Obj *object) { return object ? get_object_label(object) : ""; }
 
 // Ja shows the chain, Nej goes on, Avbryt abandons the run.

@@ -6,6 +6,8 @@
 
 #include "frame/command_ids.h"
 #include "frame/diag.h"
+#include "frame/fsm_events.h"
+#include "frame/object_kinds.h"
 #include "frame/utility.h"
 
 namespace {
@@ -73,7 +75,8 @@ void resetBoardSymbols() {
 
 int symbolRowOfKind(int kind) {
     switch (kind) {
-    case 1: case 2: case 5: case 6: case 7: case 8: case 9: case 10: case 12:
+    case PIPE_Q9: case PROCESS_Q9: case EVENT_Q9: case SECOND_STORE_Q9: case SIGNAL_Q9: case STORE_Q9:
+    case TERMINAL_Q9: case RESOURCE_Q9: case REFERENCE_Q9:
         return kind;
     default:
         Q9_PANIC();
@@ -89,13 +92,13 @@ void layoutDrawingBoard(int width, int height, const int *kinds) {
         if (!(y + 78 < height)) break;
         lastY = y;
         switch (*k) {
-        case 2: place(2, 25, y, 125, y + 80, -1); y += 158; break;
-        case 10: place(10, 40, y, 110, y + 40, -1); y += 118; break;
-        case 5: place(5, 45, y, 105, y + 40, -1); y += 118; break;
-        case 8: place(8, 25, y, 125, y + 45, -1); y += 123; break;
-        case 9: place(9, 65, y, 85, y + 20, -1); y += 98; break;
-        case 1: case 12: place(*k, 55, y, 95, y + 40, 75); y += 118; break;
-        case 7: case 11: break;
+        case PROCESS_Q9: place(PROCESS_Q9, 25, y, 125, y + 80, -1); y += 158; break;
+        case RESOURCE_Q9: place(RESOURCE_Q9, 40, y, 110, y + 40, -1); y += 118; break;
+        case EVENT_Q9: place(EVENT_Q9, 45, y, 105, y + 40, -1); y += 118; break;
+        case STORE_Q9: place(STORE_Q9, 25, y, 125, y + 45, -1); y += 123; break;
+        case TERMINAL_Q9: place(TERMINAL_Q9, 65, y, 85, y + 20, -1); y += 98; break;
+        case PIPE_Q9: case REFERENCE_Q9: place(*k, 55, y, 95, y + 40, 75); y += 118; break;
+        case SIGNAL_Q9: case LINK_Q9: break;
         default: Q9_PANIC(); break;
         }
     }
@@ -103,21 +106,22 @@ void layoutDrawingBoard(int width, int height, const int *kinds) {
     for (; *k; ++k) {
         if (!(x < width)) return;
         switch (*k) {
-        case 1: case 12: place(*k, x - 20, y0, x + 20, y0 + 40, x); x += 196; break;
-        case 7: place(7, x - 20, y0, x + 20, y0 + 40, x); x += 118; break;
-        case 8: place(8, x - 50, y0, x + 50, y0 + 45, x); x += 201; break;
-        case 9: place(9, x - 10, y0, x + 10, y0 + 20, x); x += 176; break;
-        case 2: place(2, x - 50, y0, x + 50, y0 + 80, -1); y0 += 158; break;
-        case 5: place(5, x - 30, y0, x + 30, y0 + 40, -1); y0 += 118; break;
-        case 10: place(10, x - 35, y0, x + 35, y0 + 40, -1); y0 += 118; break;
-        case 11: break;
+        case PIPE_Q9: case REFERENCE_Q9: place(*k, x - 20, y0, x + 20, y0 + 40, x); x += 196; break;
+        case SIGNAL_Q9: place(SIGNAL_Q9, x - 20, y0, x + 20, y0 + 40, x); x += 118; break;
+        case STORE_Q9: place(STORE_Q9, x - 50, y0, x + 50, y0 + 45, x); x += 201; break;
+        case TERMINAL_Q9: place(TERMINAL_Q9, x - 10, y0, x + 10, y0 + 20, x); x += 176; break;
+        case PROCESS_Q9: place(PROCESS_Q9, x - 50, y0, x + 50, y0 + 80, -1); y0 += 158; break;
+        case EVENT_Q9: place(EVENT_Q9, x - 30, y0, x + 30, y0 + 40, -1); y0 += 118; break;
+        case RESOURCE_Q9: place(RESOURCE_Q9, x - 35, y0, x + 35, y0 + 40, -1); y0 += 118; break;
+        case LINK_Q9: break;
         default: Q9_PANIC(); break;
         }
     }
 }
 
 void layoutDrawingBoardDefault(int width, int height) {
-    static const int kinds[] = {2, 10, 5, 8, 9, 12, 1, 7, 11, 0};
+    static const int kinds[] = {PROCESS_Q9, RESOURCE_Q9, EVENT_Q9, STORE_Q9, TERMINAL_Q9,
+                                REFERENCE_Q9, PIPE_Q9, SIGNAL_Q9, LINK_Q9, 0};
     layoutDrawingBoard(width, height, kinds);
 }
 
@@ -126,11 +130,12 @@ int hitTestSymbol(int row, int x, int y) {
     if (row < 0 || row >= SYMBOL_ROWS) return 0;
     const BoardSymbol &s = g_rows[row];
     switch (s.kind) {
-    case 1: case 2: case 5: case 7: case 9: case 10: case 12:
+    case PIPE_Q9: case PROCESS_Q9: case EVENT_Q9: case SIGNAL_Q9: case TERMINAL_Q9: case RESOURCE_Q9:
+    case REFERENCE_Q9:
         return x >= s.left && x <= s.right && y >= s.top && y <= s.bottom ? s.kind : 0;
-    case 6: case 8:
+    case SECOND_STORE_Q9: case STORE_Q9:
         return insidePentagon(s, x, y) ? s.kind : 0;
-    case 3: case 4: case 11:
+    case BORDER_Q9: case MARGIN_Q9: case LINK_Q9:
         return 0;
     default:
         Q9_PANIC();
@@ -151,16 +156,16 @@ void statusPartWidths(int clientWidth, int32_t edges[6]) {
 
 int leaveEventOfKind(int kind) {
     switch (kind) {
-    case 1: return 4;   // OUTPIPE
-    case 2: return 2;   // OUTRECT
-    case 5: return 17;  // OUTEVENT
-    case 7: return 19;  // OUTSIGNAL
-    case 8: return 22;  // OUTSTORE
-    case 9: return 26;  // OUTTERMINAL
-    case 10: return 29; // OUTRESOURCE
-    case 11: return 35; // OUTLINK
-    case 12: return 38; // OUTREFERENCE
-    case 3: case 4: case 13: return 0;
+    case PIPE_Q9: return OUTPIPE_FSM;
+    case PROCESS_Q9: return OUTRECT_FSM;
+    case EVENT_Q9: return OUTEVENT_FSM;
+    case SIGNAL_Q9: return OUTSIGNAL_FSM;
+    case STORE_Q9: return OUTSTORE_FSM;
+    case TERMINAL_Q9: return OUTTERMINAL_FSM;
+    case RESOURCE_Q9: return OUTRESOURCE_FSM;
+    case LINK_Q9: return OUTLINK_FSM;
+    case REFERENCE_Q9: return OUTREFERENCE_FSM;
+    case BORDER_Q9: case MARGIN_Q9: case TEXTNOTE_Q9: return 0;
     default:
         Q9_PANIC();
         return 0;

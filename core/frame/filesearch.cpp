@@ -67,7 +67,7 @@ bool compose(char *out, std::size_t size, const char *a, const char *b, const ch
 } // namespace
 
 int findFileInTree(char *name, std::size_t size, int mode) {
-    if (!name || !name[0] || size == 0) return 0;
+    if (!name || !name[0] || size == 0) return FILESEARCH_NOT_FOUND;
     char current[FOLDER_MAX];
     if (!host().currentFolder(current, sizeof current)) current[0] = 0;
     // The name without its drive: the levels below carry the drive already.
@@ -79,7 +79,7 @@ int findFileInTree(char *name, std::size_t size, int mode) {
             std::snprintf(full, sizeof full, "%s", name);
         } else {
             std::size_t n = std::strlen(current);
-            if (n + 1 + std::strlen(relative) >= sizeof full) return -1;
+            if (n + 1 + std::strlen(relative) >= sizeof full) return FILESEARCH_TOO_LONG;
             copyBounded(full, sizeof full, current);
             if (n && !isPathSeparator(current[n - 1])) {
                 full[n++] = PATH_SEPARATOR;
@@ -88,19 +88,19 @@ int findFileInTree(char *name, std::size_t size, int mode) {
             copyBounded(full + n, sizeof full - n, relative);
         }
         std::size_t length = std::strlen(full);
-        if (length >= FILESEARCH_PATH_MAX || length >= size - 1) return -1;
+        if (length >= FILESEARCH_PATH_MAX || length >= size - 1) return FILESEARCH_TOO_LONG;
         std::memcpy(name, full, length + 1);
-        return 1;
+        return FILESEARCH_AT_NAME;
     }
 
     const char *dot = std::strrchr(relative, '.');
     const char *extension = dot ? dot + 1 : nullptr;
-    if (std::strlen(current) + std::strlen(relative) >= size) return -1;
+    if (std::strlen(current) + std::strlen(relative) >= size) return FILESEARCH_TOO_LONG;
     while (isPathSeparator(*relative)) ++relative;
 
     char level[FOLDER_MAX];
     std::size_t n = std::strlen(current);
-    if (n == 0) return 0;
+    if (n == 0) return FILESEARCH_NOT_FOUND;
     std::snprintf(level, sizeof level, "%s", current);
     if (!isPathSeparator(level[n - 1]) && n + 1 < sizeof level) {
         level[n++] = PATH_SEPARATOR;
@@ -111,30 +111,30 @@ int findFileInTree(char *name, std::size_t size, int mode) {
     for (;;) {
         if (compose(candidate, size, level, relative, "") && exists(candidate, mode, current)) {
             copyBounded(name, size, candidate);
-            return 2;
+            return FILESEARCH_BY_SEARCH;
         }
         if (mode == FILESEARCH_MODE_FILE && extension && extension[0]) {
             std::snprintf(sub, sizeof sub, "%s%c", extension, PATH_SEPARATOR);
             if (compose(candidate, size, level, sub, relative) && exists(candidate, mode, current)) {
                 copyBounded(name, size, candidate);
-                return 2;
+                return FILESEARCH_BY_SEARCH;
             }
         }
         // Up one level: cut after the separator before the trailing one.
         std::size_t cut = std::strlen(level) - 1;
         while (cut > 0 && !isPathSeparator(level[cut - 1])) --cut;
-        if (cut == 0) return 0;
+        if (cut == 0) return FILESEARCH_NOT_FOUND;
         level[cut] = 0;
     }
 }
 
 int findFileOnDrive(char *name, std::size_t size, int mode) {
-    if (!name || !name[0]) return 0;
+    if (!name || !name[0]) return FILESEARCH_NOT_FOUND;
     if (!hasDrive(name)) return findFileInTree(name, size, mode);
     char saved[FOLDER_MAX];
-    if (!host().currentFolder(saved, sizeof saved)) return 0;
+    if (!host().currentFolder(saved, sizeof saved)) return FILESEARCH_NOT_FOUND;
     char drive[3] = {name[0], ':', 0};
-    if (!host().setCurrentFolder(drive)) return 0;
+    if (!host().setCurrentFolder(drive)) return FILESEARCH_NOT_FOUND;
     int result = findFileInTree(name, size, mode);
     restoreFolder(saved);
     return result;

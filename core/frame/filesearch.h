@@ -8,6 +8,13 @@
 #include "list/list.h"
 
 enum { FILESEARCH_PATH_MAX = 260, FILESEARCH_MODE_FILE = 0, FILESEARCH_MODE_FOLDER = 1 };
+// What a search found; callers also take any positive answer as found.
+enum {
+    FILESEARCH_TOO_LONG = -1,
+    FILESEARCH_NOT_FOUND = 0,
+    FILESEARCH_AT_NAME = 1,
+    FILESEARCH_BY_SEARCH = 2,
+};
 
 // The search of findFileInTree, on the drive the name begins with ("X:"; the current drive is
 // switched to it for the search and back; a drive that cannot be entered gives 0).

@@ -97,10 +97,10 @@ int read_diagram_group_stream(FILE *stream) {
 int groupBadLines() { return g_badLines; }
 
 int find_group_entry(const char *text, int mode) {
-    if (!text || (mode != 1 && mode != 2)) return -1;
+    if (!text || (mode != GROUP_MATCH_PATH && mode != GROUP_MATCH_BASE_NAME)) return -1;
     int found = -1;
     for (int i = 0; i < g_count; ++i)
-        if (mode == 1 ? host().sameFile(g_entries[i].path, text) : std::strcmp(g_entries[i].baseName, text) == 0)
+        if (mode == GROUP_MATCH_PATH ? host().sameFile(g_entries[i].path, text) : std::strcmp(g_entries[i].baseName, text) == 0)
             found = i;
     return found;
 }
@@ -115,8 +115,8 @@ const char *groupEntryBaseName(int index) {
 
 const group_entry *groupEntryAt(int mode, int index) {
     if (index < 0 || index >= g_count) return nullptr;
-    if (mode == 1) return &g_entries[index];
-    if (mode != 2) return nullptr;
+    if (mode == GROUP_STORED_ORDER) return &g_entries[index];
+    if (mode != GROUP_BASE_NAME_ORDER) return nullptr;
     buildSorted();
     return g_sorted[index];
 }

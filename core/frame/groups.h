@@ -35,6 +35,9 @@ int read_diagram_group(const char *path);
 int read_diagram_group_stream(FILE *stream);
 int groupBadLines(); // of the last read
 
+enum { GROUP_MATCH_PATH = 1, GROUP_MATCH_BASE_NAME = 2 };
+enum { GROUP_STORED_ORDER = 1, GROUP_BASE_NAME_ORDER = 2 };
+
 // Mode 1 compares the paths, 2 the base names, byte for byte; the last match wins. -1 when
 // none matches or for another mode.
 int find_group_entry(const char *text, int mode);

@@ -136,7 +136,10 @@ void writeLines(FileWriter *f, const SessionPlacement *placement, const session_
     SessionPlacement p{};
     if (placement) p = *placement;
     // A main window closed while minimised comes back normal.
-    uint32_t show = (p.show == 2 || p.show == 6 || p.show == 7) ? 1 : p.show;
+    uint32_t show = (p.show == SESSION_SHOW_MINIMIZED || p.show == SESSION_SHOW_MINIMIZE ||
+                     p.show == SESSION_SHOW_MIN_NO_ACTIVE)
+                        ? SESSION_SHOW_NORMAL
+                        : p.show;
     fileWritePrintf(f, "position %u %u %d %d %d %d %d %d %d %d" SESSION_EOL, (unsigned)p.flags, (unsigned)show,
                      (int)p.minPosition.x, (int)p.minPosition.y, (int)p.maxPosition.x, (int)p.maxPosition.y,
                      (int)p.normal.left, (int)p.normal.top, (int)p.normal.right, (int)p.normal.bottom);
@@ -217,7 +220,7 @@ int read_session_stream(FILE *stream, SessionPlacement *placement, Q9Window main
             if (placement) g_hooks.placeMainWindow(mainWindow, placement);
         }
     }
-    sortSessionPaths(1, 1);
+    sortSessionPaths(SESSION_SORT_TIME, SESSION_NEWEST_FIRST);
     return bad;
 }
 
@@ -316,7 +319,7 @@ int addRecentPath(const char *path) {
         copyBounded(g_paths[found].path, sizeof g_paths[found].path, path);
     }
     g_paths[found].time = now;
-    sortSessionPaths(1, 1);
+    sortSessionPaths(SESSION_SORT_TIME, SESSION_NEWEST_FIRST);
     return 1;
 }
 
@@ -341,18 +344,19 @@ const char *nextRecentPath() {
 int recentPathCount() { return g_pathCount; }
 
 void sortSessionPaths(int key, int order) {
-    if ((key != 0 && key != 1) || (order != 0 && order != 1)) {
+    if ((key != SESSION_SORT_PATH && key != SESSION_SORT_TIME) ||
+        (order != SESSION_PATH_DESCENDING && order != SESSION_PATH_ASCENDING)) {
         Q9_PANIC();
         return;
     }
     for (int i = 0; i < g_pathCount; ++i)
         for (int j = i + 1; j < g_pathCount; ++j) {
             bool swap;
-            if (key == 1) {
-                swap = order == 0 ? g_paths[i].time > g_paths[j].time : g_paths[i].time < g_paths[j].time;
+            if (key == SESSION_SORT_TIME) {
+                swap = order == SESSION_OLDEST_FIRST ? g_paths[i].time > g_paths[j].time : g_paths[i].time < g_paths[j].time;
             } else {
                 int c = std::strcmp(g_paths[i].path, g_paths[j].path);
-                swap = order == 1 ? c > 0 : c <= 0;
+                swap = order == SESSION_PATH_ASCENDING ? c > 0 : c <= 0;
             }
             if (swap) swapPaths(i, j);
         }
@@ -376,20 +380,21 @@ void dedupeSessionPaths() {
 int firstSessionWindow(int mode, session_window *out) {
     g_windowIterator = 0;
     g_windowMode = 0;
-    if (mode != 1 && mode != 2) { // no record to give: a 1 here would send the caller off with none
+    // No record to give: a 1 here would send the caller off with none.
+    if (mode != SESSION_FILE_ORDER && mode != SESSION_PATH_ORDER) {
         Q9_PANIC();
         return 0;
     }
     if (g_windowCount == 0) return 0;
     g_windowMode = mode;
-    if (mode == 2) sortIndex();
+    if (mode == SESSION_PATH_ORDER) sortIndex();
     return nextSessionWindow(out);
 }
 
 int nextSessionWindow(session_window *out) {
     if (g_windowMode == 0 || g_windowIterator >= g_windowCount) return 0;
-    if (g_windowMode == 2 && !g_indexSorted) sortIndex(); // a record read since: sort again
-    const session_window *w = g_windowMode == 2 ? g_index[g_windowIterator] : &g_windows[g_windowIterator];
+    if (g_windowMode == SESSION_PATH_ORDER && !g_indexSorted) sortIndex(); // a record read since: sort again
+    const session_window *w = g_windowMode == SESSION_PATH_ORDER ? g_index[g_windowIterator] : &g_windows[g_windowIterator];
     ++g_windowIterator;
     if (out) *out = *w;
     return 1;

@@ -23,6 +23,18 @@ enum {
     SESSION_ZOOM_MAX = 1400,
     SESSION_SHOW_MAX = 11, // SW_MAX
 };
+// The window show states a position line names, as Win32 numbers them.
+enum : uint32_t {
+    SESSION_SHOW_NORMAL = 1,        // SW_SHOWNORMAL
+    SESSION_SHOW_MINIMIZED = 2,     // SW_SHOWMINIMIZED
+    SESSION_SHOW_MINIMIZE = 6,      // SW_MINIMIZE
+    SESSION_SHOW_MIN_NO_ACTIVE = 7, // SW_SHOWMINNOACTIVE
+};
+// The keys and orders of sortSessionPaths, and the orders of the window records.
+enum { SESSION_SORT_PATH = 0, SESSION_SORT_TIME = 1 };
+enum { SESSION_PATH_DESCENDING = 0, SESSION_PATH_ASCENDING = 1 };
+enum { SESSION_OLDEST_FIRST = 0, SESSION_NEWEST_FIRST = 1 };
+enum { SESSION_FILE_ORDER = 1, SESSION_PATH_ORDER = 2 };
 
 // The Win32 "let the system choose" coordinate, the most negative 32-bit integer.
 constexpr int32_t Q9_CW_USEDEFAULT = INT32_MIN;

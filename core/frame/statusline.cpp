@@ -41,7 +41,7 @@ void clearStatusPart(int part) {
     setStatusPartText(part, blanks);
 }
 
-void clearStatusText() { clearStatusPart(0); }
+void clearStatusText() { clearStatusPart(STATUS_PART_PATH); }
 
 char *statePathShownText(const char *text, char *out, unsigned size) {
     if (!out || size == 0) return out;
@@ -59,7 +59,7 @@ char *statePathShownText(const char *text, char *out, unsigned size) {
 void trace_sm_and_send() {
     char shown[SM_TEXT_SIZE + 8];
     statePathShownText(sm_text(), shown, sizeof shown);
-    setStatusPartText(0, shown);
+    setStatusPartText(STATUS_PART_PATH, shown);
     if (g_stepwise) {
         int answer = host().messageBox(nullptr, Q9_MB_YESNOCANCEL, "Stepwise", sm_text());
         if (answer == Q9_IDCANCEL)

@@ -4,6 +4,19 @@
 #pragma once
 
 enum { STATUS_PARTS = 6, STATUS_BLANK_LENGTH = 1024, STATE_PATH_SHOWN_MAX = 90 };
+// The parts by use: the state path and messages in part 0; with "-fsm debug" the state
+// machine's state, event and next state in parts 1 to 3; part 3 also takes developer notes and,
+// with part 4, the pointer in model and window units; the lock mark in part 5.
+enum {
+    STATUS_PART_PATH = 0,
+    STATUS_PART_STATE = 1,
+    STATUS_PART_EVENT = 2,
+    STATUS_PART_NEXT_STATE = 3,
+    STATUS_PART_NOTE = 3,
+    STATUS_PART_MODEL_POINT = 3,
+    STATUS_PART_WINDOW_POINT = 4,
+    STATUS_PART_LOCK = 5,
+};
 
 struct StatusLineHooks {
     // Writes the text into part 0..5 of the status bar (nothing without a status bar).

@@ -61,10 +61,10 @@ void reportMissingFile(int result, const char *path, Q9Window owner) {
 
 int checkInstalledFile(char *name, std::size_t size, int mode, Q9Window owner) {
     int result = findFileOnDrive(name, size, mode);
-    if (result == -1) {
+    if (result == FILESEARCH_TOO_LONG) {
         Q9_PANIC();
         reportMissingFile(0, name, owner);
-    } else if (result == 0) {
+    } else if (result == FILESEARCH_NOT_FOUND) {
         reportMissingFile(0, name, owner);
     }
     return result;

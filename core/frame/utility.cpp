@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "frame/diag.h"
+#include "frame/statusline.h"
 #include "frame/terms.h"
 #include "host.h"
 #include "list/alloc.h"
@@ -332,14 +333,14 @@ void fsmSemaphore(int32_t *count, int operation) {
         // Raised and lowered by pairs around boxes and dialogs: it never nears the limit, but
         // a runaway raise must not overflow.
         if (*count < INT32_MAX) ++*count;
-        if (hooks.fsmTraceOn()) hooks.markStatusPart(5, 1);
+        if (hooks.fsmTraceOn()) hooks.markStatusPart(STATUS_PART_LOCK, 1);
     } else if (operation == FSM_UNLOCK) {
         if (*count > INT32_MIN) --*count;
         if (*count < 0) {
             beepPattern(4);
             awBeep(1024, 40, fileNamePart(__FILE__), __LINE__);
         }
-        if (hooks.fsmTraceOn()) hooks.markStatusPart(5, 0);
+        if (hooks.fsmTraceOn()) hooks.markStatusPart(STATUS_PART_LOCK, 0);
     }
 }
 

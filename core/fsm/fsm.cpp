@@ -103,9 +103,9 @@ int unknownBox(Env *env, int state, int event) {
 void traceStep(int state, int event, int next) {
     if (!fsm_debug) return;
     char b[16];
-    setStatusPartText(1, fsmStateName(state, b, sizeof b));
-    setStatusPartText(2, fsmEventName(event, b, sizeof b));
-    setStatusPartText(3, fsmStateName(next, b, sizeof b));
+    setStatusPartText(STATUS_PART_STATE, fsmStateName(state, b, sizeof b));
+    setStatusPartText(STATUS_PART_EVENT, fsmEventName(event, b, sizeof b));
+    setStatusPartText(STATUS_PART_NEXT_STATE, fsmStateName(next, b, sizeof b));
 }
 
 // Ends a call that got past the depth increase: the outer call of another window gets its
@@ -297,7 +297,7 @@ int fsm(int event, Env *env) {
     gLine = env->savedLine;
     if (fsm_debug) {
         char b[16];
-        setStatusPartText(1, fsmStateName(fsmCurrentState, b, sizeof b));
+        setStatusPartText(STATUS_PART_STATE, fsmStateName(fsmCurrentState, b, sizeof b));
     }
     int e = event;
     const ChainEnd end = runActionChain(env, e);
@@ -306,8 +306,8 @@ int fsm(int event, Env *env) {
         fsmCurrentState = fsmNextState;
         if (fsm_debug) {
             char b[16];
-            setStatusPartText(2, fsmEventName(e, b, sizeof b));
-            setStatusPartText(3, fsmStateName(fsmCurrentState, b, sizeof b));
+            setStatusPartText(STATUS_PART_EVENT, fsmEventName(e, b, sizeof b));
+            setStatusPartText(STATUS_PART_NEXT_STATE, fsmStateName(fsmCurrentState, b, sizeof b));
         }
     }
     fsmLastEvent = e;
@@ -320,7 +320,7 @@ int fsm(int event, Env *env) {
 
 int fsm_reset(int32_t *state) {
     if (state) *state = IDLE;
-    if (fsm_debug) setStatusPartText(3, "IDLE");
+    if (fsm_debug) setStatusPartText(STATUS_PART_NEXT_STATE, "IDLE");
     return 0;
 }
 
@@ -353,9 +353,10 @@ int fsm_depth() { return fsmDepth; }
 
 // The row setters take INRECT_FSM, INPIPE_FSM, OUTRECT_FSM, OUTPIPE_FSM first.
 static int columnOfValue(int i) {
+    enum { INPIPE_VALUE = 1, OUTRECT_VALUE = 2 }; // their places among a row's values
     switch (i) {
-    case 1: return INPIPE_FSM - 1;
-    case 2: return OUTRECT_FSM - 1;
+    case INPIPE_VALUE: return INPIPE_FSM - 1;
+    case OUTRECT_VALUE: return OUTRECT_FSM - 1;
     default: return i;
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/areas.h"
 #include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/sm_stack.h"
@@ -118,7 +119,17 @@ int refuseFormatted(Terminal *t, const char *format, const char *qualifier) {
 }
 
 // The classification of a terminal; the reference's variant leaves out-links and the terminal
-// target out.
+// target out. Codes 1..6 index the qualifiers below.
+enum {
+    TERMINAL_DROP_OK = 0,
+    TERMINAL_UNCONNECTED = 1,
+    TERMINAL_MIXED = 2,
+    TERMINAL_MANY_OUT_SIGNALS = 3,
+    TERMINAL_MANY_IN_SIGNALS = 4,
+    TERMINAL_MANY_IN_FLOWS = 5,
+    TERMINAL_MANY_OUT_FLOWS = 6,
+    TERMINAL_ONTO_TERMINAL = 7,
+};
 int classify(const Terminal *t, const Q9Obj *o, bool forReference) {
     int kinds = 0, total = 0;
     for (int s = 0; s < SLOTS; ++s) {
@@ -126,19 +137,19 @@ int classify(const Terminal *t, const Q9Obj *o, bool forReference) {
         if (countOf(t, s) > 0) ++kinds;
         total += countOf(t, s) > 0 ? countOf(t, s) : 0;
     }
-    if (total == 0) return 1;
+    if (total == 0) return TERMINAL_UNCONNECTED;
     // One in-link and one out-link pass as a link through the terminal.
     const bool linkPair = !forReference && kinds == 2 && t->inLinkCount > 0 && t->outLinkCount > 0;
-    if (kinds >= 2 && !linkPair) return 2;
-    if (t->outSignalCount > 1) return 3;
-    if (t->inSignalCount > 1) return 4;
-    if (t->inFlowCount > 1) return 5;
-    if (t->outFlowCount > 1) return 6;
-    if (!forReference && o && o->id == TERMINAL_Q9) return 7;
-    return 0;
+    if (kinds >= 2 && !linkPair) return TERMINAL_MIXED;
+    if (t->outSignalCount > 1) return TERMINAL_MANY_OUT_SIGNALS;
+    if (t->inSignalCount > 1) return TERMINAL_MANY_IN_SIGNALS;
+    if (t->inFlowCount > 1) return TERMINAL_MANY_IN_FLOWS;
+    if (t->outFlowCount > 1) return TERMINAL_MANY_OUT_FLOWS;
+    if (!forReference && o && o->id == TERMINAL_Q9) return TERMINAL_ONTO_TERMINAL;
+    return TERMINAL_DROP_OK;
 }
 
-const char *const kQualifiers[7] = {"",
+const char *const kQualifiers[TERMINAL_ONTO_TERMINAL] = {"",
                                     "utan förbindelser",
                                     "med olika typer av förbindelser",
                                     "med många utsignaler",
@@ -164,12 +175,12 @@ int listCount(Q9Obj *o, int s) {
     switch (s) {
     case IN_FLOW:
         if (o->id == RESOURCE_Q9) return static_cast<Resource *>(o)->deliveryCount;
-        object_flows(o, 0, &n);
+        object_flows(o, CONN_LIST_IN, &n);
         return n;
-    case OUT_FLOW: object_flows(o, 1, &n); return n;
-    case IN_SIG: object_signals(o, 0, &n); return n;
-    case OUT_SIG: object_signals(o, 1, &n); return n;
-    default: object_links(o, 1, &n); return n;
+    case OUT_FLOW: object_flows(o, CONN_LIST_OUT, &n); return n;
+    case IN_SIG: object_signals(o, CONN_LIST_IN, &n); return n;
+    case OUT_SIG: object_signals(o, CONN_LIST_OUT, &n); return n;
+    default: object_links(o, CONN_LIST_OUT, &n); return n;
     }
 }
 
@@ -277,7 +288,9 @@ int moveOnto(Env *env, Terminal *t, Q9Obj *o, Q9Obj *c, int s) {
             int kind = SIGNAL_NONE;
             if (o->id == PROCESS_Q9) {
                 const int answer = AskSignalType(env);
-                const int area = answer == Q9_IDYES ? 1 : answer == Q9_IDCANCEL ? 3 : 2;
+                const int area = answer == Q9_IDYES      ? AREA_PROCESS_START_SIGNAL
+                                 : answer == Q9_IDCANCEL ? AREA_PROCESS_STOP_SIGNAL
+                                                         : AREA_PROCESS_GENERAL_SIGNAL;
                 kind = processSignalEnd(static_cast<Process *>(o), area, &end);
             }
             if (addInsignal(o, g) <= before) {
@@ -487,7 +500,7 @@ int preCheck(Terminal *t, Q9Obj *o) {
         if (t->inLinkCount <= 0 || !t->inLink) return 0;
         Q9Obj *resource = static_cast<Link *>(t->inLink)->source;
         int n = 0;
-        Q9Obj **links = resource && resource->id == RESOURCE_Q9 ? object_links(resource, 1, &n) : nullptr;
+        Q9Obj **links = resource && resource->id == RESOURCE_Q9 ? object_links(resource, CONN_LIST_OUT, &n) : nullptr;
         for (int i = 0; i < n; ++i)
             if (links[i] && static_cast<Link *>(links[i])->target == o)
                 return refuseWith(t, q("Kan ej dra en terminal med en länk till en resurs in i en process som redan är länkad till resursen."));
@@ -541,9 +554,9 @@ int dropByTarget(Terminal *t, Q9Obj *o) {
 
 int dropIntoObject(Terminal *t, Q9Obj *o) {
     const int code = classify(t, o, false);
-    if (code == 0) return dropByTarget(t, o);
+    if (code == TERMINAL_DROP_OK) return dropByTarget(t, o);
     char text[512];
-    if (code == 7)
+    if (code == TERMINAL_ONTO_TERMINAL)
         std::snprintf(text, sizeof text, "%s", q("Kan ej dra en terminal in i en annan terminal"));
     else
         std::snprintf(text, sizeof text, q("Kan ej dra en terminal %s in i ett annat objekt"), q(kQualifiers[code]));

@@ -61,7 +61,9 @@ int statusRefusal(const char *text) {
     return -1;
 }
 
-bool topArea(int a) { return a == 1 || a == 2 || a == 3; }
+bool topArea(int a) {
+    return a == AREA_PROCESS_START_SIGNAL || a == AREA_PROCESS_GENERAL_SIGNAL || a == AREA_PROCESS_STOP_SIGNAL;
+}
 
 // A release on the source's own kind: a click enters it; anything else is refused, or (for
 // kinds that say so) passes quietly when it ends on the source itself.
@@ -79,9 +81,9 @@ int connectFromEnd(Q9Obj *s, Q9Obj *t, const EndRule &rule) {
     const int ta = areaOf(t);
     int r;
     switch (t->id) {
-    case PROCESS_Q9: r = topArea(ta) ? SIGNAL_FSM : ta == 4 ? PIPE_FSM : wrongAction(rule.toProcess); break;
-    case STORE_Q9: r = ta == 7 ? PIPE_FSM : wrongAction(rule.toStore); break;
-    case RESOURCE_Q9: r = ta == 6 ? PIPE_FSM : wrongAction(rule.toResource); break;
+    case PROCESS_Q9: r = topArea(ta) ? SIGNAL_FSM : ta == AREA_PROCESS_FLOW ? PIPE_FSM : wrongAction(rule.toProcess); break;
+    case STORE_Q9: r = ta == AREA_STORE ? PIPE_FSM : wrongAction(rule.toStore); break;
+    case RESOURCE_Q9: r = ta == AREA_RESOURCE ? PIPE_FSM : wrongAction(rule.toResource); break;
     case TERMINAL_Q9:
     case REFERENCE_Q9: r = t->id == s->id ? rule.toOwnKind(s, t) : PIPE_FSM; break;
     default: r = notAllowed(s, t); break;
@@ -148,24 +150,24 @@ int ConnectFromProcess(Q9Obj *s, Q9Obj *t) {
     case PROCESS_Q9:
         if (isClick(s, t))
             r = ENTER_FSM;
-        else if (sa == 202 && topArea(ta))
+        else if (sa == AREA_MODE_PROCESS_SIGNAL && topArea(ta))
             r = SIGNAL_FSM;
-        else if (sa == 201 && ta == 4)
+        else if (sa == AREA_MODE_PROCESS_FLOW && ta == AREA_PROCESS_FLOW)
             r = PIPE_FSM;
         else
             r = statusRefusal("En förbindelse ska dras till någon av mottagningsområdena i en process.");
         break;
     case STORE_Q9:
-        if (sa == 202)
+        if (sa == AREA_MODE_PROCESS_SIGNAL)
             r = statusRefusal("Det går ej att dra en signal (från en process) till ett lager.");
-        else if (sa == 201 && ta == 7)
+        else if (sa == AREA_MODE_PROCESS_FLOW && ta == AREA_STORE)
             r = PIPE_FSM;
         else
             r = statusRefusal("En förbindelse ska dras till det blåa mottagningsområdet i ett lager.");
         break;
-    case TERMINAL_Q9: r = sa == 202 ? SIGNAL_FSM : sa == 201 ? PIPE_FSM : 0; break;
-    case RESOURCE_Q9: r = sa == 201 && ta == 6 ? PIPE_FSM : 0; break;
-    case REFERENCE_Q9: r = sa == 201 ? PIPE_FSM : sa == 202 ? SIGNAL_FSM : 0; break;
+    case TERMINAL_Q9: r = sa == AREA_MODE_PROCESS_SIGNAL ? SIGNAL_FSM : sa == AREA_MODE_PROCESS_FLOW ? PIPE_FSM : 0; break;
+    case RESOURCE_Q9: r = sa == AREA_MODE_PROCESS_FLOW && ta == AREA_RESOURCE ? PIPE_FSM : 0; break;
+    case REFERENCE_Q9: r = sa == AREA_MODE_PROCESS_FLOW ? PIPE_FSM : sa == AREA_MODE_PROCESS_SIGNAL ? SIGNAL_FSM : 0; break;
     default: r = notAllowed(s, t); break;
     }
     releaseSource(s);
@@ -199,7 +201,7 @@ int ConnectFromResource(Q9Obj *s, Q9Obj *t) {
     int r;
     switch (t->id) {
     case PROCESS_Q9:
-        r = areaOf(s) == 300 && areaOf(t) == 5
+        r = areaOf(s) == AREA_MODE_RESOURCE_LINK && areaOf(t) == AREA_PROCESS_LINK
                 ? LINK_FSM
                 : wrongAction("En förbindelse från en resurs ska dras till mottagningsområdet i en process.");
         break;
@@ -215,15 +217,16 @@ int ConnectFromStore(Q9Obj *s, Q9Obj *t) {
     int r;
     switch (t->id) {
     case PROCESS_Q9:
-        r = sa == 400 && ta == 4 ? PIPE_FSM
-                                 : wrongAction("En förbindelse från ett lager ska dras till mottagningsområdet i en process.");
+        r = sa == AREA_MODE_STORE_FLOW && ta == AREA_PROCESS_FLOW
+                ? PIPE_FSM
+                : wrongAction("En förbindelse från ett lager ska dras till mottagningsområdet i en process.");
         break;
     case STORE_Q9:
-        r = isClick(s, t)            ? ENTER_FSM
-            : sa == 400 && ta == 7   ? PIPE_FSM
-                                     : wrongAction("En förbindelse från ett lager ska dras till mottagningsområdet i ett lager.");
+        r = isClick(s, t)                                ? ENTER_FSM
+            : sa == AREA_MODE_STORE_FLOW && ta == AREA_STORE ? PIPE_FSM
+                                                             : wrongAction("En förbindelse från ett lager ska dras till mottagningsområdet i ett lager.");
         break;
-    case TERMINAL_Q9: r = sa == 400 ? PIPE_FSM : 0; break;
+    case TERMINAL_Q9: r = sa == AREA_MODE_STORE_FLOW ? PIPE_FSM : 0; break;
     case REFERENCE_Q9: r = PIPE_FSM; break;
     default: r = notAllowed(s, t); break;
     }
@@ -282,7 +285,7 @@ int StartLine(int state, int) {
     }
     int32_t *a = connectionAreaField(o);
     if (!a) return 0;
-    *a = hit_connection_area(env, env->cursorX, env->cursorY, o, 0);
+    *a = hit_connection_area(env, env->cursorX, env->cursorY, o, AREA_MODE_START);
     return *a ? StartConnection() : 0;
 }
 

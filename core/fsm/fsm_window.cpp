@@ -40,7 +40,7 @@ void noSound(const char *) { Q9_PANIC(); }
 void noRegister(Q9Window, Q9Instance) { Q9_PANIC(); }
 void noDialog(Q9Obj *, int) {
     Q9_PANIC();
-    setStatusPartText(0, translate("Objektdialogen kan inte öppnas ännu."));
+    setStatusPartText(STATUS_PART_PATH, translate("Objektdialogen kan inte öppnas ännu."));
 }
 
 Q9FsmWindow g_table = defaultFsmWindow();

@@ -34,7 +34,9 @@ struct Outliner {
 
 bool knownMode(int mode) {
     switch (mode) {
-    case 0: case 100: case 201: case 202: case 300: case 400: case 500: case 600: return true;
+    case AREA_MODE_START: case AREA_MODE_EVENT_SIGNAL: case AREA_MODE_PROCESS_FLOW: case AREA_MODE_PROCESS_SIGNAL:
+    case AREA_MODE_RESOURCE_LINK: case AREA_MODE_STORE_FLOW: case AREA_MODE_TERMINAL: case AREA_MODE_REFERENCE:
+        return true;
     default: return false;
     }
 }
@@ -51,41 +53,41 @@ int processAreas(const Outliner &o, Process *p, int32_t x, int32_t y, int mode) 
         for (int i = 0; i < 3; ++i)
             if (ptIn(a[i], x, y)) {
                 o.hit(a[i], pens[i][0], pens[i][1]);
-                return i + 1;
+                return AREA_PROCESS_START_SIGNAL + i;
             }
         return 0;
     };
     auto test4 = [&]() -> int {
         if (!ptIn(a[3], x, y)) return 0;
         o.hit(a[3], PEN_VIOLET, BRUSH_VIOLET);
-        return 4;
+        return AREA_PROCESS_FLOW;
     };
     switch (mode) {
-    case 0:
+    case AREA_MODE_START:
         if (ptIn(a[6], x, y)) {
             o.outline(a[6], -1, 0);
-            return 202;
+            return AREA_MODE_PROCESS_SIGNAL;
         }
         if (ptIn(a[5], x, y)) {
             o.outline(a[5], -1, 0);
-            return 201;
+            return AREA_MODE_PROCESS_FLOW;
         }
         return 0;
-    case 100:
-    case 202:
+    case AREA_MODE_EVENT_SIGNAL:
+    case AREA_MODE_PROCESS_SIGNAL:
         top3();
         return testTop();
-    case 201:
-    case 400:
+    case AREA_MODE_PROCESS_FLOW:
+    case AREA_MODE_STORE_FLOW:
         o.outline(a[3], 1, 0);
         return test4();
-    case 300:
+    case AREA_MODE_RESOURCE_LINK:
         o.outline(a[4], 1, 0);
         if (!ptIn(a[4], x, y)) return 0;
         o.hit(a[4], PEN_GREEN, BRUSH_GREEN);
-        return 5;
-    case 500:
-    case 600: {
+        return AREA_PROCESS_LINK;
+    case AREA_MODE_TERMINAL:
+    case AREA_MODE_REFERENCE: {
         o.outline(a[3], 1, 0);
         top3();
         int r = test4();
@@ -102,15 +104,15 @@ int storeAreas(const Outliner &o, const Env *env, Store *s, int32_t x, int32_t y
     const Q9Rect leftStrip{left, top, addSaturated(left, distToWX(v, 28)), bottom};
     const Q9Rect rightStrip{addSaturated(right, -(int64_t)distToWX(v, 28)), top, right, bottom};
     switch (mode) {
-    case 0:
+    case AREA_MODE_START:
         if (!ptIn(rightStrip, x, y)) return 0;
         o.outline(rightStrip, -1, 0);
-        return 400;
-    case 201: case 400: case 500: case 600:
+        return AREA_MODE_STORE_FLOW;
+    case AREA_MODE_PROCESS_FLOW: case AREA_MODE_STORE_FLOW: case AREA_MODE_TERMINAL: case AREA_MODE_REFERENCE:
         o.outline(leftStrip, 1, 0);
         if (!ptIn(leftStrip, x, y)) return 0;
         o.hit(leftStrip, PEN_VIOLET, BRUSH_VIOLET);
-        return 7;
+        return AREA_STORE;
     default: return 0;
     }
 }
@@ -123,15 +125,15 @@ int resourceAreas(const Outliner &o, const Env *env, Resource *r, int32_t x, int
                        addSaturated(w.bottom, -(int64_t)distToWY(v, 16))};
     const Q9Rect leftPart{addSaturated(w.left, two), addSaturated(w.top, twoY), addSaturated(w.left, distToWX(v, 28)), addSaturated(w.bottom, -(int64_t)twoY)};
     switch (mode) {
-    case 0:
+    case AREA_MODE_START:
         if (!ptIn(inner, x, y)) return 0;
         o.outline(inner, 1, 0);
-        return 300;
-    case 201: case 500: case 600:
+        return AREA_MODE_RESOURCE_LINK;
+    case AREA_MODE_PROCESS_FLOW: case AREA_MODE_TERMINAL: case AREA_MODE_REFERENCE:
         o.outline(leftPart, 1, 0);
         if (!ptIn(leftPart, x, y)) return 0;
         o.hit(leftPart, PEN_VIOLET, BRUSH_VIOLET);
-        return 6;
+        return AREA_RESOURCE;
     default: return 0;
     }
 }
@@ -154,9 +156,9 @@ int hit_connection_area(Env *env, int32_t x, int32_t y, Q9Obj *object, int mode)
     case PROCESS_Q9:
         if (env->height > 200) return 0;
         return processAreas(o, static_cast<Process *>(object), x, y, mode);
-    case EVENT_Q9: return mode == 0 || mode == 500 ? 100 : 0;
-    case TERMINAL_Q9: return mode == 0 ? 500 : 0;
-    case REFERENCE_Q9: return mode == 0 ? 600 : 0;
+    case EVENT_Q9: return mode == AREA_MODE_START || mode == AREA_MODE_TERMINAL ? AREA_MODE_EVENT_SIGNAL : 0;
+    case TERMINAL_Q9: return mode == AREA_MODE_START ? AREA_MODE_TERMINAL : 0;
+    case REFERENCE_Q9: return mode == AREA_MODE_START ? AREA_MODE_REFERENCE : 0;
     case STORE_Q9: return storeAreas(o, env, static_cast<Store *>(object), x, y, mode);
     case RESOURCE_Q9: return resourceAreas(o, env, static_cast<Resource *>(object), x, y, mode);
     default: panic(kFile, __LINE__); return 0;

@@ -17,6 +17,17 @@ enum {
     AREA_MODE_TERMINAL = 500,
     AREA_MODE_REFERENCE = 600,
 };
+// The target areas a line may end on (the source areas are the modes above).
+enum {
+    AREA_NONE = 0,
+    AREA_PROCESS_START_SIGNAL = 1, // the process's top edge, left to right
+    AREA_PROCESS_GENERAL_SIGNAL = 2,
+    AREA_PROCESS_STOP_SIGNAL = 3,
+    AREA_PROCESS_FLOW = 4,
+    AREA_PROCESS_LINK = 5,
+    AREA_RESOURCE = 6,
+    AREA_STORE = 7,
+};
 
 // The area code under the window point (x, y) for the mode, 0 when none (table of the kinds);
 // outlines drawn on both contexts of the Env.

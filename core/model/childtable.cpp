@@ -147,7 +147,7 @@ Q9Window firstChildGlobal() {
     if (was > 0) {
         char text[32];
         std::snprintf(text, sizeof text, "sem: %d", g_globalDepth);
-        setStatusPartText(3, text);
+        setStatusPartText(STATUS_PART_NOTE, text);
         g_globalDepth--;
         awBeep(1220, 200, fileNamePart(__FILE__), __LINE__);
         awBeep(660, 100, fileNamePart(__FILE__), __LINE__);

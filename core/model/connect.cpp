@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "model/areas.h"
 #include "model/childtable.h"
 #include "frame/sm_stack.h"
 #include "frame/statusline.h"
@@ -106,7 +107,7 @@ void makeCurrentOfKind(Env *env, Q9Obj *o) {
 // "%s kan som mest ha %d %s." in a box titled "Information".
 void limitBox(Env *env, const Q9Obj *end, int limit, const char *one, const char *many) {
     messageBoxF(env->hwnd, Q9_MB_ICONINFORMATION, translate("Information"), translate("%s kan som mest ha %d %s."),
-                object_kind_name(end, 3), limit, translate(limit == 1 ? one : many));
+                object_kind_name(end, KIND_NOUN_INDEFINITE), limit, translate(limit == 1 ? one : many));
 }
 
 int endLimit(const Q9Obj *o) { return o && o->id == TERMINAL_Q9 ? 1 : Q9_CONN_MAX; }
@@ -160,7 +161,7 @@ int dragEnd(Line *line, int connection) {
     const int k = connection == SIGNAL_Q9 ? 0 : connection == LINK_Q9 ? 1 : 2;
     if (!s0 || !canStart(connection, s0->id)) {
         messageBoxF(env->hwnd, Q9_MB_ICONINFORMATION, translate("Q9 - begränsning"), translate(from[k]),
-                    s0 ? object_kind_name(s0, 3) : "");
+                    s0 ? object_kind_name(s0, KIND_NOUN_INDEFINITE) : "");
         return 0;
     }
     Q9Obj *source = modelHooks().objectOfKindAtPoint(s0->id, line->x1, line->y1, env);
@@ -170,10 +171,10 @@ int dragEnd(Line *line, int connection) {
     const int code = connectionPairCode(connection, source->id, target->id);
     if (code < 0) {
         messageBoxF(env->hwnd, Q9_MB_ICONINFORMATION, translate("Q9 - begränsning"), translate(to[k]),
-                    object_kind_name(target, 3));
+                    object_kind_name(target, KIND_NOUN_INDEFINITE));
         return 0;
     }
-    const char *tText = object_kind_name(target, 3), *sText = object_kind_name(source, 2);
+    const char *tText = object_kind_name(target, KIND_NOUN_INDEFINITE), *sText = object_kind_name(source, KIND_NOUN_DEFINITE);
     int made = 0;
     switch (connection) {
     case SIGNAL_Q9:
@@ -264,20 +265,20 @@ int processSignalEnd(Process *p, int area, Q9Point *end) {
     int kind;
     int64_t x;
     switch (area) {
-    case 1: {
+    case AREA_PROCESS_START_SIGNAL: {
         kind = SIGNAL_START;
         const int64_t n = ++p->startSignals;
         x = left + (automatic ? 4 : 8) + 3 * n;
         break;
     }
-    case 2: {
+    case AREA_PROCESS_GENERAL_SIGNAL: {
         kind = SIGNAL_GENERAL;
         const int64_t c = p->generalSignals++;
         const int64_t step = 3 * ((c + 1) / 2);
         x = left + (automatic ? 25 : 50) + (c % 2 == 0 ? step : -step);
         break;
     }
-    case 3: {
+    case AREA_PROCESS_STOP_SIGNAL: {
         kind = SIGNAL_STOP;
         const int64_t n = ++p->stopSignals;
         x = left + (automatic ? 46 : 92) - 3 * n;
@@ -336,7 +337,7 @@ int signalStartAtSource(const Env *env, Q9Obj *source, Q9Point *start) {
 // 1 when the source already sends the target a signal of the kind.
 bool signalOfKindSent(Q9Obj *source, const Q9Obj *target, int kind) {
     int n = 0;
-    Q9Obj **outs = object_signals(source, 1, &n);
+    Q9Obj **outs = object_signals(source, CONN_LIST_OUT, &n);
     bool found = false;
     for (int i = 0; i < n && !found; ++i) {
         const Signal *s = static_cast<const Signal *>(outs[i]);
@@ -348,12 +349,12 @@ bool signalOfKindSent(Q9Obj *source, const Q9Obj *target, int kind) {
 // Enters the new signal in the lists of both ends and the diagram: 0 after the box of an end
 // that has all the signals it may have, or when the diagram does not take it.
 bool connectSignalEnds(Env *env, Signal *s, Q9Obj *source, Q9Obj *target) {
-    const int outBefore = signalCount(source, 1);
+    const int outBefore = signalCount(source, CONN_LIST_OUT);
     if (addOutsignal(source, s) <= outBefore) {
         limitBox(env, source, endLimit(source), "utsignal", "utsignaler");
         return false;
     }
-    const int inBefore = signalCount(target, 0);
+    const int inBefore = signalCount(target, CONN_LIST_IN);
     if (addInsignal(target, s) <= inBefore) {
         limitBox(env, target, endLimit(target), "insignal", "insignaler");
         return false;
@@ -448,11 +449,11 @@ int create_link(Env *env, Q9Obj *source, Q9Obj *target, int code) {
     if (!l) return 0;
     insertKindTable(env, l);
     bool ok = false;
-    const int outBefore = linkCount(source, 1);
+    const int outBefore = linkCount(source, CONN_LIST_OUT);
     if (insert_outlink_by_kind(source, l) <= outBefore) {
         limitBox(env, source, Q9_CONN_MAX, "utlänk", "utlänkar");
     } else {
-        const int inBefore = linkCount(target, 0);
+        const int inBefore = linkCount(target, CONN_LIST_IN);
         if (insert_inlink_by_kind(target, l) <= inBefore)
             limitBox(env, target, endLimit(target), "inlänk", "inlänkar");
         else
@@ -476,7 +477,7 @@ int create_pipe(Env *env, Q9Obj *source, Q9Obj *target, int code) {
     makeCurrentOfKind(env, target);
     env->current_object = target;
     int n = 0;
-    Q9Obj **outs = object_flows(source, 1, &n);
+    Q9Obj **outs = object_flows(source, CONN_LIST_OUT, &n);
     for (int i = 0; i < n; ++i)
         if (outs[i] && static_cast<Pipe *>(outs[i])->target == target) {
             // Codes 0 (store to resource, terminal to terminal) are refused without a message.
@@ -495,11 +496,11 @@ int create_pipe(Env *env, Q9Obj *source, Q9Obj *target, int code) {
     if (target->id == RESOURCE_Q9) f->delivery = 1;
     insertKindTable(env, f);
     bool ok = false;
-    const int outBefore = flowCount(source, 1);
+    const int outBefore = flowCount(source, CONN_LIST_OUT);
     if (addInflow(source, f) <= outBefore) {
         limitBox(env, source, endLimit(source), "utflöde", "utflöden");
     } else {
-        const int inBefore = flowCount(target, 0);
+        const int inBefore = flowCount(target, CONN_LIST_IN);
         const int limit = target->id == RESOURCE_Q9 ? 1 : endLimit(target);
         if (addOutflow(target, f) <= inBefore)
             limitBox(env, target, limit, "inflöde", "inflöden");

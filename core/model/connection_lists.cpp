@@ -92,7 +92,7 @@ Q9Obj **listOf(Q9Obj **list, int32_t n, int max, int *count) {
 Q9Obj **object_signals(Q9Obj *o, int selector, int *count) {
     *count = 0;
     if (!o) return nullptr;
-    const bool in = selector == 0;
+    const bool in = selector == CONN_LIST_IN;
     switch (o->id) {
     case PROCESS_Q9: {
         Process *p = static_cast<Process *>(o);
@@ -124,22 +124,22 @@ Q9Obj **object_flows(Q9Obj *o, int selector, int *count) {
     switch (o->id) {
     case PROCESS_Q9: {
         Process *p = static_cast<Process *>(o);
-        if (selector == 0) return listOf(p->inFlows, p->inFlowCount, Q9_CONN_MAX, count);
-        if (selector == 1) return listOf(p->outFlows, p->outFlowCount, Q9_CONN_MAX, count);
-        if (selector == 2) return listOf(&p->deliveryFlow, p->deliveryFlow ? 1 : 0, 1, count);
+        if (selector == CONN_LIST_IN) return listOf(p->inFlows, p->inFlowCount, Q9_CONN_MAX, count);
+        if (selector == CONN_LIST_OUT) return listOf(p->outFlows, p->outFlowCount, Q9_CONN_MAX, count);
+        if (selector == CONN_LIST_DELIVERY) return listOf(&p->deliveryFlow, p->deliveryFlow ? 1 : 0, 1, count);
         break;
     }
     case EVENT_Q9: return nullptr;
     case STORE_Q9: {
         Store *s = static_cast<Store *>(o);
-        if (selector == 0) return listOf(s->inFlows, s->inFlowCount, Q9_CONN_MAX, count);
-        if (selector == 1) return listOf(s->outFlows, s->outFlowCount, Q9_CONN_MAX, count);
+        if (selector == CONN_LIST_IN) return listOf(s->inFlows, s->inFlowCount, Q9_CONN_MAX, count);
+        if (selector == CONN_LIST_OUT) return listOf(s->outFlows, s->outFlowCount, Q9_CONN_MAX, count);
         break;
     }
     case TERMINAL_Q9: {
         Terminal *t = static_cast<Terminal *>(o);
-        if (selector == 0) return listOf(&t->inFlow, t->inFlowCount, 1, count);
-        if (selector == 1) return listOf(&t->outFlow, t->outFlowCount, 1, count);
+        if (selector == CONN_LIST_IN) return listOf(&t->inFlow, t->inFlowCount, 1, count);
+        if (selector == CONN_LIST_OUT) return listOf(&t->outFlow, t->outFlowCount, 1, count);
         break;
     }
     case RESOURCE_Q9: {
@@ -148,8 +148,8 @@ Q9Obj **object_flows(Q9Obj *o, int selector, int *count) {
     }
     case REFERENCE_Q9: {
         Reference *r = static_cast<Reference *>(o);
-        if (selector == 0) return listOf(r->inFlows, r->inFlowCount, Q9_CONN_MAX, count);
-        if (selector == 1) return listOf(r->outFlows, r->outFlowCount, Q9_CONN_MAX, count);
+        if (selector == CONN_LIST_IN) return listOf(r->inFlows, r->inFlowCount, Q9_CONN_MAX, count);
+        if (selector == CONN_LIST_OUT) return listOf(r->outFlows, r->outFlowCount, Q9_CONN_MAX, count);
         break;
     }
     default: break;
@@ -168,8 +168,8 @@ Q9Obj **object_links(Q9Obj *o, int selector, int *count) {
     }
     case TERMINAL_Q9: {
         Terminal *t = static_cast<Terminal *>(o);
-        if (selector == 0) return listOf(&t->inLink, t->inLinkCount, 1, count);
-        if (selector == 1) return listOf(&t->outLink, t->outLinkCount, 1, count);
+        if (selector == CONN_LIST_IN) return listOf(&t->inLink, t->inLinkCount, 1, count);
+        if (selector == CONN_LIST_OUT) return listOf(&t->outLink, t->outLinkCount, 1, count);
         panic(kFile, __LINE__);
         return nullptr;
     }
@@ -203,11 +203,11 @@ SegmentDeficits flowDeficit(const Q9Obj *c, bool leaving) {
     if (!c || c->id != PIPE_Q9) return d;
     const Pipe *p = static_cast<const Pipe *>(c);
     if (leaving) {
-        d.left = shortfall(pipeSegmentLength(1, p));
-        d.up = shortfall(pipeSegmentLength(2, p));
+        d.left = shortfall(pipeSegmentLength(PIPE_SEG_FIRST, p));
+        d.up = shortfall(pipeSegmentLength(PIPE_SEG_MIDDLE, p));
     } else {
-        d.right = shortfall(pipeSegmentLength(3, p));
-        d.down = shortfall(pipeSegmentLength(2, p));
+        d.right = shortfall(pipeSegmentLength(PIPE_SEG_LAST, p));
+        d.down = shortfall(pipeSegmentLength(PIPE_SEG_MIDDLE, p));
     }
     return d;
 }
@@ -237,45 +237,45 @@ void overList(SegmentDeficits &d, Q9Obj **list, int count, bool flows, bool leav
 SegmentDeficits segment_deficits(const Q9Obj *object, int mode) {
     SegmentDeficits d{0, 0, 0, 0};
     if (!object) return d;
-    if (mode != 1 && mode != 2) {
+    if (mode != DEFICIT_SOURCE && mode != DEFICIT_TARGET) {
         panic(kFile, __LINE__);
-        mode = 1;
+        mode = DEFICIT_SOURCE;
     }
     Q9Obj *o = const_cast<Q9Obj *>(object);
     int n = 0;
     Q9Obj **l = nullptr;
-    const bool source = mode == 1;
+    const bool source = mode == DEFICIT_SOURCE;
     switch (o->id) {
     case PROCESS_Q9:
         if (source) {
-            l = object_flows(o, 2, &n);
+            l = object_flows(o, CONN_LIST_DELIVERY, &n);
             overList(d, l, n, true, true);
         }
-        l = object_signals(o, source ? 1 : 0, &n);
+        l = object_signals(o, source ? CONN_LIST_OUT : CONN_LIST_IN, &n);
         overList(d, l, n, false, source);
-        l = object_flows(o, source ? 1 : 0, &n);
+        l = object_flows(o, source ? CONN_LIST_OUT : CONN_LIST_IN, &n);
         overList(d, l, n, true, source);
         break;
     case EVENT_Q9:
         if (source) {
-            l = object_signals(o, 1, &n);
+            l = object_signals(o, CONN_LIST_OUT, &n);
             overList(d, l, n, false, true);
         }
         break;
     case TERMINAL_Q9:
     case REFERENCE_Q9:
-        l = object_signals(o, source ? 1 : 0, &n);
+        l = object_signals(o, source ? CONN_LIST_OUT : CONN_LIST_IN, &n);
         overList(d, l, n, false, source);
-        l = object_flows(o, source ? 1 : 0, &n);
+        l = object_flows(o, source ? CONN_LIST_OUT : CONN_LIST_IN, &n);
         overList(d, l, n, true, source);
         break;
     case STORE_Q9:
-        l = object_flows(o, source ? 1 : 0, &n);
+        l = object_flows(o, source ? CONN_LIST_OUT : CONN_LIST_IN, &n);
         overList(d, l, n, true, source);
         break;
     case RESOURCE_Q9:
         if (!source) {
-            l = object_flows(o, 2, &n);
+            l = object_flows(o, CONN_LIST_DELIVERY, &n);
             overList(d, l, n, true, false);
         }
         break;

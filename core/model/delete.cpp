@@ -182,29 +182,30 @@ int areaLists(Q9Obj *o, AreaList out[6]) {
     auto add = [&](Q9Obj **items, int32_t *count, int max, int direction) { out[n++] = AreaList{items, count, max, direction}; };
     for (ConnRole role : {CONN_IN_SIGNAL, CONN_OUT_SIGNAL, CONN_IN_FLOW, CONN_OUT_FLOW}) {
         ConnList l = connectionList(o, role);
-        if (l.items) add(l.items, l.count, l.room, role == CONN_IN_SIGNAL || role == CONN_IN_FLOW ? 1 : 0);
+        const bool in = role == CONN_IN_SIGNAL || role == CONN_IN_FLOW;
+        if (l.items) add(l.items, l.count, l.room, in ? CONN_INTO_REMOVED : CONN_OUT_OF_REMOVED);
     }
     switch (o->id) {
     case PROCESS_Q9: {
         Process *p = static_cast<Process *>(o);
-        add(&p->deliveryFlow, &p->deliveryCount, 1, 0); // an outgoing flow in a slot of its own
-        add(p->links, &p->linkCount, Q9_CONN_MAX, 1);
+        add(&p->deliveryFlow, &p->deliveryCount, 1, CONN_OUT_OF_REMOVED); // an outgoing flow in a slot of its own
+        add(p->links, &p->linkCount, Q9_CONN_MAX, CONN_INTO_REMOVED);
         break;
     }
     case TERMINAL_Q9: {
         Terminal *t = static_cast<Terminal *>(o);
-        add(&t->inLink, &t->inLinkCount, 1, 1);
-        add(&t->outLink, &t->outLinkCount, 1, 0);
+        add(&t->inLink, &t->inLinkCount, 1, CONN_INTO_REMOVED);
+        add(&t->outLink, &t->outLinkCount, 1, CONN_OUT_OF_REMOVED);
         break;
     }
     case RESOURCE_Q9: {
         Resource *r = static_cast<Resource *>(o);
-        add(r->outLinks, &r->outLinkCount, Q9_CONN_MAX, 0);
+        add(r->outLinks, &r->outLinkCount, Q9_CONN_MAX, CONN_OUT_OF_REMOVED);
         break;
     }
     case REFERENCE_Q9: {
         Reference *r = static_cast<Reference *>(o);
-        add(r->inLinks, &r->inLinkCount, Q9_CONN_MAX, 1);
+        add(r->inLinks, &r->inLinkCount, Q9_CONN_MAX, CONN_INTO_REMOVED);
         break;
     }
     default: break;
@@ -232,11 +233,11 @@ Side placement(const Q9Obj *removed, Q9Obj *c, int direction, Q9Point *p) {
     switch (c->id) {
     case PIPE_Q9: {
         const Pipe *f = static_cast<const Pipe *>(c);
-        if (direction == 0 && (k == PROCESS_Q9 || k == STORE_Q9 || k == REFERENCE_Q9)) {
+        if (direction == CONN_OUT_OF_REMOVED && (k == PROCESS_Q9 || k == STORE_Q9 || k == REFERENCE_Q9)) {
             *p = f->mK[0];
             return SIDE_LEFT;
         }
-        if (direction == 1 && (k == PROCESS_Q9 || k == STORE_Q9 || k == REFERENCE_Q9 || k == RESOURCE_Q9)) {
+        if (direction == CONN_INTO_REMOVED && (k == PROCESS_Q9 || k == STORE_Q9 || k == REFERENCE_Q9 || k == RESOURCE_Q9)) {
             *p = f->mK[3];
             return SIDE_RIGHT;
         }
@@ -244,12 +245,12 @@ Side placement(const Q9Obj *removed, Q9Obj *c, int direction, Q9Point *p) {
     }
     case SIGNAL_Q9: {
         const Signal *s = static_cast<const Signal *>(c);
-        if (direction == 0 && (k == PROCESS_Q9 || k == REFERENCE_Q9 || k == EVENT_Q9)) {
+        if (direction == CONN_OUT_OF_REMOVED && (k == PROCESS_Q9 || k == REFERENCE_Q9 || k == EVENT_Q9)) {
             *p = Q9Point{s->first.mx1, k == PROCESS_Q9 ? saturate32((int64_t)s->first.my1 - signalMinSegmentLength(SIGNAL_SEG_FIRST))
                                                        : s->first.my1};
             return SIDE_ABOVE;
         }
-        if (direction == 1 && (k == PROCESS_Q9 || k == REFERENCE_Q9)) {
+        if (direction == CONN_INTO_REMOVED && (k == PROCESS_Q9 || k == REFERENCE_Q9)) {
             *p = Q9Point{s->last.mx2, s->last.my2};
             return SIDE_BELOW;
         }
@@ -257,11 +258,11 @@ Side placement(const Q9Obj *removed, Q9Obj *c, int direction, Q9Point *p) {
     }
     case LINK_Q9: {
         const Link *l = static_cast<const Link *>(c);
-        if (direction == 1 && k == PROCESS_Q9) {
+        if (direction == CONN_INTO_REMOVED && k == PROCESS_Q9) {
             *p = Q9Point{l->mx2, saturate32((int64_t)l->my2 + 1)};
             return SIDE_ABOVE;
         }
-        if (direction == 0 && k == RESOURCE_Q9) {
+        if (direction == CONN_OUT_OF_REMOVED && k == RESOURCE_Q9) {
             *p = Q9Point{l->mx1, l->my1};
             return SIDE_BELOW;
         }
@@ -285,7 +286,7 @@ bool insideDiagram(const Env *env, const Q9Rect &r) {
 }
 
 void tooManyBox(Env *env, Q9Obj *c) {
-    const char *noun = object_kind_name(c, 2);
+    const char *noun = object_kind_name(c, KIND_NOUN_DEFINITE);
     char title[128];
     std::snprintf(title, sizeof title, translate("Information - Q9Forge %s"), "Vantage");
     lockedBoxF(env->hwnd, env->hwnd, Q9_MB_ICONINFORMATION, title, "%s%s %s %s %s %s.\n%s %d.\n%s\n\n%s", "", translate("Om"), noun,
@@ -299,7 +300,7 @@ int attach(Env *env, Q9Obj *removed, Q9Obj *c, int direction, Terminal *t) {
     switch (c->id) {
     case PIPE_Q9: {
         Pipe *f = static_cast<Pipe *>(c);
-        if (direction == 1) {
+        if (direction == CONN_INTO_REMOVED) {
             deleteInflow(f, removed);
             if (insertInFlowToTerminal(t, f) < 1) return 0;
             f->target = t;
@@ -312,7 +313,7 @@ int attach(Env *env, Q9Obj *removed, Q9Obj *c, int direction, Terminal *t) {
     }
     case SIGNAL_Q9: {
         Signal *s = static_cast<Signal *>(c);
-        if (direction == 1) {
+        if (direction == CONN_INTO_REMOVED) {
             if (removed->id == PROCESS_Q9)
                 processLosesSignal(env, static_cast<Process *>(removed), s);
             else
@@ -330,7 +331,7 @@ int attach(Env *env, Q9Obj *removed, Q9Obj *c, int direction, Terminal *t) {
     }
     case LINK_Q9: {
         Link *l = static_cast<Link *>(c);
-        if (direction == 1) {
+        if (direction == CONN_INTO_REMOVED) {
             takeOutLinkAtTarget(l, removed);
             if (insertInLinkToTerminal(t, l) < 1) return 0;
             l->target = t;
@@ -410,7 +411,7 @@ int rtoia_replaceWithTerminal(Q9Obj *removed, Q9Obj *c, int direction, Env *env)
     Signal *lifted = nullptr;
     SignalSegment keptFirst{};
     int32_t keptKind = 0;
-    if (c->id == SIGNAL_Q9 && direction == 0 && removed->id == PROCESS_Q9) {
+    if (c->id == SIGNAL_Q9 && direction == CONN_OUT_OF_REMOVED && removed->id == PROCESS_Q9) {
         lifted = static_cast<Signal *>(c);
         keptFirst = lifted->first;
         keptKind = lifted->sourceKind;
@@ -436,7 +437,8 @@ int rtoia_replaceWithTerminal(Q9Obj *removed, Q9Obj *c, int direction, Env *env)
 }
 
 int rtoia_removeThreadObj(Q9Obj *removed, Q9Obj *c, int direction, Env *env) {
-    if (!removed || !c || !env || removed->id < 1 || removed->id > 13 || c->id < 1 || c->id > 13) {
+    if (!removed || !c || !env || removed->id < PIPE_Q9 || removed->id > TEXTNOTE_Q9 || c->id < PIPE_Q9 ||
+        c->id > TEXTNOTE_Q9) {
         panic(kFile, __LINE__);
         return 1;
     }
@@ -532,7 +534,7 @@ int delete_q9obj(Env *env, int index) {
         const int32_t terminalsBefore = env->nextTerminal;
         char label[Q9_NAME_SIZE * 4];
         copyBounded(label, sizeof label, get_object_label(o));
-        const char *noun = object_kind_name(o, 2);
+        const char *noun = object_kind_name(o, KIND_NOUN_DEFINITE);
         int cancelled = 0;
         const DiagramWatch watch = watchOf(env);
         deleteGraphicalAreaobj(env, index, o, &cancelled);
@@ -607,7 +609,7 @@ int deleteMarkedObjects(Env *env) {
             continue;
         }
         const bool ask = env->askBeforeDelete && o->id != MARGIN_Q9 && o->id != BORDER_Q9 && o->id != TEXTNOTE_Q9;
-        const int answer = ask ? confirmDelete(env->hwnd, object_kind_name(o, 2), get_object_label(o)) : Q9_IDYES;
+        const int answer = ask ? confirmDelete(env->hwnd, object_kind_name(o, KIND_NOUN_DEFINITE), get_object_label(o)) : Q9_IDYES;
         if (ask && (diagramGone(watch) || !inObjTab(env, o))) {
             // The window went with the box, or the object did: only its pointer is compared now.
             if ((gone = diagramGone(watch))) break;

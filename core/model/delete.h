@@ -14,6 +14,8 @@ void deleteGraphicalAreaobj(Env *env, int index, Q9Obj *object, int *cancelled);
 int deleteMarkedObjects(Env *env);
 int confirmDelete(Q9Window window, const char *kindNoun, const char *label);
 int deleteMarked(Q9Obj *object, Env *env);
+// The direction of a connection at the removed object: into it or out of it.
+enum { CONN_OUT_OF_REMOVED = 0, CONN_INTO_REMOVED = 1 };
 // Direction 1: the connection runs into the removed object; 0: out of it. 1 when cancelled.
 int rtoia_removeThreadObj(Q9Obj *removed, Q9Obj *connection, int direction, Env *env);
 // 1 when the connection now hangs on a new terminal.

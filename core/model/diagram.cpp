@@ -142,7 +142,7 @@ void destroyAllObjects(Env *env) {
     for (int32_t i = 0; i < n; ++i) {
         Q9Obj *o = env->objTab[i];
         if (!o) continue;
-        if (o->id < 1 || o->id > 13) {
+        if (o->id < PIPE_Q9 || o->id > TEXTNOTE_Q9) {
             panic(kFile, __LINE__);
             continue;
         }
@@ -453,7 +453,7 @@ void auditDiagram(Q9Window window, const Q9Obj *o) {
     if (!o) return;
     char text[1024];
     std::snprintf(text, sizeof text, translate("%s %s [%s] finns i %s-tabellen men ej i objekttabellen"),
-                  object_kind_name(o, 1), get_object_label(o), o->name, object_kind_name(o, 1));
+                  object_kind_name(o, KIND_NOUN_BARE), get_object_label(o), o->name, object_kind_name(o, KIND_NOUN_BARE));
     int answer = messageBoxF(window, Q9_MB_ABORTRETRYIGNORE, "auditDiagram", "%s", text);
     switch (answer) {
     case Q9_IDABORT:

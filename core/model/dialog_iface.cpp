@@ -12,11 +12,11 @@ namespace {
 // Entries never installed are impossible states; the user still learns why nothing opened.
 void noOpen(Q9Obj *, Q9Window, Q9Instance) {
     Q9_PANIC();
-    setStatusPartText(0, translate("Objektdialogen kan inte öppnas ännu."));
+    setStatusPartText(STATUS_PART_PATH, translate("Objektdialogen kan inte öppnas ännu."));
 }
 void noNote(Q9Instance, Q9Window, int, int) {
     Q9_PANIC();
-    setStatusPartText(0, translate("Objektdialogen kan inte öppnas ännu."));
+    setStatusPartText(STATUS_PART_PATH, translate("Objektdialogen kan inte öppnas ännu."));
 }
 
 Q9DialogServices defaults() { return Q9DialogServices{noOpen, noOpen, noNote}; }

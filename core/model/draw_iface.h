@@ -22,6 +22,8 @@ struct Q9DcState {
     Q9Color text;
     int mode; // background mode
 };
+// Background modes, with the Win32 values.
+enum { Q9_BK_TRANSPARENT = 1, Q9_BK_OPAQUE = 2 };
 
 struct Q9ModelDraw {
     // ---- per-kind drawers: each draws on both contexts ----

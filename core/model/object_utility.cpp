@@ -42,9 +42,9 @@ const char *object_kind_name(const Q9Obj *o, int form) {
     if (!o) return "";
     const Q9KindRow &row = q9KindTable[object_kind_index(o->id)];
     switch (form) {
-    case 1: return translate(row.noun);
-    case 2: return translate(row.definite);
-    case 3: return translate(row.indefinite);
+    case KIND_NOUN_BARE: return translate(row.noun);
+    case KIND_NOUN_DEFINITE: return translate(row.definite);
+    case KIND_NOUN_INDEFINITE: return translate(row.indefinite);
     default: return "";
     }
 }

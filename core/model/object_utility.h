@@ -20,7 +20,9 @@ struct Process;
 int object_kind_index(int kind);
 const char *object_kind_noun(int kind);
 const char *object_kind_indefinite(int kind);
-const char *object_kind_name(const Q9Obj *object, int form); // 1 bare, 2 definite, 3 indefinite
+// The forms of a kind's noun: "process", "processen", "en process".
+enum { KIND_NOUN_BARE = 1, KIND_NOUN_DEFINITE = 2, KIND_NOUN_INDEFINITE = 3 };
+const char *object_kind_name(const Q9Obj *object, int form);
 int object_kind_index_by_noun(const char *text);
 int object_kind_by_noun(const char *text);
 

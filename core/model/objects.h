@@ -295,9 +295,9 @@ int pipeIndoor(char *buffer, std::size_t size, const Pipe *flow);
 inline int pipeHitSegment(const HitPoint &p, const Pipe *f) {
     if (!f) return 0;
     const Q9Point *k = f->wK;
-    if (k[0].x <= p.x && k[1].x >= p.xm2 && k[0].y <= p.yp3 && k[1].y >= p.ym2) return 1;
-    if (k[1].x <= p.xp3 && k[2].x >= p.xm2 && k[1].y <= p.yp3 && k[2].y >= p.ym2) return 2;
-    if (k[2].x <= p.xp3 && k[3].x > p.x && k[2].y <= p.yp3 && k[3].y >= p.ym2) return 3;
+    if (k[0].x <= p.x && k[1].x >= p.xm2 && k[0].y <= p.yp3 && k[1].y >= p.ym2) return PIPE_SEG_FIRST;
+    if (k[1].x <= p.xp3 && k[2].x >= p.xm2 && k[1].y <= p.yp3 && k[2].y >= p.ym2) return PIPE_SEG_MIDDLE;
+    if (k[2].x <= p.xp3 && k[3].x > p.x && k[2].y <= p.yp3 && k[3].y >= p.ym2) return PIPE_SEG_LAST;
     return 0;
 }
 inline int pipeHitSegment(int32_t x, int32_t y, const Pipe *f) { return pipeHitSegment(hitPoint(x, y), f); }

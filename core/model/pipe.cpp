@@ -146,15 +146,15 @@ template <> void recalcKind(Pipe *flow, const Q9Rect &windowRect, Env *env) {
 
 int32_t pipeSegmentLength(int segment, const Pipe *f) {
     switch (segment) {
-    case 1: return (int32_t)((int64_t)f->mK[1].x - f->mK[0].x);
-    case 2: return (int32_t)((int64_t)f->mK[2].y - f->mK[1].y);
-    case 3: return (int32_t)((int64_t)f->mK[3].x - f->mK[2].x);
+    case PIPE_SEG_FIRST: return (int32_t)((int64_t)f->mK[1].x - f->mK[0].x);
+    case PIPE_SEG_MIDDLE: return (int32_t)((int64_t)f->mK[2].y - f->mK[1].y);
+    case PIPE_SEG_LAST: return (int32_t)((int64_t)f->mK[3].x - f->mK[2].x);
     default: panic(kFile, __LINE__); return 0;
     }
 }
 
 int32_t pipeMinSegmentLength(int segment) {
-    if (segment >= 1 && segment <= 3) return Q9_MIN_SEGMENT;
+    if (segment >= PIPE_SEG_FIRST && segment <= PIPE_SEG_LAST) return Q9_MIN_SEGMENT;
     panic(kFile, __LINE__);
     return 20;
 }

@@ -317,8 +317,8 @@ int inheritSort(Q9Obj *processObj, Env *env, Q9Window window, double sx, double 
         }
         if (relayConnection(env, window, k, source, target, code, incoming)) {
             ++made;
-            store_segment_deficits(source, env, 1);
-            store_segment_deficits(target, env, 2);
+            store_segment_deficits(source, env, DEFICIT_SOURCE);
+            store_segment_deficits(target, env, DEFICIT_TARGET);
         }
         clearCurrents(env);
     }

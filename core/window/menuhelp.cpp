@@ -108,7 +108,7 @@ const NounRow kNouns[] = {
     {"Visa en hjälptext som beskriver vad som kan göras med %s nu", CM_HELP, "objektet"},
 };
 
-// Formats filled with the marking menu's noun: form 1 definite, form 0 genitive.
+// Formats filled with the marking menu's noun in one of its forms.
 struct MarkRow {
     unsigned id;
     const char *format;
@@ -116,11 +116,14 @@ struct MarkRow {
 };
 
 const MarkRow kMarkRows[] = {
-    {CM_MARKED_CENTRE, "Placera %s i fönstrets mitt", 1}, {CM_MARKED_CUT, "Klipp %s", 1},
-    {CM_UNMARK, "Avmarkera %s", 1},
-    {CM_MARKED_DELETE, "Ta bort %s", 1}, {CM_MARKED_DETAILS, "Ändra/visa %s registrerade uppgifter", 0},
-    {CM_MARKED_SUMMARY, "Visa %s sammanfattning", 0}, {CM_MARKED_DESCRIPTION, "Ändra/visa %s textbeskrivning", 0},
-    {CM_MARKED_COLOUR, "Ändra %s bakgrundsfärg", 0},
+    {CM_MARKED_CENTRE, "Placera %s i fönstrets mitt", MARK_NOUN_DEFINITE},
+    {CM_MARKED_CUT, "Klipp %s", MARK_NOUN_DEFINITE},
+    {CM_UNMARK, "Avmarkera %s", MARK_NOUN_DEFINITE},
+    {CM_MARKED_DELETE, "Ta bort %s", MARK_NOUN_DEFINITE},
+    {CM_MARKED_DETAILS, "Ändra/visa %s registrerade uppgifter", MARK_NOUN_GENITIVE},
+    {CM_MARKED_SUMMARY, "Visa %s sammanfattning", MARK_NOUN_GENITIVE},
+    {CM_MARKED_DESCRIPTION, "Ändra/visa %s textbeskrivning", MARK_NOUN_GENITIVE},
+    {CM_MARKED_COLOUR, "Ändra %s bakgrundsfärg", MARK_NOUN_GENITIVE},
 };
 
 const Row kNotApplicable[] = {{CM_FLOW_DETAIL, "flöde"}, {CM_EVENT_DETAIL, "händelse"}, {CM_STORE_DETAIL, "lager"}};
@@ -160,13 +163,14 @@ const char *filled(const char *format, const char *value) {
     return diagramMenuStatusText(sentence);
 }
 
+// The ids of the system's scroll-bar menu.
 bool isScrollBarCommand(unsigned id) { return (id >= 4096 && id <= 4100) || id == 4102 || id == 4103; }
 
 } // namespace
 
 const char *markMenuNounOf(int markMenu, int form) {
-    if (markMenu < 0 || markMenu >= MARK_MENU_COUNT) return form == 0 ? "objektets" : "objektet";
-    return form == 0 ? kGenitive[markMenu] : kDefinite[markMenu];
+    if (markMenu < 0 || markMenu >= MARK_MENU_COUNT) return form == MARK_NOUN_GENITIVE ? "objektets" : "objektet";
+    return form == MARK_NOUN_GENITIVE ? kGenitive[markMenu] : kDefinite[markMenu];
 }
 
 const char *diagramMenuStatusText(const char *text) {

@@ -23,6 +23,7 @@ extern const char *const markMenuProperties[MARK_MENU_COUNT];
 
 // The noun of the marking menu's kind: form 0 the genitive ("processens"), any other the
 // definite form ("processen"); "objektets" / "objektet" for any other menu.
+enum { MARK_NOUN_GENITIVE = 0, MARK_NOUN_DEFINITE = 1 };
 const char *markMenuNounOf(int markMenu, int form);
 
 // What the text needs to know of the menu being shown.

@@ -87,16 +87,26 @@ void listSetDrags(Text &t, Env *env) {
         if (env->*d.index != -1) t.add(", %s \"%s\"", d.name, dragLabel(env, d));
 }
 
+// The codes of the move and mark checks, in the order they run.
+enum {
+    CHECK_DRAG_BOUNDS = 1,
+    CHECK_ONE_MOVING = 2,
+    CHECK_STATE_AGAINST_DRAG = 3,
+    CHECK_MARK_COUNT = 4,
+    CHECK_MARKED_LISTED = 5,
+    CHECK_LISTED_MARKED = 6, // for each entry of markTab that is not marked
+};
+
 int dragBounds(Text &t, Env *env) {
     if (env->moveObject < -1 || env->moveObject >= env->nextObj) {
         t.add("moveObject == %d is out of bounds, nextObj == %d", env->moveObject, env->nextObj);
-        return 1;
+        return CHECK_DRAG_BOUNDS;
     }
     for (const Drag &d : kDrags) {
         int32_t i = env->*d.index, n = env->*d.count;
         if (i < -1 || i >= n) {
             t.add("%s == %d is out of bounds, %s == %d", d.name, i, d.countName, n);
-            return 1;
+            return CHECK_DRAG_BOUNDS;
         }
     }
     return 0;
@@ -115,20 +125,20 @@ int oneMoving(Text &t, Env *env) {
         if (idle == 8) return 0;
         t.add("%s", translate("moveObject == -1, men ett eller flera objekt är under förflyttning"));
         listSetDrags(t, env);
-        return 2;
+        return CHECK_ONE_MOVING;
     }
     if (idle == 7) {
         if (env->*set->index == env->moveObject) return 0;
         t.add("moveObject == %d%s%s == %d", env->moveObject, translate(", men "), set->name, env->*set->index);
-        return 2;
+        return CHECK_ONE_MOVING;
     }
     if (idle == 8) {
         t.add("moveObject == %d%s", env->moveObject, translate(", men inget specifikt objekt är under förflyttning"));
-        return 2;
+        return CHECK_ONE_MOVING;
     }
     t.add("moveObject == %d%s", env->moveObject, translate(", men mer än ett objekt är under förflyttning"));
     listSetDrags(t, env);
-    return 2;
+    return CHECK_ONE_MOVING;
 }
 
 int stateAgainstDrag(Text &t, Env *env) {
@@ -138,11 +148,11 @@ int stateAgainstDrag(Text &t, Env *env) {
     if (env->moveObject == -1) {
         if (!dragging) return 0;
         t.add("%s%s", translate("inget objekt är under förflyttning men state == "), stateToStr(state));
-        return 3;
+        return CHECK_STATE_AGAINST_DRAG;
     }
     if (!dragging) {
         t.add("%s%s%s", translate("ett objekt är under förflyttning"), translate(", men state == "), stateToStr(state));
-        return 3;
+        return CHECK_STATE_AGAINST_DRAG;
     }
     const Drag *set = nullptr;
     for (const Drag &d : kDrags)
@@ -151,7 +161,7 @@ int stateAgainstDrag(Text &t, Env *env) {
     t.add("%s, %s == %d%s%s", translate("ett objekt är under förflyttning"), set ? set->name : "moveObject",
           set ? env->*set->index : env->moveObject, translate(" stämmer inte överens med state == "),
           stateToStr(state));
-    return 3;
+    return CHECK_STATE_AGAINST_DRAG;
 }
 
 bool inTable(Q9Obj *const *table, int count, const Q9Obj *o) {
@@ -160,7 +170,7 @@ bool inTable(Q9Obj *const *table, int count, const Q9Obj *o) {
     return false;
 }
 
-bool knownKind(const Q9Obj *o) { return o && o->id >= 1 && o->id <= 13; }
+bool knownKind(const Q9Obj *o) { return o && o->id >= PIPE_Q9 && o->id <= TEXTNOTE_Q9; }
 
 // ", name \"label\"" for an object, while the list stays within 127 characters.
 void listObject(char *list, std::size_t size, const Q9Obj *o) {
@@ -185,7 +195,7 @@ int markCount(Text &t, Env *env) {
                   translate(" does not exist in objTab"));
             break;
         }
-    return 4;
+    return CHECK_MARK_COUNT;
 }
 
 int markedListed(Text &t, Env *env) {
@@ -200,7 +210,7 @@ int markedListed(Text &t, Env *env) {
     }
     if (!missing) return 0;
     t.add("%s%s", translate("följande objekt är markerade men finns inte i markTab"), list);
-    return 5;
+    return CHECK_MARKED_LISTED;
 }
 
 int listedMarked(Text &t, Env *env) {
@@ -219,7 +229,7 @@ int listedMarked(Text &t, Env *env) {
     }
     if (!unmarked) return 0;
     t.add("%s%s", translate("följande objekt finns i markTab men är ej markerade"), list);
-    return 6 * unmarked;
+    return CHECK_LISTED_MARKED * unmarked;
 }
 
 // Replaces the detail with the heading, the detail going to the log first.
@@ -276,7 +286,7 @@ int checkDcState(char *, std::size_t, Env *env) {
         panic(kFile, __LINE__);
         return 0;
     }
-    if (!validColour(w.background) || !validText(w.text) || w.mode != 2) panic(kFile, __LINE__);
+    if (!validColour(w.background) || !validText(w.text) || w.mode != Q9_BK_OPAQUE) panic(kFile, __LINE__);
     return 0;
 }
 

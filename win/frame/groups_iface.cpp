@@ -99,7 +99,7 @@ HWND openWorkspaceList(HWND window, const char *path) {
         HGDIOBJ former = SelectObject(dc, getAppFont(APP_FONT_CONTROLS));
         LONG widest = 0;
         for (int i = 0; i < groupEntryCount(); ++i) {
-            const group_entry *e = groupEntryAt(2, i);
+            const group_entry *e = groupEntryAt(GROUP_BASE_NAME_ORDER, i);
             if (!e) break;
             char line[2 * GROUP_PATH_SIZE + 4];
             std::snprintf(line, sizeof line, " %s\t%s", e->baseName, e->path);

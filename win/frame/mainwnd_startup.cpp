@@ -148,7 +148,7 @@ void subcommand_x_no_param(HWND window, WPARAM, const char *, int groupOpened) {
     session_window record;
     char prefix[64];
     std::snprintf(prefix, sizeof prefix, "%s", translate("diagram "));
-    for (int more = firstSessionWindow(2, &record); more; more = nextSessionWindow(&record)) {
+    for (int more = firstSessionWindow(SESSION_PATH_ORDER, &record); more; more = nextSessionWindow(&record)) {
         ++records;
         int i = 0;
         for (Q9Window w = firstChild(&i); w; w = nextChild(&i))
@@ -168,7 +168,7 @@ void subcommand_x_no_param(HWND window, WPARAM, const char *, int groupOpened) {
 // an open diagram window shows.
 static void raiseSessionActiveWindow() {
     session_window record;
-    for (int more = firstSessionWindow(1, &record); more; more = nextSessionWindow(&record)) {
+    for (int more = firstSessionWindow(SESSION_FILE_ORDER, &record); more; more = nextSessionWindow(&record)) {
         if (record.active != 1) continue;
         int i = 0;
         for (Q9Window w = firstChild(&i); w; w = nextChild(&i)) {

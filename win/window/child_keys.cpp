@@ -130,7 +130,7 @@ void toggleLayer(Env *env, int digit) {
     if (after == 0 && o != env->border) {
         char text[512];
         std::snprintf(text, sizeof text, translate("Minst ett skikt måste vara påslaget i %s %s."),
-                      object_kind_name(o, 2), get_object_label(o));
+                      object_kind_name(o, KIND_NOUN_DEFINITE), get_object_label(o));
         windowServices().childMsgToStatusBar(env, 3, text);
         redraw_all_objects(env);
         showLayerStatus(env, o);

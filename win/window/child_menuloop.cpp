@@ -55,7 +55,7 @@ LRESULT enterMenuLoop(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM
     } else {
         char text[128];
         std::snprintf(text, sizeof text, translate("Meny för %s"),
-                      env->current_object ? object_kind_name(env->current_object, 1) : "");
+                      env->current_object ? object_kind_name(env->current_object, KIND_NOUN_BARE) : "");
         sm_push(text);
     }
     trace_sm_and_send();

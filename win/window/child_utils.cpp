@@ -136,7 +136,7 @@ void cannotCenterMessage(HWND window, const Q9Obj *o) {
     } else {
         char label[257];
         std::snprintf(label, sizeof label, "%s", get_object_label(o));
-        std::snprintf(first, sizeof first, "%s %s \"%s\"", translate("Kan inte centrera"), object_kind_name(o, 2), label);
+        std::snprintf(first, sizeof first, "%s %s \"%s\"", translate("Kan inte centrera"), object_kind_name(o, KIND_NOUN_DEFINITE), label);
     }
     messageBoxF((Q9Window)window, Q9_MB_ICONINFORMATION, translate("Q9 - problem vid centrering"), "%s.\n\n%s.", first,
                 translate("Gör diagramfönstret större och/eller flytta fönstret\nmot mitten av skärmen och försök igen"));
