@@ -252,7 +252,7 @@ int windowStep(Q9Window list, macro_client *client, const command_table *shared,
     char buffer[MACRO_LINE_SIZE];
     char *line = sharedLevel(buffer, sizeof buffer, client, list, shared, sum);
     if (!line) return client->status;
-    const int stop = sum ? SUM_WORD_STOP : JOB_WORD_STOP;
+    const int stop = sum ? (int)SUM_WORD_STOP : (int)JOB_WORD_STOP;
     if (!runOwnWord(list, client, line, OwnWords{own, handlerOf, unknownTitle, stop, !sum})) return client->status;
     if (ctrls *c = searchRecord(list)) {
         if (sum) g_view.labelSumRow(c);

@@ -229,9 +229,9 @@ LRESULT mouseMove(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM pos
     const Q9View v = currentViewOf(env);
     char text[64];
     std::snprintf(text, sizeof text, "X = %d Y = %d", (int)wToMX(v, x), (int)wToMY(v, y));
-    setStatusPartText(3, text);
+    setStatusPartText(STATUS_PART_MODEL_POINT, text);
     std::snprintf(text, sizeof text, "X = %d Y = %d", (int)x, (int)y);
-    setStatusPartText(4, text);
+    setStatusPartText(STATUS_PART_WINDOW_POINT, text);
     const int64_t dx = (int64_t)x - env->prevCursorX, dy = (int64_t)y - env->prevCursorY;
     setArrowKeyWord(ARROW_LEFT, dx < 0 ? (int32_t)-dx : 0);
     setArrowKeyWord(ARROW_RIGHT, dx > 0 ? (int32_t)dx : 0);

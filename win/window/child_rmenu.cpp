@@ -565,7 +565,7 @@ void menuSelectChild(HWND window, UINT item, UINT flags, HMENU menu) {
     const char *text = getMenuItemHelpText(window, item, flags, menu);
     sm_push("-!-");
     sm_push(text);
-    clearStatusPart(0);
+    clearStatusPart(STATUS_PART_PATH);
     trace_sm_and_send();
     sm_pop();
     sm_pop();

@@ -86,7 +86,7 @@ void unmark(HWND window, Env *env) {
     if (index >= 0) removePtrAt(env->markTab, &env->nextMarked, index);
     sm_pop();
     sm_pop();
-    clearStatusPart(0);
+    clearStatusPart(STATUS_PART_PATH);
     trace_sm_and_send();
     if (k && k->inEvent) fsm(k->inEvent, env);
     setLButtonDownFlag(0);
