@@ -298,6 +298,18 @@ int refuseStartProgram(const char *commandLine) {
 
 int defaultSameFile(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0 ? 1 : 0; }
 
+int defaultPathKind(const char *path) {
+#if defined(_WIN32)
+    struct _stat st;
+    if (!path || _stat(path, &st) != 0) return PATH_MISSING;
+    return (st.st_mode & _S_IFDIR) ? PATH_FOLDER : PATH_FILE;
+#else
+    struct stat st;
+    if (!path || stat(path, &st) != 0) return PATH_MISSING;
+    return S_ISDIR(st.st_mode) ? PATH_FOLDER : PATH_FILE;
+#endif
+}
+
 Q9Host g_host = defaultHost();
 
 } // namespace
@@ -307,7 +319,8 @@ Q9Host defaultHost() {
                   defaultCurrentFolder, defaultSetCurrentFolder, defaultOpenFile, defaultTickCount,
                   defaultGetEnvironment, defaultCreateNewFile, defaultWriteFile, defaultCloseFile,
                   defaultReplaceFile, defaultRemoveFile, defaultListFiles,
-                  defaultCommandLine, defaultLocalTime, refuseStartProgram, defaultSameFile};
+                  defaultCommandLine, defaultLocalTime, refuseStartProgram, defaultSameFile,
+                  defaultPathKind};
 }
 
 const Q9Host &host() { return g_host; }

@@ -25,6 +25,13 @@ enum ProgramStart {
 
 enum : unsigned { Q9_ENV_REFUSED = 0xFFFFFFFFu };
 
+// What pathKind answers.
+enum PathKind {
+    PATH_MISSING = 0, // nothing of that name, or nothing the system will say of it
+    PATH_FILE = 1,
+    PATH_FOLDER = 2,
+};
+
 struct Q9Host {
     // Shows a modal message box; returns the button pressed (Q9_IDOK ...), 0 when none was shown.
     int (*messageBox)(Q9Window owner, unsigned flags, const char *title, const char *text);
@@ -74,6 +81,8 @@ struct Q9Host {
     // 1 when both names are one file whatever their spelling (case, "." and "..", short names,
     // slashes); the portable default compares the texts.
     int (*sameFile)(const char *a, const char *b);
+    // What the name is in the file system now: a file, a folder or nothing (a PathKind).
+    int (*pathKind)(const char *path);
 };
 
 // The table in force. Starts with portable defaults (stderr boxes that answer OK, _Exit, C stdio).

@@ -262,6 +262,9 @@ int preCheckDiagramFile() {
     else
         while (readStreamLine(g_stream, g_lexer.raw, sizeof g_lexer.raw)) foldPiece(&fold, g_lexer.raw);
     const int result = fold.seen ? digestMatches(fold.before, lexToken(&g_lexer, 1)) : 0;
+    // Refused without a record, the file is no diagram file at all: said once, on every road.
+    if (!fold.seen)
+        messageBoxF(nullptr, 0, translate("Q9 Information"), translate("Filen \"%s\" är inte en diagramfil."), g_name);
     if (result && bytes)
         g_copy = CheckedCopy{bytes, size, fold.before, fold.digest, g_counter};
     else

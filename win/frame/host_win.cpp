@@ -177,6 +177,12 @@ void winLocalTime(Q9LocalTime *now) {
 
 int winSameFile(const char *a, const char *b) { return sameFile(a, b) ? 1 : 0; }
 
+int winPathKind(const char *path) {
+    const DWORD a = path ? GetFileAttributesW(toWide(path).c_str()) : INVALID_FILE_ATTRIBUTES;
+    if (a == INVALID_FILE_ATTRIBUTES) return PATH_MISSING;
+    return (a & FILE_ATTRIBUTE_DIRECTORY) ? PATH_FOLDER : PATH_FILE;
+}
+
 int winStartProgram(const char *commandLine) { return programStartStatus(startCommandLine(commandLine, SW_SHOW)); }
 
 } // namespace
@@ -256,6 +262,7 @@ void installWin32Host() {
     h.localTime = winLocalTime;
     h.startProgram = winStartProgram;
     h.sameFile = winSameFile;
+    h.pathKind = winPathKind;
     setHost(h);
     // The starter finds its programs through these.
     installProgramServices();
