@@ -299,3 +299,25 @@ TEST(NoDiagramNames, TheDiagramAtTheReadersLimitsIsReadInAgainWhole) {
     EXPECT_EQ(exported(L"efter.xml"), before);
     e2e::closeProgram(r, e2e::Answer::No, true);
 }
+
+// "Detaljera" (the key D) on a process whose detail diagram is named by one of them: the box
+// names it, and no window comes, not even a new detail diagram of that name.
+TEST(NoDiagramNames, ADetailDiagramNamedByOneOpensNoWindow) {
+    for (const NoDiagram &n : kNames) {
+        e2e::SessionStart how;
+        how.tag = L"nodiagram_detail";
+        how.folder = makeNames(q9drive::makeTempFolder(how.tag));
+        std::string diagram = e2e::exampleDiagram();
+        e2e::replaceOnce(diagram, "child\nMottagning.q9\n", "child\n" + e2e::cp1252(how.folder + n.name) + "\n");
+        how.diagram = e2e::signDiagram(diagram);
+        e2e::DiagramSession r = e2e::startDiagram(how);
+        ASSERT_TRUE(r.main && r.diagram && r.bar);
+        const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+        ASSERT_TRUE(map.ok);
+        ASSERT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 525, 375, L"process")); // "Ta emot order"
+        PostMessageW(r.diagram, WM_CHAR, 'D', 1);
+        expectRefusedInOrder(boxesUntilIdle(*r.q9, r.main), {how.folder + n.name}, "a detail diagram");
+        EXPECT_EQ(diagramWindows(*r.q9), std::vector<HWND>{r.diagram}) << e2e::utf8(n.name);
+        e2e::closeProgram(r, e2e::Answer::No, true);
+    }
+}
