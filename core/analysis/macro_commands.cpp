@@ -471,6 +471,7 @@ int openLogStream(const char *name, macro_client *c, uint32_t *error) {
 
 int writeLogLine(macro_client *c, const char *line) {
     if (!c || !c->log) return 1;
+    if (c->log->error) return 0; // failed and told: it is not written again
     if (fileAppendLine(c->log, line)) return 1;
     // Nothing more goes to it; the file is let go at once.
     fileAppendClose(c->log);
