@@ -323,9 +323,10 @@ TEST_F(MacroTest, AFailedLogWriteIsToldOnceAndTheLinesBeforeItStay) {
         }
         EXPECT_EQ(boxes, c.boxes) << c.what;
         EXPECT_EQ(written, c.written) << c.what;
+        // On the full disk nothing after the failure; with a failing close every line.
         const std::string lines = "Loggfil öppnad Fri Jan  5 09:03:07 2024\r\nskriv ett\r\n";
-        EXPECT_EQ(readFile(path("full.log")).substr(0, lines.size()), lines) << c.what;
-        if (c.writes >= 0) EXPECT_EQ(readFile(path("full.log")), lines) << c.what;
+        const std::string log = readFile(path("full.log"));
+        EXPECT_EQ(c.writes >= 0 ? log : log.substr(0, lines.size()), lines) << c.what;
     }
 }
 
