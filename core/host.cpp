@@ -125,6 +125,23 @@ void *defaultCreateNewFile(const char *path, uint32_t *error) {
     return reinterpret_cast<void *>((intptr_t)fd + 1);
 }
 
+void *defaultOpenAppendFile(const char *path, uint32_t *error) {
+    if (!path) {
+        *error = 87;
+        return nullptr;
+    }
+#if defined(_WIN32)
+    int fd = _open(path, _O_WRONLY | _O_CREAT | _O_APPEND | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+    int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+#endif
+    if (fd < 0) {
+        *error = systemError(errno);
+        return nullptr;
+    }
+    return reinterpret_cast<void *>((intptr_t)fd + 1);
+}
+
 int descriptor(void *file) { return (int)(reinterpret_cast<intptr_t>(file) - 1); }
 
 int defaultWriteFile(void *file, const void *bytes, std::size_t size, uint32_t *error) {
@@ -317,7 +334,7 @@ Q9Host g_host = defaultHost();
 Q9Host defaultHost() {
     return Q9Host{defaultMessageBox, defaultExit, defaultBeep, defaultProgramFolder,
                   defaultCurrentFolder, defaultSetCurrentFolder, defaultOpenFile, defaultTickCount,
-                  defaultGetEnvironment, defaultCreateNewFile, defaultWriteFile, defaultCloseFile,
+                  defaultGetEnvironment, defaultCreateNewFile, defaultOpenAppendFile, defaultWriteFile, defaultCloseFile,
                   defaultReplaceFile, defaultRemoveFile, defaultListFiles,
                   defaultCommandLine, defaultLocalTime, refuseStartProgram, defaultSameFile,
                   defaultPathKind};

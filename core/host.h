@@ -52,10 +52,14 @@ struct Q9Host {
     // it does not fit (a value is never cut), Q9_ENV_REFUSED (the buffer empty) when the
     // platform cannot give it exactly and has said so: then nothing may stand in its place.
     unsigned (*getEnvironment)(const char *name, char *buffer, unsigned size);
-    // The file writer's four steps (frame/filewriter.h). Each failing step answers 0 (NULL) and
+    // The file writer's steps (frame/filewriter.h). Each failing step answers 0 (NULL) and
     // puts the system's error code (GetLastError's numbers) in *error.
     // Creates a new file for writing; never opens or empties one that exists (CREATE_NEW).
     void *(*createNewFile)(const char *path, uint32_t *error);
+    // Opens a log for appending, making it when it is missing: every write goes to the file's
+    // end as it is then, so what another program appended meanwhile stays, and is in the file
+    // when writeFile returns. Others may read and append meanwhile. closeFile ends it.
+    void *(*openAppendFile)(const char *path, uint32_t *error);
     // Writes all the bytes.
     int (*writeFile)(void *file, const void *bytes, std::size_t size, uint32_t *error);
     // Flushes the file to the disk and closes it; the handle is gone whatever the answer.
