@@ -10,6 +10,7 @@
 #include "frame/utility.h"
 #include "host.h"
 #include "list/shadow.h"
+#include "model/childtable.h"
 #include "model/properties.h"
 #include "reader/checksum.h"
 #include "reader/lexer.h"
@@ -276,6 +277,8 @@ int preCheckDiagramFile() {
 }
 
 IntegrityResult checkDiagramPath(const char *path) {
+    // The running read takes its lines from the check's copy, which a new check would free.
+    if (diagramBeingRead(nullptr)) return INTEGRITY_REFUSED;
     FILE *f = path ? host().openFile(path, "rb") : nullptr;
     if (!f) return INTEGRITY_UNREADABLE;
     setCheckedFile(f, path);

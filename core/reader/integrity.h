@@ -40,7 +40,8 @@ void dropCheckedCopy();
 const char *checkedCopyOf(FILE *stream, std::size_t *size);
 
 // The opener's road, in one call: opens the path, checks it, closes it. INTEGRITY_UNREADABLE
-// when it cannot be opened (the reader then makes an empty diagram).
+// when it cannot be opened (the reader then makes an empty diagram); INTEGRITY_REFUSED, without
+// a box, while a diagram is read.
 enum IntegrityResult { INTEGRITY_REFUSED = 0, INTEGRITY_PASSED = 1, INTEGRITY_UNREADABLE = 2 };
 IntegrityResult checkDiagramPath(const char *path);
 

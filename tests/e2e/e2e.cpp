@@ -1280,11 +1280,14 @@ bool postForeignWmApp(HWND main, HWND diagram) {
         for (WPARAM subcommand : t.subcommands)
             for (LPARAM guess : guesses)
                 if (PostMessageW(t.window, WM_APP, subcommand, guess)) ++posted;
-    // The thread answers a sent message each time it reads its queue again, and it takes one
-    // posted message per read: one answer more than there were messages posted, and all are done.
+    return postedTaken(main, posted);
+}
+
+bool postedTaken(HWND anyWindow, int posted, DWORD ms) {
+    // One answer more than there were messages posted, and all are done.
     for (int i = 0; i <= posted + 1; ++i) {
         DWORD_PTR r = 0;
-        if (!SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &r)) return false;
+        if (!SendMessageTimeoutW(anyWindow, WM_NULL, 0, 0, SMTO_NORMAL, ms, &r)) return false;
     }
     return true;
 }

@@ -120,6 +120,12 @@ q9drive::Box answerBox(q9drive::Q9 &q9, int id, DWORD ms = 20000);
 // messages (idleWithoutBox); a box that does come is a failure, answered with its first button.
 bool noBoxFor(q9drive::Q9 &q9, DWORD ms);
 
+// Waits until the program's thread has taken the messages posted to its windows so far (`posted`
+// of them at most), wherever it reads them: in its own loop or in a box's. It answers a sent
+// message each time it reads its queue again and takes one posted message per read; false when
+// it did not answer within the time.
+bool postedTaken(HWND anyWindow, int posted = 1, DWORD ms = 20000);
+
 // Posts, as another process may, every WM_APP subcommand of the main window ("Q9") and of the
 // diagram window, and some neither knows, each with the values a stranger would try for the
 // sender's proof (small counts among them); then waits until the program has taken every one

@@ -124,6 +124,12 @@ void enableOpenCommands(HWND owner, const Env *env) {
 
 int openDiagram(HWND owner, session_window *record, int newFlag, int moveCursor) {
     if (!record) return 0;
+    // Every road to a diagram comes here: none opens one inside another's read (from a box of
+    // that read), which keeps the reader's and the integrity check's state for itself.
+    if (diagramBeingRead(nullptr)) {
+        blirt("WARNING", 1, "openDiagram", "%s", "an opening inside a read: refused");
+        return 0;
+    }
     // A name that can never be a diagram file opens no window, not even an empty one of it.
     if (!mayOpenDiagramName((Q9Window)owner, record->path)) return 0;
     // The opening writes its texts to the status bar many times over: the bar paints the last.
@@ -284,12 +290,12 @@ HWND createDiagramWindow(HWND owner, session_window *record, int newFlag, int mo
     }
     if (newFlag) {
         std::snprintf(env->Filename, sizeof env->Filename, "%s", record->path);
-    } else if (ChildRead(window, record->path) == READ_TABLE_FULL) {
+    } else if (const int read = ChildRead(window, record->path); read != READ_DONE) {
         // Destruction frees every object the read made, also those only in a kind table.
         char name[ENV_FILENAME_SIZE];
         std::snprintf(name, sizeof name, "%s", fileNamePart(env->Filename[0] ? env->Filename : record->path));
         destroyOwnWindow(window);
-        showObjectLimitBox(name);
+        if (read == READ_TABLE_FULL) showObjectLimitBox(name);
         return nullptr;
     }
     setOpeningScrollBars(window, env);

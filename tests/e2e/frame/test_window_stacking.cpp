@@ -25,7 +25,7 @@ using e2e::strike;
 using e2e::windowRect;
 using e2e::waitFor;
 
-const int kOpen = 40010, kExit = 40030, kAbout = 40420, kCalc = 40161, kImport = 40180, kAttributeList = 45092;
+const int kOpen = 40010, kAbout = 40420, kCalc = 40161, kImport = 40180, kAttributeList = 45092;
 
 // A spot of a window in screen coordinates and what the screen showed there while the window was
 // known to be in front: the same pixels later mean it is still drawn there.
@@ -272,7 +272,8 @@ TEST(WindowStacking, OwnedWindowsStayDrawnAboveTheirOwners) {
     }
 }
 
-// Arkiv, Avsluta while a box stands under its diagram is refused; the box then comes to the front.
+// A close of the program from outside while a box stands under its diagram is refused; the box
+// then comes to the front.
 TEST(WindowStacking, TheCloseRefusedForABoxBringsThatBoxToTheFront) {
     Session r = startWith(L"stackrefuse", {L"Orderflode.q9"});
     ASSERT_TRUE(r.diagram);
@@ -285,7 +286,7 @@ TEST(WindowStacking, TheCloseRefusedForABoxBringsThatBoxToTheFront) {
     const Spot box = dialogSpot(r, cancelled.window, "the box");
     // The diagram's window is disabled under the box: a click there still must not bury it.
     clickDiagram(r.diagram);
-    r.q9->postCommand(r.main, kExit);
+    PostMessageW(r.main, WM_CLOSE, 0, 0);
     q9drive::Box refusal;
     waitFor([&] {
         for (HWND w : r.q9->windows())
