@@ -202,6 +202,31 @@ bool idleWithoutBox(const q9drive::Q9 &q9, HWND main, DWORD ms) {
     return !q9.waitBox(b, 0);
 }
 
+bool readyForCommands(const q9drive::Q9 &q9, HWND main, DWORD ms) {
+    const DWORD end = GetTickCount() + ms;
+    for (;;) {
+        const LONG left = (LONG)(end - GetTickCount());
+        if (left <= 0 || !IsWindow(main)) return false;
+        // Enabled once the thread has read on: a box ends, then its scope enables the windows.
+        if (idleWithoutBox(q9, main, (DWORD)left) && IsWindowEnabled(main)) return true;
+        q9drive::pause(10);
+    }
+}
+
+bool postCommandWhenReady(const q9drive::Q9 &q9, HWND main, int id, HWND to, DWORD ms) {
+    return readyForCommands(q9, main, ms) && q9.postCommand(to ? to : main, id);
+}
+
+ThreadHeld::ThreadHeld(HWND window) {
+    thread_ = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(window, nullptr));
+    held_ = thread_ && SuspendThread(thread_) != (DWORD)-1;
+}
+
+ThreadHeld::~ThreadHeld() {
+    if (held_) ResumeThread(thread_);
+    if (thread_) CloseHandle(thread_);
+}
+
 bool answered(HWND window, DWORD ms) {
     DWORD_PTR r = 0;
     return window && SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, ms, &r) != 0;

@@ -26,6 +26,7 @@ using Session = e2e::DiagramSession;
 using Strings = std::vector<std::wstring>;
 
 const int kCalc = 40161, kTextSearch = 40176, kSok = 45092;
+const int kRunButton = 800; // a list window's "Utför"
 
 // P -> F -> Q, every object with its ID.
 const char kChain[] = "diagram\n"
@@ -677,9 +678,11 @@ TEST(CalcWindow, SummeraAndEkonomiShowTheirRowsInTheSearchWindow) {
     EXPECT_NE(std::find(h.begin(), h.end(), L"PROCENTANDEL_s"), h.end());
     PostMessageW(sum, WM_CLOSE, 0, 0);
     ASSERT_TRUE(waitGone(sum));
+    // The window that ran the list closes once the list is gone: until then it is the one Kalkyl.
+    ASSERT_TRUE(waitGone(calc));
 
     // Ekonomi's profit: cost, revenue and profit, merged into one set of rows.
-    r.q9->postCommand(r.main, kCalc);
+    ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, kCalc));
     calc = waitClass(*r.q9, L"CalcualtionDialogClass");
     ASSERT_TRUE(calc);
     selectTab(calc, 4);
@@ -697,12 +700,50 @@ TEST(CalcWindow, SummeraAndEkonomiShowTheirRowsInTheSearchWindow) {
         EXPECT_NE(std::find(h.begin(), h.end(), c), h.end()) << e2e::utf8(c);
     PostMessageW(merged, WM_CLOSE, 0, 0);
     ASSERT_TRUE(waitGone(merged));
+    // The calculus names itself in the toolbar once its list has gone and its window with it.
+    ASSERT_TRUE(waitGone(calc));
+    ASSERT_TRUE(e2e::readyForCommands(*r.q9, r.main));
     HWND toolbar = e2e::childOfClass(r.main, TOOLBARCLASSNAMEW);
     HWND combo = toolbar ? FindWindowExW(toolbar, nullptr, L"ComboBox", nullptr) : nullptr;
     ASSERT_TRUE(combo);
     Strings items = e2e::comboItems(combo);
     ASSERT_FALSE(items.empty());
     EXPECT_EQ(items[0], L"Kalkyl: VINST");
+    e2e::closeProgram(r);
+}
+
+// A busy program finds "Utför" in the Summera list, the list's close and the menu's Kalkyl all
+// typed ahead: the Kalkyl waits until the list's window and the one that ran it have closed, and
+// opens a new window then, with no refusal of a second calculation.
+TEST(CalcWindow, KalkylTypedAheadOfTheListsCloseOpensOnceTheListHasEnded) {
+    Session r = start(L"calc-ahead", kChain);
+    ASSERT_TRUE(r.q9 && r.diagram);
+    HWND calc = openCalc(r);
+    ASSERT_TRUE(calc);
+    selectTab(calc, 3);
+    ASSERT_TRUE(waitPage(calc, 3));
+    e2e::typeChars(GetDlgItem(currentPage(calc), 30001), L"s");
+    e2e::waitFor([&] { return IsWindowEnabled(GetDlgItem(calc, IDOK)) != FALSE; });
+    PostMessageW(calc, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(calc, IDOK));
+    int updates = 0;
+    HWND sum = throughUpdateLists(*r.q9, L"Sök i", &updates);
+    ASSERT_TRUE(sum);
+    ASSERT_TRUE(e2e::readyForCommands(*r.q9, r.main));
+    {
+        e2e::ThreadHeld busy(r.main);
+        ASSERT_TRUE(busy.held());
+        PostMessageW(sum, WM_COMMAND, MAKEWPARAM(kRunButton, BN_CLICKED), (LPARAM)GetDlgItem(sum, kRunButton));
+        PostMessageW(sum, WM_CLOSE, 0, 0);
+        r.q9->postCommand(r.main, kCalc);
+    }
+    ASSERT_TRUE(waitGone(sum));
+    EXPECT_TRUE(e2e::noBoxFor(*r.q9, 0));
+    ASSERT_TRUE(waitGone(calc));
+    HWND again = waitClass(*r.q9, L"CalcualtionDialogClass");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Q9::title(again).rfind(L"Kalkyldialog för Kedja.q9", 0), 0u) << e2e::utf8(Q9::title(again));
+    PostMessageW(again, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(again, IDCANCEL));
+    EXPECT_TRUE(waitGone(again));
     e2e::closeProgram(r);
 }
 
