@@ -1271,8 +1271,7 @@ HWND openFirstNote(DiagramSession &r) {
                          utf8(r.q9->statusText(r.bar, 0)).c_str());
     }
     EXPECT_TRUE(built) << "the diagram menu did not build its popup of notes";
-    EXPECT_TRUE(idleWithoutBox(*r.q9, r.main));
-    PostMessageW(r.diagram, WM_COMMAND, 62001, 0);
+    EXPECT_TRUE(postCommandWhenReady(*r.q9, r.main, 62001, r.diagram));
     HWND note = nullptr;
     waitFor([&] {
         for (HWND w : r.q9->windows())

@@ -61,11 +61,21 @@ HWND waitClass(const Q9 &q9, const wchar_t *cls, DWORD ms = 20000) {
     return found;
 }
 
-// Verktyg > Kalkyl on the session's diagram: the calculation window, or none within the time.
-HWND openCalc(const Session &r) {
-    r.q9->postCommand(r.main, kCalc);
-    return waitClass(*r.q9, L"CalcualtionDialogClass");
+// The tool window of the command (Kalkyl, Textsökning) on the session's diagram, or none within
+// the time. There is one at a time: the last one, hidden while its run's lists stand, has to have
+// closed, and the program to be ready for the command.
+HWND openTool(const Session &r, int command, const wchar_t *cls) {
+    const bool lastClosed = e2e::waitFor([&] {
+        for (HWND w : r.q9->windows())
+            if (Q9::className(w) == cls) return false;
+        return true;
+    });
+    if (!lastClosed || !e2e::postCommandWhenReady(*r.q9, r.main, command)) return nullptr;
+    return waitClass(*r.q9, cls);
 }
+
+// Verktyg > Kalkyl.
+HWND openCalc(const Session &r) { return openTool(r, kCalc, L"CalcualtionDialogClass"); }
 
 // A list window whose title holds the text, once its first page shows.
 HWND waitList(const Q9 &q9, const std::wstring &inTitle, DWORD ms = 20000) {
@@ -252,7 +262,7 @@ TEST(CalcWindow, KalkylStaysGreyWhenAListWindowClosesBesideIt) {
     ASSERT_TRUE(r.q9 && r.diagram && r.bar);
     HWND calc = openCalc(r);
     ASSERT_TRUE(calc);
-    r.q9->postCommand(r.main, kSok);
+    ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, kSok));
     HWND list = e2e::waitListWindow(*r.q9);
     ASSERT_TRUE(list);
     PostMessageW(list, WM_CLOSE, 0, 0);
@@ -456,8 +466,7 @@ TEST(CalcWindow, BothWindowsGoWithTheirDiagram) {
     ASSERT_TRUE(r.q9 && r.diagram);
     HWND calc = openCalc(r);
     ASSERT_TRUE(calc);
-    r.q9->postCommand(r.main, kTextSearch);
-    HWND text = waitClass(*r.q9, L"TextSearchDialog");
+    HWND text = openTool(r, kTextSearch, L"TextSearchDialog");
     ASSERT_TRUE(text);
     PostMessageW(r.diagram, WM_CLOSE, 0, 0);
     Box b;
@@ -678,12 +687,9 @@ TEST(CalcWindow, SummeraAndEkonomiShowTheirRowsInTheSearchWindow) {
     EXPECT_NE(std::find(h.begin(), h.end(), L"PROCENTANDEL_s"), h.end());
     PostMessageW(sum, WM_CLOSE, 0, 0);
     ASSERT_TRUE(waitGone(sum));
-    // The window that ran the list closes once the list is gone: until then it is the one Kalkyl.
-    ASSERT_TRUE(waitGone(calc));
 
     // Ekonomi's profit: cost, revenue and profit, merged into one set of rows.
-    ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, kCalc));
-    calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    calc = openCalc(r);
     ASSERT_TRUE(calc);
     selectTab(calc, 4);
     ASSERT_TRUE(waitPage(calc, 4));
@@ -799,8 +805,7 @@ TEST(CalcWindow, TheShippedExampleGivesFiguresWhenItsNoteIsFollowed) {
     for (const Run &k : runs) {
         SCOPED_TRACE(e2e::utf8(k.column));
         ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
-        r.q9->postCommand(r.main, kCalc);
-        HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+        HWND calc = openCalc(r);
         ASSERT_TRUE(calc);
         selectTab(calc, k.tab);
         ASSERT_TRUE(waitPage(calc, k.tab));
@@ -833,10 +838,7 @@ const char kTexts[] = "diagram\n"
                       "en order och en faktura\n"
                       "aaa\n";
 
-HWND openTextSearch(Session &r) {
-    r.q9->postCommand(r.main, kTextSearch);
-    return waitClass(*r.q9, L"TextSearchDialog");
-}
+HWND openTextSearch(Session &r) { return openTool(r, kTextSearch, L"TextSearchDialog"); }
 
 void search(HWND window, const std::wstring &words) {
     HWND edit = GetDlgItem(window, 38);
