@@ -98,8 +98,11 @@ POINT ViewMap::client(int modelX, int modelY) const {
     return POINT{(LONG)((modelX - x0) / sx + 0.5), (LONG)((modelY - y0) / sy + 0.5)};
 }
 
-ViewMap readViewMap(const q9drive::Q9 &q9, HWND diagram, HWND statusBar) {
+namespace {
+// The map as two points read once show it; *read false when a point could not be read.
+ViewMap viewMapOnce(const q9drive::Q9 &q9, HWND diagram, HWND statusBar, bool *read) {
     ViewMap map;
+    *read = false;
     RECT c{};
     GetClientRect(diagram, &c);
     int ax = c.right / 5, ay = c.bottom / 5, bx = c.right * 4 / 5, by = c.bottom * 4 / 5;
@@ -114,12 +117,28 @@ ViewMap readViewMap(const q9drive::Q9 &q9, HWND diagram, HWND statusBar) {
         return false;
     };
     if (!modelPointAt(ax, ay, &m[0]) || !modelPointAt(bx, by, &m[2])) return map;
+    *read = true;
     map.sx = double(m[2] - m[0]) / (bx - ax);
     map.sy = double(m[3] - m[1]) / (by - ay);
     map.x0 = m[0] - ax * map.sx;
     map.y0 = m[1] - ay * map.sy;
     map.ok = map.sx > 0 && map.sy > 0;
     return map;
+}
+} // namespace
+
+ViewMap readViewMap(const q9drive::Q9 &q9, HWND diagram, HWND statusBar) {
+    // The view is reckoned from the window's place on the screen, which the display may report
+    // after start-up on a loaded machine: the map holds once two readings agree.
+    bool read = false;
+    ViewMap last = viewMapOnce(q9, diagram, statusBar, &read);
+    for (int i = 0; i < 10 && read; ++i) {
+        const ViewMap now = viewMapOnce(q9, diagram, statusBar, &read);
+        if (now.ok && last.ok && now.x0 == last.x0 && now.y0 == last.y0 && now.sx == last.sx && now.sy == last.sy)
+            return now;
+        last = now;
+    }
+    return ViewMap{};
 }
 
 void replaceOnce(std::string &text, const std::string &from, const std::string &to) {
