@@ -123,14 +123,14 @@ TEST(Session, PlacementRecentFoldersAndGroupComeBackAndAreWrittenAgain) {
     waitStatus(*r.q9, bar, L"Ritbordet");
 
     // The second entry opens the open dialog; cancelling renews that folder's time.
-    r.q9->postCommand(r.main, 60101);
+    ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, 60101));
     HWND dialog = waitDialog(*r.q9, L"Q9 - Öppna Diagram");
     ASSERT_TRUE(dialog);
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(e2e::waitFor([&] { return !IsWindow(dialog); }));
     // No third entry: the command does nothing (a dialog it opened would show by the time the
     // program reads on).
-    r.q9->postCommand(r.main, 60102);
+    ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, 60102));
     e2e::idleWithoutBox(*r.q9, r.main);
     EXPECT_FALSE(waitDialog(*r.q9, L"Q9 - Öppna Diagram", 0));
 

@@ -515,8 +515,7 @@ HWND waitDialog(Session &r, const std::vector<HWND> &before, const wchar_t *cls 
 std::function<HWND(Session &)> byCommand(int id) {
     return [id](Session &r) {
         const std::vector<HWND> before = r.q9->windows();
-        r.q9->postCommand(r.main, id);
-        return waitDialog(r, before);
+        return e2e::postCommandWhenReady(*r.q9, r.main, id) ? waitDialog(r, before) : nullptr;
     };
 }
 
@@ -562,7 +561,7 @@ TEST(WindowStacking, AModalWindowHoldsTheWholeProgram) {
         ASSERT_TRUE(e2e::waitGone(search));
         ASSERT_TRUE(e2e::bringForward(*r.q9, orderflode));
         const std::vector<HWND> shown = r.q9->windows();
-        r.q9->postCommand(r.main, kAttributeList);
+        ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, kAttributeList));
         list = e2e::waitNewWindow(*r.q9, L"SearchGUI", shown);
         ASSERT_TRUE(list);
         targets.back() = Target{"the list window", list};
@@ -576,7 +575,7 @@ TEST(WindowStacking, AModalWindowHoldsTheWholeProgram) {
     } modals[] = {
         {"a box owned by a diagram (Importera, Avbryt)",
          [](Session &r) {
-             r.q9->postCommand(r.main, kImport);
+             EXPECT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, kImport));
              EXPECT_TRUE(r.q9->fileDialog(L"Öppna", L"", false));
              q9drive::Box box;
              return r.q9->waitBox(box, 10000) ? box.window : nullptr;

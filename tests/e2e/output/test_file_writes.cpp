@@ -70,7 +70,7 @@ void start(Saving &s, const wchar_t *tag, unsigned long long limit) {
 // replace it; the failure boxes that follow, as "title | text".
 std::vector<std::wstring> saveOver(Saving &s, const Road &road, const std::wstring &target) {
     const std::vector<std::wstring> targets = filesIn(s.target);
-    s.r.q9->postCommand(s.r.main, road.command);
+    EXPECT_TRUE(e2e::postCommandWhenReady(*s.r.q9, s.r.main, road.command)) << road.kind;
     HWND dialog = s.r.q9->waitWindow(L"#32770", road.dialog);
     EXPECT_TRUE(dialog) << road.kind;
     // Nothing is written before the user has chosen where.
