@@ -112,7 +112,9 @@ q9_wine_slot_start() { # SLOTDIR ENVFILE [use-current-display]
   q9_pid_kill "$dir/xvfb.pid"
   Q9_XVFB_PID=
   if [ -z "$reuse_display" ] || [ -z "${DISPLAY:-}" ]; then
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+    # The screen holds the largest desktop a test tries the program at: Wine's desktop takes no
+    # size larger than its screen. The desktop itself is the registry's 1024x768.
+    Xvfb -displayfd 3 -screen 0 1280x1000x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
     Q9_XVFB_PID=$!
     q9_pid_record "$Q9_XVFB_PID" >"$dir/xvfb.pid"
     for i in $(seq 300); do [ -s "$dir/display" ] && break; sleep 0.1; done

@@ -110,8 +110,9 @@ int allocEnvTextBuffer(HWND window) {
 int ChildRead(HWND window, const char *path) {
     Env *env = GetChildEnv((Q9Window)window);
     if (!env || !path) return READ_DONE;
-    sm_push("-!-");
-    sm_pushf_simple(translate("läser fil: %s"), path);
+    SmScope reading;
+    reading.push("-!-");
+    reading.pushf(translate("läser fil: %s"), path);
     trace_sm_and_send();
     // Seen while the file is read, which on a slow or network folder takes a while.
     paintStatusBarNow();
@@ -125,9 +126,9 @@ int ChildRead(HWND window, const char *path) {
         if (b->mRect.right > env->dia_maxX) env->dia_maxX = b->mRect.right;
         if (b->mRect.bottom > env->dia_maxY) env->dia_maxY = b->mRect.bottom;
     }
-    // The reader returns on a full table as well, so both names come off here on every road.
-    sm_pop_top();
-    sm_pop_top();
+    // The reader returns on a full table as well, so both names come off here on every road,
+    // wherever the read's boxes left them.
+    reading.end();
     clearStatusText();
     trace_sm_and_send();
     return result;

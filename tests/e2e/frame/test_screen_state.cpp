@@ -1,0 +1,70 @@
+// End to end, at each desktop size the program is tried at: what a command shows for its dialog
+// goes when the dialog goes (the state path after Arkiv, Öppna), and the drawing board's own
+// windows (its menu, "Om Q9") behave as the user expects.
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+
+#include <string>
+
+namespace {
+
+using q9drive::Q9;
+using Session = e2e::DiagramSession;
+using e2e::diagramTitled;
+using e2e::waitFor;
+
+class AtDesktopSize : public ::testing::TestWithParam<e2e::DesktopSize> {};
+
+std::string sizeName(const ::testing::TestParamInfo<e2e::DesktopSize> &info) {
+    return "At" + e2e::desktopSizeName(info.param);
+}
+
+// Ctrl+O struck for real.
+void ctrlO() {
+    e2e::keyStroke(VK_CONTROL, true);
+    e2e::strike('O');
+    e2e::keyStroke(VK_CONTROL, false);
+}
+
+} // namespace
+
+// Kalkyl.q9 active, then Ctrl+O, each time choosing another diagram (the last one's read stops
+// at a box on a line it cannot read): the state path names the diagram that opened and nothing
+// of the dialog or the read, though the diagram window that the dialog's or the box's end
+// activated pushed its name while their names were still on the path.
+TEST_P(AtDesktopSize, OpeningADiagramLeavesNothingOfTheOpenDialogOnThePath) {
+    const e2e::DesktopAt desktop(GetParam());
+    ASSERT_TRUE(desktop.ok());
+    Session r = e2e::startWith(L"statepath-open", {L"Kalkyl.q9"});
+    ASSERT_TRUE(r.q9 && r.main && r.diagram);
+    std::string misread = e2e::exampleDiagram(L"Verkstad.q9");
+    misread.erase(misread.rfind("checksum "));
+    const struct {
+        const wchar_t *name;
+        std::string bytes;
+    } files[] = {{L"Reklamation", e2e::exampleDiagram(L"Reklamation.q9")},
+                 {L"Verkstad", e2e::exampleDiagram(L"Verkstad.q9")},
+                 {L"Felrad", e2e::signDiagram(misread + "ingen sådan rad\n")}};
+    for (const auto &f : files) {
+        SCOPED_TRACE(e2e::utf8(f.name));
+        const std::wstring name = std::wstring(f.name) + L".q9";
+        q9drive::writeFile(r.folder + name, f.bytes);
+        ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
+        ctrlO();
+        ASSERT_TRUE(r.q9->fileDialog(L"Q9 - Öppna Diagram", r.folder + name, true));
+        HWND opened = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            for (q9drive::Box box; r.q9->waitBox(box, 0);) r.q9->answer(box, box.buttons.front().id);
+            return (opened = diagramTitled(*r.q9, f.name)) != nullptr && e2e::idleWithoutBox(*r.q9, r.main, 2000);
+        }));
+        const std::wstring path = e2e::settled(*r.q9, r.main, [&] { return r.q9->statusText(r.bar, 0); });
+        EXPECT_EQ(path.find(L"Väljer diagramfil"), std::wstring::npos) << e2e::utf8(path);
+        EXPECT_EQ(path.find(L"läser fil"), std::wstring::npos) << e2e::utf8(path);
+        EXPECT_EQ(path.rfind(L"Ritbordet-!-diagram " + name, 0), 0u) << e2e::utf8(path);
+        r.diagram = opened;
+    }
+    e2e::closeProgram(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, AtDesktopSize, ::testing::ValuesIn(e2e::kDesktopSizes), sizeName);
