@@ -267,6 +267,13 @@ RECT fitIntoWorkArea(RECT r) {
     return RECT{fitted.left, fitted.top, fitted.right, fitted.bottom};
 }
 
+RECT fitIntoFreeArea(RECT r) {
+    const RECT free = mainFreeArea();
+    const Q9Rect fitted =
+        fitWindowInto(Q9Rect{r.left, r.top, r.right, r.bottom}, Q9Rect{free.left, free.top, free.right, free.bottom});
+    return fitIntoWorkArea(RECT{fitted.left, fitted.top, fitted.right, fitted.bottom});
+}
+
 void fitPlacementIntoWorkArea(WINDOWPLACEMENT *placement) {
     if (!placement) return;
     RECT r = placement->rcNormalPosition;

@@ -68,3 +68,35 @@ TEST_P(AtDesktopSize, OpeningADiagramLeavesNothingOfTheOpenDialogOnThePath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, AtDesktopSize, ::testing::ValuesIn(e2e::kDesktopSizes), sizeName);
+
+// "Om Q9" from the Help menu closes with Esc and with Alt+F4 (its close box), as with Stäng.
+TEST_P(AtDesktopSize, EscAndTheCloseBoxCloseTheAboutBox) {
+    const e2e::DesktopAt desktop(GetParam());
+    ASSERT_TRUE(desktop.ok());
+    Session r = e2e::startWith(L"about-esc", {L"Kalkyl.q9"});
+    ASSERT_TRUE(r.q9 && r.main);
+    const struct {
+        const char *what;
+        void (*strike)();
+    } keys[] = {{"Esc", [] { e2e::strike(VK_ESCAPE); }},
+                {"Alt+F4", [] {
+                     e2e::keyStroke(VK_MENU, true);
+                     e2e::strike(VK_F4);
+                     e2e::keyStroke(VK_MENU, false);
+                 }}};
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.what);
+        const std::vector<HWND> before = r.q9->windows();
+        r.q9->postCommand(r.main, 40420); // Hjälp, Om Q9
+        HWND about = e2e::waitNewWindow(*r.q9, L"#32770", before);
+        ASSERT_TRUE(about);
+        EXPECT_EQ(Q9::title(about), L"Om Q9 Lens");
+        e2e::foreground(about);
+        k.strike();
+        e2e::wake(about);
+        EXPECT_TRUE(e2e::waitGone(about));
+        if (IsWindow(about)) PostMessageW(about, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(e2e::waitGone(about));
+    }
+    e2e::closeProgram(r);
+}
