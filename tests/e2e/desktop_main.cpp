@@ -9,6 +9,7 @@
 
 int wmain(int argc, wchar_t **argv) {
     if (argc > 1 && !lstrcmpW(argv[1], L"-default-size")) {
+        SetCursorPos(10, 10); // onto the part of the screen that stays
         const LONG changed = ChangeDisplaySettingsExW(nullptr, nullptr, nullptr, 0, nullptr);
         DeleteFileW(L"C:\\q9-desktop-resized");
         return changed == DISP_CHANGE_SUCCESSFUL ? 0 : 4;

@@ -1364,6 +1364,9 @@ DesktopAt::DesktopAt(const DesktopSize &size) {
 
 DesktopAt::~DesktopAt() {
     if (!changed_) return;
+    // The pointer first onto the part of the screen that stays: left beyond it, it would stand
+    // off the smaller desktop, where the system no longer moves it.
+    SetCursorPos(10, 10);
     // No mode given: the one the slot's registry holds.
     ChangeDisplaySettingsExW(nullptr, nullptr, nullptr, 0, nullptr);
     DeleteFileW(kDesktopMark);

@@ -39,6 +39,8 @@
 
 namespace {
 const wchar_t kPointerAway[] = L"pointerAway";
+const wchar_t kWatched[] = L"pointerWatched";
+enum : UINT { WATCH_MS = 100 };
 int32_t g_arrows[7] = {0, 0, 0, 0, 0, 0, 0};
 
 struct OwnedCount {
@@ -76,14 +78,25 @@ void setPointerAway(HWND window, bool away) {
 }
 bool isPointerAway(HWND window) { return window && GetPropW(window, kPointerAway); }
 
-const wchar_t kLeaveTracked[] = L"leaveTracked";
-void trackPointerLeave(HWND window) {
-    if (!window || GetPropW(window, kLeaveTracked)) return;
-    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window, 0};
-    if (TrackMouseEvent(&track)) SetPropW(window, kLeaveTracked, (HANDLE)1);
+void watchPointer(HWND window) {
+    if (!window || GetPropW(window, kWatched)) return;
+    if (SetTimer(window, POINTER_WATCH_TIMER, WATCH_MS, nullptr)) SetPropW(window, kWatched, (HANDLE)1);
 }
-void pointerLeaveEnded(HWND window) {
-    if (window) RemovePropW(window, kLeaveTracked);
+void endPointerWatch(HWND window) {
+    if (!window || !RemovePropW(window, kWatched)) return;
+    KillTimer(window, POINTER_WATCH_TIMER);
+}
+
+void trackPointerLeave(HWND window) {
+    if (!window) return;
+    // One window of the thread is tracked at a time, and the system's own tracking of a frame
+    // (TME_NONCLIENT, for its caption buttons) takes the place of the window's: asked anew
+    // whenever the request in force is not this one.
+    TRACKMOUSEEVENT now{sizeof now, TME_QUERY, nullptr, 0};
+    if (TrackMouseEvent(&now) && now.hwndTrack == window && (now.dwFlags & (TME_LEAVE | TME_NONCLIENT)) == TME_LEAVE)
+        return;
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window, 0};
+    TrackMouseEvent(&track);
 }
 
 int countOwnedWindows(Env *env) {
