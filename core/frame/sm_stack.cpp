@@ -49,8 +49,9 @@ void sm_remove_marked(uint32_t mark) {
     if (!mark) return;
     for (int i = g_sm.count - 1; i >= 0; --i) {
         if (g_sm.marks[i] != mark) continue;
+        // Names stand back to back: one ends where the next begins.
         char *at = g_sm.names[i];
-        const std::size_t n = std::strlen(at);
+        const std::size_t n = (std::size_t)((i + 1 < g_sm.count ? g_sm.names[i + 1] : g_sm.write) - at);
         std::memmove(at, at + n, (std::size_t)(g_sm.write - (at + n)) + 1);
         for (int j = i + 1; j < g_sm.count; ++j) {
             g_sm.names[j - 1] = g_sm.names[j] - n;
