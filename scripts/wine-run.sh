@@ -33,12 +33,6 @@ q9_find_wine
 q9_wine_vars "$WINEPREFIX"
 # Wine's own errors stay on: they say why a program did not start.
 export DISPLAY WINEDEBUG=${Q9_WINEDEBUG:-fixme-all}
-# A test that tried the program at another desktop size and ended before it could put the slot's
-# size back left its mark in the prefix: the slot's size comes back before this test runs.
-if [ -f "$WINEPREFIX/drive_c/q9-desktop-resized" ]; then
-  q9_wine "$q9_wine_top/build/win/q9_desktop.exe" -default-size \
-    || echo "wine-run: the desktop of slot $slot did not take its own size again" >&2
-fi
 start=$(date +%s%N)
 q9_wine "$@"
 code=$?

@@ -3,17 +3,9 @@
 // process that inherits the test's output pipe and keeps CTest waiting for it. Started once
 // per display, detached, this process brings the desktop up, says so by creating the file
 // named on its command line, and stays until its Wine server ends.
-// With "-default-size" it instead gives the desktop the size the slot's registry holds again (a
-// test that tried another size ended before it could) and removes the test's mark of it.
 #include <windows.h>
 
 int wmain(int argc, wchar_t **argv) {
-    if (argc > 1 && !lstrcmpW(argv[1], L"-default-size")) {
-        SetCursorPos(10, 10); // onto the part of the screen that stays
-        const LONG changed = ChangeDisplaySettingsExW(nullptr, nullptr, nullptr, 0, nullptr);
-        DeleteFileW(L"C:\\q9-desktop-resized");
-        return changed == DISP_CHANGE_SUCCESSFUL ? 0 : 4;
-    }
     // Asking for the desktop window connects this process to the desktop and waits until the
     // desktop process has made it.
     if (!GetDesktopWindow()) return 2;

@@ -1337,41 +1337,6 @@ std::vector<HWND> shownWindows(HWND main) {
     return list;
 }
 
-std::string desktopSizeName(const DesktopSize &size) {
-    return std::to_string(size.width) + "x" + std::to_string(size.height);
-}
-
-namespace {
-// Where a changed desktop size is marked (the slot's prefix, as scripts/wine-run.sh reads it).
-const wchar_t *const kDesktopMark = L"C:\\q9-desktop-resized";
-} // namespace
-
-DesktopAt::DesktopAt(const DesktopSize &size) {
-    if (GetSystemMetrics(SM_CXSCREEN) == size.width && GetSystemMetrics(SM_CYSCREEN) == size.height) {
-        ok_ = true;
-        return;
-    }
-    q9drive::writeFile(kDesktopMark, "");
-    DEVMODEW mode{};
-    mode.dmSize = sizeof mode;
-    mode.dmPelsWidth = (DWORD)size.width;
-    mode.dmPelsHeight = (DWORD)size.height;
-    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
-    changed_ = true;
-    ok_ = ChangeDisplaySettingsExW(nullptr, &mode, nullptr, CDS_FULLSCREEN, nullptr) == DISP_CHANGE_SUCCESSFUL &&
-          GetSystemMetrics(SM_CXSCREEN) == size.width && GetSystemMetrics(SM_CYSCREEN) == size.height;
-}
-
-DesktopAt::~DesktopAt() {
-    if (!changed_) return;
-    // The pointer first onto the part of the screen that stays: left beyond it, it would stand
-    // off the smaller desktop, where the system no longer moves it.
-    SetCursorPos(10, 10);
-    // No mode given: the one the slot's registry holds.
-    ChangeDisplaySettingsExW(nullptr, nullptr, nullptr, 0, nullptr);
-    DeleteFileW(kDesktopMark);
-}
-
 DiagramSession startWith(const wchar_t *tag, std::initializer_list<const wchar_t *> examples) {
     SessionStart how;
     how.tag = tag;

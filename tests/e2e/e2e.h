@@ -2,7 +2,6 @@
 #pragma once
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -219,31 +218,6 @@ std::wstring tabText(const q9drive::Q9 &q9, HWND tab, int index);
 RECT tabItemOnScreen(const q9drive::Q9 &q9, HWND tab, int index);
 // The first child window, at any depth, of the class (and control id when not 0).
 HWND descendant(HWND parent, const wchar_t *className, int id = 0);
-
-// The desktop sizes the program's on-screen behaviour is tried at: the slot's own and a larger one.
-struct DesktopSize {
-    int width, height;
-};
-constexpr DesktopSize kDesktopSizes[] = {{1024, 768}, {1280, 1000}};
-// "1024x768": a test name's part.
-std::string desktopSizeName(const DesktopSize &size);
-inline void PrintTo(const DesktopSize &size, std::ostream *out) { *out << desktopSizeName(size); }
-
-// The test desktop at the size for the scope's time, and at the slot's own size again at its
-// end. A test that ends before it (a crash, a time-out) leaves its mark in the slot's prefix,
-// and scripts/wine-run.sh puts the slot's size back before the next test runs there.
-class DesktopAt {
-public:
-    explicit DesktopAt(const DesktopSize &size);
-    ~DesktopAt();
-    DesktopAt(const DesktopAt &) = delete;
-    DesktopAt &operator=(const DesktopAt &) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    bool ok_ = false;
-    bool changed_ = false;
-};
 
 // A program started on a diagram: its main window, the visible diagram window (the last one
 // found) and the main window's status bar.

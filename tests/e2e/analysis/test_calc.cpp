@@ -1092,7 +1092,7 @@ RECT boardOf(HWND main) {
 // status bar or past the board's edge, as the list windows and object dialogs do.
 TEST_P(ToolWindowAt, KalkylAndTextsokningStandInsideTheBoard) {
     const e2e::DesktopAt desktop(GetParam());
-    ASSERT_TRUE(desktop.ok());
+    ASSERT_TRUE(desktop.ok);
     Session r = e2e::startWith(L"toolwindow-board", {L"Kalkyl.q9"});
     ASSERT_TRUE(r.q9 && r.main && r.diagram);
     const RECT board = boardOf(r.main);
@@ -1128,4 +1128,4 @@ TEST_P(ToolWindowAt, KalkylAndTextsokningStandInsideTheBoard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ToolWindowAt, ::testing::ValuesIn(e2e::kDesktopSizes),
-                         [](const auto &info) { return "At" + e2e::desktopSizeName(info.param); });
+                         [](const auto &info) { return "At" + e2e::sizeName(info.param); });

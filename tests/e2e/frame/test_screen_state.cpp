@@ -14,10 +14,10 @@ using Session = e2e::DiagramSession;
 using e2e::diagramTitled;
 using e2e::waitFor;
 
-class AtDesktopSize : public ::testing::TestWithParam<e2e::DesktopSize> {};
+class ScreenState : public ::testing::TestWithParam<e2e::DesktopSize> {};
 
 std::string sizeName(const ::testing::TestParamInfo<e2e::DesktopSize> &info) {
-    return "At" + e2e::desktopSizeName(info.param);
+    return "At" + e2e::sizeName(info.param);
 }
 
 // Ctrl+O struck for real.
@@ -33,9 +33,9 @@ void ctrlO() {
 // at a box on a line it cannot read): the state path names the diagram that opened and nothing
 // of the dialog or the read, though the diagram window that the dialog's or the box's end
 // activated pushed its name while their names were still on the path.
-TEST_P(AtDesktopSize, OpeningADiagramLeavesNothingOfTheOpenDialogOnThePath) {
+TEST_P(ScreenState, OpeningADiagramLeavesNothingOfTheOpenDialogOnThePath) {
     const e2e::DesktopAt desktop(GetParam());
-    ASSERT_TRUE(desktop.ok());
+    ASSERT_TRUE(desktop.ok);
     Session r = e2e::startWith(L"statepath-open", {L"Kalkyl.q9"});
     ASSERT_TRUE(r.q9 && r.main && r.diagram);
     std::string misread = e2e::exampleDiagram(L"Verkstad.q9");
@@ -67,12 +67,12 @@ TEST_P(AtDesktopSize, OpeningADiagramLeavesNothingOfTheOpenDialogOnThePath) {
     e2e::closeProgram(r);
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, AtDesktopSize, ::testing::ValuesIn(e2e::kDesktopSizes), sizeName);
+INSTANTIATE_TEST_SUITE_P(Desktops, ScreenState, ::testing::ValuesIn(e2e::kDesktopSizes), sizeName);
 
 // "Om Q9" from the Help menu closes with Esc and with Alt+F4 (its close box), as with Stäng.
-TEST_P(AtDesktopSize, EscAndTheCloseBoxCloseTheAboutBox) {
+TEST_P(ScreenState, EscAndTheCloseBoxCloseTheAboutBox) {
     const e2e::DesktopAt desktop(GetParam());
-    ASSERT_TRUE(desktop.ok());
+    ASSERT_TRUE(desktop.ok);
     Session r = e2e::startWith(L"about-esc", {L"Kalkyl.q9"});
     ASSERT_TRUE(r.q9 && r.main);
     const struct {

@@ -424,7 +424,7 @@ class ContextMenuAt : public ::testing::TestWithParam<e2e::DesktopSize> {};
 // client area, beside the click.
 TEST_P(ContextMenuAt, TheShortTextStandsWholeInsideTheWindowBesideTheClick) {
     const e2e::DesktopAt desktop(GetParam());
-    ASSERT_TRUE(desktop.ok());
+    ASSERT_TRUE(desktop.ok);
     Session r = startInFront();
     ASSERT_TRUE(r.diagram && r.bar);
     const RECT opened = e2e::windowRect(r.diagram);
@@ -468,4 +468,4 @@ TEST_P(ContextMenuAt, TheShortTextStandsWholeInsideTheWindowBesideTheClick) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ContextMenuAt, ::testing::ValuesIn(e2e::kDesktopSizes),
-                         [](const auto &info) { return "At" + e2e::desktopSizeName(info.param); });
+                         [](const auto &info) { return "At" + e2e::sizeName(info.param); });

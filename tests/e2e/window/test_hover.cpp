@@ -293,7 +293,7 @@ POINT menuBarItem(HWND main) {
 // pointer passing over the diagram again.
 TEST_P(HoverAt, TheEmphasisGoesWithThePointerWhereverItGoes) {
     const e2e::DesktopAt desktop(GetParam());
-    ASSERT_TRUE(desktop.ok());
+    ASSERT_TRUE(desktop.ok);
     Session r = start();
     ASSERT_TRUE(r.diagram && r.bar);
     // The diagram on the left of the board: the dialog, centred on the board, has its buttons
@@ -365,4 +365,4 @@ TEST_P(HoverAt, TheEmphasisGoesWithThePointerWhereverItGoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, HoverAt, ::testing::ValuesIn(e2e::kDesktopSizes),
-                         [](const auto &info) { return "At" + e2e::desktopSizeName(info.param); });
+                         [](const auto &info) { return "At" + e2e::sizeName(info.param); });
