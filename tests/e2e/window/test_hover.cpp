@@ -287,7 +287,7 @@ POINT menuBarItem(HWND main) {
 } // namespace
 
 // Mottagning emphasised under the pointer, and the pointer then away from it: onto the main
-// window's menu bar or a list window of the diagram, over the diagram's caption, or after
+// window's menu bar, a list window or the diagram's own Kalkyl, over its caption, or after
 // Mottagning's dialog (opened by a double click, closed by its Avbryt beside the diagram, the
 // pointer on it). Mottagning is drawn plain and the state path no longer names it, without the
 // pointer passing over the diagram again.
@@ -306,26 +306,29 @@ TEST_P(HoverAt, TheEmphasisGoesWithThePointerWhereverItGoes) {
     Mapping m;
     ASSERT_TRUE(mapping(r, &m));
     const POINT process = m.client(kProcessX, kProcessY);
+    // Onto a window opened before: a list window, or the diagram's own Kalkyl window.
+    enum Onto { MENU_BAR, LIST, KALKYL };
     const struct {
         const char *what;
         bool dialog;     // Mottagning's dialog opened and closed first
-        bool list;       // onto a list window opened before, else onto the menu bar
+        Onto onto;
         bool viaCaption; // over the diagram's caption first
-    } roads[] = {{"the dialog closed, then onto the menu bar", true, false, false},
-                 {"the dialog closed, then onto a list window", true, true, false},
-                 {"over the diagram's caption onto the menu bar", false, false, true},
-                 {"straight onto a list window", false, true, false}};
+    } roads[] = {{"the dialog closed, then onto the menu bar", true, MENU_BAR, false},
+                 {"the dialog closed, then onto a list window", true, LIST, false},
+                 {"over the diagram's caption onto the menu bar", false, MENU_BAR, true},
+                 {"straight onto a list window", false, LIST, false},
+                 {"straight onto the diagram's Kalkyl window", false, KALKYL, false}};
     for (const auto &road : roads) {
         SCOPED_TRACE(road.what);
-        HWND list = nullptr;
-        if (road.list) {
+        HWND other = nullptr;
+        if (road.onto != MENU_BAR) {
             const std::vector<HWND> before = r.q9->windows();
-            r.q9->postCommand(r.main, 45092); // Verktyg, Attributlista
-            list = e2e::waitNewWindow(*r.q9, L"SearchGUI", before);
-            ASSERT_TRUE(list);
+            r.q9->postCommand(r.main, road.onto == LIST ? 45092 : 40161); // Verktyg, Attributlista or Kalkyl
+            other = e2e::waitNewWindow(*r.q9, road.onto == LIST ? L"SearchGUI" : L"CalcualtionDialogClass", before);
+            ASSERT_TRUE(other);
             // Clear of the diagram, low on the right of the board.
-            SetWindowPos(list, nullptr, board.right - 380, board.bottom - 260, 360, 200, SWP_NOZORDER | SWP_NOACTIVATE);
-            ASSERT_TRUE(e2e::answered(list));
+            SetWindowPos(other, nullptr, board.right - 380, board.bottom - 260, 360, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+            ASSERT_TRUE(e2e::answered(other));
         }
         ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
         const unsigned long long plain = hoverProcess(r, m);
@@ -350,15 +353,15 @@ TEST_P(HoverAt, TheEmphasisGoesWithThePointerWhereverItGoes) {
             ASSERT_TRUE(e2e::pointerAt(r.diagram, POINT{(diagram.left + diagram.right) / 2,
                                                         diagram.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2}));
         }
-        const RECT onList = list ? e2e::windowRect(list) : RECT{};
-        const POINT away = list ? POINT{(onList.left + onList.right) / 2, (onList.top + onList.bottom) / 2} : menuBarItem(r.main);
-        ASSERT_TRUE(e2e::pointerAt(list ? list : r.main, away));
+        const RECT onOther = other ? e2e::windowRect(other) : RECT{};
+        const POINT away = other ? POINT{(onOther.left + onOther.right) / 2, (onOther.top + onOther.bottom) / 2} : menuBarItem(r.main);
+        ASSERT_TRUE(e2e::pointerAt(other ? other : r.main, away));
         EXPECT_TRUE(e2e::waitFor([&] { return lastNoun(r.q9->statusText(r.bar, 0)).empty(); }))
             << e2e::utf8(r.q9->statusText(r.bar, 0));
         EXPECT_TRUE(e2e::waitFor([&] { return picture(r.diagram, process) == plain; })) << "the emphasis stayed";
-        if (list) {
-            PostMessageW(list, WM_CLOSE, 0, 0);
-            ASSERT_TRUE(e2e::waitGone(list));
+        if (other) {
+            PostMessageW(other, WM_CLOSE, 0, 0);
+            ASSERT_TRUE(e2e::waitGone(other));
         }
     }
     closeProgram(r);
