@@ -274,6 +274,14 @@ RECT fitIntoFreeArea(RECT r) {
     return fitIntoWorkArea(RECT{fitted.left, fitted.top, fitted.right, fitted.bottom});
 }
 
+void fitWindowOntoBoard(HWND window) {
+    RECT now{};
+    if (!window || !GetWindowRect(window, &now)) return;
+    const RECT r = fitIntoFreeArea(now);
+    if (!EqualRect(&r, &now))
+        SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void fitPlacementIntoWorkArea(WINDOWPLACEMENT *placement) {
     if (!placement) return;
     RECT r = placement->rcNormalPosition;

@@ -81,6 +81,8 @@ RECT mainFreeArea();
 RECT fitIntoWorkArea(RECT r);
 // The same into the free area (the board), so the menu, the toolbar and the status bar stay free.
 RECT fitIntoFreeArea(RECT r);
+// A window of the program placed by its template or by the system moved so: whole on the board.
+void fitWindowOntoBoard(HWND window);
 // A remembered placement's normal rectangle (in workspace coordinates) fitted so: a window
 // opened there is whole on the screen, whatever moved since.
 void fitPlacementIntoWorkArea(WINDOWPLACEMENT *placement);
