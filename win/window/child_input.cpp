@@ -199,7 +199,6 @@ void leaveOnceGone(HWND window, Env *env) {
 }
 } // namespace
 
-
 void refreshKeyWords() {
     setArrowKeyWord(ARROW_SHIFT, GetKeyState(VK_SHIFT) < 0 ? 1 : 0);
     setArrowKeyWord(ARROW_CTRL, GetKeyState(VK_CONTROL) < 0 ? 1 : 0);
