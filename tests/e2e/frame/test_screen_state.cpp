@@ -1,6 +1,6 @@
-// End to end, at each desktop size the program is tried at: what a command shows for its dialog
-// goes when the dialog goes (the state path after Arkiv, Öppna), and the drawing board's own
-// windows (its menu, "Om Q9") behave as the user expects.
+// End to end, at each desktop size the program is tried at: what a command shows on the state
+// path for its dialog or box goes when that goes (Arkiv, Öppna with a read's box; a cancelled
+// Stäng diagramgrupp), and "Om Q9" closes with Esc and its close box.
 #include <gtest/gtest.h>
 
 #include "e2e.h"
@@ -64,6 +64,31 @@ TEST_P(ScreenState, OpeningADiagramLeavesNothingOfTheOpenDialogOnThePath) {
         EXPECT_EQ(path.rfind(L"Ritbordet-!-diagram " + name, 0), 0u) << e2e::utf8(path);
         r.diagram = opened;
     }
+    e2e::closeProgram(r);
+}
+
+// Arkiv, Stäng diagramgrupp with a diagram of the group open, its question answered Avbryt: the
+// state path names the group and the diagram as before and nothing of the close, though the
+// diagram's activation after the box pushed its name above the close's.
+TEST_P(ScreenState, ACancelledGroupCloseLeavesThePathAsItWas) {
+    const e2e::DesktopAt desktop(GetParam());
+    ASSERT_TRUE(desktop.ok);
+    Session r = e2e::startWith(L"statepath-group", {L"Orderflode.q9"});
+    ASSERT_TRUE(r.q9 && r.main && r.diagram);
+    const std::wstring group = r.folder + L"lista.pws";
+    q9drive::writeFile(group, e2e::cp1252(r.folder + L"Orderflode.q9") + "\r\n");
+    r.q9->postCommand(r.main, 40080); // Arkiv, Öppna diagramgrupp
+    ASSERT_TRUE(r.q9->fileDialog(L"Q9 - Öppna diagramgrupp", group, true));
+    ASSERT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+    ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
+    const std::wstring before = e2e::settled(*r.q9, r.main, [&] { return r.q9->statusText(r.bar, 0); });
+    ASSERT_NE(before.find(L"diagram Orderflode.q9"), std::wstring::npos) << e2e::utf8(before);
+    r.q9->postCommand(r.main, 40100); // Arkiv, Stäng diagramgrupp
+    const q9drive::Box box = e2e::answerBox(*r.q9, IDCANCEL);
+    EXPECT_EQ(box.text, L"Vill du stänga alla diagramfönster?");
+    ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
+    const std::wstring after = e2e::settled(*r.q9, r.main, [&] { return r.q9->statusText(r.bar, 0); });
+    EXPECT_EQ(after, before);
     e2e::closeProgram(r);
 }
 
