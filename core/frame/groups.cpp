@@ -195,16 +195,15 @@ void showStatePath() {
 
 } // namespace
 
-void open_workspace(const char *path) {
+void open_workspace(const char *path, SmScope &reading) {
     if (isGroupOpen()) popNameAndMarker(translate("diagramgrupp"));
-    sm_push("-!-");
-    sm_pushf_simple(translate("läser diagramgrupp: %s"), fileNamePart(path ? path : ""));
+    reading.push("-!-");
+    reading.pushf(translate("läser diagramgrupp: %s"), fileNamePart(path ? path : ""));
     showStatePath();
 }
 
-void ow_fix_stack_out(const char *path, const GroupStateHooks &hooks) {
-    sm_pop();
-    sm_pop();
+void ow_fix_stack_out(const char *path, const GroupStateHooks &hooks, SmScope &reading) {
+    reading.end();
     if (hooks.diagramIsForeground && hooks.diagramIsForeground(hooks.context)) {
         popNameAndMarker(translate("diagram "));
         l_populate_sm_stack(hooks);

@@ -10,6 +10,8 @@
 
 #include "q9types.h"
 
+class SmScope;
+
 struct session_window;
 
 enum {
@@ -92,12 +94,12 @@ struct GroupStateHooks {
     void (*enterForegroundDiagram)(void *context);
 };
 // Before the read: the name of a group already shown leaves the path (with the name below it),
-// and "-!-" and "läser diagramgrupp: <file name>" go on; the path is shown.
-void open_workspace(const char *path);
-// After the read: the two names of open_workspace go; with a diagram in the foreground its
-// name leaves the path and l_populate_sm_stack puts the group and the diagram back, otherwise
-// "-!-" and "diagramgrupp <file name>" go on. The path is shown.
-void ow_fix_stack_out(const char *path, const GroupStateHooks &hooks);
+// and "-!-" and "läser diagramgrupp: <file name>" go on for the read; the path is shown.
+void open_workspace(const char *path, SmScope &reading);
+// After the read: the read's names go, wherever a box of the read left them; with a diagram in
+// the foreground its name leaves the path and l_populate_sm_stack puts the group and the
+// diagram back, otherwise "-!-" and "diagramgrupp <file name>" go on. The path is shown.
+void ow_fix_stack_out(const char *path, const GroupStateHooks &hooks, SmScope &reading);
 // The open group ("-!-", "diagramgrupp <file name of the session's group>"), then the
 // foreground diagram; the path is shown.
 void l_populate_sm_stack(const GroupStateHooks &hooks);

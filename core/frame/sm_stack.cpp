@@ -11,9 +11,25 @@
 #include "frame/utility.h"
 
 namespace {
-SmStack g_sm = {0, g_sm.text, {}, {0}};
+SmStack g_sm = {0, g_sm.text, {}, {0}, {}};
+// Outside the record: a restored copy never hands out a mark a scope still holds.
+uint32_t g_lastMark;
 
 enum { SM_FORMAT_SIZE = 2048 };
+
+// The push itself, with the mark the name carries; false when it does not fit.
+bool pushName(const char *name, uint32_t mark) {
+    if (!name) return false;
+    if (g_sm.count >= SM_MAX_NAMES) return false;
+    std::size_t used = (std::size_t)(g_sm.write - g_sm.text);
+    std::size_t n = std::strlen(name);
+    if (n >= (std::size_t)(SM_TEXT_SIZE - 1) - used) return false;
+    std::memcpy(g_sm.write, name, n + 1);
+    g_sm.marks[g_sm.count] = mark;
+    g_sm.names[g_sm.count++] = g_sm.write;
+    g_sm.write += n;
+    return true;
+}
 } // namespace
 
 void sm_clear() {
@@ -22,15 +38,52 @@ void sm_clear() {
     g_sm.text[0] = 0;
 }
 
-void sm_push_tagged(const char *, int, const char *name) {
-    if (!name) return;
-    if (g_sm.count >= SM_MAX_NAMES) return;
-    std::size_t used = (std::size_t)(g_sm.write - g_sm.text);
-    std::size_t n = std::strlen(name);
-    if (n >= (std::size_t)(SM_TEXT_SIZE - 1) - used) return;
-    std::memcpy(g_sm.write, name, n + 1);
-    g_sm.names[g_sm.count++] = g_sm.write;
-    g_sm.write += n;
+void sm_push_tagged(const char *, int, const char *name) { pushName(name, 0); }
+
+uint32_t sm_push_marked(const char *name) {
+    if (++g_lastMark == 0) ++g_lastMark;
+    return pushName(name, g_lastMark) ? g_lastMark : 0;
+}
+
+void sm_remove_marked(uint32_t mark) {
+    if (!mark) return;
+    for (int i = g_sm.count - 1; i >= 0; --i) {
+        if (g_sm.marks[i] != mark) continue;
+        // Names stand back to back: one ends where the next begins.
+        char *at = g_sm.names[i];
+        const std::size_t n = (std::size_t)((i + 1 < g_sm.count ? g_sm.names[i + 1] : g_sm.write) - at);
+        std::memmove(at, at + n, (std::size_t)(g_sm.write - (at + n)) + 1);
+        for (int j = i + 1; j < g_sm.count; ++j) {
+            g_sm.names[j - 1] = g_sm.names[j] - n;
+            g_sm.marks[j - 1] = g_sm.marks[j];
+        }
+        g_sm.count--;
+        g_sm.write -= n;
+        return;
+    }
+}
+
+SmScope::SmScope(const char *name) {
+    push("-!-");
+    push(name);
+}
+
+void SmScope::push(const char *name) {
+    if (count_ >= SM_MAX_NAMES) return;
+    if (uint32_t mark = sm_push_marked(name)) marks_[count_++] = mark;
+}
+
+void SmScope::pushf(const char *format, ...) {
+    char buffer[SM_FORMAT_SIZE];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(buffer, sizeof buffer, format, ap);
+    va_end(ap);
+    push(buffer);
+}
+
+void SmScope::end() {
+    while (count_ > 0) sm_remove_marked(marks_[--count_]);
 }
 
 void sm_push(const char *name) { sm_push_tagged("sm_stack:", 0, name); }

@@ -11,12 +11,13 @@
 enum { SM_MAX_NAMES = 20, SM_TEXT_SIZE = 1024 };
 
 // The whole record; the name pointers point into the one static text, so a saved copy restored
-// later is valid.
+// later is valid. A name pushed for an SmScope carries the scope's mark (others 0).
 struct SmStack {
     int32_t count;
     char *write;
     char *names[SM_MAX_NAMES];
     char text[SM_TEXT_SIZE];
+    uint32_t marks[SM_MAX_NAMES];
 };
 
 // A push that does not fit (20 names, or a name not shorter than 1023 minus the text's length)
@@ -41,6 +42,34 @@ void sm_save(SmStack *buffer);
 void sm_restore(const SmStack *buffer);
 // Empties the stack (tests and a fresh start).
 void sm_clear();
+
+// Pushes the name with a mark of its own, never 0; 0 when the push did not fit.
+uint32_t sm_push_marked(const char *name);
+// Removes the name of the mark wherever it stands; the names above it move down in their order.
+// Nothing when no name has it (another part popped it already).
+void sm_remove_marked(uint32_t mark);
+
+// The names of a state entered for a while (a dialog, a read, a menu): at its end they leave
+// the path, exactly those and wherever they stand, whatever was pushed above them meanwhile (a
+// diagram window activated under a dialog pushes its name); a name another part popped already
+// is not popped again, nor one that did not fit. The path is shown again by the caller.
+class SmScope {
+public:
+    SmScope() = default;
+    // "-!-" and the name: the separator and the state, as the path shows a state.
+    explicit SmScope(const char *name);
+    ~SmScope() { end(); }
+    SmScope(const SmScope &) = delete;
+    SmScope &operator=(const SmScope &) = delete;
+    void push(const char *name);
+    void pushf(const char *format, ...) Q9_PRINTF(2, 3);
+    // Its names leave the path now; a second end does nothing.
+    void end();
+
+private:
+    uint32_t marks_[SM_MAX_NAMES] = {};
+    int count_ = 0;
+};
 
 // "<translated diagram> <file-name part of path>" into the buffer. Returns it.
 char *diagramStateName(char *buffer, std::size_t size, const char *path);

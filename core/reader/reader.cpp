@@ -159,11 +159,8 @@ void resetState() {
 
 void openFailed(Env *e, const char *path) {
     copyBounded(e->Filename, ENV_FILENAME_SIZE, path);
-    sm_pop();
-    sm_pop();
+    // The path keeps the caller's names of the read: they come off where the caller pushed them.
     messageBoxF(g_reader.window, 0, translate("Q9"), translate("Kan inte öppna filen \"%s\". Ett nytt tomt diagram skapas."), path);
-    sm_push("-!-");
-    sm_push("för att matcha pop i ChildRead()");
     if (e->border) {
         char base[ENV_FILENAME_SIZE];
         copyBounded(base, sizeof base, fileNamePart(path));

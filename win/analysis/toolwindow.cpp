@@ -70,8 +70,8 @@ HWND createToolWindow(ToolWindowState &g, const wchar_t *cls, const char *title,
     HWND anchor = IsIconic(g.diagram) && GetParent(g.diagram) ? GetParent(g.diagram) : g.diagram;
     GetWindowRect(anchor, &place);
     setOpen(1);
-    // Beside the diagram, but never past the screen's edge.
-    const RECT r = fitIntoWorkArea(RECT{place.left + 100, place.top + 100, place.left + 100 + width, place.top + 100 + height});
+    // Beside the diagram, but whole on the board as the program's other windows.
+    const RECT r = fitIntoFreeArea(RECT{place.left + 100, place.top + 100, place.left + 100 + width, place.top + 100 + height});
     HWND window = CreateWindowExW(0, cls, toWide(title).c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
                                   r.left, r.top, r.right - r.left, r.bottom - r.top, g.diagram, nullptr, g.instance,
                                   nullptr);

@@ -29,6 +29,8 @@ Q9Window makeEditorWindow(void *, Q9Window owner, strlist *copy, int type, const
     HWND editor = editorCreate(copy, EDITOR_BUTTONS | EDITOR_PRINT, title, CW_USEDEFAULT, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT);
     if (!editor) return nullptr;
+    // The system's place (from the screen's corner, over the menu and toolbar) moved onto the board.
+    fitWindowOntoBoard(editor);
     if (!SetPropW(editor, L"EditHandle", copy) || !SetPropW(editor, L"TextType", (HANDLE)(INT_PTR)type)) {
         // Without them its owner could not finish it: it goes before it is listed.
         RemovePropW(editor, L"parentWnd");

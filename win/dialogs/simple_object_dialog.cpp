@@ -328,6 +328,9 @@ HWND openSimpleObjectDialogWindow(Q9Obj *o, int) {
         goAway(d);
         return nullptr;
     }
+    // Its template puts it at the corner of the diagram's client area, which may lie low on the
+    // board: moved in to stand whole on it.
+    fitWindowOntoBoard(d);
     return d;
 }
 

@@ -18,7 +18,8 @@ INT_PTR CALLBACK aboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
         SetDlgItemTextW(dialog, IDC_ABOUT_CONTACT3, toWide(getSetting("contact3")).c_str());
         return 1;
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) endOwnDialog(dialog, 0);
+        // Esc and the close box give IDCANCEL: they close it as Stäng does.
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) endOwnDialog(dialog, 0);
         return 0;
     }
     return 0;

@@ -82,7 +82,8 @@ int isGroupMember(const char *path) {
 HWND getGroupListBox() { return g_listBox && IsWindow(g_listBox) ? g_listBox : (g_listBox = nullptr); }
 
 HWND openWorkspaceList(HWND window, const char *path) {
-    open_workspace(path);
+    SmScope reading;
+    open_workspace(path, reading);
     if (read_diagram_group(path) == 1) setSessionWorkspace(path);
     menu_handler(MENU_ENABLE, window, nullptr, MENU_FILE, ID_SADTFILE_CLOSEWORKSPACE);
     if (!getGroupListBox()) {
@@ -114,7 +115,7 @@ HWND openWorkspaceList(HWND window, const char *path) {
         int stop = (int)(widest / 2 + 10);
         SendMessageW(g_listBox, LB_SETTABSTOPS, 1, (LPARAM)&stop);
     }
-    ow_fix_stack_out(path, stateHooks());
+    ow_fix_stack_out(path, stateHooks(), reading);
     return g_listBox;
 }
 
@@ -131,7 +132,8 @@ void workspaceListNotify(HWND window, HWND listBox, int code) {
 
 int id_sadtfile_closeworkspace(HWND window, WPARAM, LPARAM) {
     const char *closing = translate(": Stänger diagramgrupp");
-    sm_push(closing);
+    SmScope closingGroup;
+    closingGroup.push(closing);
     trace_sm_and_send();
     HWND members[MAX_CHILDREN];
     int n = 0, i = 0;
@@ -144,7 +146,7 @@ int id_sadtfile_closeworkspace(HWND window, WPARAM, LPARAM) {
                                  translate("Vill du stänga alla diagramfönster?"));
         if (answer == Q9_IDCANCEL) {
             setGroupCloseCancelled(1);
-            sm_pop_top();
+            closingGroup.end();
             trace_sm_and_send();
             return 7;
         }
@@ -169,7 +171,7 @@ int id_sadtfile_closeworkspace(HWND window, WPARAM, LPARAM) {
     menu_handler(MENU_GREY, window, nullptr, MENU_FILE, ID_SADTFILE_CLOSEWORKSPACE);
     menu_handler(MENU_GREY, window, nullptr, MENU_EDIT, ID_SADTEDIT_ADDTOWORKSPACE);
     menu_handler(MENU_GREY, window, nullptr, MENU_EDIT, ID_SADTEDIT_DELETEFROMWORKSPACE);
-    if (sm_contains(closing)) sm_pop_until("id_sadtfile_closeworkspace", __LINE__, closing);
+    closingGroup.end();
     char prefix[64];
     std::snprintf(prefix, sizeof prefix, "%s", translate("diagramgrupp "));
     if (sm_contains(prefix)) {

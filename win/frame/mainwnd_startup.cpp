@@ -89,15 +89,15 @@ void patchStartupMenu(HWND window) {
 
 void subcommand_x_raise_session(HWND window, SessionPlacement *placement) {
     int depth = sm_depth();
-    sm_push("-!-");
-    sm_pushf("subcommand_x_raise_session", __LINE__, translate("läser %s"), fileNamePart(getSessionFile()));
+    SmScope reading;
+    reading.push("-!-");
+    reading.pushf(translate("läser %s"), fileNamePart(getSessionFile()));
     trace_sm_and_send();
     int errors = read_session_file(getSessionFile(), placement, (Q9Window)window);
     if (errors && optionValue(OPTV_DEBUG))
         messageBoxF(nullptr, Q9_MB_ICONEXCLAMATION, translate("Fel vid inläsning av sessionsfilen"),
                     translate("Vid inläsning av sessionsfilen %s\nuppkom %d fel. Läs i Q9-loggen"), getSessionFile(), errors);
-    sm_pop_top();
-    sm_pop_top();
+    reading.end();
     clearStatusText();
     trace_sm_and_send();
     exit_outdoor_check_sm(depth, kFile, __LINE__);

@@ -268,6 +268,21 @@ RECT fitIntoWorkArea(RECT r) {
     return RECT{fitted.left, fitted.top, fitted.right, fitted.bottom};
 }
 
+RECT fitIntoFreeArea(RECT r) {
+    const RECT free = mainFreeArea();
+    const Q9Rect fitted =
+        fitWindowInto(Q9Rect{r.left, r.top, r.right, r.bottom}, Q9Rect{free.left, free.top, free.right, free.bottom});
+    return fitIntoWorkArea(RECT{fitted.left, fitted.top, fitted.right, fitted.bottom});
+}
+
+void fitWindowOntoBoard(HWND window) {
+    RECT now{};
+    if (!window || !GetWindowRect(window, &now)) return;
+    const RECT r = fitIntoFreeArea(now);
+    if (!EqualRect(&r, &now))
+        SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void fitPlacementIntoWorkArea(WINDOWPLACEMENT *placement) {
     if (!placement) return;
     RECT r = placement->rcNormalPosition;

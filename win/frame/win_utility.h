@@ -80,6 +80,10 @@ RECT workAreaAt(POINT p);
 RECT mainFreeArea();
 // The rectangle moved back into, and at most as large as, the work area it mostly lies on.
 RECT fitIntoWorkArea(RECT r);
+// The same into the free area (the board), so the menu, the toolbar and the status bar stay free.
+RECT fitIntoFreeArea(RECT r);
+// A window of the program placed by its template or by the system moved so: whole on the board.
+void fitWindowOntoBoard(HWND window);
 // A remembered placement's normal rectangle (in workspace coordinates) fitted so: a window
 // opened there is whole on the screen, whatever moved since.
 void fitPlacementIntoWorkArea(WINDOWPLACEMENT *placement);

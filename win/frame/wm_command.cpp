@@ -399,13 +399,11 @@ void id_sadtfile_open(HWND owner, WPARAM, const char *folder) {
         sm_pop_until("id_sadtfile_open", __LINE__, "diagram");
         sm_pop_top();
     }
-    sm_push("-!-");
-    sm_push(translate("Väljer diagramfil"));
+    SmScope choosing(translate("Väljer diagramfil"));
     trace_sm_and_send();
     char name[261] = "";
     int chosen = openDiagramFileDialog(owner, name, sizeof name, folder);
-    sm_pop_top();
-    sm_pop_top();
+    choosing.end();
     clearStatusText();
     trace_sm_and_send();
     if (chosen && *name) {

@@ -371,7 +371,8 @@ INT_PTR onAddCommand(HWND window, Q9List *parameter, WPARAM wParam, LPARAM) {
     case ADD_PRODUCT_RADIO_ARTICLE: fillCombo(window, false, parameter); return TRUE;
     case ADD_PRODUCT_COMBO: comboChanged(window, wParam); return TRUE;
     case ADD_PRODUCT_OK: addChosen(window, parameter); return TRUE;
-    case ADD_PRODUCT_CANCEL: endAddDialog(window, 0); return TRUE;
+    case ADD_PRODUCT_CANCEL:
+    case IDCANCEL: endAddDialog(window, 0); return TRUE; // Esc, as Avbryt
     default: return FALSE;
     }
 }

@@ -638,7 +638,8 @@ INT_PTR onCommand(HWND window, AttributeWindowData *data, WPARAM wParam, LPARAM)
     switch (LOWORD(wParam)) {
     case ATTR_PANEL_APPLY: return onApply(window, data, owner);
     case ATTR_PANEL_OK: return onOk(window, data, owner);
-    case ATTR_PANEL_CANCEL: endOwnDialog(window, 0); return TRUE;
+    case ATTR_PANEL_CANCEL:
+    case IDCANCEL: endOwnDialog(window, 0); return TRUE; // Esc, as Avbryt
     case ATTR_PANEL_DELETE: return onDelete(window, data, owner);
     case ATTR_PANEL_CLEAR: clearAttributeFields(window); return TRUE;
     default: return FALSE;

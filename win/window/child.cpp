@@ -64,6 +64,7 @@ constexpr MessageRow<ChildMessageHandler *> kChildMessages[] = {
     {WM_CHAR, childmsg::character},
     {WM_MOUSEMOVE, childmsg::mouseMove},
     {WM_MOUSELEAVE, childmsg::mouseLeave},
+    {WM_TIMER, childmsg::timer},
     {WM_LBUTTONDOWN, childmsg::lButtonDown},
     {WM_LBUTTONUP, childmsg::lButtonUp},
     {WM_LBUTTONDBLCLK, childmsg::lButtonDblClk},

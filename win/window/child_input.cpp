@@ -160,21 +160,22 @@ void markInsideBand(HWND window, Env *env) {
     drawBand(env, env->cursorX, env->cursorY);
 }
 
-// Whether the pointer is over the diagram window itself or a window of its own (its menus and
-// the windows it owns): those keep the object it was over current, as they always did.
-bool pointerOnOwnWindow(HWND window) {
+// Whether the pointer is over the window's client area (or a control in it), with no other
+// window over it there. Disabled windows count (a modal dialog disables the window while the
+// pointer may well stay over it), which WindowFromPoint would pass over.
+bool pointerOverClient(HWND window) {
     POINT p;
     if (!GetCursorPos(&p)) return true;
-    HWND under = WindowFromPoint(p);
-    HWND top = under ? GetAncestor(under, GA_ROOT) : nullptr;
-    if (!top) return false;
-    wchar_t cls[16] = L"";
-    GetClassNameW(top, cls, 16);
-    if (lstrcmpW(cls, L"#32768") == 0) return true;
-    for (HWND w = top; w; w = GetWindow(w, GW_OWNER))
-        if (w == window) return true;
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        RECT r{};
+        if (!IsWindowVisible(w) || !GetWindowRect(w, &r) || !PtInRect(&r, p)) continue;
+        return w == window && isCursorOverDiagram(window, 0) != 0;
+    }
     return false;
 }
+
+// A drag, the window's menu, or a box, dialog or editor of the diagram holding its lock.
+bool pointerMovesHeld(const Env *env) { return isLButtonDown() || inMenuLoop() || env->closed > 0; }
 
 // The state machine hears of the pointer's new place, and the state path shows the object now
 // current, only while the window has the focus.
@@ -183,6 +184,18 @@ void followPointerInFocus(HWND window, Env *env) {
         fsm(TRNSFRD_FSM, env);
         showCurrentObjectOnPath(env);
     }
+}
+
+// Once the pointer is off the client area and nothing holds the state machine, the object it
+// was over is left as a move onto empty ground leaves it (by the window's next activation when
+// it has not the focus now), and its emphasis goes. Until then the watch goes on: a timer comes
+// only once the queue holds nothing else, so after a menu's command and after a closed window
+// is gone from under the pointer.
+void leaveOnceGone(HWND window, Env *env) {
+    if (pointerOverClient(window) || pointerMovesHeld(env)) return;
+    endPointerWatch(window);
+    setPointerAway(window, true);
+    followPointerInFocus(window, env);
 }
 } // namespace
 
@@ -214,8 +227,9 @@ LRESULT mouseMove(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM pos
     // A move writes up to five parts of the status bar: they paint together once it is handled.
     const StatusPaintHold hold;
     const int32_t x = GET_X_LPARAM(position), y = GET_Y_LPARAM(position);
-    // Told when the pointer leaves the window again.
+    // Told when the pointer leaves the window again, and watched in case it is not.
     if (isPointerAway(window)) setPointerAway(window, false);
+    watchPointer(window);
     trackPointerLeave(window);
     env->prevCursorX = env->cursorX;
     env->prevCursorY = env->cursorY;
@@ -252,13 +266,20 @@ LRESULT mouseMove(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM pos
     return 0;
 }
 
-// The pointer went off the window, to the empty board of the main window or elsewhere: the
-// object it was over is left as a move onto empty ground leaves it. A drag goes on outside.
+// The pointer went off the client area, to the board, a menu, a list or elsewhere: the object
+// it was over is left as a move onto empty ground leaves it, at once or, while something holds
+// the state machine, once that has ended. A drag goes on outside.
 LRESULT mouseLeave(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
-    pointerLeaveEnded(window);
-    if (isLButtonDown() || inMenuLoop() || env->closed > 0 || pointerOnOwnWindow(window)) return 0;
-    setPointerAway(window, true);
-    followPointerInFocus(window, env);
+    if (!isPointerAway(window)) leaveOnceGone(window, env);
+    return 0;
+}
+
+LRESULT timer(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (wParam != POINTER_WATCH_TIMER) return 0;
+    if (isPointerAway(window))
+        endPointerWatch(window);
+    else
+        leaveOnceGone(window, env);
     return 0;
 }
 

@@ -10,6 +10,6 @@
 void refreshKeyWords();
 
 namespace childmsg {
-ChildMessageHandler mouseMove, mouseLeave, lButtonDown, lButtonUp, lButtonDblClk, mouseWheel, sysKeyDown, sysKeyUp,
+ChildMessageHandler mouseMove, mouseLeave, timer, lButtonDown, lButtonUp, lButtonDblClk, mouseWheel, sysKeyDown, sysKeyUp,
     keyDown, keyUp, character, rButtonDown, rButtonUp, killFocus;
 } // namespace childmsg

@@ -238,7 +238,7 @@ LRESULT ncDestroy(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lPa
     const LRESULT r = DefWindowProcW(window, message, wParam, lParam);
     RemovePropW(window, L"Env");
     setPointerAway(window, false);
-    pointerLeaveEnded(window);
+    endPointerWatch(window);
     forgetEnlarged(window);
     removeChild((Q9Window)window);
     return r;

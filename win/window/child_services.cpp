@@ -39,6 +39,8 @@
 
 namespace {
 const wchar_t kPointerAway[] = L"pointerAway";
+const wchar_t kWatched[] = L"pointerWatched";
+enum : UINT { WATCH_MS = 100 };
 int32_t g_arrows[7] = {0, 0, 0, 0, 0, 0, 0};
 
 struct OwnedCount {
@@ -76,14 +78,25 @@ void setPointerAway(HWND window, bool away) {
 }
 bool isPointerAway(HWND window) { return window && GetPropW(window, kPointerAway); }
 
-const wchar_t kLeaveTracked[] = L"leaveTracked";
-void trackPointerLeave(HWND window) {
-    if (!window || GetPropW(window, kLeaveTracked)) return;
-    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window, 0};
-    if (TrackMouseEvent(&track)) SetPropW(window, kLeaveTracked, (HANDLE)1);
+void watchPointer(HWND window) {
+    if (!window || GetPropW(window, kWatched)) return;
+    if (SetTimer(window, POINTER_WATCH_TIMER, WATCH_MS, nullptr)) SetPropW(window, kWatched, (HANDLE)1);
 }
-void pointerLeaveEnded(HWND window) {
-    if (window) RemovePropW(window, kLeaveTracked);
+void endPointerWatch(HWND window) {
+    if (!window || !RemovePropW(window, kWatched)) return;
+    KillTimer(window, POINTER_WATCH_TIMER);
+}
+
+void trackPointerLeave(HWND window) {
+    if (!window) return;
+    // One window of the thread is tracked at a time, and the system's own tracking of a frame
+    // (TME_NONCLIENT, for its caption buttons) takes the place of the window's: asked anew
+    // whenever the request in force is not this one.
+    TRACKMOUSEEVENT now{sizeof now, TME_QUERY, nullptr, 0};
+    if (TrackMouseEvent(&now) && now.hwndTrack == window && (now.dwFlags & (TME_LEAVE | TME_NONCLIENT)) == TME_LEAVE)
+        return;
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window, 0};
+    TrackMouseEvent(&track);
 }
 
 int countOwnedWindows(Env *env) {
@@ -110,8 +123,9 @@ int allocEnvTextBuffer(HWND window) {
 int ChildRead(HWND window, const char *path) {
     Env *env = GetChildEnv((Q9Window)window);
     if (!env || !path) return READ_DONE;
-    sm_push("-!-");
-    sm_pushf_simple(translate("läser fil: %s"), path);
+    SmScope reading;
+    reading.push("-!-");
+    reading.pushf(translate("läser fil: %s"), path);
     trace_sm_and_send();
     // Seen while the file is read, which on a slow or network folder takes a while.
     paintStatusBarNow();
@@ -121,9 +135,9 @@ int ChildRead(HWND window, const char *path) {
         if (b->mRect.right > env->dia_maxX) env->dia_maxX = b->mRect.right;
         if (b->mRect.bottom > env->dia_maxY) env->dia_maxY = b->mRect.bottom;
     }
-    // The reader returns on a full table as well, so both names come off here on every road.
-    sm_pop_top();
-    sm_pop_top();
+    // The reader returns on a full table as well, so both names come off here on every road,
+    // wherever the read's boxes left them.
+    reading.end();
     clearStatusText();
     trace_sm_and_send();
     return result;

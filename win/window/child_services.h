@@ -13,13 +13,18 @@
 struct Env;
 struct Q9Obj;
 
-// The pointer has left the diagram window for a window not its own: nothing of the diagram is
-// under it until it moves over the window again.
+// The pointer has left the diagram window's client area: nothing of the diagram is under it
+// until it moves over the window again.
 void setPointerAway(HWND window, bool away);
-// Asks once for WM_MOUSELEAVE (a move message is a hot path); the leave, or the window's end,
-// ends the request (pointerLeaveEnded).
+// From the pointer's first move over the window until its leave is taken, a timer of the
+// window looks now and then where the pointer is (the timer's id): a leave the system did not
+// report (it tracks one window of the thread at a time) or that had to wait (a box, dialog or
+// menu held the state machine) is taken all the same.
+enum : UINT_PTR { POINTER_WATCH_TIMER = 0x51 };
+void watchPointer(HWND window);
+void endPointerWatch(HWND window);
+// Asks for WM_MOUSELEAVE unless the request in force is the window's own.
 void trackPointerLeave(HWND window);
-void pointerLeaveEnded(HWND window);
 bool isPointerAway(HWND window);
 int countOwnedWindows(Env *env);
 int allocEnvTextBuffer(HWND window);

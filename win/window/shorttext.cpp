@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "dialogs/tabbed_dialog.h"
 #include "frame/diag.h"
 #include "frame/strlist.h"
 #include "frame/utility.h"
@@ -100,12 +101,19 @@ void formatShortText(strlist *list, const char *label) {
 
 HWND CreateNotisPopup(Env *env, int32_t x, int32_t y) {
     if (!env) return nullptr;
+    HWND window = reinterpret_cast<HWND>(env->hwnd);
+    // A child of the window, so the window's client area cuts it: right of and above the point
+    // where it fits there, else left of it or below it, then moved in to stand whole.
+    RECT client{};
+    GetClientRect(window, &client);
     const int32_t w = shortTextWidth();
-    const int64_t left = (int64_t)x + w + 10 < env->length ? (int64_t)x + 10 : (int64_t)x - w - 5;
+    const int64_t left = (int64_t)x + w + 10 < client.right ? (int64_t)x + 10 : (int64_t)x - w - 5;
     const int64_t top = (int64_t)y - 107 >= 1 ? (int64_t)y - 107 : (int64_t)y + 3;
+    const Q9Rect at = fitWindowInto(Q9Rect{saturate32(left), saturate32(top), saturate32(left + w), saturate32(top + BOX_HEIGHT)},
+                                    Q9Rect{0, 0, client.right, client.bottom});
     HWND box = CreateWindowExW(0, L"EDIT", L"",
                                WS_CHILD | WS_BORDER | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | ES_MULTILINE,
-                               (int)left, (int)top, w, BOX_HEIGHT, reinterpret_cast<HWND>(env->hwnd), nullptr,
+                               at.left, at.top, at.right - at.left, at.bottom - at.top, window, nullptr,
                                reinterpret_cast<HINSTANCE>(env->instance), nullptr);
     if (!box) {
         blirt("SHORTTEXT", 1, kFile, "CreateWindowEx failed: %lu\n", GetLastError());

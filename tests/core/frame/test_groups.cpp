@@ -226,24 +226,38 @@ TEST_F(Groups, TheStatePathNamesTheOpenGroup) {
     Foreground fg;
     GroupStateHooks hooks{&fg, isForeground, enter};
     std::string first = t.programFolder + "first.pws";
-    open_workspace(first.c_str());
+    SmScope reading;
+    open_workspace(first.c_str(), reading);
     EXPECT_EQ(std::string(sm_text()), "Ritbordet-!-läser diagramgrupp: first.pws");
     setSessionWorkspace(first.c_str());
     read("C:\\a.q9\n");
-    ow_fix_stack_out(first.c_str(), hooks);
+    ow_fix_stack_out(first.c_str(), hooks, reading);
     EXPECT_EQ(std::string(sm_text()), "Ritbordet-!-diagramgrupp first.pws");
 
     // Another group replaces the first; a diagram in the foreground comes back after it.
     std::string second = t.programFolder + "second.pws";
     sm_push("-!-");
     sm_push("diagram a.q9");
-    open_workspace(second.c_str());
+    SmScope again;
+    open_workspace(second.c_str(), again);
     EXPECT_EQ(std::string(sm_text()), "Ritbordet-!-läser diagramgrupp: second.pws");
     setSessionWorkspace(second.c_str());
     fg.diagram = true;
-    ow_fix_stack_out(second.c_str(), hooks);
+    ow_fix_stack_out(second.c_str(), hooks, again);
     EXPECT_EQ(std::string(sm_text()), "Ritbordet-!-diagramgrupp second.pws-!-diagram a.q9");
     EXPECT_EQ(fg.entered, 1);
+
+    // A box of the read (a name too long) hands the activation to a diagram, which pushes its
+    // name above the read's: the read's names go all the same, and the diagram's stays.
+    sm_clear();
+    sm_push("Ritbordet");
+    fg.diagram = false;
+    SmScope boxed;
+    open_workspace(first.c_str(), boxed);
+    sm_push("-!-");
+    sm_push("diagram b.q9");
+    ow_fix_stack_out(first.c_str(), hooks, boxed);
+    EXPECT_EQ(std::string(sm_text()), "Ritbordet-!-diagram b.q9-!-diagramgrupp first.pws");
     sm_clear();
     setSessionWorkspace("");
 }

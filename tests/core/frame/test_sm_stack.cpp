@@ -76,6 +76,50 @@ TEST_F(StatePath, ARestoredCopyIsValid) {
     EXPECT_STREQ(sm_text(), "ad");
 }
 
+// A scope takes off its own names and no others, whatever the rest of the program did to the
+// path meanwhile.
+TEST_F(StatePath, AScopeTakesOffExactlyItsOwnNames) {
+    struct Case {
+        const char *what;
+        void (*meanwhile)();
+        const char *left, *afterAPop; // the path after the scope, and after one pop more
+    } cases[] = {
+        {"nothing", [] {}, "Ritbordet", ""},
+        {"a diagram's name pushed above", [] { sm_push_diagram("t", 0, "C:\\x\\a.q9"); }, "Ritbordet-!-diagram a.q9",
+         "Ritbordet-!-"},
+        {"its names popped and others pushed in their place",
+         [] {
+             sm_pop();
+             sm_pop();
+             sm_push("-!-");
+             sm_push("Menylisten");
+         },
+         "Ritbordet-!-Menylisten", "Ritbordet-!-"},
+        {"the path filled to the last name", [] { while (sm_depth() < SM_MAX_NAMES) sm_push("xy"); },
+         "Ritbordetxyxyxyxyxyxyxyxyxyxyxyxyxyxyxyxyxy", "Ritbordetxyxyxyxyxyxyxyxyxyxyxyxyxyxyxyxy"},
+    };
+    for (const Case &c : cases) {
+        sm_clear();
+        sm_push("Ritbordet");
+        {
+            SmScope choosing("Väljer diagramfil");
+            c.meanwhile();
+        }
+        EXPECT_STREQ(sm_text(), c.left) << c.what;
+        sm_pop();
+        EXPECT_STREQ(sm_text(), c.afterAPop) << c.what;
+    }
+
+    // A name that did not fit is not popped in its place: the one below it stays.
+    sm_clear();
+    for (int i = 0; i < SM_MAX_NAMES - 1; ++i) sm_push("x");
+    {
+        SmScope full("fits not");
+        EXPECT_EQ(sm_depth(), SM_MAX_NAMES);
+    }
+    EXPECT_EQ(std::string(sm_text()), std::string(SM_MAX_NAMES - 1, 'x'));
+}
+
 TEST_F(StatePath, DiagramNamesArePushedShownAndTakenAwayTogether) {
     useTerms("diagram:chart\n");
     sm_push("Ritbordet");

@@ -408,7 +408,7 @@ TEST_F(DiagramReader, AMissingFileGivesAnEmptyDiagramNamedAfterIt) {
     EXPECT_EQ(host.boxes[0].text, "Kan inte öppna filen \"" + missing + "\". Ett nytt tomt diagram skapas.");
     EXPECT_EQ(std::string(env->Filename), missing);
     EXPECT_STREQ(border->props.shortDesignation, "Inköp.v2");
-    EXPECT_EQ(sm_depth(), 2); // ChildRead's own two pops stay balanced
+    EXPECT_STREQ(sm_text(), "ChildReadläser"); // the caller's names, for the caller to take off
     sm_clear();
 }
 

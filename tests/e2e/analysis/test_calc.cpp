@@ -1115,3 +1115,60 @@ TEST(CalcWindow, CtrlASelectsTheWholeTextOfThePagesField) {
     EXPECT_TRUE(e2e::waitGone(calc));
     e2e::closeProgram(r);
 }
+
+namespace {
+class ToolWindowAt : public ::testing::TestWithParam<e2e::DesktopSize> {};
+
+// The board: the main window's client area between its toolbar and its status bar, on the screen.
+RECT boardOf(HWND main) {
+    RECT board{};
+    GetClientRect(main, &board);
+    MapWindowPoints(main, nullptr, reinterpret_cast<POINT *>(&board), 2);
+    if (HWND toolbar = FindWindowExW(main, nullptr, TOOLBARCLASSNAMEW, nullptr)) board.top = e2e::windowRect(toolbar).bottom;
+    if (HWND bar = FindWindowExW(main, nullptr, STATUSCLASSNAMEW, nullptr)) board.bottom = e2e::windowRect(bar).top;
+    return board;
+}
+} // namespace
+
+// Kalkyl and Textsökning opened for a diagram window that stands at a corner of the board (low
+// on it, as at 105,388 on 1024 x 768): each comes up whole inside the board, never over the
+// status bar or past the board's edge, as the list windows and object dialogs do.
+TEST_P(ToolWindowAt, KalkylAndTextsokningStandInsideTheBoard) {
+    const e2e::DesktopAt desktop(GetParam());
+    ASSERT_TRUE(desktop.ok);
+    Session r = e2e::startWith(L"toolwindow-board", {L"Kalkyl.q9"});
+    ASSERT_TRUE(r.q9 && r.main && r.diagram);
+    const RECT board = boardOf(r.main);
+    const struct {
+        const char *what;
+        int command;
+        const wchar_t *cls;
+    } tools[] = {{"Kalkyl", kCalc, L"CalcualtionDialogClass"}, {"Textsökning", kTextSearch, L"TextSearchDialog"}};
+    const LONG w = 420, h = 300;
+    const struct {
+        const char *what;
+        POINT at;
+    } places[] = {{"low on the board", {board.left + 5, board.bottom - 80}},
+                  {"at its lower right corner", {board.right - w, board.bottom - h}},
+                  {"at its upper left corner", {board.left, board.top}}};
+    for (const auto &p : places)
+        for (const auto &t : tools) {
+            SCOPED_TRACE(std::string(t.what) + ", the diagram " + p.what);
+            SetWindowPos(r.diagram, nullptr, p.at.x, p.at.y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+            ASSERT_TRUE(e2e::answered(r.diagram));
+            ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
+            r.q9->postCommand(r.main, t.command);
+            HWND tool = waitClass(*r.q9, t.cls);
+            ASSERT_TRUE(tool);
+            const RECT at = e2e::windowRect(tool);
+            EXPECT_TRUE(at.left >= board.left && at.top >= board.top && at.right <= board.right && at.bottom <= board.bottom)
+                << at.left << "," << at.top << "-" << at.right << "," << at.bottom << " on the board " << board.left << ","
+                << board.top << "-" << board.right << "," << board.bottom;
+            PostMessageW(tool, WM_CLOSE, 0, 0);
+            ASSERT_TRUE(e2e::waitGone(tool));
+        }
+    e2e::closeProgram(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ToolWindowAt, ::testing::ValuesIn(e2e::kDesktopSizes),
+                         [](const auto &info) { return "At" + e2e::sizeName(info.param); });

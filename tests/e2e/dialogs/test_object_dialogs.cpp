@@ -464,3 +464,58 @@ TEST(SimpleDialogs, AMissingOrRefusedPictureShowsTheProgramsNoPictureImage) {
     }
     e2e::closeProgram(r);
 }
+
+namespace {
+class PropertyWindowsAt : public ::testing::TestWithParam<e2e::DesktopSize> {};
+} // namespace
+
+// With the diagram window low on the right of the board, an event's property window (double
+// click) and a process's description editor (its context menu's Beskrivning) open whole on the
+// board: never past its edge, over the status bar or off the screen.
+TEST_P(PropertyWindowsAt, TheyOpenWholeOnTheBoard) {
+    const e2e::DesktopAt desktop(GetParam());
+    ASSERT_TRUE(desktop.ok);
+    Session r = start(L"propertyplace");
+    ASSERT_TRUE(r.diagram && r.bar);
+    RECT board{};
+    GetClientRect(r.main, &board);
+    MapWindowPoints(r.main, nullptr, reinterpret_cast<POINT *>(&board), 2);
+    if (HWND toolbar = FindWindowExW(r.main, nullptr, L"ToolbarWindow32", nullptr)) board.top = e2e::windowRect(toolbar).bottom;
+    if (HWND bar = FindWindowExW(r.main, nullptr, L"msctls_statusbar32", nullptr)) board.bottom = e2e::windowRect(bar).top;
+    SetWindowPos(r.diagram, nullptr, board.right - 420, board.bottom - 300, 420, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(e2e::answered(r.diagram));
+    ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    ASSERT_TRUE(map.ok);
+    const struct {
+        const char *what;
+        int mx, my;
+        const wchar_t *noun, *cls;
+        bool editor; // by the context menu's Beskrivning, else by a double click
+    } windows[] = {{"an event's property window", 180, 150, L"händelse", L"#32770", false},
+                   {"a process's description editor", 525, 375, L"process", L"EditClass", true}};
+    for (const auto &w : windows) {
+        SCOPED_TRACE(w.what);
+        ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
+        HWND opened = nullptr;
+        if (w.editor) {
+            ASSERT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, w.mx, w.my, w.noun));
+            const std::vector<HWND> before = windowsOf(r, w.cls, L"");
+            PostMessageW(r.diagram, WM_COMMAND, 43130, 0); // Beskrivning
+            opened = waitNew(r, w.cls, before);
+        } else {
+            opened = openAt(r, map, w.mx, w.my, w.noun);
+        }
+        ASSERT_TRUE(opened);
+        const RECT at = e2e::windowRect(opened);
+        EXPECT_TRUE(at.left >= board.left && at.top >= board.top && at.right <= board.right && at.bottom <= board.bottom)
+            << at.left << "," << at.top << "-" << at.right << "," << at.bottom << " on the board " << board.left << ","
+            << board.top << "-" << board.right << "," << board.bottom;
+        PostMessageW(opened, WM_COMMAND, 42002, 0); // Avbryt: nothing changed, nothing asked
+        ASSERT_TRUE(waitGone(opened));
+    }
+    e2e::closeProgram(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, PropertyWindowsAt, ::testing::ValuesIn(e2e::kDesktopSizes),
+                         [](const auto &info) { return "At" + e2e::sizeName(info.param); });

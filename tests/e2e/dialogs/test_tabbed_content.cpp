@@ -10,6 +10,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -251,6 +252,48 @@ TEST(TabbedContent, TheSelectionAddingRemovingAndEditingChangeTheSharedProducts)
     EXPECT_TRUE(noBoxFor(r, 500));
     for (const Box &x : e2e::closeProgram(r)) EXPECT_NE(x.title, L"System panic") << e2e::utf8(x.text);
     EXPECT_EQ(r.q9->exitCode(), 0u);
+}
+
+// Esc closes the two dialogs of the content page as their Avbryt does: "Tillägg i produktlista"
+// adds nothing, and the article's "Artikeltyp Standard" changes nothing.
+TEST(TabbedContent, EscClosesTheAdditionAndTheArticleWindow) {
+    Session r = start(L"tabbedcontent-esc");
+    ASSERT_TRUE(r.diagram && r.bar);
+    const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
+    ASSERT_TRUE(map.ok);
+    HWND d = openFlow(r, map);
+    ASSERT_TRUE(d);
+    HWND page = showContent(d);
+    ASSERT_TRUE(page);
+    HWND tree = GetDlgItem(page, TREE);
+    const std::vector<std::wstring> lines = e2e::treeViewLines(*r.q9, tree);
+    const struct {
+        const char *what;
+        const wchar_t *item;
+        std::function<void()> open;
+    } dialogs[] = {{"Tillägg i produktlista", L"Orderpaket", [&] { press(page, ADD); }},
+                   {"Artikeltyp Standard", L"Skruv", [&] { PostMessageW(tree, WM_KEYDOWN, VK_RETURN, 0); }}};
+    for (const auto &k : dialogs) {
+        SCOPED_TRACE(k.what);
+        select(r, tree, k.item);
+        const std::vector<HWND> before = r.q9->windows();
+        k.open();
+        HWND dialog = e2e::waitNewWindow(*r.q9, L"#32770", before);
+        ASSERT_TRUE(dialog);
+        e2e::foreground(dialog);
+        e2e::strike(VK_ESCAPE);
+        e2e::wake(dialog);
+        EXPECT_TRUE(e2e::waitGone(dialog));
+        if (IsWindow(dialog)) PostMessageW(dialog, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(e2e::waitGone(dialog));
+        EXPECT_TRUE(noBoxFor(r, 300));
+        EXPECT_EQ(e2e::treeViewLines(*r.q9, tree), lines);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, IDOK)));
+    }
+    PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    for (Box b; r.q9->waitBox(b, 1000);) r.q9->answer(b, IDNO);
+    EXPECT_TRUE(e2e::waitGone(d));
+    e2e::closeProgram(r);
 }
 
 TEST(TabbedContent, ANeverSavedDiagramGetsItsBoxAndAnEmptyPage) {

@@ -414,3 +414,58 @@ TEST(ContextMenu, TheShortTextFromTheMenuGoesWithTheNextKeyOrClick) {
         closeProgram(r);
     }
 }
+
+namespace {
+class ContextMenuAt : public ::testing::TestWithParam<e2e::DesktopSize> {};
+} // namespace
+
+// "Sammanfattning" chosen from the menu of a click near an edge or a corner of the diagram
+// window, at its opening size and made small: the short text stands whole inside the window's
+// client area, beside the click.
+TEST_P(ContextMenuAt, TheShortTextStandsWholeInsideTheWindowBesideTheClick) {
+    const e2e::DesktopAt desktop(GetParam());
+    ASSERT_TRUE(desktop.ok);
+    Session r = startInFront();
+    ASSERT_TRUE(r.diagram && r.bar);
+    const RECT opened = e2e::windowRect(r.diagram);
+    for (const SIZE size : {SIZE{opened.right - opened.left, opened.bottom - opened.top}, SIZE{420, 260}}) {
+        SetWindowPos(r.diagram, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ASSERT_TRUE(e2e::answered(r.diagram));
+        RECT c{};
+        GetClientRect(r.diagram, &c);
+        const struct {
+            const char *what;
+            POINT at;
+        } clicks[] = {
+            {"150 points from the right edge", {c.right - 150, c.bottom / 2}},
+            {"near the upper right corner", {c.right - 6, 6}},
+            {"near the lower right corner", {c.right - 6, c.bottom - 6}},
+            {"near the lower left corner", {6, c.bottom - 6}},
+            {"near the top", {c.right / 2, 6}},
+        };
+        for (const auto &k : clicks) {
+            SCOPED_TRACE(std::string(k.what) + " of " + std::to_string(c.right) + "x" + std::to_string(c.bottom));
+            ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
+            ASSERT_TRUE(e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, k.at.x, k.at.y));
+            rightClick(r);
+            menuLetter(r, L's'); // "&Sammanfattning"
+            HWND box = nullptr;
+            ASSERT_TRUE(e2e::waitFor([&] { return (box = childOfClass(r.diagram, L"Edit")) && IsWindowVisible(box); }));
+            RECT b = e2e::windowRect(box);
+            MapWindowPoints(nullptr, r.diagram, reinterpret_cast<POINT *>(&b), 2);
+            const std::string at = std::to_string(b.left) + "," + std::to_string(b.top) + "-" + std::to_string(b.right) +
+                                   "," + std::to_string(b.bottom);
+            EXPECT_TRUE(b.left >= 0 && b.top >= 0 && b.right <= c.right && b.bottom <= c.bottom) << at;
+            const LONG dx = std::max({b.left - k.at.x, k.at.x - b.right, 0L});
+            const LONG dy = std::max({b.top - k.at.y, k.at.y - b.bottom, 0L});
+            EXPECT_LE(std::max(dx, dy), 12) << at;
+            e2e::strike(VK_ESCAPE);
+            e2e::wake(r.diagram);
+            ASSERT_TRUE(e2e::waitFor([&] { return !IsWindow(box); }));
+        }
+    }
+    closeProgram(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ContextMenuAt, ::testing::ValuesIn(e2e::kDesktopSizes),
+                         [](const auto &info) { return "At" + e2e::sizeName(info.param); });

@@ -273,3 +273,99 @@ TEST(Hover, AfterAToolbarClickHoverWorksAndTheButtonsHelpIsGone) {
         << e2e::utf8(r.q9->statusText(r.bar, 0));
     closeProgram(r);
 }
+
+namespace {
+class HoverAt : public ::testing::TestWithParam<e2e::DesktopSize> {};
+
+// The middle of the main window's menu bar item "Arkiv", on the screen.
+POINT menuBarItem(HWND main) {
+    RECT client{};
+    GetClientRect(main, &client);
+    MapWindowPoints(main, nullptr, reinterpret_cast<POINT *>(&client), 2);
+    return POINT{client.left + 12, client.top - GetSystemMetrics(SM_CYMENU) / 2};
+}
+} // namespace
+
+// Mottagning emphasised under the pointer, and the pointer then away from it: onto the main
+// window's menu bar, a list window or the diagram's own Kalkyl, over its caption, or after
+// Mottagning's dialog (opened by a double click, closed by its Avbryt beside the diagram, the
+// pointer on it). Mottagning is drawn plain and the state path no longer names it, without the
+// pointer passing over the diagram again.
+TEST_P(HoverAt, TheEmphasisGoesWithThePointerWhereverItGoes) {
+    const e2e::DesktopAt desktop(GetParam());
+    ASSERT_TRUE(desktop.ok);
+    Session r = start();
+    ASSERT_TRUE(r.diagram && r.bar);
+    // The diagram on the left of the board: the dialog, centred on the board, has its buttons
+    // over the board beside it, where the click on Avbryt leaves the pointer.
+    const RECT board = e2e::windowRect(r.main);
+    const RECT was = e2e::windowRect(r.diagram);
+    SetWindowPos(r.diagram, nullptr, was.left, was.top, (board.right - board.left) * 2 / 5, was.bottom - was.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(e2e::answered(r.diagram));
+    Mapping m;
+    ASSERT_TRUE(mapping(r, &m));
+    const POINT process = m.client(kProcessX, kProcessY);
+    // Onto a window opened before: a list window, or the diagram's own Kalkyl window.
+    enum Onto { MENU_BAR, LIST, KALKYL };
+    const struct {
+        const char *what;
+        bool dialog;     // Mottagning's dialog opened and closed first
+        Onto onto;
+        bool viaCaption; // over the diagram's caption first
+    } roads[] = {{"the dialog closed, then onto the menu bar", true, MENU_BAR, false},
+                 {"the dialog closed, then onto a list window", true, LIST, false},
+                 {"over the diagram's caption onto the menu bar", false, MENU_BAR, true},
+                 {"straight onto a list window", false, LIST, false},
+                 {"straight onto the diagram's Kalkyl window", false, KALKYL, false}};
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.what);
+        HWND other = nullptr;
+        if (road.onto != MENU_BAR) {
+            const std::vector<HWND> before = r.q9->windows();
+            r.q9->postCommand(r.main, road.onto == LIST ? 45092 : 40161); // Verktyg, Attributlista or Kalkyl
+            other = e2e::waitNewWindow(*r.q9, road.onto == LIST ? L"SearchGUI" : L"CalcualtionDialogClass", before);
+            ASSERT_TRUE(other);
+            // Clear of the diagram, low on the right of the board.
+            SetWindowPos(other, nullptr, board.right - 380, board.bottom - 260, 360, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+            ASSERT_TRUE(e2e::answered(other));
+        }
+        ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
+        const unsigned long long plain = hoverProcess(r, m);
+        ASSERT_NE(plain, 0u);
+        if (road.dialog) {
+            const std::vector<HWND> before = r.q9->windows();
+            r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, process.x, process.y, MK_LBUTTON);
+            r.q9->postMouse(r.diagram, WM_LBUTTONUP, process.x, process.y);
+            HWND dialog = e2e::waitNewWindow(*r.q9, L"ObjectDialog", before);
+            ASSERT_TRUE(dialog);
+            const RECT cancel = e2e::windowRect(GetDlgItem(dialog, IDCANCEL));
+            const POINT onCancel{(cancel.left + cancel.right) / 2, (cancel.top + cancel.bottom) / 2};
+            const RECT diagram = e2e::windowRect(r.diagram);
+            ASSERT_FALSE(PtInRect(&diagram, onCancel)) << "Avbryt lies over the diagram";
+            // As a click there: the pointer on Avbryt, then its press.
+            ASSERT_TRUE(e2e::pointerAt(dialog, onCancel));
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDCANCEL));
+            ASSERT_TRUE(e2e::waitGone(dialog));
+        }
+        if (road.viaCaption) {
+            const RECT diagram = e2e::windowRect(r.diagram);
+            ASSERT_TRUE(e2e::pointerAt(r.diagram, POINT{(diagram.left + diagram.right) / 2,
+                                                        diagram.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2}));
+        }
+        const RECT onOther = other ? e2e::windowRect(other) : RECT{};
+        const POINT away = other ? POINT{(onOther.left + onOther.right) / 2, (onOther.top + onOther.bottom) / 2} : menuBarItem(r.main);
+        ASSERT_TRUE(e2e::pointerAt(other ? other : r.main, away));
+        EXPECT_TRUE(e2e::waitFor([&] { return lastNoun(r.q9->statusText(r.bar, 0)).empty(); }))
+            << e2e::utf8(r.q9->statusText(r.bar, 0));
+        EXPECT_TRUE(e2e::waitFor([&] { return picture(r.diagram, process) == plain; })) << "the emphasis stayed";
+        if (other) {
+            PostMessageW(other, WM_CLOSE, 0, 0);
+            ASSERT_TRUE(e2e::waitGone(other));
+        }
+    }
+    closeProgram(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, HoverAt, ::testing::ValuesIn(e2e::kDesktopSizes),
+                         [](const auto &info) { return "At" + e2e::sizeName(info.param); });
