@@ -103,7 +103,9 @@ q9_pid_kill() { # FILE
 # Starts a slot on SLOTDIR/prefix: an Xvfb display (or the current one), a persistent server tied
 # to it and the desktop holder, and writes ENVFILE for scripts/wine-run.sh. Exports the slot's
 # WINEPREFIX and DISPLAY. The holder is started detached: a desktop process started on demand by
-# the first window of a test would inherit that test's output pipe and keep CTest waiting.
+# the first window of a test would inherit that test's output pipe and keep CTest waiting. The
+# display is as large as the largest desktop a test asks for (1280 x 1000); the Wine desktop in it
+# is 1024 x 768 until a test sets another size for its time (tests/e2e/driver/q9drive.h).
 q9_wine_slot_start() { # SLOTDIR ENVFILE [use-current-display]
   local dir=$1 envfile=$2 reuse_display=${3:-} keeper="$q9_wine_top/build/win/q9_desktop.exe" i
   [ -f "$keeper" ] || { echo "$keeper is missing: build first (scripts/build.sh)" >&2; return 1; }
@@ -112,7 +114,7 @@ q9_wine_slot_start() { # SLOTDIR ENVFILE [use-current-display]
   q9_pid_kill "$dir/xvfb.pid"
   Q9_XVFB_PID=
   if [ -z "$reuse_display" ] || [ -z "${DISPLAY:-}" ]; then
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1000x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
     Q9_XVFB_PID=$!
     q9_pid_record "$Q9_XVFB_PID" >"$dir/xvfb.pid"
     for i in $(seq 300); do [ -s "$dir/display" ] && break; sleep 0.1; done

@@ -1362,4 +1362,22 @@ RECT windowRect(HWND w) {
     return r;
 }
 
+const DesktopSize kDesktopSizes[2] = {{q9drive::kDesktopWidth, q9drive::kDesktopHeight}, {1280, 1000}};
+
+DesktopAt::DesktopAt(const DesktopSize &size) : ok(q9drive::setDesktopSize(size.width, size.height)) {}
+DesktopAt::~DesktopAt() { q9drive::setDesktopSize(q9drive::kDesktopWidth, q9drive::kDesktopHeight); }
+
+std::string sizeName(const DesktopSize &size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
+
+namespace {
+// A test that ended before its DesktopAt did leaves its size to the slot's next test.
+class TestsOwnDesktop : public ::testing::Environment {
+    void SetUp() override {
+        if (!q9drive::setDesktopSize(q9drive::kDesktopWidth, q9drive::kDesktopHeight))
+            ADD_FAILURE() << "the desktop did not take the tests' own size";
+    }
+};
+::testing::Environment *const g_testsOwnDesktop = ::testing::AddGlobalTestEnvironment(new TestsOwnDesktop);
+} // namespace
+
 } // namespace e2e

@@ -389,4 +389,23 @@ DiagramSession startWith(const wchar_t *tag, std::initializer_list<const wchar_t
 void strike(WORD vk);
 RECT windowRect(HWND w);
 
+// A size of the desktop, as a test's parameter.
+struct DesktopSize {
+    int width, height;
+};
+// The two sizes the roads of the windows' stacking are walked at: the tests' own and a larger one.
+extern const DesktopSize kDesktopSizes[2];
+// The desktop at the size for the scope's time, the tests' own size again after it (every test
+// program starts at that size too, whatever a test that ended badly left).
+class DesktopAt {
+public:
+    explicit DesktopAt(const DesktopSize &size);
+    ~DesktopAt();
+    DesktopAt(const DesktopAt &) = delete;
+    DesktopAt &operator=(const DesktopAt &) = delete;
+    bool ok = false;
+};
+// "1024x768", a test's name part.
+std::string sizeName(const DesktopSize &size);
+
 } // namespace e2e

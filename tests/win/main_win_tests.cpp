@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "headless_tables.h"
+#include "q9drive.h"
 
 namespace {
 class Headless : public ::testing::EmptyTestEventListener {
@@ -12,6 +13,8 @@ class Headless : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // An end-to-end test that ended badly may have left its Wine slot's desktop at another size.
+    if (!::testing::GTEST_FLAG(list_tests)) q9drive::setDesktopSize(q9drive::kDesktopWidth, q9drive::kDesktopHeight);
     ::testing::UnitTest::GetInstance()->listeners().Append(new Headless);
     return RUN_ALL_TESTS();
 }

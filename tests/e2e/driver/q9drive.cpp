@@ -80,6 +80,23 @@ void pause(DWORD ms) {
     }
 }
 
+bool setDesktopSize(int width, int height) {
+    DEVMODEW now{};
+    now.dmSize = sizeof now;
+    if (EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &now) && (int)now.dmPelsWidth == width &&
+        (int)now.dmPelsHeight == height)
+        return true;
+    DEVMODEW want{};
+    want.dmSize = sizeof want;
+    want.dmPelsWidth = (DWORD)width;
+    want.dmPelsHeight = (DWORD)height;
+    want.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    // This Wine no longer moves a pointer that a smaller desktop left outside itself.
+    SetCursorPos(width / 2, height / 2);
+    return ChangeDisplaySettingsExW(nullptr, &want, nullptr, 0, nullptr) == DISP_CHANGE_SUCCESSFUL &&
+           GetSystemMetrics(SM_CXSCREEN) == width && GetSystemMetrics(SM_CYSCREEN) == height;
+}
+
 bool programRunning(const wchar_t *exeName) {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return false;

@@ -119,6 +119,13 @@ private:
 // Pumps this thread's messages while waiting.
 void pause(DWORD ms);
 
+// The Wine slot's desktop at that size (its display holds the largest, 1280 x 1000); it stays so
+// for the programs started afterwards, until it is set again. False when the desktop did not take
+// it.
+bool setDesktopSize(int width, int height);
+// The size every test starts at.
+constexpr int kDesktopWidth = 1024, kDesktopHeight = 768;
+
 // Whether a process of that program file name runs (in this Wine slot: the tests' own alone).
 bool programRunning(const wchar_t *exeName);
 
