@@ -122,6 +122,35 @@ void raiseOwnedOfActivated() {
     }
 }
 
+// Whether the band, top first, begins with the front window and those it owns, then the rest of
+// its root's windows: nothing else stands over any of them.
+bool frontGroupOnTop(const std::vector<HWND> &band, HWND front, HWND root) {
+    int stage = 0; // the front's, the root's, the others'
+    for (HWND w : band) {
+        const int at = ownedOrSelf(w, front) ? 0 : ownedOrSelf(w, root) ? 1 : 2;
+        if (at < stage) return false;
+        stage = at;
+    }
+    return true;
+}
+
+// The window the user brought up last (the active one: he clicked it, or the program opened it
+// for his command) stands above every other window, those it owns above it; the window that owns
+// it comes with it, under it, as a user expects of an owned window (up to the main window, which
+// owns every diagram). Raised only when another window stands in its way, which a restack that
+// raised owned windows of another may have done.
+void raiseFront() {
+    HWND front = GetActiveWindow();
+    if (!front || !topLevel(front) || !IsWindowVisible(front) || (GetWindowLongW(front, GWL_EXSTYLE) & WS_EX_TOPMOST))
+        return;
+    HWND root = front;
+    for (HWND o = GetWindow(root, GW_OWNER); o && GetWindow(o, GW_OWNER) && IsWindowVisible(o); o = GetWindow(o, GW_OWNER))
+        root = o;
+    if (frontGroupOnTop(threadWindows(false), front, root)) return;
+    if (root != front) raise(root);
+    raise(front);
+}
+
 // The box or dialog of the newest scope is the first window activated in it that the scope did
 // not disable: its own window, whatever class it is of.
 void seeModalCome(HWND w) {
@@ -154,6 +183,24 @@ LRESULT CALLBACK watchStack(int code, WPARAM wParam, LPARAM lParam) {
     default: break;
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+std::vector<HWND> g_beforeMinimise; // top first
+HWND g_frontBeforeMinimise = nullptr;
+bool g_restorePending = false;
+
+// From the lowest up, each raised to the top (the only raise this Wine shows on the screen), the
+// window that was in front activated last.
+void putBackStackingOfMinimise() {
+    g_restorePending = false;
+    std::vector<HWND> order;
+    order.swap(g_beforeMinimise);
+    HWND front = g_frontBeforeMinimise;
+    g_frontBeforeMinimise = nullptr;
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if (IsWindow(*it) && IsWindowVisible(*it)) raise(*it);
+    if (front && IsWindow(front) && IsWindowVisible(front) && IsWindowEnabled(front) && GetActiveWindow() != front)
+        SetActiveWindow(front);
 }
 
 } // namespace
@@ -230,9 +277,11 @@ void keepOwnedWindowsAbove() {
     if (g_restacking) return;
     g_restacking = true;
     HWND modal = topModalWindow();
+    if (g_restorePending && !modal) putBackStackingOfMinimise();
     raiseOwnedOfActivated();
     restackBand(true, nullptr);
     restackBand(false, nullptr);
+    if (!modal) raiseFront();
     // Last, so that whatever rose stands under it.
     if (modal) {
         raiseModal(modal);
@@ -240,6 +289,26 @@ void keepOwnedWindowsAbove() {
         restackBand(false, modal);
     }
     g_restacking = false;
+}
+
+
+void keepStackingForMinimise(HWND main) {
+    std::vector<HWND> shown;
+    for (HWND w : threadWindows(false))
+        if (w != main) shown.push_back(w);
+    if (shown.empty()) return;
+    g_beforeMinimise = shown;
+    g_restorePending = false;
+    // The click on the main window's button may have activated it: the window in front is then
+    // the one on top.
+    HWND active = GetActiveWindow();
+    g_frontBeforeMinimise = std::find(shown.begin(), shown.end(), active) != shown.end() ? active : shown.front();
+}
+
+void restoreStackingAfterMinimise(HWND) {
+    // Once the restore is done: the system activates the main window at its end.
+    g_restorePending = !g_beforeMinimise.empty();
+    restackSoon();
 }
 
 void restackSoon() {

@@ -63,6 +63,12 @@ void restackSoon();
 // An owner's own stacking change (WM_WINDOWPOSCHANGED that moves it in the z-order, shows or
 // hides it) or menu loop (WM_ENTERMENULOOP, WM_EXITMENULOOP).
 void windowStackMoved(UINT message, LPARAM lParam);
+// The main window's minimising hides every other window of the program and its restore shows them
+// again: what stood above what, and the window in front, are kept at the minimising (called before
+// the windows go; a later call that finds none shown keeps what the first found) and put back at the
+// restore, the window that was in front active again.
+void keepStackingForMinimise(HWND main);
+void restoreStackingAfterMinimise(HWND main);
 // Watches this thread's windows for what moves their stacking (activation, creation, minimising
 // and restoring, destruction) and for the modal windows coming. Once, at start.
 void watchWindowStacking();

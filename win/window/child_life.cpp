@@ -117,6 +117,7 @@ void wm_destroy_child(HWND window, Env *env) {
         if ((HWND)getSearchGuiDiagram() == window) destroyOwnWindow(list);
     diagramWindowHooks().closeCalcDialogOf(window);
     diagramWindowHooks().closeTextSearchOf(window);
+    redrawBasket(main);
     if (others > 0)
         arrangeBasketWindows(main, window);
     else
