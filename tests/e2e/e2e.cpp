@@ -1366,8 +1366,11 @@ bool openToolsMenu(DiagramSession &r) {
     RECT client{};
     GetClientRect(r.main, &client);
     MapWindowPoints(r.main, nullptr, reinterpret_cast<POINT *>(&client), 2);
+    const POINT arkiv{client.left + 18, client.top - GetSystemMetrics(SM_CYMENU) / 2};
     for (int i = 0; i < 5 && !menuOpen(*r.q9); ++i) {
-        mouseClick(POINT{client.left + 18, client.top - GetSystemMetrics(SM_CYMENU) / 2});
+        // Not where a late report of the pointer's last place would put the click.
+        pointerAt(r.main, arkiv);
+        mouseClick(arkiv);
         waitFor([&] { return menuOpen(*r.q9); }, 3000);
     }
     if (!menuOpen(*r.q9)) return false;

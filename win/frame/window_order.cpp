@@ -106,22 +106,6 @@ bool changesStacking(const WINDOWPOS *p) {
     return p && (!(p->flags & SWP_NOZORDER) || (p->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)));
 }
 
-// The windows activated since the last restack: this Wine may draw one over the windows it owns
-// though its window list has them above it, so they are raised after it, in their order.
-std::vector<HWND> g_activated;
-
-void raiseOwnedOfActivated() {
-    std::vector<HWND> activated;
-    activated.swap(g_activated);
-    for (HWND a : activated) {
-        if (!IsWindow(a) || !IsWindowVisible(a)) continue;
-        std::vector<HWND> owned;
-        for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
-            if (w != a && ofThisThread(w) && IsWindowVisible(w) && ownedOrSelf(w, a)) owned.push_back(w);
-        for (auto it = owned.rbegin(); it != owned.rend(); ++it) raise(*it);
-    }
-}
-
 // Whether the band, top first, begins with the front window and those it owns, then the rest of
 // its root's windows: nothing else stands over any of them.
 bool frontGroupOnTop(const std::vector<HWND> &band, HWND front, HWND root) {
@@ -137,8 +121,9 @@ bool frontGroupOnTop(const std::vector<HWND> &band, HWND front, HWND root) {
 // The window the user brought up last (the active one: he clicked it, or the program opened it
 // for his command) stands above every other window, those it owns above it; the window that owns
 // it comes with it, under it, as a user expects of an owned window (up to the main window, which
-// owns every diagram). Raised only when another window stands in its way, which a restack that
-// raised owned windows of another may have done.
+// owns every diagram). Raised only when another window stands in its way: putting back above
+// their owner the windows of a window activated just before it (as a box's end gives the
+// activation back to the window it stood over) raises them over it.
 void raiseFront() {
     HWND front = GetActiveWindow();
     if (!front || !topLevel(front) || !IsWindowVisible(front) || (GetWindowLongW(front, GWL_EXSTYLE) & WS_EX_TOPMOST))
@@ -171,8 +156,6 @@ LRESULT CALLBACK watchStack(int code, WPARAM wParam, LPARAM lParam) {
         for (const ModalScope *scope : g_scopes)
             if (scope->holds(w)) return 1;
         seeModalCome(w);
-        if (topLevel(w) && std::find(g_activated.begin(), g_activated.end(), w) == g_activated.end())
-            g_activated.push_back(w);
         if (topLevel(w)) restackSoon();
         break;
     case HCBT_CREATEWND:
@@ -278,7 +261,6 @@ void keepOwnedWindowsAbove() {
     g_restacking = true;
     HWND modal = topModalWindow();
     if (g_restorePending && !modal) putBackStackingOfMinimise();
-    raiseOwnedOfActivated();
     restackBand(true, nullptr);
     restackBand(false, nullptr);
     if (!modal) raiseFront();

@@ -53,7 +53,8 @@ void closeOwnWindow(HWND w, bool post);
 bool ownClose(HWND w);
 
 // Puts every visible window of the thread that stands under one of its owners back above it,
-// raising only those that must move and activating none. While a modal window is up it is raised
+// raising only those that must move and activating none, and then the active window, with those
+// it owns, above every other. While a modal window is up it is raised
 // again last, with the windows it owns, before any message is handled: this Wine moves a window on
 // the screen only by a raise to the top, so the windows under the box are mended by such raises
 // too, and none stands above the box once the call returns.

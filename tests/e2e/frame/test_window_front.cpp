@@ -245,6 +245,8 @@ bool clickOn(Session &r, HWND w, bool caption = false) {
         POINT p = freePoint(s, w, caption ? captionOf(w) : clientOnScreen(w));
         if (p.x < 0) p = freePoint(s, w, caption ? clientOnScreen(w) : captionOf(w));
         if (p.x < 0) return false;
+        // Not where a late report of the pointer's last place would put the click.
+        e2e::pointerAt(r.main, p);
         e2e::mouseClick(p);
         e2e::wake(w);
         if (waitFor([&] { return GetForegroundWindow() == w || ownedBy(GetForegroundWindow(), w); }, 2000)) return true;
@@ -278,6 +280,7 @@ POINT middleOf(const RECT &r) { return POINT{(r.left + r.right) / 2, (r.top + r.
 // while their window takes it as its activation: a user clicks again).
 bool clickUntil(HWND window, POINT p, const std::function<bool()> &done) {
     for (int attempt = 0; attempt < 3 && !done(); ++attempt) {
+        e2e::pointerAt(window, p);
         e2e::mouseClick(p);
         e2e::wake(window);
         waitFor(done, 2000);
