@@ -497,6 +497,25 @@ TEST_P(WindowInFront, TheMainWindowRestoredBringsBackTheWindowInFront) {
     e2e::closeProgram(r);
 }
 
+// Verkstad in front of Kalkyl.q9 and Orderflode, closed by its close button: the diagram that stood
+// under it, Kalkyl.q9, is in front, not Orderflode, the first opened, from the bottom.
+TEST_P(WindowInFront, ADiagramClosedLeavesTheOneUnderItInFront) {
+    Session r = e2e::startWith(L"front-close", {L"Orderflode.q9", L"Verkstad.q9", L"Kalkyl.q9"});
+    ASSERT_TRUE(r.diagram);
+    HWND orderflode = diagramTitled(*r.q9, L"Orderflode"), verkstad = diagramTitled(*r.q9, L"Verkstad"),
+         kalkyl = diagramTitled(*r.q9, L"Kalkyl");
+    ASSERT_TRUE(orderflode && verkstad && kalkyl);
+    Names names;
+    const std::vector<Look> looks =
+        looksOf(r, {{orderflode, "Orderflode"}, {kalkyl, "Kalkyl.q9"}, {verkstad, "Verkstad"}}, names);
+    EXPECT_FRONT(r, verkstad, looks, names, "Verkstad brought forward");
+    const POINT close = e2e::pointOfHit(verkstad, HTCLOSE);
+    ASSERT_GE(close.x, 0);
+    ASSERT_TRUE(clickUntil(verkstad, close, [&] { return !IsWindow(verkstad); }));
+    EXPECT_FRONT(r, kalkyl, looks, names, "Verkstad closed by its close button");
+    e2e::closeProgram(r);
+}
+
 namespace {
 // The board as a shot shows it where no window stands, the toolbar and the status bar aside.
 struct Board {
