@@ -125,6 +125,23 @@ void *defaultCreateNewFile(const char *path, uint32_t *error) {
     return reinterpret_cast<void *>((intptr_t)fd + 1);
 }
 
+void *defaultOpenAppendFile(const char *path, uint32_t *error) {
+    if (!path) {
+        *error = 87;
+        return nullptr;
+    }
+#if defined(_WIN32)
+    int fd = _open(path, _O_WRONLY | _O_CREAT | _O_APPEND | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+    int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+#endif
+    if (fd < 0) {
+        *error = systemError(errno);
+        return nullptr;
+    }
+    return reinterpret_cast<void *>((intptr_t)fd + 1);
+}
+
 int descriptor(void *file) { return (int)(reinterpret_cast<intptr_t>(file) - 1); }
 
 int defaultWriteFile(void *file, const void *bytes, std::size_t size, uint32_t *error) {
@@ -298,6 +315,18 @@ int refuseStartProgram(const char *commandLine) {
 
 int defaultSameFile(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0 ? 1 : 0; }
 
+int defaultPathKind(const char *path) {
+#if defined(_WIN32)
+    struct _stat st;
+    if (!path || _stat(path, &st) != 0) return PATH_MISSING;
+    return (st.st_mode & _S_IFDIR) ? PATH_FOLDER : PATH_FILE;
+#else
+    struct stat st;
+    if (!path || stat(path, &st) != 0) return PATH_MISSING;
+    return S_ISDIR(st.st_mode) ? PATH_FOLDER : PATH_FILE;
+#endif
+}
+
 Q9Host g_host = defaultHost();
 
 } // namespace
@@ -305,9 +334,10 @@ Q9Host g_host = defaultHost();
 Q9Host defaultHost() {
     return Q9Host{defaultMessageBox, defaultExit, defaultBeep, defaultProgramFolder,
                   defaultCurrentFolder, defaultSetCurrentFolder, defaultOpenFile, defaultTickCount,
-                  defaultGetEnvironment, defaultCreateNewFile, defaultWriteFile, defaultCloseFile,
+                  defaultGetEnvironment, defaultCreateNewFile, defaultOpenAppendFile, defaultWriteFile, defaultCloseFile,
                   defaultReplaceFile, defaultRemoveFile, defaultListFiles,
-                  defaultCommandLine, defaultLocalTime, refuseStartProgram, defaultSameFile};
+                  defaultCommandLine, defaultLocalTime, refuseStartProgram, defaultSameFile,
+                  defaultPathKind};
 }
 
 const Q9Host &host() { return g_host; }

@@ -25,6 +25,13 @@ enum ProgramStart {
 
 enum : unsigned { Q9_ENV_REFUSED = 0xFFFFFFFFu };
 
+// What pathKind answers.
+enum PathKind {
+    PATH_MISSING = 0, // nothing of that name, or nothing the system will say of it
+    PATH_FILE = 1,
+    PATH_FOLDER = 2,
+};
+
 struct Q9Host {
     // Shows a modal message box; returns the button pressed (Q9_IDOK ...), 0 when none was shown.
     int (*messageBox)(Q9Window owner, unsigned flags, const char *title, const char *text);
@@ -45,10 +52,14 @@ struct Q9Host {
     // it does not fit (a value is never cut), Q9_ENV_REFUSED (the buffer empty) when the
     // platform cannot give it exactly and has said so: then nothing may stand in its place.
     unsigned (*getEnvironment)(const char *name, char *buffer, unsigned size);
-    // The file writer's four steps (frame/filewriter.h). Each failing step answers 0 (NULL) and
+    // The file writer's steps (frame/filewriter.h). Each failing step answers 0 (NULL) and
     // puts the system's error code (GetLastError's numbers) in *error.
     // Creates a new file for writing; never opens or empties one that exists (CREATE_NEW).
     void *(*createNewFile)(const char *path, uint32_t *error);
+    // Opens a log for appending, making it when it is missing: every write goes to the file's
+    // end as it is then, so what another program appended meanwhile stays, and is in the file
+    // when writeFile returns. Others may read and append meanwhile. closeFile ends it.
+    void *(*openAppendFile)(const char *path, uint32_t *error);
     // Writes all the bytes.
     int (*writeFile)(void *file, const void *bytes, std::size_t size, uint32_t *error);
     // Flushes the file to the disk and closes it; the handle is gone whatever the answer.
@@ -74,6 +85,8 @@ struct Q9Host {
     // 1 when both names are one file whatever their spelling (case, "." and "..", short names,
     // slashes); the portable default compares the texts.
     int (*sameFile)(const char *a, const char *b);
+    // What the name is in the file system now: a file, a folder or nothing (a PathKind).
+    int (*pathKind)(const char *path);
 };
 
 // The table in force. Starts with portable defaults (stderr boxes that answer OK, _Exit, C stdio).

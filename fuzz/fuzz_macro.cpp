@@ -1,7 +1,8 @@
 // Fuzzing the command language engine with macro text: the input is loaded as a macro file
 // (every ".mcr" the macro asks for reads the same bytes), run with arguments, and then typed
-// line by line. The writer, the history hook, program starts, boxes and the log record; the
-// run is bounded by the number of lines read. Afterwards every block is back.
+// line by line. The writer, the history hook, program starts and boxes record; the log is kept
+// in memory on a disk the input's first byte sizes; the run is bounded by the number of lines
+// read. Afterwards every block is back and the log is closed.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "analysis/macro.h"
 #include "host.h"
 #include "list/alloc.h"
+#include "fuzz_files.h"
 #include "fuzz_input.h"
 
 namespace {
@@ -42,7 +44,7 @@ bool isMacroName(const char *path) {
 
 FILE *openFake(const char *path, const char *mode) {
     if (!path || !mode) return nullptr;
-    if (mode[0] != 'r') return std::tmpfile(); // the log, recorded and thrown away
+    if (mode[0] != 'r') return nullptr; // every file is written through the writers
     if (!isMacroName(path)) return nullptr;
     if (g_size == 0) return std::tmpfile();
     return fmemopen(const_cast<uint8_t *>(g_data), g_size, "rb");
@@ -99,9 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         h.startProgram = recordStart;
         h.localTime = fixedTime;
         h.programFolder = noProgramFolder;
+        fuzzfiles::install(h);
         setHost(h);
         installed = true;
     }
+    fuzzfiles::begin(size ? (std::size_t)data[0] * 16 : SIZE_MAX);
     g_data = data;
     g_size = size;
     g_reads = 0;
@@ -137,5 +141,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     destroyMacroClient(g_client);
     check(closeMacroEngine() == 0, "a client left behind");
     check(wallocCount() == blocks, "blocks leaked");
+    fuzzfiles::end();
     return 0;
 }

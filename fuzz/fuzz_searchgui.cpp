@@ -3,7 +3,8 @@
 // window's loop, and lines beginning with '!' are what its controls do (header clicks, drags,
 // edge drags, history choices, chosen columns, "Utför"). A fake view checks every index it is
 // given against the combos it mirrors; the record's pages, columns and keys stay in range
-// after every line, and when the window has closed every block is back.
+// after every line, and when the window has closed every block is back. A log it opens is kept
+// in memory and closed.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "list/alloc.h"
 #include "list/los.h"
 #include "model/env.h"
+#include "fuzz_files.h"
 #include "fuzz_input.h"
 
 namespace {
@@ -223,6 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         h.openFile = noFiles;
         h.startProgram = noStart;
         h.programFolder = noProgramFolder;
+        fuzzfiles::install(h);
         setHost(h);
         installCoreLayerHooks();
         setSearchView(SearchView{vRefill, vText,     vText,  vEmpty, vInsert,  vDelete, vSetText,
@@ -231,6 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         installed = true;
     }
     const int blocks = wallocCount();
+    fuzzfiles::begin(SIZE_MAX);
     size_t end = 0;
     Q9List *rows = readRows(data, size, &end);
     g_typed.clear();
@@ -268,5 +272,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     removeChild(kDiagram);
     resetHistoryCounter();
     check(wallocCount() == blocks, "blocks leaked");
+    fuzzfiles::end();
     return 0;
 }

@@ -30,6 +30,7 @@
 #include "list/list.h"
 #include "model/env.h"
 #include "win/frame/mainwnd.h"
+#include "win/frame/mainwnd_startup.h"
 #include "win/output/output_iface.h"
 #include "win/output/print_report.h"
 #include "win/resource.h"
@@ -200,6 +201,8 @@ int WinMain_Q9(HINSTANCE instance, HINSTANCE, const char *files, int show) {
         HandedOut handed(window, HANDOUT_TIPS);
         SendMessageW(window, WM_APP, APP_TIPS, handed.id());
     }
+    // Once start-up's boxes are done: the first thing the message loop takes.
+    if (const UINT command = takeStartupCommand()) PostMessageW(window, WM_COMMAND, command, 0);
     SetTimer(window, MAIN_TIMER_ID, 1000, nullptr);
     MSG msg{};
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -114,7 +114,7 @@ macro_client *newMacroClient() {
 void freeMacroClient(macro_client *c) {
     if (!c) return;
     if (c->log) {
-        fileWriteAbandon(c->log);
+        fileAppendClose(c->log);
         wfree(c->log);
     }
     if (c->frames) {
@@ -186,7 +186,7 @@ void *setClientCallback(int slot, void *value, macro_client *c) {
 
 int destroyMacroClient(macro_client *c) {
     if (!c) return 1;
-    if (c->log) closeLogStream(c);
+    endLogStream(c);
     popAllFrames(c);
     if (g_engine.clients)
         for (uint32_t i = 0; i < g_engine.clients->count; ++i)
@@ -472,10 +472,7 @@ typedef int (*Dispatch)(int, char *, int, macro_client *);
 
 void traceAndLog(char *line, macro_client *c) {
     if (c->trace) macroWrite(c, line);
-    if (c->logging && c->log) {
-        fileWriteText(c->log, line);
-        fileWriteText(c->log, "\r\n");
-    }
+    if (c->logging) writeLogLine(c, line);
 }
 
 char *levelLoop(char *buffer, int size, macro_client *c, Below below, const command_table *table, Dispatch dispatch,

@@ -78,8 +78,9 @@ struct macro_client {
     int32_t trace;
     int32_t running;
     int32_t status;
-    FileWriter *log; // the log while it is open: written out whole when it closes
+    FileAppender *log; // the log while it is open: each line is in the file once written
     int32_t logging;
+    int32_t logTold;   // the log's failure has been told
     MacroReader reader;       // slot 0
     MacroReaderCtx readerCtx; // slot 1
     MacroWriter writer;       // slot 2
@@ -188,11 +189,21 @@ void popAllFrames(macro_client *client);
 macro_frame *topFrame(macro_client *client);
 
 // ---- log ------------------------------------------------------------------------------------
-// 0, 1 no name or client, 2 a log is open, 3 cannot open (also a name the log may not take).
-int openLogStream(const char *name, macro_client *client);
-// 0, 1 no client, 2 no log, 3 the log could not be written (the file as it was before it was
-// opened; the system's reason in *error when given).
+// The log is appended to, never replaced: each line is in the file as soon as it is written, so
+// a line another program appends meanwhile stays and an abnormal end loses nothing written.
+// 0, 1 no name or client, 2 a log is open, 3 cannot open (also a name the log may not take;
+// the system's reason, if there is one, in *error when given).
+int openLogStream(const char *name, macro_client *client, uint32_t *error = nullptr);
+// Writes the closing line and closes: 0, 1 no client, 2 no log, 3 a write of the log or its
+// close failed (the system's reason of the first failure in *error when given). The caller
+// tells the failure.
 int closeLogStream(macro_client *client, uint32_t *error = nullptr);
+// Closes the log where no command answers for the result ("stopp", the client's end): a
+// failure not told yet gets its box.
+void endLogStream(macro_client *client);
+// Appends the line and CR LF when a log is open. Its first failed write gets one box that
+// names the file and the reason; the log is not written again. 0 when a write failed.
+int writeLogLine(macro_client *client, const char *line);
 // 1 when a log may be written to the name: no diagram, group, macro, import, program or
 // library file, none of the program's own text files, no stream of another file.
 int logNameAllowed(const char *name);

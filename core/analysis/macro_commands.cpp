@@ -79,7 +79,7 @@ int skriv(char *line, macro_client *c) {
 int stopp(char *, macro_client *c) {
     popAllFrames(c);
     emptyQueue(c);
-    if (c->log) closeLogStream(c);
+    endLogStream(c);
     c->running = 0;
     return 0;
 }
@@ -127,9 +127,12 @@ int loggOpen(const char *rest, macro_client *c) {
         return 4;
     }
     const char *file = after(rest, "öppna");
-    if (openLogStream(file, c) == 0) return 0;
-    char report[MACRO_LINE_SIZE + 128];
-    std::snprintf(report, sizeof report, "skriv %s [%s].", translate("Kunde inte öppna loggfil"), file);
+    uint32_t error = 0;
+    if (openLogStream(file, c, &error) == 0) return 0;
+    char reason[512] = "", report[MACRO_LINE_SIZE + sizeof reason + 128];
+    if (error) fileErrorReason(error, reason, sizeof reason);
+    std::snprintf(report, sizeof report, error ? "skriv %s [%s]: %s" : "skriv %s [%s].",
+                  translate("Kunde inte öppna loggfil"), file, reason);
     queueBuiltLine(c, report, "logg");
     return 5;
 }
@@ -142,8 +145,10 @@ int loggClose(macro_client *c) {
     char target[FILE_WRITER_PATH_SIZE];
     std::snprintf(target, sizeof target, "%s", c->log->target);
     uint32_t error = 0;
+    // Told here, by the status and the line: no box besides.
+    c->logTold = 1;
     if (closeLogStream(c, &error) == 0) return 0;
-    // The log stays as it was before it was opened: say which and why.
+    // The lines written before the failure are in the file: say which and why.
     char reason[512], report[sizeof target + sizeof reason + 64];
     std::snprintf(report, sizeof report, "skriv %s [%s]: %s", translate("Kunde inte stänga loggfilen"), target,
                   fileErrorReason(error, reason, sizeof reason));
@@ -158,9 +163,7 @@ int logg(char *line, macro_client *c) {
     case LOGG_STANG: return loggClose(c);
     case LOGG_PA:
         c->logging = 1;
-        if (c->log) {
-            fileWriteText(c->log, "logg på\r\n");
-        }
+        writeLogLine(c, "logg på");
         return 0;
     case LOGG_AV: c->logging = 0; return 0;
     default: {
@@ -445,33 +448,66 @@ int logNameAllowed(const char *name) {
     return 1;
 }
 
-int openLogStream(const char *name, macro_client *c) {
+int openLogStream(const char *name, macro_client *c, uint32_t *error) {
     if (!name || !*name || !c) return 1;
     if (c->log) return 2;
     if (!logNameAllowed(name)) return 3;
-    FileWriter *f = static_cast<FileWriter *>(wmalloc2(sizeof(FileWriter)));
-    if (!fileWriteBeginAppend(f, name)) {
+    FileAppender *f = static_cast<FileAppender *>(wmalloc2(sizeof(FileAppender)));
+    char when[64], line[96];
+    formatLogTime(when, sizeof when);
+    std::snprintf(line, sizeof line, "Loggfil öppnad %s", when);
+    // A log that cannot take its first line is no log.
+    if (!fileAppendOpen(f, name) || !fileAppendLine(f, line)) {
+        fileAppendClose(f);
+        if (error) *error = f->error;
         wfree(f);
         return 3;
     }
-    char when[64];
-    formatLogTime(when, sizeof when);
-    fileWritePrintf(f, "Loggfil öppnad %s\r\n", when);
     c->log = f;
     c->logging = 1;
+    c->logTold = 0;
+    return 0;
+}
+
+int writeLogLine(macro_client *c, const char *line) {
+    if (!c || !c->log) return 1;
+    if (c->log->error) return 0; // failed and told: it is not written again
+    if (fileAppendLine(c->log, line)) return 1;
+    // Nothing more goes to it; the file is let go at once.
+    fileAppendClose(c->log);
+    if (!c->logTold) {
+        c->logTold = 1;
+        tellFileFailure(c->log->target, c->log->error, c->context, translate("Q9 - loggfil"),
+                        translate("Kunde inte skriva till loggfilen. Det som skulle ha skrivits efter felet finns "
+                                  "inte i filen."));
+    }
     return 0;
 }
 
 int closeLogStream(macro_client *c, uint32_t *error) {
     if (!c) return 1;
     if (!c->log) return 2;
-    char when[64];
+    char when[64], line[96];
     formatLogTime(when, sizeof when);
-    fileWritePrintf(c->log, "Loggfil stängd %s\r\n\r\n\r\n", when);
-    int failed = !fileWriteCommit(c->log);
+    std::snprintf(line, sizeof line, "Loggfil stängd %s\r\n\r\n", when);
+    fileAppendLine(c->log, line);
+    const int failed = !fileAppendClose(c->log);
     if (failed && error) *error = c->log->error;
     wfree(c->log);
     c->log = nullptr;
     c->logging = 0;
     return failed ? 3 : 0;
+}
+
+void endLogStream(macro_client *c) {
+    if (!c || !c->log) return;
+    char target[FILE_WRITER_PATH_SIZE];
+    std::snprintf(target, sizeof target, "%s", c->log->target);
+    uint32_t error = 0;
+    // The window is going: the box has no owner.
+    if (closeLogStream(c, &error) != 0 && !c->logTold)
+        tellFileFailure(target, error, nullptr, translate("Q9 - loggfil"),
+                        translate("Kunde inte skriva loggfilen till slut. Det som skulle ha skrivits efter felet "
+                                  "finns inte i filen."));
+    c->logTold = 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frame/filename.h"
 #include "frame/options.h"
 #include "frame/terms.h"
 #include "frame/win32err.h"
@@ -17,12 +18,12 @@ enum : uint32_t {
     ERR_FILE_EXISTS = 80,
     ERR_ALREADY_EXISTS = 183,
     ERR_INVALID_PARAMETER = 87,
-    ERR_ACCESS_DENIED = 5,
     ERR_NOT_ENOUGH_MEMORY = 8,
     ERR_NAME_TOO_LONG = 206,
 };
 
-int fail(FileWriter *w, uint32_t code) {
+// Keeps the first failure's code; answers 0.
+template <class Writer> int fail(Writer *w, uint32_t code) {
     if (!w->error) w->error = code ? code : ERR_INVALID_PARAMETER;
     return 0;
 }
@@ -47,46 +48,96 @@ void removeTemporary(FileWriter *w) {
     w->temporary[0] = 0;
 }
 
-// Copies the target's present bytes into the new file; a target that is there but cannot be
-// read is a failure, so its content is never dropped.
-int copyPresent(FileWriter *w) {
-    FILE *old = host().openFile(w->target, "rb");
-    if (!old) return host().listFiles(w->target, nullptr, nullptr) > 0 ? fail(w, ERR_ACCESS_DENIED) : 1;
-    char piece[8192];
-    std::size_t n;
-    int ok = 1;
-    while (ok && (n = std::fread(piece, 1, sizeof piece, old)) > 0) ok = fileWriteBytes(w, piece, n);
-    if (ok && std::ferror(old)) ok = fail(w, ERR_ACCESS_DENIED);
-    std::fclose(old);
-    return ok;
-}
-
 struct Reason {
     uint32_t code;
     const char *text;
 };
+// Every code the writers can meet, from making, writing, flushing, closing and replacing a file
+// on a local, removable or network disk; fileErrorReason words any other with its number.
 const Reason kReasons[] = {
+    {1, "Enheten kan inte utföra åtgärden."},
     {2, "Filen finns inte."},
     {3, "Mappen finns inte."},
     {4, "För många filer är öppna."},
     {5, "Åtkomst nekad: filen eller mappen är skrivskyddad eller får inte ändras."},
+    {6, "Filen var inte längre öppen."},
     {8, "Minnet räcker inte."},
     {14, "Minnet räcker inte."},
+    {15, "Enheten finns inte."},
+    {17, "Filen kan inte flyttas till en annan enhet."},
     {19, "Disken är skrivskyddad."},
+    {20, "Enheten finns inte."},
     {21, "Enheten är inte klar."},
+    {22, "Enheten kan inte utföra åtgärden."},
+    {23, "Data på disken är skadade (CRC-fel)."},
+    {25, "Disken kan inte läsas eller skrivas på den platsen."},
+    {26, "Disken går inte att använda."},
+    {27, "En sektor på disken hittades inte."},
     {29, "Det gick inte att skriva till enheten."},
+    {30, "Det gick inte att läsa från enheten."},
     {31, "Enheten fungerar inte."},
     {32, "Filen används av ett annat program."},
     {33, "En del av filen är låst av ett annat program."},
+    {34, "Fel disk i enheten."},
+    {36, "För många filer är delade."},
     {39, "Disken är full."},
+    {50, "Åtgärden stöds inte av enheten eller nätverket."},
+    {51, "Datorn i nätverket svarar inte."},
+    {52, "Ett namn finns två gånger i nätverket."},
+    {53, "Nätverkssökvägen hittades inte."},
+    {54, "Nätverket är upptaget."},
+    {55, "Nätverksresursen finns inte längre."},
+    {56, "Nätverket tar inte fler kommandon."},
+    {57, "Nätverkskortet fungerar inte."},
+    {58, "Servern svarade fel."},
+    {59, "Ett oväntat nätverksfel inträffade."},
+    {64, "Nätverksnamnet finns inte längre."},
+    {65, "Åtkomst nekad i nätverket."},
+    {66, "Namnet är en enhet och ingen fil."},
+    {67, "Nätverksnamnet hittades inte."},
+    {68, "Nätverket tar inte fler anslutningar."},
+    {69, "Nätverket tar inte fler anslutningar."},
+    {70, "Servern är pausad."},
+    {71, "Servern tar inte fler anslutningar."},
     {80, "Filen finns redan."},
     {82, "Filen kunde inte skapas."},
+    {87, "Namnet eller åtgärden är ogiltig."},
+    {88, "Det gick inte att skriva över nätverket."},
+    {110, "Filen kunde inte öppnas."},
+    {111, "Filnamnet är för långt."},
     {112, "Disken är full."},
+    {121, "Tiden gick ut innan enheten svarade."},
     {123, "Namnet är inte ett giltigt filnamn."},
+    {145, "Mappen är inte tom."},
+    {148, "Sökvägen används."},
+    {161, "Sökvägen är inte giltig."},
+    {170, "Resursen används."},
     {183, "Filen finns redan."},
     {206, "Filnamnet är för långt."},
+    {225, "Filen innehåller ett virus och skrevs inte."},
     {267, "Namnet är inte en mapp."},
+    {665, "Filsystemet kan inte utföra åtgärden."},
+    {995, "Åtgärden avbröts."},
+    {1005, "Disken har inget filsystem som Windows känner igen."},
+    {1006, "Filen är inte längre giltig: disken togs bort eller byttes."},
+    {1117, "Ett fel i enheten hindrade skrivningen."},
+    {1130, "Servern har inte tillräckligt med minne."},
     {1224, "Filen är öppen i ett annat program."},
+    {1231, "Nätverket kan inte nås."},
+    {1232, "Datorn i nätverket kan inte nås."},
+    {1236, "Anslutningen till servern bröts."},
+    {1295, "Diskkvoten är slut."},
+    {1326, "Inloggningen till servern misslyckades."},
+    {1392, "Filen eller mappen är skadad och kan inte läsas."},
+    {1393, "Disken är skadad och kan inte läsas."},
+    {1450, "Systemets resurser räcker inte."},
+    {1453, "Systemets kvot räcker inte."},
+    {1455, "Växlingsfilen är för liten."},
+    {1816, "Kvoten räcker inte."},
+    {1920, "Filen kan inte nås av systemet."},
+    {1921, "Namnet kan inte lösas upp."},
+    {FILE_ERROR_DEVICE_NAME, "Namnet är reserverat för en enhet i Windows (som CON, PRN, AUX, NUL, COM1 och LPT1) "
+                             "och kan inte vara ett filnamn."},
 };
 
 } // namespace
@@ -101,6 +152,7 @@ int fileWriteBegin(FileWriter *w, const char *target) {
     const std::size_t folder = folderLength(target);
     if (length >= sizeof w->target || folder + 16 >= sizeof w->temporary) return fail(w, ERR_NAME_TOO_LONG);
     std::memcpy(w->target, target, length + 1);
+    if (namesDevice(target)) return fail(w, FILE_ERROR_DEVICE_NAME);
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const unsigned unique = host().tickCount() * 2654435761u ^ ++counter * 40503u;
@@ -115,13 +167,6 @@ int fileWriteBegin(FileWriter *w, const char *target) {
     }
     w->temporary[0] = 0;
     return fail(w, ERR_FILE_EXISTS);
-}
-
-int fileWriteBeginAppend(FileWriter *w, const char *target) {
-    if (!fileWriteBegin(w, target)) return 0;
-    if (copyPresent(w)) return 1;
-    fileWriteAbandon(w);
-    return 0;
 }
 
 int fileWriteBytes(FileWriter *w, const void *bytes, std::size_t size) {
@@ -175,13 +220,60 @@ void fileWriteAbandon(FileWriter *w) {
     removeTemporary(w);
 }
 
+int fileAppendOpen(FileAppender *a, const char *target) {
+    if (!a) return 0;
+    a->file = nullptr;
+    a->error = 0;
+    a->target[0] = 0;
+    if (!target || !target[0]) return fail(a, ERR_INVALID_PARAMETER);
+    const std::size_t length = std::strlen(target);
+    if (length >= sizeof a->target) return fail(a, ERR_NAME_TOO_LONG);
+    std::memcpy(a->target, target, length + 1);
+    if (namesDevice(target)) return fail(a, FILE_ERROR_DEVICE_NAME);
+    uint32_t code = 0;
+    a->file = host().openAppendFile(target, &code);
+    return a->file ? 1 : fail(a, code);
+}
+
+int fileAppendBytes(FileAppender *a, const void *bytes, std::size_t size) {
+    if (!a || !a->file || a->error) return 0;
+    if (size == 0) return 1;
+    uint32_t code = 0;
+    return host().writeFile(a->file, bytes, size, &code) ? 1 : fail(a, code);
+}
+
+int fileAppendLine(FileAppender *a, const char *text) {
+    const std::size_t n = text ? std::strlen(text) : 0;
+    char small[512];
+    char *line = n + 2 <= sizeof small ? small : static_cast<char *>(std::malloc(n + 2));
+    if (!line) return a && a->file ? fail(a, ERR_NOT_ENOUGH_MEMORY) : 0;
+    if (n) std::memcpy(line, text, n);
+    line[n] = '\r';
+    line[n + 1] = '\n';
+    const int ok = fileAppendBytes(a, line, n + 2);
+    if (line != small) std::free(line);
+    return ok;
+}
+
+int fileAppendClose(FileAppender *a) {
+    if (!a) return 0;
+    if (a->file) {
+        uint32_t code = 0;
+        if (!host().closeFile(a->file, &code)) fail(a, code);
+        a->file = nullptr;
+    } else {
+        fail(a, ERR_INVALID_PARAMETER);
+    }
+    return a->error ? 0 : 1;
+}
+
 char *fileErrorReason(uint32_t code, char *buffer, std::size_t size) {
     if (!buffer || size == 0) return buffer;
     const char *text = nullptr;
     for (const Reason &r : kReasons)
         if (r.code == code) text = r.text;
     int n = text ? std::snprintf(buffer, size, "%s", translate(text))
-                 : std::snprintf(buffer, size, "%s %u.", translate("Systemfel"), (unsigned)code);
+                 : std::snprintf(buffer, size, "%s %u.", translate("Windows kunde inte skriva filen, felkod"), (unsigned)code);
     if (optionValue(OPTV_DEBUG) && n >= 0 && (std::size_t)n < size) {
         char message[WIN32_ERROR_TEXT_SIZE], name[WIN32_ERROR_TEXT_SIZE];
         if (win32_error_text(code, message, name) & 1)
@@ -190,10 +282,13 @@ char *fileErrorReason(uint32_t code, char *buffer, std::size_t size) {
     return buffer;
 }
 
-int tellFileWriteFailure(const FileWriter *w, Q9Window owner, const char *title, const char *text) {
-    if (!w) return 0;
+int tellFileFailure(const char *target, uint32_t error, Q9Window owner, const char *title, const char *text) {
     char reason[WIN32_ERROR_TEXT_SIZE * 3];
-    fileErrorReason(w->error, reason, sizeof reason);
+    fileErrorReason(error, reason, sizeof reason);
     return messageBoxF(owner, Q9_MB_ICONEXCLAMATION, title, "%s\n\n%s %s\n%s", text ? text : "", translate("Filen:"),
-                       w->target, reason);
+                       target ? target : "", reason);
+}
+
+int tellFileWriteFailure(const FileWriter *w, Q9Window owner, const char *title, const char *text) {
+    return w ? tellFileFailure(w->target, w->error, owner, title, text) : 0;
 }

@@ -133,9 +133,9 @@ void appendLog(const char *tag, int state, int event) {
     std::snprintf(line, sizeof line, "%s: State = %s [%d], Event = %s [%d]\n", tag,
                   fsmStateName(state, sb, sizeof sb), state, fsmEventName(event, eb, sizeof eb), event);
     // A developer's log: a line that cannot be added is left out without a word.
-    FileWriter w;
-    if (fileWriteBeginAppend(&w, path) && fileWriteText(&w, line)) fileWriteCommit(&w);
-    else fileWriteAbandon(&w);
+    FileAppender log;
+    if (fileAppendOpen(&log, path)) fileAppendBytes(&log, line, std::strlen(line));
+    fileAppendClose(&log);
 }
 
 void stateBox(const char *title, int state, int event) {

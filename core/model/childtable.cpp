@@ -25,6 +25,7 @@ int g_count = 0;
 int g_globalIndex = 0;
 int g_globalDepth = 0;
 Q9Window g_reading = nullptr;
+int g_reads = 0; // reads running; a read of no window counts too
 
 // Until the window side installs its entry every call is an impossible state.
 void noTitle(Q9Window, int) { Q9_PANIC(); }
@@ -99,14 +100,22 @@ int lockedBoxF(Q9Window diagram, Q9Window owner, unsigned flags, const char *tit
     return answer;
 }
 
-DiagramReadScope::DiagramReadScope(Q9Window window) : previous_(g_reading) { g_reading = window; }
+DiagramReadScope::DiagramReadScope(Q9Window window) : previous_(g_reading) {
+    g_reading = window;
+    ++g_reads;
+}
 
-DiagramReadScope::~DiagramReadScope() { g_reading = previous_; }
+DiagramReadScope::~DiagramReadScope() {
+    g_reading = previous_;
+    --g_reads;
+}
 
-int diagramBeingRead(Q9Window window) { return g_reading && (!window || window == g_reading) ? 1 : 0; }
+int diagramBeingRead(Q9Window window) { return window ? (window == g_reading ? 1 : 0) : (g_reads > 0 ? 1 : 0); }
+
+int workMayStart() { return modalLoopDepth() == 0 && !diagramBeingRead(nullptr) ? 1 : 0; }
 
 int outsideMayChange(Q9Window window) {
-    if (modalLoopDepth() > 0 || diagramBeingRead(nullptr)) return 0;
+    if (!workMayStart()) return 0;
     const int i = window ? indexOfChild(window) : -1;
     return !window || (i >= 0 && g_table[i].env && g_table[i].env->closed <= 0) ? 1 : 0;
 }

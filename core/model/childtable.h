@@ -70,6 +70,11 @@ private:
 };
 // 1 while the window's file is being read; for NULL, while any is.
 int diagramBeingRead(Q9Window window);
+// Whether a command may start new work now: not inside a box's or dialog's loop, not while a
+// diagram is read. A command that comes meanwhile (a menu's, an accelerator's, the toolbar's, one
+// posted or sent by another process) does nothing, as on a disabled window; only the box or
+// dialog itself takes its own.
+int workMayStart();
 // Whether something from outside the program (a text command) may change, import into or close
 // the window's diagram now: not inside a box's or dialog's loop, not while a diagram is read, not
 // while the diagram's lock is up (a box, dialog, editor or run holds it). NULL asks for the

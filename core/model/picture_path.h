@@ -3,6 +3,6 @@
 #pragma once
 
 // 1 when the path may be opened as a local picture file: not empty, no UNC or device
-// namespace ("\\server", "\\?\", "\\.\", either slash), no device name (CON, PRN, AUX, NUL,
-// COM1..9, LPT1..9, CONIN$, CONOUT$, with or without an extension) as any part of it.
+// namespace ("\\server", "\\?\", "\\.\", either slash), no device name (namesDevice: CON, NUL,
+// LPT1 ..., with or without an extension) as any part of it.
 int isLocalPicturePath(const char *path);

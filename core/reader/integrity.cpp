@@ -10,6 +10,7 @@
 #include "frame/utility.h"
 #include "host.h"
 #include "list/shadow.h"
+#include "model/childtable.h"
 #include "model/properties.h"
 #include "reader/checksum.h"
 #include "reader/lexer.h"
@@ -262,6 +263,9 @@ int preCheckDiagramFile() {
     else
         while (readStreamLine(g_stream, g_lexer.raw, sizeof g_lexer.raw)) foldPiece(&fold, g_lexer.raw);
     const int result = fold.seen ? digestMatches(fold.before, lexToken(&g_lexer, 1)) : 0;
+    // Refused without a record, the file is no diagram file at all: said once, on every road.
+    if (!fold.seen)
+        messageBoxF(nullptr, 0, translate("Q9 Information"), translate("Filen \"%s\" är inte en diagramfil."), g_name);
     if (result && bytes)
         g_copy = CheckedCopy{bytes, size, fold.before, fold.digest, g_counter};
     else
@@ -273,6 +277,8 @@ int preCheckDiagramFile() {
 }
 
 IntegrityResult checkDiagramPath(const char *path) {
+    // The running read takes its lines from the check's copy, which a new check would free.
+    if (diagramBeingRead(nullptr)) return INTEGRITY_REFUSED;
     FILE *f = path ? host().openFile(path, "rb") : nullptr;
     if (!f) return INTEGRITY_UNREADABLE;
     setCheckedFile(f, path);

@@ -13,8 +13,8 @@ void setCheckedFile(FILE *stream, const char *name);
 void clearCheckedFile();
 const char *checkedFileName();
 
-// 1 when the file under check passes, 0 when it is refused (a file without a "checksum" line
-// is refused without a message).
+// 1 when the file under check passes, 0 when it is refused, after a box that says why: the
+// mismatch warning, or, for a file without a "checksum" line, that it is no diagram file.
 int preCheckDiagramFile();
 // The handler of "checksum" in the pre-check: compares token 1 of the current line with the
 // digest of the file, shows the warning on a mismatch, and reads the next line (none: the
@@ -40,7 +40,8 @@ void dropCheckedCopy();
 const char *checkedCopyOf(FILE *stream, std::size_t *size);
 
 // The opener's road, in one call: opens the path, checks it, closes it. INTEGRITY_UNREADABLE
-// when it cannot be opened (the reader then makes an empty diagram).
+// when it cannot be opened (the reader then makes an empty diagram); INTEGRITY_REFUSED, without
+// a box, while a diagram is read.
 enum IntegrityResult { INTEGRITY_REFUSED = 0, INTEGRITY_PASSED = 1, INTEGRITY_UNREADABLE = 2 };
 IntegrityResult checkDiagramPath(const char *path);
 

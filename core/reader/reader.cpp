@@ -15,6 +15,7 @@
 #include "host.h"
 #include "items/items.h"
 #include "list/shadow.h"
+#include "model/childtable.h"
 #include "model/diagram.h"
 #include "model/env.h"
 #include "model/model_common.h"
@@ -226,6 +227,14 @@ KeywordHandler findKeywordHandler(int count, const char *const *names, const Key
 
 int readDiagramFile(Q9Window window, Env *e, const char *path) {
     if (!e || !path) return READ_DONE;
+    // The reader's state, the item file and the instance are the process's: a read asked for
+    // from inside a box of another would clear them under it, and that read would then end as
+    // if at the end of its file.
+    if (diagramBeingRead(nullptr)) {
+        blirt("WARNING", 1, "readDiagramFile", "%s", "a read inside another read: refused");
+        return READ_REFUSED;
+    }
+    const DiagramReadScope reading(window);
     struct FreedHook {
         ProductFreedHook previous = setProductFreedHook(forgetFreedProduct);
         ~FreedHook() { setProductFreedHook(previous); }

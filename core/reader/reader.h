@@ -6,13 +6,15 @@
 
 struct Env;
 
-enum { READ_DONE = 0, READ_TABLE_FULL = 1 };
+enum { READ_DONE = 0, READ_TABLE_FULL = 1, READ_REFUSED = 2 };
 
-// Reads the file at path into the Env. READ_DONE in every case but one: when the object table
+// Reads the file at path into the Env. READ_DONE in every case but two: when the object table
 // runs full the read is abandoned, the file closed, and READ_TABLE_FULL returned; the caller
-// then destroys the window (destroyDiagramObjects first) and reports the limit. A file that
-// cannot be opened shows its box and leaves an empty diagram named after the file; the caller
-// has pushed two names on the state path, which stay balanced.
+// then destroys the window (destroyDiagramObjects first) and reports the limit. While another
+// read runs (from inside one of its boxes) nothing is touched and READ_REFUSED is returned. A
+// file that cannot be opened shows its box and leaves an empty diagram named after the file;
+// the caller has pushed two names on the state path, which stay balanced. The window counts as
+// being read for the length of the call (model/childtable.h).
 int readDiagramFile(Q9Window window, Env *env, const char *path);
 
 // Frees every object of the Env: those of objTab and those a file named in a block that never

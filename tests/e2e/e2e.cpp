@@ -98,8 +98,11 @@ POINT ViewMap::client(int modelX, int modelY) const {
     return POINT{(LONG)((modelX - x0) / sx + 0.5), (LONG)((modelY - y0) / sy + 0.5)};
 }
 
-ViewMap readViewMap(const q9drive::Q9 &q9, HWND diagram, HWND statusBar) {
+namespace {
+// The map as two points read once show it; *read false when a point could not be read.
+ViewMap viewMapOnce(const q9drive::Q9 &q9, HWND diagram, HWND statusBar, bool *read) {
     ViewMap map;
+    *read = false;
     RECT c{};
     GetClientRect(diagram, &c);
     int ax = c.right / 5, ay = c.bottom / 5, bx = c.right * 4 / 5, by = c.bottom * 4 / 5;
@@ -114,12 +117,28 @@ ViewMap readViewMap(const q9drive::Q9 &q9, HWND diagram, HWND statusBar) {
         return false;
     };
     if (!modelPointAt(ax, ay, &m[0]) || !modelPointAt(bx, by, &m[2])) return map;
+    *read = true;
     map.sx = double(m[2] - m[0]) / (bx - ax);
     map.sy = double(m[3] - m[1]) / (by - ay);
     map.x0 = m[0] - ax * map.sx;
     map.y0 = m[1] - ay * map.sy;
     map.ok = map.sx > 0 && map.sy > 0;
     return map;
+}
+} // namespace
+
+ViewMap readViewMap(const q9drive::Q9 &q9, HWND diagram, HWND statusBar) {
+    // The view is reckoned from the window's place on the screen, which the display may report
+    // after start-up on a loaded machine: the map holds once two readings agree.
+    bool read = false;
+    ViewMap last = viewMapOnce(q9, diagram, statusBar, &read);
+    for (int i = 0; i < 10 && read; ++i) {
+        const ViewMap now = viewMapOnce(q9, diagram, statusBar, &read);
+        if (now.ok && last.ok && now.x0 == last.x0 && now.y0 == last.y0 && now.sx == last.sx && now.sy == last.sy)
+            return now;
+        last = now;
+    }
+    return ViewMap{};
 }
 
 void replaceOnce(std::string &text, const std::string &from, const std::string &to) {
@@ -200,6 +219,31 @@ bool idleWithoutBox(const q9drive::Q9 &q9, HWND main, DWORD ms) {
             return false;
     }
     return !q9.waitBox(b, 0);
+}
+
+bool readyForCommands(const q9drive::Q9 &q9, HWND main, DWORD ms) {
+    const DWORD end = GetTickCount() + ms;
+    for (;;) {
+        const LONG left = (LONG)(end - GetTickCount());
+        if (left <= 0 || !IsWindow(main)) return false;
+        // Enabled once the thread has read on: a box ends, then its scope enables the windows.
+        if (idleWithoutBox(q9, main, (DWORD)left) && IsWindowEnabled(main)) return true;
+        q9drive::pause(10);
+    }
+}
+
+bool postCommandWhenReady(const q9drive::Q9 &q9, HWND main, int id, HWND to, DWORD ms) {
+    return readyForCommands(q9, main, ms) && q9.postCommand(to ? to : main, id);
+}
+
+ThreadHeld::ThreadHeld(HWND window) {
+    thread_ = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(window, nullptr));
+    held_ = thread_ && SuspendThread(thread_) != (DWORD)-1;
+}
+
+ThreadHeld::~ThreadHeld() {
+    if (held_) ResumeThread(thread_);
+    if (thread_) CloseHandle(thread_);
 }
 
 bool answered(HWND window, DWORD ms) {
@@ -1246,8 +1290,7 @@ HWND openFirstNote(DiagramSession &r) {
                          utf8(r.q9->statusText(r.bar, 0)).c_str());
     }
     EXPECT_TRUE(built) << "the diagram menu did not build its popup of notes";
-    EXPECT_TRUE(idleWithoutBox(*r.q9, r.main));
-    PostMessageW(r.diagram, WM_COMMAND, 62001, 0);
+    EXPECT_TRUE(postCommandWhenReady(*r.q9, r.main, 62001, r.diagram));
     HWND note = nullptr;
     waitFor([&] {
         for (HWND w : r.q9->windows())
@@ -1280,11 +1323,14 @@ bool postForeignWmApp(HWND main, HWND diagram) {
         for (WPARAM subcommand : t.subcommands)
             for (LPARAM guess : guesses)
                 if (PostMessageW(t.window, WM_APP, subcommand, guess)) ++posted;
-    // The thread answers a sent message each time it reads its queue again, and it takes one
-    // posted message per read: one answer more than there were messages posted, and all are done.
+    return postedTaken(main, posted);
+}
+
+bool postedTaken(HWND anyWindow, int posted, DWORD ms) {
+    // One answer more than there were messages posted, and all are done.
     for (int i = 0; i <= posted + 1; ++i) {
         DWORD_PTR r = 0;
-        if (!SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &r)) return false;
+        if (!SendMessageTimeoutW(anyWindow, WM_NULL, 0, 0, SMTO_NORMAL, ms, &r)) return false;
     }
     return true;
 }

@@ -46,6 +46,30 @@ template <class Condition> bool waitFor(Condition condition, DWORD ms = 20000) {
 // a command or start-up shows synchronously has shown by then.
 bool idleWithoutBox(const q9drive::Q9 &q9, HWND main, DWORD ms = 30000);
 
+// Whether the program can take a command now: no box of it is up, its main window is enabled (no
+// modal dialog holds it) and its thread reads messages (idleWithoutBox). A window or box that has
+// gone may still have its loop to unwind, or the command that opened it the rest of its work: a
+// command posted then may land under the next box, or meet the state the closed one left.
+bool readyForCommands(const q9drive::Q9 &q9, HWND main, DWORD ms = 30000);
+// Posts the command to the window (the main window's menu, as a click gives it) once the program
+// is ready for commands; false when it did not come to that within the time.
+bool postCommandWhenReady(const q9drive::Q9 &q9, HWND main, int id, HWND to = nullptr, DWORD ms = 30000);
+
+// The program's thread held still while this lives: what is posted meanwhile is all in its
+// queue, in order, when it reads on, as a busy program finds what was typed ahead.
+class ThreadHeld {
+public:
+    explicit ThreadHeld(HWND anyWindowOfIt);
+    ~ThreadHeld();
+    ThreadHeld(const ThreadHeld &) = delete;
+    ThreadHeld &operator=(const ThreadHeld &) = delete;
+    bool held() const { return held_; }
+
+private:
+    HANDLE thread_ = nullptr;
+    bool held_ = false;
+};
+
 // A reading of the program (such as of the screen, which the display takes in its own time)
 // once it is the same before and after a round of the program's messages (idleWithoutBox).
 template <class Read> auto settled(const q9drive::Q9 &q9, HWND main, Read read) -> decltype(read()) {
@@ -119,6 +143,12 @@ q9drive::Box answerBox(q9drive::Q9 &q9, int id, DWORD ms = 20000);
 // True when no box comes within ms and none is open once the program has then come to read its
 // messages (idleWithoutBox); a box that does come is a failure, answered with its first button.
 bool noBoxFor(q9drive::Q9 &q9, DWORD ms);
+
+// Waits until the program's thread has taken the messages posted to its windows so far (`posted`
+// of them at most), wherever it reads them: in its own loop or in a box's. It answers a sent
+// message each time it reads its queue again and takes one posted message per read; false when
+// it did not answer within the time.
+bool postedTaken(HWND anyWindow, int posted = 1, DWORD ms = 20000);
 
 // Posts, as another process may, every WM_APP subcommand of the main window ("Q9") and of the
 // diagram window, and some neither knows, each with the values a stranger would try for the

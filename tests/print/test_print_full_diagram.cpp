@@ -153,7 +153,7 @@ protected:
         std::fprintf(stderr, "[%s] %lu ms\n", name, (unsigned long)(GetTickCount() - start));
     }
 
-    void command(int id) { session_.q9->postCommand(session_.main, id); }
+    void command(int id) { EXPECT_TRUE(e2e::postCommandWhenReady(*session_.q9, session_.main, id)) << step_; }
 
     // "Skriv ut" of the list window: the box that tells how it went (none when the program
     // ended first), answered.
@@ -182,6 +182,12 @@ protected:
     // "Kalkyl" on the page: 1 Max, 2 Min and 3 Summera with the aspect, 4 Ekonomi with the
     // choice's radio button.
     void calculus(int page, const wchar_t *aspect, int choice = 0) {
+        // One at a time: the last one stands, hidden, until the lists of its run have ended.
+        ASSERT_TRUE(e2e::waitFor([&] {
+            for (HWND w : session_.q9->windows())
+                if (Q9::className(w) == L"CalcualtionDialogClass") return false;
+            return true;
+        })) << step_;
         command(kCalc);
         HWND calc = waitClass(L"CalcualtionDialogClass");
         ASSERT_TRUE(calc) << step_;

@@ -74,7 +74,7 @@ std::string hyphens(std::string s) {
 class DiagramPrint : public ProgramPrint {
 protected:
     HWND openSetup(const std::wstring &fileName = L"Inköp.q9") {
-        PostMessageW(session_.main, WM_COMMAND, ID_PRINT_COMMAND, 0);
+        if (!e2e::postCommandWhenReady(*session_.q9, session_.main, ID_PRINT_COMMAND)) return nullptr;
         return session_.q9->waitWindow(L"#32770", (L"Skriv ut: " + fileName).c_str(), 10000);
     }
     // Opens the set-up, presses its "Skriv ut" and reads the job back.

@@ -234,7 +234,9 @@ int vWait(Q9Window list, int ms) {
     DWORD end = GetTickCount() + (DWORD)ms;
     for (;;) {
         MSG m;
-        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+        // A message that ended the window leaves the rest of the queue to the loop that runs
+        // once the window's opener has finished.
+        while (IsWindow((HWND)list) && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
             if (m.message == WM_QUIT) {
                 quitProgram((int)m.wParam);
                 return 0;

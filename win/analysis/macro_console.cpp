@@ -33,10 +33,12 @@ void quitSeen(HWND window, WPARAM code) {
     quitProgram((int)code);
 }
 
-// true when the quit message came.
+// true when the quit message came. The pump is the window's: once a message has ended the
+// window, what is still queued (a command given right after the close) waits for the loop that
+// runs once the window's opener has finished, which is then ready for it.
 bool pumpPending(HWND window) {
     MSG m;
-    for (int i = 0; i < kPumpMax && HIWORD(GetQueueStatus(QS_ALLINPUT)); ++i) {
+    for (int i = 0; i < kPumpMax && IsWindow(window) && HIWORD(GetQueueStatus(QS_ALLINPUT)); ++i) {
         // PeekMessage rather than GetMessage: a queue that held only sent messages would
         // leave GetMessage waiting.
         if (!PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) break;

@@ -23,8 +23,8 @@ void placeOutConsole(HWND owner, HWND console);
 int writeOutConsole(HWND console, const char *text);
 
 // Dispatches what the thread's queue holds now, each message first offered to the main
-// window's accelerators. On the quit message the window is destroyed, the quit posted again
-// (so the main loop ends too) and the pump ends.
+// window's accelerators, until the window is gone. On the quit message the window is
+// destroyed, the quit posted again (so the main loop ends too) and the pump ends.
 void pumpMessages(HWND window);
 
 enum MacroWaitEnd { MACRO_WAIT_STOPPED, MACRO_WAIT_INPUT, MACRO_WAIT_WORK, MACRO_WAIT_QUIT, MACRO_WAIT_GONE };

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "frame/diag.h"
+#include "model/childtable.h"
+#include "win/frame/window_order.h"
 
 namespace {
 // Messages are sent one inside another at most a few deep.
@@ -141,13 +143,58 @@ bool endFromOutside(HWND window, UINT message) {
     return false;
 }
 
+namespace {
+const char *messageKind(UINT message) {
+    switch (message) {
+    case WM_COMMAND: return "WM_COMMAND";
+    case WM_SYSCOMMAND: return "WM_SYSCOMMAND";
+    case WM_APP: return "WM_APP";
+    default: return "input";
+    }
+}
+
+bool isInput(UINT m) {
+    return (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
+           (m >= WM_NCMOUSEMOVE && m <= WM_NCXBUTTONDBLCLK);
+}
+
+bool held(HWND window, UINT message) { return commandHeld(window, message) || inputHeld(window, message); }
+
+bool sentWhileHeld(HWND window, UINT message) {
+    if (!held(window, message) || !InSendMessage()) return false;
+    blirt("WARNING", 1, messageKind(message), "%s", "sent from outside while nothing may start: ignored");
+    return true;
+}
+} // namespace
+
+bool commandHeld(HWND window, UINT message) {
+    if (message != WM_COMMAND && message != WM_SYSCOMMAND && message != WM_APP) return false;
+    if (!window || workMayStart()) return false;
+    return !withNewestModal(window);
+}
+
+bool inputHeld(HWND window, UINT message) {
+    if (!isInput(message) || !window || workMayStart()) return false;
+    HWND root = GetAncestor(window, GA_ROOT);
+    return heldByModal(window) || diagramBeingRead((Q9Window)(root ? root : window));
+}
+
+bool dropHeldMessage(MSG *m) {
+    if (!m || !m->hwnd || !held(m->hwnd, m->message)) return false;
+    blirt("WARNING", 1, messageKind(m->message), "%s", "taken while nothing may start: ignored");
+    m->message = WM_NULL;
+    return true;
+}
+
 bool windowMessageFromOutside(HWND window, UINT message) {
     if (message == WM_CREATE) return !firstStart(window, "WM_CREATE");
+    if (sentWhileHeld(window, message)) return true;
     return endFromOutside(window, message);
 }
 
 bool dialogMessageFromOutside(HWND dialog, UINT message) {
     if (message == WM_INITDIALOG) return !firstStart(dialog, "WM_INITDIALOG");
+    if (sentWhileHeld(dialog, message)) return true;
     return endFromOutside(dialog, message);
 }
 

@@ -44,8 +44,24 @@ bool sentByProgram(LPARAM id, HandOutKind kind, const void *expected, const char
 // procedure then ignores: a window procedure returns 0, a dialog procedure TRUE (handled: the
 // dialog manager frees nothing either). A dialog procedure also meets WM_CREATE, before its
 // WM_INITDIALOG: only the latter is its start.
+// Both also take a command or input held now (commandHeld, inputHeld) that another thread sent:
+// another process's SendMessage reaches the window from inside a box's loop, past the fetch hook.
 bool windowMessageFromOutside(HWND window, UINT message);
 bool dialogMessageFromOutside(HWND dialog, UINT message);
+
+// Nothing starts under a box: while a box's or dialog's loop runs or a diagram is read
+// (workMayStart), a command (WM_COMMAND, WM_SYSCOMMAND) or request (WM_APP) to a window of the
+// program does nothing, as on a disabled window, whoever brings it. Only the newest box or dialog
+// takes its own (withNewestModal), and never the diagram being read. The program's own calls
+// from the work that runs pass: they come neither from the queue nor from another thread.
+bool commandHeld(HWND window, UINT message);
+// The same of a key or mouse message to a window a box disabled, or to the diagram being read:
+// the system gives such a window no input, but another process may post it some (a right
+// click opens a context menu, Alt and a letter the main menu).
+bool inputHeld(HWND window, UINT message);
+// At every message fetched, in every loop: such a command or input taken from the queue (posted
+// by anyone, a menu's choice) becomes WM_NULL, logged. True when it did so.
+bool dropHeldMessage(MSG *m);
 // The end messages alone, for a subclass procedure: true, logged, for a WM_DESTROY or
 // WM_NCDESTROY the program did not cause, which the procedure swallows.
 bool endFromOutside(HWND window, UINT message);

@@ -110,6 +110,16 @@ void *winCreateNewFile(const char *path, uint32_t *error) {
     return nullptr;
 }
 
+// Append access alone: the system puts every write at the file's end as it is then.
+void *winOpenAppendFile(const char *path, uint32_t *error) {
+    HANDLE h = path ? CreateFileW(toWide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)
+                    : INVALID_HANDLE_VALUE;
+    if (h != INVALID_HANDLE_VALUE) return h;
+    *error = path ? GetLastError() : ERROR_INVALID_PARAMETER;
+    return nullptr;
+}
+
 int winWriteFile(void *file, const void *bytes, size_t size, uint32_t *error) {
     const char *at = static_cast<const char *>(bytes);
     while (size > 0) {
@@ -176,6 +186,12 @@ void winLocalTime(Q9LocalTime *now) {
 }
 
 int winSameFile(const char *a, const char *b) { return sameFile(a, b) ? 1 : 0; }
+
+int winPathKind(const char *path) {
+    const DWORD a = path ? GetFileAttributesW(toWide(path).c_str()) : INVALID_FILE_ATTRIBUTES;
+    if (a == INVALID_FILE_ATTRIBUTES) return PATH_MISSING;
+    return (a & FILE_ATTRIBUTE_DIRECTORY) ? PATH_FOLDER : PATH_FILE;
+}
 
 int winStartProgram(const char *commandLine) { return programStartStatus(startCommandLine(commandLine, SW_SHOW)); }
 
@@ -247,6 +263,7 @@ void installWin32Host() {
     h.tickCount = winTickCount;
     h.getEnvironment = winGetEnvironment;
     h.createNewFile = winCreateNewFile;
+    h.openAppendFile = winOpenAppendFile;
     h.writeFile = winWriteFile;
     h.closeFile = winCloseFile;
     h.replaceFile = winReplaceFile;
@@ -256,6 +273,7 @@ void installWin32Host() {
     h.localTime = winLocalTime;
     h.startProgram = winStartProgram;
     h.sameFile = winSameFile;
+    h.pathKind = winPathKind;
     setHost(h);
     // The starter finds its programs through these.
     installProgramServices();

@@ -261,6 +261,12 @@ void missedRelease() {
 }
 
 void onDropFiles(HWND window, HDROP drop) {
+    // As on a disabled window: nothing opens under a box or inside a read.
+    if (!workMayStart()) {
+        blirt("WARNING", 1, "WM_DROPFILES", "%s", "dropped while nothing may start: ignored");
+        DragFinish(drop);
+        return;
+    }
     UINT n = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < n; ++i) {
         const UINT length = DragQueryFileW(drop, i, nullptr, 0);

@@ -110,13 +110,11 @@ LRESULT l_wm_close(HWND window, WPARAM, LPARAM) {
 }
 
 LRESULT wm_close(HWND window, WPARAM wParam, LPARAM lParam) {
-    // Every other window is disabled under a box, so only a close from outside comes here then;
-    // a count of boxes with no box up is stale and refuses nothing. A diagram is never closed
-    // under its own read.
-    const bool underBox = openMessageBoxes() > 0 && bringModalWindowForward();
-    if (underBox || diagramBeingRead(nullptr)) {
+    // Every other window is disabled under a box or dialog, so only a close from outside comes
+    // here then. A diagram is never closed under its own read.
+    if (!workMayStart()) {
         // Owned by the box the user must answer first, which then has the front again.
-        HWND box = underBox ? topModalWindow() : nullptr;
+        HWND box = bringModalWindowForward() ? topModalWindow() : nullptr;
         messageBoxF((Q9Window)(box ? box : window), Q9_MB_ICONINFORMATION, translate("Information"), "%s",
                     translate("Det går inte att stänga programmet när ett meddelande ligger på skärmen"));
         if (box && IsWindow(box)) SetForegroundWindow(box);

@@ -37,6 +37,7 @@
 
 namespace {
 const char *kFile = "mainwnd_startup";
+UINT g_startupCommand = 0;
 
 int countFiles(const wchar_t *pattern, std::wstring *first) {
     WIN32_FIND_DATAW data;
@@ -111,7 +112,7 @@ int startWithoutFiles(HWND window) {
         if (!SetCurrentDirectoryW(toWide(folder.c_str()).c_str())) return 1;
     }
     auto command = [&](UINT id) {
-        if (recent == 1) PostMessageW(window, WM_COMMAND, id, 0);
+        if (recent == 1) g_startupCommand = id;
         else SendMessageW(window, WM_COMMAND, id, 0);
     };
     std::wstring first;
@@ -140,6 +141,12 @@ int startWithoutFiles(HWND window) {
         SendMessageW(window, WM_COMMAND, ID_SADTFILE_NEW, 0);
     }
     return 1;
+}
+
+UINT takeStartupCommand() {
+    const UINT id = g_startupCommand;
+    g_startupCommand = 0;
+    return id;
 }
 
 void subcommand_x_no_param(HWND window, WPARAM, const char *, int groupOpened) {

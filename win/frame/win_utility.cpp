@@ -166,7 +166,8 @@ void selectAllOnCtrlA(MSG *m) {
 // Wine each hook in the chain costs a server call a message.
 LRESULT CALLBACK fetchHook(int code, WPARAM removing, LPARAM lParam) {
     MSG *m = reinterpret_cast<MSG *>(lParam);
-    if (code == HC_ACTION && m && !dropForeignQuit(m) && removing == PM_REMOVE) selectAllOnCtrlA(m);
+    if (code == HC_ACTION && m && !dropForeignQuit(m) && removing == PM_REMOVE && !dropHeldMessage(m))
+        selectAllOnCtrlA(m);
     return CallNextHookEx(g_fetchHook, code, removing, lParam);
 }
 } // namespace

@@ -30,7 +30,8 @@ LRESULT CALLBACK editSubclassProc(HWND window, UINT message, WPARAM wParam, LPAR
 void subclassEdit(HWND edit);
 // At each message fetched in every loop of the thread (the main loop, the console's, those of
 // dialogs and boxes), before any accelerator: Ctrl+A selects the whole text of whichever edit
-// field has it, and a WM_QUIT the program did not ask for is dropped (dropForeignQuit).
+// field has it, a WM_QUIT the program did not ask for is dropped (dropForeignQuit), and so is a
+// command or input that comes while nothing may start (dropHeldMessage).
 void installMessageFetchHook();
 int getWindowsPlatform();
 // Destroys a window of the program, first handing the activation to the window it belongs to,

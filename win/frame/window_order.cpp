@@ -248,6 +248,22 @@ HWND topModalWindow() {
     return nullptr;
 }
 
+bool withNewestModal(HWND w) {
+    if (g_scopes.empty() || !w) return false;
+    HWND root = GetAncestor(w, GA_ROOT);
+    if (!root) root = w;
+    const ModalScope *newest = g_scopes.back();
+    if (newest->window && IsWindow(newest->window)) return ownedOrSelf(root, newest->window);
+    return !heldByModal(root);
+}
+
+bool heldByModal(HWND w) {
+    HWND root = w ? GetAncestor(w, GA_ROOT) : nullptr;
+    for (const ModalScope *scope : g_scopes)
+        if (scope->holds(root ? root : w)) return true;
+    return false;
+}
+
 bool bringModalWindowForward() {
     HWND modal = topModalWindow();
     if (!modal) return false;

@@ -41,6 +41,12 @@ int modalMessageBox(HWND owner, const wchar_t *text, const wchar_t *title, UINT 
 
 // The newest modal box or dialog of the program that is up, or NULL.
 HWND topModalWindow();
+// Whether the window is the newest modal box or dialog, one of its controls or a window it
+// owns: what alone takes input while it is up. Until its window has come, every window its
+// scope did not disable. False when no modal loop runs.
+bool withNewestModal(HWND w);
+// Whether a box or dialog running now disabled the window's top-level window for its time.
+bool heldByModal(HWND w);
 // The newest modal window shown and put above every other window of the program; false when
 // none is up.
 bool bringModalWindowForward();

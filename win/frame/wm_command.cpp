@@ -412,12 +412,9 @@ void id_sadtfile_open(HWND owner, WPARAM, const char *folder) {
         session_window record;
         initSessionWindow(&record);
         setSessionWindowPath(&record, name);
-        if (frameDiagramWindows().openDiagram(owner, &record, 0, 1)) {
-            if (frameDiagramWindows().zoomToFitActive()) enableZoomIn(getMainWindow() ? getMainWindow() : owner);
-        } else {
-            messageBoxF(nullptr, 0, translate("Q9 Information"), translate("Filen \"%s\" är inte en diagramfil."),
-                        fileNamePart(name));
-        }
+        // A refusal has said why in its own box.
+        if (frameDiagramWindows().openDiagram(owner, &record, 0, 1) && frameDiagramWindows().zoomToFitActive())
+            enableZoomIn(getMainWindow() ? getMainWindow() : owner);
     }
     trace_sm_and_send();
 }

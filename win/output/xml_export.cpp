@@ -35,10 +35,9 @@ int exportDiagramXml(HWND diagramWindow) {
         runPostprocessor("xml", name);
         return 1;
     }
-    if (result == XML_CANNOT_OPEN)
-        messageBoxF((Q9Window)diagramWindow, 0, translate("Fel"), translate("Kunde inte öppna filen %s."), name);
-    // The old file is as it was and nothing runs on it; the user hears which file and why,
-    // unless the diagram went while its objects were written.
+    // The old file is as it was and nothing runs on it; the user hears which file and why in
+    // the writer's one box (also when the file could not even be begun), unless the diagram went
+    // while its objects were written.
     if (writer.error && diagramStillOpen((Q9Window)diagramWindow, env))
         tellFileWriteFailure(&writer, (Q9Window)getMainWindow(), translate("Q9 - Exportera till xml"),
                              translate("Kunde inte skapa xml-fil."));

@@ -115,11 +115,7 @@ int ChildRead(HWND window, const char *path) {
     trace_sm_and_send();
     // Seen while the file is read, which on a slow or network folder takes a while.
     paintStatusBarNow();
-    int result;
-    {
-        const DiagramReadScope reading((Q9Window)window);
-        result = readDiagramFile((Q9Window)window, env, path);
-    }
+    const int result = readDiagramFile((Q9Window)window, env, path);
     if (result == READ_DONE && env->border) {
         const Border *b = static_cast<const Border *>(env->border);
         if (b->mRect.right > env->dia_maxX) env->dia_maxX = b->mRect.right;

@@ -14,6 +14,7 @@
 #include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/filename.h"
+#include "host.h"
 #include "win/frame/app_messages.h"
 #include "frame/session.h"
 #include "frame/sm_stack.h"
@@ -123,6 +124,14 @@ void enableOpenCommands(HWND owner, const Env *env) {
 
 int openDiagram(HWND owner, session_window *record, int newFlag, int moveCursor) {
     if (!record) return 0;
+    // Every road to a diagram comes here: none opens one inside another's read (from a box of
+    // that read), which keeps the reader's and the integrity check's state for itself.
+    if (diagramBeingRead(nullptr)) {
+        blirt("WARNING", 1, "openDiagram", "%s", "an opening inside a read: refused");
+        return 0;
+    }
+    // A name that can never be a diagram file opens no window, not even an empty one of it.
+    if (!mayOpenDiagramName((Q9Window)owner, record->path)) return 0;
     // The opening writes its texts to the status bar many times over: the bar paints the last.
     const StatusPaintHold hold;
     openingDiagram = 1;
@@ -152,6 +161,60 @@ int openDiagram(HWND owner, const char *path, int newFlag, int moveCursor) {
     return openDiagram(owner, &record, newFlag, moveCursor);
 }
 
+namespace {
+// The file of a diagram shown may be read in again: a file still, that passes its check. Each
+// refusal has said why, and the window shown is left as it was.
+int readableAgain(HWND owner, const char *path) {
+    const int kind = host().pathKind(path);
+    if (kind == PATH_FILE) {
+        const IntegrityResult check = checkDiagramPath(path);
+        if (check == INTEGRITY_PASSED) return 1;
+        if (check == INTEGRITY_REFUSED) return 0;
+    }
+    refuseReload((Q9Window)owner, path, kind == PATH_FOLDER);
+    return 0;
+}
+
+// The window of a record whose file has passed its check (or a new diagram's), and the Window
+// menu that lists it.
+int showCheckedDiagram(HWND owner, session_window *record, int newFlag, int moveCursor) {
+    if (HWND window = createDiagramWindow(owner, record, newFlag, moveCursor))
+        updateWindowMenu(owner, window);
+    else
+        dropCheckedCopy(); // no read came to use the check's copy of the file
+    return 1;
+}
+
+int reloadDiagram(HWND owner, HWND open, session_window *record, int newFlag, int moveCursor) {
+    // The file is looked at before the window shown is touched: one that cannot be read leaves
+    // it as it was.
+    if (!newFlag && !readableAgain(owner, record->path)) return 0;
+    Env *env = GetChildEnv((Q9Window)open);
+    if (!env) {
+        dropCheckedCopy();
+        messageBoxF((Q9Window)owner, Q9_MB_ICONEXCLAMATION, translate("Q9: internt fel"), translate("Kunde inte stänga %s"),
+                    fileNamePart(record->path));
+        return 1;
+    }
+    env->changeCount = 0;
+    env->modified = 0;
+    closeOwnWindow(open, false);
+    if (IsWindow(open)) {
+        dropCheckedCopy();
+        messageBoxF((Q9Window)owner, Q9_MB_ICONEXCLAMATION, translate("Q9: internt fel"), translate("'%s' stängdes ej korrekt"),
+                    fileNamePart(record->path));
+        return 0;
+    }
+    trace_sm_and_send();
+    const int result = showCheckedDiagram(owner, record, newFlag, moveCursor);
+    if (result && zoomToFitActive()) {
+        toolbarCtl(TOOLBAR_ENABLE, ID_SADTVIEW_ZOOMIN);
+        menu_handler(MENU_ENABLE, getMainWindow(), nullptr, MENU_VIEW, ID_SADTVIEW_ZOOMIN);
+    }
+    return result;
+}
+} // namespace
+
 int openDiagramWindow(HWND owner, session_window *record, int newFlag, int moveCursor) {
     if (HWND open = findDiagramWindowByPath(record->path)) {
         switch (askAlreadyOpen(owner, record->path)) {
@@ -159,38 +222,13 @@ int openDiagramWindow(HWND owner, session_window *record, int newFlag, int moveC
             ShowWindow(open, SW_SHOWNORMAL);
             SetFocus(open);
             return 1;
-        case Q9_IDYES: {
-            Env *env = GetChildEnv((Q9Window)open);
-            if (!env) {
-                messageBoxF((Q9Window)owner, Q9_MB_ICONEXCLAMATION, translate("Q9: internt fel"), translate("Kunde inte stänga %s"),
-                            fileNamePart(record->path));
-                return 1;
-            }
-            env->changeCount = 0;
-            env->modified = 0;
-            closeOwnWindow(open, false);
-            if (IsWindow(open)) {
-                messageBoxF((Q9Window)owner, Q9_MB_ICONEXCLAMATION, translate("Q9: internt fel"), translate("'%s' stängdes ej korrekt"),
-                            fileNamePart(record->path));
-                return 0;
-            }
-            const int result = openDiagram(owner, record, newFlag, moveCursor);
-            if (result && zoomToFitActive()) {
-                toolbarCtl(TOOLBAR_ENABLE, ID_SADTVIEW_ZOOMIN);
-                menu_handler(MENU_ENABLE, getMainWindow(), nullptr, MENU_VIEW, ID_SADTVIEW_ZOOMIN);
-            }
-            return result;
-        }
+        case Q9_IDYES: return reloadDiagram(owner, open, record, newFlag, moveCursor);
         default: return 1;
         }
     }
     trace_sm_and_send();
     if (!newFlag && !checkDiagramFile(record->path)) return 0;
-    if (HWND window = createDiagramWindow(owner, record, newFlag, moveCursor))
-        updateWindowMenu(owner, window);
-    else
-        dropCheckedCopy(); // no read came to use the check's copy of the file
-    return 1;
+    return showCheckedDiagram(owner, record, newFlag, moveCursor);
 }
 
 int checkDiagramFile(const char *path) { return checkDiagramPath(path) == INTEGRITY_REFUSED ? 0 : 1; }
@@ -252,12 +290,12 @@ HWND createDiagramWindow(HWND owner, session_window *record, int newFlag, int mo
     }
     if (newFlag) {
         std::snprintf(env->Filename, sizeof env->Filename, "%s", record->path);
-    } else if (ChildRead(window, record->path) == READ_TABLE_FULL) {
+    } else if (const int read = ChildRead(window, record->path); read != READ_DONE) {
         // Destruction frees every object the read made, also those only in a kind table.
         char name[ENV_FILENAME_SIZE];
         std::snprintf(name, sizeof name, "%s", fileNamePart(env->Filename[0] ? env->Filename : record->path));
         destroyOwnWindow(window);
-        showObjectLimitBox(name);
+        if (read == READ_TABLE_FULL) showObjectLimitBox(name);
         return nullptr;
     }
     setOpeningScrollBars(window, env);

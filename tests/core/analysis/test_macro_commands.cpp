@@ -46,6 +46,10 @@ TEST_F(MacroTest, EveryStatusOfTheCommandsAndTheirMessages) {
         {{"logg öppna en.log", "logg öppna två.log"}, 4, {"En loggfil är redan öppnad"}},
         {{"logg öppna plan.q9"}, 5, {"Kunde inte öppna loggfil [plan.q9]."}},
         {{"logg öppna"}, 5, {"Kunde inte öppna loggfil []."}},
+        {{"logg öppna NUL.log"}, 5,
+         {"Kunde inte öppna loggfil [NUL.log]: Namnet är reserverat för en enhet i Windows (som CON, PRN, AUX, NUL, "
+          "COM1 och LPT1) och kan inte vara ett filnamn."}},
+        {{"logg öppna saknas/en.log"}, 5, {"Kunde inte öppna loggfil [saknas/en.log]: Mappen finns inte."}},
         {{"logg öppna en.log", "logg stäng"}, 0, {}},
         {{"logg stäng"}, 5, {"Det finns ingen öppen loggfil att stänga."}},
         {{"logg på"}, 0, {}},
@@ -208,15 +212,122 @@ TEST_F(MacroTest, LoggingOnAndOffAndAnAppendedLog) {
               "Loggfil stängd Sun Dec 24 18:00:59 2023\r\n\r\n\r\n");
 }
 
-// A log that cannot be written out leaves the file as it was and says which and why.
-TEST_F(MacroTest, ALogThatCannotBeWrittenSaysWhichAndWhy) {
-    run({"logg öppna låst.log", "skriv först"});
-    makeFolder(path("låst.log")); // the name is taken before the log closes
-    written.clear();
+// The log is written as it goes: each line is in the file once its command has passed, a line
+// another program appends meanwhile stays where it came, and while the log is open the folder
+// holds the log alone, so a program that ends without closing it loses nothing.
+TEST_F(MacroTest, TheLogIsWrittenAsItGoes) {
+    const std::string opened = "Loggfil öppnad Fri Jan  5 09:03:07 2024\r\n";
+    const std::string typed = "__slut__\r\n"; // the end of what the fixture types passes the base level too
+    run({"logg öppna gång.log", "skriv ett"});
+    EXPECT_EQ(readFile(path("gång.log")), opened + "skriv ett\r\n" + typed);
+    FILE *other = std::fopen(path("gång.log").c_str(), "ab");
+    ASSERT_TRUE(other);
+    std::fputs("annat program\r\n", other);
+    std::fclose(other);
+    run({"skriv två"});
+    const std::string lines = opened + "skriv ett\r\n" + typed + "annat program\r\nskriv två\r\n" + typed;
+    EXPECT_EQ(readFile(path("gång.log")), lines);
+    Strings files;
+    ::host().listFiles((folder + "*").c_str(), [](void *c, const char *n) { static_cast<Strings *>(c)->push_back(n); },
+                       &files);
+    EXPECT_EQ(files, Strings{"gång.log"});
     run({"logg stäng"});
-    EXPECT_EQ(written, (Strings{"Kunde inte stänga loggfilen [låst.log]: Åtkomst nekad: filen eller mappen är "
-                                "skrivskyddad eller får inte ändras."}));
-    EXPECT_EQ(client->log, nullptr);
+    EXPECT_EQ(readFile(path("gång.log")), lines + "logg stäng\r\nLoggfil stängd Fri Jan  5 09:03:07 2024\r\n\r\n\r\n");
+}
+
+namespace {
+// The platform's writes and closes, failing as a full disk or a failing device would.
+Q9Host g_platform;
+int g_writesLeft = -1;  // writes that succeed before the disk is full; -1 for all
+bool g_closeFails = false;
+int writeUntilFull(void *file, const void *bytes, std::size_t size, uint32_t *error) {
+    if (g_writesLeft == 0) {
+        *error = 112;
+        return 0;
+    }
+    if (g_writesLeft > 0) --g_writesLeft;
+    return g_platform.writeFile(file, bytes, size, error);
+}
+int closeThatFails(void *file, uint32_t *error) {
+    const int closed = g_platform.closeFile(file, error);
+    if (!g_closeFails) return closed;
+    *error = 31;
+    return 0;
+}
+} // namespace
+
+// A failed write of the log is told once, in words, with the file, and the lines before it
+// stay; nothing more is written. "logg stäng" answers it by its status and its line, as it
+// answers a close that fails; where no command answers ("stopp", the window's end) a failure
+// not told yet gets the box.
+TEST_F(MacroTest, AFailedLogWriteIsToldOnceAndTheLinesBeforeItStay) {
+    const std::string kWrite = "Kunde inte skriva till loggfilen. Det som skulle ha skrivits efter felet finns inte i "
+                               "filen.\n\nFilen: full.log\nDisken är full.";
+    const std::string kEnd = "Kunde inte skriva loggfilen till slut. Det som skulle ha skrivits efter felet finns inte "
+                             "i filen.\n\nFilen: full.log\nEnheten fungerar inte.";
+    struct Case {
+        const char *what;
+        int writes;      // writes before the disk is full
+        bool closeFails;
+        const char *end; // the line that ends the log; NULL: the client ends
+        Strings boxes;
+        int status;
+        Strings written;
+    } cases[] = {
+        {"full, then logg stäng", 2, false, "logg stäng", {kWrite}, 4,
+         {"Kunde inte stänga loggfilen [full.log]: Disken är full."}},
+        {"full, then stopp", 2, false, "stopp", {kWrite}, 0, {}},
+        {"full, then the end", 2, false, nullptr, {kWrite}, 0, {}},
+        {"the close fails at logg stäng", -1, true, "logg stäng", {}, 4,
+         {"Kunde inte stänga loggfilen [full.log]: Enheten fungerar inte."}},
+        {"the close fails at stopp", -1, true, "stopp", {kEnd}, 0, {}},
+        {"the close fails at the end", -1, true, nullptr, {kEnd}, 0, {}},
+    };
+    for (const Case &c : cases) {
+        std::remove(path("full.log").c_str());
+        if (!client) client = createMacroClient(nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(client);
+        client->readerCtx = [](char *b, int s, Q9Window) {
+            MacroTest *t = MacroTest::current;
+            if (t->client->workPending || t->client->inputReady) return t->client->inputReady = 0;
+            std::snprintf(b, (std::size_t)s, "%s", t->typed.empty() ? "__slut__" : t->typed.front().c_str());
+            if (!t->typed.empty()) t->typed.pop_front();
+            return 1;
+        };
+        client->writerCtx = [](const char *t, Q9Window) {
+            MacroTest::current->written.push_back(t);
+            return 0;
+        };
+        g_platform = ::host();
+        Q9Host failing = g_platform;
+        failing.writeFile = writeUntilFull;
+        failing.closeFile = closeThatFails;
+        setHost(failing);
+        g_writesLeft = c.writes; // the opening line and "skriv ett"
+        g_closeFails = c.closeFails;
+        host.boxes.clear();
+        run({"logg öppna full.log", "skriv ett", "skriv två", "skriv tre"});
+        written.clear();
+        client->status = 0;
+        if (c.end) {
+            run({c.end});
+            EXPECT_EQ(client->status, c.status) << c.what;
+        }
+        destroyMacroClient(client);
+        client = nullptr;
+        setHost(g_platform);
+        Strings boxes;
+        for (const HostBox &b : host.boxes) {
+            EXPECT_EQ(b.title, "Q9 - loggfil") << c.what;
+            boxes.push_back(b.text);
+        }
+        EXPECT_EQ(boxes, c.boxes) << c.what;
+        EXPECT_EQ(written, c.written) << c.what;
+        // On the full disk nothing after the failure; with a failing close every line.
+        const std::string lines = "Loggfil öppnad Fri Jan  5 09:03:07 2024\r\nskriv ett\r\n";
+        const std::string log = readFile(path("full.log"));
+        EXPECT_EQ(c.writes >= 0 ? log : log.substr(0, lines.size()), lines) << c.what;
+    }
 }
 
 TEST(MacroLogNames, TheProgramsOwnFilesAreNeverALog) {

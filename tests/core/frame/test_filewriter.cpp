@@ -1,8 +1,10 @@
 // The file writer: a write that fails at any step (create, write, close, replace) leaves the old
-// file byte for byte and no new file anywhere, and keeps the system's reason; the reasons the
-// user reads; the box that names the file.
+// file byte for byte and no new file anywhere, and keeps the system's reason; a name Windows
+// keeps for a device is refused before anything is tried; a log is appended to line by line;
+// the reasons the user reads; the box that names the file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,7 +21,7 @@ struct Failing {
     int createFails = 0; // how many creates fail before one is let through
     uint32_t createCode = 0;
     uint32_t writeCode = 0, closeCode = 0, replaceCode = 0;
-    std::vector<std::string> created;
+    std::vector<std::string> created; // every name given to create or to open for appending
 };
 Failing g_fail;
 Q9Host g_real;
@@ -32,6 +34,10 @@ void *failingCreate(const char *path, uint32_t *error) {
         return nullptr;
     }
     return g_real.createNewFile(path, error);
+}
+void *failingAppendOpen(const char *path, uint32_t *error) {
+    g_fail.created.push_back(path);
+    return g_real.openAppendFile(path, error);
 }
 int failingWrite(void *file, const void *bytes, std::size_t size, uint32_t *error) {
     if (g_fail.writeCode) {
@@ -65,6 +71,7 @@ protected:
         g_real = host();
         Q9Host h = host();
         h.createNewFile = failingCreate;
+        h.openAppendFile = failingAppendOpen;
         h.writeFile = failingWrite;
         h.closeFile = failingClose;
         h.replaceFile = failingReplace;
@@ -82,9 +89,9 @@ protected:
             if (n != "pic.bmp") out.push_back(n);
         return out;
     }
-    int write(const std::string &bytes, bool append = false) {
+    int write(const std::string &bytes) {
         FileWriter w;
-        if (append ? fileWriteBeginAppend(&w, target_.c_str()) : fileWriteBegin(&w, target_.c_str())) {
+        if (fileWriteBegin(&w, target_.c_str())) {
             fileWriteBytes(&w, bytes.data(), bytes.size() / 2);
             fileWritePrintf(&w, "%s", bytes.c_str() + bytes.size() / 2);
         }
@@ -133,13 +140,93 @@ TEST_F(FileWriterTest, AFailureAtAnyStepLeavesTheOldFileAndNoNewOne) {
     EXPECT_EQ(readFile(target_), "tredje");
     ASSERT_EQ(g_fail.created.size(), 3u);
     EXPECT_NE(g_fail.created[0], g_fail.created[1]);
-    // A log grows by the whole piece or not at all.
-    EXPECT_EQ(write("+rad", true), 1);
-    EXPECT_EQ(readFile(target_), "tredje+rad");
-    g_fail.writeCode = 112;
-    EXPECT_EQ(write("+mer", true), 0);
-    EXPECT_EQ(readFile(target_), "tredje+rad");
+}
+
+// NUL.xml, con.bmp, lpt1.xml ...: refused by name on both roads, before any file is made or
+// opened; names that only look alike are files.
+TEST_F(FileWriterTest, ANameWindowsKeepsForADeviceIsRefusedBeforeAnythingIsTried) {
+    struct Case {
+        const char *name;
+        bool device;
+    } cases[] = {
+        {"NUL.xml", true},     {"con.bmp", true},      {"lpt1.xml", true},     {"Aux", true},
+        {"prn .txt", true},    {"COM9.a.b", true},     {"nul.", true},         {"con . ", true},
+        {"lPt3", true},        {"com\xb9.log", true}, {"CONOUT$.txt", true},  {"clock$", true},
+        {"nul\\x.xml", true}, {"c:nul", true},        {"console.xml", false}, {"com10.xml", false},
+        {"lpt.xml", false},    {"nul_x.xml", false},   {"xnul.xml", false},    {".nul", false},
+    };
+    for (const Case &c : cases) {
+        const std::string target = folder_ + c.name;
+        g_fail = Failing{};
+        FileWriter w;
+        const int begun = fileWriteBegin(&w, target.c_str());
+        FileAppender a;
+        const int opened = fileAppendOpen(&a, target.c_str());
+        fileWriteAbandon(&w);
+        fileAppendClose(&a);
+        std::remove(target.c_str());
+        if (c.device) {
+            EXPECT_EQ(begun, 0) << c.name;
+            EXPECT_EQ(opened, 0) << c.name;
+            EXPECT_EQ(w.error, FILE_ERROR_DEVICE_NAME) << c.name;
+            EXPECT_EQ(a.error, FILE_ERROR_DEVICE_NAME) << c.name;
+            EXPECT_EQ(g_fail.created, std::vector<std::string>{}) << c.name;
+        } else {
+            EXPECT_NE(w.error, FILE_ERROR_DEVICE_NAME) << c.name;
+            EXPECT_NE(a.error, FILE_ERROR_DEVICE_NAME) << c.name;
+            EXPECT_EQ(g_fail.created.size(), 2u) << c.name;
+        }
+    }
     EXPECT_EQ(strays(), std::vector<std::string>{});
+}
+
+// A log is the one file that is appended to: each line is in the file once written, and what
+// another program appended meanwhile stays.
+TEST_F(FileWriterTest, ALogIsAppendedToLineByLine) {
+    FileAppender a;
+    ASSERT_EQ(fileAppendOpen(&a, target_.c_str()), 1); // made when missing
+    ASSERT_EQ(fileAppendLine(&a, "ett"), 1);
+    EXPECT_EQ(readFile(target_), "ett\r\n");
+    FILE *other = std::fopen(target_.c_str(), "ab");
+    ASSERT_TRUE(other);
+    std::fputs("annat program\r\n", other);
+    std::fclose(other);
+    ASSERT_EQ(fileAppendLine(&a, std::string(3000, 't').c_str()), 1);
+    EXPECT_EQ(readFile(target_), "ett\r\nannat program\r\n" + std::string(3000, 't') + "\r\n");
+    EXPECT_EQ(fileAppendClose(&a), 1);
+    EXPECT_EQ(strays(), std::vector<std::string>{});
+    // Opened again, it goes on where it was.
+    ASSERT_EQ(fileAppendOpen(&a, target_.c_str()), 1);
+    fileAppendBytes(&a, "sist", 4);
+    EXPECT_EQ(fileAppendClose(&a), 1);
+    EXPECT_EQ(readFile(target_).substr(readFile(target_).size() - 6), "\r\nsist");
+}
+
+// The first failure is kept: nothing is written after it, and the close answers it.
+TEST_F(FileWriterTest, ALogsFirstFailureIsKeptAndNothingFollowsIt) {
+    FileAppender a;
+    ASSERT_EQ(fileAppendOpen(&a, target_.c_str()), 1);
+    ASSERT_EQ(fileAppendLine(&a, "före"), 1);
+    g_fail.writeCode = 112;
+    EXPECT_EQ(fileAppendLine(&a, "full"), 0);
+    g_fail.writeCode = 0;
+    EXPECT_EQ(fileAppendLine(&a, "efter"), 0);
+    g_fail.closeCode = 31;
+    EXPECT_EQ(fileAppendClose(&a), 0);
+    EXPECT_EQ(a.error, 112u);
+    EXPECT_EQ(readFile(target_), "före\r\n");
+    // A close that fails is a failure of its own.
+    g_fail = Failing{};
+    ASSERT_EQ(fileAppendOpen(&a, target_.c_str()), 1);
+    g_fail.closeCode = 39;
+    EXPECT_EQ(fileAppendClose(&a), 0);
+    EXPECT_EQ(a.error, 39u);
+    // A log that cannot be opened says why.
+    g_fail = Failing{};
+    EXPECT_EQ(fileAppendOpen(&a, (folder_ + "saknas" + (char)PATH_SEPARATOR + "x.log").c_str()), 0);
+    EXPECT_EQ(a.error, 3u);
+    EXPECT_EQ(fileAppendOpen(&a, std::string(FILE_WRITER_PATH_SIZE, 'a').c_str()), 0);
+    EXPECT_EQ(a.error, 206u);
 }
 
 TEST_F(FileWriterTest, TheSystemsOwnFailuresComeWithTheirCodes) {
@@ -169,7 +256,11 @@ TEST_F(FileWriterTest, TheBoxNamesTheFileAndTheReasonInSwedish) {
         {5, "Åtkomst nekad: filen eller mappen är skrivskyddad eller får inte ändras."},
         {3, "Mappen finns inte."},
         {32, "Filen används av ett annat program."},
-        {7000, "Systemfel 7000."},
+        {66, "Namnet är en enhet och ingen fil."},
+        {87, "Namnet eller åtgärden är ogiltig."},
+        {FILE_ERROR_DEVICE_NAME, "Namnet är reserverat för en enhet i Windows (som CON, PRN, AUX, NUL, COM1 och "
+                                 "LPT1) och kan inte vara ett filnamn."},
+        {7000, "Windows kunde inte skriva filen, felkod 7000."},
     };
     char reason[512];
     for (const Case &c : cases) EXPECT_STREQ(fileErrorReason(c.code, reason, sizeof reason), c.reason);

@@ -127,7 +127,7 @@ TEST_F(IntegrityCheck, WhatPassesAndWhatIsRefused) {
         {"CR LF line ends", crlf, INTEGRITY_PASSED, 0},
         {"long lines, CR at a piece's edge, a NUL byte", edges, INTEGRITY_PASSED, 0},
         {"a line after the record", appended, INTEGRITY_REFUSED, 1},
-        {"no record", body, INTEGRITY_REFUSED, 0},
+        {"no record: it is no diagram file", body, INTEGRITY_REFUSED, 1},
         {"two records: the first decides", twoRecords, INTEGRITY_REFUSED, 1},
         {"a record without its value", body + "checksum\n", INTEGRITY_REFUSED, 1},
         {"a record with an absurd value", body + "checksum 99999999999999999999\n", INTEGRITY_REFUSED, 1},
@@ -152,6 +152,13 @@ TEST_F(IntegrityCheck, TheWarningNamesFileAndFolder) {
     EXPECT_EQ(host.boxes[0].text, "Varning\n\n        filen\t\t :  Order.q9\n        i katalogen\t :  " + dir +
                                       "\t\t\n\nhar ej passerat autencitetskontrollen i Q9 och kan\nvara felaktig eller "
                                       "är modifierad utanför Q9.\n\nDiagrammet kommer ej att öppnas.");
+}
+
+TEST_F(IntegrityCheck, AFileWithoutARecordIsSaidToBeNoDiagramFile) {
+    ASSERT_EQ(check(body, "Order.q9"), INTEGRITY_REFUSED);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].title, "Q9 Information");
+    EXPECT_EQ(host.boxes[0].text, "Filen \"" + folder + "Order.q9\" är inte en diagramfil.");
 }
 
 TEST_F(IntegrityCheck, ANameWithoutFolderShowsItselfAndAnEmptyFolder) {
@@ -266,7 +273,7 @@ TEST_F(IntegrityCheck, TheFileBytesAreJudgedAsTheStreamLines) {
             const bool match = road.seen && road.hasValue && checksumWord(road.before) == parseInt32(road.value.c_str());
             host.boxes.clear();
             ASSERT_EQ(check(text), match ? INTEGRITY_PASSED : INTEGRITY_REFUSED) << "bytes " << text.size();
-            EXPECT_EQ(host.boxes.size(), road.seen && !match ? 1u : 0u);
+            EXPECT_EQ(host.boxes.size(), match ? 0u : 1u); // the warning, or that it is no diagram file
             if (!match) continue;
             FILE *f = std::tmpfile(); // the same bytes: the digests are the pre-check's
             std::fwrite(text.data(), 1, text.size(), f);

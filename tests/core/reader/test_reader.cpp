@@ -317,6 +317,36 @@ TEST_F(DiagramReader, AnUnknownLineAndTheThreeAnswers) {
                   "rad.\n\nI samtliga fall kommer diagrammet att vara ofullständigt.");
 }
 
+// A diagram asked for while a box of another's read is up (an open from inside that box) is
+// neither checked nor read, and nothing of the first read is touched: it goes on past its box to
+// the end of its file, from the check's copy of the file as before.
+TEST_F(DiagramReader, AReadInsideAnotherIsRefusedAndTheFirstReadsOn) {
+    const std::string other = folder + "andra.q9";
+    writeFile(other, signText("diagram\nprocess p9 300 100 500 250\n"));
+    path = folder + "d.q9";
+    writeFile(path, signText("diagram\nokänd rad\ndiagram\nprocess p1 300 100 500 250\nprocess p2 600 100 800 250\n"));
+    ASSERT_EQ(checkDiagramPath(path.c_str()), INTEGRITY_PASSED);
+    int check = -1, nested = -1;
+    host.answers = {Q9_IDYES, Q9_IDYES};
+    host.whileBoxUp(1, [&] {
+        check = checkDiagramPath(other.c_str());
+        nested = readDiagramFile(window, env, other.c_str());
+    });
+    EXPECT_EQ(readDiagramFile(window, env, path.c_str()), READ_DONE);
+    EXPECT_EQ(check, INTEGRITY_REFUSED);
+    EXPECT_EQ(nested, READ_REFUSED);
+    EXPECT_TRUE(find<Process>(PROCESS_Q9, "p1"));
+    EXPECT_TRUE(find<Process>(PROCESS_Q9, "p2"));
+    EXPECT_FALSE(find<Process>(PROCESS_Q9, "p9"));
+    EXPECT_EQ(titles(), std::vector<std::string>{kFormatError});
+    EXPECT_FALSE(diagramBeingRead(nullptr));
+    // Once the read is done, the other diagram is checked and read.
+    resetDiagram();
+    EXPECT_EQ(checkDiagramPath(other.c_str()), INTEGRITY_PASSED);
+    EXPECT_EQ(readDiagramFile(window, env, other.c_str()), READ_DONE);
+    EXPECT_TRUE(find<Process>(PROCESS_Q9, "p9"));
+}
+
 TEST_F(DiagramReader, AChecksumLineEndsTheReading) {
     read("diagram\nprocess p1\nchecksum 1\nprocess p2\n");
     EXPECT_TRUE(find<Process>(PROCESS_Q9, "p1"));

@@ -26,6 +26,7 @@ using Session = e2e::DiagramSession;
 using Strings = std::vector<std::wstring>;
 
 const int kCalc = 40161, kTextSearch = 40176, kSok = 45092;
+const int kRunButton = 800; // a list window's "Utför"
 
 // P -> F -> Q, every object with its ID.
 const char kChain[] = "diagram\n"
@@ -60,11 +61,21 @@ HWND waitClass(const Q9 &q9, const wchar_t *cls, DWORD ms = 20000) {
     return found;
 }
 
-// Verktyg > Kalkyl on the session's diagram: the calculation window, or none within the time.
-HWND openCalc(const Session &r) {
-    r.q9->postCommand(r.main, kCalc);
-    return waitClass(*r.q9, L"CalcualtionDialogClass");
+// The tool window of the command (Kalkyl, Textsökning) on the session's diagram, or none within
+// the time. There is one at a time: the last one, hidden while its run's lists stand, has to have
+// closed, and the program to be ready for the command.
+HWND openTool(const Session &r, int command, const wchar_t *cls) {
+    const bool lastClosed = e2e::waitFor([&] {
+        for (HWND w : r.q9->windows())
+            if (Q9::className(w) == cls) return false;
+        return true;
+    });
+    if (!lastClosed || !e2e::postCommandWhenReady(*r.q9, r.main, command)) return nullptr;
+    return waitClass(*r.q9, cls);
 }
+
+// Verktyg > Kalkyl.
+HWND openCalc(const Session &r) { return openTool(r, kCalc, L"CalcualtionDialogClass"); }
 
 // A list window whose title holds the text, once its first page shows.
 HWND waitList(const Q9 &q9, const std::wstring &inTitle, DWORD ms = 20000) {
@@ -251,7 +262,7 @@ TEST(CalcWindow, KalkylStaysGreyWhenAListWindowClosesBesideIt) {
     ASSERT_TRUE(r.q9 && r.diagram && r.bar);
     HWND calc = openCalc(r);
     ASSERT_TRUE(calc);
-    r.q9->postCommand(r.main, kSok);
+    ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, kSok));
     HWND list = e2e::waitListWindow(*r.q9);
     ASSERT_TRUE(list);
     PostMessageW(list, WM_CLOSE, 0, 0);
@@ -455,8 +466,7 @@ TEST(CalcWindow, BothWindowsGoWithTheirDiagram) {
     ASSERT_TRUE(r.q9 && r.diagram);
     HWND calc = openCalc(r);
     ASSERT_TRUE(calc);
-    r.q9->postCommand(r.main, kTextSearch);
-    HWND text = waitClass(*r.q9, L"TextSearchDialog");
+    HWND text = openTool(r, kTextSearch, L"TextSearchDialog");
     ASSERT_TRUE(text);
     PostMessageW(r.diagram, WM_CLOSE, 0, 0);
     Box b;
@@ -679,8 +689,7 @@ TEST(CalcWindow, SummeraAndEkonomiShowTheirRowsInTheSearchWindow) {
     ASSERT_TRUE(waitGone(sum));
 
     // Ekonomi's profit: cost, revenue and profit, merged into one set of rows.
-    r.q9->postCommand(r.main, kCalc);
-    calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+    calc = openCalc(r);
     ASSERT_TRUE(calc);
     selectTab(calc, 4);
     ASSERT_TRUE(waitPage(calc, 4));
@@ -697,12 +706,50 @@ TEST(CalcWindow, SummeraAndEkonomiShowTheirRowsInTheSearchWindow) {
         EXPECT_NE(std::find(h.begin(), h.end(), c), h.end()) << e2e::utf8(c);
     PostMessageW(merged, WM_CLOSE, 0, 0);
     ASSERT_TRUE(waitGone(merged));
+    // The calculus names itself in the toolbar once its list has gone and its window with it.
+    ASSERT_TRUE(waitGone(calc));
+    ASSERT_TRUE(e2e::readyForCommands(*r.q9, r.main));
     HWND toolbar = e2e::childOfClass(r.main, TOOLBARCLASSNAMEW);
     HWND combo = toolbar ? FindWindowExW(toolbar, nullptr, L"ComboBox", nullptr) : nullptr;
     ASSERT_TRUE(combo);
     Strings items = e2e::comboItems(combo);
     ASSERT_FALSE(items.empty());
     EXPECT_EQ(items[0], L"Kalkyl: VINST");
+    e2e::closeProgram(r);
+}
+
+// A busy program finds "Utför" in the Summera list, the list's close and the menu's Kalkyl all
+// typed ahead: the Kalkyl waits until the list's window and the one that ran it have closed, and
+// opens a new window then, with no refusal of a second calculation.
+TEST(CalcWindow, KalkylTypedAheadOfTheListsCloseOpensOnceTheListHasEnded) {
+    Session r = start(L"calc-ahead", kChain);
+    ASSERT_TRUE(r.q9 && r.diagram);
+    HWND calc = openCalc(r);
+    ASSERT_TRUE(calc);
+    selectTab(calc, 3);
+    ASSERT_TRUE(waitPage(calc, 3));
+    e2e::typeChars(GetDlgItem(currentPage(calc), 30001), L"s");
+    e2e::waitFor([&] { return IsWindowEnabled(GetDlgItem(calc, IDOK)) != FALSE; });
+    PostMessageW(calc, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(calc, IDOK));
+    int updates = 0;
+    HWND sum = throughUpdateLists(*r.q9, L"Sök i", &updates);
+    ASSERT_TRUE(sum);
+    ASSERT_TRUE(e2e::readyForCommands(*r.q9, r.main));
+    {
+        e2e::ThreadHeld busy(r.main);
+        ASSERT_TRUE(busy.held());
+        PostMessageW(sum, WM_COMMAND, MAKEWPARAM(kRunButton, BN_CLICKED), (LPARAM)GetDlgItem(sum, kRunButton));
+        PostMessageW(sum, WM_CLOSE, 0, 0);
+        r.q9->postCommand(r.main, kCalc);
+    }
+    ASSERT_TRUE(waitGone(sum));
+    EXPECT_TRUE(e2e::noBoxFor(*r.q9, 0));
+    ASSERT_TRUE(waitGone(calc));
+    HWND again = waitClass(*r.q9, L"CalcualtionDialogClass");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Q9::title(again).rfind(L"Kalkyldialog för Kedja.q9", 0), 0u) << e2e::utf8(Q9::title(again));
+    PostMessageW(again, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(again, IDCANCEL));
+    EXPECT_TRUE(waitGone(again));
     e2e::closeProgram(r);
 }
 
@@ -758,8 +805,7 @@ TEST(CalcWindow, TheShippedExampleGivesFiguresWhenItsNoteIsFollowed) {
     for (const Run &k : runs) {
         SCOPED_TRACE(e2e::utf8(k.column));
         ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
-        r.q9->postCommand(r.main, kCalc);
-        HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass");
+        HWND calc = openCalc(r);
         ASSERT_TRUE(calc);
         selectTab(calc, k.tab);
         ASSERT_TRUE(waitPage(calc, k.tab));
@@ -792,10 +838,7 @@ const char kTexts[] = "diagram\n"
                       "en order och en faktura\n"
                       "aaa\n";
 
-HWND openTextSearch(Session &r) {
-    r.q9->postCommand(r.main, kTextSearch);
-    return waitClass(*r.q9, L"TextSearchDialog");
-}
+HWND openTextSearch(Session &r) { return openTool(r, kTextSearch, L"TextSearchDialog"); }
 
 void search(HWND window, const std::wstring &words) {
     HWND edit = GetDlgItem(window, 38);

@@ -89,7 +89,7 @@ Strings column(const Session &r, HWND list, const std::wstring &name) {
 // The list window of the command once its start commands have run (each is recorded in the
 // command history as it runs).
 HWND openReport(Session &r, int command, int startCommands) {
-    r.q9->postCommand(r.main, command);
+    if (!e2e::postCommandWhenReady(*r.q9, r.main, command)) return nullptr;
     HWND list = e2e::waitListWindow(*r.q9);
     if (!list) return nullptr;
     for (int i = 0; i < 200 && (int)e2e::comboItems(GetDlgItem(list, COMMAND)).size() < startCommands; ++i)
@@ -381,13 +381,13 @@ TEST(ReportWindows, EmptyCasesAndTheQuestionBeforeManyMarkedObjects) {
     expectBox(r, L"Checklista",
               L"Inga processer markerade.\nTryck F1 på menyvalet \"Checklista\" i menyn \"Verktyg\" för mer information.");
     // The connection lists ask first: Nej ends, Ja goes on to the box of no marked objects.
-    r.q9->postCommand(r.main, kBackward);
+    ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, kBackward));
     expectBox(r, L"Q9 - 1 markerat objekt",
               L"Du har inte ett (1) markerat objekt på diagrammet.\n\nVill du starta rapporten med många markerade "
               L"objekt?\n\nJa\t-    starta rapporten med många markerade objekt\t\nNej\t-    starta inte rapporten",
               IDNO);
     noBoxLeft(r);
-    r.q9->postCommand(r.main, kForward);
+    ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, kForward));
     expectBox(r, L"Q9 - 1 markerat objekt", L"", IDYES);
     expectBox(r, L"Information", L"Inga objekt är markerade");
     noBoxLeft(r);
@@ -408,7 +408,7 @@ TEST(ReportWindows, ConnectionListsAndChecklistOverEveryMarkedObject) {
         {kChecklist, L"Checklista för Verkstad.q9: <Visa alla rader>", L"Åtgärdad"},
     };
     for (const Case &c : cases) {
-        r.q9->postCommand(r.main, c.command);
+        ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, c.command));
         expectBox(r, L"Q9 - 1 markerat objekt", L"", IDYES);
         HWND list = e2e::waitListWindow(*r.q9);
         ASSERT_TRUE(list);

@@ -52,8 +52,11 @@ std::wstring titleOf(HWND w) { return Q9::title(w); }
 // The list window once its first page is shown (its title has the page's suffix).
 ListWindow waitList(const Q9 &q9, DWORD ms = 15000) { return ListWindow{e2e::waitListWindow(q9, ms)}; }
 
-ListWindow openList(Session &r, int command = kSok) {
-    r.q9->postCommand(r.main, command);
+// The list window of the command, asked for once the program is ready for it (posted at once
+// when `now`: while what came before may still be ending).
+ListWindow openList(Session &r, int command = kSok, bool now = false) {
+    if (now ? !r.q9->postCommand(r.main, command) : !e2e::postCommandWhenReady(*r.q9, r.main, command))
+        return ListWindow{};
     ListWindow l = waitList(*r.q9);
     if (!l.window) {
         Box b;
@@ -309,7 +312,7 @@ TEST(SearchWindow, OneMarkedObjectAsksAndTheAnswerDecidesTheRows) {
                    {IDNO, kExampleObjects, L"Sök i Orderflode.q9: <Visa alla rader>"},
                    {IDCANCEL, -1, nullptr}};
     for (const auto &a : answers) {
-        r.q9->postCommand(r.main, kSok);
+        ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, kSok));
         Box b;
         if (!r.q9->waitBox(b, 5000)) {
             ListWindow l = waitList(*r.q9, 2000);
@@ -829,7 +832,7 @@ TEST(SearchWindow, TheCommandLanguageRunsThroughTheListWindow) {
     ASSERT_TRUE(e2e::waitGone(l.window)) << "the window closes while the macro repeats";
     EXPECT_FALSE(IsWindow(console));
     // Asked for while the loop of the closed window may still be ending: it opens once that has.
-    ListWindow again = openList(r);
+    ListWindow again = openList(r, kSok, true);
     ASSERT_TRUE(again.window) << "the program goes on";
 
     // editera opens the editor on a macro file whose name has a blank (last: the editor may be

@@ -404,7 +404,7 @@ TEST(Editors, TenAreOpenAtMostTheyHideWithTheMainWindowAndGoWithTheirDiagram) {
     HWND dialog = nullptr;
     {
         const std::vector<HWND> before = windowsOf(r, L"#32770", L"");
-        PostMessageW(r.diagram, WM_COMMAND, 42610, 0);
+        ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, 42610, r.diagram));
         dialog = waitNew(r, L"#32770", before);
         ASSERT_TRUE(dialog);
     }

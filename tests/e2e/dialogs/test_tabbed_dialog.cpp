@@ -45,13 +45,13 @@ HWND openAt(Session &r, const e2e::ViewMap &map, int mx, int my, const wchar_t *
         RECT c{};
         GetClientRect(r.diagram, &c);
         if (!e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, 3, c.bottom - 3)) return nullptr;
-        PostMessageW(r.diagram, WM_COMMAND, command, 0);
+        if (!e2e::postCommandWhenReady(*r.q9, r.main, command, r.diagram)) return nullptr;
         return e2e::waitNewWindow(*r.q9, L"ObjectDialog", before);
     }
     if (!e2e::pointAt(*r.q9, r.diagram, r.bar, map, mx, my, noun)) return nullptr;
     const POINT p = map.client(mx, my);
     if (command) {
-        PostMessageW(r.diagram, WM_COMMAND, command, 0);
+        if (!e2e::postCommandWhenReady(*r.q9, r.main, command, r.diagram)) return nullptr;
     } else {
         r.q9->postMouse(r.diagram, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
         r.q9->postMouse(r.diagram, WM_LBUTTONUP, p.x, p.y);

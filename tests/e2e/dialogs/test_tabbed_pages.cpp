@@ -103,7 +103,7 @@ HWND openDiagramObject(Session &r) {
     RECT c{};
     GetClientRect(r.diagram, &c);
     if (!e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, 3, c.bottom - 3)) return nullptr;
-    PostMessageW(r.diagram, WM_COMMAND, 42170, 0);
+    if (!e2e::postCommandWhenReady(*r.q9, r.main, 42170, r.diagram)) return nullptr;
     return e2e::waitNewWindow(*r.q9, L"ObjectDialog", before);
 }
 

@@ -57,6 +57,7 @@ TEST(Commands, WithoutADiagramTheyAskOrDoNothing) {
                  {45093, false}, {45100, false}, {40205, false}, {40181, false}, {40157, false},
                  {40530, false}, {60100, false}, {40540, false}};
     for (const auto &c : cases) {
+        ASSERT_TRUE(e2e::readyForCommands(*r.q9, r.main)) << c.id;
         Box box;
         bool shown;
         if (c.asks) {
@@ -102,6 +103,7 @@ TEST(Commands, AGroupOpensThroughItsDialogAndCloses) {
     EXPECT_STREQ(text, L" Zeta\tC:\\b\\Zeta.q9");
     SendMessageW(list, LB_GETTEXT, 2, (LPARAM)text);
     EXPECT_STREQ(text, L" ver\tC:\\ver.2\\plan"); // the base name stops at the folder's point
+    ASSERT_TRUE(e2e::readyForCommands(*r.q9, r.main));
     r.q9->sendCommand(r.main, 40100);
     Box box;
     EXPECT_FALSE(r.q9->waitBox(box, 0)); // a box would have held the sent command back
@@ -133,7 +135,7 @@ TEST(Commands, TipsShowAtStartAndEndWithTheirBox) {
     EXPECT_EQ(tips, 16); // the marker, one more beside it, and Sprout, Meadow and Harbor
     ASSERT_TRUE(q9.answer(box, IDOK));
     // Visa tips: one tip, answered Nej, ends the showing without the closing box.
-    q9.postCommand(main, 40141);
+    ASSERT_TRUE(e2e::postCommandWhenReady(q9, main, 40141));
     ASSERT_TRUE(q9.waitBox(box, 8000));
     EXPECT_EQ(box.title.compare(0, 7, L"Tips - "), 0);
     ASSERT_TRUE(q9.answer(box, IDNO));

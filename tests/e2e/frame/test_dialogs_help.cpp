@@ -60,7 +60,7 @@ TEST_F(DialogHelp, F1OverAControlOpensItsAnchor) {
     e2e::waitGone(d);
 
     ASSERT_TRUE(e2e::pointAt(*r.q9, r.diagram, r.bar, map, 1500, 850, L"terminal"));
-    PostMessageW(r.diagram, WM_COMMAND, 43130, 0);
+    ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, 43130, r.diagram));
     HWND e = waitDialog(r, L"EditClass", L"Diagram ");
     ASSERT_TRUE(e);
     EXPECT_EQ(e2e::helpOver(e, GetDlgItem(e, 42003), log), help + L"q9guidialogeditor.html#print\n");

@@ -165,7 +165,7 @@ TEST(MainWindow, CommandsNeedingADiagramShowTheNoDiagramBox) {
     ASSERT_TRUE(s.main);
     // Stäng, Kalkyl, Zooma in, Textsökning (whose box has no owner) and Ctrl+P's Skriv ut.
     for (int id : {40060, 40161, 40330, 40176, 40120}) {
-        s.q9->postCommand(s.main, id);
+        ASSERT_TRUE(e2e::postCommandWhenReady(*s.q9, s.main, id)) << id;
         Box box;
         ASSERT_TRUE(s.q9->waitBox(box)) << id;
         EXPECT_EQ(box.title, L"Q9 - Vilket diagram avses") << id;

@@ -129,7 +129,7 @@ TEST(MainWindowHelpWithoutViewer, EveryHelpRoadOfTheMenusShowsTheProgramsOwnBox)
     const int commands[] = {40170, 40169, 40168, 40209, 40187, 40188, 40189, 40190,
                             40191, 40192, 40193, 40194, 40195, 40196, 40197};
     for (int id : commands) {
-        q9.postCommand(r.main, id);
+        ASSERT_TRUE(e2e::postCommandWhenReady(q9, r.main, id)) << id;
         expectNoProgramBox(q9, "command " + std::to_string(id));
         ASSERT_TRUE(e2e::idleWithoutBox(q9, r.main));
     }

@@ -115,7 +115,7 @@ TEST(Names, AWideNameFromTheSaveDialogWritesNothing) {
     const LookAlike cases[] = {{L"\u03A9mega.xml", L"Omega.xml"}, {L"\u03B1\u03B2.xml", L"a\u00DF.xml"}};
     for (const LookAlike &c : cases) {
         q9drive::writeFile(r.folder + c.existing, "orört");
-        r.q9->postCommand(r.main, 45094); // Exportera till xml
+        ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, 45094)); // Exportera till xml
         ASSERT_TRUE(r.q9->fileDialog(L"Q9 - Spara 'Orderflöde' som XML", r.folder + c.wide, true));
         Box box;
         ASSERT_TRUE(r.q9->waitBox(box, 20000));

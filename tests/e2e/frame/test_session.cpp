@@ -8,6 +8,7 @@
 
 #include <commctrl.h>
 
+#include <cwchar>
 #include <memory>
 #include <sstream>
 
@@ -122,14 +123,14 @@ TEST(Session, PlacementRecentFoldersAndGroupComeBackAndAreWrittenAgain) {
     waitStatus(*r.q9, bar, L"Ritbordet");
 
     // The second entry opens the open dialog; cancelling renews that folder's time.
-    r.q9->postCommand(r.main, 60101);
+    ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, 60101));
     HWND dialog = waitDialog(*r.q9, L"Q9 - Öppna Diagram");
     ASSERT_TRUE(dialog);
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(e2e::waitFor([&] { return !IsWindow(dialog); }));
     // No third entry: the command does nothing (a dialog it opened would show by the time the
     // program reads on).
-    r.q9->postCommand(r.main, 60102);
+    ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, 60102));
     e2e::idleWithoutBox(*r.q9, r.main);
     EXPECT_FALSE(waitDialog(*r.q9, L"Q9 - Öppna Diagram", 0));
 
@@ -207,6 +208,34 @@ TEST(Session, AFailedWriteIsReportedAndLosesNothing) {
     HANDLE left = FindFirstFileW((dir + L"*.tmp").c_str(), &found);
     EXPECT_EQ(left, INVALID_HANDLE_VALUE) << "a new file was left behind";
     if (left != INVALID_HANDLE_VALUE) FindClose(left);
+}
+
+// A session folder that Windows keeps for a device: the session is refused by name at exit, in
+// its one box, and nothing is written.
+TEST(Session, AFolderNamedForADeviceIsRefusedByNameAtExit) {
+    std::wstring dir = q9drive::makeTempFolder(L"session_device");
+    Started r = start(dir + L"con\\");
+    ASSERT_TRUE(r.main);
+    PostMessageW(r.main, WM_CLOSE, 0, 0);
+    Box box;
+    ASSERT_TRUE(r.q9->waitBox(box, 8000));
+    EXPECT_EQ(box.title, L"Q9: Information");
+    EXPECT_EQ(box.text, L"Kunde inte spara sessionsfilen " + dir +
+                            L"con\\q9dwsp.txt\nNamnet är reserverat för en enhet i Windows (som CON, PRN, AUX, NUL, "
+                            L"COM1 och LPT1) och kan inte vara ett filnamn.");
+    r.q9->answer(box, IDOK);
+    ASSERT_TRUE(r.q9->waitExit(15000));
+    EXPECT_EQ(r.q9->exitCode(), 0u);
+    WIN32_FIND_DATAW found;
+    HANDLE left = FindFirstFileW((dir + L"*").c_str(), &found);
+    int entries = 0;
+    if (left != INVALID_HANDLE_VALUE) {
+        do {
+            if (std::wcscmp(found.cFileName, L".") != 0 && std::wcscmp(found.cFileName, L"..") != 0) ++entries;
+        } while (FindNextFileW(left, &found));
+        FindClose(left);
+    }
+    EXPECT_EQ(entries, 0) << "something was written";
 }
 
 // The session's diagram windows open again where they were, a zoom below the least is

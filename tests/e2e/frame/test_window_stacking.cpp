@@ -25,7 +25,7 @@ using e2e::strike;
 using e2e::windowRect;
 using e2e::waitFor;
 
-const int kOpen = 40010, kExit = 40030, kAbout = 40420, kCalc = 40161, kImport = 40180, kAttributeList = 45092;
+const int kOpen = 40010, kAbout = 40420, kCalc = 40161, kImport = 40180, kAttributeList = 45092;
 
 // A spot of a window in screen coordinates and what the screen showed there while the window was
 // known to be in front: the same pixels later mean it is still drawn there.
@@ -272,7 +272,8 @@ TEST(WindowStacking, OwnedWindowsStayDrawnAboveTheirOwners) {
     }
 }
 
-// Arkiv, Avsluta while a box stands under its diagram is refused; the box then comes to the front.
+// A close of the program from outside while a box stands under its diagram is refused; the box
+// then comes to the front.
 TEST(WindowStacking, TheCloseRefusedForABoxBringsThatBoxToTheFront) {
     Session r = startWith(L"stackrefuse", {L"Orderflode.q9"});
     ASSERT_TRUE(r.diagram);
@@ -285,7 +286,7 @@ TEST(WindowStacking, TheCloseRefusedForABoxBringsThatBoxToTheFront) {
     const Spot box = dialogSpot(r, cancelled.window, "the box");
     // The diagram's window is disabled under the box: a click there still must not bury it.
     clickDiagram(r.diagram);
-    r.q9->postCommand(r.main, kExit);
+    PostMessageW(r.main, WM_CLOSE, 0, 0);
     q9drive::Box refusal;
     waitFor([&] {
         for (HWND w : r.q9->windows())
@@ -514,8 +515,7 @@ HWND waitDialog(Session &r, const std::vector<HWND> &before, const wchar_t *cls 
 std::function<HWND(Session &)> byCommand(int id) {
     return [id](Session &r) {
         const std::vector<HWND> before = r.q9->windows();
-        r.q9->postCommand(r.main, id);
-        return waitDialog(r, before);
+        return e2e::postCommandWhenReady(*r.q9, r.main, id) ? waitDialog(r, before) : nullptr;
     };
 }
 
@@ -561,7 +561,7 @@ TEST(WindowStacking, AModalWindowHoldsTheWholeProgram) {
         ASSERT_TRUE(e2e::waitGone(search));
         ASSERT_TRUE(e2e::bringForward(*r.q9, orderflode));
         const std::vector<HWND> shown = r.q9->windows();
-        r.q9->postCommand(r.main, kAttributeList);
+        ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, kAttributeList));
         list = e2e::waitNewWindow(*r.q9, L"SearchGUI", shown);
         ASSERT_TRUE(list);
         targets.back() = Target{"the list window", list};
@@ -575,7 +575,7 @@ TEST(WindowStacking, AModalWindowHoldsTheWholeProgram) {
     } modals[] = {
         {"a box owned by a diagram (Importera, Avbryt)",
          [](Session &r) {
-             r.q9->postCommand(r.main, kImport);
+             EXPECT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, kImport));
              EXPECT_TRUE(r.q9->fileDialog(L"Öppna", L"", false));
              q9drive::Box box;
              return r.q9->waitBox(box, 10000) ? box.window : nullptr;

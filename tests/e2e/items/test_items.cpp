@@ -52,7 +52,7 @@ void start(Program &r) {
 }
 
 HWND openItemManager(const Program &r) {
-    PostMessageW(r.main, WM_COMMAND, kItemManagerCommand, 0);
+    if (!e2e::postCommandWhenReady(*r.q9, r.main, kItemManagerCommand)) return nullptr;
     return r.q9->waitWindow(L"#32770", kCaption, 20000);
 }
 

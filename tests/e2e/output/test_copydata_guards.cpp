@@ -112,6 +112,7 @@ TEST(TextCommandGuards, NothingChangesADiagramUnderABox) {
 
 // While a diagram is read, its read stops at a box of its own: a close from outside (a posted
 // WM_CLOSE or SC_CLOSE, "Stäng alla", "stäng") leaves it open, and the read goes on to its end.
+// "Stäng alla" starts nothing under the box: the other diagram stays too.
 TEST(TextCommandGuards, ADiagramBeingReadIsNotClosed) {
     e2e::DiagramSession r = e2e::startDiagram(e2e::SessionStart{});
     ASSERT_TRUE(r.main && r.diagram);
@@ -133,8 +134,8 @@ TEST(TextCommandGuards, ADiagramBeingReadIsNotClosed) {
     PostMessageW(read, WM_CLOSE, 0, 0);
     PostMessageW(read, WM_SYSCOMMAND, SC_CLOSE, 0);
     r.q9->postCommand(r.main, kCloseAll);
-    // Taken in turn: the other diagram closes with "Stäng alla", the last of them.
-    EXPECT_TRUE(e2e::waitGone(r.diagram));
+    ASSERT_TRUE(e2e::postedTaken(r.main, 3));
+    EXPECT_TRUE(IsWindow(r.diagram));
     EXPECT_TRUE(IsWindow(read));
     r.q9->answer(box, IDNO);
     for (Box b; !open->wait(0) && r.q9->waitBox(b, 1000);) {

@@ -2,7 +2,8 @@
 // byte as it was. On a full disk (a file size limit on q9.exe) and with the target held open
 // by another process (which Wine, as Windows may, reports as access denied), the old file stays, no new file is left in any folder, the box names the
 // file and the reason, and the postprocessor bound to the kind does not run. While the save
-// dialog is up nothing has been written anywhere.
+// dialog is up nothing has been written anywhere. A name Windows keeps for a device (NUL.xml,
+// con.bmp, lpt1.xml) is refused by name in the writer's one box, and nothing is written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,7 +70,7 @@ void start(Saving &s, const wchar_t *tag, unsigned long long limit) {
 // replace it; the failure boxes that follow, as "title | text".
 std::vector<std::wstring> saveOver(Saving &s, const Road &road, const std::wstring &target) {
     const std::vector<std::wstring> targets = filesIn(s.target);
-    s.r.q9->postCommand(s.r.main, road.command);
+    EXPECT_TRUE(e2e::postCommandWhenReady(*s.r.q9, s.r.main, road.command)) << road.kind;
     HWND dialog = s.r.q9->waitWindow(L"#32770", road.dialog);
     EXPECT_TRUE(dialog) << road.kind;
     // Nothing is written before the user has chosen where.
@@ -143,5 +144,27 @@ TEST(FileWrites, ATargetHeldByAnotherProgramIsLeftAsItWas) {
     EXPECT_EQ(q9drive::readFile(picture).substr(0, 2), "BM");
     EXPECT_EQ(filesIn(s.target), (std::vector<std::wstring>{kRoads[1].file, kRoads[0].file}));
     EXPECT_NE(e2e::waitForFile(s.record), "");
+    e2e::closeProgram(s.r);
+}
+
+TEST(FileWrites, ANameKeptForADeviceIsRefusedByNameInOneBox) {
+    Saving s;
+    start(s, L"fw_device", 0);
+    ASSERT_TRUE(s.r.main && s.r.diagram);
+    const struct {
+        const Road &road;
+        const wchar_t *name;
+    } cases[] = {{kRoads[1], L"NUL.xml"}, {kRoads[0], L"con.bmp"}, {kRoads[1], L"lpt1.xml"}, {kRoads[0], L"Aux .bmp"}};
+    for (const auto &c : cases) {
+        const std::wstring target = s.target + c.name;
+        EXPECT_EQ(saveOver(s, c.road, target),
+                  std::vector<std::wstring>{std::wstring(c.road.failure) + L"\n\nFilen: " + target +
+                                            L"\nNamnet är reserverat för en enhet i Windows (som CON, PRN, AUX, NUL, "
+                                            L"COM1 och LPT1) och kan inte vara ett filnamn."})
+            << e2e::utf8(c.name);
+        EXPECT_EQ(filesIn(s.target), std::vector<std::wstring>{}) << e2e::utf8(c.name);
+        EXPECT_EQ(filesIn(s.diagramFolder), std::vector<std::wstring>{L"Orderflode.q9"}) << e2e::utf8(c.name);
+        EXPECT_EQ(e2e::recordedText(s.record, 0), L"") << e2e::utf8(c.name) << ": the postprocessor ran";
+    }
     e2e::closeProgram(s.r);
 }

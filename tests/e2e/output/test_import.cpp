@@ -45,7 +45,7 @@ std::vector<std::wstring> texts(const std::vector<Box> &boxes) {
 // The diagram exported into the folder: its bytes.
 std::string exported(e2e::DiagramSession &r, const wchar_t *name) {
     const std::wstring path = r.folder + name;
-    r.q9->postCommand(r.main, kExport);
+    if (!e2e::postCommandWhenReady(*r.q9, r.main, kExport)) return std::string();
     if (!r.q9->fileDialog(L"Q9 - Spara 'Orderflöde' som XML", path, true)) return std::string();
     return e2e::waitForFile(path);
 }
@@ -179,7 +179,7 @@ TEST(ImportRuns, TheMenuImportsWithItsBoxesQuestionsAndSummary) {
     EXPECT_NE(xml.find(value("Kostnad", "1200")), std::string::npos);
 
     // A cancelled dialog says so.
-    r.q9->postCommand(r.main, kImport);
+    ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, kImport));
     ASSERT_TRUE(r.q9->fileDialog(L"Öppna", L"", false));
     Box box;
     ASSERT_TRUE(r.q9->waitBox(box, 5000));

@@ -80,12 +80,12 @@ TEST(PostprocessorRuns, TheRecorderRunsAfterAnExportAPictureAndAtExit) {
     ASSERT_TRUE(s.r.main && s.r.diagram);
     // A path with blanks and what looks like a variable: one argument, as it is.
     const std::wstring xml = s.work + L"a b %{TEMP}.xml";
-    s.r.q9->postCommand(s.r.main, kExport);
+    ASSERT_TRUE(e2e::postCommandWhenReady(*s.r.q9, s.r.main, kExport));
     ASSERT_TRUE(s.r.q9->fileDialog(kXmlTitle, xml, true));
     EXPECT_EQ(recorded(s.record, 1), std::vector<std::wstring>{L"show=" + std::to_wstring(SW_SHOWNORMAL) + L"|" + xml});
 
     const std::wstring picture = s.work + L"bild.bmp";
-    s.r.q9->postCommand(s.r.main, kPicture);
+    ASSERT_TRUE(e2e::postCommandWhenReady(*s.r.q9, s.r.main, kPicture));
     ASSERT_TRUE(s.r.q9->fileDialog(kPictureTitle, picture, true));
     const std::vector<std::wstring> two = recorded(s.record, 2);
     ASSERT_EQ(two.size(), 2u);
@@ -108,7 +108,7 @@ TEST(PostprocessorRuns, TheListsCopyByCmdAndProgramsFoundOnlyWhereTheyMayBe) {
     ASSERT_TRUE(s.r.main && s.r.diagram);
 
     const std::wstring xml = s.work + L"kopia källa.xml";
-    s.r.q9->postCommand(s.r.main, kExport);
+    ASSERT_TRUE(e2e::postCommandWhenReady(*s.r.q9, s.r.main, kExport));
     ASSERT_TRUE(s.r.q9->fileDialog(kXmlTitle, xml, true));
     const std::string written = e2e::waitForFile(xml);
     EXPECT_EQ(e2e::waitForFile(temp + L"out.xml"), written);
@@ -116,7 +116,7 @@ TEST(PostprocessorRuns, TheListsCopyByCmdAndProgramsFoundOnlyWhereTheyMayBe) {
 
     // The current folder holds cwdonly.exe: it is never looked for there.
     const std::wstring picture = s.work + L"bild.bmp";
-    s.r.q9->postCommand(s.r.main, kPicture);
+    ASSERT_TRUE(e2e::postCommandWhenReady(*s.r.q9, s.r.main, kPicture));
     ASSERT_TRUE(s.r.q9->fileDialog(kPictureTitle, picture, true));
     EXPECT_EQ(texts(boxesFor(s.r)), std::vector<std::wstring>{L"Q9: Fel vid körning av postprocessor | Fel vid körning av "
                                                               L"postprocessor\n\t\"cwdonly " + picture +
@@ -166,12 +166,12 @@ TEST(PostprocessorRuns, ThroughCmdANameWithItsMetacharactersIsOneLiteralArgument
     };
 
     const std::wstring picture = work + name + L".bmp";
-    r.q9->postCommand(r.main, kPicture);
+    ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, kPicture));
     ASSERT_TRUE(r.q9->fileDialog(kPictureTitle, picture, true));
     EXPECT_EQ(settled(1), std::vector<std::wstring>{picture});
 
     const std::wstring xml = work + name + L" x.xml";
-    r.q9->postCommand(r.main, kExport);
+    ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, kExport));
     ASSERT_TRUE(r.q9->fileDialog(kXmlTitle, xml, true));
     EXPECT_EQ(settled(2), (std::vector<std::wstring>{picture, xml}));
     e2e::closeProgram(r);
@@ -212,12 +212,12 @@ TEST(PostprocessorRuns, ABatchFileGetsTheNameWholeAndIsNeverTheCurrentFolders) {
     };
 
     const std::wstring xml = work + L"a&q9inj&.xml";
-    r.q9->postCommand(r.main, kExport);
+    ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, kExport));
     ASSERT_TRUE(r.q9->fileDialog(kXmlTitle, xml, true));
     EXPECT_EQ(settled(1), std::vector<std::wstring>{xml});
 
     const std::wstring picture = work + L"b&q9inj&(1).bmp";
-    r.q9->postCommand(r.main, kPicture);
+    ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, kPicture));
     ASSERT_TRUE(r.q9->fileDialog(kPictureTitle, picture, true));
     EXPECT_EQ(settled(2), (std::vector<std::wstring>{xml, picture}));
     e2e::closeProgram(r);
@@ -230,13 +230,13 @@ TEST(PostprocessorRuns, AVariableThatCannotBeExpandedStartsNothing) {
     Bound s = start(L"pp_expand", "xml=rec %%{NOSUCHVAR}\\x %s\r\nbmp=rec %%{TEMP\r\n");
     ASSERT_TRUE(s.r.main && s.r.diagram);
     const std::wstring xml = s.work + L"ut.xml";
-    s.r.q9->postCommand(s.r.main, kExport);
+    ASSERT_TRUE(e2e::postCommandWhenReady(*s.r.q9, s.r.main, kExport));
     ASSERT_TRUE(s.r.q9->fileDialog(kXmlTitle, xml, true));
     EXPECT_EQ(texts(boxesFor(s.r)),
               std::vector<std::wstring>{L"Q9: Miljövariabel kan inte översättas | Miljövariabeln\n\tNOSUCHVAR\ni "
                                         L"uttrycket\n\trec %{NOSUCHVAR}\\x " +
                                         xml + L"\nkan inte översättas. Den saknas i miljövariabellistan."});
-    s.r.q9->postCommand(s.r.main, kPicture);
+    ASSERT_TRUE(e2e::postCommandWhenReady(*s.r.q9, s.r.main, kPicture));
     ASSERT_TRUE(s.r.q9->fileDialog(kPictureTitle, s.work + L"bild.bmp", true));
     EXPECT_EQ(texts(boxesFor(s.r)),
               std::vector<std::wstring>{L"Q9: Fel vid översättning av variabler | Vid översättningen av strängen:\n\t"

@@ -74,7 +74,7 @@ TEST(XmlExportMenu, TheMenuWritesAFileXmllintReadsBack) {
 
     // Cancelled: nothing is written and nothing is said.
     const std::wstring other = r.folder + L"annan.xml";
-    r.q9->postCommand(r.main, kExport);
+    ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, kExport));
     ASSERT_TRUE(r.q9->fileDialog(kTitle, other, false));
     EXPECT_TRUE(e2e::noBoxFor(*r.q9, 1000));
     EXPECT_EQ(GetFileAttributesW(other.c_str()), INVALID_FILE_ATTRIBUTES);

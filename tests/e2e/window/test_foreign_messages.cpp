@@ -113,7 +113,7 @@ TEST(ForeignParentNotify, NoticesOfWindowsThatDidNotGoAreIgnored) {
     }
     PostMessageW(dialog, WM_CLOSE, 0, 0);
     ASSERT_TRUE(e2e::waitGone(dialog));
-    r.q9->postCommand(r.main, 45094); // Exportera till xml
+    ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, 45094)); // Exportera till xml
     EXPECT_TRUE(r.q9->fileDialog(L"Q9 - Spara 'Orderflöde' som XML", r.folder + L"ut.xml", false));
     EXPECT_TRUE(e2e::noBoxFor(*r.q9, 0));
     e2e::closeProgram(r, e2e::Answer::No, true);
@@ -167,7 +167,7 @@ TEST(ForeignEnd, HiddenWindowsEndOnlyWhenTheProgramDestroysThem) {
     PostMessageW(dialog, WM_CLOSE, 0, 0);
     ASSERT_TRUE(e2e::waitGone(dialog));
     const std::wstring xmlPath = r.folder + L"ut.xml";
-    r.q9->postCommand(r.main, 45094); // Exportera till xml
+    ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, 45094)); // Exportera till xml
     ASSERT_TRUE(r.q9->fileDialog(L"Q9 - Spara 'Orderflöde' som XML", xmlPath, true));
     EXPECT_NE(e2e::waitForFile(xmlPath).find("<process designation=\"Mottagning\">"), std::string::npos);
     ASSERT_FALSE(r.q9->waitExit(0)) << "exit code " << r.q9->exitCode();
@@ -221,8 +221,7 @@ TEST(ForeignStart, AWindowOrDialogStartsOnceAndEndsOnlyFromTheProgram) {
     auto command = [&](int id, const wchar_t *cls) {
         return [&r, id, cls] {
             const std::vector<HWND> before = r.q9->windows();
-            r.q9->postCommand(r.main, id);
-            return newVisible(*r.q9, cls, before);
+            return e2e::postCommandWhenReady(*r.q9, r.main, id) ? newVisible(*r.q9, cls, before) : nullptr;
         };
     };
     auto objectDialog = [&] {
@@ -230,7 +229,8 @@ TEST(ForeignStart, AWindowOrDialogStartsOnceAndEndsOnlyFromTheProgram) {
         RECT c{};
         GetClientRect(r.diagram, &c);
         if (!e2e::moveMouseUntilShown(*r.q9, r.diagram, r.bar, 3, c.bottom - 3)) return (HWND) nullptr;
-        PostMessageW(r.diagram, WM_COMMAND, 42170, 0); // the diagram object's properties
+        // The diagram object's properties.
+        if (!e2e::postCommandWhenReady(*r.q9, r.main, 42170, r.diagram)) return (HWND) nullptr;
         return newVisible(*r.q9, L"ObjectDialog", before);
     };
     std::vector<Case> cases = {

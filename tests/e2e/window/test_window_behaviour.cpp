@@ -328,7 +328,7 @@ TEST(WindowBehaviour, DiagramsOpenCascadedBelowTheToolbarAndStayInFront) {
     // The first list window takes the next place of the cascade.
     const std::vector<HWND> before = r.q9->windows();
     ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
-    r.q9->postCommand(r.main, 45092);
+    ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, 45092));
     HWND list = e2e::waitNewWindow(*r.q9, L"SearchGUI", before);
     ASSERT_TRUE(list);
     const RECT listAt = windowRect(list);
@@ -385,7 +385,7 @@ TEST(WindowBehaviour, EveryDialogHoldsItsControls) {
         const std::vector<HWND> before = r.q9->windows();
         HWND d = nullptr;
         if (c.command) {
-            r.q9->postCommand(r.main, c.command);
+            ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, c.command));
             d = e2e::waitNewWindow(*r.q9, c.cls, before);
         } else {
             d = e2e::openFirstNote(r);
@@ -477,7 +477,7 @@ TEST(WindowBehaviour, AListWindowLeftHalfOffTheScreenOpensWholeOnIt) {
         ASSERT_TRUE(waitFor([&] { return windowRect(list).left == off.x; })) << what;
         ASSERT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
         closeListWindow(list);
-        r.q9->postCommand(r.main, JOB_LIST);
+        ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, JOB_LIST)) << what;
         list = e2e::waitListWindow(*r.q9);
         ASSERT_TRUE(list) << what;
         const RECT now = windowRect(list);

@@ -245,14 +245,16 @@ TEST_F(ChildWindow, RefusalsAndTheMissingFile) {
     EXPECT_EQ(getNumberOfChildren(), 0);
     EXPECT_TRUE(boxTitled("Q9: Kontroll av diagramautencitet"));
 
-    // A file without a check line is refused without a message.
+    // A file without a check line is refused, said to be no diagram file.
     g_boxes.clear();
     path = tempFolder() + "unsigned.q9";
     FILE *f = std::fopen(path.c_str(), "wb");
     std::fputs(kDiagram, f);
     std::fclose(f);
     EXPECT_EQ(open(path), 0);
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_EQ(getNumberOfChildren(), 0);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].title, "Q9 Information");
 
     // A missing file: the reader's message and an empty diagram of that name.
     const std::string missing = tempFolder() + "saknas.q9";
