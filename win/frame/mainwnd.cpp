@@ -233,7 +233,7 @@ void wm_size(HWND window, WPARAM kind) {
     int i = 0;
     for (Q9Window w = firstChild(&i); w; w = nextChild(&i)) ShowWindow((HWND)w, show);
     EnumThreadWindows(GetCurrentThreadId(), showToolDialog, show);
-    if (show == SW_SHOWNA && g_minimised) restoreStackingAfterMinimise(window);
+    if (show == SW_SHOWNA && g_minimised) restoreStackingAfterMinimise();
     g_minimised = show == SW_HIDE;
 }
 

@@ -289,7 +289,6 @@ void keepOwnedWindowsAbove() {
     g_restacking = false;
 }
 
-
 void keepStackingForMinimise(HWND main) {
     std::vector<HWND> shown;
     for (HWND w : threadWindows(false))
@@ -303,7 +302,7 @@ void keepStackingForMinimise(HWND main) {
     g_frontBeforeMinimise = std::find(shown.begin(), shown.end(), active) != shown.end() ? active : shown.front();
 }
 
-void restoreStackingAfterMinimise(HWND) {
+void restoreStackingAfterMinimise() {
     // Once the restore is done: the system activates the main window at its end.
     g_restorePending = !g_beforeMinimise.empty();
     restackSoon();

@@ -60,10 +60,10 @@ bool ownClose(HWND w);
 
 // Puts every visible window of the thread that stands under one of its owners back above it,
 // raising only those that must move and activating none, and then the active window, with those
-// it owns, above every other. While a modal window is up it is raised
-// again last, with the windows it owns, before any message is handled: this Wine moves a window on
-// the screen only by a raise to the top, so the windows under the box are mended by such raises
-// too, and none stands above the box once the call returns.
+// it owns, above every other. While a modal window is up it is raised again last, with the
+// windows it owns, before any message is handled: this Wine moves a window on the screen only by
+// a raise to the top, so the windows under the box are mended by such raises too, and none
+// stands above the box once the call returns.
 void keepOwnedWindowsAbove();
 // The same at the next quiet moment and once more a little later.
 void restackSoon();
@@ -75,7 +75,7 @@ void windowStackMoved(UINT message, LPARAM lParam);
 // the windows go; a later call that finds none shown keeps what the first found) and put back at the
 // restore, the window that was in front active again.
 void keepStackingForMinimise(HWND main);
-void restoreStackingAfterMinimise(HWND main);
+void restoreStackingAfterMinimise();
 // Watches this thread's windows for what moves their stacking (activation, creation, minimising
 // and restoring, destruction) and for the modal windows coming. Once, at start.
 void watchWindowStacking();
