@@ -1408,6 +1408,40 @@ RECT windowRect(HWND w) {
     return r;
 }
 
+bool openToolsMenu(DiagramSession &r) {
+    RECT client{};
+    GetClientRect(r.main, &client);
+    MapWindowPoints(r.main, nullptr, reinterpret_cast<POINT *>(&client), 2);
+    const POINT arkiv{client.left + 18, client.top - GetSystemMetrics(SM_CYMENU) / 2};
+    for (int i = 0; i < 5 && !menuOpen(*r.q9); ++i) {
+        // Not where a late report of the pointer's last place would put the click.
+        pointerAt(r.main, arkiv);
+        mouseClick(arkiv);
+        waitFor([&] { return menuOpen(*r.q9); }, 3000);
+    }
+    if (!menuOpen(*r.q9)) return false;
+    for (int i = 0; i < 3; ++i) strike(VK_RIGHT);
+    return true;
+}
+
+HWND chooseTool(DiagramSession &r, WORD letter, const wchar_t *className) {
+    if (!openToolsMenu(r)) return nullptr;
+    const std::vector<HWND> before = r.q9->windows();
+    strike(letter);
+    return waitNewWindow(*r.q9, className, before);
+}
+
+POINT pointOfHit(HWND window, LRESULT hit) {
+    const RECT at = windowRect(window);
+    for (LONG y = at.top + 2; y < at.top + 40; y += 3)
+        for (LONG x = at.right - 3; x > at.right - 90; x -= 3) {
+            DWORD_PTR answer = 0;
+            SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 3000, &answer);
+            if ((LRESULT)answer == hit) return POINT{x, y};
+        }
+    return POINT{-1, -1};
+}
+
 const DesktopSize kDesktopSizes[2] = {{q9drive::kDesktopWidth, q9drive::kDesktopHeight}, {1280, 1000}};
 
 DesktopAt::DesktopAt(const DesktopSize &size) : ok(q9drive::setDesktopSize(size.width, size.height)) {}

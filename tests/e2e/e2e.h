@@ -419,6 +419,16 @@ DiagramSession startWith(const wchar_t *tag, std::initializer_list<const wchar_t
 void strike(WORD vk);
 RECT windowRect(HWND w);
 
+// The main window's Verktyg menu opened as a user does: a real click on Arkiv, then the arrow key
+// over to Verktyg; false when no menu opened.
+bool openToolsMenu(DiagramSession &r);
+// A command of that menu chosen by the item's underlined letter; the new window of the class it
+// opens, NULL when none came.
+HWND chooseTool(DiagramSession &r, WORD letter, const wchar_t *className);
+// A screen point of the window where it answers WM_NCHITTEST with the hit (a caption button:
+// HTCLOSE, HTMINBUTTON), looked for from its upper right corner; {-1, -1} when there is none.
+POINT pointOfHit(HWND window, LRESULT hit);
+
 // A size of the desktop, as a test's parameter.
 struct DesktopSize {
     int width, height;

@@ -41,7 +41,8 @@ Q9Window makeEditorWindow(void *, Q9Window owner, strlist *copy, int type, const
 }
 
 void sendClose(Q9Window window) { SendMessageW((HWND)window, WM_SYSCOMMAND, SC_CLOSE, 0); }
-void showWindow(Q9Window window, int on) { ShowWindow((HWND)window, on ? SW_SHOW : SW_HIDE); }
+// Shown again unactivated: the main window's restore gives the activation back itself.
+void showWindow(Q9Window window, int on) { ShowWindow((HWND)window, on ? SW_SHOWNA : SW_HIDE); }
 
 bool limitReached(HWND parent) {
     if (!objectDialogsFull()) return false;

@@ -14,6 +14,7 @@
 #include "frame/statusline.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
+#include "model/childtable.h"
 #include "model/object_utility.h"
 #include "model/q9obj.h"
 #include "win/frame/win_utility.h"
@@ -149,6 +150,17 @@ void drawSymbol(HDC dc, int row) {
     if (s.label) textAt(dc, s.centre - 11 * ((int)std::strlen(s.label) / 2), t - 20, s.label);
 }
 
+namespace {
+// Whether a minimised diagram window lies in the basket: empty, the basket's edge would stand on
+// the board like the outline of a window that is not there.
+bool basketHoldsAWindow() {
+    int i = 0;
+    for (Q9Window w = firstChild(&i); w; w = nextChild(&i))
+        if (IsIconic((HWND)w) && IsWindowVisible((HWND)w)) return true;
+    return false;
+}
+} // namespace
+
 int paintDrawingBoard(HWND window, WPARAM, LPARAM) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
@@ -164,10 +176,12 @@ int paintDrawingBoard(HWND window, WPARAM, LPARAM) {
     static const int rows[] = {PROCESS_Q9,  RESOURCE_Q9,  EVENT_Q9, STORE_Q9,
                                TERMINAL_Q9, REFERENCE_Q9, PIPE_Q9,  SIGNAL_Q9};
     for (int row : rows) drawSymbol(dc, row);
-    RECT basket = frameDiagramWindows().basketRect();
-    DrawEdge(dc, &basket, EDGE_BUMP, BF_LEFT | BF_FLAT);
-    OffsetRect(&basket, 1, 0);
-    DrawEdge(dc, &basket, EDGE_BUMP, BF_TOP | BF_RIGHT | BF_BOTTOM);
+    if (basketHoldsAWindow()) {
+        RECT basket = frameDiagramWindows().basketRect();
+        DrawEdge(dc, &basket, EDGE_BUMP, BF_LEFT | BF_FLAT);
+        OffsetRect(&basket, 1, 0);
+        DrawEdge(dc, &basket, EDGE_BUMP, BF_TOP | BF_RIGHT | BF_BOTTOM);
+    }
     SelectObject(dc, oldFont);
     SelectObject(dc, oldBrush);
     DeleteObject(fill);

@@ -213,12 +213,17 @@ BOOL CALLBACK showToolDialog(HWND w, LPARAM show) {
     return TRUE;
 }
 
-void wm_size(HWND, WPARAM kind) {
+// Minimised, the main window hides the program's other windows; restored, it shows them again,
+// none activated on the way: the order they stood in and the window in front come back after.
+bool g_minimised = false;
+
+void wm_size(HWND window, WPARAM kind) {
     int show;
     if (kind == SIZE_MINIMIZED) show = SW_HIDE;
-    else if (kind == SIZE_RESTORED || kind == SIZE_MAXIMIZED) show = SW_SHOW;
+    else if (kind == SIZE_RESTORED || kind == SIZE_MAXIMIZED) show = SW_SHOWNA;
     else return;
     if (show == SW_HIDE) {
+        keepStackingForMinimise(window);
         frameDialogs().hideObjectDialogs(nullptr);
         frameDialogs().hideEditWindows(nullptr);
     } else {
@@ -228,6 +233,8 @@ void wm_size(HWND, WPARAM kind) {
     int i = 0;
     for (Q9Window w = firstChild(&i); w; w = nextChild(&i)) ShowWindow((HWND)w, show);
     EnumThreadWindows(GetCurrentThreadId(), showToolDialog, show);
+    if (show == SW_SHOWNA && g_minimised) restoreStackingAfterMinimise();
+    g_minimised = show == SW_HIDE;
 }
 
 // ---- timer, mouse, drops ----------------------------------------------------------------------
@@ -394,8 +401,9 @@ LRESULT wm_app(HWND window, WPARAM subcommand, LPARAM lParam) {
             subcommand_x(window, 1, files);
         }
         g_startingUp = 0;
-        frameDiagramWindows().arrangeBasketWindows(window, nullptr);
-        InvalidateRect(window, nullptr, TRUE);
+        // Whether or not a session placed the main window: the basket is where minimised
+        // diagram windows lie in either case.
+        placeBasket(window);
         break;
     }
     case APP_TIPS:
@@ -493,6 +501,10 @@ LRESULT onSysKeyUp(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT onSysCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (wParam & 0xFFF0) {
+    case SC_MINIMIZE:
+        // Before the system hides the windows the main window owns.
+        keepStackingForMinimise(window);
+        break;
     case SC_MAXIMIZE:
     case SC_RESTORE:
         DefWindowProcW(window, message, wParam, lParam);

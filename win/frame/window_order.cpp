@@ -106,20 +106,34 @@ bool changesStacking(const WINDOWPOS *p) {
     return p && (!(p->flags & SWP_NOZORDER) || (p->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)));
 }
 
-// The windows activated since the last restack: this Wine may draw one over the windows it owns
-// though its window list has them above it, so they are raised after it, in their order.
-std::vector<HWND> g_activated;
-
-void raiseOwnedOfActivated() {
-    std::vector<HWND> activated;
-    activated.swap(g_activated);
-    for (HWND a : activated) {
-        if (!IsWindow(a) || !IsWindowVisible(a)) continue;
-        std::vector<HWND> owned;
-        for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
-            if (w != a && ofThisThread(w) && IsWindowVisible(w) && ownedOrSelf(w, a)) owned.push_back(w);
-        for (auto it = owned.rbegin(); it != owned.rend(); ++it) raise(*it);
+// Whether the band, top first, begins with the front window and those it owns, then the rest of
+// its root's windows: nothing else stands over any of them.
+bool frontGroupOnTop(const std::vector<HWND> &band, HWND front, HWND root) {
+    int stage = 0; // the front's, the root's, the others'
+    for (HWND w : band) {
+        const int at = ownedOrSelf(w, front) ? 0 : ownedOrSelf(w, root) ? 1 : 2;
+        if (at < stage) return false;
+        stage = at;
     }
+    return true;
+}
+
+// The window the user brought up last (the active one: he clicked it, or the program opened it
+// for his command) stands above every other window, those it owns above it; the window that owns
+// it comes with it, under it, as a user expects of an owned window (up to the main window, which
+// owns every diagram). Raised only when another window stands in its way: putting back above
+// their owner the windows of a window activated just before it (as a box's end gives the
+// activation back to the window it stood over) raises them over it.
+void raiseFront() {
+    HWND front = GetActiveWindow();
+    if (!front || !topLevel(front) || !IsWindowVisible(front) || (GetWindowLongW(front, GWL_EXSTYLE) & WS_EX_TOPMOST))
+        return;
+    HWND root = front;
+    for (HWND o = GetWindow(root, GW_OWNER); o && GetWindow(o, GW_OWNER) && IsWindowVisible(o); o = GetWindow(o, GW_OWNER))
+        root = o;
+    if (frontGroupOnTop(threadWindows(false), front, root)) return;
+    if (root != front) raise(root);
+    raise(front);
 }
 
 // The box or dialog of the newest scope is the first window activated in it that the scope did
@@ -142,8 +156,6 @@ LRESULT CALLBACK watchStack(int code, WPARAM wParam, LPARAM lParam) {
         for (const ModalScope *scope : g_scopes)
             if (scope->holds(w)) return 1;
         seeModalCome(w);
-        if (topLevel(w) && std::find(g_activated.begin(), g_activated.end(), w) == g_activated.end())
-            g_activated.push_back(w);
         if (topLevel(w)) restackSoon();
         break;
     case HCBT_CREATEWND:
@@ -154,6 +166,24 @@ LRESULT CALLBACK watchStack(int code, WPARAM wParam, LPARAM lParam) {
     default: break;
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+std::vector<HWND> g_beforeMinimise; // top first
+HWND g_frontBeforeMinimise = nullptr;
+bool g_restorePending = false;
+
+// From the lowest up, each raised to the top (the only raise this Wine shows on the screen), the
+// window that was in front activated last.
+void putBackStackingOfMinimise() {
+    g_restorePending = false;
+    std::vector<HWND> order;
+    order.swap(g_beforeMinimise);
+    HWND front = g_frontBeforeMinimise;
+    g_frontBeforeMinimise = nullptr;
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if (IsWindow(*it) && IsWindowVisible(*it)) raise(*it);
+    if (front && IsWindow(front) && IsWindowVisible(front) && IsWindowEnabled(front) && GetActiveWindow() != front)
+        SetActiveWindow(front);
 }
 
 } // namespace
@@ -246,9 +276,10 @@ void keepOwnedWindowsAbove() {
     if (g_restacking) return;
     g_restacking = true;
     HWND modal = topModalWindow();
-    raiseOwnedOfActivated();
+    if (g_restorePending && !modal) putBackStackingOfMinimise();
     restackBand(true, nullptr);
     restackBand(false, nullptr);
+    if (!modal) raiseFront();
     // Last, so that whatever rose stands under it.
     if (modal) {
         raiseModal(modal);
@@ -256,6 +287,25 @@ void keepOwnedWindowsAbove() {
         restackBand(false, modal);
     }
     g_restacking = false;
+}
+
+void keepStackingForMinimise(HWND main) {
+    std::vector<HWND> shown;
+    for (HWND w : threadWindows(false))
+        if (w != main) shown.push_back(w);
+    if (shown.empty()) return;
+    g_beforeMinimise = shown;
+    g_restorePending = false;
+    // The click on the main window's button may have activated it: the window in front is then
+    // the one on top.
+    HWND active = GetActiveWindow();
+    g_frontBeforeMinimise = std::find(shown.begin(), shown.end(), active) != shown.end() ? active : shown.front();
+}
+
+void restoreStackingAfterMinimise() {
+    // Once the restore is done: the system activates the main window at its end.
+    g_restorePending = !g_beforeMinimise.empty();
+    restackSoon();
 }
 
 void restackSoon() {

@@ -59,16 +59,23 @@ void closeOwnWindow(HWND w, bool post);
 bool ownClose(HWND w);
 
 // Puts every visible window of the thread that stands under one of its owners back above it,
-// raising only those that must move and activating none. While a modal window is up it is raised
-// again last, with the windows it owns, before any message is handled: this Wine moves a window on
-// the screen only by a raise to the top, so the windows under the box are mended by such raises
-// too, and none stands above the box once the call returns.
+// raising only those that must move and activating none, and then the active window, with those
+// it owns, above every other. While a modal window is up it is raised again last, with the
+// windows it owns, before any message is handled: this Wine moves a window on the screen only by
+// a raise to the top, so the windows under the box are mended by such raises too, and none
+// stands above the box once the call returns.
 void keepOwnedWindowsAbove();
 // The same at the next quiet moment and once more a little later.
 void restackSoon();
 // An owner's own stacking change (WM_WINDOWPOSCHANGED that moves it in the z-order, shows or
 // hides it) or menu loop (WM_ENTERMENULOOP, WM_EXITMENULOOP).
 void windowStackMoved(UINT message, LPARAM lParam);
+// The main window's minimising hides every other window of the program and its restore shows them
+// again: what stood above what, and the window in front, are kept at the minimising (called before
+// the windows go; a later call that finds none shown keeps what the first found) and put back at the
+// restore, the window that was in front active again.
+void keepStackingForMinimise(HWND main);
+void restoreStackingAfterMinimise();
 // Watches this thread's windows for what moves their stacking (activation, creation, minimising
 // and restoring, destruction) and for the modal windows coming. Once, at start.
 void watchWindowStacking();

@@ -150,6 +150,7 @@ LRESULT windowPosChanged(HWND window, Env *env, UINT message, WPARAM wParam, LPA
 }
 
 LRESULT size(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (wParam == SIZE_MINIMIZED || wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) redrawBasket(mainWindowOf(window));
     if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) {
         childFullRedraw(window, env);
         return 0;

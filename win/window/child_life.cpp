@@ -106,17 +106,18 @@ void wm_destroy_child(HWND window, Env *env) {
         menu_handler(MENU_GREY, main, nullptr, MENU_WINDOW, ID_SADTWINDOWS_CLOSEALL);
         menu_handler(MENU_GREY, main, nullptr, MENU_FILE, ID_SADTFILE_CLOSE);
     }
+    // The diagram that stood highest of the others takes the front, as the window under a closed
+    // one does: the first opened may lie at the bottom, and would rise over the rest.
     HWND next = nullptr;
-    for (int i = 0; i < getNumberOfChildren() && !next; ++i) {
-        HWND w = (HWND)childByIndex(i);
-        if (w && w != window && IsWindowVisible(w) && !IsIconic(w) && !IsZoomed(w)) next = w;
-    }
+    for (HWND w = GetTopWindow(nullptr); w && !next; w = GetWindow(w, GW_HWNDNEXT))
+        if (w != window && isChildWindow((Q9Window)w) && IsWindowVisible(w) && !IsIconic(w) && !IsZoomed(w)) next = w;
     if (next || main) SetForegroundWindow(next ? next : main);
     // The list window is owned by the main window: it goes with the diagram it shows.
     if (HWND list = (HWND)getSearchGuiWindow())
         if ((HWND)getSearchGuiDiagram() == window) destroyOwnWindow(list);
     diagramWindowHooks().closeCalcDialogOf(window);
     diagramWindowHooks().closeTextSearchOf(window);
+    redrawBasket(main);
     if (others > 0)
         arrangeBasketWindows(main, window);
     else

@@ -235,6 +235,14 @@ void getBasketRect(RECT *rect) {
 }
 RECT basketRect() { return g_basket; }
 
+void redrawBasket(HWND mainWindow) {
+    if (!mainWindow) return;
+    RECT edge = g_basket;
+    // With the edge drawn a pixel to the right.
+    InflateRect(&edge, 2, 2);
+    InvalidateRect(mainWindow, &edge, TRUE);
+}
+
 void arrangeBasketWindows(HWND mainWindow, HWND excepted) {
     RECT r{};
     if (!mainWindow || !GetWindowRect(mainWindow, &r)) return;

@@ -50,3 +50,6 @@ void setBasketRect(const RECT &rect);
 void getBasketRect(RECT *rect);
 RECT basketRect();
 void arrangeBasketWindows(HWND mainWindow, HWND excepted);
+// The board paints the basket anew: a diagram window was minimised, restored or closed, and the
+// basket shows only while one lies in it.
+void redrawBasket(HWND mainWindow);

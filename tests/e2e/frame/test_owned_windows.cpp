@@ -16,6 +16,7 @@ using q9drive::Q9;
 using Session = e2e::DiagramSession;
 using e2e::diagramTitled;
 using e2e::shownWindows;
+using e2e::chooseTool;
 using e2e::startWith;
 using e2e::strike;
 using e2e::windowRect;
@@ -154,40 +155,16 @@ HWND openObjectDialog(Session &r, HWND diagram) {
     return e2e::waitNewWindow(*r.q9, L"#32770", before);
 }
 
-// A command of the main window's Verktyg menu chosen as a user does: a real click on Arkiv, the
-// arrow key over to Verktyg, then the item's underlined letter; the new window of the class it
-// opens.
-HWND chooseTool(Session &r, WORD letter, const wchar_t *cls) {
-    RECT client{};
-    GetClientRect(r.main, &client);
-    MapWindowPoints(r.main, nullptr, reinterpret_cast<POINT *>(&client), 2);
-    for (int i = 0; i < 5 && !e2e::menuOpen(*r.q9); ++i) {
-        e2e::mouseClick(POINT{client.left + 18, client.top - GetSystemMetrics(SM_CYMENU) / 2});
-        waitFor([&] { return e2e::menuOpen(*r.q9); }, 3000);
-    }
-    if (!e2e::menuOpen(*r.q9)) return nullptr;
-    for (int i = 0; i < 3; ++i) strike(VK_RIGHT);
-    const std::vector<HWND> before = r.q9->windows();
-    strike(letter);
-    return e2e::waitNewWindow(*r.q9, cls, before);
-}
-
 // The list window closed as a user does, with a real click on its caption's close button (the
 // window itself names the point that is its button).
 bool closeByItsButton(HWND w) {
-    const RECT at = windowRect(w);
-    for (LONG y = at.top + 2; y < at.top + 40; y += 3)
-        for (LONG x = at.right - 3; x > at.right - 60; x -= 3) {
-            DWORD_PTR hit = 0;
-            SendMessageTimeoutW(w, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 3000, &hit);
-            if (hit != HTCLOSE) continue;
-            // A loaded Wine now and then loses a click: the user would click again.
-            for (int attempt = 0; attempt < 3; ++attempt) {
-                e2e::mouseClick(POINT{x, y});
-                if (e2e::waitGone(w, 3000)) return true;
-            }
-            return false;
-        }
+    const POINT button = e2e::pointOfHit(w, HTCLOSE);
+    if (button.x < 0) return false;
+    // A loaded Wine now and then loses a click: the user would click again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        e2e::mouseClick(button);
+        if (e2e::waitGone(w, 3000)) return true;
+    }
     return false;
 }
 
