@@ -108,15 +108,20 @@ uint32_t systemError(int number) {
     }
 }
 
-void *defaultCreateNewFile(const char *path, uint32_t *error) {
+// The file opened for writing with the mode's flags (a new file only, or appending), as a handle
+// that is never null.
+enum class WriteMode { NEW_ONLY, APPEND };
+void *openForWriting(const char *path, WriteMode mode, uint32_t *error) {
     if (!path) {
         *error = 87;
         return nullptr;
     }
 #if defined(_WIN32)
-    int fd = _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    const int how = mode == WriteMode::APPEND ? _O_APPEND : _O_EXCL;
+    int fd = _open(path, _O_WRONLY | _O_CREAT | how | _O_BINARY, _S_IREAD | _S_IWRITE);
 #else
-    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int how = mode == WriteMode::APPEND ? O_APPEND : O_EXCL;
+    int fd = open(path, O_WRONLY | O_CREAT | how | O_CLOEXEC, 0666);
 #endif
     if (fd < 0) {
         *error = systemError(errno);
@@ -125,22 +130,9 @@ void *defaultCreateNewFile(const char *path, uint32_t *error) {
     return reinterpret_cast<void *>((intptr_t)fd + 1);
 }
 
-void *defaultOpenAppendFile(const char *path, uint32_t *error) {
-    if (!path) {
-        *error = 87;
-        return nullptr;
-    }
-#if defined(_WIN32)
-    int fd = _open(path, _O_WRONLY | _O_CREAT | _O_APPEND | _O_BINARY, _S_IREAD | _S_IWRITE);
-#else
-    int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-#endif
-    if (fd < 0) {
-        *error = systemError(errno);
-        return nullptr;
-    }
-    return reinterpret_cast<void *>((intptr_t)fd + 1);
-}
+void *defaultCreateNewFile(const char *path, uint32_t *error) { return openForWriting(path, WriteMode::NEW_ONLY, error); }
+
+void *defaultOpenAppendFile(const char *path, uint32_t *error) { return openForWriting(path, WriteMode::APPEND, error); }
 
 int descriptor(void *file) { return (int)(reinterpret_cast<intptr_t>(file) - 1); }
 
