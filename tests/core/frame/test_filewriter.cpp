@@ -149,6 +149,32 @@ TEST_F(FileWriterTest, ANewFileNameTakenByAnotherFileIsPassedOver) {
     EXPECT_NE(g_fail.created[0], g_fail.created[1]);
 }
 
+// The new file's name ("q9-", eight hex digits, ".tmp") must fit after the target's folder: a
+// folder too long for it is refused whole before anything is made, never cut to another name.
+TEST_F(FileWriterTest, AFolderWithNoRoomForTheNewFilesNameIsRefusedBeforeAnythingIsTried) {
+    struct Case {
+        std::size_t folder; // its length with the separator
+        bool refused;
+    } cases[] = {
+        {FILE_WRITER_PATH_SIZE - 16, true},
+        {FILE_WRITER_PATH_SIZE - 17, false},
+    };
+    for (const Case &c : cases) {
+        const std::string target = std::string(c.folder - 1, 'd') + "/x.xml";
+        g_fail = Failing{};
+        FileWriter w;
+        EXPECT_EQ(fileWriteBegin(&w, target.c_str()), 0) << c.folder; // the folder is not there
+        fileWriteAbandon(&w);
+        if (c.refused) {
+            EXPECT_EQ(w.error, 206u) << c.folder;
+            EXPECT_EQ(g_fail.created, std::vector<std::string>{}) << c.folder;
+        } else {
+            ASSERT_EQ(g_fail.created.size(), 1u) << c.folder;
+            EXPECT_EQ(g_fail.created[0].size(), c.folder + 15) << c.folder; // the whole name
+        }
+    }
+}
+
 // NUL.xml, con.bmp, lpt1.xml ...: refused by name on both roads, before any file is made or
 // opened; names that only look alike are files.
 TEST_F(FileWriterTest, ANameWindowsKeepsForADeviceIsRefusedBeforeAnythingIsTried) {
