@@ -28,6 +28,10 @@ template <class Writer> int fail(Writer *w, uint32_t code) {
     return 0;
 }
 
+// The room the new file's own name takes after the folder: "q9-", eight hex digits, ".tmp" and
+// the NUL that ends it.
+constexpr std::size_t kTemporaryNameSize = sizeof "q9-00000000.tmp";
+
 // The folder part of a path with its separator ("" for a bare name: the current folder, the
 // target's own).
 std::size_t folderLength(const char *path) {
@@ -61,7 +65,7 @@ const Reason kReasons[] = {
     {4, "För många filer är öppna."},
     {5, "Åtkomst nekad: filen eller mappen är skrivskyddad eller får inte ändras."},
     {6, "Filen var inte längre öppen."},
-    {8, "Minnet räcker inte."},
+    {ERR_NOT_ENOUGH_MEMORY, "Minnet räcker inte."},
     {14, "Minnet räcker inte."},
     {15, "Enheten finns inte."},
     {17, "Filen kan inte flyttas till en annan enhet."},
@@ -99,9 +103,9 @@ const Reason kReasons[] = {
     {69, "Nätverket tar inte fler anslutningar."},
     {70, "Servern är pausad."},
     {71, "Servern tar inte fler anslutningar."},
-    {80, "Filen finns redan."},
+    {ERR_FILE_EXISTS, "Filen finns redan."},
     {82, "Filen kunde inte skapas."},
-    {87, "Namnet eller åtgärden är ogiltig."},
+    {ERR_INVALID_PARAMETER, "Namnet eller åtgärden är ogiltig."},
     {88, "Det gick inte att skriva över nätverket."},
     {110, "Filen kunde inte öppnas."},
     {111, "Filnamnet är för långt."},
@@ -112,8 +116,8 @@ const Reason kReasons[] = {
     {148, "Sökvägen används."},
     {161, "Sökvägen är inte giltig."},
     {170, "Resursen används."},
-    {183, "Filen finns redan."},
-    {206, "Filnamnet är för långt."},
+    {ERR_ALREADY_EXISTS, "Filen finns redan."},
+    {ERR_NAME_TOO_LONG, "Filnamnet är för långt."},
     {225, "Filen innehåller ett virus och skrevs inte."},
     {267, "Namnet är inte en mapp."},
     {665, "Filsystemet kan inte utföra åtgärden."},
@@ -140,6 +144,13 @@ const Reason kReasons[] = {
                              "och kan inte vara ett filnamn."},
 };
 
+// The table's text for the code, NULL for a code it does not hold.
+const char *reasonText(uint32_t code) {
+    for (const Reason &r : kReasons)
+        if (r.code == code) return r.text;
+    return nullptr;
+}
+
 } // namespace
 
 int fileWriteBegin(FileWriter *w, const char *target) {
@@ -150,7 +161,8 @@ int fileWriteBegin(FileWriter *w, const char *target) {
     if (!target || !target[0]) return fail(w, ERR_INVALID_PARAMETER);
     const std::size_t length = std::strlen(target);
     const std::size_t folder = folderLength(target);
-    if (length >= sizeof w->target || folder + 16 >= sizeof w->temporary) return fail(w, ERR_NAME_TOO_LONG);
+    if (length >= sizeof w->target || folder + kTemporaryNameSize >= sizeof w->temporary)
+        return fail(w, ERR_NAME_TOO_LONG);
     std::memcpy(w->target, target, length + 1);
     if (namesDevice(target)) return fail(w, FILE_ERROR_DEVICE_NAME);
     static unsigned counter = 0;
@@ -269,9 +281,7 @@ int fileAppendClose(FileAppender *a) {
 
 char *fileErrorReason(uint32_t code, char *buffer, std::size_t size) {
     if (!buffer || size == 0) return buffer;
-    const char *text = nullptr;
-    for (const Reason &r : kReasons)
-        if (r.code == code) text = r.text;
+    const char *text = reasonText(code);
     int n = text ? std::snprintf(buffer, size, "%s", translate(text))
                  : std::snprintf(buffer, size, "%s %u.", translate("Windows kunde inte skriva filen, felkod"), (unsigned)code);
     if (optionValue(OPTV_DEBUG) && n >= 0 && (std::size_t)n < size) {

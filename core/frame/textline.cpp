@@ -1,4 +1,4 @@
-// textline.cpp: whole lines of text files.
+// textline.cpp: whole lines of text files, and the diagram file's pieces of lines.
 #include "frame/textline.h"
 
 #include <climits>
@@ -33,6 +33,13 @@ int readTextLine(FILE *stream, char *buffer, std::size_t size) {
     skipByteOrderMark(stream);
     std::size_t n = 0;
     bool any = false, tooLong = false, pendingCr = false;
+    // A character of the line goes in while there is room; past that the line is too long.
+    auto put = [&](char ch) {
+        if (n + 1 < size)
+            buffer[n++] = ch;
+        else
+            tooLong = true;
+    };
     int c;
     while ((c = std::getc(stream)) != EOF) {
         any = true;
@@ -40,25 +47,11 @@ int readTextLine(FILE *stream, char *buffer, std::size_t size) {
             pendingCr = false; // the one CR before the LF goes
             break;
         }
-        if (pendingCr) { // a CR not followed by LF is part of the line
-            if (n + 1 < size)
-                buffer[n++] = '\r';
-            else
-                tooLong = true;
-        }
+        if (pendingCr) put('\r'); // a CR not followed by LF is part of the line
         pendingCr = c == '\r';
-        if (pendingCr) continue;
-        if (n + 1 < size)
-            buffer[n++] = (char)c;
-        else
-            tooLong = true;
+        if (!pendingCr) put((char)c);
     }
-    if (pendingCr) { // CR at the end of the stream
-        if (n + 1 < size)
-            buffer[n++] = '\r';
-        else
-            tooLong = true;
-    }
+    if (pendingCr) put('\r'); // CR at the end of the stream
     buffer[n] = 0;
     if (!any) return TEXTLINE_END;
     return tooLong ? TEXTLINE_LONG : TEXTLINE_OK;

@@ -1,7 +1,7 @@
 // textline.h: reading the program's text files one whole line at a time. A line that does not
 // fit the caller's buffer is never handed on in pieces: the caller learns it was too long and
 // decides (a reader of settings or commands refuses it whole), and the next read starts on the
-// next line.
+// next line. The diagram file alone is read in pieces, by the opposite rule (readTextPiece).
 #pragma once
 #include <cstddef>
 #include <cstdio>
@@ -20,6 +20,7 @@ int readTextLine(FILE *stream, char *buffer, std::size_t size);
 // tail stands as a line of its own.
 int readFittingLine(FILE *stream, char *buffer, std::size_t size, const char *reader);
 
+// The diagram file's rule: its reader and its check sum take each piece of a long line as a line.
 // Reads at most size-1 characters of a line: a longer line comes in pieces, the rest of it on
 // the next calls. The line feed and one carriage return before it are dropped. 1 when anything
 // was read, 0 at the end of the stream.

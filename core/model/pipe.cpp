@@ -1,6 +1,7 @@
 // pipe.cpp: flows: the route of three axis-parallel segments, its arithmetic and hit test, the
 // geometry and consistency checks, and the family of the kind.
 #include "model/connections.h"
+#include "model/line_checks.h"
 #include "model/model_common.h"
 #include "model/model_hooks.h"
 
@@ -178,29 +179,12 @@ int checkPipeGeometry(const Pipe *f) {
     return 1;
 }
 
-int indoor_pipe(const Pipe *f) {
-    if (!f) return 0;
-    int ok = checkPipeGeometry(f);
-    if (f->target && !endKeepsLine(f->target, CONN_IN_FLOW, f)) {
-        panic(kFile, __LINE__);
-        ok = 0;
-    }
-    if (f->source && !endKeepsLine(f->source, CONN_OUT_FLOW, f)) {
-        panic(kFile, __LINE__);
-        ok = 0;
-    }
-    return ok;
-}
+int indoor_pipe(const Pipe *f) { return lineEndsHold(f, checkPipeGeometry, CONN_IN_FLOW, CONN_OUT_FLOW); }
 
-int pipeIndoor(char *buffer, std::size_t size, const Pipe *flow) {
-    if (buffer && size) buffer[0] = 0;
-    if (flow) indoor_pipe(flow);
-    return 0;
-}
+int pipeIndoor(char *buffer, std::size_t size, const Pipe *flow) { return lineIndoor(buffer, size, flow, indoor_pipe); }
 
 int hitFlowInLayers(int32_t x, int32_t y, const Pipe *f, const Env *env) {
-    if (!f || !layersVisible(f->props.layers, env)) return 0;
-    return pipeHitSegment(x, y, f);
+    return lineHitInLayers(x, y, f, env, pipeHitSegment);
 }
 
 void drawPipe(Pipe *flow, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2) {

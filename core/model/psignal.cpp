@@ -1,6 +1,7 @@
 // psignal.cpp: signals: the route of three segments, its lengths and hit test, the geometry
 // and consistency checks, and the arrow heads.
 #include "model/connections.h"
+#include "model/line_checks.h"
 #include "model/model_common.h"
 
 using namespace model_detail;
@@ -119,29 +120,12 @@ int checkSignalGeometry(const Signal *s) {
     return 1;
 }
 
-int indoor_signal(const Signal *s) {
-    if (!s) return 0;
-    int ok = checkSignalGeometry(s);
-    if (s->target && !endKeepsLine(s->target, CONN_IN_SIGNAL, s)) {
-        panic(kFile, __LINE__);
-        ok = 0;
-    }
-    if (s->source && !endKeepsLine(s->source, CONN_OUT_SIGNAL, s)) {
-        panic(kFile, __LINE__);
-        ok = 0;
-    }
-    return ok;
-}
+int indoor_signal(const Signal *s) { return lineEndsHold(s, checkSignalGeometry, CONN_IN_SIGNAL, CONN_OUT_SIGNAL); }
 
-int signalIndoor(char *buffer, std::size_t size, const Signal *s) {
-    if (buffer && size) buffer[0] = 0;
-    if (s) indoor_signal(s);
-    return 0;
-}
+int signalIndoor(char *buffer, std::size_t size, const Signal *s) { return lineIndoor(buffer, size, s, indoor_signal); }
 
 int hitSignalInLayers(int32_t x, int32_t y, const Signal *s, const Env *env) {
-    if (!s || !layersVisible(s->props.layers, env)) return 0;
-    return signalHitSegment(x, y, s);
+    return lineHitInLayers(x, y, s, env, signalHitSegment);
 }
 
 void drawSignal(Signal *s, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2) {

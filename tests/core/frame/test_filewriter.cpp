@@ -109,37 +109,70 @@ TEST_F(FileWriterTest, AFailureAtAnyStepLeavesTheOldFileAndNoNewOne) {
         const char *name;
         uint32_t Failing::*step;
         uint32_t code;
+        int createFails;
     } cases[] = {
-        {"create", &Failing::createCode, 5},
-        {"write", &Failing::writeCode, 112},
-        {"close", &Failing::closeCode, 39},
-        {"replace", &Failing::replaceCode, 32},
+        {"create", &Failing::createCode, 5, 1},
+        {"write", &Failing::writeCode, 112, 0},
+        {"close", &Failing::closeCode, 39, 0},
+        {"replace", &Failing::replaceCode, 32, 0},
     };
     for (const Case &c : cases) {
         writeFile(target_, "gammal bild");
         g_fail = Failing{};
         g_fail.*c.step = c.code;
-        if (c.step == &Failing::createCode) g_fail.createFails = 1;
+        g_fail.createFails = c.createFails;
         EXPECT_EQ(write(std::string(5000, 'n')), 0) << c.name;
         EXPECT_EQ(error_, c.code) << c.name;
         EXPECT_EQ(readFile(target_), "gammal bild") << c.name;
         EXPECT_EQ(strays(), std::vector<std::string>{}) << c.name;
     }
-    // All well: the target holds exactly the new bytes, and the new file went in its folder.
-    g_fail = Failing{};
+}
+
+// All well: the target holds exactly the new bytes, and the new file went in its folder.
+TEST_F(FileWriterTest, AWriteThatGoesWellLeavesExactlyTheNewBytesAndNoOtherFile) {
+    writeFile(target_, "gammal bild");
     EXPECT_EQ(write("ny bild"), 1);
     EXPECT_EQ(readFile(target_), "ny bild");
     EXPECT_EQ(strays(), std::vector<std::string>{});
     ASSERT_EQ(g_fail.created.size(), 1u);
     EXPECT_EQ(g_fail.created[0].compare(0, folder_.size(), folder_), 0) << g_fail.created[0];
-    // A name taken by another file is passed over: no existing file is ever opened.
-    g_fail = Failing{};
+}
+
+// A name taken by another file is passed over: no existing file is ever opened.
+TEST_F(FileWriterTest, ANewFileNameTakenByAnotherFileIsPassedOver) {
+    writeFile(target_, "ny bild");
     g_fail.createFails = 2;
     g_fail.createCode = 80;
     EXPECT_EQ(write("tredje"), 1);
     EXPECT_EQ(readFile(target_), "tredje");
     ASSERT_EQ(g_fail.created.size(), 3u);
     EXPECT_NE(g_fail.created[0], g_fail.created[1]);
+}
+
+// The new file's name ("q9-", eight hex digits, ".tmp") must fit after the target's folder: a
+// folder too long for it is refused whole before anything is made, never cut to another name.
+TEST_F(FileWriterTest, AFolderWithNoRoomForTheNewFilesNameIsRefusedBeforeAnythingIsTried) {
+    struct Case {
+        std::size_t folder; // its length with the separator
+        bool refused;
+    } cases[] = {
+        {FILE_WRITER_PATH_SIZE - 16, true},
+        {FILE_WRITER_PATH_SIZE - 17, false},
+    };
+    for (const Case &c : cases) {
+        const std::string target = std::string(c.folder - 1, 'd') + "/x.xml";
+        g_fail = Failing{};
+        FileWriter w;
+        EXPECT_EQ(fileWriteBegin(&w, target.c_str()), 0) << c.folder; // the folder is not there
+        fileWriteAbandon(&w);
+        if (c.refused) {
+            EXPECT_EQ(w.error, 206u) << c.folder;
+            EXPECT_EQ(g_fail.created, std::vector<std::string>{}) << c.folder;
+        } else {
+            ASSERT_EQ(g_fail.created.size(), 1u) << c.folder;
+            EXPECT_EQ(g_fail.created[0].size(), c.folder + 15) << c.folder; // the whole name
+        }
+    }
 }
 
 // NUL.xml, con.bmp, lpt1.xml ...: refused by name on both roads, before any file is made or

@@ -119,6 +119,9 @@ TEST(TextLines, WholeLinesOrTooLong) {
         {"abc\r\ndef", {{TEXTLINE_OK, "abc"}, {TEXTLINE_OK, "def"}}},
         {"a\rb\r\r\n", {{TEXTLINE_OK, "a\rb\r"}}},
         {"abcde\r\nf\n", {{TEXTLINE_OK, "abcde"}, {TEXTLINE_OK, "f"}}},
+        {"ab\r", {{TEXTLINE_OK, "ab\r"}}},                 // a CR that ends the stream is kept
+        {"abcde\r", {{TEXTLINE_LONG, "abcde"}}},            // ... and counts against the room
+        {"abcd\rxy\n", {{TEXTLINE_LONG, "abcd\r"}}},       // a lone CR takes room like any character
         {"abcdef=EVIL\r\nx=1\n", {{TEXTLINE_LONG, "abcde"}, {TEXTLINE_OK, "x=1"}}},
         {"\n\nabcdefgh", {{TEXTLINE_OK, ""}, {TEXTLINE_OK, ""}, {TEXTLINE_LONG, "abcde"}}},
         {bom + "key=1\r\n", {{TEXTLINE_OK, "key=1"}}},

@@ -118,6 +118,10 @@ TEST_F(ModelGeometry, SignalHitTest) {
         {330, 260, SIGNAL_SEG_LAST},  {330, 300, 0}, {500, 500, 0},
     };
     for (const Case &c : cases) EXPECT_EQ(signalHitSegment(c.x, c.y, s), c.code) << c.x << "," << c.y;
+    s->props.layers = 2; // layer 2 only, the diagram shows layer 1
+    EXPECT_EQ(hitSignalInLayers(200, 225, s, env), 0);
+    border->props.layers = 3;
+    EXPECT_EQ(hitSignalInLayers(200, 225, s, env), SIGNAL_SEG_MIDDLE);
 }
 
 TEST_F(ModelGeometry, LinkHitTestWithEverySlope) {

@@ -119,6 +119,41 @@ TEST_F(ModelIndoor, OtherKindsFirstFailureWins) {
     }
 }
 
+// A flow or a signal holds only while each end it has keeps it under the kind's role there: one
+// panic for each end that lost it, and the other end is still checked.
+TEST_F(ModelIndoor, EachEndThatLostAFlowOrASignalPanics) {
+    struct Case {
+        const char *what;
+        bool signal, keptAtSource, keptAtTarget;
+        int panics;
+    } cases[] = {
+        {"flow kept by both", false, true, true, 0},    {"flow lost by the source", false, false, true, 1},
+        {"flow lost by the target", false, true, false, 1}, {"flow lost by both", false, false, false, 2},
+        {"signal kept by both", true, true, true, 0},   {"signal lost by the source", true, false, true, 1},
+        {"signal lost by the target", true, true, false, 1}, {"signal lost by both", true, false, false, 2},
+    };
+    for (const Case &c : cases) {
+        Process *a = process("a", 100, 100, 200, 160);
+        Process *b = process("b", 300, 300, 400, 360);
+        int held;
+        resetPanicCounter();
+        if (c.signal) {
+            Signal *s = add(newSignal(window, env, "s", a, b, 200, 105, 311, 300, SIGNAL_STOP));
+            if (c.keptAtSource) addOutsignal(a, s);
+            if (c.keptAtTarget) addInsignal(b, s);
+            held = indoor_signal(s);
+        } else {
+            Pipe *f = add(newPipeBetween(window, env, "f", a, b, nullptr));
+            if (c.keptAtSource) addInflow(a, f);
+            if (c.keptAtTarget) addOutflow(b, f);
+            held = indoor_pipe(f);
+        }
+        EXPECT_EQ(held, c.panics == 0 ? 1 : 0) << c.what;
+        EXPECT_EQ(panicCount(), c.panics) << c.what;
+    }
+    resetPanicCounter();
+}
+
 TEST_F(ModelIndoor, FlowsAndSignalsOnlyBeepOrPanic) {
     Process *a = process("a", 100, 100, 200, 160);
     Process *b = process("b", 300, 300, 400, 360);
