@@ -1,6 +1,6 @@
 // line_checks.h: what a flow and a signal share as lines from a source to a target: the check of
-// their ends, the self-check's entry and the hit test within the shown layers. Each kind gives
-// its own pair of roles, geometry and hit test.
+// their ends, the self-check's entry and the hit test within the shown layers (which a link
+// shares too). Each kind gives its own pair of roles, geometry and hit test.
 #pragma once
 #include <cstddef>
 #include <cstdint>

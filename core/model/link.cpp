@@ -1,5 +1,6 @@
 // link.cpp: links: a straight line from a resource or terminal up to what it supports; its hit
 // test and consistency check.
+#include "model/line_checks.h"
 #include "model/model_common.h"
 
 using namespace model_detail;
@@ -95,8 +96,7 @@ int hitLink(int32_t x, int32_t y, const Link *l) {
 }
 
 int hitLinkInLayers(int32_t x, int32_t y, const Link *l, const Env *env) {
-    if (!l || !layersVisible(l->props.layers, env)) return 0;
-    return hitLink(x, y, l);
+    return lineHitInLayers(x, y, l, env, hitLink);
 }
 
 void drawLink(Link *l, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2) {
