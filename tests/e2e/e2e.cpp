@@ -1449,6 +1449,15 @@ DesktopAt::~DesktopAt() { q9drive::setDesktopSize(q9drive::kDesktopWidth, q9driv
 
 std::string sizeName(const DesktopSize &size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
+std::string atSizeName(const ::testing::TestParamInfo<DesktopSize> &info) { return "At" + sizeName(info.param); }
+
+void AtDesktopSize::SetUp() {
+    desktop_.reset(new DesktopAt(GetParam()));
+    ASSERT_TRUE(desktop_->ok) << "the desktop did not take " << sizeName(GetParam());
+}
+
+void AtDesktopSize::TearDown() { desktop_.reset(); }
+
 namespace {
 // A test that ended before its DesktopAt did leaves its size to the slot's next test.
 class TestsOwnDesktop : public ::testing::Environment {

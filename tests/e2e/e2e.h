@@ -1,5 +1,7 @@
 // e2e.h: shared pieces of the end-to-end tests.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <initializer_list>
@@ -447,5 +449,17 @@ public:
 };
 // "1024x768", a test's name part.
 std::string sizeName(const DesktopSize &size);
+// "At1024x768", the name part of a test walked at each size.
+std::string atSizeName(const ::testing::TestParamInfo<DesktopSize> &info);
+// A test walked at each desktop size: the desktop stands at the parameter's size for the whole
+// test, and the test does not run when it would not take it.
+class AtDesktopSize : public ::testing::TestWithParam<DesktopSize> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    std::unique_ptr<DesktopAt> desktop_;
+};
 
 } // namespace e2e

@@ -1117,7 +1117,7 @@ TEST(CalcWindow, CtrlASelectsTheWholeTextOfThePagesField) {
 }
 
 namespace {
-class ToolWindowAt : public ::testing::TestWithParam<e2e::DesktopSize> {};
+class ToolWindowAt : public e2e::AtDesktopSize {};
 
 // The board: the main window's client area between its toolbar and its status bar, on the screen.
 RECT boardOf(HWND main) {
@@ -1134,8 +1134,6 @@ RECT boardOf(HWND main) {
 // on it, as at 105,388 on 1024 x 768): each comes up whole inside the board, never over the
 // status bar or past the board's edge, as the list windows and object dialogs do.
 TEST_P(ToolWindowAt, KalkylAndTextsokningStandInsideTheBoard) {
-    const e2e::DesktopAt desktop(GetParam());
-    ASSERT_TRUE(desktop.ok);
     Session r = e2e::startWith(L"toolwindow-board", {L"Kalkyl.q9"});
     ASSERT_TRUE(r.q9 && r.main && r.diagram);
     const RECT board = boardOf(r.main);
@@ -1170,5 +1168,4 @@ TEST_P(ToolWindowAt, KalkylAndTextsokningStandInsideTheBoard) {
     e2e::closeProgram(r);
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, ToolWindowAt, ::testing::ValuesIn(e2e::kDesktopSizes),
-                         [](const auto &info) { return "At" + e2e::sizeName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Desktops, ToolWindowAt, ::testing::ValuesIn(e2e::kDesktopSizes), e2e::atSizeName);
