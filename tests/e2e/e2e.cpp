@@ -875,11 +875,11 @@ HWND focusOf(const q9drive::Q9 &, HWND window) {
     return thread && GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
 }
 
-DiagramSession startProgram(const q9drive::Q9::Options &options) {
+DiagramSession startProgram(const q9drive::Q9::Options &options, bool keepBoxes) {
     DiagramSession r;
     r.q9.reset(new q9drive::Q9(options));
     r.main = r.q9->waitWindow(L"Q9");
-    answerStartupBoxes(*r.q9, r.main);
+    answerStartupBoxes(*r.q9, r.main, keepBoxes ? &r.boxes : nullptr);
     return r;
 }
 
@@ -1020,6 +1020,32 @@ std::wstring writeFullDiagram(const std::wstring &folder, const std::wstring &fi
     const std::wstring path = folder + fileName;
     q9drive::writeFile(path, signDiagram(text));
     return path;
+}
+
+DiagramSession startFullDiagram(const wchar_t *tag, std::wstring *path) {
+    const std::wstring folder = q9drive::makeTempFolder(tag);
+    SessionStart how;
+    how.tag = tag;
+    how.path = writeFullDiagram(folder);
+    if (path) *path = how.path;
+    how.cwd = folder;
+    how.keepBoxes = true;
+    DiagramSession r = startDiagram(how);
+    r.folder = folder;
+    return r;
+}
+
+std::vector<std::wstring> filesIn(const std::wstring &folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool modelPoint(const q9drive::Q9 &q9, HWND bar, int *x, int *y) {

@@ -315,8 +315,8 @@ bool diagramChanged(DiagramSession &r);
 HWND focusOf(const q9drive::Q9 &q9, HWND anyWindowOfIt);
 
 // Starts q9.exe and answers the boxes of start-up until the main window stands with none open
-// (the diagram window and status bar are not looked for).
-DiagramSession startProgram(const q9drive::Q9::Options &options);
+// (the diagram window and status bar are not looked for); with keepBoxes they go into `boxes`.
+DiagramSession startProgram(const q9drive::Q9::Options &options, bool keepBoxes = false);
 
 // Waits until status part 0 shows the text; returns what it showed last.
 std::wstring waitStatus(const q9drive::Q9 &q9, HWND bar, const std::wstring &want, DWORD ms = 20000);
@@ -340,6 +340,13 @@ std::string exampleDiagram(const wchar_t *name = L"Orderflode.q9");
 // beside it (relative: the program runs in the folder). Written with its documents into the
 // folder as fileName; its path.
 std::wstring writeFullDiagram(const std::wstring &folder, const std::wstring &fileName = L"Fullt.q9");
+// The program started on the diagram at the reader's limits, written into a fresh folder named
+// by the tag (the session's `folder`), which is also the program's current folder; the boxes of
+// start-up are kept. The diagram's path goes to *path when asked.
+DiagramSession startFullDiagram(const wchar_t *tag, std::wstring *path = nullptr);
+
+// The names of the files in the folder (no folders), sorted.
+std::vector<std::wstring> filesIn(const std::wstring &folder);
 
 // xmllint run on the file, outside Wine (through the Unix shell): its exit code (-1 when it
 // could not be run in time) and what it wrote. The options come before the file's path.
