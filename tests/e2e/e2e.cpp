@@ -1457,6 +1457,17 @@ HWND chooseTool(DiagramSession &r, WORD letter, const wchar_t *className) {
     return waitNewWindow(*r.q9, className, before);
 }
 
+HWND openEventDialog(DiagramSession &r, HWND diagram) {
+    if (!bringForward(*r.q9, diagram)) return nullptr;
+    const ViewMap map = readViewMap(*r.q9, diagram, r.bar);
+    if (!map.ok || !pointAt(*r.q9, diagram, r.bar, map, 180, 150, L"händelse")) return nullptr;
+    const std::vector<HWND> before = r.q9->windows();
+    const POINT p = map.client(180, 150);
+    r.q9->postMouse(diagram, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
+    r.q9->postMouse(diagram, WM_LBUTTONUP, p.x, p.y);
+    return waitNewWindow(*r.q9, L"#32770", before);
+}
+
 POINT pointOfHit(HWND window, LRESULT hit) {
     const RECT at = windowRect(window);
     for (LONG y = at.top + 2; y < at.top + 40; y += 3)

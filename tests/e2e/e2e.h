@@ -434,6 +434,9 @@ bool openToolsMenu(DiagramSession &r);
 // A command of that menu chosen by the item's underlined letter; the new window of the class it
 // opens, NULL when none came.
 HWND chooseTool(DiagramSession &r, WORD letter, const wchar_t *className);
+// The object dialog of the event of the example Orderflode (at 180,150 of the model), opened by a
+// double click on it; NULL when none came.
+HWND openEventDialog(DiagramSession &r, HWND diagram);
 // A screen point of the window where it answers WM_NCHITTEST with the hit (a caption button:
 // HTCLOSE, HTMINBUTTON), looked for from its upper right corner; {-1, -1} when there is none.
 POINT pointOfHit(HWND window, LRESULT hit);
