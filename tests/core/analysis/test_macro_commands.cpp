@@ -21,7 +21,8 @@ using Strings = std::vector<std::string>;
 namespace {
 std::string distFolder() { return sourceRoot() + "dist/"; }
 
-// A client made afresh reads the lines typed into the test and records what it writes.
+// A client made afresh: its reader hands out the typed lines and its writer records (it has no
+// hook, unlike the fixture's own).
 void typeAndRecord(macro_client *client) {
     client->readerCtx = [](char *b, int s, Q9Window) {
         MacroTest *t = MacroTest::current;
