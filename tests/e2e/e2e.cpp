@@ -875,11 +875,11 @@ HWND focusOf(const q9drive::Q9 &, HWND window) {
     return thread && GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
 }
 
-DiagramSession startProgram(const q9drive::Q9::Options &options) {
+DiagramSession startProgram(const q9drive::Q9::Options &options, bool keepBoxes) {
     DiagramSession r;
     r.q9.reset(new q9drive::Q9(options));
     r.main = r.q9->waitWindow(L"Q9");
-    answerStartupBoxes(*r.q9, r.main);
+    answerStartupBoxes(*r.q9, r.main, keepBoxes ? &r.boxes : nullptr);
     return r;
 }
 
@@ -1020,6 +1020,32 @@ std::wstring writeFullDiagram(const std::wstring &folder, const std::wstring &fi
     const std::wstring path = folder + fileName;
     q9drive::writeFile(path, signDiagram(text));
     return path;
+}
+
+DiagramSession startFullDiagram(const wchar_t *tag, std::wstring *path) {
+    const std::wstring folder = q9drive::makeTempFolder(tag);
+    SessionStart how;
+    how.tag = tag;
+    how.path = writeFullDiagram(folder);
+    if (path) *path = how.path;
+    how.cwd = folder;
+    how.keepBoxes = true;
+    DiagramSession r = startDiagram(how);
+    r.folder = folder;
+    return r;
+}
+
+std::vector<std::wstring> filesIn(const std::wstring &folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool modelPoint(const q9drive::Q9 &q9, HWND bar, int *x, int *y) {
@@ -1431,6 +1457,17 @@ HWND chooseTool(DiagramSession &r, WORD letter, const wchar_t *className) {
     return waitNewWindow(*r.q9, className, before);
 }
 
+HWND openEventDialog(DiagramSession &r, HWND diagram) {
+    if (!bringForward(*r.q9, diagram)) return nullptr;
+    const ViewMap map = readViewMap(*r.q9, diagram, r.bar);
+    if (!map.ok || !pointAt(*r.q9, diagram, r.bar, map, 180, 150, L"händelse")) return nullptr;
+    const std::vector<HWND> before = r.q9->windows();
+    const POINT p = map.client(180, 150);
+    r.q9->postMouse(diagram, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
+    r.q9->postMouse(diagram, WM_LBUTTONUP, p.x, p.y);
+    return waitNewWindow(*r.q9, L"#32770", before);
+}
+
 POINT pointOfHit(HWND window, LRESULT hit) {
     const RECT at = windowRect(window);
     for (LONG y = at.top + 2; y < at.top + 40; y += 3)
@@ -1448,6 +1485,15 @@ DesktopAt::DesktopAt(const DesktopSize &size) : ok(q9drive::setDesktopSize(size.
 DesktopAt::~DesktopAt() { q9drive::setDesktopSize(q9drive::kDesktopWidth, q9drive::kDesktopHeight); }
 
 std::string sizeName(const DesktopSize &size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
+
+std::string atSizeName(const ::testing::TestParamInfo<DesktopSize> &info) { return "At" + sizeName(info.param); }
+
+void AtDesktopSize::SetUp() {
+    desktop_.reset(new DesktopAt(GetParam()));
+    ASSERT_TRUE(desktop_->ok) << "the desktop did not take " << sizeName(GetParam());
+}
+
+void AtDesktopSize::TearDown() { desktop_.reset(); }
 
 namespace {
 // A test that ended before its DesktopAt did leaves its size to the slot's next test.

@@ -1,5 +1,7 @@
 // e2e.h: shared pieces of the end-to-end tests.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <initializer_list>
@@ -313,8 +315,8 @@ bool diagramChanged(DiagramSession &r);
 HWND focusOf(const q9drive::Q9 &q9, HWND anyWindowOfIt);
 
 // Starts q9.exe and answers the boxes of start-up until the main window stands with none open
-// (the diagram window and status bar are not looked for).
-DiagramSession startProgram(const q9drive::Q9::Options &options);
+// (the diagram window and status bar are not looked for); with keepBoxes they go into `boxes`.
+DiagramSession startProgram(const q9drive::Q9::Options &options, bool keepBoxes = false);
 
 // Waits until status part 0 shows the text; returns what it showed last.
 std::wstring waitStatus(const q9drive::Q9 &q9, HWND bar, const std::wstring &want, DWORD ms = 20000);
@@ -338,6 +340,13 @@ std::string exampleDiagram(const wchar_t *name = L"Orderflode.q9");
 // beside it (relative: the program runs in the folder). Written with its documents into the
 // folder as fileName; its path.
 std::wstring writeFullDiagram(const std::wstring &folder, const std::wstring &fileName = L"Fullt.q9");
+// The program started on the diagram at the reader's limits, written into a fresh folder named
+// by the tag (the session's `folder`), which is also the program's current folder; the boxes of
+// start-up are kept. The diagram's path goes to *path when asked.
+DiagramSession startFullDiagram(const wchar_t *tag, std::wstring *path = nullptr);
+
+// The names of the files in the folder (no folders), sorted.
+std::vector<std::wstring> filesIn(const std::wstring &folder);
 
 // xmllint run on the file, outside Wine (through the Unix shell): its exit code (-1 when it
 // could not be run in time) and what it wrote. The options come before the file's path.
@@ -425,6 +434,9 @@ bool openToolsMenu(DiagramSession &r);
 // A command of that menu chosen by the item's underlined letter; the new window of the class it
 // opens, NULL when none came.
 HWND chooseTool(DiagramSession &r, WORD letter, const wchar_t *className);
+// The object dialog of the event of the example Orderflode (at 180,150 of the model), opened by a
+// double click on it; NULL when none came.
+HWND openEventDialog(DiagramSession &r, HWND diagram);
 // A screen point of the window where it answers WM_NCHITTEST with the hit (a caption button:
 // HTCLOSE, HTMINBUTTON), looked for from its upper right corner; {-1, -1} when there is none.
 POINT pointOfHit(HWND window, LRESULT hit);
@@ -447,5 +459,17 @@ public:
 };
 // "1024x768", a test's name part.
 std::string sizeName(const DesktopSize &size);
+// "At1024x768", the name part of a test walked at each size.
+std::string atSizeName(const ::testing::TestParamInfo<DesktopSize> &info);
+// A test walked at each desktop size: the desktop stands at the parameter's size for the whole
+// test, and the test does not run when it would not take it.
+class AtDesktopSize : public ::testing::TestWithParam<DesktopSize> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    std::unique_ptr<DesktopAt> desktop_;
+};
 
 } // namespace e2e

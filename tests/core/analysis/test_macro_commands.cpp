@@ -20,6 +20,22 @@ using Strings = std::vector<std::string>;
 
 namespace {
 std::string distFolder() { return sourceRoot() + "dist/"; }
+
+// A client made afresh: its reader hands out the typed lines and its writer records (it has no
+// hook, unlike the fixture's own).
+void typeAndRecord(macro_client *client) {
+    client->readerCtx = [](char *b, int s, Q9Window) {
+        MacroTest *t = MacroTest::current;
+        if (t->client->workPending || t->client->inputReady) return t->client->inputReady = 0;
+        std::snprintf(b, (std::size_t)s, "%s", t->typed.empty() ? "__slut__" : t->typed.front().c_str());
+        if (!t->typed.empty()) t->typed.pop_front();
+        return 1;
+    };
+    client->writerCtx = [](const char *t, Q9Window) {
+        MacroTest::current->written.push_back(t);
+        return 0;
+    };
+}
 } // namespace
 
 // Each case starts from a fresh client with m.mcr and n.mcr on disk and m.mcr loaded.
@@ -74,17 +90,7 @@ TEST_F(MacroTest, EveryStatusOfTheCommandsAndTheirMessages) {
         closeMacroEngine();
         ASSERT_EQ(initMacroEngine(), 0);
         client = createMacroClient(nullptr, nullptr, nullptr, nullptr);
-        client->readerCtx = [](char *b, int s, Q9Window) {
-            MacroTest *t = MacroTest::current;
-            if (t->client->workPending || t->client->inputReady) return t->client->inputReady = 0;
-            std::snprintf(b, (std::size_t)s, "%s", t->typed.empty() ? "__slut__" : t->typed.front().c_str());
-            if (!t->typed.empty()) t->typed.pop_front();
-            return 1;
-        };
-        client->writerCtx = [](const char *t, Q9Window) {
-            MacroTest::current->written.push_back(t);
-            return 0;
-        };
+        typeAndRecord(client);
         ASSERT_EQ(loadMacroFile("m.mcr"), 0);
         written.clear();
         run(c.typed);
@@ -287,17 +293,7 @@ TEST_F(MacroTest, AFailedLogWriteIsToldOnceAndTheLinesBeforeItStay) {
         std::remove(path("full.log").c_str());
         if (!client) client = createMacroClient(nullptr, nullptr, nullptr, nullptr);
         ASSERT_TRUE(client);
-        client->readerCtx = [](char *b, int s, Q9Window) {
-            MacroTest *t = MacroTest::current;
-            if (t->client->workPending || t->client->inputReady) return t->client->inputReady = 0;
-            std::snprintf(b, (std::size_t)s, "%s", t->typed.empty() ? "__slut__" : t->typed.front().c_str());
-            if (!t->typed.empty()) t->typed.pop_front();
-            return 1;
-        };
-        client->writerCtx = [](const char *t, Q9Window) {
-            MacroTest::current->written.push_back(t);
-            return 0;
-        };
+        typeAndRecord(client);
         g_platform = ::host();
         Q9Host failing = g_platform;
         failing.writeFile = writeUntilFull;

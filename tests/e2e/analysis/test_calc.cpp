@@ -132,6 +132,39 @@ bool waitPage(HWND calc, int index) {
     return e2e::waitFor([&] { return selectedTab(calc) == index && currentPage(calc); });
 }
 
+// Kalkyl opened at the tab's page, the aspect typed into the page's field (with none, the radio
+// button clicked): the window once its OK has lit up, NULL when a step did not come.
+HWND fillCalc(const Session &r, int tab, const wchar_t *aspect, int radio = 0) {
+    HWND calc = openCalc(r);
+    if (!calc) {
+        ADD_FAILURE() << "no Kalkyl window";
+        return nullptr;
+    }
+    selectTab(calc, tab);
+    if (!waitPage(calc, tab)) {
+        ADD_FAILURE() << "Kalkyl's page " << tab << " did not show";
+        return nullptr;
+    }
+    if (aspect)
+        e2e::typeChars(GetDlgItem(currentPage(calc), 30001), aspect);
+    else
+        PostMessageW(GetDlgItem(currentPage(calc), radio), BM_CLICK, 0, 0);
+    if (!e2e::waitFor([&] { return IsWindowEnabled(GetDlgItem(calc, IDOK)) != FALSE; })) {
+        ADD_FAILURE() << "Kalkyl's OK stayed grey on page " << tab;
+        return nullptr;
+    }
+    return calc;
+}
+
+void pressOk(HWND calc) { PostMessageW(calc, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(calc, IDOK)); }
+
+// Kalkyl filled in as above and its OK pressed; the window, NULL when a step did not come.
+HWND runCalc(const Session &r, int tab, const wchar_t *aspect, int radio = 0) {
+    HWND calc = fillCalc(r, tab, aspect, radio);
+    if (calc) pressOk(calc);
+    return calc;
+}
+
 // Answers the box that should come, expecting its title and text to hold the given parts.
 bool expectBox(const Q9 &q9, const std::wstring &title, const std::wstring &text, int button = 0) {
     Box b;
@@ -476,21 +509,13 @@ TEST(CalcWindow, BothWindowsGoWithTheirDiagram) {
     e2e::closeProgram(r);
 }
 
-void runMax(Session &r, const wchar_t *aspect) {
-    HWND calc = openCalc(r);
-    ASSERT_TRUE(calc);
-    selectTab(calc, 1);
-    ASSERT_TRUE(waitPage(calc, 1));
-    HWND edit = GetDlgItem(currentPage(calc), 30001);
-    e2e::typeChars(edit, aspect);
-    e2e::waitFor([&] { return IsWindowEnabled(GetDlgItem(calc, IDOK)) != FALSE; });
-    PostMessageW(calc, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(calc, IDOK));
-}
+// Max, the aspect typed, OK.
+bool runMax(const Session &r, const wchar_t *aspect) { return runCalc(r, 1, aspect) != nullptr; }
 
 TEST(CalcWindow, AnAspectWithABlankIsRefusedAndTheWindowCloses) {
     Session r = start(L"calc-aspect", kChain);
     ASSERT_TRUE(r.q9 && r.diagram);
-    runMax(r, L"a b");
+    ASSERT_TRUE(runMax(r, L"a b"));
     expectBox(*r.q9, L"Felaktigt format", L"En aspekt får ej innehålla blanka");
     EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
     HWND calc = waitClass(*r.q9, L"CalcualtionDialogClass", 0);
@@ -501,7 +526,7 @@ TEST(CalcWindow, AnAspectWithABlankIsRefusedAndTheWindowCloses) {
 TEST(CalcWindow, MaxRunsThroughTheUpdateListToTheTracedReport) {
     Session r = start(L"calc-max", kChain);
     ASSERT_TRUE(r.q9 && r.diagram);
-    runMax(r, L"t");
+    ASSERT_TRUE(runMax(r, L"t"));
     HWND update = waitList(*r.q9, L"Processer att uppdatera");
     ASSERT_TRUE(update);
     EXPECT_TRUE(waitHeaders(*r.q9, update, {L"BETECKNING", L"PROCESS_t", L"TRANSPORT_t", L"TYP", L"TOPSORTORDNING", L"ID",
@@ -531,7 +556,7 @@ TEST(CalcWindow, MaxRunsThroughTheUpdateListToTheTracedReport) {
     ASSERT_TRUE(waitGone(report));
 
     // A second run adds nothing: no update list, the report at once.
-    runMax(r, L"t");
+    ASSERT_TRUE(runMax(r, L"t"));
     HWND again = waitList(*r.q9, L"MAX_t");
     ASSERT_TRUE(again);
     EXPECT_EQ(Q9::title(again).find(L"Processer att uppdatera"), std::wstring::npos);
@@ -575,15 +600,11 @@ TEST(CalcWindow, OkRunsOnTheWindowsDiagramAfterAnotherWasClicked) {
         return other != nullptr;
     }));
     ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
-    HWND calc = openCalc(r);
+    HWND calc = fillCalc(r, 1, L"t");
     ASSERT_TRUE(calc);
     EXPECT_EQ(Q9::title(calc), L"Kalkyldialog för Kedja.q9");
-    selectTab(calc, 1);
-    ASSERT_TRUE(waitPage(calc, 1));
-    e2e::typeChars(GetDlgItem(currentPage(calc), 30001), L"t");
-    ASSERT_TRUE(e2e::waitFor([&] { return IsWindowEnabled(GetDlgItem(calc, IDOK)) != FALSE; }));
     ASSERT_TRUE(e2e::bringForward(*r.q9, other));
-    PostMessageW(calc, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(calc, IDOK));
+    pressOk(calc);
     auto ids = [&](HWND list) {
         Strings v;
         for (const auto &row : rowsOf(*r.q9, list)) v.push_back(cell(*r.q9, list, row, L"ID"));
@@ -648,7 +669,7 @@ class CalcRound : public ::testing::TestWithParam<int> {};
 TEST_P(CalcRound, AChangeWhileTheUpdateListIsOpenAsksForAnotherRound) {
     Session r = start(GetParam() == IDYES ? L"calc-round-yes" : L"calc-round-no", chainWithNote());
     ASSERT_TRUE(r.q9 && r.diagram);
-    runMax(r, L"t");
+    ASSERT_TRUE(runMax(r, L"t"));
     HWND update = waitList(*r.q9, L"Processer att uppdatera");
     ASSERT_TRUE(update);
     ASSERT_TRUE(waitHeaders(*r.q9, update, {L"BETECKNING", L"PROCESS_t", L"TRANSPORT_t", L"TYP", L"TOPSORTORDNING", L"ID",
@@ -670,13 +691,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, CalcRound, ::testing::Values(IDYES, IDNO),
 TEST(CalcWindow, SummeraAndEkonomiShowTheirRowsInTheSearchWindow) {
     Session r = start(L"calc-sum", kChain);
     ASSERT_TRUE(r.q9 && r.diagram);
-    HWND calc = openCalc(r);
+    HWND calc = runCalc(r, 3, L"s"); // Summera
     ASSERT_TRUE(calc);
-    selectTab(calc, 3);
-    ASSERT_TRUE(waitPage(calc, 3));
-    e2e::typeChars(GetDlgItem(currentPage(calc), 30001), L"s");
-    e2e::waitFor([&] { return IsWindowEnabled(GetDlgItem(calc, IDOK)) != FALSE; });
-    PostMessageW(calc, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(calc, IDOK));
     int updates = 0;
     HWND sum = throughUpdateLists(*r.q9, L"Sök i", &updates);
     ASSERT_TRUE(sum);
@@ -689,15 +705,8 @@ TEST(CalcWindow, SummeraAndEkonomiShowTheirRowsInTheSearchWindow) {
     ASSERT_TRUE(waitGone(sum));
 
     // Ekonomi's profit: cost, revenue and profit, merged into one set of rows.
-    calc = openCalc(r);
+    calc = runCalc(r, 4, nullptr, 30004); // Ekonomi, Vinst
     ASSERT_TRUE(calc);
-    selectTab(calc, 4);
-    ASSERT_TRUE(waitPage(calc, 4));
-    HWND profit = GetDlgItem(currentPage(calc), 30004);
-    PostMessageW(profit, BM_CLICK, 0, 0);
-    e2e::waitFor([&] { return IsWindowEnabled(GetDlgItem(calc, IDOK)) != FALSE; });
-    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(calc, IDOK)));
-    PostMessageW(calc, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(calc, IDOK));
     HWND merged = throughUpdateLists(*r.q9, L"Sök i", &updates);
     ASSERT_TRUE(merged);
     EXPECT_EQ(updates, 3);
@@ -724,13 +733,8 @@ TEST(CalcWindow, SummeraAndEkonomiShowTheirRowsInTheSearchWindow) {
 TEST(CalcWindow, KalkylTypedAheadOfTheListsCloseOpensOnceTheListHasEnded) {
     Session r = start(L"calc-ahead", kChain);
     ASSERT_TRUE(r.q9 && r.diagram);
-    HWND calc = openCalc(r);
+    HWND calc = runCalc(r, 3, L"s"); // Summera
     ASSERT_TRUE(calc);
-    selectTab(calc, 3);
-    ASSERT_TRUE(waitPage(calc, 3));
-    e2e::typeChars(GetDlgItem(currentPage(calc), 30001), L"s");
-    e2e::waitFor([&] { return IsWindowEnabled(GetDlgItem(calc, IDOK)) != FALSE; });
-    PostMessageW(calc, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(calc, IDOK));
     int updates = 0;
     HWND sum = throughUpdateLists(*r.q9, L"Sök i", &updates);
     ASSERT_TRUE(sum);
@@ -805,16 +809,7 @@ TEST(CalcWindow, TheShippedExampleGivesFiguresWhenItsNoteIsFollowed) {
     for (const Run &k : runs) {
         SCOPED_TRACE(e2e::utf8(k.column));
         ASSERT_TRUE(e2e::bringForward(*r.q9, r.diagram));
-        HWND calc = openCalc(r);
-        ASSERT_TRUE(calc);
-        selectTab(calc, k.tab);
-        ASSERT_TRUE(waitPage(calc, k.tab));
-        if (k.aspect)
-            e2e::typeChars(GetDlgItem(currentPage(calc), 30001), k.aspect);
-        else
-            PostMessageW(GetDlgItem(currentPage(calc), k.radio), BM_CLICK, 0, 0);
-        ASSERT_TRUE(e2e::waitFor([&] { return IsWindowEnabled(GetDlgItem(calc, IDOK)) != FALSE; }));
-        PostMessageW(calc, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(calc, IDOK));
+        ASSERT_TRUE(runCalc(r, k.tab, k.aspect, k.radio));
         int updates = 0;
         HWND list = throughUpdateLists(*r.q9, k.list, &updates);
         ASSERT_TRUE(list);
@@ -1117,7 +1112,7 @@ TEST(CalcWindow, CtrlASelectsTheWholeTextOfThePagesField) {
 }
 
 namespace {
-class ToolWindowAt : public ::testing::TestWithParam<e2e::DesktopSize> {};
+class ToolWindowAt : public e2e::AtDesktopSize {};
 
 // The board: the main window's client area between its toolbar and its status bar, on the screen.
 RECT boardOf(HWND main) {
@@ -1134,8 +1129,6 @@ RECT boardOf(HWND main) {
 // on it, as at 105,388 on 1024 x 768): each comes up whole inside the board, never over the
 // status bar or past the board's edge, as the list windows and object dialogs do.
 TEST_P(ToolWindowAt, KalkylAndTextsokningStandInsideTheBoard) {
-    const e2e::DesktopAt desktop(GetParam());
-    ASSERT_TRUE(desktop.ok);
     Session r = e2e::startWith(L"toolwindow-board", {L"Kalkyl.q9"});
     ASSERT_TRUE(r.q9 && r.main && r.diagram);
     const RECT board = boardOf(r.main);
@@ -1170,5 +1163,4 @@ TEST_P(ToolWindowAt, KalkylAndTextsokningStandInsideTheBoard) {
     e2e::closeProgram(r);
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, ToolWindowAt, ::testing::ValuesIn(e2e::kDesktopSizes),
-                         [](const auto &info) { return "At" + e2e::sizeName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Desktops, ToolWindowAt, ::testing::ValuesIn(e2e::kDesktopSizes), e2e::atSizeName);

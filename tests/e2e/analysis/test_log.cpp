@@ -23,18 +23,7 @@ const wchar_t *const kBoxTitle = L"Q9 - loggfil";
 // "Loggfil öppnad Www Mmm dd hh:mm:ss yyyy" and its CR LF.
 const std::size_t kOpeningLine = 41;
 
-std::vector<std::wstring> filesIn(const std::wstring &folder) {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found;
-    HANDLE h = FindFirstFileW((folder + L"*").c_str(), &found);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-    } while (FindNextFileW(h, &found));
-    FindClose(h);
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using e2e::filesIn;
 
 Session startWithList(const wchar_t *tag, HWND *list, const std::wstring &options = L"",
                       unsigned long long fileSizeLimit = 0) {

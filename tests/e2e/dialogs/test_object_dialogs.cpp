@@ -466,15 +466,13 @@ TEST(SimpleDialogs, AMissingOrRefusedPictureShowsTheProgramsNoPictureImage) {
 }
 
 namespace {
-class PropertyWindowsAt : public ::testing::TestWithParam<e2e::DesktopSize> {};
+class PropertyWindowsAt : public e2e::AtDesktopSize {};
 } // namespace
 
 // With the diagram window low on the right of the board, an event's property window (double
 // click) and a process's description editor (its context menu's Beskrivning) open whole on the
 // board: never past its edge, over the status bar or off the screen.
 TEST_P(PropertyWindowsAt, TheyOpenWholeOnTheBoard) {
-    const e2e::DesktopAt desktop(GetParam());
-    ASSERT_TRUE(desktop.ok);
     Session r = start(L"propertyplace");
     ASSERT_TRUE(r.diagram && r.bar);
     RECT board{};
@@ -517,5 +515,4 @@ TEST_P(PropertyWindowsAt, TheyOpenWholeOnTheBoard) {
     e2e::closeProgram(r);
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, PropertyWindowsAt, ::testing::ValuesIn(e2e::kDesktopSizes),
-                         [](const auto &info) { return "At" + e2e::sizeName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Desktops, PropertyWindowsAt, ::testing::ValuesIn(e2e::kDesktopSizes), e2e::atSizeName);

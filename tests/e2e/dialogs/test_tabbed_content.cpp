@@ -57,6 +57,19 @@ HWND showContent(HWND dialog) {
     return page && GetDlgItem(page, TREE) ? page : nullptr;
 }
 
+// The flow's window opened at its content page: the page, the window in *dialog; NULL when
+// either did not come.
+HWND openContent(Session &r, const e2e::ViewMap &map, HWND *dialog) {
+    *dialog = openFlow(r, map);
+    if (!*dialog) {
+        ADD_FAILURE() << "the flow's window did not open";
+        return nullptr;
+    }
+    HWND page = showContent(*dialog);
+    if (!page) ADD_FAILURE() << "the content page did not show";
+    return page;
+}
+
 void select(const Session &r, HWND tree, const wchar_t *text) {
     HTREEITEM item = e2e::treeViewFind(*r.q9, tree, text);
     ASSERT_TRUE(item) << e2e::utf8(text);
@@ -125,9 +138,7 @@ TEST(TabbedContent, TheSelectionAddingRemovingAndEditingChangeTheSharedProducts)
     ASSERT_TRUE(r.diagram && r.bar);
     const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
     ASSERT_TRUE(map.ok);
-    HWND d = openFlow(r, map);
-    ASSERT_TRUE(d);
-    HWND page = showContent(d);
+    HWND d = nullptr, page = openContent(r, map, &d);
     ASSERT_TRUE(page);
     HWND tree = GetDlgItem(page, TREE);
     EXPECT_EQ(e2e::treeViewLines(*r.q9, tree),
@@ -241,9 +252,7 @@ TEST(TabbedContent, TheSelectionAddingRemovingAndEditingChangeTheSharedProducts)
     b = answerBox(r, IDNO);
     EXPECT_EQ(b.text, L"Vill du spara ändringarna i flikarna?");
     EXPECT_TRUE(e2e::waitGone(d));
-    d = openFlow(r, map);
-    ASSERT_TRUE(d);
-    page = showContent(d);
+    page = openContent(r, map, &d);
     ASSERT_TRUE(page);
     EXPECT_EQ(e2e::treeViewLines(*r.q9, GetDlgItem(page, TREE)),
               (std::vector<std::wstring>{L"Orderpaket", L"  Varor", L"    Bricka", L"    Mutter", L"    Skruv"}));
@@ -261,9 +270,7 @@ TEST(TabbedContent, EscClosesTheAdditionAndTheArticleWindow) {
     ASSERT_TRUE(r.diagram && r.bar);
     const e2e::ViewMap map = e2e::readViewMap(*r.q9, r.diagram, r.bar);
     ASSERT_TRUE(map.ok);
-    HWND d = openFlow(r, map);
-    ASSERT_TRUE(d);
-    HWND page = showContent(d);
+    HWND d = nullptr, page = openContent(r, map, &d);
     ASSERT_TRUE(page);
     HWND tree = GetDlgItem(page, TREE);
     const std::vector<std::wstring> lines = e2e::treeViewLines(*r.q9, tree);

@@ -102,11 +102,9 @@ TEST(NoDiagramNames, CommandLineDropAndTextCommandOpenNoWindowOfThem) {
     }
     o.arguments += L" \"" + dir + L"plan.q9\" \"" + dir + L"saknas.q9\"";
     o.env = {L"session=" + session.substr(0, session.size() - 1)};
-    e2e::DiagramSession r;
-    r.q9.reset(new Q9(o));
-    r.main = r.q9->waitWindow(L"Q9");
+    e2e::DiagramSession r = e2e::startProgram(o, true);
     ASSERT_TRUE(r.main);
-    std::vector<Box> boxes = boxesUntilIdle(*r.q9, r.main);
+    std::vector<Box> boxes = r.boxes;
     ASSERT_EQ(boxes.size(), names.size() + 1) << boxesText(boxes);
     EXPECT_EQ(boxes.back().title + L" | " + boxes.back().text,
               L"Q9 | Kan inte öppna filen \"" + dir + L"saknas.q9\". Ett nytt tomt diagram skapas.");
@@ -149,11 +147,9 @@ TEST(NoDiagramNames, SessionRecordsAndGroupEntriesOpenNoWindowOfThem) {
     Q9::Options o;
     o.arguments = L"-notod";
     o.env = {L"session=" + dir.substr(0, dir.size() - 1)};
-    e2e::DiagramSession r;
-    r.q9.reset(new Q9(o));
-    r.main = r.q9->waitWindow(L"Q9");
+    e2e::DiagramSession r = e2e::startProgram(o, true);
     ASSERT_TRUE(r.main);
-    std::vector<Box> boxes = boxesUntilIdle(*r.q9, r.main);
+    std::vector<Box> boxes = r.boxes;
     // The records are opened in the order of their paths.
     std::vector<std::wstring> sorted = names;
     std::sort(sorted.begin(), sorted.end(), [](const std::wstring &a, const std::wstring &b) {
@@ -269,13 +265,9 @@ TEST(NoDiagramNames, AReloadOfAFileThatCannotBeReadLeavesTheWindowShown) {
 // The diagram at the reader's limits read in again comes whole: its export is the same, byte
 // for byte, before and after, and nothing but the question shows.
 TEST(NoDiagramNames, TheDiagramAtTheReadersLimitsIsReadInAgainWhole) {
-    const std::wstring folder = q9drive::makeTempFolder(L"nodiagram_full");
-    e2e::SessionStart how;
-    how.tag = L"nodiagram_full";
-    how.path = e2e::writeFullDiagram(folder);
-    how.cwd = folder;
-    how.keepBoxes = true;
-    e2e::DiagramSession r = e2e::startDiagram(how);
+    std::wstring path;
+    e2e::DiagramSession r = e2e::startFullDiagram(L"nodiagram_full", &path);
+    const std::wstring folder = r.folder;
     ASSERT_TRUE(r.main && r.diagram);
     EXPECT_TRUE(r.boxes.empty()) << boxesText(r.boxes);
     const auto exported = [&](const wchar_t *name) {
@@ -287,7 +279,7 @@ TEST(NoDiagramNames, TheDiagramAtTheReadersLimitsIsReadInAgainWhole) {
     };
     const std::string before = exported(L"fore.xml");
     ASSERT_FALSE(before.empty());
-    const e2e::CommandReply reload = e2e::sendAnswering(r, "öppna " + e2e::cp1252(how.path), [](const Box &b) {
+    const e2e::CommandReply reload = e2e::sendAnswering(r, "öppna " + e2e::cp1252(path), [](const Box &b) {
         return b.text.find(L"finns redan på ritbordet.") != std::wstring::npos ? IDYES : 0;
     });
     EXPECT_EQ(reload.value, 1);

@@ -143,18 +143,6 @@ std::vector<Spot> operator+(std::vector<Spot> a, const std::vector<Spot> &b) {
     return a;
 }
 
-// The event's object dialog of the diagram, opened by a double click on it; NULL when none came.
-HWND openObjectDialog(Session &r, HWND diagram) {
-    if (!e2e::bringForward(*r.q9, diagram)) return nullptr;
-    const e2e::ViewMap map = e2e::readViewMap(*r.q9, diagram, r.bar);
-    if (!map.ok || !e2e::pointAt(*r.q9, diagram, r.bar, map, 180, 150, L"händelse")) return nullptr;
-    const std::vector<HWND> before = r.q9->windows();
-    const POINT p = map.client(180, 150);
-    r.q9->postMouse(diagram, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
-    r.q9->postMouse(diagram, WM_LBUTTONUP, p.x, p.y);
-    return e2e::waitNewWindow(*r.q9, L"#32770", before);
-}
-
 // The list window closed as a user does, with a real click on its caption's close button (the
 // window itself names the point that is its button).
 bool closeByItsButton(HWND w) {
@@ -178,7 +166,7 @@ TEST(OwnedWindows, AListWindowOverAnObjectDialogKeepsItsDiagramDrawn) {
     ASSERT_TRUE(r.diagram);
     HWND orderflode = diagramTitled(*r.q9, L"Orderflode"), verkstad = diagramTitled(*r.q9, L"Verkstad");
     ASSERT_TRUE(orderflode && verkstad);
-    HWND object = openObjectDialog(r, orderflode);
+    HWND object = e2e::openEventDialog(r, orderflode);
     ASSERT_TRUE(object) << e2e::utf8(r.q9->statusText(r.bar, 0));
     const std::vector<Spot> spots =
         spotsOf(r, orderflode, "Orderflode") + std::vector<Spot>{dialogSpot(r, object, "the object dialog")};
@@ -213,7 +201,7 @@ TEST(OwnedWindows, KalkylStaysWithItsDiagram) {
     EXPECT_TRUE(IntersectRect(&both, &calcAt, &orderAt)) << "Kalkyl does not lie over Orderflode: the road shows nothing";
     ASSERT_TRUE(clickFree(r.main, orderflode));
     EXPECT_EQ(hiddenOnceSettled(r, front), "") << "Orderflode clicked";
-    HWND object = openObjectDialog(r, orderflode);
+    HWND object = e2e::openEventDialog(r, orderflode);
     ASSERT_TRUE(object);
     EXPECT_EQ(hiddenOnceSettled(r, front, {object}), "") << "an object dialog opened on it";
     HWND list = chooseTool(r, 'S', L"SearchGUI");

@@ -14,11 +14,7 @@ using Session = e2e::DiagramSession;
 using e2e::diagramTitled;
 using e2e::waitFor;
 
-class ScreenState : public ::testing::TestWithParam<e2e::DesktopSize> {};
-
-std::string sizeName(const ::testing::TestParamInfo<e2e::DesktopSize> &info) {
-    return "At" + e2e::sizeName(info.param);
-}
+class ScreenState : public e2e::AtDesktopSize {};
 
 // Ctrl+O struck for real.
 void ctrlO() {
@@ -34,8 +30,6 @@ void ctrlO() {
 // of the dialog or the read, though the diagram window that the dialog's or the box's end
 // activated pushed its name while their names were still on the path.
 TEST_P(ScreenState, OpeningADiagramLeavesNothingOfTheOpenDialogOnThePath) {
-    const e2e::DesktopAt desktop(GetParam());
-    ASSERT_TRUE(desktop.ok);
     Session r = e2e::startWith(L"statepath-open", {L"Kalkyl.q9"});
     ASSERT_TRUE(r.q9 && r.main && r.diagram);
     std::string misread = e2e::exampleDiagram(L"Verkstad.q9");
@@ -71,8 +65,6 @@ TEST_P(ScreenState, OpeningADiagramLeavesNothingOfTheOpenDialogOnThePath) {
 // state path names the group and the diagram as before and nothing of the close, though the
 // diagram's activation after the box pushed its name above the close's.
 TEST_P(ScreenState, ACancelledGroupCloseLeavesThePathAsItWas) {
-    const e2e::DesktopAt desktop(GetParam());
-    ASSERT_TRUE(desktop.ok);
     Session r = e2e::startWith(L"statepath-group", {L"Orderflode.q9"});
     ASSERT_TRUE(r.q9 && r.main && r.diagram);
     const std::wstring group = r.folder + L"lista.pws";
@@ -92,12 +84,10 @@ TEST_P(ScreenState, ACancelledGroupCloseLeavesThePathAsItWas) {
     e2e::closeProgram(r);
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, ScreenState, ::testing::ValuesIn(e2e::kDesktopSizes), sizeName);
+INSTANTIATE_TEST_SUITE_P(Desktops, ScreenState, ::testing::ValuesIn(e2e::kDesktopSizes), e2e::atSizeName);
 
 // "Om Q9" from the Help menu closes with Esc and with Alt+F4 (its close box), as with Stäng.
 TEST_P(ScreenState, EscAndTheCloseBoxCloseTheAboutBox) {
-    const e2e::DesktopAt desktop(GetParam());
-    ASSERT_TRUE(desktop.ok);
     Session r = e2e::startWith(L"about-esc", {L"Kalkyl.q9"});
     ASSERT_TRUE(r.q9 && r.main);
     const struct {

@@ -44,6 +44,19 @@ Started start(const std::wstring &sessionFolder, const std::wstring &arguments =
 
 using e2e::waitStatus;
 
+// The main window closed when the session cannot be written: its one box at exit, answered OK,
+// then the program's normal end. The box's text goes to *text.
+void closeThroughTheSessionBox(Started &r, std::wstring *text) {
+    PostMessageW(r.main, WM_CLOSE, 0, 0);
+    Box box;
+    ASSERT_TRUE(r.q9->waitBox(box, 8000));
+    EXPECT_EQ(box.title, L"Q9: Information");
+    *text = box.text;
+    r.q9->answer(box, IDOK);
+    ASSERT_TRUE(r.q9->waitExit(15000));
+    EXPECT_EQ(r.q9->exitCode(), 0u);
+}
+
 HWND waitDialog(const Q9 &q9, const wchar_t *title, DWORD ms = 8000) { return q9.waitWindow(L"#32770", title, ms); }
 
 std::wstring listText(HWND list, int i) {
@@ -193,16 +206,11 @@ TEST(Session, AFailedWriteIsReportedAndLosesNothing) {
     q9drive::writeFile(dir + L"q9dwsp.txt\\kvar.txt", "kvar");
     Started r = start(dir);
     ASSERT_TRUE(r.main);
-    PostMessageW(r.main, WM_CLOSE, 0, 0);
-    Box box;
-    ASSERT_TRUE(r.q9->waitBox(box, 8000));
-    EXPECT_EQ(box.title, L"Q9: Information");
+    std::wstring said;
+    ASSERT_NO_FATAL_FAILURE(closeThroughTheSessionBox(r, &said));
     // Wine refuses to put a file in a folder's place as access denied.
-    EXPECT_EQ(box.text, L"Kunde inte spara sessionsfilen " + dir +
-                            L"q9dwsp.txt\nÅtkomst nekad: filen eller mappen är skrivskyddad eller får inte ändras.");
-    r.q9->answer(box, IDOK);
-    ASSERT_TRUE(r.q9->waitExit(15000));
-    EXPECT_EQ(r.q9->exitCode(), 0u);
+    EXPECT_EQ(said, L"Kunde inte spara sessionsfilen " + dir +
+                        L"q9dwsp.txt\nÅtkomst nekad: filen eller mappen är skrivskyddad eller får inte ändras.");
     EXPECT_EQ(q9drive::readFile(dir + L"q9dwsp.txt\\kvar.txt"), "kvar");
     WIN32_FIND_DATAW found;
     HANDLE left = FindFirstFileW((dir + L"*.tmp").c_str(), &found);
@@ -216,16 +224,11 @@ TEST(Session, AFolderNamedForADeviceIsRefusedByNameAtExit) {
     std::wstring dir = q9drive::makeTempFolder(L"session_device");
     Started r = start(dir + L"con\\");
     ASSERT_TRUE(r.main);
-    PostMessageW(r.main, WM_CLOSE, 0, 0);
-    Box box;
-    ASSERT_TRUE(r.q9->waitBox(box, 8000));
-    EXPECT_EQ(box.title, L"Q9: Information");
-    EXPECT_EQ(box.text, L"Kunde inte spara sessionsfilen " + dir +
-                            L"con\\q9dwsp.txt\nNamnet är reserverat för en enhet i Windows (som CON, PRN, AUX, NUL, "
-                            L"COM1 och LPT1) och kan inte vara ett filnamn.");
-    r.q9->answer(box, IDOK);
-    ASSERT_TRUE(r.q9->waitExit(15000));
-    EXPECT_EQ(r.q9->exitCode(), 0u);
+    std::wstring said;
+    ASSERT_NO_FATAL_FAILURE(closeThroughTheSessionBox(r, &said));
+    EXPECT_EQ(said, L"Kunde inte spara sessionsfilen " + dir +
+                        L"con\\q9dwsp.txt\nNamnet är reserverat för en enhet i Windows (som CON, PRN, AUX, NUL, "
+                        L"COM1 och LPT1) och kan inte vara ett filnamn.");
     WIN32_FIND_DATAW found;
     HANDLE left = FindFirstFileW((dir + L"*").c_str(), &found);
     int entries = 0;

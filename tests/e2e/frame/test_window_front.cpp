@@ -288,18 +288,6 @@ bool clickUntil(HWND window, POINT p, const std::function<bool()> &done) {
     return done();
 }
 
-// The event's object dialog of Orderflode, opened by a double click on it; NULL when none came.
-HWND openObjectDialog(Session &r, HWND diagram) {
-    if (!e2e::bringForward(*r.q9, diagram)) return nullptr;
-    const e2e::ViewMap map = e2e::readViewMap(*r.q9, diagram, r.bar);
-    if (!map.ok || !e2e::pointAt(*r.q9, diagram, r.bar, map, 180, 150, L"händelse")) return nullptr;
-    const std::vector<HWND> before = r.q9->windows();
-    const POINT p = map.client(180, 150);
-    r.q9->postMouse(diagram, WM_LBUTTONDBLCLK, p.x, p.y, MK_LBUTTON);
-    r.q9->postMouse(diagram, WM_LBUTTONUP, p.x, p.y);
-    return e2e::waitNewWindow(*r.q9, L"#32770", before);
-}
-
 // Each diagram brought to the front in turn, and its picture taken there.
 std::vector<Look> looksOf(Session &r, const std::vector<std::pair<HWND, std::string>> &windows, Names &names) {
     std::vector<Look> looks;
@@ -311,14 +299,49 @@ std::vector<Look> looksOf(Session &r, const std::vector<std::pair<HWND, std::str
     return looks;
 }
 
-class WindowInFront : public ::testing::TestWithParam<e2e::DesktopSize> {
+// The examples the roads start from: the file, the start of its window's title, its name in the
+// messages (Kalkyl.q9 is not the Kalkyl window).
+const struct Example {
+    const wchar_t *file, *title;
+    const char *name;
+} kExamples[] = {{L"Orderflode.q9", L"Orderflode", "Orderflode"},
+                 {L"Verkstad.q9", L"Verkstad", "Verkstad"},
+                 {L"Kalkyl.q9", L"Kalkyl", "Kalkyl.q9"}};
+
+class WindowInFront : public e2e::AtDesktopSize {
 protected:
-    void SetUp() override {
-        desktop_.reset(new e2e::DesktopAt(GetParam()));
-        ASSERT_TRUE(desktop_->ok) << "the desktop did not take " << e2e::sizeName(GetParam());
+    // The program started on the examples, opened in the order of `files`, each window found by
+    // its title; then each brought to the front in the order of `front` and its picture taken
+    // there, so the last of those stands in front.
+    void openExamples(const wchar_t *tag, std::initializer_list<const wchar_t *> files,
+                      std::initializer_list<const wchar_t *> front) {
+        r = e2e::startWith(tag, files);
+        ASSERT_TRUE(r.diagram);
+        std::map<std::wstring, std::pair<HWND, std::string>> opened;
+        for (const wchar_t *file : files)
+            for (const Example &e : kExamples)
+                if (std::wstring(file) == e.file) {
+                    HWND w = diagramTitled(*r.q9, e.title);
+                    ASSERT_TRUE(w) << e.name;
+                    opened[file] = {w, e.name};
+                }
+        orderflode = opened[L"Orderflode.q9"].first;
+        verkstad = opened[L"Verkstad.q9"].first;
+        kalkyl = opened[L"Kalkyl.q9"].first;
+        std::vector<std::pair<HWND, std::string>> inTurn;
+        for (const wchar_t *file : front) inTurn.push_back(opened.at(file));
+        looks = looksOf(r, inTurn, names);
     }
-    void TearDown() override { desktop_.reset(); }
-    std::unique_ptr<e2e::DesktopAt> desktop_;
+    // The program ends before the desktop takes the tests' own size again.
+    void TearDown() override {
+        r = Session();
+        e2e::AtDesktopSize::TearDown();
+    }
+
+    Session r;
+    HWND orderflode = nullptr, verkstad = nullptr, kalkyl = nullptr; // the examples opened
+    Names names;
+    std::vector<Look> looks;
 };
 
 // The step's shot judged with the window expected in front.
@@ -332,15 +355,9 @@ protected:
 // Reklamation, clicks on it or not. Then Kalkyl.q9 brought back with its Kalkyl, and Ekonomi,
 // Kostnad, OK: the list of processes to update opens on top.
 TEST_P(WindowInFront, ADiagramOpenedOverAnotherWithKalkylAndTheCostList) {
-    Session r = e2e::startWith(L"front-open", {L"Orderflode.q9", L"Verkstad.q9", L"Kalkyl.q9"});
-    ASSERT_TRUE(r.diagram);
+    ASSERT_NO_FATAL_FAILURE(openExamples(L"front-open", {L"Orderflode.q9", L"Verkstad.q9", L"Kalkyl.q9"},
+                                         {L"Orderflode.q9", L"Verkstad.q9", L"Kalkyl.q9"}));
     q9drive::writeFile(r.folder + L"Reklamation.q9", e2e::exampleDiagram(L"Reklamation.q9"));
-    HWND orderflode = diagramTitled(*r.q9, L"Orderflode"), verkstad = diagramTitled(*r.q9, L"Verkstad"),
-         kalkyl = diagramTitled(*r.q9, L"Kalkyl");
-    ASSERT_TRUE(orderflode && verkstad && kalkyl);
-    Names names;
-    std::vector<Look> looks =
-        looksOf(r, {{orderflode, "Orderflode"}, {verkstad, "Verkstad"}, {kalkyl, "Kalkyl.q9"}}, names);
     HWND calc = e2e::chooseTool(r, 'K', L"CalcualtionDialogClass");
     ASSERT_TRUE(calc);
     names.known[calc] = "Kalkyl";
@@ -390,12 +407,8 @@ TEST_P(WindowInFront, ADiagramOpenedOverAnotherWithKalkylAndTheCostList) {
 // diagram as it ends, just before the list window comes, and the diagram's Kalkyl rose over the
 // list. The list opens on top.
 TEST_P(WindowInFront, AListOpenedAfterTheOneMarkedQuestion) {
-    Session r = e2e::startWith(L"front-asked", {L"Orderflode.q9", L"Kalkyl.q9"});
-    ASSERT_TRUE(r.diagram);
-    HWND orderflode = diagramTitled(*r.q9, L"Orderflode"), kalkyl = diagramTitled(*r.q9, L"Kalkyl");
-    ASSERT_TRUE(orderflode && kalkyl);
-    Names names;
-    std::vector<Look> looks = looksOf(r, {{orderflode, "Orderflode"}, {kalkyl, "Kalkyl.q9"}}, names);
+    ASSERT_NO_FATAL_FAILURE(
+        openExamples(L"front-asked", {L"Orderflode.q9", L"Kalkyl.q9"}, {L"Orderflode.q9", L"Kalkyl.q9"}));
     HWND calc = e2e::chooseTool(r, 'K', L"CalcualtionDialogClass");
     ASSERT_TRUE(calc);
     names.known[calc] = "Kalkyl";
@@ -434,13 +447,9 @@ TEST_P(WindowInFront, AListOpenedAfterTheOneMarkedQuestion) {
 // drawn; the list window chosen from the menu comes on top; once closed, the dialog or its
 // diagram is in front, not Verkstad.
 TEST_P(WindowInFront, TheMainMenuOverAnObjectDialog) {
-    Session r = e2e::startWith(L"front-menu", {L"Orderflode.q9", L"Verkstad.q9"});
-    ASSERT_TRUE(r.diagram);
-    HWND orderflode = diagramTitled(*r.q9, L"Orderflode"), verkstad = diagramTitled(*r.q9, L"Verkstad");
-    ASSERT_TRUE(orderflode && verkstad);
-    Names names;
-    std::vector<Look> looks = looksOf(r, {{verkstad, "Verkstad"}, {orderflode, "Orderflode"}}, names);
-    HWND object = openObjectDialog(r, orderflode);
+    ASSERT_NO_FATAL_FAILURE(
+        openExamples(L"front-menu", {L"Orderflode.q9", L"Verkstad.q9"}, {L"Verkstad.q9", L"Orderflode.q9"}));
+    HWND object = e2e::openEventDialog(r, orderflode);
     ASSERT_TRUE(object) << e2e::utf8(r.q9->statusText(r.bar, 0));
     names.known[object] = "the object dialog";
     Shot s = shotAfterStep(r);
@@ -468,14 +477,8 @@ TEST_P(WindowInFront, TheMainMenuOverAnObjectDialog) {
 // Orderflode in front of Verkstad and Kalkyl.q9, the main window minimised by its button and
 // restored from its system menu: Orderflode is in front again, and the rest stands as it stood.
 TEST_P(WindowInFront, TheMainWindowRestoredBringsBackTheWindowInFront) {
-    Session r = e2e::startWith(L"front-restore", {L"Orderflode.q9", L"Verkstad.q9", L"Kalkyl.q9"});
-    ASSERT_TRUE(r.diagram);
-    HWND orderflode = diagramTitled(*r.q9, L"Orderflode"), verkstad = diagramTitled(*r.q9, L"Verkstad"),
-         kalkyl = diagramTitled(*r.q9, L"Kalkyl");
-    ASSERT_TRUE(orderflode && verkstad && kalkyl);
-    Names names;
-    const std::vector<Look> looks =
-        looksOf(r, {{verkstad, "Verkstad"}, {kalkyl, "Kalkyl.q9"}, {orderflode, "Orderflode"}}, names);
+    ASSERT_NO_FATAL_FAILURE(openExamples(L"front-restore", {L"Orderflode.q9", L"Verkstad.q9", L"Kalkyl.q9"},
+                                         {L"Verkstad.q9", L"Kalkyl.q9", L"Orderflode.q9"}));
     const Shot before = shotAfterStep(r);
     EXPECT_EQ(wrongIn(before, orderflode, looks, names), "") << "Orderflode brought forward";
     const POINT minimise = e2e::pointOfHit(r.main, HTMINBUTTON);
@@ -500,14 +503,8 @@ TEST_P(WindowInFront, TheMainWindowRestoredBringsBackTheWindowInFront) {
 // Verkstad in front of Kalkyl.q9 and Orderflode, closed by its close button: the diagram that stood
 // under it, Kalkyl.q9, is in front, not Orderflode, the first opened, from the bottom.
 TEST_P(WindowInFront, ADiagramClosedLeavesTheOneUnderItInFront) {
-    Session r = e2e::startWith(L"front-close", {L"Orderflode.q9", L"Verkstad.q9", L"Kalkyl.q9"});
-    ASSERT_TRUE(r.diagram);
-    HWND orderflode = diagramTitled(*r.q9, L"Orderflode"), verkstad = diagramTitled(*r.q9, L"Verkstad"),
-         kalkyl = diagramTitled(*r.q9, L"Kalkyl");
-    ASSERT_TRUE(orderflode && verkstad && kalkyl);
-    Names names;
-    const std::vector<Look> looks =
-        looksOf(r, {{orderflode, "Orderflode"}, {kalkyl, "Kalkyl.q9"}, {verkstad, "Verkstad"}}, names);
+    ASSERT_NO_FATAL_FAILURE(openExamples(L"front-close", {L"Orderflode.q9", L"Verkstad.q9", L"Kalkyl.q9"},
+                                         {L"Orderflode.q9", L"Kalkyl.q9", L"Verkstad.q9"}));
     EXPECT_FRONT(r, verkstad, looks, names, "Verkstad brought forward");
     const POINT close = e2e::pointOfHit(verkstad, HTCLOSE);
     ASSERT_GE(close.x, 0);

@@ -31,18 +31,7 @@ const Road kRoads[] = {
      L"Q9 - Exportera till xml | Kunde inte skapa xml-fil."},
 };
 
-std::vector<std::wstring> filesIn(const std::wstring &folder) {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found;
-    HANDLE h = FindFirstFileW((folder + L"*").c_str(), &found);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-    } while (FindNextFileW(h, &found));
-    FindClose(h);
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using e2e::filesIn;
 
 struct Saving {
     std::wstring program, diagramFolder, target, record;

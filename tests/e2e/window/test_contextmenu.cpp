@@ -416,15 +416,13 @@ TEST(ContextMenu, TheShortTextFromTheMenuGoesWithTheNextKeyOrClick) {
 }
 
 namespace {
-class ContextMenuAt : public ::testing::TestWithParam<e2e::DesktopSize> {};
+class ContextMenuAt : public e2e::AtDesktopSize {};
 } // namespace
 
 // "Sammanfattning" chosen from the menu of a click near an edge or a corner of the diagram
 // window, at its opening size and made small: the short text stands whole inside the window's
 // client area, beside the click.
 TEST_P(ContextMenuAt, TheShortTextStandsWholeInsideTheWindowBesideTheClick) {
-    const e2e::DesktopAt desktop(GetParam());
-    ASSERT_TRUE(desktop.ok);
     Session r = startInFront();
     ASSERT_TRUE(r.diagram && r.bar);
     const RECT opened = e2e::windowRect(r.diagram);
@@ -467,5 +465,4 @@ TEST_P(ContextMenuAt, TheShortTextStandsWholeInsideTheWindowBesideTheClick) {
     closeProgram(r);
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, ContextMenuAt, ::testing::ValuesIn(e2e::kDesktopSizes),
-                         [](const auto &info) { return "At" + e2e::sizeName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Desktops, ContextMenuAt, ::testing::ValuesIn(e2e::kDesktopSizes), e2e::atSizeName);

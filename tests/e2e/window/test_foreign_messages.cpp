@@ -58,13 +58,8 @@ void openNotesEditor(e2e::DiagramSession &r, HWND &dialog, HWND &page, HWND &edi
 }
 
 TEST(ForeignWmApp, AFullDiagramStaysWholeAndTheProgramEndsCleanly) {
-    const std::wstring folder = q9drive::makeTempFolder(L"foreign-wm-app");
-    e2e::SessionStart how;
-    how.tag = L"foreign-wm-app";
-    how.path = e2e::writeFullDiagram(folder);
-    how.cwd = folder;
-    how.keepBoxes = true;
-    e2e::DiagramSession r = e2e::startDiagram(how);
+    e2e::DiagramSession r = e2e::startFullDiagram(L"foreign-wm-app");
+    const std::wstring folder = r.folder;
     ASSERT_TRUE(r.main && r.diagram);
     for (const q9drive::Box &b : r.boxes) ADD_FAILURE() << "at start: " << e2e::utf8(b.title + L": " + b.text);
     const std::wstring title = Q9::title(r.diagram);

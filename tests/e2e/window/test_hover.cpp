@@ -275,7 +275,7 @@ TEST(Hover, AfterAToolbarClickHoverWorksAndTheButtonsHelpIsGone) {
 }
 
 namespace {
-class HoverAt : public ::testing::TestWithParam<e2e::DesktopSize> {};
+class HoverAt : public e2e::AtDesktopSize {};
 
 // The middle of the main window's menu bar item "Arkiv", on the screen.
 POINT menuBarItem(HWND main) {
@@ -292,8 +292,6 @@ POINT menuBarItem(HWND main) {
 // pointer on it). Mottagning is drawn plain and the state path no longer names it, without the
 // pointer passing over the diagram again.
 TEST_P(HoverAt, TheEmphasisGoesWithThePointerWhereverItGoes) {
-    const e2e::DesktopAt desktop(GetParam());
-    ASSERT_TRUE(desktop.ok);
     Session r = start();
     ASSERT_TRUE(r.diagram && r.bar);
     // The diagram on the left of the board: the dialog, centred on the board, has its buttons
@@ -367,5 +365,4 @@ TEST_P(HoverAt, TheEmphasisGoesWithThePointerWhereverItGoes) {
     closeProgram(r);
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, HoverAt, ::testing::ValuesIn(e2e::kDesktopSizes),
-                         [](const auto &info) { return "At" + e2e::sizeName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Desktops, HoverAt, ::testing::ValuesIn(e2e::kDesktopSizes), e2e::atSizeName);
