@@ -220,8 +220,9 @@ TEST(NoDiagramNames, AReloadOfAFileThatCannotBeReadLeavesTheWindowShown) {
         for (const Change &c : changes) {
             RemoveDirectoryW(path.c_str());
             q9drive::writeFile(path, signedText);
-            if (diagramWindows(*r.q9).empty()) // a case before took it: each case has a window to keep
+            if (diagramWindows(*r.q9).empty()) { // a case before took it: each case has a window to keep
                 ASSERT_EQ(e2e::sendAnswering(r, "öppna " + e2e::cp1252(path)).value, 1);
+            }
             const std::vector<HWND> shown = diagramWindows(*r.q9);
             ASSERT_EQ(shown.size(), 1u);
             std::unique_ptr<q9drive::PendingReply> command;
