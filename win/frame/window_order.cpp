@@ -211,31 +211,6 @@ ModalScope::~ModalScope() {
     restackSoon();
 }
 
-namespace {
-std::vector<HWND> g_ownCloses;
-} // namespace
-
-void closeOwnWindow(HWND w, bool post) {
-    // A mark whose window went before its close came would let a later window of that handle
-    // take a close from outside as the program's own.
-    g_ownCloses.erase(std::remove_if(g_ownCloses.begin(), g_ownCloses.end(), [](HWND o) { return !IsWindow(o); }),
-                      g_ownCloses.end());
-    g_ownCloses.push_back(w);
-    if (post) {
-        if (!PostMessageW(w, WM_CLOSE, 0, 0)) ownClose(w);
-        return;
-    }
-    SendMessageW(w, WM_CLOSE, 0, 0);
-    ownClose(w);
-}
-
-bool ownClose(HWND w) {
-    const auto at = std::find(g_ownCloses.begin(), g_ownCloses.end(), w);
-    if (at == g_ownCloses.end()) return false;
-    g_ownCloses.erase(at);
-    return true;
-}
-
 bool ModalScope::holds(HWND w) const { return std::find(disabled_.begin(), disabled_.end(), w) != disabled_.end(); }
 
 int modalMessageBox(HWND owner, const wchar_t *text, const wchar_t *title, UINT flags) {

@@ -2,7 +2,6 @@
 // one they answer with the no-active-diagram box. Reports, calculations, printing, import and
 // export are the tools' and output's: the commands prepare and hand over.
 #include "win/frame/wm_command.h"
-#include "win/frame/window_order.h"
 
 #include <cmath>
 #include <cstdio>
