@@ -517,13 +517,13 @@ LRESULT onSysCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT onEnterMenuLoop(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    menuSelectStatus(window, WM_ENTERMENULOOP, -2, -2, wParam);
+    menuLoopEntered(window, wParam != 0);
     windowStackMoved(message, lParam);
     return 0;
 }
 
-LRESULT onExitMenuLoop(HWND window, UINT message, WPARAM, LPARAM lParam) {
-    menuSelectStatus(window, WM_EXITMENULOOP, -3, -3, 0);
+LRESULT onExitMenuLoop(HWND, UINT message, WPARAM, LPARAM lParam) {
+    menuLoopExited();
     windowStackMoved(message, lParam);
     return 0;
 }
@@ -566,7 +566,7 @@ constexpr MessageRow<MainHandler> kMainMessages[] = {
     {WM_SYSCOMMAND, onSysCommand},
     {WM_TIMER, [](HWND w, UINT, WPARAM wp, LPARAM) -> LRESULT { onTimer(w, wp); return 0; }},
     {WM_MENUSELECT, [](HWND w, UINT, WPARAM wp, LPARAM lp) -> LRESULT {
-         menuSelectStatus(w, WM_MENUSELECT, LOWORD(wp), HIWORD(wp), lp);
+         menuItemSelected(w, LOWORD(wp), HIWORD(wp), reinterpret_cast<HMENU>(lp));
          return 0;
      }},
     {WM_ENTERMENULOOP, onEnterMenuLoop},

@@ -15,9 +15,13 @@ bool topLevel(HWND w) { return w && !(GetWindowLongW(w, GWL_STYLE) & WS_CHILD); 
 
 bool ofThisThread(HWND w) { return GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId(); }
 
+// The program's owner chains are a few windows long; the bound keeps a walk finite should a
+// chain change under it.
+constexpr int kOwnerChainLimit = 64;
+
 // Whether b is a itself or owned by it, directly or further up its owner chain.
 bool ownedOrSelf(HWND b, HWND a) {
-    for (int steps = 0; b && steps < 64; b = GetWindow(b, GW_OWNER), ++steps)
+    for (int steps = 0; b && steps < kOwnerChainLimit; b = GetWindow(b, GW_OWNER), ++steps)
         if (b == a) return true;
     return false;
 }
@@ -90,13 +94,15 @@ UINT_PTR g_settleTimer = 0;
 
 // Twice: at the next quiet moment, when the change that asked for it is done, and once more a
 // little later, since this Wine may raise an activated window again after its activation.
+constexpr int kRestacksPerChange = 2;
+constexpr UINT kSecondRestackMs = 30;
 int g_settleTicks = 0;
 void CALLBACK settleTick(HWND, UINT, UINT_PTR, DWORD) {
     if (--g_settleTicks <= 0) {
         KillTimer(nullptr, g_settleTimer);
         g_settleTimer = 0;
     } else {
-        g_settleTimer = SetTimer(nullptr, g_settleTimer, 30, settleTick);
+        g_settleTimer = SetTimer(nullptr, g_settleTimer, kSecondRestackMs, settleTick);
     }
     keepOwnedWindowsAbove();
 }
@@ -285,7 +291,7 @@ void restoreStackingAfterMinimise() {
 
 void restackSoon() {
     if (g_restacking) return;
-    g_settleTicks = 2;
+    g_settleTicks = kRestacksPerChange;
     g_settleTimer = SetTimer(nullptr, g_settleTimer, 0, settleTick);
 }
 
