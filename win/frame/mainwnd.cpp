@@ -433,7 +433,7 @@ LRESULT onLButtonUp(HWND window, UINT, WPARAM, LPARAM) {
     resetStatePathToBoard(window);
     HWND child = (HWND)getCurrentChild();
     if (child && GetFocus() == child)
-        if (Env *env = GetChildEnv((Q9Window)child)) sm_push_diagram("WndProc", __LINE__, env->Filename);
+        if (Env *env = GetChildEnv((Q9Window)child)) sm_push_diagram("MainWndProc", __LINE__, env->Filename);
     return 0;
 }
 

@@ -22,8 +22,10 @@ void loadRightButtonMenu(HWND window) {
     setMenuEntryId(g_rightSubMenu, kTextTemplatesPosition, ID_RMENU_TEXTMALLAR);
 }
 
+HMENU rightButtonMenu(HWND window) { return (HMENU)GetPropW(window, kMenuProp); }
+
 void showRightButtonMenu(HWND window) {
-    HMENU popup = (HMENU)GetPropW(window, kMenuProp);
+    HMENU popup = rightButtonMenu(window);
     if (!popup) return;
     EnableMenuItem(popup, kTextTemplatesPosition, MF_BYPOSITION | MF_ENABLED);
     EnableMenuItem(popup, ID_SADTFILE_NEW, MF_BYCOMMAND | MF_GRAYED);

@@ -6,6 +6,8 @@
 // Loads the menu and gives its text templates' popup their command id; the main window holds it
 // as the property "hRightButtonSubMenu".
 void loadRightButtonMenu(HWND window);
+// The menu's popup of the main window, NULL before it is loaded.
+HMENU rightButtonMenu(HWND window);
 // At the cursor, nothing when the menu is not loaded.
 void showRightButtonMenu(HWND window);
 // At the main window's end.

@@ -31,6 +31,7 @@
 #include "list/compactrows.h"
 #include "list/los.h"
 #include "win/frame/mainwnd.h"
+#include "win/frame/mainwnd_rmenu.h"
 #include "win/frame/menu.h"
 #include "win/frame/menu_window_hndlr.h"
 #include "model/attribute.h"
@@ -237,7 +238,7 @@ void printCommand(HWND window, HWND child) {
 }
 
 void textTemplates(HWND window, UINT id) {
-    HMENU popup = (HMENU)GetPropW(window, L"hRightButtonSubMenu");
+    HMENU popup = rightButtonMenu(window);
     if (!popup) return;
     UINT before = GetMenuState(popup, id, MF_BYCOMMAND);
     CheckMenuItem(popup, id, MF_BYCOMMAND | MF_CHECKED);
