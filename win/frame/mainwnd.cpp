@@ -121,11 +121,9 @@ void diagramWindowDestroyed(HWND window, HWND destroyed) {
     trace_sm_and_send();
 }
 
-// A child window's notice: its creation, its end, a click in it.
-void childNotified(HWND window, UINT event, HWND child) {
-    if (!getCurrentChild()) SetFocus(window);
-    if (event != WM_DESTROY || !notifiedGoneByProgram(reinterpret_cast<LPARAM>(child))) return;
-    HWND destroyed = child;
+// The end of a window the main window is told of, when the program is the one destroying it.
+void childWindowEnded(HWND window, HWND destroyed) {
+    if (!notifiedGoneByProgram(reinterpret_cast<LPARAM>(destroyed))) return;
     wchar_t name[256] = {0};
     GetClassNameW(destroyed, name, 256);
     int index = window_class_index_of(fromWide(name).c_str());
@@ -442,8 +440,10 @@ LRESULT onRButtonUp(HWND window, UINT, WPARAM, LPARAM) {
     return 0;
 }
 
+// A child's creation, end or click; only the end carries a window.
 LRESULT onParentNotify(HWND window, UINT, WPARAM wParam, LPARAM lParam) {
-    childNotified(window, LOWORD(wParam), reinterpret_cast<HWND>(lParam));
+    if (!getCurrentChild()) SetFocus(window);
+    if (LOWORD(wParam) == WM_DESTROY) childWindowEnded(window, reinterpret_cast<HWND>(lParam));
     return 0;
 }
 
