@@ -13,6 +13,7 @@
 #include "analysis/analysis_iface.h"
 #include "win/frame/app_messages.h"
 #include "win/dialogs/dialogs_iface.h"
+#include "win/window/diagram_class.h"
 #include "win/window/diagram_iface.h"
 #include "win/frame/drawboard.h"
 #include "frame/board.h"
@@ -153,7 +154,7 @@ HWND createMainWindow(HINSTANCE instance) {
     watchWindowStacking();
     setMainTitle("");
     registerMainClass(instance);
-    MyChildRegisterClass(instance);
+    registerDiagramClass(instance);
     setInstance(instance);
 
     RECT work{0, 0, 1024, 768};

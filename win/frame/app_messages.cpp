@@ -1,5 +1,5 @@
-// app_messages.cpp: the table of pointers handed out to the program's own WM_APP messages, and
-// the checks of a window's start and end messages.
+// app_messages.cpp: the table of pointers handed out to the program's own WM_APP messages, the
+// checks of a window's start and end messages, and the marks of the program's own closes.
 #include "win/frame/app_messages.h"
 
 #include <algorithm>
@@ -141,6 +141,31 @@ bool endFromOutside(HWND window, UINT message) {
         if (at != g_endedDialogs.end()) g_endedDialogs.erase(at);
     }
     return false;
+}
+
+namespace {
+std::vector<HWND> g_ownCloses;
+} // namespace
+
+void closeOwnWindow(HWND w, bool post) {
+    // A mark whose window went before its close came would let a later window of that handle
+    // take a close from outside as the program's own.
+    g_ownCloses.erase(std::remove_if(g_ownCloses.begin(), g_ownCloses.end(), [](HWND o) { return !IsWindow(o); }),
+                      g_ownCloses.end());
+    g_ownCloses.push_back(w);
+    if (post) {
+        if (!PostMessageW(w, WM_CLOSE, 0, 0)) ownClose(w);
+        return;
+    }
+    SendMessageW(w, WM_CLOSE, 0, 0);
+    ownClose(w);
+}
+
+bool ownClose(HWND w) {
+    const auto at = std::find(g_ownCloses.begin(), g_ownCloses.end(), w);
+    if (at == g_ownCloses.end()) return false;
+    g_ownCloses.erase(at);
+    return true;
 }
 
 namespace {

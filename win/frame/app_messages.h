@@ -3,7 +3,8 @@
 // stands alone as a request: the sender hands a pointer out for the length of its SendMessage
 // and sends the id; the receiver takes the pointer back by that id, once. An id the program did
 // not hand out, holds no longer or was taken already gives NULL, and the message is ignored.
-// A window's start and end messages are checked by what the system's own ones always are.
+// A window's start and end messages are checked by what the system's own ones always are, its
+// close by the program's own mark.
 #pragma once
 #include <windows.h>
 
@@ -76,6 +77,13 @@ BOOL destroyOwnWindow(HWND window);
 BOOL endOwnDialog(HWND dialog, INT_PTR result);
 // Whether the window is inside the program's own destruction.
 bool destroyedByProgram(HWND window);
+
+// The program's own close of one of its windows (its command, the window's own close box), sent
+// now or posted for after the command. While the diagram's lock is up or a box's loop runs, its
+// WM_CLOSE acts only on such a close: one from outside does nothing.
+void closeOwnWindow(HWND w, bool post);
+// Whether this WM_CLOSE is the program's own; a posted one's mark is used up.
+bool ownClose(HWND w);
 
 // The program ends its message loop only through this: WM_QUIT may be posted to the thread or
 // to a window by any process, and such a one would end the program without a word.

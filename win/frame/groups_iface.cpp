@@ -1,7 +1,6 @@
 // groups_iface.cpp: the group list box and the group commands of the main window. The group
 // table and its state path live in the core (frame/groups); this side owns the list box.
 #include "win/frame/groups_iface.h"
-#include "win/frame/window_order.h"
 
 #include <cstdio>
 #include <cstring>

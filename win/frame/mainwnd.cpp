@@ -1,81 +1,50 @@
 // mainwnd.cpp: the main window procedure and its handlers.
 #include "win/frame/mainwnd.h"
 
-#include <commctrl.h>
 #include <shellapi.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_iface.h"
-#include "win/frame/app_messages.h"
-#include "win/frame/drawboard.h"
-#include "win/frame/frame_hooks.h"
 #include "frame/board.h"
-#include "model/childtable.h"
 #include "frame/diag.h"
-#include "frame/menustatus.h"
+#include "frame/groups.h"
 #include "frame/options.h"
 #include "frame/sm_stack.h"
 #include "frame/statusline.h"
 #include "frame/strlist.h"
 #include "frame/terms.h"
+#include "frame/tips.h"
 #include "frame/utility.h"
 #include "fsm/fsm_iface.h"
-#include "win/frame/helper.h"
-#include "win/frame/menu.h"
-#include "win/frame/menu_window_hndlr.h"
+#include "model/childtable.h"
 #include "model/diagram.h"
 #include "model/env.h"
-#include "win/frame/openReference.h"
-#include "output/printsetup.h"
-#include "output/report.h"
-#include "output/reportprint.h"
-#include "win/resource.h"
-#include "frame/defaulthandler.h"
-#include "frame/groups.h"
-#include "win/frame/context_help.h"
-#include "win/frame/mainwnd_close.h"
-#include "win/frame/mainwnd_menuloop.h"
-#include "win/frame/mainwnd_startup.h"
-#include "win/frame/message_table.h"
-#include "win/frame/settings.h"
-#include "frame/tips.h"
-#include "win/frame/toolbar.h"
-#include "win/frame/win_utility.h"
-#include "win/frame/host_win.h"
 #include "model/window_iface.h"
-#include "win/frame/wm_command.h"
+#include "win/frame/app_messages.h"
+#include "win/frame/context_help.h"
+#include "win/frame/drawboard.h"
+#include "win/frame/frame_hooks.h"
+#include "win/frame/host_win.h"
+#include "win/frame/mainwnd_rmenu.h"
+#include "win/frame/menu.h"
+#include "win/frame/message_table.h"
+#include "win/frame/openReference.h"
+#include "win/frame/print_from_settings.h"
+#include "win/frame/settings.h"
+#include "win/frame/toolbar.h"
+#include "win/frame/toolbar_tips.h"
+#include "win/frame/win_utility.h"
 #include "win/frame/window_order.h"
+#include "win/frame/wm_command.h"
+#include "win/resource.h"
 #include "win/wtext.h"
 
 namespace {
-HINSTANCE g_instance;
-HWND g_mainWindow;
-HACCEL g_accelerators;
-char g_mainTitle[MAIN_TITLE_MAX + 1];
-char g_sessionPath[SESSION_PATH_MAX + 1];
-int g_startingUp;
-
-HMENU g_rightMenu;       // "RMenu"
-HMENU g_rightSubMenu;    // its first popup
-
 void placeBasket(HWND window) {
     frameDiagramWindows().computeBasketRect(window);
     frameDiagramWindows().arrangeBasketWindows(window, nullptr);
     InvalidateRect(window, nullptr, TRUE);
-}
-
-// ---- right-button menu ------------------------------------------------------------------------
-void showRightButtonMenu(HWND window) {
-    HMENU popup = (HMENU)GetPropW(window, L"hRightButtonSubMenu");
-    if (!popup) return;
-    EnableMenuItem(popup, 2, MF_BYPOSITION | MF_ENABLED);
-    EnableMenuItem(popup, ID_SADTFILE_NEW, MF_BYCOMMAND | MF_GRAYED);
-    POINT p;
-    GetCursorPos(&p);
-    TrackPopupMenu(popup, TPM_RIGHTBUTTON, p.x, p.y, 0, window, nullptr);
 }
 
 // Whether the active window is the shown diagram the main window's commands work on, or a window
@@ -105,33 +74,6 @@ bool toolbarClickLeavesDiagramActive(HWND window) {
 // A click on the menu bar opens the menu over the active diagram and leaves it active, so the
 // pointer over it goes on emphasising and naming objects after the command.
 bool menuClickLeavesDiagramActive(HWND window, UINT hitTest) { return hitTest == HTMENU && activeInCurrentDiagram(window); }
-
-// ---- tooltips ---------------------------------------------------------------------------------
-void wm_notify(HWND, LPARAM lParam) {
-    NMHDR *header = reinterpret_cast<NMHDR *>(lParam);
-    if (header->code == TTN_POP) {
-        trace_sm_and_send();
-        return;
-    }
-    if (header->code != TTN_GETDISPINFOW) return;
-    NMTTDISPINFOW *info = reinterpret_cast<NMTTDISPINFOW *>(lParam);
-    static wchar_t text[256];
-    static std::string shown;
-    if (const char *term = toolbarTooltipTerm((UINT)info->hdr.idFrom)) {
-        std::wstring w = toWide(translate(term));
-        lstrcpynW(text, w.c_str(), 256);
-        info->lpszText = text;
-        shown = translate(term);
-    } else {
-        shown = info->lpszText && !IS_INTRESOURCE(info->lpszText) ? fromWide(info->lpszText) : std::string();
-    }
-    sm_push("-!-");
-    sm_push(translate("Verktygslisten"));
-    sm_push("-!-");
-    sm_push(shown.c_str());
-    trace_sm_and_send();
-    for (int i = 0; i < 4; ++i) sm_pop_top();
-}
 
 // ---- destroyed windows ------------------------------------------------------------------------
 void diagramWindowDestroyed(HWND window, HWND destroyed) {
@@ -179,10 +121,9 @@ void diagramWindowDestroyed(HWND window, HWND destroyed) {
     trace_sm_and_send();
 }
 
-void wm_parentnotify(HWND window, WPARAM wParam, LPARAM lParam) {
-    if (!getCurrentChild()) SetFocus(window);
-    if (LOWORD(wParam) != WM_DESTROY || !notifiedGoneByProgram(lParam)) return;
-    HWND destroyed = (HWND)lParam;
+// The end of a window the main window is told of, when the program is the one destroying it.
+void childWindowEnded(HWND window, HWND destroyed) {
+    if (!notifiedGoneByProgram(reinterpret_cast<LPARAM>(destroyed))) return;
     wchar_t name[256] = {0};
     GetClassNameW(destroyed, name, 256);
     int index = window_class_index_of(fromWide(name).c_str());
@@ -217,11 +158,11 @@ BOOL CALLBACK showToolDialog(HWND w, LPARAM show) {
 // none activated on the way: the order they stood in and the window in front come back after.
 bool g_minimised = false;
 
-void wm_size(HWND window, WPARAM kind) {
+LRESULT onSize(HWND window, UINT, WPARAM kind, LPARAM) {
     int show;
     if (kind == SIZE_MINIMIZED) show = SW_HIDE;
     else if (kind == SIZE_RESTORED || kind == SIZE_MAXIMIZED) show = SW_SHOWNA;
-    else return;
+    else return 0;
     if (show == SW_HIDE) {
         keepStackingForMinimise(window);
         frameDialogs().hideObjectDialogs(nullptr);
@@ -235,14 +176,16 @@ void wm_size(HWND window, WPARAM kind) {
     EnumThreadWindows(GetCurrentThreadId(), showToolDialog, show);
     if (show == SW_SHOWNA && g_minimised) restoreStackingAfterMinimise();
     g_minimised = show == SW_HIDE;
+    return 0;
 }
 
 // ---- timer, mouse, drops ----------------------------------------------------------------------
-void onTimer(HWND window, WPARAM id) {
-    if (id != MAIN_TIMER_ID) return;
+LRESULT onTimer(HWND, UINT, WPARAM id, LPARAM) {
+    if (id != MAIN_TIMER_ID) return 0;
     HWND child = (HWND)getCurrentChild();
-    if (!child || IsIconic(child)) return;
+    if (!child || IsIconic(child)) return 0;
     if (Env *env = GetChildEnv((Q9Window)child)) recolourEvents(env);
+    return 0;
 }
 
 void missedRelease() {
@@ -260,7 +203,7 @@ void missedRelease() {
     trace_sm_and_send();
 }
 
-void onDropFiles(HWND window, HDROP drop) {
+void openDroppedFiles(HWND window, HDROP drop) {
     // As on a disabled window: nothing opens under a box or inside a read.
     if (!workMayStart()) {
         blirt("WARNING", 1, "WM_DROPFILES", "%s", "dropped while nothing may start: ignored");
@@ -285,7 +228,7 @@ void onDropFiles(HWND window, HDROP drop) {
 }
 
 // ---- keys -------------------------------------------------------------------------------------
-void onKeyUp(HWND window, WPARAM key) {
+LRESULT onKeyUp(HWND window, UINT, WPARAM key, LPARAM) {
     switch (key) {
     case VK_ESCAPE: refocusAfterMenuLoop(); break;
     case VK_SPACE:
@@ -299,9 +242,10 @@ void onKeyUp(HWND window, WPARAM key) {
     }
     default: break;
     }
+    return 0;
 }
 
-void onChar(HWND window, WPARAM c) {
+LRESULT onChar(HWND window, UINT, WPARAM c, LPARAM) {
     if (c == 'c' || c == 'C') {
         menu_handler(MENU_ENABLE, window, nullptr, MENU_EDIT, ID_SADTEDIT_UNDO);
         toolbarCtl(TOOLBAR_ENABLE, ID_SADTEDIT_UNDO);
@@ -310,104 +254,31 @@ void onChar(HWND window, WPARAM c) {
     } else if (optionValue(OPTV_DEBUG) && c == 's') {
         setStepwise(0);
     }
-}
-} // namespace
-
-// ---- process-wide values ----------------------------------------------------------------------
-HWND getMainWindow() { return g_mainWindow; }
-HINSTANCE getInstance() { return g_instance; }
-HACCEL getAccelerators() { return g_accelerators; }
-void setInstance(HINSTANCE instance) { g_instance = instance; }
-void setMainWindow(HWND window) { g_mainWindow = window; }
-void setAccelerators(HACCEL table) { g_accelerators = table; }
-const char *getMainTitle() { return g_mainTitle; }
-void setMainTitle(const char *edition) {
-    std::snprintf(g_mainTitle, sizeof g_mainTitle, "%s %s", "Q9Lens", edition ? edition : "");
-}
-const char *getSessionFile() { return g_sessionPath; }
-void findSessionFile() { sessionFilePath(g_sessionPath, sizeof g_sessionPath); }
-int startingUp() { return g_startingUp; }
-
-ATOM registerMainClass(HINSTANCE instance) {
-    WNDCLASSEXW c{};
-    c.cbSize = sizeof c;
-    c.style = 0;
-    c.lpfnWndProc = MainWndProc;
-    c.hInstance = instance;
-    c.hIcon = LoadIconW(instance, L"Q9ICON");
-    c.hCursor = arrowCursor();
-    c.hbrBackground = (HBRUSH)GetStockObject(GRAY_BRUSH);
-    c.lpszMenuName = L"Menu";
-    c.lpszClassName = L"Q9";
-    return RegisterClassExW(&c);
-}
-
-ATOM MyChildRegisterClass(HINSTANCE instance) {
-    WNDCLASSEXW c{};
-    c.cbSize = sizeof c;
-    c.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC;
-    c.lpfnWndProc = frameDiagramWindows().windowProcedure;
-    c.hInstance = instance;
-    c.hIcon = LoadIconW(instance, L"Q9ICON");
-    c.hbrBackground = CreateSolidBrush(RGB(235, 235, 156));
-    c.lpszClassName = L"DiagramWindow";
-    ATOM atom = RegisterClassExW(&c);
-    if (!atom) blirt("frame", 1, "MyChildRegisterClass", "RegisterClassEx failed");
-    return atom;
-}
-
-int isCursorOnTitleBar(HWND window) {
-    TITLEBARINFO info{};
-    info.cbSize = sizeof info;
-    if (!GetTitleBarInfo(window, &info)) return 0;
-    POINT p;
-    GetCursorPos(&p);
-    return PtInRect(&info.rcTitleBar, p) ? 1 : 0;
+    return 0;
 }
 
 // ---- WM_APP -----------------------------------------------------------------------------------
-// One report with the block's header and footer items and margins; the former ones after it.
-void printFromSettings(const int *block) {
-    HWND child = (HWND)getCurrentChild();
-    if (!child) return;
-    const int alternate = block[SETTING_ALTERNATE];
-    int header = alternate, footer = alternate;
-    for (int i = 0; i < 4; ++i) {
-        header += block[SETTING_HEADER_FIRST + i];
-        footer += block[SETTING_FOOTER_FIRST + i];
-    }
-    const int previousHeader = set_print_header_flags(header);
-    const int previousFooter = set_print_footer_flags(footer);
-    int previousMargins[4];
-    set_print_margins(block, previousMargins);
-    print_diagram_report((Q9Window)child, REPORT_OWN_PAGES);
-    set_print_header_flags(previousHeader);
-    set_print_footer_flags(previousFooter);
-    set_print_margins(previousMargins, nullptr);
-}
-
-LRESULT wm_app(HWND window, WPARAM subcommand, LPARAM lParam) {
+LRESULT onApp(HWND window, UINT, WPARAM subcommand, LPARAM id) {
     switch (subcommand) {
     case APP_STARTUP: {
         // Start-up runs once, from WinMain_Q9: a start-up message from anywhere else is ignored.
-        const char *files = static_cast<const char *>(takeHandedOut(lParam, HANDOUT_STARTUP_FILES));
+        const char *files = static_cast<const char *>(takeHandedOut(id, HANDOUT_STARTUP_FILES));
         if (!files) {
             blirt("WARNING", 1, "WM_APP", "APP_STARTUP not sent by the program: ignored");
             break;
         }
-        g_startingUp = 1;
         {
+            const StartingUpScope starting;
             const StatusPaintHold hold; // start-up writes a dozen texts: the bar shows the last
             subcommand_x(window, 1, files);
         }
-        g_startingUp = 0;
         // Whether or not a session placed the main window: the basket is where minimised
         // diagram windows lie in either case.
         placeBasket(window);
         break;
     }
     case APP_TIPS:
-        if (!sentByProgram(lParam, HANDOUT_TIPS, window, "APP_TIPS")) break;
+        if (!sentByProgram(id, HANDOUT_TIPS, window, "APP_TIPS")) break;
         if (tipCount() == 0) loadTips();
         showTips();
         focusCurrentChild();
@@ -418,11 +289,8 @@ LRESULT wm_app(HWND window, WPARAM subcommand, LPARAM lParam) {
         else blirt("WARNING", 1, "WM_APP", "APP_PRINT not asked for by the set-up dialog: ignored");
         break;
     case APP_RMENU:
-        if (!sentByProgram(lParam, HANDOUT_RMENU, window, "APP_RMENU")) break;
-        g_rightMenu = LoadMenuW(g_instance, L"RMenu");
-        g_rightSubMenu = GetSubMenu(g_rightMenu, 0);
-        SetPropW(window, L"hRightButtonSubMenu", g_rightSubMenu);
-        setMenuEntryId(g_rightSubMenu, 2, ID_RMENU_TEXTMALLAR);
+        if (!sentByProgram(id, HANDOUT_RMENU, window, "APP_RMENU")) break;
+        loadRightButtonMenu(window);
         break;
     default:
         // Any process may post WM_APP: a subcommand the program never sends is dropped unseen.
@@ -432,16 +300,7 @@ LRESULT wm_app(HWND window, WPARAM subcommand, LPARAM lParam) {
     return 0;
 }
 
-// ---- the procedure ----------------------------------------------------------------------------
-LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return WndProc(window, message, wParam, lParam);
-}
-
-namespace {
-// Each handler gives its message's answer; one that lets the system's handling run as well ends
-// in DefWindowProcW, as a message the table does not name does.
-using MainHandler = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
+// ---- life, frame, input and menus ------------------------------------------------------------
 LRESULT onCreate(HWND window, UINT, WPARAM, LPARAM) {
     layoutDrawingBoardDefault(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     HDC dc = GetDC(window);
@@ -452,11 +311,7 @@ LRESULT onCreate(HWND window, UINT, WPARAM, LPARAM) {
 
 LRESULT onDestroy(HWND window, UINT, WPARAM, LPARAM) {
     frameOutput().reportUnfreedMemory(window);
-    RemovePropW(window, L"hRightButtonSubMenu");
-    if (g_rightMenu) {
-        DestroyMenu(g_rightMenu);
-        g_rightMenu = g_rightSubMenu = nullptr;
-    }
+    freeRightButtonMenu(window);
     deleteFonts();
     quitProgram(0);
     return 0;
@@ -465,6 +320,16 @@ LRESULT onDestroy(HWND window, UINT, WPARAM, LPARAM) {
 LRESULT onActivate(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == WA_INACTIVE) showSymbolUnderCursor(nullptr, 1);
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT onPaint(HWND window, UINT, WPARAM wParam, LPARAM lParam) {
+    paintDrawingBoard(window, wParam, lParam);
+    return 0;
+}
+
+LRESULT onClose(HWND window, UINT, WPARAM wParam, LPARAM lParam) {
+    wm_close(window, wParam, lParam);
+    return 0;
 }
 
 LRESULT onGetMinMaxInfo(HWND, UINT, WPARAM, LPARAM lParam) {
@@ -477,10 +342,19 @@ LRESULT onGetMinMaxInfo(HWND, UINT, WPARAM, LPARAM lParam) {
 LRESULT onWindowPosChanged(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (HWND tb = getToolbar()) SendMessageW(tb, WM_SIZE, wParam, lParam);
     if (HWND bar = getStatusBar()) SendMessageW(bar, WM_SIZE, wParam, lParam);
-    fitStatusParts(g_mainWindow);
+    fitStatusParts(getMainWindow());
     windowStackMoved(message, lParam);
     refitMaximisedOnBoard();
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT onCopyData(HWND window, UINT, WPARAM wParam, LPARAM lParam) {
+    return frameOutput().copyData(window, wParam, lParam);
+}
+
+LRESULT onNotify(HWND, UINT, WPARAM, LPARAM lParam) {
+    toolbarTipNotified(reinterpret_cast<NMHDR *>(lParam));
+    return 0;
 }
 
 LRESULT onMouseActivate(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -489,14 +363,24 @@ LRESULT onMouseActivate(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT onKeyDown(HWND window, UINT, WPARAM wParam, LPARAM) {
-    if (wParam == VK_SPACE && isCursorOnTitleBar(window)) frameDiagramWindows().setWindowCaption(window, getGroupPath(), 1);
+LRESULT onHelp(HWND window, UINT, WPARAM, LPARAM lParam) {
+    main_window_wm_help(window, reinterpret_cast<HELPINFO *>(lParam));
+    return 0;
+}
+
+LRESULT onKeyDown(HWND window, UINT, WPARAM key, LPARAM) {
+    if (key == VK_SPACE && isCursorOnTitleBar(window)) frameDiagramWindows().setWindowCaption(window, getGroupPath(), 1);
     return 0;
 }
 
 LRESULT onSysKeyUp(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     refocusAfterMenuLoop();
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT onCommand(HWND window, UINT, WPARAM wParam, LPARAM lParam) {
+    wm_command(window, wParam, lParam);
+    return 0;
 }
 
 LRESULT onSysCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -516,14 +400,20 @@ LRESULT onSysCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT onEnterMenuLoop(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    menuSelectStatus(window, WM_ENTERMENULOOP, -2, -2, wParam);
+LRESULT onMenuSelect(HWND window, UINT, WPARAM wParam, LPARAM lParam) {
+    menuItemSelected(window, LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
+    return 0;
+}
+
+// wParam: whether the loop is a popup's (the board's right-button menu).
+LRESULT onEnterMenuLoop(HWND window, UINT message, WPARAM popup, LPARAM lParam) {
+    menuLoopEntered(window, popup != 0);
     windowStackMoved(message, lParam);
     return 0;
 }
 
-LRESULT onExitMenuLoop(HWND window, UINT message, WPARAM, LPARAM lParam) {
-    menuSelectStatus(window, WM_EXITMENULOOP, -3, -3, 0);
+LRESULT onExitMenuLoop(HWND, UINT message, WPARAM, LPARAM lParam) {
+    menuLoopExited();
     windowStackMoved(message, lParam);
     return 0;
 }
@@ -534,57 +424,104 @@ LRESULT onMouseMove(HWND window, UINT, WPARAM, LPARAM) {
     return 0;
 }
 
+// The board takes its click on the release.
+LRESULT onLButtonDown(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
 LRESULT onLButtonUp(HWND window, UINT, WPARAM, LPARAM) {
     resetStatePathToBoard(window);
     HWND child = (HWND)getCurrentChild();
     if (child && GetFocus() == child)
-        if (Env *env = GetChildEnv((Q9Window)child)) sm_push_diagram("WndProc", __LINE__, env->Filename);
+        if (Env *env = GetChildEnv((Q9Window)child)) sm_push_diagram("MainWndProc", __LINE__, env->Filename);
     return 0;
 }
+
+LRESULT onRButtonUp(HWND window, UINT, WPARAM, LPARAM) {
+    showRightButtonMenu(window);
+    return 0;
+}
+
+// A child's creation, end or click; only the end carries a window.
+LRESULT onParentNotify(HWND window, UINT, WPARAM wParam, LPARAM lParam) {
+    if (!getCurrentChild()) SetFocus(window);
+    if (LOWORD(wParam) == WM_DESTROY) childWindowEnded(window, reinterpret_cast<HWND>(lParam));
+    return 0;
+}
+
+LRESULT onExitSizeMove(HWND window, UINT, WPARAM, LPARAM) {
+    placeBasket(window);
+    return 0;
+}
+
+LRESULT onDropFiles(HWND window, UINT, WPARAM wParam, LPARAM) {
+    openDroppedFiles(window, reinterpret_cast<HDROP>(wParam));
+    return 0;
+}
+
+// ---- the message table ------------------------------------------------------------------------
+// Each row's handler takes what its message carries, unpacked for the step that does the work,
+// and gives the message's answer; one that lets the system's handling run as well ends in
+// DefWindowProcW, as a message the table does not name does.
+using MainHandler = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 constexpr MessageRow<MainHandler> kMainMessages[] = {
     {WM_CREATE, onCreate},
     {WM_DESTROY, onDestroy},
-    {WM_SIZE, [](HWND w, UINT, WPARAM wp, LPARAM) -> LRESULT { wm_size(w, wp); return 0; }},
+    {WM_SIZE, onSize},
     {WM_ACTIVATE, onActivate},
-    {WM_PAINT, [](HWND w, UINT, WPARAM wp, LPARAM lp) -> LRESULT { paintDrawingBoard(w, wp, lp); return 0; }},
-    {WM_CLOSE, [](HWND w, UINT, WPARAM wp, LPARAM lp) -> LRESULT { wm_close(w, wp, lp); return 0; }},
+    {WM_PAINT, onPaint},
+    {WM_CLOSE, onClose},
     {WM_GETMINMAXINFO, onGetMinMaxInfo},
     {WM_WINDOWPOSCHANGED, onWindowPosChanged},
-    {WM_COPYDATA, [](HWND w, UINT, WPARAM wp, LPARAM lp) { return frameOutput().copyData(w, wp, lp); }},
-    {WM_NOTIFY, [](HWND w, UINT, WPARAM, LPARAM lp) -> LRESULT { wm_notify(w, lp); return 0; }},
+    {WM_COPYDATA, onCopyData},
+    {WM_NOTIFY, onNotify},
     {WM_MOUSEACTIVATE, onMouseActivate},
-    {WM_HELP, [](HWND w, UINT, WPARAM, LPARAM lp) -> LRESULT {
-         main_window_wm_help(w, reinterpret_cast<HELPINFO *>(lp));
-         return 0;
-     }},
+    {WM_HELP, onHelp},
     {WM_KEYDOWN, onKeyDown},
-    {WM_KEYUP, [](HWND w, UINT, WPARAM wp, LPARAM) -> LRESULT { onKeyUp(w, wp); return 0; }},
-    {WM_CHAR, [](HWND w, UINT, WPARAM wp, LPARAM) -> LRESULT { onChar(w, wp); return 0; }},
+    {WM_KEYUP, onKeyUp},
+    {WM_CHAR, onChar},
     {WM_SYSKEYUP, onSysKeyUp},
-    {WM_COMMAND, [](HWND w, UINT, WPARAM wp, LPARAM lp) -> LRESULT { wm_command(w, wp, lp); return 0; }},
+    {WM_COMMAND, onCommand},
     {WM_SYSCOMMAND, onSysCommand},
-    {WM_TIMER, [](HWND w, UINT, WPARAM wp, LPARAM) -> LRESULT { onTimer(w, wp); return 0; }},
-    {WM_MENUSELECT, [](HWND w, UINT, WPARAM wp, LPARAM lp) -> LRESULT {
-         menuSelectStatus(w, WM_MENUSELECT, LOWORD(wp), HIWORD(wp), lp);
-         return 0;
-     }},
+    {WM_TIMER, onTimer},
+    {WM_MENUSELECT, onMenuSelect},
     {WM_ENTERMENULOOP, onEnterMenuLoop},
     {WM_EXITMENULOOP, onExitMenuLoop},
     {WM_MOUSEMOVE, onMouseMove},
-    // The board takes its click on the release.
-    {WM_LBUTTONDOWN, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; }},
+    {WM_LBUTTONDOWN, onLButtonDown},
     {WM_LBUTTONUP, onLButtonUp},
-    {WM_RBUTTONUP, [](HWND w, UINT, WPARAM, LPARAM) -> LRESULT { showRightButtonMenu(w); return 0; }},
-    {WM_PARENTNOTIFY, [](HWND w, UINT, WPARAM wp, LPARAM lp) -> LRESULT { wm_parentnotify(w, wp, lp); return 0; }},
-    {WM_EXITSIZEMOVE, [](HWND w, UINT, WPARAM, LPARAM) -> LRESULT { placeBasket(w); return 0; }},
-    {WM_DROPFILES, [](HWND w, UINT, WPARAM wp, LPARAM) -> LRESULT { onDropFiles(w, (HDROP)wp); return 0; }},
-    {WM_APP, [](HWND w, UINT, WPARAM wp, LPARAM lp) -> LRESULT { wm_app(w, wp, lp); return 0; }},
+    {WM_RBUTTONUP, onRButtonUp},
+    {WM_PARENTNOTIFY, onParentNotify},
+    {WM_EXITSIZEMOVE, onExitSizeMove},
+    {WM_DROPFILES, onDropFiles},
+    {WM_APP, onApp},
 };
 static_assert(eachMessageOnce(kMainMessages), "a message has two rows in kMainMessages");
 } // namespace
 
-LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+ATOM registerMainClass(HINSTANCE instance) {
+    WNDCLASSEXW c{};
+    c.cbSize = sizeof c;
+    c.style = 0;
+    c.lpfnWndProc = MainWndProc;
+    c.hInstance = instance;
+    c.hIcon = LoadIconW(instance, L"Q9ICON");
+    c.hCursor = arrowCursor();
+    c.hbrBackground = (HBRUSH)GetStockObject(GRAY_BRUSH);
+    c.lpszMenuName = L"Menu";
+    c.lpszClassName = L"Q9";
+    return RegisterClassExW(&c);
+}
+
+int isCursorOnTitleBar(HWND window) {
+    TITLEBARINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetTitleBarInfo(window, &info)) return 0;
+    POINT p;
+    GetCursorPos(&p);
+    return PtInRect(&info.rcTitleBar, p) ? 1 : 0;
+}
+
+LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (windowMessageFromOutside(window, message)) return 0;
     if (const auto *row = findMessage(kMainMessages, message)) return row->handle(window, message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);

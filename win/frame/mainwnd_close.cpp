@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/filewriter.h"
 #include "frame/session.h"
@@ -12,11 +11,12 @@
 #include "frame/statusline.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
+#include "model/childtable.h"
 #include "model/env.h"
 #include "model/object_utility.h"
+#include "win/frame/app_messages.h"
 #include "win/frame/mainwnd.h"
 #include "win/frame/win_utility.h"
-#include "win/frame/app_messages.h"
 #include "win/frame/window_order.h"
 
 namespace {

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/groups.h"
 #include "frame/menustatus.h"
@@ -12,8 +11,10 @@
 #include "frame/statusline.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
+#include "model/childtable.h"
 #include "win/frame/drawboard.h"
 #include "win/frame/mainwnd.h"
+#include "win/frame/menu.h"
 #include "win/frame/menu_window_hndlr.h"
 #include "win/wtext.h"
 
@@ -45,81 +46,76 @@ void resetStatePathToBoard(HWND window) {
     showSymbolUnderCursor(window, 1);
 }
 
-void menuSelectStatus(HWND window, UINT message, int item, int flags, LPARAM menu) {
-    switch (message) {
-    case WM_ENTERMENULOOP: {
-        resetStatePathToBoard(window);
-        sm_push("-!-");
-        if (menu) {
-            sm_push(translate("popup-meny för ritbordet"));
-            g_boardPopup = 1;
-        } else {
-            POINT p;
-            GetCursorPos(&p);
-            HWND under = WindowFromPoint(p);
-            wchar_t name[64] = {0};
-            if (under) GetClassNameW(under, name, 64);
-            if (!lstrcmpW(name, L"SysTabControl32")) sm_push(translate("Aktivitetslisten"));
-            else if (isCursorOnTitleBar(window)) sm_push(translate("Titellisten"));
-            else sm_push(translate("Menylisten"));
-        }
-        trace_sm_and_send();
-        g_menuSelections = 0;
-        break;
+void menuLoopEntered(HWND window, bool boardPopup) {
+    resetStatePathToBoard(window);
+    sm_push("-!-");
+    if (boardPopup) {
+        sm_push(translate("popup-meny för ritbordet"));
+        g_boardPopup = 1;
+    } else {
+        POINT p;
+        GetCursorPos(&p);
+        HWND under = WindowFromPoint(p);
+        wchar_t name[64] = {0};
+        if (under) GetClassNameW(under, name, 64);
+        if (!lstrcmpW(name, L"SysTabControl32")) sm_push(translate("Aktivitetslisten"));
+        else if (isCursorOnTitleBar(window)) sm_push(translate("Titellisten"));
+        else sm_push(translate("Menylisten"));
     }
-    case WM_MENUSELECT: {
-        if (flags & MF_SEPARATOR) break;
-        bool title = item >= 0 && item <= 5 && ((HMENU)menu == GetMenu(window) || (flags & MF_SYSMENU));
-        if (title) {
-            const char *term = (flags & MF_SYSMENU) && item == 0 ? "Systemmeny" : menuTopTerm(item);
-            if (g_menuSelections != 0) {
-                sm_pop_top();
-                sm_pop_top();
-                clearStatusText();
-            }
-            g_menuSelections++;
-            sm_push("-!-");
-            sm_push(translate(term ? term : ""));
-            trace_sm_and_send();
-            break;
+    trace_sm_and_send();
+    g_menuSelections = 0;
+}
+
+void menuItemSelected(HWND window, UINT item, UINT flags, HMENU menu) {
+    if (flags & MF_SEPARATOR) return;
+    const bool title = item <= MENU_HELP && (menu == GetMenu(window) || (flags & MF_SYSMENU));
+    if (title) {
+        const char *term = (flags & MF_SYSMENU) && item == 0 ? "Systemmeny" : menuTopTerm((int)item);
+        if (g_menuSelections != 0) {
+            sm_pop_top();
+            sm_pop_top();
+            clearStatusText();
         }
         g_menuSelections++;
-        MenuItemQuery q{};
-        q.isPopup = (flags & MF_POPUP) != 0;
-        static wchar_t text[25000];
-        text[0] = 0;
-        std::string popupText, entry;
-        if (q.isPopup) {
-            GetMenuStringW((HMENU)menu, (UINT)item, text, 25000, MF_BYPOSITION);
-            popupText = fromWide(text);
-        }
-        q.popupText = popupText.c_str();
-        q.recentFolderCount = recentPathCount();
-        q.recentFolder = getRecentPath;
-        q.windowEntryCount = count_window_menu_entries();
-        if (!q.isPopup && q.windowEntryCount) {
-            GetMenuStringW((HMENU)menu, (UINT)item, text, 25000, MF_BYCOMMAND);
-            entry = fromWide(text);
-        }
-        q.windowEntryText = entry.c_str();
-        menuItemStatusText((unsigned)item, q);
-        break;
-    }
-    case WM_EXITMENULOOP:
-        g_menuLoopEnded = 1;
-        if (g_menuSelections != 0 && !g_boardPopup) {
-            sm_pop_top();
-            sm_pop_top();
-        }
-        sm_pop_top();
-        sm_pop_top();
-        clearStatusText();
+        sm_push("-!-");
+        sm_push(translate(term ? term : ""));
         trace_sm_and_send();
-        g_menuSelections = -1;
-        g_boardPopup = 0;
-        break;
-    default: Q9_PANIC(); break;
+        return;
     }
+    g_menuSelections++;
+    MenuItemQuery q{};
+    q.isPopup = (flags & MF_POPUP) != 0;
+    static wchar_t text[25000];
+    text[0] = 0;
+    std::string popupText, entry;
+    if (q.isPopup) {
+        GetMenuStringW(menu, item, text, 25000, MF_BYPOSITION);
+        popupText = fromWide(text);
+    }
+    q.popupText = popupText.c_str();
+    q.recentFolderCount = recentPathCount();
+    q.recentFolder = getRecentPath;
+    q.windowEntryCount = count_window_menu_entries();
+    if (!q.isPopup && q.windowEntryCount) {
+        GetMenuStringW(menu, item, text, 25000, MF_BYCOMMAND);
+        entry = fromWide(text);
+    }
+    q.windowEntryText = entry.c_str();
+    menuItemStatusText(item, q);
+}
+
+void menuLoopExited() {
+    g_menuLoopEnded = 1;
+    if (g_menuSelections != 0 && !g_boardPopup) {
+        sm_pop_top();
+        sm_pop_top();
+    }
+    sm_pop_top();
+    sm_pop_top();
+    clearStatusText();
+    trace_sm_and_send();
+    g_menuSelections = -1;
+    g_boardPopup = 0;
 }
 
 void focusCurrentChild() {

@@ -15,9 +15,13 @@ bool topLevel(HWND w) { return w && !(GetWindowLongW(w, GWL_STYLE) & WS_CHILD); 
 
 bool ofThisThread(HWND w) { return GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId(); }
 
+// The program's owner chains are a few windows long; the bound keeps a walk finite should a
+// chain change under it.
+constexpr int kOwnerChainLimit = 64;
+
 // Whether b is a itself or owned by it, directly or further up its owner chain.
 bool ownedOrSelf(HWND b, HWND a) {
-    for (int steps = 0; b && steps < 64; b = GetWindow(b, GW_OWNER), ++steps)
+    for (int steps = 0; b && steps < kOwnerChainLimit; b = GetWindow(b, GW_OWNER), ++steps)
         if (b == a) return true;
     return false;
 }
@@ -90,13 +94,15 @@ UINT_PTR g_settleTimer = 0;
 
 // Twice: at the next quiet moment, when the change that asked for it is done, and once more a
 // little later, since this Wine may raise an activated window again after its activation.
+constexpr int kRestacksPerChange = 2;
+constexpr UINT kSecondRestackMs = 30;
 int g_settleTicks = 0;
 void CALLBACK settleTick(HWND, UINT, UINT_PTR, DWORD) {
     if (--g_settleTicks <= 0) {
         KillTimer(nullptr, g_settleTimer);
         g_settleTimer = 0;
     } else {
-        g_settleTimer = SetTimer(nullptr, g_settleTimer, 30, settleTick);
+        g_settleTimer = SetTimer(nullptr, g_settleTimer, kSecondRestackMs, settleTick);
     }
     keepOwnedWindowsAbove();
 }
@@ -211,31 +217,6 @@ ModalScope::~ModalScope() {
     restackSoon();
 }
 
-namespace {
-std::vector<HWND> g_ownCloses;
-} // namespace
-
-void closeOwnWindow(HWND w, bool post) {
-    // A mark whose window went before its close came would let a later window of that handle
-    // take a close from outside as the program's own.
-    g_ownCloses.erase(std::remove_if(g_ownCloses.begin(), g_ownCloses.end(), [](HWND o) { return !IsWindow(o); }),
-                      g_ownCloses.end());
-    g_ownCloses.push_back(w);
-    if (post) {
-        if (!PostMessageW(w, WM_CLOSE, 0, 0)) ownClose(w);
-        return;
-    }
-    SendMessageW(w, WM_CLOSE, 0, 0);
-    ownClose(w);
-}
-
-bool ownClose(HWND w) {
-    const auto at = std::find(g_ownCloses.begin(), g_ownCloses.end(), w);
-    if (at == g_ownCloses.end()) return false;
-    g_ownCloses.erase(at);
-    return true;
-}
-
 bool ModalScope::holds(HWND w) const { return std::find(disabled_.begin(), disabled_.end(), w) != disabled_.end(); }
 
 int modalMessageBox(HWND owner, const wchar_t *text, const wchar_t *title, UINT flags) {
@@ -310,7 +291,7 @@ void restoreStackingAfterMinimise() {
 
 void restackSoon() {
     if (g_restacking) return;
-    g_settleTicks = 2;
+    g_settleTicks = kRestacksPerChange;
     g_settleTimer = SetTimer(nullptr, g_settleTimer, 0, settleTick);
 }
 

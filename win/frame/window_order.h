@@ -51,13 +51,6 @@ bool heldByModal(HWND w);
 // none is up.
 bool bringModalWindowForward();
 
-// The program's own close of one of its windows (its command, the window's own close box), sent
-// now or posted for after the command. While the diagram's lock is up or a box's loop runs, its
-// WM_CLOSE acts only on such a close: one from outside does nothing.
-void closeOwnWindow(HWND w, bool post);
-// Whether this WM_CLOSE is the program's own; a posted one's mark is used up.
-bool ownClose(HWND w);
-
 // Puts every visible window of the thread that stands under one of its owners back above it,
 // raising only those that must move and activating none, and then the active window, with those
 // it owns, above every other. While a modal window is up it is raised again last, with the

@@ -2,7 +2,6 @@
 // one they answer with the no-active-diagram box. Reports, calculations, printing, import and
 // export are the tools' and output's: the commands prepare and hand over.
 #include "win/frame/wm_command.h"
-#include "win/frame/window_order.h"
 
 #include <cmath>
 #include <cstdio>
@@ -32,6 +31,7 @@
 #include "list/compactrows.h"
 #include "list/los.h"
 #include "win/frame/mainwnd.h"
+#include "win/frame/mainwnd_rmenu.h"
 #include "win/frame/menu.h"
 #include "win/frame/menu_window_hndlr.h"
 #include "model/attribute.h"
@@ -238,7 +238,7 @@ void printCommand(HWND window, HWND child) {
 }
 
 void textTemplates(HWND window, UINT id) {
-    HMENU popup = (HMENU)GetPropW(window, L"hRightButtonSubMenu");
+    HMENU popup = rightButtonMenu(window);
     if (!popup) return;
     UINT before = GetMenuState(popup, id, MF_BYCOMMAND);
     CheckMenuItem(popup, id, MF_BYCOMMAND | MF_CHECKED);

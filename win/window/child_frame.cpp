@@ -16,6 +16,7 @@
 #include "model/diagram.h"
 #include "model/env.h"
 #include "model/objects.h"
+#include "win/frame/app_messages.h"
 #include "win/frame/mainwnd.h"
 #include "win/frame/win_utility.h"
 #include "win/frame/window_order.h"

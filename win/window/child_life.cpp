@@ -1,7 +1,6 @@
 // child_life.cpp: the diagram window's life: the start-up that makes its back buffer and its
 // margin and diagram objects, closing, destruction and the end of the windows it opened.
 #include "win/window/child_life.h"
-#include "win/frame/window_order.h"
 
 #include <cstdio>
 #include <cstring>

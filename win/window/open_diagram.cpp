@@ -1,7 +1,6 @@
 // open_diagram.cpp: opening a diagram: the already-open question, the integrity check, the
 // window and its Env, the read, scroll bars and placement, and the Window menu that follows.
 #include "win/window/open_diagram.h"
-#include "win/frame/window_order.h"
 
 #include <cstdio>
 #include <cstring>
