@@ -673,6 +673,32 @@ HWND createSearchGUI(HWND diagram, HINSTANCE instance, const Q9List *rows, const
     return window;
 }
 
+namespace {
+// The console of -debug goes and comes with the list window when its owner closes or opens.
+void onShowWindow(LPARAM status) {
+    if (optionValue(OPTV_DEBUG) && g_console && IsWindow(g_console)) {
+        if (status == SW_PARENTCLOSING) ShowWindow(g_console, SW_HIDE);
+        if (status == SW_PARENTOPENING) ShowWindow(g_console, SW_SHOWNA);
+    }
+}
+
+void onGetMinMaxInfo(HWND window, MINMAXINFO *info) {
+    info->ptMinTrackSize = POINT{580, 230};
+    maximiseOnBoard(window, info);
+}
+
+LRESULT onSysCommand(HWND window, WPARAM command, LPARAM lParam) {
+    LRESULT r = DefWindowProcW(window, WM_SYSCOMMAND, command, lParam);
+    if ((command & 0xFFF0) == SC_MINIMIZE) onMinimised(window);
+    return r;
+}
+
+LRESULT onCtlColorStatic(HDC dc) {
+    SetBkMode(dc, TRANSPARENT);
+    return (LRESULT)GetSysColorBrush(COLOR_BTNFACE);
+}
+} // namespace
+
 LRESULT CALLBACK searchWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (windowMessageFromOutside(window, message)) return 0;
     switch (message) {
@@ -686,29 +712,13 @@ LRESULT CALLBACK searchWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_MOVING:
     case WM_MOVE: placeOutConsole(window, g_console); break;
     case WM_ACTIVATE: onActivate(window, wParam); return 0;
-    case WM_SHOWWINDOW:
-        if (optionValue(OPTV_DEBUG) && g_console && IsWindow(g_console)) {
-            if (lParam == SW_PARENTCLOSING) ShowWindow(g_console, SW_HIDE);
-            if (lParam == SW_PARENTOPENING) ShowWindow(g_console, SW_SHOWNA);
-        }
-        break;
-    case WM_GETMINMAXINFO: {
-        MINMAXINFO *info = reinterpret_cast<MINMAXINFO *>(lParam);
-        info->ptMinTrackSize = POINT{580, 230};
-        maximiseOnBoard(window, info);
-        return 0;
-    }
+    case WM_SHOWWINDOW: onShowWindow(lParam); break;
+    case WM_GETMINMAXINFO: onGetMinMaxInfo(window, reinterpret_cast<MINMAXINFO *>(lParam)); return 0;
     case WM_HELP: search_q9Helper(reinterpret_cast<HELPINFO *>(lParam), window); return TRUE;
-    case WM_SYSCOMMAND: {
-        LRESULT r = DefWindowProcW(window, message, wParam, lParam);
-        if ((wParam & 0xFFF0) == SC_MINIMIZE) onMinimised(window);
-        return r;
-    }
+    case WM_SYSCOMMAND: return onSysCommand(window, wParam, lParam);
     case WM_COMMAND: onCommand(window, wParam, lParam); return 0;
     case WM_NOTIFY: return onNotify(window, lParam);
-    case WM_CTLCOLORSTATIC:
-        SetBkMode((HDC)wParam, TRANSPARENT);
-        return (LRESULT)GetSysColorBrush(COLOR_BTNFACE);
+    case WM_CTLCOLORSTATIC: return onCtlColorStatic((HDC)wParam);
     default: break;
     }
     return DefWindowProcW(window, message, wParam, lParam);

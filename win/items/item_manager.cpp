@@ -296,18 +296,24 @@ INT_PTR onManagerCommand(HWND window, WPARAM wParam, LPARAM) {
     }
 }
 
+INT_PTR onManagerHelp(HWND window, WPARAM, LPARAM lParam) {
+    itemManager_dlg_q9Helper(reinterpret_cast<HELPINFO *>(lParam), window);
+    return TRUE;
+}
+
+INT_PTR onManagerNotify(HWND window, WPARAM, LPARAM lParam) {
+    onNotify(window, reinterpret_cast<const NMHDR *>(lParam));
+    return FALSE;
+}
+
+INT_PTR onManagerClose(HWND window, WPARAM, LPARAM) { return cancelManager(window); }
+
 constexpr MessageRow<ManagerHandler> kManagerMessages[] = {
     {WM_INITDIALOG, onManagerInitDialog},
-    {WM_HELP, [](HWND window, WPARAM, LPARAM lParam) -> INT_PTR {
-         itemManager_dlg_q9Helper(reinterpret_cast<HELPINFO *>(lParam), window);
-         return TRUE;
-     }},
-    {WM_NOTIFY, [](HWND window, WPARAM, LPARAM lParam) -> INT_PTR {
-         onNotify(window, reinterpret_cast<const NMHDR *>(lParam));
-         return FALSE;
-     }},
+    {WM_HELP, onManagerHelp},
+    {WM_NOTIFY, onManagerNotify},
     {WM_COMMAND, onManagerCommand},
-    {WM_CLOSE, [](HWND window, WPARAM, LPARAM) { return cancelManager(window); }},
+    {WM_CLOSE, onManagerClose},
 };
 static_assert(eachMessageOnce(kManagerMessages), "a message has two rows in kManagerMessages");
 } // namespace
