@@ -354,8 +354,6 @@ int randomBelow(int n) { return n > 0 ? (int)((GetTickCount() * 2654435761u + (u
 
 } // namespace
 
-HWND calcDialogWindow() { return g.window; }
-
 void closeCalcDialogOf(HWND diagram) {
     if (g.window && g.diagram == diagram) destroyOwnWindow(g.window);
 }

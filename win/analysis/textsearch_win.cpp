@@ -282,8 +282,6 @@ void removeFolder(const char *path) {
 
 } // namespace
 
-HWND textSearchWindow() { return g.window; }
-
 void closeTextSearchOf(HWND diagram) {
     if (g.window && g.diagram == diagram) destroyOwnWindow(g.window);
 }

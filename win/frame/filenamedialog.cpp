@@ -78,12 +78,6 @@ struct Dialog {
 const char kGroupFilter[] = "Diagramgrupp (*.pws)\0*.pws\0";
 const char kDiagramFilter[] = "Diagramfiler (*.q9)\0*.q9\0Diagrambackupfiler (*.q9~)\0*.q9~\0";
 const char kBitmapFilter[] = "Bitmap (*.bmp)\0*.bmp\0";
-const char kDocumentFilter[] =
-    "Textfiler (.rtf;.txt)\0*.rtf;*.txt\0Diagramfiler (.q9)\0*.q9\0"
-    "Bildfiler (.bmp;.dib;.gif;.jpg)\0*.bmp;*.dib;*.gif;*.jpg\0"
-    "Browserfiler (.htm;.html;.htx;.asp;.shtml;.xml)\0*.htm;*.html;*.htx;*.asp;*.shtml;*.xml\0"
-    "Officefiler (.doc;.pps;.ppt;.xls)\0*.doc;*.pps;*.ppt;*.xls\0Acrobatfiler (.pdf)\0*.pdf\0"
-    "Körbara filer (.exe)\0*.exe\0Alla filer (*.*)\0*.*\0";
 const char kImportFilter[] = "Importfiler (.imp)\0*.imp\0Textfiler (.txt)\0*.txt\0Alla filer (*.*)\0*.*\0";
 const char kXmlFilter[] = "Xml (*.xml)\0*.xml\0";
 
@@ -104,9 +98,6 @@ int saveWithLabel(HWND window, char *file, int size, const char *filter, const c
 }
 } // namespace
 
-int lastFileDialogResult() { return g_result; }
-const char *fileDialogFolder() { return g_folder; }
-
 int openFileDialog(HWND owner, char *file, int size, const char *filter, const char *title, const char *extension,
                    const char *folder) {
     std::snprintf(g_folder, sizeof g_folder, "%s", folder ? folder : "");
@@ -125,12 +116,6 @@ int openDiagramGroupDialog(HWND owner, char *file, int size) {
 int openDiagramDialog(HWND owner, char *file, int size) { return openDiagramFileDialog(owner, file, size, nullptr); }
 int openDiagramFileDialog(HWND owner, char *file, int size, const char *folder) {
     return openFileDialog(owner, file, size, kDiagramFilter, translate("Q9 - Öppna Diagram"), translate("q9"), folder);
-}
-int openBitmapDialog(HWND owner, char *file, int size) {
-    return openFileDialog(owner, file, size, kBitmapFilter, translate("Öppna"), translate("bmp"), nullptr);
-}
-int openDocumentDialog(HWND owner, char *file, int size) {
-    return openFileDialog(owner, file, size, kDocumentFilter, translate("Öppna"), nullptr, nullptr);
 }
 int openImportDialog(HWND owner, char *file, int size) {
     return openFileDialog(owner, file, size, kImportFilter, translate("Öppna"), nullptr, nullptr);

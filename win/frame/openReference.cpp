@@ -63,10 +63,6 @@ std::wstring firstSubkeyContaining(HKEY key, const wchar_t *word) {
 
 } // namespace
 
-int doShellExecuteEx(const char *file, const char *parameters) {
-    return shellCall(docRefVerb(file), file, parameters);
-}
-
 int OpenReference(const char *reference) { return openReferenceWith(reference, shellCall, fsm_debug); }
 
 int OpenMail(const char *address, const char *subject, const char *body) {

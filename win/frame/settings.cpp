@@ -42,8 +42,3 @@ const char *getSetting(const char *name) {
     auto it = g_values.find(name);
     return it == g_values.end() ? "" : it->second.c_str();
 }
-
-void resetSettings() {
-    g_values.clear();
-    g_loaded = false;
-}

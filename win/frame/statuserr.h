@@ -10,6 +10,3 @@ void MsgToStatusBar(int beeps, const char *diagramName, const char *format, va_l
 void MsgToStatusBarF(int beeps, const char *diagramName, const char *format, ...) Q9_PRINTF(3, 4);
 void stampLastErrorTime();
 void enableLastErrorMenu();
-void getCursorClientPos(POINT *point, HWND window);
-void getCursorPoint(POINT *point, HWND diagramWindow);
-void setCursorClientPos(int x, int y, HWND window);

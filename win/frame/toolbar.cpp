@@ -120,4 +120,3 @@ void toolbarCtl(int operation, UINT id) {
 HWND getToolbar() { return g_toolbar; }
 void setToolbarInstance(HINSTANCE instance) { g_instance = instance; }
 void setToolbarParent(HWND window) { g_parent = window; }
-const TBBUTTON *toolbarButtons() { return g_buttons; }

@@ -11,5 +11,3 @@ void toolbarCtl(int operation, UINT id);
 HWND getToolbar();
 void setToolbarInstance(HINSTANCE instance);
 void setToolbarParent(HWND window);
-// The button table as filled (for tests).
-const TBBUTTON *toolbarButtons();

@@ -80,13 +80,6 @@ void deleteFonts() {
         }
 }
 
-int getTextWidth(HDC dc, const char *text, int length) {
-    std::wstring w = toWide(std::string(text, (size_t)length).c_str());
-    SIZE size{};
-    GetTextExtentPoint32W(dc, w.c_str(), (int)w.size(), &size);
-    return size.cx;
-}
-
 int textBlockExtent(HDC dc, RECT *rect, const strlist *lines) {
     int widest = 0, heights = 0, n = lines ? lines->count : 0;
     for (int i = 0; i < n; ++i) {

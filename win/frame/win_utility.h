@@ -20,7 +20,6 @@ HFONT createFonts(int number, HDC dc);
 // Font APP_FONT_HEAVY..APP_FONT_TITLE; any other number comes back unchanged.
 HFONT getAppFont(int number);
 void deleteFonts();
-int getTextWidth(HDC dc, const char *text, int length);
 // The rectangle {0, 0, widest + 4, sum of heights + 4}; the mean line height, rounded up.
 int textBlockExtent(HDC dc, RECT *rect, const strlist *lines);
 void drawTextBox(HDC dc, const RECT *rect, const strlist *lines, int lineHeight, COLORREF frame, COLORREF fill,

@@ -357,7 +357,6 @@ int isArticleTrace() { return g_articleTrace; }
 void toggleArticleTrace() { g_articleTrace = !g_articleTrace; }
 int textTemplatesOn() { return g_textTemplatesOn; }
 const int *printSettings() { return g_printSettings; }
-int recentDirsMenuCount() { return numberedItemCount(MENU_FILE); }
 
 const char *helpPageOfCommand(UINT id) {
     for (const PageRow &r : kPages)

@@ -42,4 +42,3 @@ void toggleArticleTrace();
 int textTemplatesOn();
 // The print settings block of the last Skriv ut (13 words).
 const int *printSettings();
-int recentDirsMenuCount();

@@ -536,14 +536,6 @@ void changeBackgroundColor(Env *env) {
 
 // ---- status help ----------------------------------------------------------------------------
 
-const char *markMenuNoun(HWND window, HMENU menu, int form) {
-    for (int i = 0; i < MARK_MENU_COUNT; ++i) {
-        HMENU candidate = menuProperty(window, markMenuProperties[i]);
-        if (candidate && candidate == menu) return markMenuNounOf(i, form);
-    }
-    return markMenuNounOf(MARK_MENU_NONE, form);
-}
-
 const char *menuItemHelpText(HWND window, UINT item, UINT flags, HMENU menu) {
     int mark = MARK_MENU_NONE;
     for (int i = 0; i < MARK_MENU_COUNT; ++i) {

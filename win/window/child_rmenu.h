@@ -66,8 +66,6 @@ void setObjectColour(Q9Obj *object, Q9Color colour);
 void menuSelectChild(HWND window, UINT item, UINT flags, HMENU menu);
 const char *getMenuItemHelpText(HWND window, UINT item, UINT flags, HMENU menu);
 const char *menuItemHelpText(HWND window, UINT item, UINT flags, HMENU menu);
-// The noun of the marking menu's kind (form 0 genitive, else definite).
-const char *markMenuNoun(HWND window, HMENU menu, int form);
 
 // Loads the context menus by name from the module's resources into the window's properties
 // (the first popup of each), the confirm-deletion entry ticked as the Env says; 1 when all

@@ -230,9 +230,6 @@ void computeBasketRect(HWND mainWindow) {
 }
 
 void setBasketRect(const RECT &rect) { g_basket = rect; }
-void getBasketRect(RECT *rect) {
-    if (rect) *rect = g_basket;
-}
 RECT basketRect() { return g_basket; }
 
 void redrawBasket(HWND mainWindow) {

@@ -47,7 +47,6 @@ void setScrollPositions(HWND window, int32_t x, int32_t y);
 void setWindowCaption(HWND window, const char *path, int full);
 void computeBasketRect(HWND mainWindow);
 void setBasketRect(const RECT &rect);
-void getBasketRect(RECT *rect);
 RECT basketRect();
 void arrangeBasketWindows(HWND mainWindow, HWND excepted);
 // The board paints the basket anew: a diagram window was minimised, restored or closed, and the

@@ -444,9 +444,6 @@ HWND findDiagramWindowByPath(const char *path) {
     return nullptr;
 }
 
-HWND findChildByPath(const char *path) { return findDiagramWindowByPath(path); }
-int isPathOpen(const char *path) { return findDiagramWindowByPath(path) ? 1 : 0; }
-
 int openDocumentPath(const char *path) {
     if (!path) {
         Q9_PANIC();
