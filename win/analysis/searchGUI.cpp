@@ -40,6 +40,12 @@
 #include "win/wtext.h"
 
 namespace {
+// The tool items greyed while a list window lives, enabled again after it.
+void updateToolMenus();
+// The client's reader: waits in the nested loop; the command field's text when the user gave
+// a command.
+int readListCommand(char *buffer, int size, HWND window);
+int writeListOutput(const char *text, HWND window);
 
 const wchar_t *const kClass = L"SearchGUI";
 const wchar_t *const kFormerEditProc = L"searchEditProc";
@@ -587,7 +593,7 @@ void runDeferredListCommand() {
     PostMessageW(getMainWindow(), WM_COMMAND, id, 0);
 }
 
-
+namespace {
 // ---- the window ---------------------------------------------------------------------------------
 void setListFont(HFONT font) { g_font = font; }
 
@@ -621,6 +627,7 @@ void layoutSearchGUI(HWND window) {
     for (const auto &p : places) MoveWindow(control(window, p.id), p.x, p.y, p.w, p.h, TRUE);
     SendMessageW(control(window, SEARCH_VIEW_COMBO), CB_SETEDITSEL, 0, MAKELPARAM((WORD)-1, 0));
 }
+} // namespace
 
 HWND createSearchGUI(HWND diagram, HINSTANCE instance, const Q9List *rows, const char *titlePrefix) {
     if (refuseSecondListWindow()) return nullptr;
@@ -724,7 +731,9 @@ LRESULT CALLBACK searchWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+namespace {
 // ---- the command loop's callbacks -----------------------------------------------------------------
+// The combo's text (at most size - 1 characters); the combo emptied.
 char *takeInputText(char *buffer, int size, HWND combo) {
     if (!buffer || size <= 0) return buffer;
     std::string text = textOf(combo, size - 1);
@@ -752,6 +761,7 @@ int writeListOutput(const char *text, HWND window) {
     writeOutConsole(g_console, text);
     return 0;
 }
+} // namespace
 
 int takeListWindowKey(const MSG &m) {
     if (m.message != WM_KEYDOWN || m.wParam != VK_ESCAPE || !m.hwnd) return 0;

@@ -12,6 +12,8 @@
 #include "output/pageband.h"
 
 namespace {
+void reportResult(HWND listView, int code);
+
 bool writeTable(FILE *markup, void *table) {
     return writeListTable(markup, *static_cast<const ListTableSource *>(table)) != 0;
 }
@@ -50,9 +52,11 @@ int printSearchResult(ctrls *c) {
     return outcome == SEARCH_PRINTED;
 }
 
+namespace {
 void reportResult(HWND listView, int code) {
     const char *text = code == SEARCH_PRINTED              ? "\n          Utskrift klar          \n\n"
                        : code == SEARCH_PRINT_WRITE_FAILED ? "Fel vid mellanlagring av utskrift"
                                                            : "Kunde inte slutföra förberedelser\nför utskrift";
     plainMessageBox((Q9Window)listView, Q9_MB_OK, translate("Q9: utskrift"), "%s", translate(text));
 }
+} // namespace

@@ -14,4 +14,3 @@ enum SearchPrintOutcome {
 
 // Prints the table as it is shown; 1 when printed, else 0, the outcome box shown either way.
 int printSearchResult(ctrls *c);
-void reportResult(HWND listView, int code);

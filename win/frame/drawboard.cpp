@@ -118,6 +118,7 @@ void showLayerSetInStatus(unsigned layers, int part) {
     setStatusPartText(part, text);
 }
 
+namespace {
 void drawSymbol(HDC dc, int row) {
     const BoardSymbol &s = boardSymbols()[row];
     int l = s.left, t = s.top, r = s.right, b = s.bottom;
@@ -150,7 +151,6 @@ void drawSymbol(HDC dc, int row) {
     if (s.label) textAt(dc, s.centre - 11 * ((int)std::strlen(s.label) / 2), t - 20, s.label);
 }
 
-namespace {
 // Whether a minimised diagram window lies in the basket: empty, the basket's edge would stand on
 // the board like the outline of a window that is not there.
 bool basketHoldsAWindow() {
@@ -189,6 +189,7 @@ int paintDrawingBoard(HWND window, WPARAM, LPARAM) {
     return 1;
 }
 
+namespace {
 int symbolRowUnderCursor(HWND window) {
     POINT p;
     GetCursorPos(&p);
@@ -200,6 +201,7 @@ int symbolKindUnderCursor(HWND window) {
     int row = symbolRowUnderCursor(window);
     return row ? boardSymbols()[row].kind : 0;
 }
+} // namespace
 
 void showSymbolUnderCursor(HWND window, int reset) {
     if (!window) {

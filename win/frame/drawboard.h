@@ -24,8 +24,5 @@ void markStatusPart(int part, int on);
 void showLayerSetInStatus(unsigned layers, int part);
 
 int paintDrawingBoard(HWND window, WPARAM wParam, LPARAM lParam);
-void drawSymbol(HDC dc, int row);
-int symbolRowUnderCursor(HWND window);
-int symbolKindUnderCursor(HWND window);
 // Names the symbol under the cursor in part 0 (window NULL: blanks a remembered one).
 void showSymbolUnderCursor(HWND window, int reset);

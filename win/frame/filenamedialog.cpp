@@ -21,6 +21,7 @@
 #include "win/frame/window_order.h"
 
 namespace {
+int savefile(HWND owner, char *file, int size, const char *filter, const char *title, const char *extension);
 char g_fileTitle[63];
 char g_folder[4096];
 int g_result;
@@ -140,6 +141,7 @@ int checkSaveName(HWND owner, char *file, char *fileTitle) {
     return 0;
 }
 
+namespace {
 int savefile(HWND owner, char *file, int size, const char *filter, const char *title, const char *extension) {
     for (;;) {
         Dialog d(owner, file, size, filter, title, extension, "");
@@ -157,6 +159,7 @@ int savefile(HWND owner, char *file, int size, const char *filter, const char *t
         if (checkSaveName(owner, file, g_fileTitle) == 0) return g_result;
     }
 }
+} // namespace
 
 int saveAsXmlDialog(HWND diagramWindow, char *file, int size) {
     return saveWithLabel(diagramWindow, file, size, kXmlFilter, "Q9 - Spara '%s' som XML", "Q9 - Spara som XML",

@@ -15,7 +15,6 @@ int openImportDialog(HWND owner, char *file, int size);
 
 // GetSaveFileName until a name is accepted: a name beginning with the new-diagram name asks
 // again, a trailing '~' is taken away and asks again. Non-zero when accepted.
-int savefile(HWND owner, char *file, int size, const char *filter, const char *title, const char *extension);
 int saveAsXmlDialog(HWND diagramWindow, char *file, int size);
 int saveAsBitmapDialog(HWND diagramWindow, char *file, int size);
 

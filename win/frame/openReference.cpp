@@ -65,6 +65,7 @@ std::wstring firstSubkeyContaining(HKEY key, const wchar_t *word) {
 
 int OpenReference(const char *reference) { return openReferenceWith(reference, shellCall, fsm_debug); }
 
+namespace {
 int OpenMail(const char *address, const char *subject, const char *body) {
     if (!address) {
         mailFailure("Null-argument skickat till OpenMail().");
@@ -78,6 +79,7 @@ int OpenMail(const char *address, const char *subject, const char *body) {
     mailFailure(shellErrorText((int)r));
     return DOCREF_SHELL;
 }
+} // namespace
 
 int OpenMailTo(const char *address) { return OpenMail(address, nullptr, nullptr); }
 

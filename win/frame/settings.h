@@ -6,5 +6,3 @@
 
 // Reads the file once; a missing file leaves every setting empty.
 const char *getSetting(const char *name);
-// The settings read from an explicit file (tests).
-void loadSettingsFrom(const wchar_t *path);

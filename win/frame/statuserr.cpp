@@ -16,6 +16,7 @@
 #include "model/env.h"
 #include "win/resource.h"
 
+namespace {
 void stampLastErrorTime() {
     std::time_t now = std::time(nullptr);
     std::tm *t = std::localtime(&now);
@@ -44,6 +45,7 @@ void MsgToStatusBar(int beeps, const char *diagramName, const char *format, va_l
     trace_sm_and_send();
     sm_pop_top();
 }
+} // namespace
 
 void MsgToStatusBarF(int beeps, const char *diagramName, const char *format, ...) {
     va_list ap;

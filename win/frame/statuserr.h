@@ -6,7 +6,4 @@
 #include "frame/diag.h"
 
 void childMsgToStatusBar(int beeps, const char *format, ...) Q9_PRINTF(2, 3);
-void MsgToStatusBar(int beeps, const char *diagramName, const char *format, va_list arguments);
 void MsgToStatusBarF(int beeps, const char *diagramName, const char *format, ...) Q9_PRINTF(3, 4);
-void stampLastErrorTime();
-void enableLastErrorMenu();

@@ -230,7 +230,9 @@ HWND makeDialogControl(HWND parent, const wchar_t *cls, const char *text, DWORD 
     return c;
 }
 
+namespace {
 // ---- placing the program's own windows ------------------------------------------------------
+// The work area of the monitor that holds the point, in screen coordinates.
 RECT workAreaAt(POINT p) {
     MONITORINFO info{};
     info.cbSize = sizeof info;
@@ -239,6 +241,7 @@ RECT workAreaAt(POINT p) {
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     return area;
 }
+} // namespace
 
 RECT mainFreeArea() {
     HWND main = getMainWindow();
@@ -254,12 +257,15 @@ RECT mainFreeArea() {
     return client;
 }
 
+namespace {
+// The rectangle moved back into, and at most as large as, the work area it mostly lies on.
 RECT fitIntoWorkArea(RECT r) {
     const RECT area = workAreaAt(POINT{r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2});
     const Q9Rect fitted = fitWindowInto(Q9Rect{r.left, r.top, r.right, r.bottom},
                                         Q9Rect{area.left, area.top, area.right, area.bottom});
     return RECT{fitted.left, fitted.top, fitted.right, fitted.bottom};
 }
+} // namespace
 
 RECT fitIntoFreeArea(RECT r) {
     const RECT free = mainFreeArea();

@@ -48,6 +48,21 @@
 #include "model/window_iface.h"
 #include "win/wtext.h"
 
+namespace {
+int zoomOutCmd(HWND window);
+int zoomInCmd(HWND window);
+
+void startToolWindow(UINT id, Env *env, int kind);
+int recalcDiagramAttributes(HWND diagramWindow);
+
+void rebuildRecentDirsMenu();
+void listCommand(HWND window, UINT id);
+
+// The "Öppna" dialog in the folder (NULL: where the system chooses) and the chosen file opened.
+void id_sadtfile_open(HWND owner, WPARAM wParam, const char *folder);
+void applyTextTemplateFlag();
+} // namespace
+
 int rubberBandMarkMode = 0;
 
 namespace {
@@ -364,6 +379,8 @@ const char *helpPageOfCommand(UINT id) {
     return nullptr;
 }
 
+namespace {
+// 1 for the commands that act on the current diagram window.
 int needsCurrentDiagram(UINT id) {
     for (UINT d : kDiagramCommands)
         if (d == id) return 1;
@@ -385,12 +402,14 @@ void rebuildRecentDirsMenu() {
         menu_handler(MENU_ADD_RECENT, window, path, MENU_FILE,
                      FIRST_RECENT_FOLDER_ID + (UINT)numberedItemCount(MENU_FILE));
 }
+} // namespace
 
 int openDiagramRecord(HWND owner, const session_window *record, int flags, int activate) {
     session_window copy = *record;
     return frameDiagramWindows().openDiagram(owner, &copy, flags, activate);
 }
 
+namespace {
 void id_sadtfile_open(HWND owner, WPARAM, const char *folder) {
     char prefix[64];
     std::snprintf(prefix, sizeof prefix, "%s", translate("diagram "));
@@ -485,6 +504,8 @@ void startToolWindow(UINT id, Env *env, int kind) {
 }
 
 // ---- zoom and the diagram's area ------------------------------------------------------------
+// The current diagram's zoom times numerator / denominator, held to 100..1400; the new zoom,
+// or 0 when nothing changed.
 int setZoomFactor(HWND window, int numerator, int denominator) {
     HWND child = (HWND)getCurrentChild();
     if (!child || denominator == 0) return 0;
@@ -511,6 +532,7 @@ int zoomInCmd(HWND window) {
     bool ctrl = GetKeyState(VK_CONTROL) < 0;
     return setZoomFactor(window, ctrl ? 9 : 7, 10);
 }
+} // namespace
 
 int enlargeDiagramArea(Env *env, int percent) {
     if (!env) return 0;
@@ -534,6 +556,7 @@ int enlargeDiagramArea(Env *env, int percent) {
     return 1;
 }
 
+namespace {
 int recalcDiagramAttributes(HWND diagramWindow) {
     // The window may have gone while a box of the command that comes here was up.
     const DiagramWatch diagram = watchDiagram((Q9Window)diagramWindow);
@@ -554,6 +577,7 @@ int recalcDiagramAttributes(HWND diagramWindow) {
     }
     return all;
 }
+} // namespace
 
 // ---- the handler ----------------------------------------------------------------------------
 LRESULT wm_command(HWND window, WPARAM wParam, LPARAM lParam) {

@@ -24,6 +24,7 @@
 #include "win/frame/window_order.h"
 
 namespace {
+void addItemHandlerRow(HWND listView, const char *type, const char *path, const char *stateText);
 
 const wchar_t *const kListProp = L"list";
 
@@ -230,8 +231,6 @@ void onNotify(HWND window, const NMHDR *n) {
     }
 }
 
-} // namespace
-
 void addItemHandlerRow(HWND listView, const char *type, const char *path, const char *stateText) {
     std::wstring t = toWide(type ? type : "");
     LVITEMW item{};
@@ -244,7 +243,6 @@ void addItemHandlerRow(HWND listView, const char *type, const char *path, const 
     setListViewCellText(listView, line, 2, stateText);
 }
 
-namespace {
 using ManagerHandler = INT_PTR (*)(HWND window, WPARAM wParam, LPARAM lParam);
 
 // The rows handed in (name, library, state) fill the list; the dialog keeps them to read back.

@@ -27,6 +27,20 @@
 #include "win/frame/menu.h"
 #include "win/frame/window_order.h"
 
+namespace {
+// buildObjectMenu, then tracks the menu at the last cursor point; 1 when it was shown.
+int showObjectMenu(int marked, const char *name, Env *env);
+void restrictObjectMenu(HWND window, const char *name, Q9Obj *object, Env *env);
+void fillReferenceMenus(HMENU menu, Env *env);
+
+void fillDocRefMenu(HMENU menu, HWND window, Q9Obj *object);
+void clearReferenceMenus(HMENU subMenu, Env *env);
+
+// Names with their objTab indexes, sorted by byte comparison on the way in.
+void buildReferenceSubmenu(HMENU subMenu, int base, const char *const *names, const int *indexes, int count,
+                           Env *env);
+} // namespace
+
 int colourDialogOpen = 0;
 int descriptionEditorOpening = 0;
 BOOL(WINAPI *chooseColourDialog)(CHOOSECOLORW *) = ChooseColorW;
@@ -337,6 +351,7 @@ HMENU buildObjectMenu(int marked, const char *name, Env *env) {
     return menu;
 }
 
+namespace {
 int showObjectMenu(int marked, const char *name, Env *env) {
     HMENU menu = buildObjectMenu(marked, name, env);
     if (!menu) return 0;
@@ -477,6 +492,7 @@ void restrictObjectMenu(HWND window, const char *name, Q9Obj *object, Env *) {
     default: break;
     }
 }
+} // namespace
 
 // ---- colours --------------------------------------------------------------------------------
 
@@ -492,6 +508,7 @@ Q9Color getObjectColour(const Q9Obj *object) {
     }
 }
 
+namespace {
 void setObjectColour(Q9Obj *object, Q9Color colour) {
     switch (object ? object->id : 0) {
     case PROCESS_Q9: ((Process *)object)->colour = colour; break;
@@ -503,6 +520,7 @@ void setObjectColour(Q9Obj *object, Q9Color colour) {
     default: Q9_PANIC(); break;
     }
 }
+} // namespace
 
 void changeBackgroundColor(Env *env) {
     if (!env || !env->current_object) return;
@@ -536,6 +554,7 @@ void changeBackgroundColor(Env *env) {
 
 // ---- status help ----------------------------------------------------------------------------
 
+namespace {
 const char *menuItemHelpText(HWND window, UINT item, UINT flags, HMENU menu) {
     int mark = MARK_MENU_NONE;
     for (int i = 0; i < MARK_MENU_COUNT; ++i) {
@@ -552,6 +571,7 @@ const char *menuItemHelpText(HWND window, UINT item, UINT flags, HMENU menu) {
 const char *getMenuItemHelpText(HWND window, UINT item, UINT flags, HMENU menu) {
     return menuItemHelpText(window, item, flags, menu);
 }
+} // namespace
 
 void menuSelectChild(HWND window, UINT item, UINT flags, HMENU menu) {
     const char *text = getMenuItemHelpText(window, item, flags, menu);

@@ -38,9 +38,6 @@ extern int printingDiagramPicture;
 // Fills a freshly allocated Env: model defaults, label font, device contexts, view, tables,
 // pens and brushes. The back-buffer bitmap is made later, by the window's initiation.
 void initEnv(Env *env, HWND window, HINSTANCE instance, int textTemplates, session_window record);
-void createEnvDCs(Env *env, HWND window);
-void initEnvView(Env *env, HWND window, const session_window &record);
-void clearEnvTables(Env *env);
 void createEnvPens(Env *env);
 void createEnvBrushes(Env *env);
 // Deletes the pens and brushes and clears their slots.
@@ -64,18 +61,6 @@ private:
     Env *env_;
     Q9Dc window_;
 };
-
-// ---- area objects: process, event, store, terminal, resource, reference ---------------------
-void drawObjectIfVisible(Q9Obj *object, Env *env, Q9Gdi pen);
-void drawObjectSaveDC(Q9Obj *object, Env *env, Q9Gdi pen);
-void drawQ9Object(Q9Obj *object, Env *env, Q9Gdi pen);
-void drawObjectByType(Q9Obj *object, Env *env, Q9Gdi pen);
-void drawObjectNumber(Q9Obj *object, Env *env, Q9Gdi pen);
-int processHasNoState(const Q9Obj *object);
-int usesOwnBackground(const Q9Obj *object, int erasing);
-COLORREF processStateColour(const Q9Obj *object, const Env *env);
-COLORREF chooseTextColour(int erasing, int emphasised, COLORREF fill);
-COLORREF objectTextColour(const Q9Obj *object, const Env *env, int erasing);
 
 // The kind shapes, each on both contexts with the pen and brush already selected.
 void drawProcessShape(Process *process, Env *env, Q9Gdi pen, HDC windowDc, HDC bufferDc);
@@ -158,8 +143,6 @@ template <class F> bool onBoth(HDC a, HDC b, F draw) {
 BOOL line(HDC dc, int64_t x1, int64_t y1, int64_t x2, int64_t y2);
 BOOL rectangle(HDC dc, int64_t left, int64_t top, int64_t right, int64_t bottom);
 BOOL ellipse(HDC dc, int64_t left, int64_t top, int64_t right, int64_t bottom);
-// Selects into a context; a failure sounds the short high beep.
-HGDIOBJ selectOrBeep(HDC dc, HGDIOBJ object);
 COLORREF penColour(HPEN pen);
 // The client rectangle of the diagram window, empty when it has none.
 RECT clientRect(const Env *env);

@@ -42,6 +42,14 @@
 #include "win/window/drawQ9Object.h"
 #include "win/wtext.h"
 
+namespace {
+void updateWindowMenu(HWND owner, HWND window);
+void placeChildWindow(HWND window, session_window record, int index);
+
+HWND createDiagramWindow(HWND owner, session_window *record, int newFlag, int moveCursor);
+int checkDiagramFile(const char *path);
+} // namespace
+
 int openingDiagram = 0;
 
 namespace {
@@ -231,6 +239,7 @@ int openDiagramWindow(HWND owner, session_window *record, int newFlag, int moveC
     return showCheckedDiagram(owner, record, newFlag, moveCursor);
 }
 
+namespace {
 int checkDiagramFile(const char *path) { return checkDiagramPath(path) == INTEGRITY_REFUSED ? 0 : 1; }
 
 HWND createDiagramWindow(HWND owner, session_window *record, int newFlag, int moveCursor) {
@@ -342,7 +351,6 @@ void placeChildWindow(HWND window, session_window record, int index) {
     if (env) fsmSemaphore(&env->closed, FSM_UNLOCK);
 }
 
-namespace {
 void removeWindowMenuItems(HWND owner) {
     for (int i = 0; i < windowMenuItemCount; ++i) {
         HMENU menu = owner ? GetMenu(owner) : nullptr;
@@ -366,6 +374,7 @@ void rebuildWindowMenu(HWND owner) {
     addListedWindowMenuItems(owner);
 }
 
+namespace {
 void updateWindowMenu(HWND owner, HWND window) {
     Env *env = GetChildEnv((Q9Window)window);
     if (!env) return;
@@ -396,6 +405,7 @@ void updateWindowMenu(HWND owner, HWND window) {
     if (env->height < HELICOPTER_MAX_HEIGHT) toolbarCtl(TOOLBAR_ENABLE, ID_SADTVIEW_ZOOMOUT);
     toolbarCtl(TOOLBAR_ENABLE, ID_SADTEDIT_MARK);
 }
+} // namespace
 
 void updateArticleMenuItems() {
     HWND main = getMainWindow();
