@@ -578,13 +578,16 @@ LRESULT onNotify(HWND window, LPARAM lParam) {
     return 0;
 }
 
-} // namespace
 
+// A list asked for while the loop of one just closed is still ending (its window gone, its
+// engine not yet closed) is kept: opened then, it would run inside that loop and take over its
+// engine and marks. True when the command id was kept; the loop runners post it once they end.
 bool deferWhileAListEnds(unsigned id) {
     if (!macroEngineLive() || isSearchGuiOpen()) return false;
     g_deferredList = id;
     return true;
 }
+} // namespace
 
 void runDeferredListCommand() {
     if (macroEngineLive() || !g_deferredList) return;

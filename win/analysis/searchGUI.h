@@ -18,10 +18,7 @@ void installListWindows();
 // The window with its controls and page 0, or NULL (after its box) when it cannot be made.
 HWND createSearchGUI(HWND diagram, HINSTANCE instance, const Q9List *rows, const char *titlePrefix);
 LRESULT CALLBACK searchWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// A list asked for while the loop of one just closed is still ending (its window gone, its
-// engine not yet closed) is kept: opened then, it would run inside that loop and take over its
-// engine and marks. True when the command id was kept; the loop runners post it once they end.
-bool deferWhileAListEnds(unsigned id);
+// Posts the list command kept while the loop of a closed list was ending, once it has ended.
 void runDeferredListCommand();
 
 // 1 when the message is a clipboard key (Ctrl+C, V, X) for an edit field of a list window,

@@ -512,12 +512,6 @@ HWND copyDiagramWindow(HWND window) {
     return copy ? (HWND)get_object_window(copy) : nullptr;
 }
 
-Q9Obj *copyDiagramObject(HWND window) {
-    HWND diagram = copyDiagramWindow(window);
-    Env *env = diagram && isChildWindow((Q9Window)diagram) ? GetChildEnv((Q9Window)diagram) : nullptr;
-    return env ? env->border : nullptr;
-}
-
 int markObjectDialogChanged(HWND window, int isDialog) {
     HWND d = isDialog ? window : tabbedWindowOfPage(window);
     if (!d || !GetPropW(d, L"noUpdatedCaption")) return 0;

@@ -29,10 +29,11 @@
 #include "win/resource.h"
 #include "win/wtext.h"
 
-const char *const kGroupListHelp = "diagramgrupp";
 const char *const kDiagramCaptionHelp = "diagramCaption";
 
 namespace {
+// The text help of the diagram-group list.
+const char *const kGroupListHelp = "diagramgrupp";
 
 struct Row {
     int low, high;

@@ -9,8 +9,7 @@
 
 #include "win/frame/context_help_dialogs.h"
 
-// The text help of the diagram-group list and of a diagram window's title bar.
-extern const char *const kGroupListHelp;
+// The text help of a diagram window's title bar.
 extern const char *const kDiagramCaptionHelp;
 
 // WM_HELP of the main window: the menu item, the title bar, the menu bar, the toolbar, a

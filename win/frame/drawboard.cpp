@@ -85,14 +85,8 @@ void paintStatusBarNow() {
 StatusPaintHold::StatusPaintHold() { ++g_paintHolds; }
 StatusPaintHold::~StatusPaintHold() { --g_paintHolds; }
 
-void installStatusBarWriter() {
-    StatusLineHooks hooks{writePart, postQuit, yieldSlice};
-    setStatusLineHooks(hooks);
-    FrameHooks current = frameHooks();
-    current.markStatusPart = markStatusPart;
-    setFrameHooks(current);
-}
-
+namespace {
+// The red mark in the sixth part (on = 1), or the bar's default background.
 void markStatusPart(int, int on) {
     if (!g_statusBar) return;
     if (on == 1) {
@@ -110,6 +104,15 @@ void markStatusPart(int, int on) {
     } else {
         SendMessageW(g_statusBar, SB_SETBKCOLOR, 0, (LPARAM)CLR_DEFAULT);
     }
+}
+} // namespace
+
+void installStatusBarWriter() {
+    StatusLineHooks hooks{writePart, postQuit, yieldSlice};
+    setStatusLineHooks(hooks);
+    FrameHooks current = frameHooks();
+    current.markStatusPart = markStatusPart;
+    setFrameHooks(current);
 }
 
 void showLayerSetInStatus(unsigned layers, int part) {

@@ -53,15 +53,3 @@ void MsgToStatusBarF(int beeps, const char *diagramName, const char *format, ...
     MsgToStatusBar(beeps, diagramName, format, ap);
     va_end(ap);
 }
-
-void childMsgToStatusBar(int beeps, const char *format, ...) {
-    Env *env = GetChildEnv(getCurrentChild());
-    if (!env) {
-        Q9_PANIC();
-        return;
-    }
-    va_list ap;
-    va_start(ap, format);
-    MsgToStatusBar(beeps, fileNamePart(env->Filename), format, ap);
-    va_end(ap);
-}

@@ -178,7 +178,6 @@ void wm_parentnotify_child(HWND window, Env *env, WPARAM wParam, LPARAM lParam) 
     case CHILD_EDITOR:
         editorWindowGone(env, static_cast<strlist *>(GetPropW(closed, L"EditHandle")),
                          (int)(INT_PTR)GetPropW(closed, L"TextType"), HIWORD(wParam));
-        descriptionEditorOpening = 0;
         return;
     case CHILD_SIMPLE_DIALOG: simpleDialogGone(env, (Q9Window)closed, source); break;
     case CHILD_LIST_WINDOW: resetMarkState(env); break;

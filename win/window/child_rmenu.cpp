@@ -41,8 +41,6 @@ void buildReferenceSubmenu(HMENU subMenu, int base, const char *const *names, co
                            Env *env);
 } // namespace
 
-int colourDialogOpen = 0;
-int descriptionEditorOpening = 0;
 BOOL(WINAPI *chooseColourDialog)(CHOOSECOLORW *) = ChooseColorW;
 
 namespace {
@@ -541,11 +539,9 @@ void changeBackgroundColor(Env *env) {
     choice.rgbResult = getObjectColour(object);
     choice.lpCustColors = custom;
     choice.Flags = CC_FULLOPEN | CC_RGBINIT;
-    colourDialogOpen = 1;
     fsmSemaphore(&env->closed, FSM_LOCK);
     BOOL chosen = runModal([&] { return chooseColourDialog(&choice); });
     fsmSemaphore(&env->closed, FSM_UNLOCK);
-    colourDialogOpen = 0;
     if (!chosen) return;
     setObjectColour(object, choice.rgbResult);
     drawObject(object, env, env->pens[PEN_BLACK], env->windowDC, env->bufferDC);

@@ -30,10 +30,6 @@ const KindMenu *kindMenuOf(int kind);
 // The colour dialog (tests put a stand-in here).
 extern BOOL(WINAPI *chooseColourDialog)(CHOOSECOLORW *);
 
-// Reasons for a raised input lock while a window opened from a command is up.
-extern int colourDialogOpen;
-extern int descriptionEditorOpening;
-
 // Shows the context menu of the current object; 0, or the OUT event of its kind when the menu
 // could not be shown (the caller passes it to the state machine). Nothing while the diagram's
 // lock is raised.

@@ -32,11 +32,6 @@ int centerOnPoint(Env *env, int32_t x, int32_t y);
 // Model points; -1, -1 when refused.
 Q9Point objectCenterPoint(const Q9Obj *object);
 Q9Point cursorModelPoint(const Env *env);
-Q9Point viewOffset(const Env *env);
-void setViewCentre(Env *env, int32_t x, int32_t y);
-int moveCursorToObject(Env *env, int32_t x, int32_t y, const Q9Obj *object, int presentation);
-int moveCursorTo(Env *env, int32_t x, int32_t y);
-void cannotCenterMessage(HWND window, const Q9Obj *object);
 void setScrollPositions(HWND window, int32_t x, int32_t y);
 
 void setWindowCaption(HWND window, const char *path, int full);

@@ -84,8 +84,6 @@ int fix_fix_openq9(HWND owner, const char *parentPath, const char *detailPath, Q
 }
 } // namespace
 
-int (*openDetailDiagram)(HWND, const char *, const char *, Q9Obj *) = fix_fix_openq9;
-
 int detailProcess(HWND window, Env *env) {
     if (!env) return 0;
     const char *base = translate(newDiagramBaseName);
@@ -215,7 +213,7 @@ void openObjectDocument(Q9Obj *object, Env *env) {
         copyBounded(parent, sizeof parent, env->Filename);
         char detail[Q9_DETAIL_SIZE];
         copyBounded(detail, sizeof detail, p->detailFile);
-        openDetailDiagram(main, parent, detail, p);
+        fix_fix_openq9(main, parent, detail, p);
         if (getNumberOfChildren() == before + 1) ok = zoomToFitActive() != 0;
     }
     if (ok) {

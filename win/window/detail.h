@@ -26,5 +26,3 @@ struct DetailMessage {
 // inherits from the process.
 void app_sendobject_child(HWND window, Env *env, LPARAM lParam);
 
-// The opener the command uses: fix_fix_openq9, replaceable by tests.
-extern int (*openDetailDiagram)(HWND owner, const char *parentPath, const char *detailPath, Q9Obj *process);

@@ -78,10 +78,6 @@ void show_object_values(Q9Obj *object, Env *env);
 
 // ---- connections, border, margin, notes (the table's entries) --------------------------------
 void drawPipeWin(Pipe *flow, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2);
-// The marked segment with the thread pen; segment 3 with its arrow head below zoom 255.
-void drawPipeSegment(Pipe *flow, Env *env, HPEN thread, HDC dc1, HDC dc2, int erasing);
-// The flow's arrow head left of the tip, for zoom h, in the colour.
-void drawArrowHead(HDC dc, int32_t h, int32_t x, int32_t y, COLORREF colour);
 // Where the flow's label box of that size goes: 1 and the upper left corner when a place was
 // found near the hit segment, else 0.
 int findFlowLabelPlace(const Pipe *flow, const Env *env, int32_t width, int32_t height, POINT *place);
@@ -90,7 +86,6 @@ void drawLinkWin(Link *link, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2);
 void drawBorderWin(Border *border, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2);
 void drawMarginWin(Margin *margin, Env *env, int strips, Q9Dc dc1, Q9Dc dc2);
 int drawTextNoteWin(TextNote *note, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2);
-int drawTextNoteOn(int32_t zoom, Env *env, HDC dc, HPEN pen, TextNote *note);
 
 // ---- saved screen areas and hover boxes -----------------------------------------------------
 struct saved_area {
@@ -108,7 +103,6 @@ enum {
     AREA_DELETE_FAILED = 51,
 };
 saved_area *saveScreenArea(HWND window, HDC source, int32_t left, int32_t top, int32_t right, int32_t bottom);
-saved_area *saveScreenAreaRect(HWND window, HDC source, const RECT &rect);
 int getScreenAreaError();
 int liveScreenAreas();
 int restoreScreenArea(HDC destination, const saved_area *area);
@@ -117,8 +111,6 @@ void *cloneScreenArea(const void *area);
 // Saves the area under the box and draws the box, except at zoom 225 and above or while the
 // keypad plus or minus key is held.
 void markHoverArea(Env *env, Q9List *areas, const RECT &rect, const strlist *lines, int lineHeight, COLORREF fill);
-int saveHoverArea(Env *env, Q9List *areas, const RECT &rect);
-void drawHoverRects(Env *env, const RECT &rect, const strlist *lines, int lineHeight, COLORREF fill);
 void restoreHoverAreas(Env *env, Q9List *areas);
 
 // ---- shared by the drawers -----------------------------------------------------------------

@@ -43,6 +43,7 @@
 #include "win/wtext.h"
 
 namespace {
+int openDiagramWindow(HWND owner, session_window *record, int newFlag, int moveCursor);
 void updateWindowMenu(HWND owner, HWND window);
 void placeChildWindow(HWND window, session_window record, int index);
 
@@ -221,7 +222,6 @@ int reloadDiagram(HWND owner, HWND open, session_window *record, int newFlag, in
     }
     return result;
 }
-} // namespace
 
 int openDiagramWindow(HWND owner, session_window *record, int newFlag, int moveCursor) {
     if (HWND open = findDiagramWindowByPath(record->path)) {
@@ -239,7 +239,6 @@ int openDiagramWindow(HWND owner, session_window *record, int newFlag, int moveC
     return showCheckedDiagram(owner, record, newFlag, moveCursor);
 }
 
-namespace {
 int checkDiagramFile(const char *path) { return checkDiagramPath(path) == INTEGRITY_REFUSED ? 0 : 1; }
 
 HWND createDiagramWindow(HWND owner, session_window *record, int newFlag, int moveCursor) {

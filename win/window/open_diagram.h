@@ -13,7 +13,6 @@ extern int openingDiagram;
 int openDiagram(HWND owner, session_window *record, int newFlag, int moveCursor);
 // A default record with the path (cut to 260 characters).
 int openDiagram(HWND owner, const char *path, int newFlag, int moveCursor);
-int openDiagramWindow(HWND owner, session_window *record, int newFlag, int moveCursor);
 // Takes every numbered diagram entry off the Window menu and adds the listed ones again.
 void rebuildWindowMenu(HWND owner);
 void updateArticleMenuItems();
