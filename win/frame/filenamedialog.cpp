@@ -142,6 +142,8 @@ int checkSaveName(HWND owner, char *file, char *fileTitle) {
 }
 
 namespace {
+// GetSaveFileName until a name is accepted: a name beginning with the new-diagram name asks
+// again, a trailing '~' is taken away and asks again. Non-zero when accepted.
 int savefile(HWND owner, char *file, int size, const char *filter, const char *title, const char *extension) {
     for (;;) {
         Dialog d(owner, file, size, filter, title, extension, "");

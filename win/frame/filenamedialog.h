@@ -13,8 +13,6 @@ int openDiagramDialog(HWND owner, char *file, int size);
 int openDiagramFileDialog(HWND owner, char *file, int size, const char *folder);
 int openImportDialog(HWND owner, char *file, int size);
 
-// GetSaveFileName until a name is accepted: a name beginning with the new-diagram name asks
-// again, a trailing '~' is taken away and asks again. Non-zero when accepted.
 int saveAsXmlDialog(HWND diagramWindow, char *file, int size);
 int saveAsBitmapDialog(HWND diagramWindow, char *file, int size);
 

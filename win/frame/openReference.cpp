@@ -66,6 +66,7 @@ std::wstring firstSubkeyContaining(HKEY key, const wchar_t *word) {
 int OpenReference(const char *reference) { return openReferenceWith(reference, shellCall, fsm_debug); }
 
 namespace {
+// Opens the mail program on a new message to the address (subject and body may be NULL).
 int OpenMail(const char *address, const char *subject, const char *body) {
     if (!address) {
         mailFailure("Null-argument skickat till OpenMail().");

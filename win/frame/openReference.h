@@ -5,7 +5,7 @@
 
 // Opens a document reference with the program registered for it.
 int OpenReference(const char *reference);
-// Opens the mail program on a new message to the address (subject and body may be NULL).
+// Opens the mail program on a new message to the address.
 int OpenMailTo(const char *address);
 // The command line of the "open" verb of a file type (".html", or "mailto") into the buffer:
 // 0 found; 1 the type or buffer is missing; 3 when a registry step fails (buffer unchanged).

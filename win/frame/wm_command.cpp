@@ -557,6 +557,8 @@ int enlargeDiagramArea(Env *env, int percent) {
 }
 
 namespace {
+// Every formula of the diagram computed anew; 1 when every attribute converted, 0 also when
+// the window is not (or no longer) a diagram window.
 int recalcDiagramAttributes(HWND diagramWindow) {
     // The window may have gone while a box of the command that comes here was up.
     const DiagramWatch diagram = watchDiagram((Q9Window)diagramWindow);

@@ -21,8 +21,6 @@ int openDiagramRecord(HWND owner, const session_window *record, int flags, int a
 // The diagram's extent grown by the percentage (truncated toward 0); counts a change. An area
 // that would reach beyond the model's coordinate limit is refused in the status line: 0.
 int enlargeDiagramArea(Env *env, int percent);
-// Every formula of the diagram computed anew; 1 when every attribute converted, 0 also when
-// the window is not (or no longer) a diagram window.
 int isArticleTrace();
 void toggleArticleTrace();
 int textTemplatesOn();
