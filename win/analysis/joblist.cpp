@@ -437,15 +437,17 @@ LRESULT onJobNotify(HWND window, ctrls *c, UINT message, WPARAM wParam, LPARAM l
 }
 
 LRESULT onJobCommand(HWND window, ctrls *c, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) == JOB_CENTER_BUTTON && HIWORD(wParam) == BN_CLICKED) {
+    const UINT id = LOWORD(wParam);
+    const bool clicked = HIWORD(wParam) == BN_CLICKED;
+    if (clicked && id == JOB_CENTER_BUTTON) {
         if (c) centerProc(window, c);
         return 0;
     }
-    if (LOWORD(wParam) == JOB_CLEAR_BUTTON && HIWORD(wParam) == BN_CLICKED) {
+    if (clicked && id == JOB_CLEAR_BUTTON) {
         clearDone(window);
         return 0;
     }
-    if (LOWORD(wParam) == SEARCH_APPLY_BUTTON && HIWORD(wParam) == BN_CLICKED) {
+    if (clicked && id == SEARCH_APPLY_BUTTON) {
         bool empty = GetWindowTextLengthW(control(window, SEARCH_VIEW_COMBO)) == 0;
         LRESULT r = passOn(window, message, wParam, lParam);
         if (empty) doneColumnFirst(listViewOf(window));

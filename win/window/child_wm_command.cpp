@@ -198,10 +198,9 @@ void showVersion(HWND window, Env *env) {
 
 } // namespace
 
-int wm_command_child(HWND window, WPARAM wParam, LPARAM, Env *env) {
+int wm_command_child(HWND window, UINT id, Env *env) {
     if (!env) return 0;
     env->ignoreNextClick = 0;
-    UINT id = LOWORD(wParam);
     if (among(id, {CM_DIAGRAM_DETAILS, CM_DIAGRAM_SUMMARY, CM_DIAGRAM_DESCRIPTION, CM_DIAGRAM_CENTRE}) && env->border)
         env->current_object = env->border;
     Q9Obj *object = env->current_object;
