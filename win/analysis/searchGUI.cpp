@@ -578,7 +578,6 @@ LRESULT onNotify(HWND window, LPARAM lParam) {
     return 0;
 }
 
-
 // A list asked for while the loop of one just closed is still ending (its window gone, its
 // engine not yet closed) is kept: opened then, it would run inside that loop and take over its
 // engine and marks. True when the command id was kept; the loop runners post it once they end.

@@ -12,6 +12,14 @@
 #include "output/pageband.h"
 
 namespace {
+enum SearchPrintOutcome {
+    SEARCH_PRINTED = 0,
+    SEARCH_PRINT_NO_TABLE = 1,
+    SEARCH_PRINT_NO_FILE = 2,
+    SEARCH_PRINT_WRITE_FAILED = 3,
+    SEARCH_PRINT_NO_PRINTER = 4,
+};
+
 void reportResult(HWND listView, int code);
 
 bool writeTable(FILE *markup, void *table) {

@@ -480,7 +480,6 @@ void smallobj_q9Helper(HELPINFO *request, HWND dialog) {
     showFromTable(request, "smallobj_q9Helper", objectDialogControlId(dialog, request->MousePos, &onEditor));
 }
 
-
 void prodDialog_q9Helper(HELPINFO *request, HWND dialog) {
     helpFromControlTable(request, dialog, "prodDialog_q9Helper");
     g_addProductHelped = 1;

@@ -10,6 +10,7 @@
 #include "win/frame/window_order.h"
 
 namespace {
+enum { TOOLBAR_ENTRIES = 17 };
 HINSTANCE g_instance;
 HWND g_parent;
 HWND g_toolbar;

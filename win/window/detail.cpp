@@ -26,6 +26,14 @@
 #include "win/wtext.h"
 
 namespace {
+enum { DETAIL_MAX_WINDOWS = 8 };
+
+// The message a new detail diagram's window receives with WM_APP / APP_SENDOBJECT.
+struct DetailMessage {
+    Q9Obj *process;      // the detailed process, an object of the parent diagram
+    Q9Obj *parentBorder; // the parent diagram's border object
+};
+
 int l3_detail(HWND window, Env *env);
 int l2_detail(HWND window, Env *env);
 

@@ -8,18 +8,11 @@
 struct Env;
 struct Q9Obj;
 
-enum { DETAIL_MAX_WINDOWS = 8 };
-
 // 1 when the detail was started, else 0.
 int detailProcess(HWND window, Env *env);
 // Opens the detail diagram of a process; other kinds are answered with a box.
 void openObjectDocument(Q9Obj *object, Env *env);
 
-// The message a new detail diagram's window receives with WM_APP / APP_SENDOBJECT.
-struct DetailMessage {
-    Q9Obj *process;      // the detailed process, an object of the parent diagram
-    Q9Obj *parentBorder; // the parent diagram's border object
-};
 // The window side of APP_SENDOBJECT. lParam is the id the detail command handed the message
 // out under (app_messages.h); any other is ignored. A message without its process gets the
 // "Systemfel" box; otherwise the last cursor point becomes the mouse position and the diagram
