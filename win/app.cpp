@@ -42,6 +42,14 @@
 #include "win/wtext.h"
 
 namespace {
+// The program-wide tables in their fixed orders.
+void initApplication();
+void exitApplication();
+
+// The message box when diagram windows are still registered at exit.
+void auditChildrenAtExit();
+// The main window and its loop; the WM_QUIT message's wParam.
+int WinMain_Q9(HINSTANCE instance, HINSTANCE previous, const char *files, int show);
 
 // The diagnostics and the model reach the window table and the status bar through these.
 Q9Window currentDiagram() { return getCurrentChild(); }
@@ -120,6 +128,7 @@ void installFrameHooks() {
     setSessionHooks(SessionHooks{workArea, placeMainWindow});
 }
 
+namespace {
 void initApplication() {
     readPostprocessorFile();
     loadLanguage();
@@ -150,6 +159,7 @@ void auditChildrenAtExit() {
         messageBoxF(nullptr, 0, "audit - GetNumberOfChildren", translate("Antal barn är %d"), getNumberOfChildren());
 }
 
+// Builds the main window with its toolbar, menus and status bar, hidden (steps 1 to 8).
 HWND createMainWindow(HINSTANCE instance) {
     watchWindowStacking();
     setMainTitle("");
@@ -216,6 +226,7 @@ int WinMain_Q9(HINSTANCE instance, HINSTANCE, const char *files, int show) {
     exit_outdoor_check_sm(depth, "app", __LINE__);
     return (int)msg.wParam;
 }
+} // namespace
 
 int WinMain_entry(HINSTANCE instance, HINSTANCE previous, const char *commandLine, int show) {
     setClaTracking(0);

@@ -61,22 +61,6 @@ private:
     HDC dc_;
 };
 
-// A window's device context from GetDC, released at the end of its scope.
-class WindowDc {
-public:
-    explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
-    ~WindowDc() {
-        if (dc_) ReleaseDC(window_, dc_);
-    }
-    WindowDc(const WindowDc &) = delete;
-    WindowDc &operator=(const WindowDc &) = delete;
-    HDC get() const { return dc_; }
-
-private:
-    HWND window_;
-    HDC dc_;
-};
-
 // Selects an object into a context; the destructor selects the previous one back. A failed
 // selection leaves nothing to restore (ok() tells).
 class Selection {

@@ -352,13 +352,11 @@ void showArticleText(const char *text, int trace) {
 }
 int randomBelow(int n) { return n > 0 ? (int)((GetTickCount() * 2654435761u + (unsigned)rand()) % (unsigned)n) : 0; }
 
-} // namespace
-
-HWND calcDialogWindow() { return g.window; }
-
+// The window goes with the diagram window it belongs to (even while its run is on).
 void closeCalcDialogOf(HWND diagram) {
     if (g.window && g.diagram == diagram) destroyOwnWindow(g.window);
 }
+} // namespace
 
 void installCalcDialog() {
     ToolWindowOpeners openers = toolWindowOpeners();

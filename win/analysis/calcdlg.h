@@ -2,10 +2,6 @@
 #pragma once
 #include <windows.h>
 
-// The window while it exists, else NULL.
-HWND calcDialogWindow();
-// The window goes with the diagram window it belongs to (even while its run is on).
-void closeCalcDialogOf(HWND diagram);
 // The opener, the calculi's hooks and the diagram window's closing entry; installed when the
 // program starts.
 void installCalcDialog();

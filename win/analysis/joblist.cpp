@@ -46,6 +46,17 @@
 #include "win/frame/window_order.h"
 
 namespace {
+LRESULT CALLBACK sumWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+HWND openSumWindow(HWND diagram, HINSTANCE instance, const Q9List *rows, const char *titlePrefix);
+
+LRESULT CALLBACK jobWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+HWND createJobGUI(HWND diagram, HINSTANCE instance, const Q9List *rows, const char *titlePrefix);
+
+// Finds the row's object by its TYP and NAMN and centres the diagram on it; NULL (after its
+// box) without one.
+Q9Obj *ObjectCenter(Env *env, const Q9List *row);
+// "Tryck F1 på menyvalet ..." with the item's and its menu's names from the main menu.
+const char *menuHelpHintFor(HWND owner, UINT command);
 
 const COLORREF kJobColour = RGB(255, 255, 166);
 const wchar_t *const kEnvProp = L"Env";
@@ -55,7 +66,6 @@ HWND listViewOf(HWND window) { return control(window, SEARCH_LIST_VIEW); }
 HWND windowOf(const ctrls *c) { return (HWND)c->window; }
 
 int selectedItem(HWND listView) { return (int)SendMessageW(listView, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED); }
-
 
 // The row of the current page the list view's item shows: Delete takes items from the view
 // only, so an item's place says nothing of its row.
@@ -355,8 +365,6 @@ std::string menuText(HMENU menu, UINT item, UINT flag) {
     return fromWide(out.c_str());
 }
 
-} // namespace
-
 // ---- the job list --------------------------------------------------------------------------------------
 HWND createJobGUI(HWND diagram, HINSTANCE instance, const Q9List *rows, const char *titlePrefix) {
     if (refuseSecondListWindow()) return nullptr;
@@ -378,7 +386,6 @@ HWND createJobGUI(HWND diagram, HINSTANCE instance, const Q9List *rows, const ch
     return window;
 }
 
-namespace {
 // The job list and the sum window are list windows with more: what they do not take goes on to
 // the list window's procedure.
 using JobHandler = LRESULT (*)(HWND window, ctrls *c, UINT message, WPARAM wParam, LPARAM lParam);
@@ -430,15 +437,17 @@ LRESULT onJobNotify(HWND window, ctrls *c, UINT message, WPARAM wParam, LPARAM l
 }
 
 LRESULT onJobCommand(HWND window, ctrls *c, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) == JOB_CENTER_BUTTON && HIWORD(wParam) == BN_CLICKED) {
+    const UINT id = LOWORD(wParam);
+    const bool clicked = HIWORD(wParam) == BN_CLICKED;
+    if (clicked && id == JOB_CENTER_BUTTON) {
         if (c) centerProc(window, c);
         return 0;
     }
-    if (LOWORD(wParam) == JOB_CLEAR_BUTTON && HIWORD(wParam) == BN_CLICKED) {
+    if (clicked && id == JOB_CLEAR_BUTTON) {
         clearDone(window);
         return 0;
     }
-    if (LOWORD(wParam) == SEARCH_APPLY_BUTTON && HIWORD(wParam) == BN_CLICKED) {
+    if (clicked && id == SEARCH_APPLY_BUTTON) {
         bool empty = GetWindowTextLengthW(control(window, SEARCH_VIEW_COMBO)) == 0;
         LRESULT r = passOn(window, message, wParam, lParam);
         if (empty) doneColumnFirst(listViewOf(window));
@@ -467,7 +476,6 @@ constexpr MessageRow<JobHandler> kJobMessages[] = {
     {WM_PARENTNOTIFY, onJobParentNotify},
 };
 static_assert(eachMessageOnce(kJobMessages), "a message has two rows in kJobMessages");
-} // namespace
 
 LRESULT CALLBACK jobWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return handleListMessage(kJobMessages, window, message, wParam, lParam);
@@ -508,7 +516,6 @@ HWND openSumWindow(HWND diagram, HINSTANCE instance, const Q9List *rows, const c
     return window;
 }
 
-namespace {
 LRESULT onSumDestroy(HWND window, ctrls *c, UINT message, WPARAM wParam, LPARAM lParam) {
     // The sum rows go before their pages do.
     freeAllSumRows(c);
@@ -545,7 +552,6 @@ constexpr MessageRow<JobHandler> kSumMessages[] = {
     {WM_COMMAND, onSumCommand},
 };
 static_assert(eachMessageOnce(kSumMessages), "a message has two rows in kSumMessages");
-} // namespace
 
 LRESULT CALLBACK sumWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return handleListMessage(kSumMessages, window, message, wParam, lParam);
@@ -565,6 +571,7 @@ const char *menuHelpHintFor(HWND, UINT command) {
     }
     return menuHelpHintText(item.c_str(), menu.c_str());
 }
+} // namespace
 
 void installJobSumWindows() {
     ListWindowOpeners openers = listWindowOpeners();

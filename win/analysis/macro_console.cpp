@@ -51,13 +51,14 @@ bool pumpPending(HWND window) {
     return false;
 }
 
-} // namespace
-
+// An "EDIT" window with a sunken edge, overlapped, multi-line, at 20, 60, 550 by 350, owned by
+// the owner.
 HWND createOutConsole(HWND owner) {
     return CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
                            WS_VISIBLE | WS_OVERLAPPEDWINDOW | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN, 20, 60, 550,
                            350, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
+} // namespace
 
 void placeOutConsole(HWND owner, HWND console) {
     RECT r;

@@ -10,9 +10,6 @@ struct macro_client;
 
 enum { LIST_COMMAND_COMBO = SEARCH_COMMAND_COMBO }; // the list window's command input, given the focus
 
-// An "EDIT" window with a sunken edge, overlapped, multi-line, at 20, 60, 550 by 350, owned by
-// the owner.
-HWND createOutConsole(HWND owner);
 // Only with -debug: the console opens at the owner's right and is kept in *console, the
 // client's trace is switched on and the owner's command input gets the focus. A window with
 // no place for a console (console NULL) gets the "Initieringsfel för macro" box instead.

@@ -40,6 +40,12 @@
 #include "win/wtext.h"
 
 namespace {
+// The tool items greyed while a list window lives, enabled again after it.
+void updateToolMenus();
+// The client's reader: waits in the nested loop; the command field's text when the user gave
+// a command.
+int readListCommand(char *buffer, int size, HWND window);
+int writeListOutput(const char *text, HWND window);
 
 const wchar_t *const kClass = L"SearchGUI";
 const wchar_t *const kFormerEditProc = L"searchEditProc";
@@ -572,13 +578,15 @@ LRESULT onNotify(HWND window, LPARAM lParam) {
     return 0;
 }
 
-} // namespace
-
+// A list asked for while the loop of one just closed is still ending (its window gone, its
+// engine not yet closed) is kept: opened then, it would run inside that loop and take over its
+// engine and marks. True when the command id was kept; the loop runners post it once they end.
 bool deferWhileAListEnds(unsigned id) {
     if (!macroEngineLive() || isSearchGuiOpen()) return false;
     g_deferredList = id;
     return true;
 }
+} // namespace
 
 void runDeferredListCommand() {
     if (macroEngineLive() || !g_deferredList) return;
@@ -587,7 +595,7 @@ void runDeferredListCommand() {
     PostMessageW(getMainWindow(), WM_COMMAND, id, 0);
 }
 
-
+namespace {
 // ---- the window ---------------------------------------------------------------------------------
 void setListFont(HFONT font) { g_font = font; }
 
@@ -621,6 +629,7 @@ void layoutSearchGUI(HWND window) {
     for (const auto &p : places) MoveWindow(control(window, p.id), p.x, p.y, p.w, p.h, TRUE);
     SendMessageW(control(window, SEARCH_VIEW_COMBO), CB_SETEDITSEL, 0, MAKELPARAM((WORD)-1, 0));
 }
+} // namespace
 
 HWND createSearchGUI(HWND diagram, HINSTANCE instance, const Q9List *rows, const char *titlePrefix) {
     if (refuseSecondListWindow()) return nullptr;
@@ -673,6 +682,32 @@ HWND createSearchGUI(HWND diagram, HINSTANCE instance, const Q9List *rows, const
     return window;
 }
 
+namespace {
+// The console of -debug goes and comes with the list window when its owner closes or opens.
+void onShowWindow(LPARAM status) {
+    if (optionValue(OPTV_DEBUG) && g_console && IsWindow(g_console)) {
+        if (status == SW_PARENTCLOSING) ShowWindow(g_console, SW_HIDE);
+        if (status == SW_PARENTOPENING) ShowWindow(g_console, SW_SHOWNA);
+    }
+}
+
+void onGetMinMaxInfo(HWND window, MINMAXINFO *info) {
+    info->ptMinTrackSize = POINT{580, 230};
+    maximiseOnBoard(window, info);
+}
+
+LRESULT onSysCommand(HWND window, WPARAM command, LPARAM lParam) {
+    LRESULT r = DefWindowProcW(window, WM_SYSCOMMAND, command, lParam);
+    if ((command & 0xFFF0) == SC_MINIMIZE) onMinimised(window);
+    return r;
+}
+
+LRESULT onCtlColorStatic(HDC dc) {
+    SetBkMode(dc, TRANSPARENT);
+    return (LRESULT)GetSysColorBrush(COLOR_BTNFACE);
+}
+} // namespace
+
 LRESULT CALLBACK searchWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (windowMessageFromOutside(window, message)) return 0;
     switch (message) {
@@ -686,35 +721,21 @@ LRESULT CALLBACK searchWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_MOVING:
     case WM_MOVE: placeOutConsole(window, g_console); break;
     case WM_ACTIVATE: onActivate(window, wParam); return 0;
-    case WM_SHOWWINDOW:
-        if (optionValue(OPTV_DEBUG) && g_console && IsWindow(g_console)) {
-            if (lParam == SW_PARENTCLOSING) ShowWindow(g_console, SW_HIDE);
-            if (lParam == SW_PARENTOPENING) ShowWindow(g_console, SW_SHOWNA);
-        }
-        break;
-    case WM_GETMINMAXINFO: {
-        MINMAXINFO *info = reinterpret_cast<MINMAXINFO *>(lParam);
-        info->ptMinTrackSize = POINT{580, 230};
-        maximiseOnBoard(window, info);
-        return 0;
-    }
+    case WM_SHOWWINDOW: onShowWindow(lParam); break;
+    case WM_GETMINMAXINFO: onGetMinMaxInfo(window, reinterpret_cast<MINMAXINFO *>(lParam)); return 0;
     case WM_HELP: search_q9Helper(reinterpret_cast<HELPINFO *>(lParam), window); return TRUE;
-    case WM_SYSCOMMAND: {
-        LRESULT r = DefWindowProcW(window, message, wParam, lParam);
-        if ((wParam & 0xFFF0) == SC_MINIMIZE) onMinimised(window);
-        return r;
-    }
+    case WM_SYSCOMMAND: return onSysCommand(window, wParam, lParam);
     case WM_COMMAND: onCommand(window, wParam, lParam); return 0;
     case WM_NOTIFY: return onNotify(window, lParam);
-    case WM_CTLCOLORSTATIC:
-        SetBkMode((HDC)wParam, TRANSPARENT);
-        return (LRESULT)GetSysColorBrush(COLOR_BTNFACE);
+    case WM_CTLCOLORSTATIC: return onCtlColorStatic((HDC)wParam);
     default: break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+namespace {
 // ---- the command loop's callbacks -----------------------------------------------------------------
+// The combo's text (at most size - 1 characters); the combo emptied.
 char *takeInputText(char *buffer, int size, HWND combo) {
     if (!buffer || size <= 0) return buffer;
     std::string text = textOf(combo, size - 1);
@@ -742,6 +763,7 @@ int writeListOutput(const char *text, HWND window) {
     writeOutConsole(g_console, text);
     return 0;
 }
+} // namespace
 
 int takeListWindowKey(const MSG &m) {
     if (m.message != WM_KEYDOWN || m.wParam != VK_ESCAPE || !m.hwnd) return 0;

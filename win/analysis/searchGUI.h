@@ -18,24 +18,8 @@ void installListWindows();
 // The window with its controls and page 0, or NULL (after its box) when it cannot be made.
 HWND createSearchGUI(HWND diagram, HINSTANCE instance, const Q9List *rows, const char *titlePrefix);
 LRESULT CALLBACK searchWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-void layoutSearchGUI(HWND window);
-// The tool items greyed while a list window lives, enabled again after it.
-// A list asked for while the loop of one just closed is still ending (its window gone, its
-// engine not yet closed) is kept: opened then, it would run inside that loop and take over its
-// engine and marks. True when the command id was kept; the loop runners post it once they end.
-bool deferWhileAListEnds(unsigned id);
+// Posts the list command kept while the loop of a closed list was ending, once it has ended.
 void runDeferredListCommand();
-
-void greyToolMenus();
-void updateToolMenus();
-
-void setListFont(HFONT font);
-// The client's reader: waits in the nested loop; the command field's text when the user gave
-// a command.
-int readListCommand(char *buffer, int size, HWND window);
-int writeListOutput(const char *text, HWND window);
-// The combo's text (at most size - 1 characters); the combo emptied.
-char *takeInputText(char *buffer, int size, HWND combo);
 
 // 1 when the message is a clipboard key (Ctrl+C, V, X) for an edit field of a list window,
 // which the main window's accelerators must leave to the field.

@@ -12,6 +12,16 @@
 #include "output/pageband.h"
 
 namespace {
+enum SearchPrintOutcome {
+    SEARCH_PRINTED = 0,
+    SEARCH_PRINT_NO_TABLE = 1,
+    SEARCH_PRINT_NO_FILE = 2,
+    SEARCH_PRINT_WRITE_FAILED = 3,
+    SEARCH_PRINT_NO_PRINTER = 4,
+};
+
+void reportResult(HWND listView, int code);
+
 bool writeTable(FILE *markup, void *table) {
     return writeListTable(markup, *static_cast<const ListTableSource *>(table)) != 0;
 }
@@ -50,9 +60,11 @@ int printSearchResult(ctrls *c) {
     return outcome == SEARCH_PRINTED;
 }
 
+namespace {
 void reportResult(HWND listView, int code) {
     const char *text = code == SEARCH_PRINTED              ? "\n          Utskrift klar          \n\n"
                        : code == SEARCH_PRINT_WRITE_FAILED ? "Fel vid mellanlagring av utskrift"
                                                            : "Kunde inte slutföra förberedelser\nför utskrift";
     plainMessageBox((Q9Window)listView, Q9_MB_OK, translate("Q9: utskrift"), "%s", translate(text));
 }
+} // namespace

@@ -280,13 +280,11 @@ void removeFolder(const char *path) {
     RemoveDirectoryW(folder.c_str());
 }
 
-} // namespace
-
-HWND textSearchWindow() { return g.window; }
-
+// The window goes with the diagram window it belongs to.
 void closeTextSearchOf(HWND diagram) {
     if (g.window && g.diagram == diagram) destroyOwnWindow(g.window);
 }
+} // namespace
 
 void installTextSearch() {
     ToolWindowOpeners openers = toolWindowOpeners();

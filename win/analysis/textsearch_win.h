@@ -2,10 +2,6 @@
 #pragma once
 #include <windows.h>
 
-// The window while it exists, else NULL.
-HWND textSearchWindow();
-// The window goes with the diagram window it belongs to.
-void closeTextSearchOf(HWND diagram);
 // The opener, the documents' private folder and the diagram window's closing entry; installed
 // when the program starts.
 void installTextSearch();

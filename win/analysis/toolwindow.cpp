@@ -12,9 +12,12 @@
 #include "win/frame/win_utility.h"
 #include "win/wtext.h"
 
+namespace {
+// The box "Q9: begränsning" with the translated text.
 void refuseToolWindow(HWND owner, const char *text) {
     messageBoxF((Q9Window)owner, Q9_MB_ICONEXCLAMATION, translate("Q9: begränsning"), "%s", translate(text));
 }
+} // namespace
 
 bool refusedBesideList(const char *text) {
     if (!isSearchGuiOpen()) return false;

@@ -17,8 +17,6 @@ struct ToolWindowState {
     bool registered = false;
 };
 
-// The box "Q9: begränsning" with the translated text.
-void refuseToolWindow(HWND owner, const char *text);
 // Refuses with the text (and answers true) while a list window is open, bringing it to the front.
 bool refusedBesideList(const char *text);
 // Refuses (and answers false) while a list window is open or this tool window already is; the

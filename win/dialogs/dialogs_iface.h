@@ -22,27 +22,13 @@ void registerEditClass(HWND owner, HINSTANCE instance);
 // information text's, which it owns); NULL when it could not be completed.
 HWND editorCreate(strlist *lines, int options, const char *title, int x, int y, int width, int height);
 int editorTextChanged(HWND editor);
-int editorSaveText(HWND editor);
-// The close code EDITOR_CLOSE_STORE or EDITOR_CLOSE_DISCARD; EDITOR_CLOSE_CANCELLED when the
-// editor stays.
-int editorAskSave(HWND editor);
-int editorPrint(HWND editor);
 
 // ---- the edit manager's windows and the dialog registry ---------------------------------------
 // Operations 1 and 2 open an editor over a copy of the object's text of the type (the object, or
 // NULL when none opened); 3 and 4 store back or discard a closed editor's copy (owner NULL).
 Q9Obj *edit_text_window(HWND owner, void *objectOrCopy, int operation, int textType);
 void close_object_edit_windows(HWND owner);
-int hide_edit_windows(HWND owner);
-int show_edit_windows(HWND owner);
 void open_tabbed_object_dialog(Q9Obj *object, HWND parent, HINSTANCE instance);
-void open_simple_object_dialog(Q9Obj *object, HWND parent, HINSTANCE instance);
-int close_object_dialogs(HWND owner);
-int hide_object_dialogs(HWND owner);
-int show_object_dialogs(HWND owner);
-// Everything a diagram window has open: its editors, then its dialogs, the direct event dialog
-// that is never registered included. How many windows were closed.
-int closeDiagramDialogs(HWND diagram);
 // Fills the model's dialog services, the state machine's direct event dialog, the diagram
 // window's editor and closing entries and the frame's editors and dialogs; at start.
 void installEditManager();
@@ -50,8 +36,6 @@ void installEditManager();
 // ---- the simple property window ---------------------------------------------------------------
 void registerObjectDialogClass(HWND parent, HINSTANCE instance);
 HWND openSimpleObjectDialogWindow(Q9Obj *object, int options);
-// Closing with the save question; 1 when the dialog went.
-int closeObjectDialog(HWND dialog);
 
 // ---- the text-note dialog ---------------------------------------------------------------------
 void noteHandler(HINSTANCE instance, HWND diagram, HFONT font, int index);

@@ -20,6 +20,12 @@
 #include "win/wtext.h"
 
 namespace {
+int editorSaveText(HWND editor);
+// The close code EDITOR_CLOSE_STORE or EDITOR_CLOSE_DISCARD; EDITOR_CLOSE_CANCELLED when the
+// editor stays.
+int editorAskSave(HWND editor);
+int editorPrint(HWND editor);
+
 const wchar_t kClass[] = L"EditClass";
 HWND g_owner = nullptr;
 HINSTANCE g_instance = nullptr;
@@ -254,6 +260,7 @@ int editorTextChanged(HWND editor) {
     return edit && SendMessageW(edit, EM_GETMODIFY, 0, 0) ? 1 : 0;
 }
 
+namespace {
 int editorSaveText(HWND editor) {
     strlist *text = textOf(editor);
     HWND edit = control(editor, L"textArea");
@@ -305,3 +312,4 @@ int editorPrint(HWND editor) {
         messageBoxF((Q9Window)editor, Q9_MB_OK, translate("Q9: utskrift"), "%s", translate(editorPrintMessage(result)));
     return result == EDITOR_PRINT_DONE ? 1 : 0;
 }
+} // namespace

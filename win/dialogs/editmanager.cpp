@@ -19,6 +19,7 @@
 #include "win/frame/app_messages.h"
 
 namespace {
+void open_simple_object_dialog(Q9Obj *object, HWND parent, HINSTANCE instance);
 
 HINSTANCE instanceOf(HWND window) {
     return window ? (HINSTANCE)GetWindowLongPtrW(window, GWLP_HINSTANCE) : GetModuleHandleW(nullptr);
@@ -86,11 +87,14 @@ Q9Obj *edit_text_window(HWND owner, void *objectOrCopy, int operation, int textT
 }
 
 void close_object_edit_windows(HWND owner) { closeEditWindowsOf((Q9Window)owner, sendClose); }
+
+namespace {
 int hide_edit_windows(HWND owner) { return eachEditWindow((Q9Window)owner, showWindow, 0); }
 int show_edit_windows(HWND owner) { return eachEditWindow((Q9Window)owner, showWindow, 1); }
 int close_object_dialogs(HWND owner) { return closeObjectDialogsOf((Q9Window)owner, sendClose); }
 int hide_object_dialogs(HWND owner) { return eachObjectDialog((Q9Window)owner, showWindow, 0); }
 int show_object_dialogs(HWND owner) { return eachObjectDialog((Q9Window)owner, showWindow, 1); }
+} // namespace
 
 void open_tabbed_object_dialog(Q9Obj *o, HWND parent, HINSTANCE instance) {
     if (!o || limitReached(parent)) return;
@@ -111,6 +115,7 @@ void open_tabbed_object_dialog(Q9Obj *o, HWND parent, HINSTANCE instance) {
     register_object_dialog((Q9Window)diagram, (Q9Window)dialog);
 }
 
+namespace {
 void open_simple_object_dialog(Q9Obj *o, HWND parent, HINSTANCE instance) {
     if (!o || limitReached(parent)) return;
     raiseOpenObjectDialogs();
@@ -123,6 +128,8 @@ void open_simple_object_dialog(Q9Obj *o, HWND parent, HINSTANCE instance) {
     register_object_dialog((Q9Window)parent, (Q9Window)dialog);
 }
 
+// Everything a diagram window has open: its editors, then its dialogs, the direct event dialog
+// that is never registered included. How many windows were closed.
 int closeDiagramDialogs(HWND diagram) {
     const int editors = editWindowCount();
     close_object_edit_windows(diagram);
@@ -141,6 +148,7 @@ int closeDiagramDialogs(HWND diagram) {
     setClosingAllObjectDialogs(0);
     return closed;
 }
+} // namespace
 
 void installEditManager() {
     setFrameDialogs(FrameDialogs{hide_edit_windows, show_edit_windows, hide_object_dialogs, show_object_dialogs,

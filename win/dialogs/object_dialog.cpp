@@ -41,6 +41,10 @@
 #include "win/frame/window_order.h"
 
 namespace {
+// The shown page's controls into the copy, by the record's page index (0..6; another panics and
+// stores nothing); 1 when the page or the record counts as changed.
+int tabPageChanged(HWND page, role_record *record);
+void storeTabPage(HWND page, role_record *record);
 
 const wchar_t kClass[] = L"ObjectDialog";
 const char kFile[] = "object_dialog.cpp";
@@ -428,9 +432,7 @@ ATOM registerObjectDialog(HWND owner, HINSTANCE instance) {
     return g_atom;
 }
 
-HWND openTabbedObjectDialogWindow(Q9Obj *object) { return createTabbedObjectDialog(object); }
-
-HWND createTabbedObjectDialog(Q9Obj *o) {
+HWND openTabbedObjectDialogWindow(Q9Obj *o) {
     if (!o) return nullptr;
     Q9Obj *copy = nullptr;
     if (!isTabbedDialogKind(o)) {
@@ -469,6 +471,7 @@ HWND createTabbedObjectDialog(Q9Obj *o) {
 
 HWND shownTabPage(HWND window) { return window ? pageOf(window) : nullptr; }
 
+namespace {
 void storeTabPage(HWND page, role_record *record) {
     if (!record) return;
     switch (record->reserved1) {
@@ -497,6 +500,7 @@ int tabPageChanged(HWND page, role_record *record) {
     default: panic(kFile, __LINE__); return record->changed != 0;
     }
 }
+} // namespace
 
 // ---- what the pages share ------------------------------------------------------------------------
 HWND tabbedWindowOfPage(HWND page) { return page ? GetParent(GetParent(page)) : nullptr; }
@@ -506,12 +510,6 @@ Q9Obj *tabbedSource(HWND window) { return window ? static_cast<Q9Obj *>(GetPropW
 HWND copyDiagramWindow(HWND window) {
     Q9Obj *copy = tabbedCopy(window);
     return copy ? (HWND)get_object_window(copy) : nullptr;
-}
-
-Q9Obj *copyDiagramObject(HWND window) {
-    HWND diagram = copyDiagramWindow(window);
-    Env *env = diagram && isChildWindow((Q9Window)diagram) ? GetChildEnv((Q9Window)diagram) : nullptr;
-    return env ? env->border : nullptr;
 }
 
 int markObjectDialogChanged(HWND window, int isDialog) {
@@ -559,6 +557,9 @@ HBITMAP loadPicture(const char *path) {
     return missing();
 }
 
+namespace {
+// The attribute window (template 1001) over the block {rows, short flag}; the item handler's
+// type editor. Non-zero when the user chose "OK".
 int openAttributeWindow(void *block, HWND owner, HINSTANCE instance, const char *caption, const char *nameLabel) {
     setAttributeOwner(nullptr);
     setAttributeInstance(instance);
@@ -569,7 +570,6 @@ int openAttributeWindow(void *block, HWND owner, HINSTANCE instance, const char 
            }) > 0;
 }
 
-namespace {
 int itemTypeEditor(void *block, Q9Window owner, Q9Instance instance, const char *caption, const char *nameLabel) {
     return openAttributeWindow(block, (HWND)owner, (HINSTANCE)instance, caption, nameLabel);
 }

@@ -14,16 +14,8 @@ ATOM registerObjectDialog(HWND owner, HINSTANCE instance);
 // The window over a working copy of the object, owned by the recorded owner; NULL when no copy
 // could be made (the budget's box, a failed clone) or the object is of another kind.
 HWND openTabbedObjectDialogWindow(Q9Obj *object);
-HWND createTabbedObjectDialog(Q9Obj *object);
 // Fills the item types' attribute window; called once at start.
 void installObjectDialogs();
-// The attribute window (template 1001) over the block {rows, short flag}; the item handler's
-// type editor. Non-zero when the user chose "OK".
-int openAttributeWindow(void *block, HWND owner, HINSTANCE instance, const char *caption, const char *nameLabel);
 
-// The shown page's controls into the copy, by the record's page index (0..6; another panics and
-// stores nothing); 1 when the page or the record counts as changed.
-void storeTabPage(HWND page, role_record *record);
-int tabPageChanged(HWND page, role_record *record);
 // The page's window when the window is the tabbed window (its "dlg"), else NULL.
 HWND shownTabPage(HWND window);

@@ -23,6 +23,9 @@
 #include "win/wtext.h"
 
 namespace {
+// Closing with the save question; 1 when the dialog went.
+int closeObjectDialog(HWND dialog);
+
 HWND g_owner = nullptr;
 HINSTANCE g_instance = nullptr;
 
@@ -334,6 +337,7 @@ HWND openSimpleObjectDialogWindow(Q9Obj *o, int) {
     return d;
 }
 
+namespace {
 int closeObjectDialog(HWND d) {
     Q9Obj *copy = copyOf(d);
     if (!copy) {
@@ -357,3 +361,4 @@ int closeObjectDialog(HWND d) {
     goAway(d);
     return 1;
 }
+} // namespace

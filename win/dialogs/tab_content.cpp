@@ -384,15 +384,9 @@ void onDestroy(HWND page) {
                                 L"editing", L"returnTaken"})
         RemovePropW(page, name);
 }
-} // namespace
 
-RECT contentCountsRect(int pageWidth, int buttonsY) {
-    const int width = contentPageWidthNeeded() - COUNT_X - PAGE_MARGIN, height = 3 * COUNT_LINE;
-    if (COUNT_X + width + PAGE_MARGIN <= pageWidth) return RECT{COUNT_X, COUNT_Y, COUNT_X + width, COUNT_Y + height};
-    const int top = buttonsY - 10 - height;
-    return RECT{20, top, 20 + width, top + height};
-}
-
+// The page width the painted article counts need with the dialog font beside the tree: they
+// stand at the system's tab stops from x 265.
 int contentPageWidthNeeded() {
     HDC dc = GetDC(nullptr);
     if (!dc) return 0;
@@ -407,6 +401,14 @@ int contentPageWidthNeeded() {
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
     return COUNT_X + widest + PAGE_MARGIN;
+}
+} // namespace
+
+RECT contentCountsRect(int pageWidth, int buttonsY) {
+    const int width = contentPageWidthNeeded() - COUNT_X - PAGE_MARGIN, height = 3 * COUNT_LINE;
+    if (COUNT_X + width + PAGE_MARGIN <= pageWidth) return RECT{COUNT_X, COUNT_Y, COUNT_X + width, COUNT_Y + height};
+    const int top = buttonsY - 10 - height;
+    return RECT{20, top, 20 + width, top + height};
 }
 
 void storeContentControls(HWND page, role_record *record) {

@@ -35,16 +35,9 @@ void storeOptionsControls(HWND page, role_record *record);
 int optionsControlsChanged(HWND page, const role_record *record);
 void storeContentControls(HWND page, role_record *record);
 int contentControlsChanged(HWND page, const role_record *record);
-// A diagram window with an Env; else the silent log learns why, and a panic.
-int ChildAndEnvCheck(HWND window, const char *caller);
-// The diagram's mode word: 0 Planering, 1 Projekt, 2 Produktion; 0 for another mode (panic).
-int isDiagramInPPP(HWND diagram, int mode);
 // The property page's text button of the kind (1, 2 or 4) made usable by the rule, when it exists.
 void enableTextButton(HWND page, int kind, HWND diagram, int32_t descriptionLines, int32_t noteLines);
 
-// The page width the content page's painted article counts need with the dialog font beside the
-// tree: they stand at the system's tab stops from x 265.
-int contentPageWidthNeeded();
 // Where the content page paints its three counts: right of the tree when the page is wide
 // enough, else below the tree, above the buttons at buttonsY.
 RECT contentCountsRect(int pageWidth, int buttonsY);
@@ -53,8 +46,6 @@ RECT contentCountsRect(int pageWidth, int buttonsY);
 HWND tabbedWindowOfPage(HWND page);
 Q9Obj *tabbedCopy(HWND window);
 Q9Obj *tabbedSource(HWND window);
-// The diagram object of the copy's diagram, NULL when its window has no Env.
-Q9Obj *copyDiagramObject(HWND window);
 HWND copyDiagramWindow(HWND window);
 // Records the page's index in the record and stretches it over the tab control's client area
 // less 5 pixels at the right and the bottom; the page's client size.

@@ -350,9 +350,9 @@ INT_PTR onCommand(HWND page, WPARAM wParam) {
     default: return FALSE;
     }
 }
-} // namespace
 
 // ---- the page's interfaces -------------------------------------------------------------------
+// A diagram window with an Env; else the silent log learns why, and a panic.
 int ChildAndEnvCheck(HWND window, const char *caller) {
     const char *why = nullptr;
     wchar_t name[64] = L"";
@@ -372,16 +372,6 @@ int ChildAndEnvCheck(HWND window, const char *caller) {
     return 0;
 }
 
-int isDiagramInPPP(HWND diagram, int mode) {
-    if (mode < MODE_PLANNING || mode > MODE_PRODUCTION) {
-        panic(kFile, __LINE__);
-        return 0;
-    }
-    Q9Obj *border = checkedDiagramObject(diagram, "isDiagramInPPP");
-    return border ? diagramModeWord(border, mode) : 0;
-}
-
-namespace {
 Q9Obj *checkedDiagramObject(HWND diagram, const char *caller) {
     if (!ChildAndEnvCheck(diagram, caller)) return nullptr;
     Env *env = GetChildEnv((Q9Window)diagram);

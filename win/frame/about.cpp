@@ -8,6 +8,7 @@
 #include "win/frame/app_messages.h"
 #include "win/frame/window_order.h"
 
+namespace {
 INT_PTR CALLBACK aboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
@@ -24,6 +25,7 @@ INT_PTR CALLBACK aboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
     }
     return 0;
 }
+} // namespace
 
 void showAboutBox(HWND owner) {
     runModal([&] { return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ABOUT), owner, aboutDlgProc, 0); });

@@ -5,6 +5,8 @@
 #include <cstring>
 
 namespace {
+enum { DIB_HEADER_AND_COLOURS = 40 + 256 * 4, BMP_FILE_HEADER = 14 };
+
 // Rows of 8-bit indexes padded to whole 32-bit words.
 DWORD imageSize(const BITMAPINFOHEADER &h) {
     const DWORD row = ((DWORD)h.biBitCount * (DWORD)h.biWidth + 31) / 32 * 4;

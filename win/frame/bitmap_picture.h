@@ -6,8 +6,6 @@
 
 #include "frame/filewriter.h"
 
-enum { DIB_HEADER_AND_COLOURS = 40 + 256 * 4, BMP_FILE_HEADER = 14 };
-
 // The packed bitmap in one fixed global block the caller frees (GlobalFree), or NULL. The
 // palette (NULL: the default one) is selected into the context for the conversion and the old
 // one put back; the context is released at the end (ReleaseDC(NULL, dc)). Compression 3 (bit

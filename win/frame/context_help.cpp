@@ -29,10 +29,11 @@
 #include "win/resource.h"
 #include "win/wtext.h"
 
-const char *const kGroupListHelp = "diagramgrupp";
 const char *const kDiagramCaptionHelp = "diagramCaption";
 
 namespace {
+// The text help of the diagram-group list.
+const char *const kGroupListHelp = "diagramgrupp";
 
 struct Row {
     int low, high;
@@ -332,6 +333,7 @@ const char *childHelpTopic(int id, char *out, int size) {
     return formatTopic(findRow(kChild, sizeof kChild / sizeof kChild[0], id), out, size);
 }
 
+namespace {
 void mainWindowHelp(HWND window, const char *anchor) {
     char topic[HELP_TOPIC_SIZE];
     std::snprintf(topic, sizeof topic, "Q9Gui#%s", anchor ? anchor : "");
@@ -356,6 +358,7 @@ void openGuiTopic(HWND window, const char *topic) {
     std::snprintf(full, sizeof full, "Q9Gui%s", topic ? topic : "");
     showHelpTopic(window, full);
 }
+} // namespace
 
 void reportMissingHelpCase(HELPINFO *r, const char *handler, int id, int line) {
     if (!optionValue(OPTV_DEBUG) || !r) return;
@@ -368,6 +371,7 @@ void reportMissingHelpCase(HELPINFO *r, const char *handler, int id, int line) {
                 (long)r->iCtrlId, (int)r->MousePos.x, (int)r->MousePos.y, handler, "helper", line);
 }
 
+namespace {
 // ---- the main window ------------------------------------------------------------------------
 int mainMenuPointHelp(HELPINFO *request) {
     HWND main = getMainWindow();
@@ -447,6 +451,7 @@ void main_q9Helper(HELPINFO *request) {
     if (optionValue(OPTV_DEBUG)) reportMissingHelpCase(request, "main_q9Helper", id, __LINE__);
     else showHelpTopic(owner, kStartTopic);
 }
+} // namespace
 
 void main_window_wm_help(HWND window, HELPINFO *request) {
     if (!request) return;
@@ -529,6 +534,7 @@ void main_window_wm_help(HWND window, HELPINFO *request) {
     main_q9Helper(request);
 }
 
+namespace {
 // ---- the diagram windows' menus -------------------------------------------------------------
 void objectTypeHelp(HELPINFO *request, const char *action) {
     HWND child = (HWND)getCurrentChild();
@@ -589,6 +595,7 @@ int objectMenuPointHelp(HELPINFO *request) {
     Q9_PANIC();
     return 0;
 }
+} // namespace
 
 void child_q9Helper(HELPINFO *request) {
     int id = request->iCtrlId;

@@ -9,23 +9,14 @@
 
 #include "win/frame/context_help_dialogs.h"
 
-// The text help of the diagram-group list and of a diagram window's title bar.
-extern const char *const kGroupListHelp;
+// The text help of a diagram window's title bar.
 extern const char *const kDiagramCaptionHelp;
 
 // WM_HELP of the main window: the menu item, the title bar, the menu bar, the toolbar, a
 // drawing-board symbol, the basket, a status-bar part, or the window's own id.
 void main_window_wm_help(HWND window, HELPINFO *request);
-void mainWindowHelp(HWND window, const char *anchor);
-void statusBarHelp(HWND window, const char *anchor);
-void helpTopicFromMenuText(HWND window, const char *text);
-void main_q9Helper(HELPINFO *request);
-int mainMenuPointHelp(HELPINFO *request);
 // A menu item of a diagram window (its context menus and system menu).
 void child_q9Helper(HELPINFO *request);
-void objectTypeHelp(HELPINFO *request, const char *action);
-void openGuiTopic(HWND window, const char *topic);
-int objectMenuPointHelp(HELPINFO *request);
 void reportMissingHelpCase(HELPINFO *request, const char *handler, int id, int line);
 // The one way a topic opens: its page from "help" in the program for html pages.
 enum { HELP_TOPIC_SIZE = 1024 };

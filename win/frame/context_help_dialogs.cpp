@@ -19,6 +19,10 @@
 #include "win/wtext.h"
 
 namespace {
+int isEditClassWindow(HWND window);
+
+int ctrlIdAtPoint(int x, int y, HWND window);
+
 struct Anchor {
     int low, high;
     const char *anchor;
@@ -335,16 +339,19 @@ const char *dialogHelpAnchor(const char *handler, int id, int kind) {
     return a ? a : "";
 }
 
+namespace {
 int ctrlIdAtPoint(int x, int y, HWND window) {
     POINT p = clientPoint(window, POINT{x, y});
     HWND child = ChildWindowFromPoint(window, p);
     return child ? (int)GetWindowLongPtrW(child, GWL_ID) : 0;
 }
+} // namespace
 
 int pointInRect(int x, int y, int left, int top, int right, int bottom) {
     return left <= x && x <= right && top <= y && y <= bottom;
 }
 
+namespace {
 int pointInTabControl(int x, int y, HWND dialog) {
     HWND tab = (HWND)GetPropW(dialog, L"tabwnd");
     RECT r;
@@ -353,7 +360,9 @@ int pointInTabControl(int x, int y, HWND dialog) {
 }
 
 int isSimpleObjectDialog(HWND window) { return className(window) == "#32770"; }
+
 int isEditClassWindow(HWND window) { return className(window) == "EditClass"; }
+} // namespace
 
 RECT pictureRect(HWND dialog) {
     bool simple = isSimpleObjectDialog(dialog);
@@ -376,6 +385,7 @@ int pictureIdAtPoint(HWND dialog, int x, int y) {
     return pointInRect(x, y, r.left, r.top, r.right, r.bottom) ? ID_BIG_PICTURE : 0;
 }
 
+namespace {
 RECT smallPictureRect(HWND dialog) {
     RECT r{368, 218, 438, 311};
     int width, height;
@@ -413,6 +423,7 @@ int searchDialogKind(HWND window) {
     if (text.compare(0, sum.size(), sum) == 0) return 1;
     return 0;
 }
+} // namespace
 
 void tabHelp(HELPINFO *request, HWND dialog) {
     if (g_addProductHelped) {
@@ -468,8 +479,6 @@ void smallobj_q9Helper(HELPINFO *request, HWND dialog) {
     bool onEditor;
     showFromTable(request, "smallobj_q9Helper", objectDialogControlId(dialog, request->MousePos, &onEditor));
 }
-
-void docRefdlg_q9Helper(HELPINFO *request, HWND dialog) { helpFromControlTable(request, dialog, "docRefdlg_q9Helper"); }
 
 void prodDialog_q9Helper(HELPINFO *request, HWND dialog) {
     helpFromControlTable(request, dialog, "prodDialog_q9Helper");

@@ -5,21 +5,11 @@
 #include <string>
 #include <vector>
 
-int ctrlIdAtPoint(int x, int y, HWND window);
 int pointInRect(int x, int y, int left, int top, int right, int bottom);
-int pointInTabControl(int x, int y, HWND dialog);
-int isSimpleObjectDialog(HWND window);
-int isEditClassWindow(HWND window);
 RECT pictureRect(HWND dialog);
 int pictureIdAtPoint(HWND dialog, int x, int y);
-RECT smallPictureRect(HWND dialog);
-int smallPictureIdAtPoint(HWND dialog, int x, int y);
-int pointInDroppedRefList(HWND dialog, int x, int y);
-int searchDialogKind(HWND window); // 0 search, 1 sum, 2 job list
-
 void tabHelp(HELPINFO *request, HWND dialog);
 void smallobj_q9Helper(HELPINFO *request, HWND dialog);
-void docRefdlg_q9Helper(HELPINFO *request, HWND dialog);
 void prodDialog_q9Helper(HELPINFO *request, HWND dialog);
 void edit_q9Helper(HELPINFO *request, HWND dialog);
 void search_q9Helper(HELPINFO *request, HWND dialog);

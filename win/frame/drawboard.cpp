@@ -85,14 +85,8 @@ void paintStatusBarNow() {
 StatusPaintHold::StatusPaintHold() { ++g_paintHolds; }
 StatusPaintHold::~StatusPaintHold() { --g_paintHolds; }
 
-void installStatusBarWriter() {
-    StatusLineHooks hooks{writePart, postQuit, yieldSlice};
-    setStatusLineHooks(hooks);
-    FrameHooks current = frameHooks();
-    current.markStatusPart = markStatusPart;
-    setFrameHooks(current);
-}
-
+namespace {
+// The red mark in the sixth part (on = 1), or the bar's default background.
 void markStatusPart(int, int on) {
     if (!g_statusBar) return;
     if (on == 1) {
@@ -111,6 +105,15 @@ void markStatusPart(int, int on) {
         SendMessageW(g_statusBar, SB_SETBKCOLOR, 0, (LPARAM)CLR_DEFAULT);
     }
 }
+} // namespace
+
+void installStatusBarWriter() {
+    StatusLineHooks hooks{writePart, postQuit, yieldSlice};
+    setStatusLineHooks(hooks);
+    FrameHooks current = frameHooks();
+    current.markStatusPart = markStatusPart;
+    setFrameHooks(current);
+}
 
 void showLayerSetInStatus(unsigned layers, int part) {
     char text[128];
@@ -118,6 +121,7 @@ void showLayerSetInStatus(unsigned layers, int part) {
     setStatusPartText(part, text);
 }
 
+namespace {
 void drawSymbol(HDC dc, int row) {
     const BoardSymbol &s = boardSymbols()[row];
     int l = s.left, t = s.top, r = s.right, b = s.bottom;
@@ -150,7 +154,6 @@ void drawSymbol(HDC dc, int row) {
     if (s.label) textAt(dc, s.centre - 11 * ((int)std::strlen(s.label) / 2), t - 20, s.label);
 }
 
-namespace {
 // Whether a minimised diagram window lies in the basket: empty, the basket's edge would stand on
 // the board like the outline of a window that is not there.
 bool basketHoldsAWindow() {
@@ -189,6 +192,7 @@ int paintDrawingBoard(HWND window, WPARAM, LPARAM) {
     return 1;
 }
 
+namespace {
 int symbolRowUnderCursor(HWND window) {
     POINT p;
     GetCursorPos(&p);
@@ -200,6 +204,7 @@ int symbolKindUnderCursor(HWND window) {
     int row = symbolRowUnderCursor(window);
     return row ? boardSymbols()[row].kind : 0;
 }
+} // namespace
 
 void showSymbolUnderCursor(HWND window, int reset) {
     if (!window) {

@@ -19,13 +19,8 @@ struct StatusPaintHold {
 void paintStatusBarNow();
 // Puts the Win32 status bar behind the core's status-line layer and lock mark.
 void installStatusBarWriter();
-// The red mark in the sixth part (on = 1), or the bar's default background.
-void markStatusPart(int part, int on);
 void showLayerSetInStatus(unsigned layers, int part);
 
 int paintDrawingBoard(HWND window, WPARAM wParam, LPARAM lParam);
-void drawSymbol(HDC dc, int row);
-int symbolRowUnderCursor(HWND window);
-int symbolKindUnderCursor(HWND window);
 // Names the symbol under the cursor in part 0 (window NULL: blanks a remembered one).
 void showSymbolUnderCursor(HWND window, int reset);

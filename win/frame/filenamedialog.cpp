@@ -21,6 +21,7 @@
 #include "win/frame/window_order.h"
 
 namespace {
+int savefile(HWND owner, char *file, int size, const char *filter, const char *title, const char *extension);
 char g_fileTitle[63];
 char g_folder[4096];
 int g_result;
@@ -78,12 +79,6 @@ struct Dialog {
 const char kGroupFilter[] = "Diagramgrupp (*.pws)\0*.pws\0";
 const char kDiagramFilter[] = "Diagramfiler (*.q9)\0*.q9\0Diagrambackupfiler (*.q9~)\0*.q9~\0";
 const char kBitmapFilter[] = "Bitmap (*.bmp)\0*.bmp\0";
-const char kDocumentFilter[] =
-    "Textfiler (.rtf;.txt)\0*.rtf;*.txt\0Diagramfiler (.q9)\0*.q9\0"
-    "Bildfiler (.bmp;.dib;.gif;.jpg)\0*.bmp;*.dib;*.gif;*.jpg\0"
-    "Browserfiler (.htm;.html;.htx;.asp;.shtml;.xml)\0*.htm;*.html;*.htx;*.asp;*.shtml;*.xml\0"
-    "Officefiler (.doc;.pps;.ppt;.xls)\0*.doc;*.pps;*.ppt;*.xls\0Acrobatfiler (.pdf)\0*.pdf\0"
-    "Körbara filer (.exe)\0*.exe\0Alla filer (*.*)\0*.*\0";
 const char kImportFilter[] = "Importfiler (.imp)\0*.imp\0Textfiler (.txt)\0*.txt\0Alla filer (*.*)\0*.*\0";
 const char kXmlFilter[] = "Xml (*.xml)\0*.xml\0";
 
@@ -104,9 +99,6 @@ int saveWithLabel(HWND window, char *file, int size, const char *filter, const c
 }
 } // namespace
 
-int lastFileDialogResult() { return g_result; }
-const char *fileDialogFolder() { return g_folder; }
-
 int openFileDialog(HWND owner, char *file, int size, const char *filter, const char *title, const char *extension,
                    const char *folder) {
     std::snprintf(g_folder, sizeof g_folder, "%s", folder ? folder : "");
@@ -125,12 +117,6 @@ int openDiagramGroupDialog(HWND owner, char *file, int size) {
 int openDiagramDialog(HWND owner, char *file, int size) { return openDiagramFileDialog(owner, file, size, nullptr); }
 int openDiagramFileDialog(HWND owner, char *file, int size, const char *folder) {
     return openFileDialog(owner, file, size, kDiagramFilter, translate("Q9 - Öppna Diagram"), translate("q9"), folder);
-}
-int openBitmapDialog(HWND owner, char *file, int size) {
-    return openFileDialog(owner, file, size, kBitmapFilter, translate("Öppna"), translate("bmp"), nullptr);
-}
-int openDocumentDialog(HWND owner, char *file, int size) {
-    return openFileDialog(owner, file, size, kDocumentFilter, translate("Öppna"), nullptr, nullptr);
 }
 int openImportDialog(HWND owner, char *file, int size) {
     return openFileDialog(owner, file, size, kImportFilter, translate("Öppna"), nullptr, nullptr);
@@ -155,6 +141,9 @@ int checkSaveName(HWND owner, char *file, char *fileTitle) {
     return 0;
 }
 
+namespace {
+// GetSaveFileName until a name is accepted: a name beginning with the new-diagram name asks
+// again, a trailing '~' is taken away and asks again. Non-zero when accepted.
 int savefile(HWND owner, char *file, int size, const char *filter, const char *title, const char *extension) {
     for (;;) {
         Dialog d(owner, file, size, filter, title, extension, "");
@@ -172,6 +161,7 @@ int savefile(HWND owner, char *file, int size, const char *filter, const char *t
         if (checkSaveName(owner, file, g_fileTitle) == 0) return g_result;
     }
 }
+} // namespace
 
 int saveAsXmlDialog(HWND diagramWindow, char *file, int size) {
     return saveWithLabel(diagramWindow, file, size, kXmlFilter, "Q9 - Spara '%s' som XML", "Q9 - Spara som XML",

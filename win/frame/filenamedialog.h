@@ -11,13 +11,8 @@ int openFileDialog(HWND owner, char *file, int size, const char *filter, const c
 int openDiagramGroupDialog(HWND owner, char *file, int size);
 int openDiagramDialog(HWND owner, char *file, int size);
 int openDiagramFileDialog(HWND owner, char *file, int size, const char *folder);
-int openBitmapDialog(HWND owner, char *file, int size);
-int openDocumentDialog(HWND owner, char *file, int size);
 int openImportDialog(HWND owner, char *file, int size);
 
-// GetSaveFileName until a name is accepted: a name beginning with the new-diagram name asks
-// again, a trailing '~' is taken away and asks again. Non-zero when accepted.
-int savefile(HWND owner, char *file, int size, const char *filter, const char *title, const char *extension);
 int saveAsXmlDialog(HWND diagramWindow, char *file, int size);
 int saveAsBitmapDialog(HWND diagramWindow, char *file, int size);
 
@@ -28,6 +23,3 @@ int checkSaveName(HWND owner, char *file, char *fileTitle);
 // The window's client area as a packed bitmap (bitmap_picture.h) the caller frees
 // (GlobalFree); NULL when the device cannot give a picture or the conversion fails.
 HGLOBAL captureWindowPicture(HWND window, HDC dc);
-// The last dialog's result and the open dialogs' shared start folder.
-int lastFileDialogResult();
-const char *fileDialogFolder();

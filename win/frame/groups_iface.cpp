@@ -76,9 +76,9 @@ int isGroupMember(const char *path) {
         if (sameFile(groupEntryPath(i), path)) return 1;
     return 0;
 }
-} // namespace
 
 HWND getGroupListBox() { return g_listBox && IsWindow(g_listBox) ? g_listBox : (g_listBox = nullptr); }
+} // namespace
 
 HWND openWorkspaceList(HWND window, const char *path) {
     SmScope reading;

@@ -11,4 +11,3 @@ HWND openWorkspaceList(HWND window, const char *path);
 void workspaceListNotify(HWND window, HWND listBox, int code);
 // File, Stäng diagramgrupp: may ask to close the group's diagram windows; always 7.
 int id_sadtfile_closeworkspace(HWND window, WPARAM wParam, LPARAM lParam);
-HWND getGroupListBox();

@@ -23,6 +23,10 @@
 #include "win/wtext.h"
 
 namespace {
+void showTextHelp(HWND owner, int id, const char *path);
+int showTextFile(HWND owner, int id, const char *path);
+
+int runNotepad(HWND owner, int id, const char *path);
 // The host's folder, held exactly (the start refuses one it cannot hold), never cut.
 std::string programFolderNoSlash() {
     std::string folder = host().programFolder();
@@ -59,9 +63,7 @@ void openHtml(HWND owner, const char *path, const char *anchor) {
         messageBoxF((Q9Window)owner, Q9_MB_ICONHAND, translate("Q9 - extern fel"), "%s",
                     translate("Ditt program som visar htmlsidor kunde inte startas."));
 }
-} // namespace
 
-namespace {
 DWORD createProcess(const std::wstring &program, const std::wstring &line, int show) {
     std::vector<wchar_t> buffer(line.begin(), line.end());
     buffer.push_back(0);
@@ -150,6 +152,7 @@ int openHelpFile(HWND owner, int id, const char *folder, const char *name, const
     return result;
 }
 
+namespace {
 void showTextHelp(HWND owner, int id, const char *path) {
     if (optionValue(OPTV_NOTEPADHELP))
         runNotepad(owner, id, path);
@@ -203,6 +206,7 @@ int runNotepad(HWND, int, const char *path) {
     if (format) messageBoxF(nullptr, 0, translate("Q9: Fel vid körning av postprocessor"), translate(format), command);
     return 0;
 }
+} // namespace
 
 const char *const kGeneralHelpPage = "Q9_General";
 

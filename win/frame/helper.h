@@ -9,9 +9,6 @@
 // kind a HelpKind (an html page's name may carry "#anchor"). Folder, name and extension may be
 // NULL. 0, or the tip box's answer for HELP_TIP.
 int openHelpFile(HWND owner, int id, const char *folder, const char *name, const char *extension, int kind);
-void showTextHelp(HWND owner, int id, const char *path);
-int showTextFile(HWND owner, int id, const char *path);
-int runNotepad(HWND owner, int id, const char *path);
 // The page "Q9_General" of the help folder, whole.
 extern const char *const kGeneralHelpPage;
 void showGeneralHelp(HWND mainWindow);

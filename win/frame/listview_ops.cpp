@@ -436,11 +436,13 @@ int headerNames(HWND list, Q9List *names) {
     return 1;
 }
 
+namespace {
 int deleteAllColumns(HWND list) {
     if (!isList(list)) return 0;
     for (int j = columnCount(list) - 1; j >= 0; --j) SendMessageW(list, LVM_DELETECOLUMN, (WPARAM)j, 0);
     return 1;
 }
+} // namespace
 
 int deleteAllItems(HWND list) { return isList(list) && SendMessageW(list, LVM_DELETEALLITEMS, 0, 0) ? 1 : 0; }
 

@@ -39,7 +39,6 @@ int listViewItemCount(HWND list);
 int columnCount(HWND list);
 // Appends a copy of every header text in column order; 0 when one cannot be read.
 int headerNames(HWND list, Q9List *names);
-int deleteAllColumns(HWND list);
 int deleteAllItems(HWND list);
 int clearListView(HWND list);
 // One left-aligned column per name (a NULL name an empty header).

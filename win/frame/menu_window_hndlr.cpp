@@ -55,15 +55,6 @@ void remove_window_menu_hwnd(window_menu_entry *result, HWND window, uint32_t id
     if (result) *result = kNone;
 }
 
-void remove_window_menu_entry(window_menu_entry *result, int position) {
-    if (position < 0 || position >= g_count) {
-        Q9_PANIC();
-        if (result) *result = kNone;
-        return;
-    }
-    take(result, position);
-}
-
 void renumber_window_menu(uint32_t base) {
     rebuildIndex();
     for (int i = 0; i < g_count; ++i) g_index[i]->id = base + (uint32_t)i;

@@ -26,8 +26,6 @@ int index_of_window_menu_id(uint32_t id);
 // With a window: removes its first entry; with NULL: the entry of the id. Nothing matched:
 // nothing removed and the result {NULL, -1, NULL}.
 void remove_window_menu_hwnd(window_menu_entry *result, HWND window, uint32_t id);
-// Removes the entry at the position; outside 0..count-1: panic and {NULL, -1, NULL}.
-void remove_window_menu_entry(window_menu_entry *result, int position);
 void renumber_window_menu(uint32_t base);
 // Stored order; the first call restarts; NULL at the end.
 const window_menu_entry *first_window_menu_entry();

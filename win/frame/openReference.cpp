@@ -63,12 +63,10 @@ std::wstring firstSubkeyContaining(HKEY key, const wchar_t *word) {
 
 } // namespace
 
-int doShellExecuteEx(const char *file, const char *parameters) {
-    return shellCall(docRefVerb(file), file, parameters);
-}
-
 int OpenReference(const char *reference) { return openReferenceWith(reference, shellCall, fsm_debug); }
 
+namespace {
+// Opens the mail program on a new message to the address (subject and body may be NULL).
 int OpenMail(const char *address, const char *subject, const char *body) {
     if (!address) {
         mailFailure("Null-argument skickat till OpenMail().");
@@ -82,6 +80,7 @@ int OpenMail(const char *address, const char *subject, const char *body) {
     mailFailure(shellErrorText((int)r));
     return DOCREF_SHELL;
 }
+} // namespace
 
 int OpenMailTo(const char *address) { return OpenMail(address, nullptr, nullptr); }
 

@@ -5,10 +5,7 @@
 
 // Opens a document reference with the program registered for it.
 int OpenReference(const char *reference);
-// Opens the file with the shell: 0 done, 1 no file, 4 the shell refused.
-int doShellExecuteEx(const char *file, const char *parameters);
-// Opens the mail program on a new message to the address (subject and body may be NULL).
-int OpenMail(const char *address, const char *subject, const char *body);
+// Opens the mail program on a new message to the address.
 int OpenMailTo(const char *address);
 // The command line of the "open" verb of a file type (".html", or "mailto") into the buffer:
 // 0 found; 1 the type or buffer is missing; 3 when a registry step fails (buffer unchanged).

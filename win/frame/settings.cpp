@@ -16,8 +16,8 @@ namespace {
 enum { SETTINGS_LINE_MAX = 1023 };
 std::map<std::string, std::string> g_values;
 bool g_loaded = false;
-} // namespace
 
+// The settings read from an explicit file (tests).
 void loadSettingsFrom(const wchar_t *path) {
     g_values.clear();
     g_loaded = true;
@@ -33,6 +33,7 @@ void loadSettingsFrom(const wchar_t *path) {
     }
     std::fclose(file);
 }
+} // namespace
 
 const char *getSetting(const char *name) {
     if (!g_loaded) {
@@ -41,9 +42,4 @@ const char *getSetting(const char *name) {
     }
     auto it = g_values.find(name);
     return it == g_values.end() ? "" : it->second.c_str();
-}
-
-void resetSettings() {
-    g_values.clear();
-    g_loaded = false;
 }

@@ -4,8 +4,5 @@
 // characters is ignored whole.
 #pragma once
 
-// Reads the file once (again after resetSettings); a missing file leaves every setting empty.
+// Reads the file once; a missing file leaves every setting empty.
 const char *getSetting(const char *name);
-void resetSettings();
-// The settings read from an explicit file (tests).
-void loadSettingsFrom(const wchar_t *path);

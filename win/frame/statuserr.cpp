@@ -16,6 +16,7 @@
 #include "model/env.h"
 #include "win/resource.h"
 
+namespace {
 void stampLastErrorTime() {
     std::time_t now = std::time(nullptr);
     std::tm *t = std::localtime(&now);
@@ -44,43 +45,11 @@ void MsgToStatusBar(int beeps, const char *diagramName, const char *format, va_l
     trace_sm_and_send();
     sm_pop_top();
 }
+} // namespace
 
 void MsgToStatusBarF(int beeps, const char *diagramName, const char *format, ...) {
     va_list ap;
     va_start(ap, format);
     MsgToStatusBar(beeps, diagramName, format, ap);
     va_end(ap);
-}
-
-void childMsgToStatusBar(int beeps, const char *format, ...) {
-    Env *env = GetChildEnv(getCurrentChild());
-    if (!env) {
-        Q9_PANIC();
-        return;
-    }
-    va_list ap;
-    va_start(ap, format);
-    MsgToStatusBar(beeps, fileNamePart(env->Filename), format, ap);
-    va_end(ap);
-}
-
-void getCursorClientPos(POINT *point, HWND window) {
-    GetCursorPos(point);
-    ScreenToClient(window, point);
-}
-
-void getCursorPoint(POINT *point, HWND diagramWindow) {
-    Env *env = GetChildEnv((Q9Window)diagramWindow);
-    if (!env) {
-        Q9_PANIC();
-        return;
-    }
-    point->x = env->cursorX;
-    point->y = env->cursorY;
-}
-
-void setCursorClientPos(int x, int y, HWND window) {
-    POINT p{x, y};
-    ClientToScreen(window, &p);
-    SetCursorPos(p.x, p.y);
 }

@@ -1,15 +1,8 @@
 // statuserr.h: user errors inside a diagram go to the status line with beeps and become the
-// latest error message; and the cursor position helpers.
+// latest error message.
 #pragma once
 #include <windows.h>
 
 #include "frame/diag.h"
 
-void childMsgToStatusBar(int beeps, const char *format, ...) Q9_PRINTF(2, 3);
-void MsgToStatusBar(int beeps, const char *diagramName, const char *format, va_list arguments);
 void MsgToStatusBarF(int beeps, const char *diagramName, const char *format, ...) Q9_PRINTF(3, 4);
-void stampLastErrorTime();
-void enableLastErrorMenu();
-void getCursorClientPos(POINT *point, HWND window);
-void getCursorPoint(POINT *point, HWND diagramWindow);
-void setCursorClientPos(int x, int y, HWND window);

@@ -2,6 +2,8 @@
 #include "win/frame/tabjump.h"
 
 namespace {
+enum { TAB_JUMP_CAPACITY = 32 };
+
 const wchar_t kProperty[] = L"tabJumpList";
 
 void *asElement(WNDPROC p) { return reinterpret_cast<void *>(p); }

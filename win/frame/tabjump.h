@@ -12,8 +12,6 @@
 
 #include "list/list.h"
 
-enum { TAB_JUMP_CAPACITY = 32 };
-
 // A new empty list (room for 32 entries, growing), or NULL.
 Q9List *createTabJumpList();
 // Subclasses the control with the procedure and appends {control, former procedure}; 1, or 0

@@ -10,6 +10,7 @@
 #include "win/frame/window_order.h"
 
 namespace {
+enum { TOOLBAR_ENTRIES = 17 };
 HINSTANCE g_instance;
 HWND g_parent;
 HWND g_toolbar;
@@ -120,4 +121,3 @@ void toolbarCtl(int operation, UINT id) {
 HWND getToolbar() { return g_toolbar; }
 void setToolbarInstance(HINSTANCE instance) { g_instance = instance; }
 void setToolbarParent(HWND window) { g_parent = window; }
-const TBBUTTON *toolbarButtons() { return g_buttons; }

@@ -5,11 +5,8 @@
 #include <commctrl.h>
 
 enum ToolbarOperation { TOOLBAR_CREATE = 0, TOOLBAR_RESET = 1, TOOLBAR_FILL = 2, TOOLBAR_ENABLE = 3, TOOLBAR_DISABLE = 4 };
-enum { TOOLBAR_ENTRIES = 17 };
 
 void toolbarCtl(int operation, UINT id);
 HWND getToolbar();
 void setToolbarInstance(HINSTANCE instance);
 void setToolbarParent(HWND window);
-// The button table as filled (for tests).
-const TBBUTTON *toolbarButtons();

@@ -80,13 +80,6 @@ void deleteFonts() {
         }
 }
 
-int getTextWidth(HDC dc, const char *text, int length) {
-    std::wstring w = toWide(std::string(text, (size_t)length).c_str());
-    SIZE size{};
-    GetTextExtentPoint32W(dc, w.c_str(), (int)w.size(), &size);
-    return size.cx;
-}
-
 int textBlockExtent(HDC dc, RECT *rect, const strlist *lines) {
     int widest = 0, heights = 0, n = lines ? lines->count : 0;
     for (int i = 0; i < n; ++i) {
@@ -237,7 +230,9 @@ HWND makeDialogControl(HWND parent, const wchar_t *cls, const char *text, DWORD 
     return c;
 }
 
+namespace {
 // ---- placing the program's own windows ------------------------------------------------------
+// The work area of the monitor that holds the point, in screen coordinates.
 RECT workAreaAt(POINT p) {
     MONITORINFO info{};
     info.cbSize = sizeof info;
@@ -246,6 +241,7 @@ RECT workAreaAt(POINT p) {
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     return area;
 }
+} // namespace
 
 RECT mainFreeArea() {
     HWND main = getMainWindow();
@@ -261,12 +257,15 @@ RECT mainFreeArea() {
     return client;
 }
 
+namespace {
+// The rectangle moved back into, and at most as large as, the work area it mostly lies on.
 RECT fitIntoWorkArea(RECT r) {
     const RECT area = workAreaAt(POINT{r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2});
     const Q9Rect fitted = fitWindowInto(Q9Rect{r.left, r.top, r.right, r.bottom},
                                         Q9Rect{area.left, area.top, area.right, area.bottom});
     return RECT{fitted.left, fitted.top, fitted.right, fitted.bottom};
 }
+} // namespace
 
 RECT fitIntoFreeArea(RECT r) {
     const RECT free = mainFreeArea();

@@ -20,7 +20,6 @@ HFONT createFonts(int number, HDC dc);
 // Font APP_FONT_HEAVY..APP_FONT_TITLE; any other number comes back unchanged.
 HFONT getAppFont(int number);
 void deleteFonts();
-int getTextWidth(HDC dc, const char *text, int length);
 // The rectangle {0, 0, widest + 4, sum of heights + 4}; the mean line height, rounded up.
 int textBlockExtent(HDC dc, RECT *rect, const strlist *lines);
 void drawTextBox(HDC dc, const RECT *rect, const strlist *lines, int lineHeight, COLORREF frame, COLORREF fill,
@@ -71,15 +70,10 @@ void loadCursors();
 HCURSOR arrowCursor();
 HCURSOR crossCursor();
 
-// ---- placing the program's own windows ------------------------------------------------------
-// The work area of the monitor that holds the point, in screen coordinates.
-RECT workAreaAt(POINT p);
 // The main window's client area between the toolbar's bottom and the status bar's top, in
 // screen coordinates: where diagram and list windows go, so the menu and toolbar stay free.
 // Without a main window, the work area.
 RECT mainFreeArea();
-// The rectangle moved back into, and at most as large as, the work area it mostly lies on.
-RECT fitIntoWorkArea(RECT r);
 // The same into the free area (the board), so the menu, the toolbar and the status bar stay free.
 RECT fitIntoFreeArea(RECT r);
 // A window of the program placed by its template or by the system moved so: whole on the board.

@@ -48,6 +48,21 @@
 #include "model/window_iface.h"
 #include "win/wtext.h"
 
+namespace {
+int zoomOutCmd(HWND window);
+int zoomInCmd(HWND window);
+
+void startToolWindow(UINT id, Env *env, int kind);
+int recalcDiagramAttributes(HWND diagramWindow);
+
+void rebuildRecentDirsMenu();
+void listCommand(HWND window, UINT id);
+
+// The "Öppna" dialog in the folder (NULL: where the system chooses) and the chosen file opened.
+void id_sadtfile_open(HWND owner, WPARAM wParam, const char *folder);
+void applyTextTemplateFlag();
+} // namespace
+
 int rubberBandMarkMode = 0;
 
 namespace {
@@ -357,7 +372,6 @@ int isArticleTrace() { return g_articleTrace; }
 void toggleArticleTrace() { g_articleTrace = !g_articleTrace; }
 int textTemplatesOn() { return g_textTemplatesOn; }
 const int *printSettings() { return g_printSettings; }
-int recentDirsMenuCount() { return numberedItemCount(MENU_FILE); }
 
 const char *helpPageOfCommand(UINT id) {
     for (const PageRow &r : kPages)
@@ -365,6 +379,8 @@ const char *helpPageOfCommand(UINT id) {
     return nullptr;
 }
 
+namespace {
+// 1 for the commands that act on the current diagram window.
 int needsCurrentDiagram(UINT id) {
     for (UINT d : kDiagramCommands)
         if (d == id) return 1;
@@ -386,12 +402,14 @@ void rebuildRecentDirsMenu() {
         menu_handler(MENU_ADD_RECENT, window, path, MENU_FILE,
                      FIRST_RECENT_FOLDER_ID + (UINT)numberedItemCount(MENU_FILE));
 }
+} // namespace
 
 int openDiagramRecord(HWND owner, const session_window *record, int flags, int activate) {
     session_window copy = *record;
     return frameDiagramWindows().openDiagram(owner, &copy, flags, activate);
 }
 
+namespace {
 void id_sadtfile_open(HWND owner, WPARAM, const char *folder) {
     char prefix[64];
     std::snprintf(prefix, sizeof prefix, "%s", translate("diagram "));
@@ -486,6 +504,8 @@ void startToolWindow(UINT id, Env *env, int kind) {
 }
 
 // ---- zoom and the diagram's area ------------------------------------------------------------
+// The current diagram's zoom times numerator / denominator, held to 100..1400; the new zoom,
+// or 0 when nothing changed.
 int setZoomFactor(HWND window, int numerator, int denominator) {
     HWND child = (HWND)getCurrentChild();
     if (!child || denominator == 0) return 0;
@@ -512,6 +532,7 @@ int zoomInCmd(HWND window) {
     bool ctrl = GetKeyState(VK_CONTROL) < 0;
     return setZoomFactor(window, ctrl ? 9 : 7, 10);
 }
+} // namespace
 
 int enlargeDiagramArea(Env *env, int percent) {
     if (!env) return 0;
@@ -535,6 +556,9 @@ int enlargeDiagramArea(Env *env, int percent) {
     return 1;
 }
 
+namespace {
+// Every formula of the diagram computed anew; 1 when every attribute converted, 0 also when
+// the window is not (or no longer) a diagram window.
 int recalcDiagramAttributes(HWND diagramWindow) {
     // The window may have gone while a box of the command that comes here was up.
     const DiagramWatch diagram = watchDiagram((Q9Window)diagramWindow);
@@ -555,6 +579,7 @@ int recalcDiagramAttributes(HWND diagramWindow) {
     }
     return all;
 }
+} // namespace
 
 // ---- the handler ----------------------------------------------------------------------------
 LRESULT wm_command(HWND window, WPARAM wParam, LPARAM lParam) {

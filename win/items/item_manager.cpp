@@ -24,6 +24,7 @@
 #include "win/frame/window_order.h"
 
 namespace {
+void addItemHandlerRow(HWND listView, const char *type, const char *path, const char *stateText);
 
 const wchar_t *const kListProp = L"list";
 
@@ -230,8 +231,6 @@ void onNotify(HWND window, const NMHDR *n) {
     }
 }
 
-} // namespace
-
 void addItemHandlerRow(HWND listView, const char *type, const char *path, const char *stateText) {
     std::wstring t = toWide(type ? type : "");
     LVITEMW item{};
@@ -244,7 +243,6 @@ void addItemHandlerRow(HWND listView, const char *type, const char *path, const 
     setListViewCellText(listView, line, 2, stateText);
 }
 
-namespace {
 using ManagerHandler = INT_PTR (*)(HWND window, WPARAM wParam, LPARAM lParam);
 
 // The rows handed in (name, library, state) fill the list; the dialog keeps them to read back.
@@ -296,18 +294,24 @@ INT_PTR onManagerCommand(HWND window, WPARAM wParam, LPARAM) {
     }
 }
 
+INT_PTR onManagerHelp(HWND window, WPARAM, LPARAM lParam) {
+    itemManager_dlg_q9Helper(reinterpret_cast<HELPINFO *>(lParam), window);
+    return TRUE;
+}
+
+INT_PTR onManagerNotify(HWND window, WPARAM, LPARAM lParam) {
+    onNotify(window, reinterpret_cast<const NMHDR *>(lParam));
+    return FALSE;
+}
+
+INT_PTR onManagerClose(HWND window, WPARAM, LPARAM) { return cancelManager(window); }
+
 constexpr MessageRow<ManagerHandler> kManagerMessages[] = {
     {WM_INITDIALOG, onManagerInitDialog},
-    {WM_HELP, [](HWND window, WPARAM, LPARAM lParam) -> INT_PTR {
-         itemManager_dlg_q9Helper(reinterpret_cast<HELPINFO *>(lParam), window);
-         return TRUE;
-     }},
-    {WM_NOTIFY, [](HWND window, WPARAM, LPARAM lParam) -> INT_PTR {
-         onNotify(window, reinterpret_cast<const NMHDR *>(lParam));
-         return FALSE;
-     }},
+    {WM_HELP, onManagerHelp},
+    {WM_NOTIFY, onManagerNotify},
     {WM_COMMAND, onManagerCommand},
-    {WM_CLOSE, [](HWND window, WPARAM, LPARAM) { return cancelManager(window); }},
+    {WM_CLOSE, onManagerClose},
 };
 static_assert(eachMessageOnce(kManagerMessages), "a message has two rows in kManagerMessages");
 } // namespace

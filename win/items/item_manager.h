@@ -10,4 +10,3 @@
 // Non-zero after a successful OK, 0 after Avbryt, closing, or an OK that failed.
 int openItemManagerDialog(Q9List *rows);
 INT_PTR CALLBACK itemManagerDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-void addItemHandlerRow(HWND listView, const char *type, const char *path, const char *stateText);

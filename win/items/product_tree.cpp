@@ -377,19 +377,28 @@ INT_PTR onAddCommand(HWND window, Q9List *parameter, WPARAM wParam, LPARAM) {
     }
 }
 
+INT_PTR onAddClose(HWND window, Q9List *, WPARAM, LPARAM) {
+    endAddDialog(window, 0);
+    return TRUE;
+}
+
+INT_PTR onAddHelp(HWND window, Q9List *, WPARAM, LPARAM lParam) {
+    prodDialog_q9Helper(reinterpret_cast<HELPINFO *>(lParam), window);
+    return TRUE;
+}
+
+INT_PTR onAddDestroy(HWND window, Q9List *, WPARAM, LPARAM) {
+    RemovePropW(window, L"AddToProductList");
+    return FALSE;
+}
+
 constexpr MessageRow<AddHandler> kAddMessages[] = {
     {WM_INITDIALOG, onAddInitDialog},
     {WM_PAINT, onAddPaint},
     {WM_COMMAND, onAddCommand},
-    {WM_CLOSE, [](HWND window, Q9List *, WPARAM, LPARAM) -> INT_PTR { endAddDialog(window, 0); return TRUE; }},
-    {WM_HELP, [](HWND window, Q9List *, WPARAM, LPARAM lParam) -> INT_PTR {
-         prodDialog_q9Helper(reinterpret_cast<HELPINFO *>(lParam), window);
-         return TRUE;
-     }},
-    {WM_DESTROY, [](HWND window, Q9List *, WPARAM, LPARAM) -> INT_PTR {
-         RemovePropW(window, L"AddToProductList");
-         return FALSE;
-     }},
+    {WM_CLOSE, onAddClose},
+    {WM_HELP, onAddHelp},
+    {WM_DESTROY, onAddDestroy},
 };
 static_assert(eachMessageOnce(kAddMessages), "a message has two rows in kAddMessages");
 } // namespace

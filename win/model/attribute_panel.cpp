@@ -26,6 +26,7 @@
 #include "win/frame/app_messages.h"
 
 namespace {
+int attributeNameEntered(HWND window);
 
 Q9Obj *g_owner = nullptr;
 HINSTANCE g_instance = nullptr;
@@ -61,7 +62,6 @@ void setField(HWND window, int id, const char *text) {
     SetDlgItemTextW(window, id, toWide(text ? text : "").c_str());
     SendDlgItemMessageW(window, id, EM_SETMODIFY, FALSE, 0);
 }
-
 
 int lineCount(HWND list) { return listViewItemCount(list); }
 int selectedLine(HWND list) { return (int)SendMessageW(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED); }
@@ -509,7 +509,9 @@ int deleteAttribute(HWND window, Q9List *rows) {
     return deleted;
 }
 
+namespace {
 int attributeNameEntered(HWND window) { return !field(window, ATTR_PANEL_NAME).empty(); }
+} // namespace
 
 void attributeColumnTitles(HWND window, HDC dc, int shortMode) {
     struct Label {

@@ -42,7 +42,6 @@ int deleteAttribute(HWND window, Q9List *rows);
 // 1 for a formula that may be stored with its value to be computed; else 0 with a message (or
 // an empty one for a lone '$' reference).
 int checkFormulaPart(const char *formula, char *message, std::size_t size);
-int attributeNameEntered(HWND window);
 void setAttributeOwner(Q9Obj *object);
 void setAttributeInstance(HINSTANCE instance);
 void setAttributeCaptions(const char *caption, const char *nameLabel);

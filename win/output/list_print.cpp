@@ -12,12 +12,15 @@
 #include "output/listprinter.h"
 #include "output/markup.h"
 
+namespace {
+// Whether a default printer is set up.
 int haveDefaultPrinter() {
     HDC dc = defaultPrinterDC();
     if (!dc) return 0;
     DeleteDC(dc);
     return 1;
 }
+} // namespace
 
 int listPrintLines(const strlist *lines, const char *documentName) {
     if (!haveDefaultPrinter()) return EDITOR_PRINT_NO_PRINTER;

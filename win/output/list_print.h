@@ -8,5 +8,3 @@ struct strlist;
 // EDITOR_PRINT_DONE, EDITOR_PRINT_NO_PRINTER when there is no default printer, or another
 // result of dialogs/dialog_text.h when the print could not be made.
 int listPrintLines(const strlist *lines, const char *documentName);
-// Whether a default printer is set up.
-int haveDefaultPrinter();

@@ -15,6 +15,10 @@
 #include "output/copydata.h"
 
 namespace {
+void report_unfreed_memory(HWND window);
+// WM_COPYDATA of the main window: a command of 1,023 characters or more is ignored (0); else
+// the command's reply.
+LRESULT on_wm_copydata(HWND window, WPARAM wParam, LPARAM lParam);
 
 int openByName(Q9Window mainWindow, const char *path) {
     HWND main = (HWND)mainWindow;
@@ -116,6 +120,7 @@ void installOutputServices() {
     setFrameOutput(f);
 }
 
+namespace {
 LRESULT on_wm_copydata(HWND window, WPARAM wParam, LPARAM lParam) {
     const COPYDATASTRUCT *data = reinterpret_cast<const COPYDATASTRUCT *>(lParam);
     if (!data || !data->lpData) return 0;
@@ -125,3 +130,4 @@ LRESULT on_wm_copydata(HWND window, WPARAM wParam, LPARAM lParam) {
 }
 
 void report_unfreed_memory(HWND) {}
+} // namespace

@@ -9,9 +9,5 @@
 // The window side of the text commands and the postprocessors, and the frame's copy-data and
 // memory-report entries, installed at start.
 void installOutputServices();
-// WM_COPYDATA of the main window: a command of 1,023 characters or more is ignored (0); else
-// the command's reply.
-LRESULT on_wm_copydata(HWND window, WPARAM wParam, LPARAM lParam);
-void report_unfreed_memory(HWND window);
 // The shell openers live in openReference.h; included here for the callers of this header.
 #include "win/frame/openReference.h"

@@ -52,8 +52,8 @@ private:
 
 void clearToWhite(HDC dc, int width, int height) { PatBlt(dc, 0, 0, width, height, WHITENESS); }
 
-} // namespace
-
+// Draws the copy (its window, contexts and view set) in print colours and stretches the
+// bounds' part of its back buffer onto the page; 1 when copied, else a box and 0.
 int print_cover_picture(HDC printer, Env *copy, const Q9Rect &bounds, const Q9Rect &target) {
     CoverLayout layout;
     if (!copy || !coverLayout(bounds, target, &layout)) return 0;
@@ -79,6 +79,7 @@ int print_cover_picture(HDC printer, Env *copy, const Q9Rect &bounds, const Q9Re
     }
     return 1;
 }
+} // namespace
 
 int print_diagram_picture(HDC printer, HWND window, const Q9Rect &target) {
     Env *env = window && isChildWindow((Q9Window)window) ? GetChildEnv((Q9Window)window) : nullptr;

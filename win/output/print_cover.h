@@ -11,8 +11,5 @@ struct Env;
 // 1 when the picture of the diagram window was copied into the target on the printer's page.
 // The window is not repainted meanwhile and shows the same view afterwards.
 int print_diagram_picture(HDC printer, HWND diagramWindow, const Q9Rect &target);
-// Draws the copy (its window, contexts and view set) in print colours and stretches the
-// bounds' part of its back buffer onto the page; 1 when copied, else a box and 0.
-int print_cover_picture(HDC printer, Env *copy, const Q9Rect &bounds, const Q9Rect &target);
 // The report's cover picture over the printer's page device.
 int printCoverPicture(PageDevice *device, Q9Window window, const Q9Rect &target);

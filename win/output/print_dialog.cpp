@@ -19,6 +19,9 @@
 #include "win/frame/window_order.h"
 
 namespace {
+// Fills the block from the dialog: the margins as the default printer's printable rectangle in
+// its device units (0, 0, 0, 0 without a printer), the items as their bits.
+void readPrintSettings(HWND dialog);
 
 struct Setup {
     bool open = false;
@@ -234,8 +237,6 @@ INT_PTR CALLBACK printDlgProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam
     }
 }
 
-} // namespace
-
 void readPrintSettings(HWND d) {
     int mm[4];
     for (int side = 0; side < 4; ++side) mm[side] = marginOf(d, side);
@@ -249,6 +250,7 @@ void readPrintSettings(HWND d) {
     for (int word = SETTING_HEADER_FIRST; word <= SETTING_ALTERNATE; ++word)
         g.settings[word] = IsDlgButtonChecked(d, itemId(word)) == BST_CHECKED ? settingBit(word) : 0;
 }
+} // namespace
 
 int takePrintRequest() {
     const bool requested = g.requested;

@@ -10,9 +10,6 @@
 // Shows the modal dialog over the block, one at a time (a second call while it is open returns
 // at once); always 1.
 int openPrintSetup(HWND owner, HINSTANCE instance, int settings[PRINT_SETTINGS_WORDS]);
-// Fills the block from the dialog: the margins as the default printer's printable rectangle in
-// its device units (0, 0, 0, 0 without a printer), the items as their bits.
-void readPrintSettings(HWND dialog);
 // 1 once after the dialog's "Skriv ut" asked for a print, else 0: the print message is taken
 // only from the dialog.
 int takePrintRequest();

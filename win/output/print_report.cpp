@@ -71,8 +71,9 @@ int windowTitle(Q9Window window, char *buffer, unsigned size) {
 
 int isWindow(Q9Window window) { return window && IsWindow((HWND)window) ? 1 : 0; }
 
-} // namespace
-
+// A new file "<temporary folder><base>-<unique part>", created exclusively (an existing file is
+// never taken) and opened for binary reading and writing; its Windows-1252 path into path.
+// The base is cut when the path would not fit. NULL when none could be made.
 FILE *createExclusiveTempFile(const char *base, char *path, unsigned size) {
     FILE *file = createPrintTempFile(base, &g_tempPath);
     if (!file) return nullptr;
@@ -87,6 +88,7 @@ FILE *createExclusiveTempFile(const char *base, char *path, unsigned size) {
     std::memcpy(path, text.c_str(), text.size() + 1);
     return file;
 }
+} // namespace
 
 void installReportPrinting() {
     ReportPrintPlatform p{};

@@ -8,7 +8,3 @@
 #include <cstdio>
 
 void installReportPrinting();
-// A new file "<temporary folder><base>-<unique part>", created exclusively (an existing file is
-// never taken) and opened for binary reading and writing; its Windows-1252 path into path.
-// The base is cut when the path would not fit. NULL when none could be made.
-FILE *createExclusiveTempFile(const char *base, char *path, unsigned size);

@@ -19,7 +19,6 @@ using ChildMessageHandler = LRESULT(HWND window, Env *env, UINT message, WPARAM 
 
 // The scrolling Ctrl flag (Ctrl held: line scrolls of 1 unit).
 void setScrollCtrlFlag(int on);
-int scrollCtrlFlag();
 
 // The whole diagram drawn again into both contexts and the buffer copied to the window.
 void childFullRedraw(HWND window, Env *env);

@@ -237,10 +237,11 @@ LRESULT ncLButtonDblClk(HWND window, Env *env, UINT message, WPARAM wParam, LPAR
 }
 
 LRESULT sysCommand(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
-    if ((wParam & 0xFFF0) == SC_RESTORE && !GetPropW(window, L"WM_NCLBUTTONDOWN") && IsWindowVisible(window) &&
+    const UINT command = wParam & 0xFFF0; // the low four bits are the system's own
+    if (command == SC_RESTORE && !GetPropW(window, L"WM_NCLBUTTONDOWN") && IsWindowVisible(window) &&
         IsIconic(window) && !IsIconic(mainWindowOf(window)) && lParam == 0 && !GetPropW(window, L"wm_menuselect"))
         return 0;
-    if ((wParam & 0xFFF0) == SC_CLOSE && IsWindowEnabled(window)) {
+    if (command == SC_CLOSE && IsWindowEnabled(window)) {
         closeOwnWindow(window, false);
         return 0;
     }

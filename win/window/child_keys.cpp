@@ -376,6 +376,7 @@ int64_t tabKey(const Q9Obj *o) {
     return x * x + y * y;
 }
 
+namespace {
 int tabOrder(Env *env, Q9Obj **out, int sameLabel) {
     const Q9Obj *current = env->current_object;
     if (!current) return 0;
@@ -407,6 +408,7 @@ int tabOrder(Env *env, Q9Obj **out, int sameLabel) {
     }
     return n;
 }
+} // namespace
 
 Q9Obj *tabToNextObj(Env *env, int backwards, int sameLabel) {
     if (!env) return nullptr;

@@ -160,10 +160,9 @@ void wm_destroy_child(HWND window, Env *env) {
     updateArticleMenuItems();
 }
 
-// A window of the diagram was destroyed: what it leaves goes by its class.
-void wm_parentnotify_child(HWND window, Env *env, WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) != WM_DESTROY || !notifiedGoneByProgram(lParam)) return;
-    HWND closed = (HWND)lParam;
+// A window of the diagram was destroyed: what it leaves goes by its class. An editor tells how
+// it was closed in the close code.
+void ownedWindowGone(HWND window, Env *env, HWND closed, int closeCode) {
     wchar_t wname[64] = {0};
     GetClassNameW(closed, wname, 64);
     const std::string name = fromWide(wname);
@@ -176,8 +175,7 @@ void wm_parentnotify_child(HWND window, Env *env, WPARAM wParam, LPARAM lParam) 
         break;
     case CHILD_EDITOR:
         editorWindowGone(env, static_cast<strlist *>(GetPropW(closed, L"EditHandle")),
-                         (int)(INT_PTR)GetPropW(closed, L"TextType"), HIWORD(wParam));
-        descriptionEditorOpening = 0;
+                         (int)(INT_PTR)GetPropW(closed, L"TextType"), closeCode);
         return;
     case CHILD_SIMPLE_DIALOG: simpleDialogGone(env, (Q9Window)closed, source); break;
     case CHILD_LIST_WINDOW: resetMarkState(env); break;
@@ -244,8 +242,9 @@ LRESULT ncDestroy(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lPa
     return r;
 }
 
-LRESULT parentNotify(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
-    wm_parentnotify_child(window, env, wParam, lParam);
+LRESULT parentNotify(HWND window, Env *env, UINT, WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == WM_DESTROY && notifiedGoneByProgram(lParam))
+        ownedWindowGone(window, env, (HWND)lParam, HIWORD(wParam));
     return 0;
 }
 } // namespace childmsg

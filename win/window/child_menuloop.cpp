@@ -22,27 +22,34 @@
 
 namespace {
 int g_menuLoop = 0;
+
+// The item under the cursor in one of the window's menus: its help text on the state path. A
+// closing menu (flags 0xFFFF, no menu) clears the status text; a separator says nothing.
+void menuItemSelected(HWND window, UINT item, UINT flags, HMENU menu) {
+    if (flags == 0xFFFF && !menu) {
+        clearStatusText();
+    } else if (!(flags & MF_SEPARATOR)) {
+        menuSelectChild(window, item, flags, menu);
+        SetPropW(window, L"wm_menuselect", (HANDLE)1);
+    }
+}
 } // namespace
 
 int inMenuLoop() { return g_menuLoop; }
 void forgetMenuLoop() { g_menuLoop = 0; }
 
 namespace childmsg {
-LRESULT command(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) == ID_SADTTOOLS_SNAP) {
+LRESULT command(HWND window, Env *env, UINT, WPARAM wParam, LPARAM) {
+    const UINT id = LOWORD(wParam);
+    if (id == ID_SADTTOOLS_SNAP) {
         saveDiagramAsBitmap(window, env);
         return 0;
     }
-    return wm_command_child(window, wParam, lParam, env);
+    return wm_command_child(window, id, env);
 }
 
-LRESULT menuSelect(HWND window, Env *env, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (HIWORD(wParam) == 0xFFFF && !lParam) {
-        clearStatusText();
-    } else if (!(HIWORD(wParam) & MF_SEPARATOR)) {
-        menuSelectChild(window, LOWORD(wParam), HIWORD(wParam), (HMENU)lParam);
-        SetPropW(window, L"wm_menuselect", (HANDLE)1);
-    }
+LRESULT menuSelect(HWND window, Env *, UINT, WPARAM wParam, LPARAM lParam) {
+    menuItemSelected(window, LOWORD(wParam), HIWORD(wParam), (HMENU)lParam);
     return 0;
 }
 

@@ -29,7 +29,6 @@ void copyBufferToWindow(Env *env, const RECT &r) {
 }
 
 void setScrollCtrlFlag(int on) { g_scrollCtrl = on ? 1 : 0; }
-int scrollCtrlFlag() { return g_scrollCtrl; }
 
 void childFullRedraw(HWND window, Env *env) {
     RECT r{};

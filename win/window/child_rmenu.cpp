@@ -27,8 +27,20 @@
 #include "win/frame/menu.h"
 #include "win/frame/window_order.h"
 
-int colourDialogOpen = 0;
-int descriptionEditorOpening = 0;
+namespace {
+// buildObjectMenu, then tracks the menu at the last cursor point; 1 when it was shown.
+int showObjectMenu(int marked, const char *name, Env *env);
+void restrictObjectMenu(HWND window, const char *name, Q9Obj *object, Env *env);
+void fillReferenceMenus(HMENU menu, Env *env);
+
+void fillDocRefMenu(HMENU menu, HWND window, Q9Obj *object);
+void clearReferenceMenus(HMENU subMenu, Env *env);
+
+// Names with their objTab indexes, sorted by byte comparison on the way in.
+void buildReferenceSubmenu(HMENU subMenu, int base, const char *const *names, const int *indexes, int count,
+                           Env *env);
+} // namespace
+
 BOOL(WINAPI *chooseColourDialog)(CHOOSECOLORW *) = ChooseColorW;
 
 namespace {
@@ -337,6 +349,7 @@ HMENU buildObjectMenu(int marked, const char *name, Env *env) {
     return menu;
 }
 
+namespace {
 int showObjectMenu(int marked, const char *name, Env *env) {
     HMENU menu = buildObjectMenu(marked, name, env);
     if (!menu) return 0;
@@ -477,6 +490,7 @@ void restrictObjectMenu(HWND window, const char *name, Q9Obj *object, Env *) {
     default: break;
     }
 }
+} // namespace
 
 // ---- colours --------------------------------------------------------------------------------
 
@@ -492,6 +506,7 @@ Q9Color getObjectColour(const Q9Obj *object) {
     }
 }
 
+namespace {
 void setObjectColour(Q9Obj *object, Q9Color colour) {
     switch (object ? object->id : 0) {
     case PROCESS_Q9: ((Process *)object)->colour = colour; break;
@@ -503,6 +518,7 @@ void setObjectColour(Q9Obj *object, Q9Color colour) {
     default: Q9_PANIC(); break;
     }
 }
+} // namespace
 
 void changeBackgroundColor(Env *env) {
     if (!env || !env->current_object) return;
@@ -523,11 +539,9 @@ void changeBackgroundColor(Env *env) {
     choice.rgbResult = getObjectColour(object);
     choice.lpCustColors = custom;
     choice.Flags = CC_FULLOPEN | CC_RGBINIT;
-    colourDialogOpen = 1;
     fsmSemaphore(&env->closed, FSM_LOCK);
     BOOL chosen = runModal([&] { return chooseColourDialog(&choice); });
     fsmSemaphore(&env->closed, FSM_UNLOCK);
-    colourDialogOpen = 0;
     if (!chosen) return;
     setObjectColour(object, choice.rgbResult);
     drawObject(object, env, env->pens[PEN_BLACK], env->windowDC, env->bufferDC);
@@ -536,14 +550,7 @@ void changeBackgroundColor(Env *env) {
 
 // ---- status help ----------------------------------------------------------------------------
 
-const char *markMenuNoun(HWND window, HMENU menu, int form) {
-    for (int i = 0; i < MARK_MENU_COUNT; ++i) {
-        HMENU candidate = menuProperty(window, markMenuProperties[i]);
-        if (candidate && candidate == menu) return markMenuNounOf(i, form);
-    }
-    return markMenuNounOf(MARK_MENU_NONE, form);
-}
-
+namespace {
 const char *menuItemHelpText(HWND window, UINT item, UINT flags, HMENU menu) {
     int mark = MARK_MENU_NONE;
     for (int i = 0; i < MARK_MENU_COUNT; ++i) {
@@ -560,6 +567,7 @@ const char *menuItemHelpText(HWND window, UINT item, UINT flags, HMENU menu) {
 const char *getMenuItemHelpText(HWND window, UINT item, UINT flags, HMENU menu) {
     return menuItemHelpText(window, item, flags, menu);
 }
+} // namespace
 
 void menuSelectChild(HWND window, UINT item, UINT flags, HMENU menu) {
     const char *text = getMenuItemHelpText(window, item, flags, menu);

@@ -30,10 +30,6 @@ const KindMenu *kindMenuOf(int kind);
 // The colour dialog (tests put a stand-in here).
 extern BOOL(WINAPI *chooseColourDialog)(CHOOSECOLORW *);
 
-// Reasons for a raised input lock while a window opened from a command is up.
-extern int colourDialogOpen;
-extern int descriptionEditorOpening;
-
 // Shows the context menu of the current object; 0, or the OUT event of its kind when the menu
 // could not be shown (the caller passes it to the state machine). Nothing while the diagram's
 // lock is raised.
@@ -41,18 +37,8 @@ int rmenu_child(Env *env);
 // Adapts the menu stored under the property name to the current object; the menu, or NULL
 // without one. Tests read it in place of showing it.
 HMENU buildObjectMenu(int marked, const char *name, Env *env);
-// buildObjectMenu, then tracks the menu at the last cursor point; 1 when it was shown.
-int showObjectMenu(int marked, const char *name, Env *env);
 // The property name of the context menu of an object's kind; NULL for another kind.
 const char *objectMenuName(const Q9Obj *object);
-
-void fillDocRefMenu(HMENU menu, HWND window, Q9Obj *object);
-void fillReferenceMenus(HMENU menu, Env *env);
-void clearReferenceMenus(HMENU subMenu, Env *env);
-// Names with their objTab indexes, sorted by byte comparison on the way in.
-void buildReferenceSubmenu(HMENU subMenu, int base, const char *const *names, const int *indexes, int count,
-                           Env *env);
-void restrictObjectMenu(HWND window, const char *name, Q9Obj *object, Env *env);
 
 // The colour dialog on the current object; the object is redrawn and the diagram marked
 // changed when the user confirms.
@@ -60,14 +46,9 @@ void changeBackgroundColor(Env *env);
 // The background colour of a process, event, store, terminal, resource or reference; white
 // (with panic) for another kind, whose colour the setter leaves.
 Q9Color getObjectColour(const Q9Obj *object);
-void setObjectColour(Q9Obj *object, Q9Color colour);
 
 // WM_MENUSELECT of a diagram window for an item that is no separator.
 void menuSelectChild(HWND window, UINT item, UINT flags, HMENU menu);
-const char *getMenuItemHelpText(HWND window, UINT item, UINT flags, HMENU menu);
-const char *menuItemHelpText(HWND window, UINT item, UINT flags, HMENU menu);
-// The noun of the marking menu's kind (form 0 genitive, else definite).
-const char *markMenuNoun(HWND window, HMENU menu, int form);
 
 // Loads the context menus by name from the module's resources into the window's properties
 // (the first popup of each), the confirm-deletion entry ticked as the Env says; 1 when all

@@ -43,16 +43,6 @@ const wchar_t kWatched[] = L"pointerWatched";
 enum : UINT { WATCH_MS = 100 };
 int32_t g_arrows[7] = {0, 0, 0, 0, 0, 0, 0};
 
-struct OwnedCount {
-    HWND owner;
-    int count;
-};
-BOOL CALLBACK countOwned(HWND w, LPARAM p) {
-    OwnedCount *c = reinterpret_cast<OwnedCount *>(p);
-    if (GetWindow(w, GW_OWNER) == c->owner) ++c->count;
-    return TRUE;
-}
-
 void statusUserError(Env *env, int beeps, const char *text) {
     MsgToStatusBarF(beeps, env ? fileNamePart(env->Filename) : "", "%s", text);
 }
@@ -97,13 +87,6 @@ void trackPointerLeave(HWND window) {
         return;
     TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window, 0};
     TrackMouseEvent(&track);
-}
-
-int countOwnedWindows(Env *env) {
-    if (!env) return 0;
-    OwnedCount c{(HWND)env->hwnd, 0};
-    EnumWindows(countOwned, reinterpret_cast<LPARAM>(&c));
-    return c.count;
 }
 
 int allocEnvTextBuffer(HWND window) {
@@ -284,13 +267,6 @@ void showCurrentObjectOnPath(Env *env) {
         sm_push(translate(article && std::strncmp(article, "en ", 3) == 0 ? "markerad" : "markerat"));
     }
     trace_sm_and_send();
-}
-
-void leaveCurrentObject(Env *env) {
-    if (!env) return;
-    Q9Obj *o = objectAtPoint(env->cursorX, env->cursorY, env);
-    if (!o || o == env->border) return;
-    popObjectEntries(o);
 }
 
 void installDiagramWindowServices() {

@@ -67,6 +67,7 @@ Q9Point cursorModelPoint(const Env *env) {
     return Q9Point{x, y};
 }
 
+namespace {
 Q9Point viewOffset(const Env *env) {
     RECT c{};
     GetClientRect((HWND)env->hwnd, &c);
@@ -80,6 +81,7 @@ void setViewCentre(Env *env, int32_t x, int32_t y) {
     fixScrollBars(env);
     redrawEnv(env->windowDC, env->bufferDC, env, env->height, x, y);
 }
+} // namespace
 
 int centerOnPoint(Env *env, int32_t x, int32_t y) {
     if (!env || !inExtent(env, x, y)) return 0;
@@ -90,6 +92,7 @@ int centerOnPoint(Env *env, int32_t x, int32_t y) {
     return 1;
 }
 
+namespace {
 int moveCursorTo(Env *env, int32_t x, int32_t y) {
     HWND window = (HWND)env->hwnd;
     const Q9View v = currentViewOf(env);
@@ -141,6 +144,7 @@ void cannotCenterMessage(HWND window, const Q9Obj *o) {
     messageBoxF((Q9Window)window, Q9_MB_ICONINFORMATION, translate("Q9 - problem vid centrering"), "%s.\n\n%s.", first,
                 translate("Gör diagramfönstret större och/eller flytta fönstret\nmot mitten av skärmen och försök igen"));
 }
+} // namespace
 
 int centerInDiagram(Env *env, Q9Obj *o, int moveCursor) {
     if (!env || !o) return 0;

@@ -22,6 +22,7 @@
 #include "win/wtext.h"
 
 namespace {
+void setBasketRect(const RECT &rect);
 RECT g_basket{0, 0, 0, 0};
 
 void logInvalid(const char *what) { blirt("window", 1, "zoomDiagramFixer", "%s", what); }
@@ -54,7 +55,6 @@ void setBar(HWND window, int bar, int32_t page, int32_t extent, int32_t position
     si.nPos = position;
     SetScrollInfo(window, bar, &si, TRUE);
 }
-} // namespace
 
 int zoomParametersValid(HWND hChild, int32_t dia_maxX, int32_t dia_maxY, int32_t width, int32_t length,
                         int32_t height, int32_t Px, int32_t Py) {
@@ -68,6 +68,7 @@ int zoomParametersValid(HWND hChild, int32_t dia_maxX, int32_t dia_maxY, int32_t
     if (Py < 0 || Py > dia_maxY) return logInvalid("Py out of range"), 0;
     return 1;
 }
+} // namespace
 
 void zoomDiagramFixer(HWND hChild, int32_t dia_maxX, int32_t dia_maxY, int32_t width, int32_t length, int32_t height,
                       int32_t Px, int32_t Py) {
@@ -165,6 +166,9 @@ int32_t fitZoom(const RECT &client, const Q9Rect &box, int32_t start) {
     return HELICOPTER_MAX_HEIGHT;
 }
 
+namespace {
+// The view centre that puts the box's middle in the middle and its top at the top; 0 when the
+// window cannot say.
 int fitCentre(HWND window, const Q9Rect &box, int32_t zoom, int32_t *Px, int32_t *Py) {
     if (!IsWindow(window)) return 0;
     Env *env = GetChildEnv((Q9Window)window);
@@ -180,6 +184,7 @@ int fitCentre(HWND window, const Q9Rect &box, int32_t zoom, int32_t *Px, int32_t
                     windowToModel(saturate32((int64_t)halfY - wr.top), 0, zoom, halfY, wr.top));
     return 1;
 }
+} // namespace
 
 int zoomToFit(HWND window) {
     Env *env = window && IsWindow(window) ? GetChildEnv((Q9Window)window) : nullptr;
@@ -229,10 +234,9 @@ void computeBasketRect(HWND mainWindow) {
     setBasketRect(RECT{w - 2 * bw - 175, bh + 125, w - 2 * bw - 5, bh + 450});
 }
 
+namespace {
 void setBasketRect(const RECT &rect) { g_basket = rect; }
-void getBasketRect(RECT *rect) {
-    if (rect) *rect = g_basket;
-}
+} // namespace
 RECT basketRect() { return g_basket; }
 
 void redrawBasket(HWND mainWindow) {

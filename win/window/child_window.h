@@ -13,8 +13,6 @@ struct Q9Obj;
 
 enum { HELICOPTER_MIN_HEIGHT = 100, HELICOPTER_MAX_HEIGHT = 1400 };
 
-int zoomParametersValid(HWND hChild, int32_t dia_maxX, int32_t dia_maxY, int32_t width, int32_t length,
-                        int32_t height, int32_t Px, int32_t Py);
 void zoomDiagramFixer(HWND hChild, int32_t dia_maxX, int32_t dia_maxY, int32_t width, int32_t length, int32_t height,
                       int32_t Px, int32_t Py);
 // The scroll bars of the Env's window from its view.
@@ -28,26 +26,16 @@ Q9Rect objectsBoundingBox(HWND window, int32_t mx, int32_t my);
 // The closest zoom from start up that shows the box inside the client rectangle; -1 for an
 // empty client rectangle.
 int32_t fitZoom(const RECT &client, const Q9Rect &box, int32_t start);
-// The view centre that puts the box's middle in the middle and its top at the top; 0 when the
-// window cannot say.
-int fitCentre(HWND window, const Q9Rect &box, int32_t zoom, int32_t *Px, int32_t *Py);
 
 int centerInDiagram(Env *env, Q9Obj *object, int moveCursor);
 int centerOnPoint(Env *env, int32_t x, int32_t y);
 // Model points; -1, -1 when refused.
 Q9Point objectCenterPoint(const Q9Obj *object);
 Q9Point cursorModelPoint(const Env *env);
-Q9Point viewOffset(const Env *env);
-void setViewCentre(Env *env, int32_t x, int32_t y);
-int moveCursorToObject(Env *env, int32_t x, int32_t y, const Q9Obj *object, int presentation);
-int moveCursorTo(Env *env, int32_t x, int32_t y);
-void cannotCenterMessage(HWND window, const Q9Obj *object);
 void setScrollPositions(HWND window, int32_t x, int32_t y);
 
 void setWindowCaption(HWND window, const char *path, int full);
 void computeBasketRect(HWND mainWindow);
-void setBasketRect(const RECT &rect);
-void getBasketRect(RECT *rect);
 RECT basketRect();
 void arrangeBasketWindows(HWND mainWindow, HWND excepted);
 // The board paints the basket anew: a diagram window was minimised, restored or closed, and the

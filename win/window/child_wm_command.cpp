@@ -65,14 +65,12 @@ HMENU takeProperty(HWND window, const char *name) {
 
 void openDescription(HWND window, Env *env) {
     Q9Obj *object = env->current_object;
-    descriptionEditorOpening = 1;
     fsmSemaphore(&env->closed, FSM_LOCK);
     if (diagramWindowHooks().editTextWindow(window, object, EDIT_OPEN_TOO, TEXT_DESCRIPTION) == object) {
         setObjectWindowTitle(window, (HWND)find_object_edit_window(object), "beskrivning för", object);
-        return; // lock and flag stay raised while the editor is up
+        return; // the lock stays raised while the editor is up
     }
     fsmSemaphore(&env->closed, FSM_UNLOCK);
-    descriptionEditorOpening = 0;
 }
 
 void unmark(HWND window, Env *env) {
@@ -200,10 +198,9 @@ void showVersion(HWND window, Env *env) {
 
 } // namespace
 
-int wm_command_child(HWND window, WPARAM wParam, LPARAM, Env *env) {
+int wm_command_child(HWND window, UINT id, Env *env) {
     if (!env) return 0;
     env->ignoreNextClick = 0;
-    UINT id = LOWORD(wParam);
     if (among(id, {CM_DIAGRAM_DETAILS, CM_DIAGRAM_SUMMARY, CM_DIAGRAM_DESCRIPTION, CM_DIAGRAM_CENTRE}) && env->border)
         env->current_object = env->border;
     Q9Obj *object = env->current_object;

@@ -4,5 +4,5 @@
 
 struct Env;
 
-// Carries out the command whose id is the low word of wParam; returns 0.
-int wm_command_child(HWND window, WPARAM wParam, LPARAM lParam, Env *env);
+// Carries out the context-menu command of the id; returns 0.
+int wm_command_child(HWND window, UINT id, Env *env);

@@ -26,6 +26,16 @@
 #include "win/wtext.h"
 
 namespace {
+enum { DETAIL_MAX_WINDOWS = 8 };
+
+// The message a new detail diagram's window receives with WM_APP / APP_SENDOBJECT.
+struct DetailMessage {
+    Q9Obj *process;      // the detailed process, an object of the parent diagram
+    Q9Obj *parentBorder; // the parent diagram's border object
+};
+
+int l3_detail(HWND window, Env *env);
+int l2_detail(HWND window, Env *env);
 
 enum { APP_SENDOBJECT_CODE = 2 };
 
@@ -45,8 +55,10 @@ void recordAncestor(Env *detail, const char *parentPath, bool always) {
     if (border && (always || !border->ancestor[0])) copyBounded(border->ancestor, Q9_DETAIL_SIZE, parentPath ? parentPath : "");
 }
 
-} // namespace
-
+// Opens the detail diagram of a process. An existing file opens as any diagram and gets the
+// parent's path as its ancestor when it has none; a missing one becomes a new, unread diagram
+// whose window is handed the process (APP_SENDOBJECT) to inherit from, when the parent diagram
+// is open. 1 when a window was opened.
 int fix_fix_openq9(HWND owner, const char *parentPath, const char *detailPath, Q9Obj *process) {
     char path[Q9_DETAIL_SIZE];
     copyBounded(path, sizeof path, detailPath ? detailPath : "");
@@ -78,8 +90,7 @@ int fix_fix_openq9(HWND owner, const char *parentPath, const char *detailPath, Q
     if (!sm_contains(name)) sm_push_diagram("fix_fix_openq9", __LINE__, env->Filename);
     return 1;
 }
-
-int (*openDetailDiagram)(HWND, const char *, const char *, Q9Obj *) = fix_fix_openq9;
+} // namespace
 
 int detailProcess(HWND window, Env *env) {
     if (!env) return 0;
@@ -104,6 +115,7 @@ int detailProcess(HWND window, Env *env) {
     return l2_detail(window, env);
 }
 
+namespace {
 int l2_detail(HWND window, Env *env) {
     std::size_t n = std::strlen(env->Filename);
     if (n < 3 || std::strcmp(env->Filename + n - 3, ".q9") != 0) {
@@ -156,6 +168,7 @@ int l3_detail(HWND window, Env *env) {
     openObjectDocument(p, env);
     return 1;
 }
+} // namespace
 
 void openObjectDocument(Q9Obj *object, Env *env) {
     if (!object || !env) return;
@@ -208,7 +221,7 @@ void openObjectDocument(Q9Obj *object, Env *env) {
         copyBounded(parent, sizeof parent, env->Filename);
         char detail[Q9_DETAIL_SIZE];
         copyBounded(detail, sizeof detail, p->detailFile);
-        openDetailDiagram(main, parent, detail, p);
+        fix_fix_openq9(main, parent, detail, p);
         if (getNumberOfChildren() == before + 1) ok = zoomToFitActive() != 0;
     }
     if (ok) {

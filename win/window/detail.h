@@ -8,30 +8,14 @@
 struct Env;
 struct Q9Obj;
 
-enum { DETAIL_MAX_WINDOWS = 8 };
-
 // 1 when the detail was started, else 0.
 int detailProcess(HWND window, Env *env);
-int l2_detail(HWND window, Env *env);
-int l3_detail(HWND window, Env *env);
 // Opens the detail diagram of a process; other kinds are answered with a box.
 void openObjectDocument(Q9Obj *object, Env *env);
 
-// The message a new detail diagram's window receives with WM_APP / APP_SENDOBJECT.
-struct DetailMessage {
-    Q9Obj *process;      // the detailed process, an object of the parent diagram
-    Q9Obj *parentBorder; // the parent diagram's border object
-};
 // The window side of APP_SENDOBJECT. lParam is the id the detail command handed the message
 // out under (app_messages.h); any other is ignored. A message without its process gets the
 // "Systemfel" box; otherwise the last cursor point becomes the mouse position and the diagram
 // inherits from the process.
 void app_sendobject_child(HWND window, Env *env, LPARAM lParam);
 
-// Opens the detail diagram of a process. An existing file opens as any diagram and gets the
-// parent's path as its ancestor when it has none; a missing one becomes a new, unread diagram
-// whose window is handed the process (APP_SENDOBJECT) to inherit from, when the parent diagram
-// is open. 1 when a window was opened.
-int fix_fix_openq9(HWND owner, const char *parentPath, const char *detailPath, Q9Obj *process);
-// The opener the command uses: fix_fix_openq9, replaceable by tests.
-extern int (*openDetailDiagram)(HWND owner, const char *parentPath, const char *detailPath, Q9Obj *process);

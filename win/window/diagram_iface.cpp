@@ -9,7 +9,10 @@
 #include "frame/session.h"
 #include "model/env.h"
 
+namespace {
+// Frees the role and text records still listed in a destroyed diagram window's Env.
 void releaseDiagramTexts(Env *) {}
+} // namespace
 
 void installFrameDiagramWindows() {
     FrameDiagramWindows t{};

@@ -12,7 +12,5 @@ struct Env;
 struct session_window;
 
 LRESULT CALLBACK ChildWindowFunc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Frees the role and text records still listed in a destroyed diagram window's Env.
-void releaseDiagramTexts(Env *env);
 // The frame's table of the diagram windows (win/frame/frame_hooks.h), filled with these.
 void installFrameDiagramWindows();

@@ -22,6 +22,21 @@
 #include "model/window_iface.h"
 #include "win/wtext.h"
 
+namespace {
+void initEnvView(Env *env, HWND window, const session_window &record);
+
+void drawQ9Object(Q9Obj *object, Env *env, Q9Gdi pen);
+void drawObjectSaveDC(Q9Obj *object, Env *env, Q9Gdi pen);
+
+void drawObjectNumber(Q9Obj *object, Env *env, Q9Gdi pen);
+void drawObjectIfVisible(Q9Obj *object, Env *env, Q9Gdi pen);
+
+void drawObjectByType(Q9Obj *object, Env *env, Q9Gdi pen);
+void createEnvDCs(Env *env, HWND window);
+
+void clearEnvTables(Env *env);
+} // namespace
+
 using namespace drawdetail;
 
 int printingDiagramPicture = 0;
@@ -81,6 +96,17 @@ int textBackground(HDC dc, bool erasing) {
     if (!erasing) return SetBkMode(dc, TRANSPARENT);
     SetBkColor(dc, Q9_BACKGROUND);
     return SetBkMode(dc, OPAQUE);
+}
+
+// Selects into a context; a failure sounds the short high beep.
+HGDIOBJ selectOrBeep(HDC dc, HGDIOBJ object) {
+    if (!dc) return nullptr;
+    HGDIOBJ old = object ? SelectObject(dc, object) : nullptr;
+    if (!old || old == HGDI_ERROR) {
+        awBeep(1200, 30, kFile, __LINE__);
+        return nullptr;
+    }
+    return old;
 }
 
 // A selection whose failures, on the way in and back, sound the short high beep; drawing goes
@@ -158,15 +184,6 @@ BOOL rectangle(HDC dc, int64_t l, int64_t t, int64_t r, int64_t b) {
 }
 BOOL ellipse(HDC dc, int64_t l, int64_t t, int64_t r, int64_t b) {
     return Ellipse(dc, gdiCoord(l), gdiCoord(t), gdiCoord(r), gdiCoord(b));
-}
-HGDIOBJ selectOrBeep(HDC dc, HGDIOBJ object) {
-    if (!dc) return nullptr;
-    HGDIOBJ old = object ? SelectObject(dc, object) : nullptr;
-    if (!old || old == HGDI_ERROR) {
-        awBeep(1200, 30, kFile, __LINE__);
-        return nullptr;
-    }
-    return old;
 }
 COLORREF penColour(HPEN pen) {
     LOGPEN lp{};
@@ -270,6 +287,7 @@ void initEnv(Env *env, HWND window, HINSTANCE instance, int textTemplates, sessi
     createEnvBrushes(env);
 }
 
+namespace {
 void createEnvDCs(Env *env, HWND window) {
     HDC w = window ? GetDC(window) : nullptr;
     env->windowDC = reinterpret_cast<Q9Dc>(w);
@@ -315,6 +333,7 @@ void clearEnvTables(Env *env) {
         std::memset(t.table, 0, sizeof(Q9Obj *) * ENV_TABLE_SIZE);
     }
 }
+} // namespace
 
 void createEnvPens(Env *env) {
     struct PenStyle {
@@ -389,6 +408,7 @@ static bool outsideBothContexts(Q9Obj *o, const Env *env) {
     return outsideContexts(hdc(env->windowDC), hdc(env->bufferDC), e);
 }
 
+namespace {
 void drawObjectIfVisible(Q9Obj *o, Env *env, Q9Gdi pen) {
     if (!o || !env) return;
     if ((get_object_layers(o) & envVisibleLayers(env)) == 0) return;
@@ -521,6 +541,7 @@ void drawObjectNumber(Q9Obj *o, Env *env, Q9Gdi pen) {
     if (labelled) draw_object_label(o, env, pen, w, b);
     if (values && !isErasePen(env, pen)) show_object_values(o, env);
 }
+} // namespace
 
 // ---- labels and value boxes -----------------------------------------------------------------
 void draw_object_label(Q9Obj *o, Env *env, Q9Gdi pen, HDC windowDc, HDC bufferDc) {

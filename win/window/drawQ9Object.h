@@ -38,9 +38,6 @@ extern int printingDiagramPicture;
 // Fills a freshly allocated Env: model defaults, label font, device contexts, view, tables,
 // pens and brushes. The back-buffer bitmap is made later, by the window's initiation.
 void initEnv(Env *env, HWND window, HINSTANCE instance, int textTemplates, session_window record);
-void createEnvDCs(Env *env, HWND window);
-void initEnvView(Env *env, HWND window, const session_window &record);
-void clearEnvTables(Env *env);
 void createEnvPens(Env *env);
 void createEnvBrushes(Env *env);
 // Deletes the pens and brushes and clears their slots.
@@ -65,18 +62,6 @@ private:
     Q9Dc window_;
 };
 
-// ---- area objects: process, event, store, terminal, resource, reference ---------------------
-void drawObjectIfVisible(Q9Obj *object, Env *env, Q9Gdi pen);
-void drawObjectSaveDC(Q9Obj *object, Env *env, Q9Gdi pen);
-void drawQ9Object(Q9Obj *object, Env *env, Q9Gdi pen);
-void drawObjectByType(Q9Obj *object, Env *env, Q9Gdi pen);
-void drawObjectNumber(Q9Obj *object, Env *env, Q9Gdi pen);
-int processHasNoState(const Q9Obj *object);
-int usesOwnBackground(const Q9Obj *object, int erasing);
-COLORREF processStateColour(const Q9Obj *object, const Env *env);
-COLORREF chooseTextColour(int erasing, int emphasised, COLORREF fill);
-COLORREF objectTextColour(const Q9Obj *object, const Env *env, int erasing);
-
 // The kind shapes, each on both contexts with the pen and brush already selected.
 void drawProcessShape(Process *process, Env *env, Q9Gdi pen, HDC windowDc, HDC bufferDc);
 void drawEventShape(Event *event, Env *env, HDC windowDc, HDC bufferDc);
@@ -93,10 +78,6 @@ void show_object_values(Q9Obj *object, Env *env);
 
 // ---- connections, border, margin, notes (the table's entries) --------------------------------
 void drawPipeWin(Pipe *flow, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2);
-// The marked segment with the thread pen; segment 3 with its arrow head below zoom 255.
-void drawPipeSegment(Pipe *flow, Env *env, HPEN thread, HDC dc1, HDC dc2, int erasing);
-// The flow's arrow head left of the tip, for zoom h, in the colour.
-void drawArrowHead(HDC dc, int32_t h, int32_t x, int32_t y, COLORREF colour);
 // Where the flow's label box of that size goes: 1 and the upper left corner when a place was
 // found near the hit segment, else 0.
 int findFlowLabelPlace(const Pipe *flow, const Env *env, int32_t width, int32_t height, POINT *place);
@@ -105,7 +86,6 @@ void drawLinkWin(Link *link, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2);
 void drawBorderWin(Border *border, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2);
 void drawMarginWin(Margin *margin, Env *env, int strips, Q9Dc dc1, Q9Dc dc2);
 int drawTextNoteWin(TextNote *note, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2);
-int drawTextNoteOn(int32_t zoom, Env *env, HDC dc, HPEN pen, TextNote *note);
 
 // ---- saved screen areas and hover boxes -----------------------------------------------------
 struct saved_area {
@@ -123,7 +103,6 @@ enum {
     AREA_DELETE_FAILED = 51,
 };
 saved_area *saveScreenArea(HWND window, HDC source, int32_t left, int32_t top, int32_t right, int32_t bottom);
-saved_area *saveScreenAreaRect(HWND window, HDC source, const RECT &rect);
 int getScreenAreaError();
 int liveScreenAreas();
 int restoreScreenArea(HDC destination, const saved_area *area);
@@ -132,8 +111,6 @@ void *cloneScreenArea(const void *area);
 // Saves the area under the box and draws the box, except at zoom 225 and above or while the
 // keypad plus or minus key is held.
 void markHoverArea(Env *env, Q9List *areas, const RECT &rect, const strlist *lines, int lineHeight, COLORREF fill);
-int saveHoverArea(Env *env, Q9List *areas, const RECT &rect);
-void drawHoverRects(Env *env, const RECT &rect, const strlist *lines, int lineHeight, COLORREF fill);
 void restoreHoverAreas(Env *env, Q9List *areas);
 
 // ---- shared by the drawers -----------------------------------------------------------------
@@ -158,8 +135,6 @@ template <class F> bool onBoth(HDC a, HDC b, F draw) {
 BOOL line(HDC dc, int64_t x1, int64_t y1, int64_t x2, int64_t y2);
 BOOL rectangle(HDC dc, int64_t left, int64_t top, int64_t right, int64_t bottom);
 BOOL ellipse(HDC dc, int64_t left, int64_t top, int64_t right, int64_t bottom);
-// Selects into a context; a failure sounds the short high beep.
-HGDIOBJ selectOrBeep(HDC dc, HGDIOBJ object);
 COLORREF penColour(HPEN pen);
 // The client rectangle of the diagram window, empty when it has none.
 RECT clientRect(const Env *env);

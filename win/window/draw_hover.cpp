@@ -65,9 +65,11 @@ saved_area *saveScreenArea(HWND window, HDC source, int32_t left, int32_t top, i
     return area;
 }
 
+namespace {
 saved_area *saveScreenAreaRect(HWND window, HDC source, const RECT &r) {
     return saveScreenArea(window, source, r.left, r.top, r.right, r.bottom);
 }
+} // namespace
 
 int restoreScreenArea(HDC destination, const saved_area *a) {
     if (!destination || !a) return 1;
@@ -97,15 +99,7 @@ void *cloneScreenArea(const void *p) {
     return copy;
 }
 
-void markHoverArea(Env *env, Q9List *areas, const RECT &rect, const strlist *lines, int lineHeight, COLORREF fill) {
-    // A printed picture shows no emphasis of what the pointer happened to be over.
-    if (!env || printingDiagramPicture) return;
-    if ((GetKeyState(VK_ADD) & 0x8000) || (GetKeyState(VK_SUBTRACT) & 0x8000)) return;
-    if (env->height >= 225) return;
-    saveHoverArea(env, areas, rect);
-    drawHoverRects(env, rect, lines, lineHeight, fill);
-}
-
+namespace {
 int saveHoverArea(Env *env, Q9List *areas, const RECT &rect) {
     if (!areas || !env) return 0;
     // The back buffer holds the true picture; the window may be covered.
@@ -130,6 +124,16 @@ void drawHoverRects(Env *env, const RECT &rect, const strlist *lines, int lineHe
         SetBkMode(dc, mode);
         return true;
     });
+}
+} // namespace
+
+void markHoverArea(Env *env, Q9List *areas, const RECT &rect, const strlist *lines, int lineHeight, COLORREF fill) {
+    // A printed picture shows no emphasis of what the pointer happened to be over.
+    if (!env || printingDiagramPicture) return;
+    if ((GetKeyState(VK_ADD) & 0x8000) || (GetKeyState(VK_SUBTRACT) & 0x8000)) return;
+    if (env->height >= 225) return;
+    saveHoverArea(env, areas, rect);
+    drawHoverRects(env, rect, lines, lineHeight, fill);
 }
 
 void restoreHoverAreas(Env *env, Q9List *areas) {

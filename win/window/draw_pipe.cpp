@@ -64,14 +64,15 @@ bool scan(const Region &region, const Pipe *flow, const Env *env, int64_t w, int
     }
     return false;
 }
-} // namespace
 
+// The flow's arrow head left of the tip, for zoom h, in the colour.
 void drawArrowHead(HDC dc, int32_t h, int32_t x, int32_t y, COLORREF colour) {
     Q9Point pixels[12];
     const int n = pipeArrowHeadPixels(h, gdiCoord(x), gdiCoord(y), pixels);
     for (int i = 0; i < n; ++i) SetPixel(dc, pixels[i].x, pixels[i].y, colour);
 }
 
+// The marked segment with the thread pen; segment 3 with its arrow head below zoom 255.
 void drawPipeSegment(Pipe *f, Env *env, HPEN thread, HDC w, HDC b, int erasing) {
     const Q9Point *k = f->wK;
     const int s = f->markedSegment;
@@ -92,6 +93,7 @@ void drawPipeSegment(Pipe *f, Env *env, HPEN thread, HDC w, HDC b, int erasing) 
         });
     }
 }
+} // namespace
 
 int findFlowLabelPlace(const Pipe *f, const Env *env, int32_t width, int32_t height, POINT *place) {
     if (!f || !env || !place) return 0;

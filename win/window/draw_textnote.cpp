@@ -13,6 +13,27 @@ using namespace drawdetail;
 namespace {
 // A point size from a file that asks for a font taller than any screen is refused.
 constexpr int NOTE_FONT_PIXELS_MAX = 4096;
+
+// The frame, and at zoom 100 the text, on one context.
+int drawTextNoteOn(int32_t zoom, Env *env, HDC dc, HPEN pen, TextNote *n) {
+    if (!dc || !n || !env) return 0;
+    const bool erasing = pen == hpen(env->pens[PEN_BACKGROUND]);
+    const COLORREF oldText = SetTextColor(dc, erasing ? Q9_BACKGROUND : RGB(0, 0, 0));
+    // Without a frame the frame is drawn in the background colour.
+    Selection sel(dc, n->frame ? pen : hpen(env->pens[PEN_BACKGROUND]));
+    const Q9Rect &r = n->wRect;
+    BOOL drawn = rectangle(dc, (int64_t)r.left - 10, (int64_t)r.top - 10, (int64_t)r.right + 10, (int64_t)r.bottom + 10);
+    if (zoom == 100) {
+        char text[1024];
+        textNoteText(n, text, sizeof text);
+        const std::wstring wide = toWide(text);
+        RECT box{gdiCoord(r.left), gdiCoord(r.top), gdiCoord(r.right), gdiCoord(r.bottom)};
+        DrawTextW(dc, wide.c_str(), (int)wide.size(), &box,
+                  DT_WORDBREAK | DT_EXPANDTABS | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS);
+    }
+    SetTextColor(dc, oldText);
+    return drawn ? 1 : 0;
+}
 } // namespace
 
 int drawTextNoteWin(TextNote *n, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2) {
@@ -43,24 +64,4 @@ int drawTextNoteWin(TextNote *n, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2) {
     fa.restore();
     fb.restore();
     return result;
-}
-
-int drawTextNoteOn(int32_t zoom, Env *env, HDC dc, HPEN pen, TextNote *n) {
-    if (!dc || !n || !env) return 0;
-    const bool erasing = pen == hpen(env->pens[PEN_BACKGROUND]);
-    const COLORREF oldText = SetTextColor(dc, erasing ? Q9_BACKGROUND : RGB(0, 0, 0));
-    // Without a frame the frame is drawn in the background colour.
-    Selection sel(dc, n->frame ? pen : hpen(env->pens[PEN_BACKGROUND]));
-    const Q9Rect &r = n->wRect;
-    BOOL drawn = rectangle(dc, (int64_t)r.left - 10, (int64_t)r.top - 10, (int64_t)r.right + 10, (int64_t)r.bottom + 10);
-    if (zoom == 100) {
-        char text[1024];
-        textNoteText(n, text, sizeof text);
-        const std::wstring wide = toWide(text);
-        RECT box{gdiCoord(r.left), gdiCoord(r.top), gdiCoord(r.right), gdiCoord(r.bottom)};
-        DrawTextW(dc, wide.c_str(), (int)wide.size(), &box,
-                  DT_WORDBREAK | DT_EXPANDTABS | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS);
-    }
-    SetTextColor(dc, oldText);
-    return drawn ? 1 : 0;
 }

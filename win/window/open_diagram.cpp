@@ -41,6 +41,15 @@
 #include "win/window/drawQ9Object.h"
 #include "win/wtext.h"
 
+namespace {
+int openDiagramWindow(HWND owner, session_window *record, int newFlag, int moveCursor);
+void updateWindowMenu(HWND owner, HWND window);
+void placeChildWindow(HWND window, session_window record, int index);
+
+HWND createDiagramWindow(HWND owner, session_window *record, int newFlag, int moveCursor);
+int checkDiagramFile(const char *path);
+} // namespace
+
 int openingDiagram = 0;
 
 namespace {
@@ -212,7 +221,6 @@ int reloadDiagram(HWND owner, HWND open, session_window *record, int newFlag, in
     }
     return result;
 }
-} // namespace
 
 int openDiagramWindow(HWND owner, session_window *record, int newFlag, int moveCursor) {
     if (HWND open = findDiagramWindowByPath(record->path)) {
@@ -341,7 +349,6 @@ void placeChildWindow(HWND window, session_window record, int index) {
     if (env) fsmSemaphore(&env->closed, FSM_UNLOCK);
 }
 
-namespace {
 void removeWindowMenuItems(HWND owner) {
     for (int i = 0; i < windowMenuItemCount; ++i) {
         HMENU menu = owner ? GetMenu(owner) : nullptr;
@@ -365,6 +372,7 @@ void rebuildWindowMenu(HWND owner) {
     addListedWindowMenuItems(owner);
 }
 
+namespace {
 void updateWindowMenu(HWND owner, HWND window) {
     Env *env = GetChildEnv((Q9Window)window);
     if (!env) return;
@@ -395,6 +403,7 @@ void updateWindowMenu(HWND owner, HWND window) {
     if (env->height < HELICOPTER_MAX_HEIGHT) toolbarCtl(TOOLBAR_ENABLE, ID_SADTVIEW_ZOOMOUT);
     toolbarCtl(TOOLBAR_ENABLE, ID_SADTEDIT_MARK);
 }
+} // namespace
 
 void updateArticleMenuItems() {
     HWND main = getMainWindow();
@@ -442,9 +451,6 @@ HWND findDiagramWindowByPath(const char *path) {
     }
     return nullptr;
 }
-
-HWND findChildByPath(const char *path) { return findDiagramWindowByPath(path); }
-int isPathOpen(const char *path) { return findDiagramWindowByPath(path) ? 1 : 0; }
 
 int openDocumentPath(const char *path) {
     if (!path) {

@@ -13,10 +13,6 @@ extern int openingDiagram;
 int openDiagram(HWND owner, session_window *record, int newFlag, int moveCursor);
 // A default record with the path (cut to 260 characters).
 int openDiagram(HWND owner, const char *path, int newFlag, int moveCursor);
-int openDiagramWindow(HWND owner, session_window *record, int newFlag, int moveCursor);
-int checkDiagramFile(const char *path);
-HWND createDiagramWindow(HWND owner, session_window *record, int newFlag, int moveCursor);
-void updateWindowMenu(HWND owner, HWND window);
 // Takes every numbered diagram entry off the Window menu and adds the listed ones again.
 void rebuildWindowMenu(HWND owner);
 void updateArticleMenuItems();
@@ -24,7 +20,4 @@ void updateArticleMenuItems();
 // cannot be made so within the path size.
 std::string absoluteDiagramPath(const char *path);
 HWND findDiagramWindowByPath(const char *path);
-HWND findChildByPath(const char *path);
-int isPathOpen(const char *path);
 int openDocumentPath(const char *path);
-void placeChildWindow(HWND window, session_window record, int index);

@@ -123,6 +123,7 @@ HWND CreateNotisPopup(Env *env, int32_t x, int32_t y) {
     return box;
 }
 
+namespace {
 void loadText(HWND box, const strlist *list, int source) {
     if (!box || !list) return;
     ShowWindow(box, SW_HIDE);
@@ -145,6 +146,7 @@ void loadText(HWND box, const strlist *list, int source) {
     // The focus stays with the diagram window: the box is disabled and takes no key, and the
     // window's next key closes it.
 }
+} // namespace
 
 void show_shortText(Q9Obj *o, Env *env, int32_t x, int32_t y) {
     strlist *list = nullptr;

@@ -26,5 +26,4 @@ int getObjectTextList(Q9Obj *object, strlist **list);
 // Puts the name line and the rule of 42 macrons in front of the lines.
 void formatShortText(strlist *list, const char *label);
 HWND CreateNotisPopup(Env *env, int32_t x, int32_t y);
-void loadText(HWND box, const strlist *list, int source);
 int shortTextWidth();

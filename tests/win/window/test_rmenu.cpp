@@ -241,19 +241,19 @@ TEST_F(RMenu, SwitchesOfWhatIsShownLiveInTheDiagramMenu) {
     for (const Case &c : cases) {
         ASSERT_EQ(*c.field & 1, 1) << c.id;
         ASSERT_TRUE(GetMenuState(idle, c.id, MF_BYCOMMAND) & MF_CHECKED) << c.id;
-        wm_command_child(hwnd, c.id, 0, env);
+        wm_command_child(hwnd, c.id, env);
         EXPECT_EQ(*c.field & 1, 0) << c.id;
         EXPECT_FALSE(GetMenuState(idle, c.id, MF_BYCOMMAND) & MF_CHECKED) << c.id;
-        wm_command_child(hwnd, c.id, 0, env);
+        wm_command_child(hwnd, c.id, env);
         EXPECT_EQ(*c.field & 1, 1) << c.id;
     }
     drawAll();
     RECT between{210, 100, 340, 180};
     ASSERT_GT(window.count(between, RGB(0, 0, 0)), 0) << "the flow is drawn";
-    wm_command_child(hwnd, CM_SHOW_FLOWS, 0, env);
+    wm_command_child(hwnd, CM_SHOW_FLOWS, env);
     EXPECT_EQ(window.count(between, RGB(0, 0, 0)), 0) << "hiding flows erases them";
     int ask = env->askBeforeDelete;
-    wm_command_child(hwnd, CM_CONFIRM_DELETE, 0, env);
+    wm_command_child(hwnd, CM_CONFIRM_DELETE, env);
     EXPECT_EQ(env->askBeforeDelete, ask ? 0 : 1);
 }
 
@@ -263,11 +263,11 @@ TEST_F(RMenu, ChangingAColourRedrawsTheObjectAndMarksTheDiagramChanged) {
     const int32_t closed = env->closed;
     g_chosen = RGB(200, 10, 10);
     chooseColourDialog = chooseNo;
-    wm_command_child(hwnd, 42210, 0, env);
+    wm_command_child(hwnd, 42210, env);
     EXPECT_EQ(getObjectColour(p), Q9_BACKGROUND);
     EXPECT_EQ(env->modified, 0);
     chooseColourDialog = chooseYes;
-    wm_command_child(hwnd, 42210, 0, env);
+    wm_command_child(hwnd, 42210, env);
     chooseColourDialog = ChooseColorW;
     EXPECT_EQ(getObjectColour(p), (Q9Color)RGB(200, 10, 10));
     EXPECT_EQ(env->closed, closed) << "the lock is lowered again";
@@ -313,8 +313,8 @@ TEST_F(RMenu, FollowingAFlowGoesToTheObjectAtItsOtherEnd) {
     Q9WindowServices previous = setWindowServices(services);
     g_centred.clear();
     env->current_object = env->current_pipe = flow;
-    wm_command_child(hwnd, 40103, 0, env);
-    wm_command_child(hwnd, 40104, 0, env);
+    wm_command_child(hwnd, 40103, env);
+    wm_command_child(hwnd, 40104, env);
     setWindowServices(previous);
     ASSERT_EQ(g_centred.size(), 2u);
     EXPECT_EQ(g_centred[0], (Q9Obj *)s) << "forward: the target";
@@ -326,7 +326,7 @@ TEST_F(RMenu, CreateAndDeleteEntriesDoNothing) {
     p->marked = 1;
     const int32_t objects = env->nextObj, modified = env->modified;
     for (UINT id : {42120u, 42130u, 40119u, 42140u, 42150u, 42160u, 40178u, 40111u, 40114u, 50200u})
-        wm_command_child(hwnd, id, 0, env);
+        wm_command_child(hwnd, id, env);
     EXPECT_EQ(env->nextObj, objects);
     EXPECT_EQ(env->modified, modified);
     EXPECT_EQ(env->current_object, (Q9Obj *)p);
@@ -361,7 +361,7 @@ TEST_F(RMenu, ChoosingADocumentReferenceOpensItThroughTheShell) {
     addReference(p, "Annan", "C:\\finns\\inte.txt");
     addReference(p, "Planen", ("\"" + path + "\" -sida 3").c_str());
     build(p);
-    wm_command_child(hwnd, 40802, 0, env);
+    wm_command_child(hwnd, 40802, env);
     EXPECT_FALSE(menuProperty(hwnd, "OpenDocRef")) << "the command takes the popup";
 
     std::string line;
