@@ -8,10 +8,6 @@
 
 namespace {
 // Entries never installed are impossible states; each answers "nothing done" after its panic.
-LRESULT CALLBACK noWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Q9_PANIC();
-    return DefWindowProcW(window, message, wParam, lParam);
-}
 void noEnv(Env *) { Q9_PANIC(); }
 RECT noBasket() {
     Q9_PANIC();
@@ -83,8 +79,8 @@ FrameOutput g_output = defaultFrameOutput();
 } // namespace
 
 FrameDiagramWindows defaultFrameDiagramWindows() {
-    return FrameDiagramWindows{noWindowProcedure, noEnv,         noBasket,      noMainWindow, noArrange,  noCaption,
-                               noAnswer,          noEnv,         noZoomButtons, noOpen,       noOpenPath, noPicture};
+    return FrameDiagramWindows{noEnv,      noBasket,      noMainWindow, noArrange,  noCaption, noAnswer,
+                               noEnv,      noZoomButtons, noOpen,       noOpenPath, noPicture};
 }
 const FrameDiagramWindows &frameDiagramWindows() { return g_diagrams; }
 FrameDiagramWindows setFrameDiagramWindows(const FrameDiagramWindows &table) {

@@ -16,7 +16,6 @@ struct session_window;
 struct strlist;
 
 struct FrameDiagramWindows {
-    WNDPROC windowProcedure; // of the class "DiagramWindow"
     // Frees the role and text records still listed in a destroyed diagram window's Env.
     void (*releaseTexts)(Env *env);
     RECT (*basketRect)();

@@ -16,7 +16,6 @@ void releaseDiagramTexts(Env *) {}
 
 void installFrameDiagramWindows() {
     FrameDiagramWindows t{};
-    t.windowProcedure = ChildWindowFunc;
     t.releaseTexts = releaseDiagramTexts;
     t.basketRect = basketRect;
     t.computeBasketRect = computeBasketRect;

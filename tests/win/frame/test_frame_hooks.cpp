@@ -21,7 +21,6 @@ TEST(FrameHooks, EveryEntryNeverInstalledPanicsAndDoesNothing) {
         std::function<bool()> call; // the neutral answer came back
     };
     const Case cases[] = {
-        {"window procedure", [&] { return d.windowProcedure(nullptr, WM_NULL, 0, 0) == 0; }},
         {"texts", [&] { return d.releaseTexts(nullptr), true; }},
         {"basket",
          [&] {
