@@ -37,6 +37,9 @@ struct Options {
 };
 extern Options gOptions;
 
+// The -debug option is on; cheap enough to ask at every formula.
+inline bool debugOn() { return gOptions.debug.current != 0; }
+
 // The integer values of gOptions by name, for readers that prefer a call.
 enum OptionValue {
     OPTV_HELP, OPTV_CALCDEPTH, OPTV_VAK, OPTV_AUTOTEST, OPTV_DEBUG, OPTV_NOTOD, OPTV_SHOWOPTIONS,

@@ -20,6 +20,7 @@
 #include "model/attribute.h"
 #include "model/delete.h"
 #include "formula/formula.h"
+#include "formula/formula_cleanup.h"
 #include "reader/reader.h"
 #include "test_model_fixture.h"
 
