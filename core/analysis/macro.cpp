@@ -509,13 +509,13 @@ char *levelLoop(char *buffer, int size, macro_client *c, Below below, const comm
 }
 } // namespace
 
-char *baseModuleLoop(char *b, int size, macro_client *c) {
+static char *baseModuleLoop(char *b, int size, macro_client *c) {
     return levelLoop(b, size, c, readCommandLine, baseCommands, baseDispatch, true);
 }
-char *controlModuleLoop(char *b, int size, macro_client *c) {
+static char *controlModuleLoop(char *b, int size, macro_client *c) {
     return levelLoop(b, size, c, baseModuleLoop, controlCommands, controlDispatch, false);
 }
-char *execModuleLoop(char *b, int size, macro_client *c) {
+static char *execModuleLoop(char *b, int size, macro_client *c) {
     return levelLoop(b, size, c, controlModuleLoop, execCommands, execDispatch, false);
 }
 char *editorModuleLoop(char *b, int size, macro_client *c) {

@@ -134,9 +134,6 @@ int appendCommandf(macro_client *client, const char *format, ...)
 
 // ---- reading and the levels ------------------------------------------------------------------
 char *readCommandLine(char *buffer, int size, macro_client *client);
-char *baseModuleLoop(char *buffer, int size, macro_client *client);
-char *controlModuleLoop(char *buffer, int size, macro_client *client);
-char *execModuleLoop(char *buffer, int size, macro_client *client);
 char *editorModuleLoop(char *buffer, int size, macro_client *client);
 int lookupKeyword(const char *line, const command_table *table);
 

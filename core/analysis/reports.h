@@ -59,7 +59,6 @@ void toolsAncestorListOne(Env *env);
 void toolsAncestorListTwo(Env *env);
 // The checklist of the current diagram; checklistReport of one diagram.
 void toolsGenerCheck(Env *env);
-void checklistCommand(Q9Window owner);
 void checklistReport(Env *env);
 
 // ---- what the reports need of the front end ------------------------------------------------
@@ -85,7 +84,6 @@ ReportWindows defaultReportWindows();
 
 void openListWindowWithCommands(Q9Window diagram, Q9Instance instance, Q9List *rows, strlist *commands,
                                 const char *titlePrefix);
-void openJobList(Q9Window diagram, Q9Instance instance, Q9List *rows, const char *titlePrefix);
 void openSumWindowWithColumns(Q9Window diagram, Q9Instance instance, Q9List *rows, strlist *commands,
                               const char *titlePrefix);
 const char *menuHelpHint(Q9Window owner, unsigned command);

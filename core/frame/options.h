@@ -73,11 +73,6 @@ enum { MAX_ARGUMENTS = 32, EXIT_TEXT_MAX = 260, LOG_TAG_MAX = 1023 };
 char *initOptionHandler(char *commandLine);
 
 void setOptionDefaults();
-// The message list, with room for the argument count (at least 1). 1 when made.
-int createOptionMessageList(int argumentCount);
-// Index of the first argument that is not an option (argumentCount when all are). ok is
-// cleared by an invalid flag. Finally hands the calcdepth value in force to the formula engine.
-int parseOptions(int argumentCount, char **arguments, int *ok);
 void addOptionMessage(const char *text);
 // Each message in order in a plain box without owner, "Q9 - Kommandoradsargument".
 void showOptionMessages();
@@ -93,9 +88,4 @@ const Q9List *getResourceList();
 // Pieces of every -verify parameter (the current verify list), NULL when none was given.
 const Q9List *getVerifyList();
 
-void msgInvalidFlag(char letter);
-void msgBadParameter(const char *text);
-void msgUnknownParameter(const char *parameter, const char *option);
-void msgWrongParameter(const char *parameter, const char *option);
-void msgMissingParameter(const char *option);
 void msgInvalidArgument(const char *word);

@@ -18,6 +18,12 @@
 #include "list/los.h"
 
 namespace {
+struct TipFolder {
+    const char *name;
+    int level;
+};
+enum { TIP_LEVEL_READ = 30 };
+
 
 enum { FOLDER_MAX = 4096 };
 
@@ -51,7 +57,8 @@ void restore(const char *folder) { host().setCurrentFolder(folder); }
 
 } // namespace
 
-const TipFolder *tipFolders(int *count) {
+// The tier folders of "tod" in the order they are read; those of a level above 30 are not.
+static const TipFolder *tipFolders(int *count) {
     if (count) *count = (int)(sizeof g_folders / sizeof g_folders[0]);
     return g_folders;
 }

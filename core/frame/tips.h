@@ -6,14 +6,6 @@
 
 enum { TIP_LINE_MAX = 1023, TIP_TITLE_MAX = 324, TIP_TEXT_MAX = 10240, TIP_PATH_MAX = 261 };
 
-struct TipFolder {
-    const char *name;
-    int level;
-};
-// The tier folders of "tod" in the order they are read; those of a level above 30 are not.
-const TipFolder *tipFolders(int *count);
-enum { TIP_LEVEL_READ = 30 };
-
 // Seeds the random order, then collects, with the program folder current: every "*.tod" of the
 // folder holding the marker tod\Q9.tod (found from the program folder upwards) as ".\name", and
 // every "*.tod" of the tier folders there as "<folder>\name"; a missing tier folder that is read

@@ -216,7 +216,7 @@ const char *duplicateConnectionText(int code) {
     return nullptr;
 }
 
-void checkDuplicateConnection(Env *env, int found, int code) {
+static void checkDuplicateConnection(Env *env, int found, int code) {
     if (!found) return;
     const char *text = duplicateConnectionText(code);
     if (!text) {

@@ -24,7 +24,6 @@ int create_pipe(Env *env, Q9Obj *source, Q9Obj *target, int code);
 int connectionPairCode(int connectionKind, int sourceKind, int targetKind);
 // The duplicate message of a (refined) code, NULL for a code without one.
 const char *duplicateConnectionText(int code);
-void checkDuplicateConnection(Env *env, int found, int code);
 void signalPositionMessage(Env *env, const char *targetText, const char *sourceText);
 void linkPositionMessage(Env *env, const char *targetText, const char *sourceText);
 void flowPositionMessage(Env *env, const char *targetText, const char *sourceText);

@@ -190,7 +190,8 @@ int isInsideBorder(const Q9Rect &rect, const Q9Rect &b) {
     return rect_strictly_inside(rect, inner);
 }
 
-Q9Obj *findOverlappingObject(const Env *env, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+// The first area object of the object table that collides with the rectangle, or NULL.
+static Q9Obj *findOverlappingObject(const Env *env, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     if (!env) return nullptr;
     const Q9Rect p{left, top, right, bottom};
     const int64_t pcx = ((int64_t)left + right) / 2, pcy = ((int64_t)top + bottom) / 2;

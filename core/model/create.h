@@ -39,8 +39,6 @@ Q9Rect resourceBoxAtCursor(const Env *env);
 Q9Rect terminalBoxAtCursor(const Env *env);
 Q9Point storeCentreAtCursor(const Env *env);
 
-// The first area object of the object table that collides with the rectangle, or NULL.
-Q9Obj *findOverlappingObject(const Env *env, int32_t left, int32_t top, int32_t right, int32_t bottom);
 int isAreaFree(const Env *env, int32_t left, int32_t top, int32_t right, int32_t bottom);
 // Strictly inside the border's model rectangle moved in by 15 (left, top) and 14 (right, bottom).
 int isInsideBorder(const Q9Rect &rect, const Q9Rect &border);

@@ -44,6 +44,3 @@ const char *checkedCopyOf(FILE *stream, std::size_t *size);
 // a box, while a diagram is read.
 enum IntegrityResult { INTEGRITY_REFUSED = 0, INTEGRITY_PASSED = 1, INTEGRITY_UNREADABLE = 2 };
 IntegrityResult checkDiagramPath(const char *path);
-
-// The warning box of a mismatch for the name under check.
-void showIntegrityWarning();
