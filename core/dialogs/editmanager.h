@@ -48,9 +48,6 @@ typedef Q9Window (*EditorMaker)(void *context, Q9Window owner, strlist *copy, in
 // gives the second argument back.
 Q9Obj *editTextWindow(Q9Window owner, void *objectOrCopy, int operation, int type, EditorMaker make,
                       void *context);
-// The title of an editor of the object: its kind's bare noun, the first letter upper case,
-// ": " and its label.
-char *editorTitle(const Q9Obj *object, char *buffer, int size);
 // The character upper case when it is a Windows-1252 lower-case letter, else unchanged.
 char upperLetter(char c);
 int editWindowCount();

@@ -18,6 +18,10 @@
 #include "list/alloc.h"
 #include "list/los.h"
 
+static void addOptionMessage(const char *text);
+static void buildUsageText(int withCommandLine, int argumentCount, char **arguments);
+static void showChangedOptions();
+
 namespace {
 Options defaults() {
     Options o{};
@@ -148,7 +152,7 @@ static int createOptionMessageList(int argumentCount) {
     return g_messages != nullptr;
 }
 
-void addOptionMessage(const char *text) {
+static void addOptionMessage(const char *text) {
     if (!g_messages) g_messages = los_create(1);
     if (g_messages) los_appendCopy(g_messages, text ? text : "");
 }
@@ -434,7 +438,7 @@ static int parseOptions(int argumentCount, char **arguments, int *ok) {
 
 // ---- reports --------------------------------------------------------------------------------
 
-void buildUsageText(int withCommandLine, int argumentCount, char **arguments) {
+static void buildUsageText(int withCommandLine, int argumentCount, char **arguments) {
     static const char *const pieces[] = {
         "Q9Lens",
         "\n\n",
@@ -471,7 +475,7 @@ void buildUsageText(int withCommandLine, int argumentCount, char **arguments) {
     addOptionMessage(text);
 }
 
-void showChangedOptions() {
+static void showChangedOptions() {
     char text[2048] = "";
     appendLine(text, sizeof text, "%s", translate("Ändrade parametrar\n\n"));
     const Options &o = gOptions;

@@ -73,11 +73,8 @@ enum { MAX_ARGUMENTS = 32, EXIT_TEXT_MAX = 260, LOG_TAG_MAX = 1023 };
 char *initOptionHandler(char *commandLine);
 
 void setOptionDefaults();
-void addOptionMessage(const char *text);
 // Each message in order in a plain box without owner, "Q9 - Kommandoradsargument".
 void showOptionMessages();
-void buildUsageText(int withCommandLine, int argumentCount, char **arguments);
-void showChangedOptions();
 // Frees the resource list, the verify list and the message list. Returns 1.
 int freeOptions();
 

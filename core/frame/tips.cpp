@@ -17,6 +17,11 @@
 #include "list/alloc.h"
 #include "list/los.h"
 
+// The way to a collected name: with the program folder current, tod\<name> is checked as an
+// installed file and shown with showTipFile; the current folder comes back. The answer of
+// showTipFile, 0 when the file was missing.
+static int openTipFile(const char *name);
+
 namespace {
 struct TipFolder {
     const char *name;
@@ -134,7 +139,7 @@ void showTips() {
                     translate("Du har nu tittat på alla tips som finns."));
 }
 
-int openTipFile(const char *name) {
+static int openTipFile(const char *name) {
     char program[FOLDER_MAX], saved[FOLDER_MAX];
     getProgramDir(program, sizeof program);
     if (!host().currentFolder(saved, sizeof saved)) saved[0] = 0;

@@ -26,10 +26,6 @@ void showTips();
 // Shows one tip file: its first line is the heading, the rest the text. 1 when the user wants
 // more tips, else 0 (also after the box of a file that cannot be read or is empty).
 int showTipFile(const char *path);
-// The way to a collected name: with the program folder current, tod\<name> is checked as an
-// installed file and shown with showTipFile; the current folder comes back. The answer of
-// showTipFile, 0 when the file was missing.
-int openTipFile(const char *name);
 
 // The start-up report: the installation error for the marker when loadTips missed it.
 void reportTipInstallation(Q9Window owner);

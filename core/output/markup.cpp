@@ -7,6 +7,9 @@
 #include "frame/terms.h"
 #include "host.h"
 
+// The message box for faults of the print code; NULL texts take the standard ones.
+static void print_system_error(const char *text, const char *title);
+
 namespace {
 
 const char *firstBlank(const char *s) { return std::strchr(s, ' '); }
@@ -316,7 +319,7 @@ MarkupReader &reportReader() {
 void setReportPrintInput(FILE *file) { reportReader().setInput(file); }
 const print_command *read_next_print_command() { return reportReader().next(); }
 
-void print_system_error(const char *text, const char *title) {
+static void print_system_error(const char *text, const char *title) {
     host().messageBox(nullptr, Q9_MB_OK | Q9_MB_ICONHAND, title ? title : translate("Systemfel i print Q9"),
                       text ? text : translate("Ett systemfel har inträffat"));
 }

@@ -77,9 +77,6 @@ private:
 void setReportPrintInput(FILE *file);
 const print_command *read_next_print_command();
 
-// The message box for faults of the print code; NULL texts take the standard ones.
-void print_system_error(const char *text, const char *title);
-
 // Writes user text (an editor line, a list cell, a report value) so that it prints exactly as
 // written: whatever it begins with, "STRING" alone and a final backslash included; line breaks
 // inside it start new printed lines. With indent >= 0 every line is an indented text at that
