@@ -18,6 +18,12 @@
 #include "list/sortkeys.h"
 #include "hook_table.h"
 
+// Frees the record with its pages and histories; the record is no longer the open one. The
+// emphasis of the selected row's object is removed first.
+static void destroyGUI(ctrls *c);
+// The columns of the list, without those no row of the page holds a value for (unless showAll).
+static Q9List *filterEmptyColumns(const ctrls *c, const Q9List *columns, int showAll, const Q9List *page);
+
 namespace {
 
 // ---- the view's defaults: no record exists without a window, so a call is a fault ----------
@@ -355,7 +361,7 @@ void showFirstPage(ctrls *c) {
     g_view.focusCommand(c, 0);
 }
 
-void destroyGUI(ctrls *c) {
+static void destroyGUI(ctrls *c) {
     if (!c) return;
     // The emphasis goes with the window: the selected row's object drawn plain again. The
     // combos go with the window too; their texts are the record's.
@@ -431,7 +437,7 @@ void setRowCountLabel(ctrls *c, int count) {
     g_view.setRowLabel(c, text);
 }
 
-Q9List *filterEmptyColumns(const ctrls *c, const Q9List *columns, int showAll, const Q9List *page) {
+static Q9List *filterEmptyColumns(const ctrls *c, const Q9List *columns, int showAll, const Q9List *page) {
     Q9List *kept = los_create(columns->count ? columns->count : 1);
     if (!kept) return nullptr;
     if (showAll) {

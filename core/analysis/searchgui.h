@@ -147,9 +147,6 @@ int newSearchRecord(Q9Window list, Q9Window diagram, const Q9List *rows, const c
 void reportNoReportMemory(Q9Window diagram);
 // Page 0 shown, the combos filled, label, title, focus (creation steps 8 to 10).
 void showFirstPage(ctrls *c);
-// Frees the record with its pages and histories; the record is no longer the open one. The
-// emphasis of the selected row's object is removed first.
-void destroyGUI(ctrls *c);
 // What the window's end means to the bookkeeping: the record freed, "stopp" for a running
 // loop, the diagram, window and open flag cleared.
 void searchWindowGone(Q9Window list);
@@ -170,8 +167,6 @@ void resultHistoryChoice(ctrls *c, int item);
 // The title: prefix, diagram, marked objects and ": suffix", cut to 2,047 characters.
 char *buildSearchTitle(const ctrls *c, char *buffer, int size, const char *suffix);
 void setRowCountLabel(ctrls *c, int count);
-// The columns of the list, without those no row of the page holds a value for (unless showAll).
-Q9List *filterEmptyColumns(const ctrls *c, const Q9List *columns, int showAll, const Q9List *page);
 
 // ---- histories ------------------------------------------------------------------------------
 void addViewHistory(ctrls *c, const char *text);
