@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/macro.h"
+#include "analysis/macro_engine.h"
 #include "fsm/layer_hooks.h"
 #include "analysis/searchgui.h"
 #include "analysis/searchgui_commands.h"

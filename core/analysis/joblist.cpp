@@ -24,6 +24,7 @@
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "hook_table.h"
+#include "analysis/macro_engine.h"
 
 // The job list's and sum window's own words; their shared tables take the search window's ids.
 enum JobWordId {

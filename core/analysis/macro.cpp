@@ -1,6 +1,7 @@
 // macro.cpp: the engine's client, its queue, the reading of a line from the best source and
 // the four levels a line passes before it reaches the owner.
 #include "analysis/macro.h"
+#include "analysis/macro_engine.h"
 
 #include <cstdarg>
 #include <cstdlib>

@@ -4,6 +4,7 @@
 #include "analysis/searchgui.h"
 
 #include "analysis/macro.h"
+#include "analysis/macro_engine.h"
 #include "analysis/searchgui_commands.h"
 
 #include <cstdio>

@@ -22,6 +22,7 @@
 #include "model/env.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
+#include "analysis/macro_engine.h"
 
 // The column checker "sök" and "stryk" give the search language.
 static int checkSearchVariable(const char *name);

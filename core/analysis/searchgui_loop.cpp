@@ -12,6 +12,7 @@
 #include "frame/diag.h"
 #include "frame/strlist.h"
 #include "frame/terms.h"
+#include "analysis/macro_engine.h"
 
 namespace {
 

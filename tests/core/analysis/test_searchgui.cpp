@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/macro.h"
+#include "analysis/macro_engine.h"
 #include "list/alloc.h"
 #include "list/los.h"
 #include "test_searchgui_fixture.h"
