@@ -1,5 +1,6 @@
 // integrity.cpp: the pre-check of a diagram file and its "checksum" record.
 #include "reader/integrity.h"
+#include "reader/integrity_check.h"
 
 #include <cstdlib>
 #include <cstring>

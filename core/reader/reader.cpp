@@ -24,6 +24,7 @@
 #include "reader/connection_lines.h"
 #include "reader/connection_records.h"
 #include "reader/integrity.h"
+#include "reader/integrity_check.h"
 #include "reader/product_blocks.h"
 #include "reader/reader_state.h"
 #include "reader/records.h"
