@@ -1,5 +1,6 @@
 // editmanager.cpp: the table of open text editors and the table of open object dialogs.
 #include "dialogs/editmanager.h"
+#include "dialogs/editmanager_tables.h"
 
 #include <cstdio>
 #include <cstring>
