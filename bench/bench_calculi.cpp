@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/calculi.h"
+#include "analysis/calculi_passes.h"
 #include "analysis/reports.h"
 #include "bench_diagram.h"
 #include "model/childtable.h"

@@ -7,6 +7,7 @@
 
 #include "analysis/analysis_iface.h"
 #include "analysis/calculi.h"
+#include "analysis/calculi_passes.h"
 #include "items/article_tree.h"
 #include "model/childtable.h"
 #include "frame/diag.h"

@@ -12,6 +12,7 @@
 
 #include "analysis/analysis_iface.h"
 #include "analysis/calculi.h"
+#include "analysis/calculi_passes.h"
 #include "analysis/reports.h"
 #include "model/childtable.h"
 #include "frame/options.h"
