@@ -12,6 +12,7 @@
 #include "analysis/calculi.h"
 #include "analysis/calculi_passes.h"
 #include "analysis/reports.h"
+#include "analysis/reports_rows.h"
 #include "bench_diagram.h"
 #include "model/childtable.h"
 #include "frame/diag.h"

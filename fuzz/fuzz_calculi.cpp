@@ -6,6 +6,7 @@
 #include "analysis/calculi.h"
 #include "analysis/calculi_passes.h"
 #include "analysis/reports.h"
+#include "analysis/reports_rows.h"
 #include "fuzz_diagram.h"
 #include "list/los.h"
 

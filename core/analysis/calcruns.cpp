@@ -24,6 +24,7 @@
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "analysis/rows.h"
+#include "analysis/reports_rows.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include "analysis/analysis_iface.h"
 #include "analysis/reports.h"
+#include "analysis/reports_rows.h"
 #include "analysis/ancestors.h"
 #include "model/childtable.h"
 #include "frame/command_ids.h"

@@ -2,6 +2,7 @@
 // time in a scratch row and kept as compact rows (one block each); a report whose rows and the
 // window's copy would not fit beside the diagram is refused with a box before it builds.
 #include "analysis/reports.h"
+#include "analysis/reports_rows.h"
 
 #include <cstdio>
 #include <cstring>

@@ -14,6 +14,7 @@
 #include "analysis/calculi.h"
 #include "analysis/calculi_passes.h"
 #include "analysis/reports.h"
+#include "analysis/reports_rows.h"
 #include "model/childtable.h"
 #include "frame/options.h"
 #include "frame/strlist.h"
