@@ -15,6 +15,7 @@
 #include "fsm/layer_hooks.h"
 #include "analysis/searchgui.h"
 #include "analysis/searchgui_commands.h"
+#include "analysis/searchgui_handlers.h"
 #include "bench_diagram.h"
 #include "list/alloc.h"
 #include "list/compactrows.h"

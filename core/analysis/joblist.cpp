@@ -25,6 +25,7 @@
 #include "model/objects.h"
 #include "hook_table.h"
 #include "analysis/macro_engine.h"
+#include "analysis/searchgui_handlers.h"
 
 // The job list's and sum window's own words; their shared tables take the search window's ids.
 enum JobWordId {

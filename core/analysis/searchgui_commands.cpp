@@ -2,6 +2,7 @@
 // window, the history hook and the lines the controls make. Every user text reaches a box only
 // as an argument of "%s"; every number in a line is read with saturation.
 #include "analysis/searchgui_commands.h"
+#include "analysis/searchgui_handlers.h"
 
 #include <climits>
 #include <cstdio>

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "analysis/searchgui_commands.h"
+#include "analysis/searchgui_handlers.h"
 #include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/strlist.h"
