@@ -26,6 +26,7 @@
 #include "hook_table.h"
 #include "analysis/macro_engine.h"
 #include "analysis/searchgui_handlers.h"
+#include "analysis/searchgui_record.h"
 
 // The job list's and sum window's own words; their shared tables take the search window's ids.
 enum JobWordId {

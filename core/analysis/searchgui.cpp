@@ -2,6 +2,7 @@
 // caller's rows, the columns and their types, the pages shown through the view table, the
 // histories behind the combos, column drags and widths, and the sort keys of header clicks.
 #include "analysis/searchgui.h"
+#include "analysis/searchgui_record.h"
 
 #include "analysis/macro.h"
 #include "analysis/macro_engine.h"

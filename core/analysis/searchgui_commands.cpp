@@ -24,6 +24,7 @@
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "analysis/macro_engine.h"
+#include "analysis/searchgui_record.h"
 
 // The column checker "sök" and "stryk" give the search language.
 static int checkSearchVariable(const char *name);

@@ -14,6 +14,7 @@
 #include "frame/strlist.h"
 #include "frame/terms.h"
 #include "analysis/macro_engine.h"
+#include "analysis/searchgui_record.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "list/alloc.h"
 #include "list/los.h"
 #include "test_searchgui_fixture.h"
+#include "analysis/searchgui_record.h"
 
 namespace {
 
