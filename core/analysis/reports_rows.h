@@ -1,4 +1,4 @@
-// reports_rows.h: the reports' rows and columns, the material list's pieces and the list windows
+// reports_rows.h: the reports' rows and columns, the material list's steps and the list windows
 // the reports open, as the analysis files and their tests reach them; reports.h is what the
 // front end calls.
 #pragma once

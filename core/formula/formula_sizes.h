@@ -1,4 +1,4 @@
-// formula_sizes.h: the bounds of a formula's pieces as the evaluators copy them.
+// formula_sizes.h: the bounds of a formula's operands and parts as the evaluators copy them.
 #pragma once
 
 enum {
