@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "analysis/calculi.h"
+#include "analysis/calculi_passes.h"
 #include "analysis/reports.h"
+#include "analysis/reports_rows.h"
 #include "bench_diagram.h"
 #include "model/childtable.h"
 #include "frame/diag.h"

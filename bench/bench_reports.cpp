@@ -10,6 +10,7 @@
 #include "analysis/ancestors.h"
 #include "fsm/layer_hooks.h"
 #include "analysis/reports.h"
+#include "analysis/reports_rows.h"
 #include "bench_diagram.h"
 #include "bench_timing.h"
 #include "model/childtable.h"

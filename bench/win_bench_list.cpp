@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "analysis/macro.h"
+#include "analysis/macro_engine.h"
 #include "fsm/layer_hooks.h"
 #include "analysis/searchgui.h"
+#include "analysis/searchgui_record.h"
 #include "analysis/searchgui_commands.h"
+#include "analysis/searchgui_handlers.h"
 #include "bench_diagram.h"
 #include "list/alloc.h"
 #include "list/compactrows.h"

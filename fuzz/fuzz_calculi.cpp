@@ -4,7 +4,9 @@
 // route. No input may crash, overrun, leak or end the process.
 #include "analysis/analysis_iface.h"
 #include "analysis/calculi.h"
+#include "analysis/calculi_passes.h"
 #include "analysis/reports.h"
+#include "analysis/reports_rows.h"
 #include "fuzz_diagram.h"
 #include "list/los.h"
 

@@ -6,6 +6,7 @@
 #include "dialogs/child_notice.h"
 #include "dialogs/dialog_text.h"
 #include "dialogs/editmanager.h"
+#include "dialogs/editmanager_tables.h"
 #include "dialogs/note_dialog.h"
 #include "dialogs/simple_dialog.h"
 #include "fuzz_diagram.h"

@@ -26,6 +26,7 @@
 #include "model/attribute.h"
 #include "model/env.h"
 #include "formula/formula.h"
+#include "formula/formula_cleanup.h"
 #include "model/objects.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "analysis/macro.h"
+#include "analysis/macro_engine.h"
 #include "host.h"
 #include "list/alloc.h"
 #include "fuzz_files.h"

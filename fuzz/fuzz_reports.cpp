@@ -7,6 +7,7 @@
 #include "analysis/ancestors.h"
 #include "analysis/joblist.h"
 #include "analysis/reports.h"
+#include "analysis/reports_rows.h"
 #include "list/compactrows.h"
 #include "list/los.h"
 #include "model/object_utility.h"

@@ -17,6 +17,7 @@
 #include "analysis/macro.h"
 #include "fsm/layer_hooks.h"
 #include "analysis/searchgui.h"
+#include "analysis/searchgui_record.h"
 #include "analysis/searchgui_commands.h"
 #include "model/childtable.h"
 #include "host.h"

@@ -7,6 +7,7 @@
 
 #include "analysis/analysis_iface.h"
 #include "analysis/calculi.h"
+#include "analysis/calculi_passes.h"
 #include "items/article_tree.h"
 #include "model/childtable.h"
 #include "frame/diag.h"
@@ -23,6 +24,7 @@
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "analysis/rows.h"
+#include "analysis/reports_rows.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // calculi.cpp: the min/max, sum and profit calculi: generated attributes along the flows, the
 // passes of the update list, the rows of the visited objects and the collected flows.
 #include "analysis/calculi.h"
+#include "analysis/calculi_passes.h"
 #include "analysis/calculi_run.h"
 
 #include <cstdarg>
@@ -11,6 +12,7 @@
 
 #include "analysis/analysis_iface.h"
 #include "analysis/reports.h"
+#include "analysis/reports_rows.h"
 #include "analysis/ancestors.h"
 #include "model/childtable.h"
 #include "frame/command_ids.h"

@@ -24,6 +24,9 @@
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "hook_table.h"
+#include "analysis/macro_engine.h"
+#include "analysis/searchgui_handlers.h"
+#include "analysis/searchgui_record.h"
 
 // The job list's and sum window's own words; their shared tables take the search window's ids.
 enum JobWordId {
@@ -318,12 +321,12 @@ char *clearDoneLine(char *buffer, int size) {
 }
 
 int help_inJob(char *line, macro_client *client, SearchContext *context) { return helpInWindow(line, client, context); }
-int exit_inJob(char *line, macro_client *client, SearchContext *context) { return exit_inSearch(line, client, context); }
-int hideEmpty_inJob(char *line, macro_client *client, SearchContext *context) {
+static int exit_inJob(char *line, macro_client *client, SearchContext *context) { return exit_inSearch(line, client, context); }
+static int hideEmpty_inJob(char *line, macro_client *client, SearchContext *context) {
     return hideEmpty_inSearch(line, client, context);
 }
 
-int colChoice_inJob(char *line, macro_client *client, SearchContext *context) {
+static int colChoice_inJob(char *line, macro_client *client, SearchContext *context) {
     ctrls *c = context->record;
     char text[SEARCH_LINE_SIZE];
     argumentsOf(line, "kolumnlista", text, sizeof text);
@@ -350,7 +353,7 @@ int colChoice_inJob(char *line, macro_client *client, SearchContext *context) {
     return r;
 }
 
-int removeCol_inJob(char *line, macro_client *client, SearchContext *context) {
+static int removeCol_inJob(char *line, macro_client *client, SearchContext *context) {
     ctrls *c = context->record;
     if (c->chosenColumns->count < 2) {
         messageBoxF(context->window, Q9_MB_ICONEXCLAMATION, "Q9", "%s", translate("Du kan inte ta bort sista kolumnen"));
@@ -379,7 +382,7 @@ int removeCol_inJob(char *line, macro_client *client, SearchContext *context) {
     return colChoice_inJob(rebuilt, client, context);
 }
 
-int procBgRed(char *, macro_client *, SearchContext *context) {
+static int procBgRed(char *, macro_client *, SearchContext *context) {
     Q9Window list = context->window;
     for (uint32_t i = 0;; ++i) {
         // The wait lets anything happen: the window, its page and the diagram are looked up
@@ -401,7 +404,7 @@ int procBgRed(char *, macro_client *, SearchContext *context) {
     }
 }
 
-int flowTrace(char *, macro_client *, SearchContext *context) {
+static int flowTrace(char *, macro_client *, SearchContext *context) {
     ctrls *c = context->record;
     Env *env = shownEnv();
     if (!c || !env) return 0;
@@ -471,15 +474,6 @@ void showSumRows(ctrls *c) {
     g_view.labelSumRow(c);
 }
 
-// After a handler that may have made a new page: that page gets its sum rows, shown.
-void sumRowsForNewPage(ctrls *c, int pagesBefore) {
-    if (!c || pageCount(c) <= pagesBefore) return;
-    Q9List *page = currentPage(c);
-    if (!page->count) return;
-    if (addSumRows(c)) showSumRows(c);
-    setRowCountLabel(c, rowsWithoutSums(page));
-}
-
 // The line of a sum window's own word that a search-window handler carries out with the
 // current page's sum rows hidden, then shows them again.
 int hiddenAround(SearchHandler handler, char *line, macro_client *client, SearchContext *context) {
@@ -536,7 +530,8 @@ void sumColumn(const Q9List *page, uint32_t rows, const char *name, char *out, i
         std::snprintf(out, (std::size_t)size, "%s=%.*f", name, decimals, sum);
 }
 
-void computeSumRow(ctrls *c) {
+// The sum row of the current page computed anew.
+static void computeSumRow(ctrls *c) {
     Q9List *page = currentPage(c);
     if (!carriesSumRows(page)) return;
     uint32_t rows = page->count - 2;
@@ -561,7 +556,8 @@ void computeSumRow(ctrls *c) {
     page->elements[page->count - 1] = compact;
 }
 
-int addSumRows(ctrls *c) {
+// The two rows appended to the current page (when it has rows) and computed; 0 on no memory.
+static int addSumRows(ctrls *c) {
     Q9List *page = currentPage(c);
     if (!page->count || carriesSumRows(page)) return 0;
     if (!g_sumPages && !(g_sumPages = createlist(16))) return 0;
@@ -587,7 +583,17 @@ int addSumRows(ctrls *c) {
     return 1;
 }
 
-void freeSumRowsAfterCurrent(ctrls *c) {
+// After a handler that may have made a new page: that page gets its sum rows, shown.
+void sumRowsForNewPage(ctrls *c, int pagesBefore) {
+    if (!c || pageCount(c) <= pagesBefore) return;
+    Q9List *page = currentPage(c);
+    if (!page->count) return;
+    if (addSumRows(c)) showSumRows(c);
+    setRowCountLabel(c, rowsWithoutSums(page));
+}
+
+// Frees the sum rows of every page after the current one (pages to be cut).
+static void freeSumRowsAfterCurrent(ctrls *c) {
     for (int p = c->current + 1; p < pageCount(c); ++p) freeSumRowsOf(static_cast<Q9List *>(c->history->elements[p]));
 }
 
@@ -615,23 +621,23 @@ int openSumRecord(ctrls *c) {
     return 1;
 }
 
-int help_inSum(char *line, macro_client *client, SearchContext *context) { return helpInWindow(line, client, context); }
-int exit_inSum(char *line, macro_client *client, SearchContext *context) { return exit_inSearch(line, client, context); }
+static int help_inSum(char *line, macro_client *client, SearchContext *context) { return helpInWindow(line, client, context); }
+static int exit_inSum(char *line, macro_client *client, SearchContext *context) { return exit_inSearch(line, client, context); }
 
-int addCol_inSum(char *line, macro_client *client, SearchContext *context) {
+static int addCol_inSum(char *line, macro_client *client, SearchContext *context) {
     return hiddenAround(addCol_inSearch, line, client, context);
 }
-int removeCol_inSum(char *line, macro_client *client, SearchContext *context) {
+static int removeCol_inSum(char *line, macro_client *client, SearchContext *context) {
     return hiddenAround(removeCol_inSearch, line, client, context);
 }
-int colChoice_inSum(char *line, macro_client *client, SearchContext *context) {
+static int colChoice_inSum(char *line, macro_client *client, SearchContext *context) {
     return hiddenAround(colChoice_inSearch, line, client, context);
 }
-int sortCols_inSum(char *line, macro_client *client, SearchContext *context) {
+static int sortCols_inSum(char *line, macro_client *client, SearchContext *context) {
     return hiddenAround(sortCols_inSearch, line, client, context);
 }
 
-int attribute_inSum(char *line, macro_client *client, SearchContext *context) {
+static int attribute_inSum(char *line, macro_client *client, SearchContext *context) {
     ctrls *c = context->record;
     if (!rowsWithoutSums(currentPage(c))) return 0;
     int r = attribute_inSearch(line, client, context);
@@ -643,7 +649,7 @@ int attribute_inSum(char *line, macro_client *client, SearchContext *context) {
     return r;
 }
 
-int search_inSum(char *line, macro_client *client, SearchContext *context) {
+static int search_inSum(char *line, macro_client *client, SearchContext *context) {
     ctrls *c = context->record;
     int before = pageCount(c);
     freeSumRowsAfterCurrent(c);
@@ -657,7 +663,7 @@ int search_inSum(char *line, macro_client *client, SearchContext *context) {
     return r;
 }
 
-int drop_inSum(char *line, macro_client *client, SearchContext *context) {
+static int drop_inSum(char *line, macro_client *client, SearchContext *context) {
     ctrls *c = context->record;
     char text[SEARCH_LINE_SIZE];
     argumentsOf(line, "stryk", text, sizeof text);
@@ -676,14 +682,14 @@ int drop_inSum(char *line, macro_client *client, SearchContext *context) {
     return r;
 }
 
-int hideEmpty_inSum(char *, macro_client *, SearchContext *context) {
+static int hideEmpty_inSum(char *, macro_client *, SearchContext *context) {
     ctrls *c = context->record;
     view().setShowAll(c, 0);
     showSumPage(c);
     return 0;
 }
 
-int showEmpty_inSum(char *line, macro_client *client, SearchContext *context) {
+static int showEmpty_inSum(char *line, macro_client *client, SearchContext *context) {
     return hiddenAround(showEmpty_inSearch, line, client, context);
 }
 
@@ -703,10 +709,10 @@ int stepThroughHistory(SearchHandler handler, char *line, macro_client *client, 
 }
 } // namespace
 
-int next_inSum(char *line, macro_client *client, SearchContext *context) {
+static int next_inSum(char *line, macro_client *client, SearchContext *context) {
     return stepThroughHistory(next_inSearch, line, client, context);
 }
-int prior_inSum(char *line, macro_client *client, SearchContext *context) {
+static int prior_inSum(char *line, macro_client *client, SearchContext *context) {
     return stepThroughHistory(prior_inSearch, line, client, context);
 }
 

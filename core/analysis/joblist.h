@@ -64,12 +64,6 @@ void putDoneColumnFirst(ctrls *c);
 char *clearDoneLine(char *buffer, int size);
 
 int help_inJob(char *line, macro_client *client, SearchContext *context);
-int exit_inJob(char *line, macro_client *client, SearchContext *context);
-int colChoice_inJob(char *line, macro_client *client, SearchContext *context);
-int hideEmpty_inJob(char *line, macro_client *client, SearchContext *context);
-int removeCol_inJob(char *line, macro_client *client, SearchContext *context);
-int procBgRed(char *line, macro_client *client, SearchContext *context);
-int flowTrace(char *line, macro_client *client, SearchContext *context);
 
 // The job list's loop: the shared level, then the job table, until the window is gone.
 void runJobWindow(Q9Window list, int clientId, const strlist *startCommands);
@@ -79,37 +73,18 @@ extern const command_table sumCommands[];
 extern const command_table sumSharedCommands[];
 // 1 when the page carries its two sum rows (a separator and the sum row) at its end.
 int carriesSumRows(const Q9List *page);
-// The two rows appended to the current page (when it has rows) and computed; 0 on no memory.
-int addSumRows(ctrls *c);
-// The sum row of the current page computed anew.
-void computeSumRow(ctrls *c);
 // The sum of the page's rows (its sum rows left out) for one column: "---" or the number with
 // the most decimals found (at most 15).
 void sumColumn(const Q9List *page, uint32_t rows, const char *name, char *out, int size);
 // The rows of the page without its sum rows.
 int rowsWithoutSums(const Q9List *page);
-// Frees the sum rows of every page after the current one (pages to be cut), or of all pages.
-void freeSumRowsAfterCurrent(ctrls *c);
+// Frees the sum rows of every page.
 void freeAllSumRows(ctrls *c);
 // The current page shown again with the sum filter: the rows without the sum rows, then the
 // two appended, the label and the row count.
 void showSumPage(ctrls *c);
 // The sum window's record is made: the sum rows of page 0 and their showing.
 int openSumRecord(ctrls *c);
-
-int help_inSum(char *line, macro_client *client, SearchContext *context);
-int exit_inSum(char *line, macro_client *client, SearchContext *context);
-int addCol_inSum(char *line, macro_client *client, SearchContext *context);
-int attribute_inSum(char *line, macro_client *client, SearchContext *context);
-int colChoice_inSum(char *line, macro_client *client, SearchContext *context);
-int drop_inSum(char *line, macro_client *client, SearchContext *context);
-int hideEmpty_inSum(char *line, macro_client *client, SearchContext *context);
-int next_inSum(char *line, macro_client *client, SearchContext *context);
-int prior_inSum(char *line, macro_client *client, SearchContext *context);
-int removeCol_inSum(char *line, macro_client *client, SearchContext *context);
-int search_inSum(char *line, macro_client *client, SearchContext *context);
-int showEmpty_inSum(char *line, macro_client *client, SearchContext *context);
-int sortCols_inSum(char *line, macro_client *client, SearchContext *context);
 
 // The sum window's loop: the shared level, then the sum table, the label after each line.
 void runSumCommands(Q9Window list, int clientId, const strlist *startCommands);

@@ -1,6 +1,7 @@
 // macro.cpp: the engine's client, its queue, the reading of a line from the best source and
 // the four levels a line passes before it reaches the owner.
 #include "analysis/macro.h"
+#include "analysis/macro_engine.h"
 
 #include <cstdarg>
 #include <cstdlib>
@@ -509,13 +510,13 @@ char *levelLoop(char *buffer, int size, macro_client *c, Below below, const comm
 }
 } // namespace
 
-char *baseModuleLoop(char *b, int size, macro_client *c) {
+static char *baseModuleLoop(char *b, int size, macro_client *c) {
     return levelLoop(b, size, c, readCommandLine, baseCommands, baseDispatch, true);
 }
-char *controlModuleLoop(char *b, int size, macro_client *c) {
+static char *controlModuleLoop(char *b, int size, macro_client *c) {
     return levelLoop(b, size, c, baseModuleLoop, controlCommands, controlDispatch, false);
 }
-char *execModuleLoop(char *b, int size, macro_client *c) {
+static char *execModuleLoop(char *b, int size, macro_client *c) {
     return levelLoop(b, size, c, controlModuleLoop, execCommands, execDispatch, false);
 }
 char *editorModuleLoop(char *b, int size, macro_client *c) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "analysis/macro.h"
+#include "analysis/macro_engine.h"
 #include "analysis/macro_state.h"
 #include "frame/diag.h"
 #include "frame/terms.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "analysis/reports.h"
+#include "analysis/reports_rows.h"
 #include "analysis/searchgui.h"
 #include "frame/command_ids.h"
 #include "frame/diag.h"

@@ -2,6 +2,7 @@
 // time in a scratch row and kept as compact rows (one block each); a report whose rows and the
 // window's copy would not fit beside the diagram is refused with a box before it builds.
 #include "analysis/reports.h"
+#include "analysis/reports_rows.h"
 
 #include <cstdio>
 #include <cstring>
@@ -368,7 +369,7 @@ void openListWindowWithCommands(Q9Window diagram, Q9Instance instance, Q9List *r
                                 const char *titlePrefix) {
     g_windows.openListWindowWithCommands(diagram, instance, rows, commands, titlePrefix);
 }
-void openJobList(Q9Window diagram, Q9Instance instance, Q9List *rows, const char *titlePrefix) {
+static void openJobList(Q9Window diagram, Q9Instance instance, Q9List *rows, const char *titlePrefix) {
     g_windows.openJobList(diagram, instance, rows, titlePrefix);
 }
 void openSumWindowWithColumns(Q9Window diagram, Q9Instance instance, Q9List *rows, strlist *commands,
@@ -582,7 +583,7 @@ void checklistReport(Env *env) {
     endAncestorWalk();
 }
 
-void checklistCommand(Q9Window owner) {
+static void checklistCommand(Q9Window owner) {
     Q9Window child = getCurrentChild();
     Env *env = child ? GetChildEnv(child) : nullptr;
     if (!env) {

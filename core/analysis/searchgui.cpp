@@ -2,8 +2,10 @@
 // caller's rows, the columns and their types, the pages shown through the view table, the
 // histories behind the combos, column drags and widths, and the sort keys of header clicks.
 #include "analysis/searchgui.h"
+#include "analysis/searchgui_record.h"
 
 #include "analysis/macro.h"
+#include "analysis/macro_engine.h"
 #include "analysis/searchgui_commands.h"
 
 #include <cstdio>
@@ -17,6 +19,12 @@
 #include "list/los.h"
 #include "list/sortkeys.h"
 #include "hook_table.h"
+
+// Frees the record with its pages and histories; the record is no longer the open one. The
+// emphasis of the selected row's object is removed first.
+static void destroyGUI(ctrls *c);
+// The columns of the list, without those no row of the page holds a value for (unless showAll).
+static Q9List *filterEmptyColumns(const ctrls *c, const Q9List *columns, int showAll, const Q9List *page);
 
 namespace {
 
@@ -355,7 +363,7 @@ void showFirstPage(ctrls *c) {
     g_view.focusCommand(c, 0);
 }
 
-void destroyGUI(ctrls *c) {
+static void destroyGUI(ctrls *c) {
     if (!c) return;
     // The emphasis goes with the window: the selected row's object drawn plain again. The
     // combos go with the window too; their texts are the record's.
@@ -431,7 +439,7 @@ void setRowCountLabel(ctrls *c, int count) {
     g_view.setRowLabel(c, text);
 }
 
-Q9List *filterEmptyColumns(const ctrls *c, const Q9List *columns, int showAll, const Q9List *page) {
+static Q9List *filterEmptyColumns(const ctrls *c, const Q9List *columns, int showAll, const Q9List *page) {
     Q9List *kept = los_create(columns->count ? columns->count : 1);
     if (!kept) return nullptr;
     if (showAll) {

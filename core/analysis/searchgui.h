@@ -114,7 +114,6 @@ Q9Window getSearchGuiWindow();
 // reset) into the title of the record made next.
 void setSearchGuiWindows(Q9Window diagram, Q9Window list);
 int setSearchGuiMarkedCount(int count); // the previous value
-int takeSearchGuiMarkedCount();
 // The background of the next list view; the openers set it.
 void setListBkColour(Q9Color colour);
 Q9Color listBkColour();
@@ -127,7 +126,6 @@ void setNextRecordEntry(const char *entry);
 // the command loop runs.
 ctrls *searchRecord(Q9Window list);
 macro_client *searchClient(Q9Window list);
-void setSearchClient(macro_client *client);
 
 // The refusal of a second window: the shown diagram and the list brought forward and the box
 // on the list. 1 when refused.
@@ -147,9 +145,6 @@ int newSearchRecord(Q9Window list, Q9Window diagram, const Q9List *rows, const c
 void reportNoReportMemory(Q9Window diagram);
 // Page 0 shown, the combos filled, label, title, focus (creation steps 8 to 10).
 void showFirstPage(ctrls *c);
-// Frees the record with its pages and histories; the record is no longer the open one. The
-// emphasis of the selected row's object is removed first.
-void destroyGUI(ctrls *c);
 // What the window's end means to the bookkeeping: the record freed, "stopp" for a running
 // loop, the diagram, window and open flag cleared.
 void searchWindowGone(Q9Window list);
@@ -157,12 +152,6 @@ void searchWindowGone(Q9Window list);
 // ---- pages ----------------------------------------------------------------------------------
 Q9List *currentPage(const ctrls *c);
 int pageCount(const ctrls *c);
-// The last page made current and shown as a new result with the line as its title suffix.
-void showResultSet(ctrls *c, const char *line);
-// The page `current` after a move in the history.
-void showHistoryEntry(ctrls *c);
-// The current page again after a change of the chosen columns.
-void refreshColumns(ctrls *c);
 // The current page again, columns as they are (the check box, the sort).
 void refillCurrent(ctrls *c, int withMarks);
 // The result-history combo's choice (item index, newest first).
@@ -170,32 +159,12 @@ void resultHistoryChoice(ctrls *c, int item);
 // The title: prefix, diagram, marked objects and ": suffix", cut to 2,047 characters.
 char *buildSearchTitle(const ctrls *c, char *buffer, int size, const char *suffix);
 void setRowCountLabel(ctrls *c, int count);
-// The columns of the list, without those no row of the page holds a value for (unless showAll).
-Q9List *filterEmptyColumns(const ctrls *c, const Q9List *columns, int showAll, const Q9List *page);
 
-// ---- histories ------------------------------------------------------------------------------
-void addViewHistory(ctrls *c, const char *text);
-void addCommandHistory(ctrls *c, const char *line);
 // The view text of the view-history combo with a name from the column combo added: the new
 // text, or 0 (the box shown) when it would reach 2,048 characters.
 int addChosenColumn(ctrls *c, const char *viewText, const char *name, char *out, int size);
 
-// ---- columns --------------------------------------------------------------------------------
-// 1 when the name is one of page 0's columns.
-int isColumn(const ctrls *c, const char *name);
-// The first sortTypes entry of the name, or NULL.
-const char *columnSetting(const ctrls *c, const char *name);
-// The type letter of the column's setting, 'a' without one.
-char columnType(const ctrls *c, const char *name);
 // A header drag: the dragged name takes the place of the name at its new position.
 int columnDragged(ctrls *c, const char *dragged, const char *target, int oldPosition, int newPosition);
 // A header edge drag: the width goes into the name's setting.
 void storeColumnWidth(ctrls *c, const char *name, int width);
-// The stored width of a setting ('b' and digits anywhere), -1 without one; saturating, at most
-// 32,767.
-int settingWidth(const char *setting);
-
-// ---- sort keys ------------------------------------------------------------------------------
-// A header click: the keys changed as the modifier keys say, and the "sorteringslista" line
-// that puts them in force (keys that would make it 2,048 characters or longer left out).
-void toggleSortKey(ctrls *c, const char *name, int ctrl, int altGr, char *line, int size);

@@ -2,6 +2,7 @@
 // window, the history hook and the lines the controls make. Every user text reaches a box only
 // as an argument of "%s"; every number in a line is read with saturation.
 #include "analysis/searchgui_commands.h"
+#include "analysis/searchgui_handlers.h"
 
 #include <climits>
 #include <cstdio>
@@ -22,6 +23,20 @@
 #include "model/env.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
+#include "analysis/macro_engine.h"
+#include "analysis/searchgui_record.h"
+
+// The column checker "sök" and "stryk" give the search language.
+static int checkSearchVariable(const char *name);
+static int freeze_inSearch(char *line, macro_client *client, SearchContext *context);
+static int help_inSearch(char *line, macro_client *client, SearchContext *context);
+// Draws the object with (1) or without (0) its emphasis; never the diagram object.
+static void hiliteObject(Q9Obj *object, Env *env, int on);
+static int hilite_inSearch(char *line, macro_client *client, SearchContext *context);
+// Makes the error and result lists and cuts the pages after the current one; 1 when a search
+// may run.
+static int prepareSearch(SearchContext *context);
+static int unfreeze_inSearch(char *line, macro_client *client, SearchContext *context);
 
 const command_table searchCommands[] = {
     {nullptr, 0},
@@ -279,7 +294,7 @@ SearchHandler searchHandler(int id) {
 }
 
 // ---- the handlers -------------------------------------------------------------------------------
-int help_inSearch(char *line, macro_client *client, SearchContext *context) {
+static int help_inSearch(char *line, macro_client *client, SearchContext *context) {
     char listing[64];
     std::snprintf(listing, sizeof listing, "%s -", translate("hjälp"));
     if (std::strncmp(line, listing, std::strlen(listing)) == 0) {
@@ -459,12 +474,12 @@ int showEmpty_inSearch(char *, macro_client *, SearchContext *context) {
     return 0;
 }
 
-int freeze_inSearch(char *, macro_client *, SearchContext *context) {
+static int freeze_inSearch(char *, macro_client *, SearchContext *context) {
     view().freeze(context->record, 1);
     return 0;
 }
 
-int unfreeze_inSearch(char *, macro_client *, SearchContext *context) {
+static int unfreeze_inSearch(char *, macro_client *, SearchContext *context) {
     view().freeze(context->record, 0);
     return 0;
 }
@@ -500,7 +515,7 @@ int prior_inSearch(char *line, macro_client *, SearchContext *context) {
     return 0;
 }
 
-int prepareSearch(SearchContext *context) {
+static int prepareSearch(SearchContext *context) {
     ctrls *c = context->record;
     Q9List *page = currentPage(c);
     if (!page->count) return 0;
@@ -531,7 +546,7 @@ int prepareSearch(SearchContext *context) {
     return 1;
 }
 
-int checkSearchVariable(const char *name) {
+static int checkSearchVariable(const char *name) {
     const ctrls *c = searchRecord(getSearchGuiWindow());
     return c && isColumn(c, name);
 }
@@ -621,7 +636,7 @@ int drop_inSearch(char *line, macro_client *, SearchContext *context) {
     return status;
 }
 
-int hilite_inSearch(char *line, macro_client *, SearchContext *context) {
+static int hilite_inSearch(char *line, macro_client *, SearchContext *context) {
     Env *env = shownDiagramEnv();
     if (!env) return 0;
     const Q9List *page = currentPage(context->record);
@@ -645,7 +660,7 @@ int hilite_inSearch(char *line, macro_client *, SearchContext *context) {
     return 0;
 }
 
-void hiliteObject(Q9Obj *object, Env *env, int on) {
+static void hiliteObject(Q9Obj *object, Env *env, int on) {
     if (!object || !env || object->id == BORDER_Q9) return;
     int before = set_cursor_inside(object, on);
     drawObject(object, env, env->pens[PEN_BLACK], env->windowDC, env->bufferDC);

@@ -1,5 +1,6 @@
-// searchgui_commands.h: the search window's words of the command language and their handlers;
-// the loop that reads and carries them out is declared in searchgui_loop.h.
+// searchgui_commands.h: the search window's words of the command language: their table and what
+// a handler is handed; the handlers are in searchgui_handlers.h, the loop that reads and carries
+// them out in searchgui_loop.h.
 #pragma once
 #include "analysis/macro.h"
 #include "analysis/searchgui.h"
@@ -25,42 +26,8 @@ struct OwnWords {
     int stopId;               // "stopp", which runs without a diagram and without the record
     bool needsDiagram;        // every other word first asks for a living diagram
 };
-// A line through the window's own words: the history hook, the box for an unknown word, the
-// diagram asked for, then the word's handler on the window's record. The word's id, or 0 when
-// the line went no further than a box.
-int runOwnWord(Q9Window list, macro_client *client, char *line, const OwnWords &words);
 
 extern const command_table searchCommands[];
-// The handler of a table id (1..16), NULL for another.
-SearchHandler searchHandler(int id);
 
-// The handlers, each (line, client, context); they read their arguments after the word.
-int help_inSearch(char *line, macro_client *client, SearchContext *context);
-int exit_inSearch(char *line, macro_client *client, SearchContext *context);
-int addCol_inSearch(char *line, macro_client *client, SearchContext *context);
-int attribute_inSearch(char *line, macro_client *client, SearchContext *context);
-int colChoice_inSearch(char *line, macro_client *client, SearchContext *context);
-int drop_inSearch(char *line, macro_client *client, SearchContext *context);
-int hideEmpty_inSearch(char *line, macro_client *client, SearchContext *context);
-int hilite_inSearch(char *line, macro_client *client, SearchContext *context);
-int freeze_inSearch(char *line, macro_client *client, SearchContext *context);
-int next_inSearch(char *line, macro_client *client, SearchContext *context);
-int prior_inSearch(char *line, macro_client *client, SearchContext *context);
-int removeCol_inSearch(char *line, macro_client *client, SearchContext *context);
-int search_inSearch(char *line, macro_client *client, SearchContext *context);
-int showEmpty_inSearch(char *line, macro_client *client, SearchContext *context);
-int sortCols_inSearch(char *line, macro_client *client, SearchContext *context);
-int unfreeze_inSearch(char *line, macro_client *client, SearchContext *context);
-
-// Makes the error and result lists and cuts the pages after the current one; 1 when a search
-// may run.
-int prepareSearch(SearchContext *context);
-void reportUnknownColumns(Q9Window window, const Q9List *names);
-// The column checker "sök" and "stryk" give the search language.
-int checkSearchVariable(const char *name);
-// Draws the object with (1) or without (0) its emphasis; never the diagram object.
-struct Env;
-struct Q9Obj;
-void hiliteObject(Q9Obj *object, Env *env, int on);
 // The emphasis of the row's object in the shown diagram removed (the row left selected).
 void unhiliteRow(ctrls *c, int row);

@@ -8,10 +8,13 @@
 #include <cstring>
 
 #include "analysis/searchgui_commands.h"
+#include "analysis/searchgui_handlers.h"
 #include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/strlist.h"
 #include "frame/terms.h"
+#include "analysis/macro_engine.h"
+#include "analysis/searchgui_record.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "analysis/analysis_iface.h"
 #include "analysis/reports.h"
+#include "analysis/reports_rows.h"
 #include "analysis/searchgui.h"
 #include "model/childtable.h"
 #include "frame/diag.h"

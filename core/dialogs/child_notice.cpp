@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dialogs/editmanager.h"
+#include "dialogs/editmanager_tables.h"
 #include "model/childtable.h"
 #include "frame/utility.h"
 #include "model/env.h"

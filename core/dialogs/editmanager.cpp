@@ -1,5 +1,6 @@
 // editmanager.cpp: the table of open text editors and the table of open object dialogs.
 #include "dialogs/editmanager.h"
+#include "dialogs/editmanager_tables.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,10 @@
 #include "model/object_utility.h"
 #include "model/objects.h"
 #include "model/properties.h"
+
+// The title of an editor of the object: its kind's bare noun, the first letter upper case,
+// ": " and its label.
+static char *editorTitle(const Q9Obj *object, char *buffer, int size);
 
 namespace {
 const char kFile[] = "editmanager.cpp";
@@ -151,7 +156,7 @@ char upperLetter(char c) {
     }
 }
 
-char *editorTitle(const Q9Obj *o, char *buffer, int size) {
+static char *editorTitle(const Q9Obj *o, char *buffer, int size) {
     if (!buffer || size <= 0) return buffer;
     std::snprintf(buffer, (std::size_t)size, "%s: %s", object_kind_name(o, KIND_NOUN_BARE), get_object_label(o));
     buffer[0] = upperLetter(buffer[0]);

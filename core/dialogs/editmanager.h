@@ -28,16 +28,6 @@ struct edit_window_entry {
     Q9Window editor;
 };
 
-// ---- where the texts live -------------------------------------------------------------------
-// The slot of the object's text of the type (role kinds: description, log, notes; the text
-// kinds: the description alone). NULL when the kind has no such text; a kind without texts
-// or a type outside 1..3 also panics.
-strlist **objectTextSlot(Q9Obj *object, int type);
-// The object's changed mark (in its role or text record); NULL for kinds without one.
-int32_t *objectChangedMark(Q9Obj *object);
-// The mark's value and, when take is set, the mark cleared.
-int32_t takeChangedMark(Q9Obj *object);
-
 // ---- editors --------------------------------------------------------------------------------
 // Makes the editor window over the copy with the title; its properties are the maker's. NULL
 // when it could not be made.
@@ -48,15 +38,8 @@ typedef Q9Window (*EditorMaker)(void *context, Q9Window owner, strlist *copy, in
 // gives the second argument back.
 Q9Obj *editTextWindow(Q9Window owner, void *objectOrCopy, int operation, int type, EditorMaker make,
                       void *context);
-// The title of an editor of the object: its kind's bare noun, the first letter upper case,
-// ": " and its label.
-char *editorTitle(const Q9Obj *object, char *buffer, int size);
-// The character upper case when it is a Windows-1252 lower-case letter, else unchanged.
-char upperLetter(char c);
 int editWindowCount();
 const edit_window_entry *editWindowEntry(int index);
-// The object of the listed copy, NULL when the copy is not listed.
-Q9Obj *editCopyObject(const strlist *copy);
 // The editor of the last entry over the object; NULL for NULL or none.
 Q9Window find_object_edit_window(const Q9Obj *object);
 // Closes every editor of the owner: close() runs synchronously and takes the entry out through
@@ -72,15 +55,6 @@ int copyFitsBudget(const Q9Obj *object);
 
 // ---- object dialogs -------------------------------------------------------------------------
 int register_object_dialog(Q9Window owner, Q9Window dialog);
-// Takes the first entry of the dialog out (the last entry moves into its slot); the dialog, or
-// NULL when it was not listed.
-Q9Window unregister_object_dialog(Q9Window dialog);
-// unregister_object_dialog for a dialog that has closed.
-Q9Window object_dialog_closed(Q9Window dialog);
-// The dialog of the next entry at or after *index whose owner is the owner (NULL: any), *index
-// set just past it; NULL at the end.
-Q9Window nextObjectDialog(Q9Window owner, int *index);
-int objectDialogCount();
 int objectDialogsFull();
 Q9Window objectDialogOwner(Q9Window dialog); // NULL when not listed
 // Closes and unregisters every dialog of the owner: close() sends the close and runs
@@ -88,8 +62,7 @@ Q9Window objectDialogOwner(Q9Window dialog); // NULL when not listed
 // set meanwhile. How many were closed.
 int closeObjectDialogsOf(Q9Window owner, void (*close)(Q9Window dialog));
 int eachObjectDialog(Q9Window owner, void (*show)(Q9Window dialog, int on), int on);
-// The count of dialogs opened through the registry, lowered as they go.
-int openObjectDialogs();
+// The count of dialogs opened through the registry, raised and lowered.
 void raiseOpenObjectDialogs();
 void lowerOpenObjectDialogs();
 int closingAllObjectDialogs();
@@ -99,7 +72,3 @@ void setClosingAllObjectDialogs(int on);
 // The three empty lists of remembered dialog texts, made at start and freed at exit.
 void initDialogMemory();
 void freeDialogMemory();
-int dialogMemoryLists(); // how many exist (0 or 3)
-
-// Empties both tables and the counters (the tests start each case clean).
-void resetEditManager();

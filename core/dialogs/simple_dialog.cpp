@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dialogs/editmanager.h"
+#include "dialogs/editmanager_tables.h"
 #include "list/alloc.h"
 #include "list/los.h"
 #include "model/object_utility.h"

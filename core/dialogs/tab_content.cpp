@@ -222,7 +222,9 @@ ContentCounts contentCounts(product_record *tree) {
     return c;
 }
 
-int contentTreeDiffers(const Q9Obj *copy, const Q9Obj *source) {
+// The copy's tree against the source's (a beep when they differ): the page changed the copy
+// when the flow had no tree and the copy has one with something in it, or the trees differ.
+static int contentTreeDiffers(const Q9Obj *copy, const Q9Obj *source) {
     if (!copy || copy->id != PIPE_Q9 || !source || source->id != PIPE_Q9) return 0;
     product_record *mine = static_cast<const Pipe *>(copy)->articles;
     product_record *theirs = static_cast<const Pipe *>(source)->articles;

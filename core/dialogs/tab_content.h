@@ -46,8 +46,5 @@ struct ContentCounts {
 };
 ContentCounts contentCounts(product_record *tree);
 
-// The copy's tree against the source's (a beep when they differ): the page changed the copy
-// when the flow had no tree and the copy has one with something in it, or the trees differ.
-int contentTreeDiffers(const Q9Obj *copy, const Q9Obj *source);
 void storeContentPage(const Q9Obj *copy, const Q9Obj *source, role_record *record);
 int contentPageChanged(const Q9Obj *copy, const Q9Obj *source, const role_record *record);

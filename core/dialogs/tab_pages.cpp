@@ -163,7 +163,8 @@ char *versionText(char *buffer, std::size_t size, const Q9Obj *border) {
     return buffer;
 }
 
-int checkVersionNumber(const char *text) {
+// 0 for a text that holds a '.', else 1 after the box that says what is wrong.
+static int checkVersionNumber(const char *text) {
     if (text && *text && std::strchr(text, '.')) return 0;
     if (!text || !*text)
         messageBoxF(nullptr, Q9_MB_ICONINFORMATION, translate("Q9: information"), "%s",

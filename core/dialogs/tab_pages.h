@@ -40,8 +40,6 @@ struct PropertyFields {
 // time stamp now. The version is taken only when it passes checkVersionNumber (which speaks).
 void storePropertyPage(Q9Obj *copy, role_record *record, const PropertyFields &fields, int32_t now);
 int propertyPageChanged(const Q9Obj *copy, const role_record *record, const PropertyFields &fields);
-// 0 for a text that holds a '.', else 1 after the box that says what is wrong.
-int checkVersionNumber(const char *text);
 // The numbers before and after the first '.', as the standard conversion reads them (saturated).
 void parseVersionNumber(const char *text, int32_t *major, int32_t *minor);
 

@@ -1,4 +1,4 @@
-// formula.cpp: the formula engine's entries as formula.h declares them: each holds an Evaluation
+// formula.cpp: the formula engine's entries as formula.h and formula_entries.h declare them: each holds an Evaluation
 // around the stage that does the work, so that the outermost one ends an abandoned run.
 //
 // Formula texts come from diagram files: every copy is bounded, arithmetic wraps in 32 bits
@@ -6,17 +6,9 @@
 // them), so the deepest accepted -calcdepth fits on the stack. A run ends in time proportional
 // to its formulas: the depth box ends it wherever the depth runs out, and a referenced
 // attribute is worked out once in it.
-//
-// The stages, a file each: formula_scan (a formula's text taken apart), formula_numbers,
-// formula_names (attributes by name), formula_ids (objects by "ID") and formula_scope (the
-// tables' lifetime), formula_eval (the general evaluator), formula_functions ("#" and "@"),
-// formula_direct (the common forms straight from their texts), formula_store (what a calculation
-// leaves in its attribute), formula_run_values, formula_alike, formula_messages (the boxes),
-// formula_run (the run's state), formula_objects (an object's rows and diagram), formula_scratch
-// (the frames' working storage), formula_inline (the inlining hints), formula_cleanup and
-// formula_attributes (an object's formula attributes as its row's entries, and recalculation).
 #include "formula/formula.h"
 
+#include "formula/formula_entries.h"
 #include "formula/formula_eval.h"
 #include "formula/formula_functions.h"
 #include "formula/formula_messages.h"

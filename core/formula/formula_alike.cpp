@@ -13,6 +13,7 @@
 #include "formula/formula_objects.h"
 #include "formula/formula_scan.h"
 #include "formula/formula_scratch.h"
+#include "formula/formula_sizes.h"
 #include "model/object_utility.h"
 
 using namespace formula_detail;

@@ -1,6 +1,10 @@
 // formula_attributes.cpp: an object's formula attributes evaluated: as the column = value entries
 // of its row, in place, one object's that have no value yet, or every one of a diagram anew.
+#include "formula/formula_attributes.h"
+
 #include "formula/formula.h"
+#include "formula/formula_direct.h"
+#include "formula/formula_entries.h"
 #include "frame/diag.h"
 #include "frame/terms.h"
 #include "frame/timers.h"

@@ -1,5 +1,7 @@
 // formula_cleanup.cpp: the cleanup stack of a run: what is registered on it is freed when the
 // run ends, also when it is abandoned.
+#include "formula/formula_cleanup.h"
+
 #include <cstring>
 
 #include "frame/diag.h"
@@ -10,6 +12,8 @@
 using formula_detail::wrapped;
 
 namespace {
+enum { CLEANUP_INITIAL_ROOM = 50 };
+
 struct CleanupStack {
     cleanupEntry *entries;
     int count;

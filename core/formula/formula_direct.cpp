@@ -4,12 +4,14 @@
 #include <cstring>
 
 #include "frame/diag.h"
+#include "frame/options.h"
 #include "frame/utility.h"
 #include "formula/formula_ids.h"
 #include "formula/formula_names.h"
 #include "formula/formula_numbers.h"
 #include "formula/formula_objects.h"
 #include "formula/formula_scan.h"
+#include "formula/formula_sizes.h"
 #include "formula/formula_store.h"
 
 // Most formulas of a diagram are "operand op operand" of numbers and references to attributes

@@ -20,3 +20,10 @@ uint64_t newDirectStretch();
 void forgetDirectObject();
 
 } // namespace formula_detail
+
+// 1 when the attribute's formula is the operator form or "#sum" of numbers and of attributes that
+// already hold their values, worked out into result and stored as calculateAttribute does: no
+// box can come of such a formula, so it needs no run. 0 with nothing done otherwise. following:
+// 1 when nothing but this function has run since its last call, so no attribute list can have
+// changed and what it found of the lists then still holds.
+int calculateFormulaDirectly(Q9Obj *object, attribute *attr, char *result, std::size_t size, int following = 0);

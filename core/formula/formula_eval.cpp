@@ -6,10 +6,12 @@
 
 #include "model/childtable.h"
 #include "frame/diag.h"
+#include "frame/options.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
 #include "list/alloc.h"
 #include "list/los.h"
+#include "formula/formula_cleanup.h"
 #include "formula/formula_direct.h"
 #include "formula/formula_functions.h"
 #include "formula/formula_ids.h"
@@ -21,6 +23,7 @@
 #include "formula/formula_run_values.h"
 #include "formula/formula_scan.h"
 #include "formula/formula_scratch.h"
+#include "formula/formula_sizes.h"
 #include "formula/formula_store.h"
 
 namespace formula_detail {

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "formula/formula.h"
+#include "formula/formula_entries.h"
 
 namespace formula_detail {
 

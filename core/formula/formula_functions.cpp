@@ -11,6 +11,7 @@
 #include "formula/formula_run.h"
 #include "formula/formula_scan.h"
 #include "formula/formula_scratch.h"
+#include "formula/formula_sizes.h"
 
 namespace formula_detail {
 namespace {

@@ -7,6 +7,7 @@
 #include "model/childtable.h"
 #include "frame/diag.h"
 #include "frame/terms.h"
+#include "formula/formula_cleanup.h"
 #include "formula/formula_numbers.h"
 #include "formula/formula_objects.h"
 #include "formula/formula_run.h"

@@ -2,6 +2,7 @@
 // reference that cannot be resolved, an unknown function, the chain of references and a division
 // by zero. Each looks up the run's window after it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "formula/formula.h"
@@ -26,3 +27,7 @@ Q9_NOINLINE void showRefTraceIn(const char *title, const char *text, const refTr
 Q9_NOINLINE void showDivisionByZeroIn(const Q9Obj *object, const attribute *attr);
 
 } // namespace formula_detail
+
+// Writes one step's block at position, never more than room - 1 characters and always
+// terminated; returns the position after what it wrote.
+char *formatRefTrace(char *position, std::size_t room, const refTraceStep *step);

@@ -81,3 +81,6 @@ Q9_INLINE const char *scanNumber(const char *text, int32_t *value) {
 }
 
 } // namespace formula_detail
+
+// 1 for 0, -0, +000, + and the like, white space around allowed.
+int isSignedZeroNumber(const char *text);

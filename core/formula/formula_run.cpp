@@ -1,7 +1,9 @@
 // formula_run.cpp: the state of a run: abandoned or not, the evaluators entered from outside,
-// the diagram window watched across its boxes, and what a run inside another sets aside.
+// the diagram window watched across its boxes, and the recovery point with what a run inside
+// another sets aside.
 #include "formula/formula_run.h"
 
+#include "formula/formula_cleanup.h"
 #include "model/object_utility.h"
 
 namespace formula_detail {
@@ -49,6 +51,13 @@ DiagramOfRun::~DiagramOfRun() { g_runDiagram = previous_; }
 
 using namespace formula_detail;
 
+namespace {
+// What a run inside another sets aside of the outer run's state of evaluation.
+struct FormulaRunState {
+    int evaluations;
+    bool abandoned;
+};
+
 FormulaRunState beginFormulaRun() {
     const FormulaRunState outer{g_evaluations, g_abandoned};
     g_evaluations = 0;
@@ -59,4 +68,24 @@ FormulaRunState beginFormulaRun() {
 void endFormulaRun(const FormulaRunState &outer) {
     g_evaluations = outer.evaluations;
     g_abandoned = outer.abandoned;
+}
+} // namespace
+
+int runFormulaCall(void (*call)(void *evaluation), void *evaluation) {
+    struct StackGuard {
+        bool own;
+        FormulaRunState outer;
+        ~StackGuard() {
+            endFormulaRun(outer);
+            if (own) freeCleanupStack();
+        }
+    };
+    StackGuard guard{cleanupCount() < 0, beginFormulaRun()};
+    if (guard.own) initCleanupStack();
+    try {
+        call(evaluation);
+    } catch (const FormulaAbandoned &abandoned) {
+        return abandoned.value ? abandoned.value : 1;
+    }
+    return 0;
 }

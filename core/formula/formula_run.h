@@ -4,6 +4,12 @@
 #include "model/childtable.h"
 #include "formula/formula.h"
 
+// Thrown to abandon a run (Avbryt in a formula box, or too deep a recursion); runFormula
+// catches it.
+struct FormulaAbandoned {
+    int value; // non-zero
+};
+
 namespace formula_detail {
 
 // The outermost evaluator of a run abandoned through it throws FormulaAbandoned; the levels

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "formula/formula_cleanup.h"
 #include "list/alloc.h"
 
 namespace formula_detail {

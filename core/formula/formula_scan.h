@@ -6,6 +6,7 @@
 
 #include "frame/utility.h"
 #include "formula/formula.h"
+#include "formula/formula_sizes.h"
 
 namespace formula_detail {
 

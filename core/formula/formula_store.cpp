@@ -9,7 +9,7 @@ namespace formula_detail {
 
 bool recordSound(const attribute *a) {
     uint32_t f = a->flags;
-    if (f != 0 && f != 1 && f != 128 && f != 129) return false;
+    if (f & ~(uint32_t)(ATTR_PRESENT | ATTR_DEVIATION)) return false; // no other bit is a row's
     if (a->row <= 0) return false;
     return (a->formula && !(f & ATTR_PRESENT)) || a->value;
 }

@@ -4,13 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "frame/options.h"
 #include "model/attribute.h"
 
 namespace formula_detail {
 
-// The -debug option is on; asked at every formula.
-inline bool debugOn() { return gOptions.debug.current != 0; }
 // The record's flags, row and texts as a calculated attribute leaves them.
 bool recordSound(const attribute *a);
 // The number stored as the attribute's value as calculateAttribute stores it, and written to

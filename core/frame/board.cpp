@@ -84,7 +84,8 @@ int symbolRowOfKind(int kind) {
     }
 }
 
-void layoutDrawingBoard(int width, int height, const int *kinds) {
+// Places the kinds of the list (ended by 0) for a screen of width x height.
+static void layoutDrawingBoard(int width, int height, const int *kinds) {
     ensureRows();
     int y = 98, lastY = 98;
     const int *k = kinds;

@@ -22,8 +22,6 @@ struct BoardSymbol {
 BoardSymbol *boardSymbols();
 // Back to the start values (before any layout).
 void resetBoardSymbols();
-// Places the kinds of the list (ended by 0) for a screen of width x height.
-void layoutDrawingBoard(int width, int height, const int *kinds);
 // The layout of the main window's creation: kinds 2, 10, 5, 8, 9, 12, 1, 7, 11.
 void layoutDrawingBoardDefault(int width, int height);
 // Row 1..12 of the kind; -1 (after panic) for a kind without a row.

@@ -28,7 +28,11 @@ int copyFileName(char *field, std::size_t size, const char *name) {
     return 1;
 }
 
-int isDeviceNamePart(const char *part, std::size_t n) {
+// 1 when the part [part, part + n) of a path names a device as Windows reads it (CON, PRN, AUX,
+// NUL, COM0..9, LPT0..9, also with a superscript 1, 2 or 3, CONIN$, CONOUT$, CLOCK$), in any
+// case, with any extension and with the blanks and dots Windows drops at the end ("nul.xml",
+// "Con .txt", "LPT1.", "aux . "): the system opens the device for it in whatever folder it stands.
+static int isDeviceNamePart(const char *part, std::size_t n) {
     if (!part) return 0;
     std::size_t stem = 0;
     while (stem < n && part[stem] != '.') ++stem;

@@ -66,7 +66,12 @@ bool compose(char *out, std::size_t size, const char *a, const char *b, const ch
 
 } // namespace
 
-int findFileInTree(char *name, std::size_t size, int mode) {
+// Mode 0 a file, 1 a folder. The name as it stands first (a file test in both modes); then at
+// each level from the current folder up to the root: the level and the name, and, for a file
+// name with an extension, the level, the extension, a separator and the name (help\x.html at
+// C:\a\ is also looked for as C:\a\html\help\x.html). Should the current folder fail to come
+// back after a folder test, the user is asked whether to go on ("Nej" ends the program).
+static int findFileInTree(char *name, std::size_t size, int mode) {
     if (!name || !name[0] || size == 0) return FILESEARCH_NOT_FOUND;
     char current[FOLDER_MAX];
     if (!host().currentFolder(current, sizeof current)) current[0] = 0;

@@ -21,12 +21,6 @@ enum {
 // 2 found by the search, 1 found at the given name, 0 not found, -1 the full path would not fit.
 // On success the name buffer (of that size) receives the full path.
 int findFileOnDrive(char *name, std::size_t size, int mode);
-// Mode 0 a file, 1 a folder. The name as it stands first (a file test in both modes); then at
-// each level from the current folder up to the root: the level and the name, and, for a file
-// name with an extension, the level, the extension, a separator and the name (help\x.html at
-// C:\a\ is also looked for as C:\a\html\help\x.html). Should the current folder fail to come
-// back after a folder test, the user is asked whether to go on ("Nej" ends the program).
-int findFileInTree(char *name, std::size_t size, int mode);
 
 // The program folder without its trailing separator, cut to size-1. Returns buffer.
 char *getProgramDir(char *buffer, std::size_t size);

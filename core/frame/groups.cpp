@@ -12,6 +12,9 @@
 #include "frame/utility.h"
 #include "host.h"
 
+// The same from an open stream (binary mode) after the group's path is set.
+static int read_diagram_group_stream(FILE *stream);
+
 const char *const newGroupName = "Ny Diagramgrupp";
 
 namespace {
@@ -72,7 +75,7 @@ int read_diagram_group(const char *path) {
     return 1;
 }
 
-int read_diagram_group_stream(FILE *stream) {
+static int read_diagram_group_stream(FILE *stream) {
     g_count = 0;
     g_badLines = 0;
     char line[GROUP_PATH_SIZE];

@@ -33,8 +33,6 @@ extern const char *const newGroupName; // "Ny Diagramgrupp", translated where us
 // skipped whole and counted (groupBadLines). 1 when read. A group path of 261 characters or
 // more is refused with its box before anything is opened (0).
 int read_diagram_group(const char *path);
-// The same from an open stream (binary mode) after the group's path is set.
-int read_diagram_group_stream(FILE *stream);
 int groupBadLines(); // of the last read
 
 enum { GROUP_MATCH_PATH = 1, GROUP_MATCH_BASE_NAME = 2 };

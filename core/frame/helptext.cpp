@@ -27,7 +27,8 @@ char *splitHelpAnchor(char *name) {
     return hash + 1;
 }
 
-int isQuoted(const char *text) {
+// 1 when the text begins and ends with a double quote (and is longer than one character).
+static int isQuoted(const char *text) {
     std::size_t n = text ? std::strlen(text) : 0;
     return n >= 2 && text[0] == '"' && text[n - 1] == '"';
 }

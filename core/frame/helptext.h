@@ -11,8 +11,6 @@ enum HelpKind { HELP_TEXT = 1, HELP_DOCUMENT = 2, HELP_TIP = 3, HELP_HTML = 4 };
 char *helpRelativePath(const char *folder, const char *name, const char *extension, char *out, std::size_t size);
 // Cuts the name at its first '#' (in place) and returns what followed it, NULL without one.
 char *splitHelpAnchor(char *name);
-// 1 when the text begins and ends with a double quote (and is longer than one character).
-int isQuoted(const char *text);
 // The registry's open command with the path put in so that it is quoted exactly once: in
 // place of the first "%1" (the path's own quotes dropped when the command quotes "%1", quotes
 // added when neither does), or appended after a blank, quoted, when the command has no "%1".

@@ -91,23 +91,27 @@ void showPushed(const char *text) {
 
 } // namespace
 
-const char *menuStatusTermOf(unsigned id) { return termOf(kTerms, sizeof kTerms / sizeof kTerms[0], id); }
+// The term of a menu command of the main window, NULL for an id without one.
+static const char *menuStatusTermOf(unsigned id) { return termOf(kTerms, sizeof kTerms / sizeof kTerms[0], id); }
 
 const char *menuTopTerm(int position) { return position >= 0 && position < 6 ? kTopTerms[position] : nullptr; }
 
-const char *menuStatusText(const char *term) {
+// Pushes "-!-" and returns "<translated term>, --- <translated F1 hint>" (static buffer).
+static const char *menuStatusText(const char *term) {
     sm_push("-!-");
     std::snprintf(g_text, sizeof g_text, "%s, --- %s", translate(term), translate(kHint));
     return g_text;
 }
 
-const char *menuStatusTerm(const char *term) {
+// Pushes "-!-" and returns the translated term (no hint).
+static const char *menuStatusTerm(const char *term) {
     sm_push("-!-");
     std::snprintf(g_text, sizeof g_text, "%s", translate(term));
     return g_text;
 }
 
-const char *openDiagramStatusText(const char *path) {
+// Pushes "-!-" and returns "<translated öppna diagram i > <path>, --- <hint>" (static buffer).
+static const char *openDiagramStatusText(const char *path) {
     sm_push("-!-");
     std::snprintf(g_text, sizeof g_text, "%s %s, --- %s", translate("öppna diagram i "), path, translate(kHint));
     return g_text;

@@ -6,15 +6,6 @@
 
 #include "frame/command_ids.h"
 
-// The term of a menu command of the main window, NULL for an id without one.
-const char *menuStatusTermOf(unsigned id);
-// Pushes "-!-" and returns "<translated term>, --- <translated F1 hint>" (static buffer).
-const char *menuStatusText(const char *term);
-// Pushes "-!-" and returns the translated term (no hint).
-const char *menuStatusTerm(const char *term);
-// Pushes "-!-" and returns "<translated öppna diagram i > <path>, --- <hint>" (static buffer).
-const char *openDiagramStatusText(const char *path);
-
 // What menuItemStatusText needs to know of the menu being shown.
 struct MenuItemQuery {
     int isPopup;               // MF_POPUP in the flags

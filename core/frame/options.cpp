@@ -18,6 +18,10 @@
 #include "list/alloc.h"
 #include "list/los.h"
 
+static void addOptionMessage(const char *text);
+static void buildUsageText(int withCommandLine, int argumentCount, char **arguments);
+static void showChangedOptions();
+
 namespace {
 Options defaults() {
     Options o{};
@@ -140,14 +144,15 @@ void setOptionDefaults() {
     g_exitGiven = false;
 }
 
-int createOptionMessageList(int argumentCount) {
+// The message list, with room for the argument count (at least 1). 1 when made.
+static int createOptionMessageList(int argumentCount) {
     if (g_messages) los_freeDeep(g_messages);
     // An empty command line still gets a list: a list of capacity 0 cannot exist.
     g_messages = los_create(argumentCount > 0 ? (uint32_t)argumentCount : 1u);
     return g_messages != nullptr;
 }
 
-void addOptionMessage(const char *text) {
+static void addOptionMessage(const char *text) {
     if (!g_messages) g_messages = los_create(1);
     if (g_messages) los_appendCopy(g_messages, text ? text : "");
 }
@@ -160,19 +165,19 @@ const Q9List *getVerifyList() { return g_verify; }
 
 // ---- messages -------------------------------------------------------------------------------
 
-void msgInvalidFlag(char letter) { addFormatted("Ogiltig flagga \"-%c\"\n", letter); }
+static void msgInvalidFlag(char letter) { addFormatted("Ogiltig flagga \"-%c\"\n", letter); }
 
-void msgBadParameter(const char *text) { addFormatted("Felaktig parameter \"%s\"\n", text); }
+static void msgBadParameter(const char *text) { addFormatted("Felaktig parameter \"%s\"\n", text); }
 
-void msgUnknownParameter(const char *parameter, const char *option) {
+static void msgUnknownParameter(const char *parameter, const char *option) {
     addFormatted("Okänd parameter \"%s\" till flaggan \"%s\"\n", parameter, option);
 }
 
-void msgWrongParameter(const char *parameter, const char *option) {
+static void msgWrongParameter(const char *parameter, const char *option) {
     addFormatted("Parametern \"%s\" till \"%s\" är felaktig\n", parameter, option);
 }
 
-void msgMissingParameter(const char *option) { addFormatted("Parameter saknas till flaggan \"%s\"\n", option); }
+static void msgMissingParameter(const char *option) { addFormatted("Parameter saknas till flaggan \"%s\"\n", option); }
 
 void msgInvalidArgument(const char *word) { addFormatted("Argumentet \"%s\" är ej giltigt\n", word); }
 
@@ -402,7 +407,9 @@ int lookupOption(const char *word) {
     return 0;
 }
 
-int parseOptions(int argumentCount, char **arguments, int *ok) {
+// Index of the first argument that is not an option (argumentCount when all are). ok is
+// cleared by an invalid flag. Finally hands the calcdepth value in force to the formula engine.
+static int parseOptions(int argumentCount, char **arguments, int *ok) {
     if (ok) *ok = 1;
     int i = 0;
     // A first "session=FOLDER" chooses the session folder; the options may follow it.
@@ -431,7 +438,7 @@ int parseOptions(int argumentCount, char **arguments, int *ok) {
 
 // ---- reports --------------------------------------------------------------------------------
 
-void buildUsageText(int withCommandLine, int argumentCount, char **arguments) {
+static void buildUsageText(int withCommandLine, int argumentCount, char **arguments) {
     static const char *const pieces[] = {
         "Q9Lens",
         "\n\n",
@@ -468,7 +475,7 @@ void buildUsageText(int withCommandLine, int argumentCount, char **arguments) {
     addOptionMessage(text);
 }
 
-void showChangedOptions() {
+static void showChangedOptions() {
     char text[2048] = "";
     appendLine(text, sizeof text, "%s", translate("Ändrade parametrar\n\n"));
     const Options &o = gOptions;

@@ -37,6 +37,9 @@ struct Options {
 };
 extern Options gOptions;
 
+// The -debug option is on; cheap enough to ask at every formula.
+inline bool debugOn() { return gOptions.debug.current != 0; }
+
 // The integer values of gOptions by name, for readers that prefer a call.
 enum OptionValue {
     OPTV_HELP, OPTV_CALCDEPTH, OPTV_VAK, OPTV_AUTOTEST, OPTV_DEBUG, OPTV_NOTOD, OPTV_SHOWOPTIONS,
@@ -70,16 +73,8 @@ enum { MAX_ARGUMENTS = 32, EXIT_TEXT_MAX = 260, LOG_TAG_MAX = 1023 };
 char *initOptionHandler(char *commandLine);
 
 void setOptionDefaults();
-// The message list, with room for the argument count (at least 1). 1 when made.
-int createOptionMessageList(int argumentCount);
-// Index of the first argument that is not an option (argumentCount when all are). ok is
-// cleared by an invalid flag. Finally hands the calcdepth value in force to the formula engine.
-int parseOptions(int argumentCount, char **arguments, int *ok);
-void addOptionMessage(const char *text);
 // Each message in order in a plain box without owner, "Q9 - Kommandoradsargument".
 void showOptionMessages();
-void buildUsageText(int withCommandLine, int argumentCount, char **arguments);
-void showChangedOptions();
 // Frees the resource list, the verify list and the message list. Returns 1.
 int freeOptions();
 
@@ -90,9 +85,4 @@ const Q9List *getResourceList();
 // Pieces of every -verify parameter (the current verify list), NULL when none was given.
 const Q9List *getVerifyList();
 
-void msgInvalidFlag(char letter);
-void msgBadParameter(const char *text);
-void msgUnknownParameter(const char *parameter, const char *option);
-void msgWrongParameter(const char *parameter, const char *option);
-void msgMissingParameter(const char *option);
 void msgInvalidArgument(const char *word);

@@ -103,7 +103,10 @@ int searched(const char *name, char *program, std::size_t size) {
 
 } // namespace
 
-void programWordName(const char *word, char *out, std::size_t size) {
+// The file name a program word or path names, as the system finds the file: its folder and
+// quotes off, lower case, without the trailing dots and blanks the file system drops (nor a
+// trailing "::$DATA", the file's own stream); at most size-1 characters.
+static void programWordName(const char *word, char *out, std::size_t size) {
     if (!out || !size) return;
     out[0] = 0;
     if (!word) return;

@@ -46,10 +46,6 @@ enum ProgramFound {
 // extension. Answers a ProgramFound; program is empty unless found.
 int findProgram(const char *commandLine, int folderPaths, char *program, std::size_t size, const char **rest);
 
-// The file name a program word or path names, as the system finds the file: its folder and
-// quotes off, lower case, without the trailing dots and blanks the file system drops (nor a
-// trailing "::$DATA", the file's own stream); at most size-1 characters.
-void programWordName(const char *word, char *out, std::size_t size);
 // 1 when the path names a batch file (".bat" or ".cmd"): the system runs it through cmd, which
 // reads its command line for metacharacters and variables.
 int isBatchProgram(const char *path);

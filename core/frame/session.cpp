@@ -16,6 +16,14 @@
 #include "host.h"
 #include "list/alloc.h"
 
+// fitWindowRectIn on the system's work area.
+static int fitWindowRect(session_window *record);
+// One line's rest after its keyword; 1 when stored, 0 refused (a bad line).
+static int readPathLine(const char *rest);
+static int readSessionDiagramLine(const char *rest);
+// The same from an open stream (read in binary mode).
+static int read_session_stream(FILE *stream, SessionPlacement *placement, Q9Window mainWindow);
+
 // The system's own line ends, as text mode wrote them.
 #if defined(_WIN32)
 #define SESSION_EOL "\r\n"
@@ -192,7 +200,7 @@ int read_session_file(const char *fileName, SessionPlacement *placement, Q9Windo
     return bad;
 }
 
-int read_session_stream(FILE *stream, SessionPlacement *placement, Q9Window mainWindow) {
+static int read_session_stream(FILE *stream, SessionPlacement *placement, Q9Window mainWindow) {
     int bad = 0;
     char line[SESSION_LINE_MAX + 1];
     int got;
@@ -224,7 +232,7 @@ int read_session_stream(FILE *stream, SessionPlacement *placement, Q9Window main
     return bad;
 }
 
-int readPathLine(const char *rest) {
+static int readPathLine(const char *rest) {
     if (!rest || g_pathCount >= SESSION_MAX_PATHS) return 0;
     const char *blank = std::strchr(rest, ' ');
     if (!blank) return 0;
@@ -239,7 +247,7 @@ int readPathLine(const char *rest) {
     return 1;
 }
 
-int readSessionDiagramLine(const char *rest) {
+static int readSessionDiagramLine(const char *rest) {
     if (!rest || g_windowCount >= SESSION_MAX_WINDOWS) return 0;
     char line[SESSION_LINE_MAX + 1];
     if (std::strlen(rest) >= sizeof line) return 0;
@@ -455,7 +463,7 @@ int asksSystemPlacement(const session_window *record) {
     return record && (record->left == Q9_CW_USEDEFAULT || record->top == Q9_CW_USEDEFAULT);
 }
 
-int fitWindowRect(session_window *record) { return fitWindowRectIn(record, sessionWorkArea()); }
+static int fitWindowRect(session_window *record) { return fitWindowRectIn(record, sessionWorkArea()); }
 
 int fitWindowRectIn(session_window *record, const Q9Rect &area) {
     if (!record) return 0;

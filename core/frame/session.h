@@ -85,8 +85,6 @@ Q9Rect sessionWorkArea();
 // normal rectangle (0, 0) to the work area's right and bottom, and 0. Otherwise returns the
 // number of bad lines: path and q9 lines that were refused, and lines too long to read.
 int read_session_file(const char *fileName, SessionPlacement *placement, Q9Window mainWindow);
-// The same from an open stream (read in binary mode).
-int read_session_stream(FILE *stream, SessionPlacement *placement, Q9Window mainWindow);
 // Writes the whole file anew: the recent paths (duplicates removed first), the position line,
 // the group line when a group is open, then one q9 line per record, in the given order. Records
 // of new, unsaved diagrams ("Nytt Diagram") and paths that cannot stand on one line are left
@@ -95,10 +93,6 @@ int read_session_stream(FILE *stream, SessionPlacement *placement, Q9Window main
 // given); no message either way.
 int write_session_file(const char *fileName, const SessionPlacement *placement, const session_window *windows,
                        int count, uint32_t *error = nullptr);
-
-// One line's rest after its keyword; 1 when stored, 0 refused (a bad line).
-int readPathLine(const char *rest);
-int readSessionDiagramLine(const char *rest);
 
 // ---- recent paths ---------------------------------------------------------------------------
 // Renews the time of a stored path, else stores it (replacing the oldest of 8), then sorts
@@ -144,7 +138,6 @@ int asksSystemPlacement(const session_window *record);
 // right, the top lies on it and 80 pixels below the top stay on it. Bits of the sides moved:
 // 1 left, 2 top, 4 right, 8 bottom. A rectangle that asks for system placement becomes the
 // plain request (CW_USEDEFAULT, CW_USEDEFAULT, 0, 0), sides counted as moved when they changed.
-int fitWindowRect(session_window *record);
 int fitWindowRectIn(session_window *record, const Q9Rect &workArea);
 
 // Empties every table: paths, windows, the group name, iterators (a fresh start, and tests).

@@ -40,12 +40,15 @@ void sm_clear() {
 
 void sm_push_tagged(const char *, int, const char *name) { pushName(name, 0); }
 
-uint32_t sm_push_marked(const char *name) {
+// Pushes the name with a mark of its own, never 0; 0 when the push did not fit.
+static uint32_t sm_push_marked(const char *name) {
     if (++g_lastMark == 0) ++g_lastMark;
     return pushName(name, g_lastMark) ? g_lastMark : 0;
 }
 
-void sm_remove_marked(uint32_t mark) {
+// Removes the name of the mark wherever it stands; the names above it move down in their order.
+// Nothing when no name has it (another part popped it already).
+static void sm_remove_marked(uint32_t mark) {
     if (!mark) return;
     for (int i = g_sm.count - 1; i >= 0; --i) {
         if (g_sm.marks[i] != mark) continue;

@@ -43,12 +43,6 @@ void sm_restore(const SmStack *buffer);
 // Empties the stack (tests and a fresh start).
 void sm_clear();
 
-// Pushes the name with a mark of its own, never 0; 0 when the push did not fit.
-uint32_t sm_push_marked(const char *name);
-// Removes the name of the mark wherever it stands; the names above it move down in their order.
-// Nothing when no name has it (another part popped it already).
-void sm_remove_marked(uint32_t mark);
-
 // The names of a state entered for a while (a dialog, a read, a menu): at its end they leave
 // the path, exactly those and wherever they stand, whatever was pushed above them meanwhile (a
 // diagram window activated under a dialog pushes its name); a name another part popped already

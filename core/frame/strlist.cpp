@@ -107,7 +107,8 @@ void strlist_setChanged(strlist *list, int32_t value) {
     if (list) list->changed = value;
 }
 
-int strlist_grow(strlist *list) {
+// Capacity twice as large, 10 when it was 0. Returns 1.
+static int strlist_grow(strlist *list) {
     if (!list) return 0;
     // Doubling stops short of the 32-bit limit; no list of texts comes near it.
     int32_t capacity = list->capacity == 0 ? 10 : list->capacity > INT32_MAX / 2 ? INT32_MAX : list->capacity * 2;

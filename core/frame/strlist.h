@@ -26,8 +26,6 @@ int strlist_append(strlist *list, const char *text);
 // Inserts a copy before item i (appends for i >= count); grows when full; sets changed.
 // 0 for a NULL list or text.
 int strlist_insert(strlist *list, int32_t i, const char *text);
-// Capacity twice as large, 10 when it was 0. Returns 1.
-int strlist_grow(strlist *list);
 // Clears the buffer and copies at most size-1 characters of item i. Returns the length of what
 // was copied + 1, or 0 for a NULL list or buffer, a size of 0 or i outside 0 .. count-1.
 int strlist_get(const strlist *list, int32_t i, char *buffer, std::size_t size);

@@ -17,7 +17,18 @@
 #include "list/alloc.h"
 #include "list/los.h"
 
+// The way to a collected name: with the program folder current, tod\<name> is checked as an
+// installed file and shown with showTipFile; the current folder comes back. The answer of
+// showTipFile, 0 when the file was missing.
+static int openTipFile(const char *name);
+
 namespace {
+struct TipFolder {
+    const char *name;
+    int level;
+};
+enum { TIP_LEVEL_READ = 30 };
+
 
 enum { FOLDER_MAX = 4096 };
 
@@ -51,7 +62,8 @@ void restore(const char *folder) { host().setCurrentFolder(folder); }
 
 } // namespace
 
-const TipFolder *tipFolders(int *count) {
+// The tier folders of "tod" in the order they are read; those of a level above 30 are not.
+static const TipFolder *tipFolders(int *count) {
     if (count) *count = (int)(sizeof g_folders / sizeof g_folders[0]);
     return g_folders;
 }
@@ -127,7 +139,7 @@ void showTips() {
                     translate("Du har nu tittat på alla tips som finns."));
 }
 
-int openTipFile(const char *name) {
+static int openTipFile(const char *name) {
     char program[FOLDER_MAX], saved[FOLDER_MAX];
     getProgramDir(program, sizeof program);
     if (!host().currentFolder(saved, sizeof saved)) saved[0] = 0;

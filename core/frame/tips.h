@@ -6,14 +6,6 @@
 
 enum { TIP_LINE_MAX = 1023, TIP_TITLE_MAX = 324, TIP_TEXT_MAX = 10240, TIP_PATH_MAX = 261 };
 
-struct TipFolder {
-    const char *name;
-    int level;
-};
-// The tier folders of "tod" in the order they are read; those of a level above 30 are not.
-const TipFolder *tipFolders(int *count);
-enum { TIP_LEVEL_READ = 30 };
-
 // Seeds the random order, then collects, with the program folder current: every "*.tod" of the
 // folder holding the marker tod\Q9.tod (found from the program folder upwards) as ".\name", and
 // every "*.tod" of the tier folders there as "<folder>\name"; a missing tier folder that is read
@@ -34,10 +26,6 @@ void showTips();
 // Shows one tip file: its first line is the heading, the rest the text. 1 when the user wants
 // more tips, else 0 (also after the box of a file that cannot be read or is empty).
 int showTipFile(const char *path);
-// The way to a collected name: with the program folder current, tod\<name> is checked as an
-// installed file and shown with showTipFile; the current folder comes back. The answer of
-// showTipFile, 0 when the file was missing.
-int openTipFile(const char *name);
 
 // The start-up report: the installation error for the marker when loadTips missed it.
 void reportTipInstallation(Q9Window owner);

@@ -1,6 +1,6 @@
-// fsm.h: the interaction state machine inside: its 49 states, the one transition table of the
-// process (49 rows of 40 cells), the dispatcher's variables, the services actions use, the
-// error actions, and the developer's coverage file and self-test.
+// fsm.h: the interaction state machine inside: the one transition table of the process (49 rows
+// of 40 cells), the dispatcher's variables, the services actions use, the error actions, and
+// the developer's coverage file and self-test. Other parts call it through fsm/fsm_iface.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -9,17 +9,6 @@
 
 struct Line;
 struct Q9Obj;
-
-enum FsmState {
-    IDLE = 0, INRECT = 1, INPIPE = 2, RMARK = 3, PMARK = 4, RMOVE = 5, ERR = 6, DOWN = 7,
-    RDOWN = 8, PDOWN = 9, PMOVE = 10, INEVENT = 11, FSM_STATE_12 = 12, EDOWN = 13, EMOVE = 14,
-    EMARK = 15, YDOWN = 16, YMOVE = 17, INSIGNAL = 18, OUTSIGNAL = 19, SDOWN = 20, SMOVE = 21,
-    SMARK = 22, INSTORE = 23, STMARK = 24, STMOVE = 25, STDOWN = 26, LINE = 27, INTERMINAL = 28,
-    OUTTERMINAL = 29, TDOWN = 30, TMARK = 31, TMOVE = 32, LINEUP = 33, INRESOURCE = 34,
-    OUTRESOURCE = 35, ReDOWN = 36, ReMARK = 37, ReMOVE = 38, INLINK = 39, OUTLINK = 40,
-    LDOWN = 41, LMARK = 42, INREFERENCE = 43, OUTREFERENCE = 44, RefDOWN = 45, RefMARK = 46,
-    RefMOVE = 47, UNDEFINED = 48,
-};
 
 enum {
     FSM_STATES = 49,

@@ -219,7 +219,8 @@ int compareArticleTrees(product_record *a, product_record *b) {
     ProductWalk walk;
     return compareWalk(a, b, 0, walk);
 }
-int treeHoldsArticle(product_record *p, const Q9List *names) {
+// 1 when the tree holds one of the names as an article or a sub-product, at any depth.
+static int treeHoldsArticle(product_record *p, const Q9List *names) {
     if (!p || !names) return 0;
     for (uint32_t i = 0; i < names->count; ++i) {
         const char *name = textAt(names, i);

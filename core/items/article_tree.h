@@ -32,8 +32,6 @@ int collectAllProductNames(Q9List *names);
 void collectProductsContaining(const char *name, Q9List *list, const Q9List *products);
 int productContains(product_record *product, const char *name, Q9List *list);
 int compareArticleTrees(product_record *a, product_record *b);
-// 1 when the tree holds one of the names as an article or a sub-product, at any depth.
-int treeHoldsArticle(product_record *product, const Q9List *names);
 
 // ---- article tracing ------------------------------------------------------------------------
 Q9List *createTracedArticleList();

@@ -17,6 +17,14 @@
 #include "list/los.h"
 #include "model/properties.h"
 
+static int attachItemHandler(item_handler *record);
+static void freeItemHandler(item_handler *record);
+static void freeItemHandlerList(Q9List *list);
+static int getItemHandlerInterface(item_handler *record);
+static int loadItemHandlerDll(item_handler *record);
+static item_handler *newItemHandler();
+static int writeItemsFile();
+
 namespace {
 
 // Entries never installed are impossible states; nothing is then loaded.
@@ -221,14 +229,14 @@ int readItemsFile() {
     return ok && lines > 0;
 }
 
-int attachItemHandler(item_handler *record) {
+static int attachItemHandler(item_handler *record) {
     if (!record) return 0;
     if (!loadItemHandlerDll(record) || !getItemHandlerInterface(record)) return 0;
     record->state = ITEM_STATE_ACTIVE;
     return 1;
 }
 
-int loadItemHandlerDll(item_handler *record) {
+static int loadItemHandlerDll(item_handler *record) {
     if (!record) return 0;
     unloadRecord(record);
     char full[ITEM_PATH_SIZE];
@@ -244,7 +252,7 @@ int loadItemHandlerDll(item_handler *record) {
     return 1;
 }
 
-int getItemHandlerInterface(item_handler *record) {
+static int getItemHandlerInterface(item_handler *record) {
     if (!record) return 0;
     std::memset(&record->iface, 0, sizeof record->iface);
     if (!record->module) {
@@ -287,7 +295,7 @@ void exitItemHandlers() {
     g_changed = 0;
 }
 
-int writeItemsFile() {
+static int writeItemsFile() {
     g_changed = 0;
     if (!g_itemsPath[0]) return 0;
     FileWriter w;
@@ -346,15 +354,15 @@ int setItemHandlersFromList(const Q9List *rows) {
     return 1;
 }
 
-item_handler *newItemHandler() { return static_cast<item_handler *>(wcalloc(1, sizeof(item_handler))); }
+static item_handler *newItemHandler() { return static_cast<item_handler *>(wcalloc(1, sizeof(item_handler))); }
 
-void freeItemHandler(item_handler *record) {
+static void freeItemHandler(item_handler *record) {
     if (!record) return;
     unloadRecord(record);
     wfree(record);
 }
 
-void freeItemHandlerList(Q9List *list) {
+static void freeItemHandlerList(Q9List *list) {
     if (!list) return;
     for (uint32_t i = 0; i < list->count; ++i) freeItemHandler(static_cast<item_handler *>(list->elements[i]));
     listfree(list);

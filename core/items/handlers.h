@@ -74,19 +74,12 @@ const char *getItemsFile();
 int createItemHandlerLists();
 int loadItemHandlers();
 int readItemsFile();
-int attachItemHandler(item_handler *record);
-int loadItemHandlerDll(item_handler *record);
-int getItemHandlerInterface(item_handler *record);
 int initItemHandlers();
 void exitItemHandlers();
-int writeItemsFile();
 int buildItemHandlerDisplayList(Q9List *rows);
 int runItemManagerDialog(Q9List *rows);
 int getItemHandlerDisplayList(Q9List *rows);
 int setItemHandlersFromList(const Q9List *rows);
-item_handler *newItemHandler();
-void freeItemHandler(item_handler *record);
-void freeItemHandlerList(Q9List *list);
 
 // The records in list order (NULL before createItemHandlerLists), and the changed flag.
 const Q9List *itemHandlerRecords();

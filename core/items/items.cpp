@@ -370,7 +370,7 @@ void releaseWalk(product_record *p, int depth, ProductWalk &walk) {
 } // namespace
 
 // ---- the standard handler -------------------------------------------------------------------
-void buildStandardItemInterface(ItemHandlerInterface *t) {
+static void buildStandardItemInterface(ItemHandlerInterface *t) {
     const ItemEntry slots[ITEM_SLOTS] = {sNew, sInit, sWriteAttributes, sWrite, sReadAttributes, sFind, sRead, sFree,
                                          sDeleteByName, sDelete, sRelease, sReleaseByName, sEditType, sAlways,
                                          sGetAttributes, sSetAttributes, sGetSecond, sSetSecond, sAddRef, sDropRef,

@@ -58,7 +58,6 @@ enum {
 // ---- the standard handler and the item table ------------------------------------------------
 int initStandardItemHandler();
 void freeItemTable();
-void buildStandardItemInterface(ItemHandlerInterface *table);
 // The standard entry points, whatever the type.
 void copyStandardItemInterface(ItemHandlerInterface *table, const char *type);
 // The stream the read and write entry points use (the diagram file while it is read).

@@ -170,7 +170,7 @@ attribute *cloneAttribute(const attribute *r) {
     return makeAttribute(r->flags, r->row, texts);
 }
 
-void freeAttributeFields(attribute *r) {
+static void freeAttributeFields(attribute *r) {
     if (!r) return;
     ++g_keyChanges;
     wfree(textBlock(r));
@@ -198,11 +198,11 @@ int equalAttribute(const attribute *a, const attribute *b) {
 
 int equalAttributeList(const Q9List *a, const Q9List *b) { return equallist(a, b, compareAttributeElements); }
 
-uint32_t appendAttributeCopy(Q9List *list, const attribute *r) {
+static uint32_t appendAttributeCopy(Q9List *list, const attribute *r) {
     return appendDeeplist(list, r, cloneAttributeElement);
 }
 
-int putAttributeCopy(Q9List *list, const attribute *r, uint32_t index) {
+static int putAttributeCopy(Q9List *list, const attribute *r, uint32_t index) {
     attribute *c = cloneAttribute(r);
     int result = putlist(list, c, index);
     if (!result) freeAttribute(c);
@@ -380,7 +380,7 @@ Q9List *attributesToLolos(const Q9List *attributes, Q9List *outer) {
     return outer;
 }
 
-attribute *losToAttribute(const Q9List *texts) {
+static attribute *losToAttribute(const Q9List *texts) {
     auto text = [&](uint32_t i) -> const char * {
         return (texts && i < texts->count) ? noneIfEmpty(static_cast<const char *>(texts->elements[i])) : nullptr;
     };

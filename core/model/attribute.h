@@ -46,15 +46,12 @@ void setAttributeText(attribute *record, AttributeText which, const char *text);
 void setAttributeTexts(attribute *record, const char *column, const char *value, const char *sort,
                        const char *formula, const char *comment);
 attribute *cloneAttribute(const attribute *record);
-void freeAttributeFields(attribute *record);
 // Moves on whenever a record's column changes, or the value of a row whose column is "ID":
 // what was found by name or by "ID" under one count may be stale under another.
 uint32_t attributeKeyChanges();
 void freeAttribute(attribute *record);
 int equalAttribute(const attribute *a, const attribute *b);
 int equalAttributeList(const Q9List *a, const Q9List *b);
-uint32_t appendAttributeCopy(Q9List *list, const attribute *record);
-int putAttributeCopy(Q9List *list, const attribute *record, uint32_t index);
 Q9List *cloneAttributeList(const Q9List *list);
 void freeAttributeList(Q9List *list);
 int addAttribute(Q9List *list, const char *column, const char *text, int kind, const char *comment);
@@ -73,7 +70,6 @@ void attributeToNamedStrings(const attribute *record, Q9List *list);
 void attributeToReportRow(const attribute *record, Q9List *list, const char *extra);
 Q9List *attributesToReportRows(const Q9List *attributes, Q9List *rows, const char *extra);
 Q9List *attributesToLolos(const Q9List *attributes, Q9List *outer);
-attribute *losToAttribute(const Q9List *texts);
 Q9List *lolosToAttributes(const Q9List *outer, Q9List *attributes);
 Q9List *lonsToAttributes(const Q9List *named, Q9List *attributes);
 Q9List *attributesToLons(const Q9List *attributes, Q9List *named);

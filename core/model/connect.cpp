@@ -16,6 +16,12 @@
 #include "model/object_fields.h"
 #include "model/window_iface.h"
 
+static void flowPositionMessage(Env *env, const char *targetText, const char *sourceText);
+static void linkPositionMessage(Env *env, const char *targetText, const char *sourceText);
+static void logConnection(const Q9Obj *source, int connectionKind, const Q9Obj *target);
+static void signalPositionMessage(Env *env, const char *targetText, const char *sourceText);
+static void warn_too_dense(Env *env, const char *text);
+
 using namespace model_detail;
 
 namespace {
@@ -216,7 +222,7 @@ const char *duplicateConnectionText(int code) {
     return nullptr;
 }
 
-void checkDuplicateConnection(Env *env, int found, int code) {
+static void checkDuplicateConnection(Env *env, int found, int code) {
     if (!found) return;
     const char *text = duplicateConnectionText(code);
     if (!text) {
@@ -226,26 +232,26 @@ void checkDuplicateConnection(Env *env, int found, int code) {
     windowServices().childMsgToStatusBar(env, 1, translate(text));
 }
 
-void warn_too_dense(Env *env, const char *text) { windowServices().childMsgToStatusBar(env, 1, text); }
+static void warn_too_dense(Env *env, const char *text) { windowServices().childMsgToStatusBar(env, 1, text); }
 
-void signalPositionMessage(Env *env, const char *target, const char *source) {
+static void signalPositionMessage(Env *env, const char *target, const char *source) {
     positionMessage(env,
                     "%s som tar emot en inkommande signal ska, med lite marginal,\nligga nedanför och till höger om %s "
                     "som signalen utgår från.",
                     target, source);
 }
-void linkPositionMessage(Env *env, const char *target, const char *source) {
+static void linkPositionMessage(Env *env, const char *target, const char *source) {
     positionMessage(env, "%s som tar emot en inkommande länk ska, med lite marginal,\nligga ovanför %s som länken utgår från.",
                     target, source);
 }
-void flowPositionMessage(Env *env, const char *target, const char *source) {
+static void flowPositionMessage(Env *env, const char *target, const char *source) {
     positionMessage(env,
                     "%s som tar emot ett inkommande flöde ska, med lite marginal,\nligga till höger om och nedanför %s "
                     "som flödet utgår från.",
                     target, source);
 }
 
-void logConnection(const Q9Obj *source, int connection, const Q9Obj *) {
+static void logConnection(const Q9Obj *source, int connection, const Q9Obj *) {
     if (!source) return;
     sm_push("-!-");
     sm_pushf_simple(translate("erhöll %s från %s %s"), translate(object_kind_noun(connection)),

@@ -24,12 +24,6 @@ int create_pipe(Env *env, Q9Obj *source, Q9Obj *target, int code);
 int connectionPairCode(int connectionKind, int sourceKind, int targetKind);
 // The duplicate message of a (refined) code, NULL for a code without one.
 const char *duplicateConnectionText(int code);
-void checkDuplicateConnection(Env *env, int found, int code);
-void signalPositionMessage(Env *env, const char *targetText, const char *sourceText);
-void linkPositionMessage(Env *env, const char *targetText, const char *sourceText);
-void flowPositionMessage(Env *env, const char *targetText, const char *sourceText);
-void logConnection(const Q9Obj *source, int connectionKind, const Q9Obj *target);
-void warn_too_dense(Env *env, const char *text);
 // The end point of a new incoming signal in the process's in-signal area 1, 2 or 3; the count
 // of that signal kind rises. Returns the signal kind, SIGNAL_NONE (-1) for another area.
 int processSignalEnd(Process *process, int area, Q9Point *end);

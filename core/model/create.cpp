@@ -11,6 +11,13 @@
 #include "model/object_fields.h"
 #include "model/window_iface.h"
 
+static int create_note_raw(Q9Window window, Env *env, const char *designation, int32_t left, int32_t top, int32_t right,
+                    int32_t bottom, const char *face, int32_t fontSize, const strlist *lines);
+static int isAreaFree(const Env *env, int32_t left, int32_t top, int32_t right, int32_t bottom);
+// The first object of that kind in the object table, or NULL.
+static Q9Obj *object_by_id(int kind, const Env *env);
+static Q9Point storeCentreAtCursor(const Env *env);
+
 using namespace model_detail;
 
 namespace {
@@ -172,12 +179,12 @@ Q9Rect processBoxAtCursor(const Env *env) { return boxAtCursor(env, 100, 80); }
 Q9Rect referenceBoxAtCursor(const Env *env) { return boxAtCursor(env, 40, 40); }
 Q9Rect resourceBoxAtCursor(const Env *env) { return boxAtCursor(env, 70, 40); }
 Q9Rect terminalBoxAtCursor(const Env *env) { return boxAtCursor(env, 20, 20); }
-Q9Point storeCentreAtCursor(const Env *env) {
+static Q9Point storeCentreAtCursor(const Env *env) {
     const Q9View v = currentViewOf(env);
     return Q9Point{wToMX(v, env->cursorX), wToMY(v, env->cursorY)};
 }
 
-Q9Obj *object_by_id(int kind, const Env *env) {
+static Q9Obj *object_by_id(int kind, const Env *env) {
     if (!env) return nullptr;
     for (int32_t i = 0; i < clampTo(env->nextObj, 0, ENV_TABLE_SIZE); ++i)
         if (env->objTab[i] && env->objTab[i]->id == kind) return env->objTab[i];
@@ -190,7 +197,8 @@ int isInsideBorder(const Q9Rect &rect, const Q9Rect &b) {
     return rect_strictly_inside(rect, inner);
 }
 
-Q9Obj *findOverlappingObject(const Env *env, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+// The first area object of the object table that collides with the rectangle, or NULL.
+static Q9Obj *findOverlappingObject(const Env *env, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     if (!env) return nullptr;
     const Q9Rect p{left, top, right, bottom};
     const int64_t pcx = ((int64_t)left + right) / 2, pcy = ((int64_t)top + bottom) / 2;
@@ -211,7 +219,7 @@ Q9Obj *findOverlappingObject(const Env *env, int32_t left, int32_t top, int32_t 
     return nullptr;
 }
 
-int isAreaFree(const Env *env, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+static int isAreaFree(const Env *env, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     return findOverlappingObject(env, left, top, right, bottom) ? 0 : 1;
 }
 
@@ -266,7 +274,7 @@ int create_note(Q9Window window, Env *env, const char *designation, int32_t left
     return 0;
 }
 
-int create_note_raw(Q9Window window, Env *env, const char *designation, int32_t left, int32_t top, int32_t right,
+static int create_note_raw(Q9Window window, Env *env, const char *designation, int32_t left, int32_t top, int32_t right,
                     int32_t bottom, const char *face, int32_t fontSize, const strlist *lines) {
     if (!env || env->nextNote >= ENV_TABLE_SIZE) return 0;
     char name[16];

@@ -28,8 +28,6 @@ int create_reference_raw(Q9Window window, Env *env, int32_t left, int32_t top, i
 int create_resource_raw(Q9Window window, Env *env, int32_t left, int32_t top, int32_t right, int32_t bottom);
 int create_terminal_raw(Q9Window window, Env *env, int32_t left, int32_t top, int32_t right, int32_t bottom);
 int create_store_raw(Q9Window window, Env *env, int32_t cx, int32_t cy);
-int create_note_raw(Q9Window window, Env *env, const char *designation, int32_t left, int32_t top, int32_t right,
-                    int32_t bottom, const char *face, int32_t fontSize, const strlist *lines);
 
 // Proposals from the Env's last cursor point and zoom (model rectangles).
 Q9Rect eventBoxAtCursor(const Env *env);
@@ -37,12 +35,6 @@ Q9Rect processBoxAtCursor(const Env *env);
 Q9Rect referenceBoxAtCursor(const Env *env);
 Q9Rect resourceBoxAtCursor(const Env *env);
 Q9Rect terminalBoxAtCursor(const Env *env);
-Q9Point storeCentreAtCursor(const Env *env);
 
-// The first area object of the object table that collides with the rectangle, or NULL.
-Q9Obj *findOverlappingObject(const Env *env, int32_t left, int32_t top, int32_t right, int32_t bottom);
-int isAreaFree(const Env *env, int32_t left, int32_t top, int32_t right, int32_t bottom);
 // Strictly inside the border's model rectangle moved in by 15 (left, top) and 14 (right, bottom).
 int isInsideBorder(const Q9Rect &rect, const Q9Rect &border);
-// The first object of that kind in the object table, or NULL.
-Q9Obj *object_by_id(int kind, const Env *env);

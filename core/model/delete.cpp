@@ -347,7 +347,7 @@ int attach(Env *env, Q9Obj *removed, Q9Obj *c, int direction, Terminal *t) {
 }
 } // namespace
 
-void w_deleteX(Q9Obj *object) { free_object(object, ARTICLES_RELEASED); }
+static void w_deleteX(Q9Obj *object) { free_object(object, ARTICLES_RELEASED); }
 
 namespace {
 // A row other than "ID" is something the user registered, whatever kind of connection holds it.
@@ -386,7 +386,8 @@ int connectionHasRegisteredData(const Q9Obj *c) {
     }
 }
 
-int rtoia_replaceWithTerminal(Q9Obj *removed, Q9Obj *c, int direction, Env *env) {
+// 1 when the connection now hangs on a new terminal.
+static int rtoia_replaceWithTerminal(Q9Obj *removed, Q9Obj *c, int direction, Env *env) {
     if (!removed || !c || !env) return 0;
     if (removed->id == TERMINAL_Q9) return 0;
     if (env->nextObj >= ENV_TABLE_SIZE || env->nextTerminal >= ENV_TABLE_SIZE) {
@@ -436,7 +437,8 @@ int rtoia_replaceWithTerminal(Q9Obj *removed, Q9Obj *c, int direction, Env *env)
     return 0;
 }
 
-int rtoia_removeThreadObj(Q9Obj *removed, Q9Obj *c, int direction, Env *env) {
+// Direction 1: the connection runs into the removed object; 0: out of it. 1 when cancelled.
+static int rtoia_removeThreadObj(Q9Obj *removed, Q9Obj *c, int direction, Env *env) {
     if (!removed || !c || !env || removed->id < PIPE_Q9 || removed->id > TEXTNOTE_Q9 || c->id < PIPE_Q9 ||
         c->id > TEXTNOTE_Q9) {
         panic(kFile, __LINE__);
@@ -478,7 +480,7 @@ int rtoia_removeThreadObj(Q9Obj *removed, Q9Obj *c, int direction, Env *env) {
     return 0;
 }
 
-void deleteGraphicalAreaobj(Env *env, int, Q9Obj *o, int *cancelled) {
+static void deleteGraphicalAreaobj(Env *env, int, Q9Obj *o, int *cancelled) {
     int dummy = 0;
     if (!cancelled) cancelled = &dummy;
     *cancelled = 0;
@@ -573,7 +575,7 @@ int delete_q9obj(Env *env, int index) {
     return answer;
 }
 
-int confirmDelete(Q9Window window, const char *kindNoun, const char *label) {
+static int confirmDelete(Q9Window window, const char *kindNoun, const char *label) {
     // The sentence alone is the term: a term file's line cannot hold the line breaks round it.
     char question[2048];
     std::snprintf(question, sizeof question, translate("Vill du ta bort %s %s?"), kindNoun ? kindNoun : "",
@@ -582,7 +584,7 @@ int confirmDelete(Q9Window window, const char *kindNoun, const char *label) {
                       question);
 }
 
-int deleteMarked(Q9Obj *o, Env *env) {
+static int deleteMarked(Q9Obj *o, Env *env) {
     if (!o || !env) return 0;
     if (o->id == MARGIN_Q9 || o->id == BORDER_Q9 || o->id == TEXTNOTE_Q9) return 0;
     if (!get_marked_object(o)) return 0;

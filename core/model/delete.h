@@ -9,17 +9,9 @@ struct Q9Obj;
 
 // 0 when the deletion was cancelled and for the diagram object, else 1.
 int delete_q9obj(Env *env, int index);
-void deleteGraphicalAreaobj(Env *env, int index, Q9Obj *object, int *cancelled);
 // The number deleted.
 int deleteMarkedObjects(Env *env);
-int confirmDelete(Q9Window window, const char *kindNoun, const char *label);
-int deleteMarked(Q9Obj *object, Env *env);
 // The direction of a connection at the removed object: into it or out of it.
 enum { CONN_OUT_OF_REMOVED = 0, CONN_INTO_REMOVED = 1 };
-// Direction 1: the connection runs into the removed object; 0: out of it. 1 when cancelled.
-int rtoia_removeThreadObj(Q9Obj *removed, Q9Obj *connection, int direction, Env *env);
-// 1 when the connection now hangs on a new terminal.
-int rtoia_replaceWithTerminal(Q9Obj *removed, Q9Obj *connection, int direction, Env *env);
-void w_deleteX(Q9Obj *object);
 // 1 when the connection carries registered data (texts, pictures, attributes) worth a question.
 int connectionHasRegisteredData(const Q9Obj *connection);

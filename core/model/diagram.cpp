@@ -298,7 +298,8 @@ int drawDiagram(Env *env, Q9Gdi pen, Q9Dc w, Q9Dc b) {
     return 0;
 }
 
-int recalcObject(Q9Obj *o, const Q9Rect &r, Env *env) {
+// The kind's recomputation of one object; 0 for a kind without one (box and panic).
+static int recalcObject(Q9Obj *o, const Q9Rect &r, Env *env) {
     if (!o) return 0;
     switch (o->id) {
     case PIPE_Q9: recalcKind(static_cast<Pipe *>(o), r, env); return 1;

@@ -31,8 +31,6 @@ void destroyAllObjects(Env *env);
 void drawAreaObject(Q9Obj *object, Env *env, Q9Gdi pen);
 void drawObject(Q9Obj *object, Env *env, Q9Gdi pen, Q9Dc windowDc, Q9Dc bufferDc);
 int drawDiagram(Env *env, Q9Gdi pen, Q9Dc windowDc, Q9Dc bufferDc);
-// The kind's recomputation of one object; 0 for a kind without one (box and panic).
-int recalcObject(Q9Obj *object, const Q9Rect &windowRect, Env *env);
 int recalc(Env *env);
 int redrawEnv(Q9Dc windowDc, Q9Dc bufferDc, Env *env, int32_t zoom, int32_t x, int32_t y);
 int Redraw(int32_t zoom, int32_t x, int32_t y);

@@ -9,6 +9,9 @@
 #include "model/env.h"
 #include "model/objects.h"
 
+// The end point is held 4 pixels inside the border's window rectangle; the start is not.
+static void draw_line(Env *env, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Q9Gdi pen);
+
 namespace {
 Env *g_ownerEnv = nullptr;
 Q9Window g_ownerWindow = nullptr;
@@ -106,7 +109,7 @@ void move_line(Line *line) {
     show_line(line);
 }
 
-void draw_line(Env *env, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Q9Gdi pen) {
+static void draw_line(Env *env, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Q9Gdi pen) {
     if (!env) return;
     if (env->border && env->border->id == BORDER_Q9) {
         const Q9Rect &b = static_cast<const Border *>(env->border)->wRect;

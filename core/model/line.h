@@ -32,8 +32,6 @@ void set_line_tip(Line *line, int tip, int32_t x, int32_t y);
 void show_line(Line *line);
 void hide_line(Line *line);
 void move_line(Line *line);
-// The end point is held 4 pixels inside the border's window rectangle; the start is not.
-void draw_line(Env *env, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Q9Gdi pen);
 // The diagram whose line exists, NULL when none.
 Env *line_owner();
 // Before a diagram's Env is freed: its line, when it owns the one line, is freed with it, so

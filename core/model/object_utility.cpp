@@ -12,6 +12,8 @@
 #include "model/object_fields.h"
 #include "model/window_iface.h"
 
+static void l_deliverNoteObject(Q9Obj *note, Q9Window window, Q9Instance instance);
+
 using namespace model_detail;
 
 namespace {
@@ -570,7 +572,7 @@ void open_current_object_dialog(Env *env) {
     open_object_dialog(env->current_object, env->hwnd, env->instance);
 }
 
-void l_deliverNoteObject(Q9Obj *note, Q9Window window, Q9Instance instance) {
+static void l_deliverNoteObject(Q9Obj *note, Q9Window window, Q9Instance instance) {
     if (!note || note->id != TEXTNOTE_Q9) return;
     Q9Window noteWindow = static_cast<TextNote *>(note)->window;
     Env *env = noteWindow ? GetChildEnv(noteWindow) : nullptr;

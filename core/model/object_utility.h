@@ -111,4 +111,3 @@ void free_object(Q9Obj *object, ArticleRef articles = ARTICLES_KEPT);
 // ---- dialogs --------------------------------------------------------------------------------
 void open_object_dialog(Q9Obj *object, Q9Window owner, Q9Instance instance);
 void open_current_object_dialog(Env *env);
-void l_deliverNoteObject(Q9Obj *note, Q9Window window, Q9Instance instance);

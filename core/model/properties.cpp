@@ -96,7 +96,7 @@ void freeDocumentReferences(Q9List *refs) {
 }
 } // namespace
 
-void role_record_zero(role_record *r) {
+static void role_record_zero(role_record *r) {
     r->owner = r->responsible = r->service = nullptr;
     r->pictures = nullptr;
     r->documentReferences = nullptr;

@@ -82,7 +82,6 @@ void text_record_copy(text_record *destination, const text_record *source);
 strlist *text_record_cloneLines(text_record *destination, const text_record *source);
 
 int role_record_init(role_record *record);
-void role_record_zero(role_record *record);
 void role_record_free(role_record *record);
 void role_record_copy(role_record *destination, const role_record *source);
 // Deep copies of every list of source into destination (whose own lists are not freed).
@@ -91,4 +90,3 @@ void copy_properties_lists(role_record *destination, const role_record *source);
 char *role_field_key(char *buffer, std::size_t size, int i, const char *role);
 // The name of a role code ("ÄGAR", "ANSVARIG", "SERVICE"), NULL for another code.
 const char *roleName(int code);
-

@@ -22,6 +22,22 @@
 #include "output/import.h"
 #include "hook_table.h"
 
+// 1 done, 0 refused (nothing changed).
+static int apply_object_operation(Env *env, Q9Obj *object, int code, const char *value);
+// The last diagram window whose path begins with the text (case-sensitive); NULL when none.
+static Q9Window copydataFindChild(const char *pathBeginning);
+// The window named by a DIAGRAM=name selector (".q9" added when the name holds none).
+static Q9Window copydataUseFile(const char *selector);
+// The one object whose "ID" attribute has the value of tokens[0] (ID=value); NULL otherwise.
+static Q9Obj *find_object_by_id_line(Env *env, Q9List *scratch, int count, char **tokens);
+// The new rectangle of "diagram": grown by n on every side (shrunk for a negative n), its size
+// kept between the room's least size and its area, and moved into the area when it would stand
+// out of it.
+static Q9Rect grownRect(const Q9Rect &rect, int64_t n, const Q9WindowRoom &room);
+// A colour value of "Bakgrundsfärg": "standard", or hexadecimal digits (an "0x" may lead) of at
+// most 0xFFFFFF, nothing else. 0 for any other text.
+static int parseColourValue(const char *text, uint32_t *colour);
+
 namespace {
 
 const char kFile[] = "copydata";
@@ -490,7 +506,7 @@ int32_t parseDecimal(const char *text) {
     return value;
 }
 
-Q9Window copydataFindChild(const char *beginning) {
+static Q9Window copydataFindChild(const char *beginning) {
     if (!beginning) return nullptr;
     const std::size_t n = std::strlen(beginning);
     Q9Window found = nullptr;
@@ -502,7 +518,7 @@ Q9Window copydataFindChild(const char *beginning) {
     return found;
 }
 
-Q9Window copydataUseFile(const char *selector) {
+static Q9Window copydataUseFile(const char *selector) {
     const char *value = selector ? std::strchr(selector, '=') : nullptr;
     if (!value) return nullptr;
     ++value;
@@ -511,7 +527,7 @@ Q9Window copydataUseFile(const char *selector) {
     return copydataFindChild(path);
 }
 
-Q9Obj *find_object_by_id_line(Env *env, Q9List *scratch, int count, char **tokens) {
+static Q9Obj *find_object_by_id_line(Env *env, Q9List *scratch, int count, char **tokens) {
     if (!env || !scratch || count < 1) return nullptr;
     const char *token = tokens[0];
     const char *equals = std::strchr(token, '=');
@@ -528,7 +544,7 @@ Q9Obj *find_object_by_id_line(Env *env, Q9List *scratch, int count, char **token
     return o;
 }
 
-int apply_object_operation(Env *env, Q9Obj *o, int code, const char *value) {
+static int apply_object_operation(Env *env, Q9Obj *o, int code, const char *value) {
     if (!env || !o) return 0;
     const bool border = o->id == BORDER_Q9;
     const int yes = isYesWord(value) ? 1 : 0;
@@ -604,14 +620,14 @@ void growSpan(int32_t *low, int32_t *high, int64_t n, int64_t areaLow, int64_t a
 }
 } // namespace
 
-Q9Rect grownRect(const Q9Rect &r, int64_t n, const Q9WindowRoom &room) {
+static Q9Rect grownRect(const Q9Rect &r, int64_t n, const Q9WindowRoom &room) {
     Q9Rect out = r;
     growSpan(&out.left, &out.right, n, room.area.left, room.area.right, room.leastWidth);
     growSpan(&out.top, &out.bottom, n, room.area.top, room.area.bottom, room.leastHeight);
     return out;
 }
 
-int parseColourValue(const char *text, uint32_t *colour) {
+static int parseColourValue(const char *text, uint32_t *colour) {
     if (!text || !colour) return 0;
     if (std::strcmp(text, "standard") == 0) {
         *colour = COPYDATA_STANDARD_COLOUR;

@@ -77,12 +77,6 @@ uint32_t parseHexNumber(const char *text);
 // Decimal with white space and a sign before the digits, saturating at the limits of int32_t
 // (scanInt32).
 int32_t parseDecimal(const char *text);
-// The last diagram window whose path begins with the text (case-sensitive); NULL when none.
-Q9Window copydataFindChild(const char *pathBeginning);
-// The window named by a DIAGRAM=name selector (".q9" added when the name holds none).
-Q9Window copydataUseFile(const char *selector);
-// The one object whose "ID" attribute has the value of tokens[0] (ID=value); NULL otherwise.
-Q9Obj *find_object_by_id_line(Env *env, Q9List *scratch, int count, char **tokens);
 
 // The object operations by code, with the value of a field token.
 enum {
@@ -90,12 +84,3 @@ enum {
     OP_AUTOMATIC = 8, OP_DOCUMENT = 9, OP_EXISTS = 10, OP_SHOW = 11, OP_BGCOLOR = 12, OP_LAYER = 13,
     OP_CENTER = 14,
 };
-// 1 done, 0 refused (nothing changed).
-int apply_object_operation(Env *env, Q9Obj *object, int code, const char *value);
-// The new rectangle of "diagram": grown by n on every side (shrunk for a negative n), its size
-// kept between the room's least size and its area, and moved into the area when it would stand
-// out of it.
-Q9Rect grownRect(const Q9Rect &rect, int64_t n, const Q9WindowRoom &room);
-// A colour value of "Bakgrundsfärg": "standard", or hexadecimal digits (an "0x" may lead) of at
-// most 0xFFFFFF, nothing else. 0 for any other text.
-int parseColourValue(const char *text, uint32_t *colour);

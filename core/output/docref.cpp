@@ -196,7 +196,10 @@ int openReferenceWith(const char *reference, DocRefShell shell, int debugBoxes) 
     return shell(docRefVerb(expanded), expanded, parameters);
 }
 
-int appendMailtoEncoded(char *buffer, std::size_t size, const char *text) {
+// Appends the text to the mailto line percent-encoded: every byte that is not a letter, a
+// digit or one of "-._~@!$'()*+/:=" (so ? & % , ; # blanks, quotes and control characters
+// are encoded). Returns 0 when it did not fit whole (nothing of a cut byte is written).
+static int appendMailtoEncoded(char *buffer, std::size_t size, const char *text) {
     if (!buffer || size == 0) return 0;
     std::size_t out = std::strlen(buffer);
     static const char kSafe[] = "-._~@!$'()*+/:=";

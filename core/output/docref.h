@@ -54,10 +54,6 @@ const char *docRefVerb(const char *file);
 // debugBoxes: show the split's failure boxes.
 int openReferenceWith(const char *reference, DocRefShell shell, int debugBoxes);
 
-// Appends the text to the mailto line percent-encoded: every byte that is not a letter, a
-// digit or one of "-._~@!$'()*+/:=" (so ? & % , ; # blanks, quotes and control characters
-// are encoded). Returns 0 when it did not fit whole (nothing of a cut byte is written).
-int appendMailtoEncoded(char *buffer, std::size_t size, const char *text);
 // "mailto:" address ["?subject=" subject] ["&"/"?" "body=" body], every text encoded, at most
 // 1,023 characters. Returns the buffer.
 char *buildMailto(char *buffer, std::size_t size, const char *address, const char *subject, const char *body);

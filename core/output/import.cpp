@@ -142,7 +142,10 @@ void importRunEnd(ImportRun *run) {
     run->scratch = nullptr;
 }
 
-int importAttribute(ImportRun *run, Q9Obj *object, char letter, const char *field, const char *line) {
+// One NAME=value field by the letter: 1 when it changed the object; 0 for an error, shown or
+// not (an attribute there or missing, no room, an unknown letter), and for a field that changes
+// nothing (a comment, a field without '=').
+static int importAttribute(ImportRun *run, Q9Obj *object, char letter, const char *field, const char *line) {
     const bool report = reportsErrors(letter);
     char name[IMPORT_NAME_MAX + 1];
     const char *value = splitField(field, name);
@@ -194,7 +197,8 @@ int importAttribute(ImportRun *run, Q9Obj *object, char letter, const char *fiel
     }
 }
 
-int importApplyLine(ImportRun *run, Q9Obj *object, char letter, const char *line, int count, char **fields) {
+// The fields after ID=value applied to the found object; 1 when at least one of them changed it.
+static int importApplyLine(ImportRun *run, Q9Obj *object, char letter, const char *line, int count, char **fields) {
     if (!takesChanges(run->env, object)) return 0;
     int result = 0;
     for (int i = 0; i < count && !run->stopped && !run->gone; ++i) {
@@ -254,7 +258,8 @@ int importLine(ImportRun *run, const char *line) {
     return result;
 }
 
-int importLines(ImportRun *run, FILE *file) {
+// The lines of the open file; the OR of the line results.
+static int importLines(ImportRun *run, FILE *file) {
     char *line = static_cast<char *>(wmalloc2(IMPORT_LINE_MAX + 1));
     int result = 0;
     int got;

@@ -51,16 +51,8 @@ void importRunEnd(ImportRun *run);
 // touches nothing of it again; the result is still what the lines before applied.
 int importFromFile(Q9Window window, Env *env, const char *fileName);
 
-// The lines of the open file; the OR of the line results.
-int importLines(ImportRun *run, FILE *file);
 // One line as read (its end removed): the line's result.
 int importLine(ImportRun *run, const char *line);
 // The letter's fields (the first is ID=value) applied to the object they name; 0 when the
 // object is not found. The single line of "sätt attribut" enters here.
 int importFindObject(ImportRun *run, char letter, const char *line, int count, char **fields);
-// The fields after ID=value applied to the found object; 1 when at least one of them changed it.
-int importApplyLine(ImportRun *run, Q9Obj *object, char letter, const char *line, int count, char **fields);
-// One NAME=value field by the letter: 1 when it changed the object; 0 for an error, shown or
-// not (an attribute there or missing, no room, an unknown letter), and for a field that changes
-// nothing (a comment, a field without '=').
-int importAttribute(ImportRun *run, Q9Obj *object, char letter, const char *field, const char *line);

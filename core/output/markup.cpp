@@ -7,6 +7,9 @@
 #include "frame/terms.h"
 #include "host.h"
 
+// The message box for faults of the print code; NULL texts take the standard ones.
+static void print_system_error(const char *text, const char *title);
+
 namespace {
 
 const char *firstBlank(const char *s) { return std::strchr(s, ' '); }
@@ -34,7 +37,8 @@ int markupNumber(const char *s) {
     return value > INT_MAX ? INT_MAX : (int)value;
 }
 
-int command_keyword_code(const char *word) {
+// The pieces of the line forms, shared by both readers.
+static int command_keyword_code(const char *word) {
     // A prefix test, in this order: "FONTS" counts as "FONT".
     static const struct {
         const char *word;
@@ -46,7 +50,7 @@ int command_keyword_code(const char *word) {
     return CMD_NONE;
 }
 
-int parse_font_name(const char *name) {
+static int parse_font_name(const char *name) {
     if (!std::strcmp(name, "I")) return FONT_ITALIC;
     if (!std::strcmp(name, "H1")) return FONT_H1;
     if (!std::strcmp(name, "H2")) return FONT_H2;
@@ -54,7 +58,7 @@ int parse_font_name(const char *name) {
     return FONT_BODY;
 }
 
-void parse_goto_args(print_command *record, const char *arguments) {
+static void parse_goto_args(print_command *record, const char *arguments) {
     const char *blank = firstBlank(arguments);
     if (beginsWith(arguments, "ABS") || beginsWith(arguments, "REL")) {
         record->mode = beginsWith(arguments, "ABS") ? GOTO_ABS : GOTO_REL;
@@ -86,7 +90,8 @@ int make_string_command(print_command *record, const char *line, int lastPiece) 
     return lastPiece;
 }
 
-void make_strings_command(print_command *record, int *pending, const char *rest) {
+// The "STRINGS" line: the text, and the verbatim lines still owed after it into *pending.
+static void make_strings_command(print_command *record, int *pending, const char *rest) {
     int n = markupNumber(rest);
     if (n == 0) {
         make_string_command(record, rest);
@@ -97,7 +102,7 @@ void make_strings_command(print_command *record, int *pending, const char *rest)
     make_string_command(record, blank ? blank + 1 : "\n");
 }
 
-int parse_heading_command(print_command *record, const char *rest) {
+static int parse_heading_command(print_command *record, const char *rest) {
     record->type = PRINT_HEADING;
     record->endOfLine = 1;
     const char *blank = firstBlank(rest);
@@ -119,7 +124,7 @@ int parse_heading_command(print_command *record, const char *rest) {
     return record->text[0] != '\0';
 }
 
-void parse_indent_command(print_command *record, const char *rest) {
+static void parse_indent_command(print_command *record, const char *rest) {
     record->type = PRINT_INDENTED;
     record->endOfLine = 0;
     record->indent = markupNumber(rest);
@@ -314,7 +319,7 @@ MarkupReader &reportReader() {
 void setReportPrintInput(FILE *file) { reportReader().setInput(file); }
 const print_command *read_next_print_command() { return reportReader().next(); }
 
-void print_system_error(const char *text, const char *title) {
+static void print_system_error(const char *text, const char *title) {
     host().messageBox(nullptr, Q9_MB_OK | Q9_MB_ICONHAND, title ? title : translate("Systemfel i print Q9"),
                       text ? text : translate("Ett systemfel har inträffat"));
 }

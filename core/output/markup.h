@@ -35,17 +35,9 @@ struct print_command {
 // digits.
 int markupNumber(const char *text);
 
-// The pieces of the line forms, shared by both readers.
-int command_keyword_code(const char *word);
-int parse_font_name(const char *name);
-void parse_goto_args(print_command *record, const char *arguments);
 // 1 when the line is shorter than MARKUP_PIECE_MAX characters. A final backslash (before the
 // newline, or last) goes with the newline only when lastPiece: inside a long line it is text.
 int make_string_command(print_command *record, const char *line, int lastPiece = 1);
-// The "STRINGS" line: the text, and the verbatim lines still owed after it into *pending.
-void make_strings_command(print_command *record, int *pending, const char *rest);
-int parse_heading_command(print_command *record, const char *rest);
-void parse_indent_command(print_command *record, const char *rest);
 
 class MarkupReader {
 public:
@@ -84,9 +76,6 @@ private:
 // listprinter.h), and a command kind it cannot take is shown as a system fault.
 void setReportPrintInput(FILE *file);
 const print_command *read_next_print_command();
-
-// The message box for faults of the print code; NULL texts take the standard ones.
-void print_system_error(const char *text, const char *title);
 
 // Writes user text (an editor line, a list cell, a report value) so that it prints exactly as
 // written: whatever it begins with, "STRING" alone and a final backslash included; line breaks

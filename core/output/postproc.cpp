@@ -74,7 +74,8 @@ Q9PostprocServices setPostprocServices(const Q9PostprocServices &t) {
 }
 
 // ---- the list -----------------------------------------------------------------------------------
-void addPostprocessorLine(const char *line) {
+// Stores one line of the file as a binding (blank and "#" lines ignored). Reading is by line.
+static void addPostprocessorLine(const char *line) {
     while (isBlank(*line)) ++line;
     if (!*line || *line == '#') return;
     if (!g_bindings) g_bindings = lons_create(10);
@@ -132,7 +133,7 @@ const char *postprocessorTemplate(const char *event) {
 }
 
 // ---- building -----------------------------------------------------------------------------------
-void commandTextAppend(CommandText *t, const char *bytes, std::size_t n) {
+static void commandTextAppend(CommandText *t, const char *bytes, std::size_t n) {
     if (t->length + n + 1 > t->capacity) {
         std::size_t capacity = t->capacity ? t->capacity : 256;
         while (capacity < t->length + n + 1) capacity *= 2;
@@ -152,7 +153,10 @@ void commandTextFree(CommandText *t) {
     *t = CommandText{};
 }
 
-void appendQuotedArgument(CommandText *line, const char *argument, int quoted) {
+// Appends the argument as the Windows runtime reads it back: in double quotes when it is empty
+// or holds a blank, a tab or a quote (quotes and the backslashes before them escaped); with
+// quoted set the quotes are the template's own and only the escaping is added.
+static void appendQuotedArgument(CommandText *line, const char *argument, int quoted) {
     const bool needs = !quoted && (!*argument || std::strpbrk(argument, " \t\""));
     if (!quoted && !needs) {
         commandTextAppend(line, argument, std::strlen(argument));
@@ -241,7 +245,12 @@ int templateShell(const char *templ) {
     return TEMPLATE_CMD;
 }
 
-void appendCmdArgument(CommandText *line, const char *argument, int bangsExpand) {
+// Appends the argument for a program started through cmd: always quoted, every cmd
+// metacharacter (& | < > ^ ( ) % ! and the quotes) escaped with a caret, and each '%' and '!'
+// between quoted pieces, so that cmd hands the program the argument as one literal text and
+// expands nothing in it. bangsExpand: delayed expansion is on and the line holds a '!', so
+// cmd reads carets twice.
+static void appendCmdArgument(CommandText *line, const char *argument, int bangsExpand) {
     // First the quoting the program's runtime reads back, with every '%' and '!' between two
     // quoted pieces ("a"%"b"): the runtime joins the pieces, and for cmd a variable's name would
     // begin with the quote after the sign, which no variable's does. Wine's cmd expands again
@@ -408,7 +417,8 @@ int buildPostprocessorCommand(const char *templ, const char *const *arguments, i
 }
 
 // ---- running ------------------------------------------------------------------------------------
-void runPostprocessorArguments(const char *event, const char *const *arguments, int count) {
+// The same with the arguments given one by one.
+static void runPostprocessorArguments(const char *event, const char *const *arguments, int count) {
     if (!g_bindings || !event) return;
     const char *binding = lons_find(event, g_bindings);
     if (binding) execPostprocessor(binding, arguments, count);

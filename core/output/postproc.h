@@ -31,8 +31,6 @@ Q9PostprocServices defaultPostprocServices();
 // when the -verify words hold "PostProcInit", collects the message that names that folder.
 // 1 when the file was read.
 int readPostprocessorFile();
-// Stores one line of the file as a binding (blank and "#" lines ignored). Reading is by line.
-void addPostprocessorLine(const char *line);
 // Each collected message in its own box "Q9 - Postprocessor".
 void showPostprocessorMessages();
 void freePostprocessors();
@@ -46,32 +44,19 @@ struct CommandText {
     std::size_t length;
     std::size_t capacity;
 };
-void commandTextAppend(CommandText *t, const char *bytes, std::size_t n);
 void commandTextFree(CommandText *t);
 
 // Stage 1 and 2 of a template for the arguments: 1 and the command line in out (the caller
 // frees it); 0 after a missing variable or an unclosed "%{" (their boxes shown), or for a line
 // longer than POSTPROC_COMMAND_MAX (silent, nothing is cut).
 int buildPostprocessorCommand(const char *templ, const char *const *arguments, int count, CommandText *out);
-// Appends the argument as the Windows runtime reads it back: in double quotes when it is empty
-// or holds a blank, a tab or a quote (quotes and the backslashes before them escaped); with
-// quoted set the quotes are the template's own and only the escaping is added.
-void appendQuotedArgument(CommandText *line, const char *argument, int quoted);
 // How a template's program reads its command line: itself, or through cmd (its program word
 // names cmd or cmd.exe, also by a variable, or a batch file ".bat" or ".cmd"), which reads
 // metacharacters and variables first;
 // with "/v:on" among cmd's switches it also expands "!NAME!".
 enum { TEMPLATE_PROGRAM = 0, TEMPLATE_CMD = 1, TEMPLATE_CMD_DELAYED = 2 };
 int templateShell(const char *templ);
-// Appends the argument for a program started through cmd: always quoted, every cmd
-// metacharacter (& | < > ^ ( ) % ! and the quotes) escaped with a caret, and each '%' and '!'
-// between quoted pieces, so that cmd hands the program the argument as one literal text and
-// expands nothing in it. bangsExpand: delayed expansion is on and the line holds a '!', so
-// cmd reads carets twice.
-void appendCmdArgument(CommandText *line, const char *argument, int bangsExpand);
 // Runs the command bound to the event with one argument; "exit" is given its three file names
 // as one text and passes them as three. Nothing when no command is bound. The program is the
 // one findProgram finds, a path with a folder counting from the program folder.
 void runPostprocessor(const char *event, const char *argument);
-// The same with the arguments given one by one.
-void runPostprocessorArguments(const char *event, const char *const *arguments, int count);

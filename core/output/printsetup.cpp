@@ -24,7 +24,8 @@ int settingBit(int word) { return word >= SETTING_HEADER_FIRST && word <= SETTIN
 
 int readMarginText(const char *text) { return text ? markupNumber(text) : 0; }
 
-int marginDots(int mm, int dpi, int extent) { return held(millimetresToDots(mm, dpi), 0, extent); }
+// Millimetres to device units: the ceiling of mm x dots per millimetre, held to [0, extent].
+static int marginDots(int mm, int dpi, int extent) { return held(millimetresToDots(mm, dpi), 0, extent); }
 
 int marginMillimetres(int dots, int dpi) {
     if (dpi <= 0) return 0;

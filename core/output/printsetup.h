@@ -30,8 +30,6 @@ MarginLimits marginLimits(const PageCaps *caps, const int settings[PRINT_SETTING
 
 // A margin edit's text as a whole number of millimetres, saturated; 0 without digits.
 int readMarginText(const char *text);
-// Millimetres to device units: the ceiling of mm x dots per millimetre, held to [0, extent].
-int marginDots(int mm, int dpi, int extent);
 // Device units to the whole millimetres shown: the floor.
 int marginMillimetres(int dots, int dpi);
 // What a margin edit shows after its check: the minimum's millimetres when the typed value is

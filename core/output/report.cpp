@@ -626,7 +626,7 @@ bool passedOver(const Q9Obj *o) { return !o || isKind(o, {MARGIN_Q9, 6, LINK_Q9,
 
 } // namespace
 
-int write_contents_page(FILE *out, Q9Obj *const *objects, int count, const char *documentName) {
+static int write_contents_page(FILE *out, Q9Obj *const *objects, int count, const char *documentName) {
     if (!out) return 0;
     Writer w(out, documentName);
     w.put(H3);
@@ -644,7 +644,7 @@ int write_contents_page(FILE *out, Q9Obj *const *objects, int count, const char 
     return w.ok();
 }
 
-int write_object_sections(FILE *out, Q9Obj *const *objects, int count, const char *documentName) {
+static int write_object_sections(FILE *out, Q9Obj *const *objects, int count, const char *documentName) {
     if (!out) return 0;
     Writer w(out, documentName);
     for (int i = 0; objects && i < count; ++i)

@@ -18,5 +18,3 @@ enum {
 
 // The contents page, then the sections, both in the list's order; both always run.
 int write_report(FILE *out, Q9Obj *const *objects, int count, int indent, int options, const char *documentName);
-int write_contents_page(FILE *out, Q9Obj *const *objects, int count, const char *documentName);
-int write_object_sections(FILE *out, Q9Obj *const *objects, int count, const char *documentName);

@@ -170,27 +170,28 @@ void print_job_name(const char *documentName, char job[PRINT_JOB_NAME_MAX + 4]) 
 const char *printDocumentName() { return g.documentName; }
 const char *printReportTitle() { return g.title; }
 
-int setup_page_header(PageDevice *device) {
+// The page header and footer of the report over the settings, the document name and title.
+static int setup_page_header(PageDevice *device) {
     deleteBandFont(device, &g.header);
     return setupHeaderBand(device, &g.header, g.headerFlags, bandTexts(), &g.margins, HEADER_ROOM_REPORT);
 }
-int setup_page_footer(PageDevice *device) {
+static int setup_page_footer(PageDevice *device) {
     deleteBandFont(device, &g.footer);
     return setupFooterBand(device, &g.footer, g.footerFlags, bandTexts(), &g.margins);
 }
-int paint_page_header(PageDevice *device, int page, int state) {
+static int paint_page_header(PageDevice *device, int page, int state) {
     return paintHeaderBand(device, g.header, g.headerFlags, page, state);
 }
-int paint_page_footer(PageDevice *device, int page, int state) {
+static int paint_page_footer(PageDevice *device, int page, int state) {
     return paintFooterBand(device, g.footer, g.footerFlags, page, state);
 }
-int delete_report_page_fonts(PageDevice *device) {
+static int delete_report_page_fonts(PageDevice *device) {
     int header = deleteBandFont(device, &g.header);
     int footer = deleteBandFont(device, &g.footer);
     return header && footer;
 }
 
-int print_cover_title(PageDevice *device, int *bottom) {
+static int print_cover_title(PageDevice *device, int *bottom) {
     if (!device) return 0;
     PageFont font = device->createFont(PageFontChoice{18, 300, false, false, "Times New Roman"});
     if (!font) return 0;
@@ -212,7 +213,8 @@ int print_cover_title(PageDevice *device, int *bottom) {
     return drawn ? 1 : 0;
 }
 
-int print_cover_page(PageDevice *device) {
+// The cover page: the title in large type, the diagram's picture below it.
+static int print_cover_page(PageDevice *device) {
     if (!device) return 0;
     device->startPage();
     int bottom = 0;

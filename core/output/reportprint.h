@@ -65,17 +65,6 @@ void print_temp_base(const char *login, const char *documentName, char base[PRIN
 // The document name (at most PRINT_JOB_NAME_MAX characters) and ".q9".
 void print_job_name(const char *documentName, char job[PRINT_JOB_NAME_MAX + 4]);
 
-// The page header and footer of the report over the settings, the document name and title.
-int setup_page_header(PageDevice *device);
-int paint_page_header(PageDevice *device, int page, int state);
-int setup_page_footer(PageDevice *device);
-int paint_page_footer(PageDevice *device, int page, int state);
-int delete_report_page_fonts(PageDevice *device);
-
-// The cover page: the title in large type, the diagram's picture below it.
-int print_cover_page(PageDevice *device);
-int print_cover_title(PageDevice *device, int *bottom);
-
 // Prints the diagram window's report on the default printer: 1 when printed, else 0 after its
 // own message.
 int print_diagram_report(Q9Window window, int options);

@@ -23,6 +23,12 @@
 #include "model/object_utility.h"
 #include "model/objects.h"
 
+// The shared sub-writers.
+static void xmlWriteDate(XmlSink *sink, int32_t stamp);
+static void xmlWritePerson(XmlSink *sink, const Q9List *person, int32_t stamp, const char *name);
+static void xmlWritePictures(XmlSink *sink, const Q9List *pictures, int32_t stamp);
+static void xmlWriteText(const strlist *lines, const char *name, XmlSink *sink);
+
 namespace {
 
 const char kFile[] = "xml";
@@ -375,7 +381,7 @@ std::size_t xmlFileName(const Env *env, char *buffer, std::size_t size) {
     return n;
 }
 
-void xmlWriteDate(XmlSink *sink, int32_t stamp) {
+static void xmlWriteDate(XmlSink *sink, int32_t stamp) {
     std::tm tm{};
     if (!stampLocalTime(stamp, &tm)) return;
     static constexpr XmlWrapperMarkup kDate = xmlWrapperMarkup(3, "date"), kTime = xmlWrapperMarkup(4, "time");
@@ -394,7 +400,7 @@ void xmlWriteDate(XmlSink *sink, int32_t stamp) {
     xmlRun(sink, kDate.close);
 }
 
-void xmlWriteText(const strlist *lines, const char *name, XmlSink *sink) {
+static void xmlWriteText(const strlist *lines, const char *name, XmlSink *sink) {
     if (!lines || lines->count <= 0) return;
     char count[16];
     std::snprintf(count, sizeof count, "%d", (int)lines->count);
@@ -410,7 +416,7 @@ void xmlWriteText(const strlist *lines, const char *name, XmlSink *sink) {
     writeDollarElements(lines, sink);
 }
 
-void xmlWritePerson(XmlSink *sink, const Q9List *person, int32_t stamp, const char *name) {
+static void xmlWritePerson(XmlSink *sink, const Q9List *person, int32_t stamp, const char *name) {
     static constexpr XmlSimpleMarkup kFields[ROLE_CONTACT_FIELDS] = {
         xmlSimpleMarkup(3, "name"),  xmlSimpleMarkup(3, "id"),    xmlSimpleMarkup(3, "section"),
         xmlSimpleMarkup(3, "address"), xmlSimpleMarkup(3, "zipcode"), xmlSimpleMarkup(3, "city"),
@@ -433,7 +439,7 @@ void xmlWritePerson(XmlSink *sink, const Q9List *person, int32_t stamp, const ch
     xmlWrapperClose(sink, 2, name);
 }
 
-void xmlWritePictures(XmlSink *sink, const Q9List *pictures, int32_t stamp) {
+static void xmlWritePictures(XmlSink *sink, const Q9List *pictures, int32_t stamp) {
     if (!pictures || pictures->count == 0) return;
     xmlWrapperOpen(sink, 2, "pictures");
     xmlWriteDate(sink, stamp);

@@ -46,9 +46,3 @@ void xmlWriteTextProperties(Q9Obj *object, XmlSink *sink);
 void xmlWriteCoordinates(Q9Obj *object, XmlSink *sink);
 void xmlWriteConnections(Q9Obj *object, XmlSink *sink);
 void xmlWriteAttributes(Q9Obj *object, XmlSink *sink);
-
-// The shared sub-writers.
-void xmlWriteDate(XmlSink *sink, int32_t stamp);
-void xmlWriteText(const strlist *lines, const char *name, XmlSink *sink);
-void xmlWritePerson(XmlSink *sink, const Q9List *person, int32_t stamp, const char *name);
-void xmlWritePictures(XmlSink *sink, const Q9List *pictures, int32_t stamp);

@@ -1,5 +1,6 @@
 // integrity.cpp: the pre-check of a diagram file and its "checksum" record.
 #include "reader/integrity.h"
+#include "reader/integrity_check.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -130,7 +131,8 @@ uint32_t streamDigest(FILE *stream, uint32_t *all) {
     return before;
 }
 
-void showIntegrityWarning() {
+// The warning box of a mismatch for the name under check.
+static void showIntegrityWarning() {
     char folder[CHECK_NAME_SIZE];
     copyBounded(folder, sizeof folder, g_name);
     const char *name = fileNamePart(g_name);

@@ -24,9 +24,14 @@
 #include "reader/connection_lines.h"
 #include "reader/connection_records.h"
 #include "reader/integrity.h"
+#include "reader/integrity_check.h"
 #include "reader/product_blocks.h"
 #include "reader/reader_state.h"
 #include "reader/records.h"
+
+// The handler whose name equals token 0 of the current line exactly; NULL when token 0 is
+// NULL, the table is empty or no name matches.
+static KeywordHandler findKeywordHandler(int count, const char *const *names, const KeywordHandler *handlers);
 
 ReaderState g_reader;
 
@@ -214,7 +219,7 @@ void formatError() {
 
 int readDiagramLine() { return lexNextLine(&g_reader.lexer); }
 
-KeywordHandler findKeywordHandler(int count, const char *const *names, const KeywordHandler *handlers) {
+static KeywordHandler findKeywordHandler(int count, const char *const *names, const KeywordHandler *handlers) {
     const char *word = tok(0);
     if (!word || count <= 0 || !names || !handlers) return nullptr;
     for (int i = 0; i < count; ++i) // the first letter tells most names apart

@@ -25,6 +25,3 @@ void destroyDiagramObjects(Env *env);
 int readDiagramLine();
 
 typedef int (*KeywordHandler)();
-// The handler whose name equals token 0 of the current line exactly; NULL when token 0 is
-// NULL, the table is empty or no name matches.
-KeywordHandler findKeywordHandler(int count, const char *const *names, const KeywordHandler *handlers);

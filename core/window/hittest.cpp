@@ -2,6 +2,7 @@
 // and line points tested are kept in window coordinates by the objects' recalculation, so a
 // scan converts nothing.
 #include "window/hittest.h"
+#include "window/hittest_kinds.h"
 
 #include "frame/diag.h"
 #include "frame/terms.h"

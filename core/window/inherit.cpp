@@ -1,5 +1,6 @@
 // inherit.cpp: what a new detail diagram takes over from its process.
 #include "window/inherit.h"
+#include "window/inherit_placement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -373,6 +374,8 @@ Q9Point objectMiddle(const Q9Obj *object, const Env *env) {
                    clampTo(((int64_t)r->top + r->bottom) / 2, INT32_MIN, INT32_MAX)};
 }
 
+namespace {
+// The neighbours of one sort, placed and joined to their terminals.
 int inheritFlows(Q9Obj *p, Env *e, Q9Window w, double sx, double sy, double m) { return inheritSort(p, e, w, sx, sy, m, FLOWS_IN); }
 int inheritSignals(Q9Obj *p, Env *e, Q9Window w, double sx, double sy, double m) { return inheritSort(p, e, w, sx, sy, m, SIGNALS_IN); }
 int inheritOutSignals(Q9Obj *p, Env *e, Q9Window w, double sx, double sy, double m) {
@@ -380,6 +383,7 @@ int inheritOutSignals(Q9Obj *p, Env *e, Q9Window w, double sx, double sy, double
 }
 int inheritOutFlows(Q9Obj *p, Env *e, Q9Window w, double sx, double sy, double m) { return inheritSort(p, e, w, sx, sy, m, FLOWS_OUT); }
 int inheritLinks(Q9Obj *p, Env *e, Q9Window w, double sx, double sy, double m) { return inheritSort(p, e, w, sx, sy, m, LINKS); }
+} // namespace
 
 int inheritFromProcess(Env *env, Q9Window window, Q9Obj *processObj) {
     if (!env || !env->border || !processObj || processObj->id != PROCESS_Q9) {

@@ -156,6 +156,21 @@ void readEntry(const MenuHelpQuery &query, unsigned id, char *buffer, int size) 
     buffer[size - 1] = '\0';
 }
 
+// "<translated text>, <translated F1 hint> " in a static buffer.
+const char *diagramMenuStatusText(const char *text) {
+    // The hint is translated into a copy: translate may hand back one shared buffer.
+    char hint[256];
+    std::snprintf(hint, sizeof hint, "%s", translate("--- för mer information tryck F1"));
+    std::snprintf(g_status, sizeof g_status, "%s, %s ", translate(text), hint);
+    return g_status;
+}
+
+// "<text>. (!) Funktionen är ej tillämplig" in a static buffer, neither translated nor hinted.
+const char *notApplicableText(const char *text) {
+    std::snprintf(g_notApplicable, sizeof g_notApplicable, "%s. (!) Funktionen är ej tillämplig", text);
+    return g_notApplicable;
+}
+
 // The filled format goes whole through translate, then gets the hint.
 const char *filled(const char *format, const char *value) {
     char sentence[512];
@@ -171,19 +186,6 @@ bool isScrollBarCommand(unsigned id) { return (id >= 4096 && id <= 4100) || id =
 const char *markMenuNounOf(int markMenu, int form) {
     if (markMenu < 0 || markMenu >= MARK_MENU_COUNT) return form == MARK_NOUN_GENITIVE ? "objektets" : "objektet";
     return form == MARK_NOUN_GENITIVE ? kGenitive[markMenu] : kDefinite[markMenu];
-}
-
-const char *diagramMenuStatusText(const char *text) {
-    // The hint is translated into a copy: translate may hand back one shared buffer.
-    char hint[256];
-    std::snprintf(hint, sizeof hint, "%s", translate("--- för mer information tryck F1"));
-    std::snprintf(g_status, sizeof g_status, "%s, %s ", translate(text), hint);
-    return g_status;
-}
-
-const char *notApplicableText(const char *text) {
-    std::snprintf(g_notApplicable, sizeof g_notApplicable, "%s. (!) Funktionen är ej tillämplig", text);
-    return g_notApplicable;
 }
 
 const char *menuItemHelpTextFor(unsigned item, const MenuHelpQuery &query) {

@@ -36,9 +36,5 @@ struct MenuHelpQuery {
     void *context;
 };
 
-// "<translated text>, <translated F1 hint> " in a static buffer.
-const char *diagramMenuStatusText(const char *text);
-// "<text>. (!) Funktionen är ej tillämplig" in a static buffer, neither translated nor hinted.
-const char *notApplicableText(const char *text);
 // The help text of the item (a command id, or a popup's position) in a static buffer.
 const char *menuItemHelpTextFor(unsigned item, const MenuHelpQuery &query);

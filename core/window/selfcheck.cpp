@@ -1,6 +1,7 @@
 // selfcheck.cpp: the INDOOR checks of a diagram window's record and the table that runs them
 // with the box of a failure.
 #include "window/selfcheck.h"
+#include "window/selfcheck_steps.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -290,6 +291,8 @@ int checkDcState(char *, std::size_t, Env *env) {
     return 0;
 }
 
+namespace {
+// Each kind's own check over its table; the first code that is not 0.
 int checkEvents(char *b, std::size_t n, Env *env) { return checkKind<Event>(b, n, env, EVENT_Q9, eventIndoor); }
 int checkLinks(char *b, std::size_t n, Env *env) { return checkKind<Link>(b, n, env, LINK_Q9, linkIndoor); }
 int checkPipes(char *b, std::size_t n, Env *env) { return checkKind<Pipe>(b, n, env, PIPE_Q9, pipeIndoor); }
@@ -305,6 +308,7 @@ int checkStores(char *b, std::size_t n, Env *env) { return checkKind<Store>(b, n
 int checkTerminals(char *b, std::size_t n, Env *env) {
     return checkKind<Terminal>(b, n, env, TERMINAL_Q9, terminalIndoor);
 }
+} // namespace
 
 int diagramCheck(char *buffer, std::size_t size, Env *env) {
     if (buffer && size) buffer[0] = 0;

@@ -30,28 +30,8 @@ void runChildDiagramChecks(Q9Window window, Env *env);
 // message of the last one that failed.
 int diagramCheck(char *buffer, std::size_t size, Env *env);
 int indoorCheck(char *buffer, std::size_t size, Env *env);
-// 0, or the code (1..6, 6 per unmarked entry of markTab) of the first failing check.
-int checkMoveAndMarkConsistency(char *buffer, std::size_t size, Env *env);
-// Always 0: a drawing context out of step is an impossible state (panic).
-int checkDcState(char *buffer, std::size_t size, Env *env);
-// Each kind's own check over its table; the first code that is not 0.
-int checkEvents(char *buffer, std::size_t size, Env *env);
-int checkLinks(char *buffer, std::size_t size, Env *env);
-int checkPipes(char *buffer, std::size_t size, Env *env);
-int checkProcesses(char *buffer, std::size_t size, Env *env);
-int checkReferences(char *buffer, std::size_t size, Env *env);
-int checkResources(char *buffer, std::size_t size, Env *env);
-int checkSignals(char *buffer, std::size_t size, Env *env);
-int checkStores(char *buffer, std::size_t size, Env *env);
-int checkTerminals(char *buffer, std::size_t size, Env *env);
 
 // The names of the interaction state machine's states by number, kept here for these checks
 // and the machine's own trace: NULL for the empty slot 12 and numbers beyond the table.
 enum { STATE_NAME_COUNT = 49 };
 const char *knownStateName(int state);
-// The name of a state; "unknowned" (and a panic) for a number that has none.
-const char *stateToStr(int state);
-
-// The enabled word of the one table entry, for the tests (1 at start).
-int diagramChecksEnabled();
-void setDiagramChecksEnabled(int enabled);

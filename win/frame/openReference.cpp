@@ -12,7 +12,7 @@
 #include "frame/diag.h"
 #include "frame/options.h"
 #include "frame/win32err.h"
-#include "fsm/fsm.h"
+#include "fsm/fsm_iface.h"
 #include "output/docref.h"
 #include "win/frame/host_win.h"
 #include "win/wtext.h"
@@ -43,7 +43,7 @@ void mailFailure(const char *text) {
 }
 
 void registryBox(const char *format, const char *value) {
-    if (!fsm_debug) return;
+    if (!fsmTraceSwitch()) return;
     char text[1400];
     std::snprintf(text, sizeof text, format, value);
     messageBoxF(nullptr, Q9_MB_ICONHAND, "Q9: Internt fel", "%s", text);
@@ -63,7 +63,7 @@ std::wstring firstSubkeyContaining(HKEY key, const wchar_t *word) {
 
 } // namespace
 
-int OpenReference(const char *reference) { return openReferenceWith(reference, shellCall, fsm_debug); }
+int OpenReference(const char *reference) { return openReferenceWith(reference, shellCall, fsmTraceSwitch()); }
 
 namespace {
 // Opens the mail program on a new message to the address (subject and body may be NULL).
@@ -86,14 +86,14 @@ int OpenMailTo(const char *address) { return OpenMail(address, nullptr, nullptr)
 
 int GetCmdFromReg(const char *fileType, char *command, int size) {
     if (!fileType || !command || size <= 0) {
-        if (fsm_debug) messageBoxF(nullptr, Q9_MB_ICONHAND, "Q9: Internt fel", "%s", "NULL-argument skickat till GetCmdFromReg()");
+        if (fsmTraceSwitch()) messageBoxF(nullptr, Q9_MB_ICONHAND, "Q9: Internt fel", "%s", "NULL-argument skickat till GetCmdFromReg()");
         return 1;
     }
     HKEY typeKey;
     LONG status = RegOpenKeyExW(HKEY_CLASSES_ROOT, toWide(fileType).c_str(), 0, KEY_READ, &typeKey);
     if (status != ERROR_SUCCESS) {
         char message[WIN32_ERROR_TEXT_SIZE], name[WIN32_ERROR_TEXT_SIZE];
-        if (fsm_debug && (win32_error_text((uint32_t)status, message, name) & 1)) {
+        if (fsmTraceSwitch() && (win32_error_text((uint32_t)status, message, name) & 1)) {
             char text[1400];
             std::snprintf(text, sizeof text, "Kunde inte öppna nyckel för filtyp \"%s\"\n%s", fileType, message);
             messageBoxF(nullptr, Q9_MB_ICONHAND, name, "%s", text);

@@ -11,7 +11,6 @@
 #include "frame/statusline.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
-#include "fsm/fsm.h"
 #include "fsm/fsm_iface.h"
 #include "model/diagram.h"
 #include "model/env.h"

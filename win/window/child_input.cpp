@@ -14,7 +14,6 @@
 #include "frame/sm_stack.h"
 #include "frame/statusline.h"
 #include "frame/terms.h"
-#include "fsm/fsm.h"
 #include "fsm/fsm_iface.h"
 #include "model/coords.h"
 #include "model/diagram.h"

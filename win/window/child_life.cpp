@@ -14,7 +14,6 @@
 #include "frame/strlist.h"
 #include "frame/terms.h"
 #include "frame/utility.h"
-#include "fsm/fsm.h"
 #include "fsm/fsm_iface.h"
 #include "host.h"
 #include "list/alloc.h"

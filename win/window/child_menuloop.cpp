@@ -7,7 +7,6 @@
 #include "frame/sm_stack.h"
 #include "frame/statusline.h"
 #include "frame/terms.h"
-#include "fsm/fsm.h"
 #include "fsm/fsm_iface.h"
 #include "model/env.h"
 #include "model/object_utility.h"

@@ -2,7 +2,6 @@
 // scrolling in model units.
 #include "win/window/child_paint.h"
 
-#include "fsm/fsm.h"
 #include "fsm/fsm_iface.h"
 #include "model/diagram.h"
 #include "model/env.h"

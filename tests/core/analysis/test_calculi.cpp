@@ -12,7 +12,9 @@
 
 #include "analysis/analysis_iface.h"
 #include "analysis/calculi.h"
+#include "analysis/calculi_passes.h"
 #include "analysis/reports.h"
+#include "analysis/reports_rows.h"
 #include "model/childtable.h"
 #include "frame/options.h"
 #include "frame/strlist.h"
@@ -20,6 +22,7 @@
 #include "model/attribute.h"
 #include "model/delete.h"
 #include "formula/formula.h"
+#include "formula/formula_cleanup.h"
 #include "reader/reader.h"
 #include "test_model_fixture.h"
 

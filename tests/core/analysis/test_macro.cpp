@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/macro.h"
+#include "analysis/macro_engine.h"
 #include "list/alloc.h"
 #include "list/los.h"
 #include "test_host.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/macro.h"
+#include "analysis/macro_engine.h"
 #include "analysis/search.h"
 #include "frame/terms.h"
 #include "list/alloc.h"

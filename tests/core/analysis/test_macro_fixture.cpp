@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "list/alloc.h"
+#include "analysis/macro_engine.h"
 
 MacroTest *MacroTest::current = nullptr;
 

@@ -13,6 +13,7 @@
 #include "analysis/ancestors.h"
 #include "analysis/joblist.h"
 #include "analysis/reports.h"
+#include "analysis/reports_rows.h"
 #include "frame/diag.h"
 #include "frame/strlist.h"
 #include "list/compactrows.h"

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "analysis/macro.h"
+#include "analysis/macro_engine.h"
 #include "list/alloc.h"
 #include "list/los.h"
 #include "test_searchgui_fixture.h"
+#include "analysis/searchgui_record.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "model/attribute.h"
 #include "analysis/rows.h"
 #include "test_searchgui_fixture.h"
+#include "analysis/macro_engine.h"
 
 namespace {
 

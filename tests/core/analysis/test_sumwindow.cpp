@@ -10,6 +10,7 @@
 
 #include "analysis/joblist.h"
 #include "analysis/macro.h"
+#include "analysis/macro_engine.h"
 #include "host.h"
 #include "list/los.h"
 #include "model/childtable.h"

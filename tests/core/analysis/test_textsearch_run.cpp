@@ -13,6 +13,7 @@
 
 #include "../../../bench/bench_file.h" // the diagram at the reader's limits
 #include "analysis/reports.h"
+#include "analysis/reports_rows.h"
 #include "analysis/textsearch.h"
 #include "dialogs/tabbed_dialog.h"
 #include "model/childtable.h"

@@ -8,6 +8,7 @@
 
 #include "dialogs/child_notice.h"
 #include "dialogs/editmanager.h"
+#include "dialogs/editmanager_tables.h"
 #include "frame/strlist.h"
 #include "test_model_fixture.h"
 

@@ -18,6 +18,10 @@
 #include "model/attribute.h"
 #include "model/env.h"
 #include "formula/formula.h"
+#include "formula/formula_cleanup.h"
+#include "formula/formula_entries.h"
+#include "formula/formula_messages.h"
+#include "formula/formula_numbers.h"
 #include "model/objects.h"
 #include "test_formula_fixture.h"
 
@@ -821,41 +825,39 @@ TEST_F(Formulas, UnsoundRecordPanicsOnlyWithDebug) {
 
 // ---- the cleanup stack and the calculation depth ------------------------------------------------
 
-int g_freed[8];
-int g_freedCount = 0;
-void recordFree(void *p) { g_freed[g_freedCount++] = *static_cast<int *>(p); }
+std::vector<int> g_freed;
+void recordFree(void *p) { g_freed.push_back(*static_cast<int *>(p)); }
 
+// What a run relies on: every registered free runs once, the popped one at its pop and the rest
+// oldest first when the stack goes, however many were registered.
 TEST_F(Formulas, CleanupStack) {
-    int tags[60];
-    g_freedCount = 0;
+    std::vector<int> tags(200);
+    for (int i = 0; i < (int)tags.size(); ++i) tags[i] = i;
+    g_freed.clear();
     EXPECT_EQ(popCleanup(0), 0); // no stack
     initCleanupStack();
     EXPECT_EQ(cleanupCount(), 0);
     initCleanupStack(); // a second one: panic, the first stays
     EXPECT_EQ(panicCount(), 1);
     resetPanicCounter();
-    tags[0] = 10, tags[1] = 11, tags[2] = 12;
-    int a = pushCleanup(&tags[0], recordFree);
-    int b = pushCleanup(&tags[1], recordFree);
-    int c = pushCleanup(&tags[2], recordFree);
-    EXPECT_EQ(b, a + 1);
-    EXPECT_EQ(c, b + 1);
-    EXPECT_EQ(popCleanup(b), 1);
-    EXPECT_EQ(popCleanup(b), 0);
-    ASSERT_EQ(g_freedCount, 1);
-    EXPECT_EQ(g_freed[0], 11);
-    // Past the first 50 entries the stack grows.
-    for (int i = 3; i < 60; ++i) pushCleanup(&tags[i], nullptr);
-    EXPECT_EQ(cleanupCount(), 59);
-    freeCleanupStack(); // oldest first
-    ASSERT_EQ(g_freedCount, 3);
-    EXPECT_EQ(g_freed[1], 10);
-    EXPECT_EQ(g_freed[2], 12);
+    std::vector<int> ids;
+    for (int &tag : tags) ids.push_back(pushCleanup(&tag, recordFree));
+    for (std::size_t i = 1; i < ids.size(); ++i) EXPECT_EQ(ids[i], ids[i - 1] + 1);
+    EXPECT_EQ(cleanupCount(), (int)tags.size());
+    EXPECT_EQ(popCleanup(ids[1]), 1);
+    EXPECT_EQ(popCleanup(ids[1]), 0);
+    EXPECT_EQ(g_freed, std::vector<int>{1});
+    EXPECT_EQ(pushCleanup(&tags[0], nullptr), ids.back() + 1); // no free: nothing runs for it
+    freeCleanupStack();
+    std::vector<int> expected{1, 0};
+    for (int i = 2; i < (int)tags.size(); ++i) expected.push_back(i);
+    EXPECT_EQ(g_freed, expected);
     EXPECT_EQ(cleanupCount(), -1);
     freeCleanupStack(); // without a stack: nothing
+    EXPECT_EQ(g_freed.size(), tags.size());
     // Ids keep rising across stacks.
     initCleanupStack();
-    EXPECT_GT(pushCleanup(&tags[0], nullptr), c + 57);
+    EXPECT_GT(pushCleanup(&tags[0], nullptr), ids.back() + 1);
     freeCleanupStack();
 }
 

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "formula/formula_attributes.h"
+#include "formula/formula_entries.h"
+#include "formula/formula_sizes.h"
 #include "list/los.h"
 #include "test_formula_fixture.h"
 

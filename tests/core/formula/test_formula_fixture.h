@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formula/formula.h"
+#include "formula/formula_cleanup.h"
 #include "frame/calcdepth.h"
 #include "frame/diag.h"
 #include "frame/options.h"

@@ -17,6 +17,7 @@
 #include "model/attribute.h"
 #include "frame/calcdepth.h"
 #include "formula/formula.h"
+#include "formula/formula_sizes.h"
 #include "model/object_utility.h"
 #include "output/xml.h"
 #include "test_output_fixture.h"

@@ -9,6 +9,7 @@
 #include "frame/diag.h"
 #include "reader/checksum.h"
 #include "reader/integrity.h"
+#include "reader/integrity_check.h"
 #include "reader/lexer.h"
 #include "test_host.h"
 #include "test_reader_fixture.h"

@@ -7,6 +7,7 @@
 #include "items/article_tree.h"
 #include "list/los.h"
 #include "analysis/reports.h"
+#include "analysis/reports_rows.h"
 #include "list/compactrows.h"
 #include "model/attribute.h"
 #include "model/object_utility.h"

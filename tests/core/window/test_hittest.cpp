@@ -7,6 +7,7 @@
 
 #include "test_model_fixture.h"
 #include "window/hittest.h"
+#include "window/hittest_kinds.h"
 
 namespace {
 // Regions for the tests: ellipses by their box, polygons by their points, tested exactly.

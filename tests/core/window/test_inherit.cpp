@@ -7,6 +7,7 @@
 #include "model/create.h"
 #include "test_edit_fixture.h"
 #include "window/inherit.h"
+#include "window/inherit_placement.h"
 
 TEST(DetailPlacement, ScaleFactorsNeverDivideByZeroNorTurnNegative) {
     EXPECT_NEAR(detailScaleFactor(4096, 100), (4096.0 - 1500.0) / 3996.0, 1e-12);

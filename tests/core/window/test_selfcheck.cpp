@@ -10,6 +10,7 @@
 #include "model/model_hooks.h"
 #include "test_model_fixture.h"
 #include "window/selfcheck.h"
+#include "window/selfcheck_steps.h"
 
 namespace {
 Q9DcState g_window{Q9_BACKGROUND, 0, 2}, g_buffer{Q9_BACKGROUND, 0, 2};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/macro.h"
+#include "analysis/macro_engine.h"
 #include "frame/options.h"
 #include "frame/progstart.h"
 #include "host.h"

@@ -13,6 +13,7 @@
 
 #include "win/window/child.h"
 #include "dialogs/editmanager.h"
+#include "dialogs/editmanager_tables.h"
 #include "diagram_window.h"
 #include "win/dialogs/dialogs_iface.h"
 #include "win/window/drawQ9Object.h"

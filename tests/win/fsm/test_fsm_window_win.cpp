@@ -12,6 +12,7 @@
 #include "model/object_utility.h"
 #include "test_draw_fixture.h"
 #include "window/hittest.h"
+#include "window/hittest_kinds.h"
 
 // The arrow-key record of the diagram windows (child_services.h, whose word names clash with
 // the machine's own).
