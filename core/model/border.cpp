@@ -6,6 +6,7 @@
 #include "frame/utility.h"
 #include "host.h"
 #include "model/model_common.h"
+#include "model/model_inner.h"
 
 using namespace model_detail;
 

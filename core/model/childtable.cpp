@@ -13,6 +13,7 @@
 #include "model/diagram.h"
 #include "model/env.h"
 #include "model/line.h"
+#include "model/model_inner.h"
 #include "model/window_iface.h"
 #include "hook_table.h"
 

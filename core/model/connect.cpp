@@ -13,6 +13,7 @@
 #include "model/line.h"
 #include "model/model_common.h"
 #include "model/model_hooks.h"
+#include "model/model_inner.h"
 #include "model/object_fields.h"
 #include "model/window_iface.h"
 

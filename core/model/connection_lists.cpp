@@ -3,6 +3,7 @@
 #include "model/connection_lists.h"
 
 #include "model/model_common.h"
+#include "model/model_inner.h"
 #include "model/window_iface.h"
 
 using namespace model_detail;
@@ -234,7 +235,7 @@ void overList(SegmentDeficits &d, Q9Obj **list, int count, bool flows, bool leav
 }
 } // namespace
 
-SegmentDeficits segment_deficits(const Q9Obj *object, int mode) {
+static SegmentDeficits segment_deficits(const Q9Obj *object, int mode) {
     SegmentDeficits d{0, 0, 0, 0};
     if (!object) return d;
     if (mode != DEFICIT_SOURCE && mode != DEFICIT_TARGET) {

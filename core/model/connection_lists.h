@@ -8,8 +8,6 @@
 struct Env;
 
 // ---- back-reference tests and connection lists for reading ----------------------------------
-// 1 when some connection of the object does not name it at the right end, else 0.
-int objectBackReferenceFails(const Q9Obj *object);
 // Which of an object's lists: its incoming, its outgoing, or a process's delivery flow.
 enum { CONN_LIST_IN = 0, CONN_LIST_OUT = 1, CONN_LIST_DELIVERY = 2 };
 // A pointer to the list and its count; count 0 when the kind has no such list.
@@ -23,6 +21,5 @@ struct SegmentDeficits {
 };
 // The end of the new connection the object is: its source or its target.
 enum { DEFICIT_SOURCE = 1, DEFICIT_TARGET = 2 };
-SegmentDeficits segment_deficits(const Q9Obj *object, int mode);
 // Stores the deficits in the arrow-key record when not all 0. Returns them.
 SegmentDeficits store_segment_deficits(const Q9Obj *object, Env *env, int mode);

@@ -14,6 +14,7 @@
 #include "host.h"
 #include "model/model_common.h"
 #include "model/model_hooks.h"
+#include "model/model_inner.h"
 #include "model/window_iface.h"
 
 using namespace model_detail;

@@ -40,8 +40,6 @@ void showLayerStatus(Env *env, const Q9Obj *object);
 // takes it and is drawn again with the normal pen. now: seconds since 1970. The number redrawn.
 int recolourEventsAt(Env *env, int64_t now);
 int recolourEvents(Env *env);
-// The diagram object's change counter (its minor version) counts the diagram's first change.
-void countDiagramChange(Env *env);
 
 struct Q9Iterator {
     int32_t filter;

@@ -71,9 +71,5 @@ const Q9ModelDraw &modelDraw();
 Q9ModelDraw setModelDraw(const Q9ModelDraw &table);
 Q9ModelDraw defaultModelDraw();
 
-// Frees every saved area of a list, then the list (NULL ignored).
-void freeSavedAreas(Q9List *areas);
-// A list of the same capacity with a copy of every saved area; NULL for NULL.
-Q9List *cloneSavedAreas(const Q9List *areas);
 // The window's screen rectangle through the table.
 Q9Rect windowScreenRect(Q9Window window);

@@ -5,6 +5,7 @@
 #include "frame/strlist.h"
 #include "frame/utility.h"
 #include "model/model_common.h"
+#include "model/model_inner.h"
 
 using namespace model_detail;
 

@@ -7,6 +7,7 @@
 #include "list/alloc.h"
 #include "model/draw_iface.h"
 #include "model/env.h"
+#include "model/model_inner.h"
 #include "model/objects.h"
 
 // The end point is held 4 pixels inside the border's window rectangle; the start is not.

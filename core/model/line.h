@@ -34,6 +34,3 @@ void hide_line(Line *line);
 void move_line(Line *line);
 // The diagram whose line exists, NULL when none.
 Env *line_owner();
-// Before a diagram's Env is freed: its line, when it owns the one line, is freed with it, so
-// that a line can be drawn again in the other windows.
-void release_line_of(Env *env);

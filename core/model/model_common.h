@@ -14,6 +14,11 @@
 #include "model/object_utility.h"
 #include "model/objects.h"
 
+// Frees every saved area of a list, then the list (NULL ignored).
+void freeSavedAreas(Q9List *areas);
+// A list of the same capacity with a copy of every saved area; NULL for NULL.
+Q9List *cloneSavedAreas(const Q9List *areas);
+
 namespace model_detail {
 
 // The counting allocator ends the process rather than fail; the box stays for a front end

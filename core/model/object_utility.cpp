@@ -397,7 +397,7 @@ uint32_t cursorInsideRaises() { return gInsideRaises; }
 
 // A copy made or written back with the flag raised raises it too: the idle pass that lowers the
 // flags skips the objects while nothing was raised since its last pass.
-void noteInsideCopied(const Q9Obj *o) {
+static void noteInsideCopied(const Q9Obj *o) {
     if (o)
         if (const int32_t *f = insideField(o))
             if (*f) ++gInsideRaises;

@@ -318,15 +318,12 @@ void layoutProcessAreas(Process *process, const Q9View &view);
 void narrowProcess(Process *process);
 void widenProcess(Process *process);
 int processIndoor(char *buffer, std::size_t size, const Process *process);
-int isProcessAutomatic(const Process *process);
 
 // ---- events ---------------------------------------------------------------------------------
 Event *newEvent(Q9Window window, Env *env, const char *name, int32_t left, int32_t top, int32_t right,
                 int32_t bottom, Q9Gdi pen);
 int addEventOutSignal(Event *event, Signal *signal);
 Q9Color eventTimeColor(const Event *event);
-// The same against a given clock (seconds since 1970), for the timer and the tests.
-Q9Color eventTimeColorAt(const Event *event, int64_t now);
 int eventIndoor(char *buffer, std::size_t size, const Event *event);
 
 // ---- signals --------------------------------------------------------------------------------
@@ -418,9 +415,6 @@ int borderIndoor(char *buffer, std::size_t size, const Border *border);
 Margin *newMargin(Q9Window window, Env *env, const char *name, int32_t a, int32_t b, int32_t c, int32_t d,
                   Q9Gdi pen);
 void drawMargin(Margin *margin, Env *env, Q9Gdi pen, Q9Dc dc1, Q9Dc dc2);
-// Which strips drawMargin paints for a view: bits 1 top, 2 bottom, 4 left, 8 right; 0 when the
-// view lies wholly inside the diagram.
-int marginStrips(const Env *env, const Q9Rect &windowRect);
 
 // ---- text notes -----------------------------------------------------------------------------
 TextNote *newTextNote(Q9Window window, Env *env, const char *name, const char *designation, int32_t left,

@@ -1,6 +1,7 @@
 // process.cpp: processes: the connection lists and their limits, the seven connection areas,
 // narrowing and widening, and the consistency check.
 #include "model/model_common.h"
+#include "model/model_inner.h"
 
 using namespace model_detail;
 

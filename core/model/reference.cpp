@@ -1,5 +1,6 @@
 // reference.cpp: references: five connection lists and the consistency check.
 #include "model/model_common.h"
+#include "model/model_inner.h"
 
 using namespace model_detail;
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "model/model_common.h"
+#include "model/model_inner.h"
 #include "frame/options.h"
 #include "list/los.h"
 

@@ -2,6 +2,7 @@
 // connection is created (model coordinates).
 #include "model/connections.h"
 #include "model/model_common.h"
+#include "model/model_inner.h"
 #include "model/object_fields.h"
 
 using namespace model_detail;

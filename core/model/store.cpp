@@ -1,6 +1,7 @@
 // store.cpp: stores: the pentagon around a centre, its polygon region, the flow lists and the
 // consistency check.
 #include "model/model_common.h"
+#include "model/model_inner.h"
 
 using namespace model_detail;
 

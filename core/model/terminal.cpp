@@ -1,5 +1,6 @@
 // terminal.cpp: terminals: one slot per sort of connection, and the consistency check.
 #include "model/model_common.h"
+#include "model/model_inner.h"
 
 using namespace model_detail;
 

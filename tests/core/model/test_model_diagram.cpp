@@ -3,6 +3,7 @@
 #include "frame/options.h"
 #include "frame/strlist.h"
 #include "model/connections.h"
+#include "model/model_inner.h"
 #include "test_model_fixture.h"
 
 using ModelDiagram = ModelTest;

@@ -1,6 +1,7 @@
 // Routes, hit tests, geometry checks and arrow heads of flows, signals and links; the
 // connection areas, narrowing and widening of processes.
 #include "model/connections.h"
+#include "model/model_inner.h"
 #include "test_model_fixture.h"
 
 using ModelGeometry = ModelTest;
