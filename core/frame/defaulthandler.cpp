@@ -11,7 +11,7 @@
 #include "host.h"
 #include "list/alloc.h"
 
-const char *const sessionFileName = "q9dwsp.txt";
+static const char *const sessionFileName = "q9dwsp.txt";
 
 namespace {
 

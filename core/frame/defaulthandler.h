@@ -38,7 +38,6 @@ char *find_search_path(strstack *stack, const char *key, char *buffer, std::size
 const char *searchPathArgument(const char *argument, const char *key);
 
 enum { SESSION_FOLDER_SIZE = 1024 };
-extern const char *const sessionFileName; // "q9dwsp.txt"
 // The session file: the folder find_search_path gives for "session" (a stack of 4, a buffer of
 // 1,024), the separator and "q9dwsp.txt"; the bare name when no folder was found. Returns the
 // buffer; NULL and the empty text when the path does not fit (a cut path would name another

@@ -174,7 +174,7 @@ SessionHooks defaultSessionHooks() { return SessionHooks{defaultWorkArea, defaul
 
 SessionHooks setSessionHooks(const SessionHooks &hooks) { return takeHookEntries(g_hooks, hooks, g_hooks); }
 
-Q9Rect sessionWorkArea() {
+static Q9Rect sessionWorkArea() {
     Q9Rect area{0, 0, 0, 0};
     g_hooks.workArea(&area);
     return area;

@@ -77,7 +77,6 @@ struct SessionHooks {
 SessionHooks setSessionHooks(const SessionHooks &hooks); // NULL entries keep the entry in force
 const SessionHooks &sessionHooks();
 SessionHooks defaultSessionHooks();
-Q9Rect sessionWorkArea();
 
 // ---- reading and writing --------------------------------------------------------------------
 // Reads the file into the tables (adding to what they hold) and the placement record. A

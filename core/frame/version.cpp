@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-const char *const versionString = "Q9 Lens ver. 1.1.1.00000";
+static const char *const versionString = "Q9 Lens ver. 1.1.1.00000";
 
 char *versionTextFor(const char *date, const char *time, char *out, std::size_t size) {
     char stamp[6] = "00000";

@@ -3,8 +3,6 @@
 #pragma once
 #include <cstddef>
 
-extern const char *const versionString; // "Q9 Lens ver. 1.1.1.00000"
-
 // The version text for a date text "Mmm dd yyyy" and a time text "hh:mm:ss" into out.
 char *versionTextFor(const char *date, const char *time, char *out, std::size_t size);
 // The version text of this build, rebuilt at each call in a process-wide text.

@@ -406,7 +406,6 @@ void copyStandardItemInterface(ItemHandlerInterface *table, const char *) {
 void setItemFile(FILE *stream) { g_itemFile = stream; }
 FILE *getItemFile() { return g_itemFile; }
 void setInstance(Q9Instance instance) { g_instance = instance; }
-Q9Instance getItemInstance() { return g_instance; }
 void setItemTypeEditor(ItemTypeEditor editor) { g_editor = editor; }
 ItemTypeEditor itemTypeEditor() { return g_editor; }
 

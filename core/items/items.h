@@ -64,7 +64,6 @@ void copyStandardItemInterface(ItemHandlerInterface *table, const char *type);
 void setItemFile(FILE *stream);
 FILE *getItemFile();
 void setInstance(Q9Instance instance);
-Q9Instance getItemInstance();
 Q9List *getItemList(); // a new list sharing the records; the caller frees the list
 int getItemCount();
 // The record of that name, or NULL (does not change the current item).

@@ -100,7 +100,8 @@ uint64_t print_sort_key(int32_t x, int32_t y) {
     return (uint64_t)((int64_t)x * x) + (uint64_t)((int64_t)y * y);
 }
 
-uint64_t print_object_key(const Q9Obj *o) {
+// The object's sort key by its kind's position (the border 0).
+static uint64_t print_object_key(const Q9Obj *o) {
     if (!o) return 0;
     switch (o->id) {
     case PROCESS_Q9: {

@@ -15,8 +15,6 @@ enum {
 
 // x·x + y·y, unsigned 64 bits wide: any coordinates order by their distance from the origin.
 uint64_t print_sort_key(int32_t x, int32_t y);
-// The object's sort key by its kind's position (the border 0).
-uint64_t print_object_key(const Q9Obj *object);
 // 1 when the object hangs on the box (a process, the border or a store).
 int print_objects_connected(const Q9Obj *object, const Q9Obj *box);
 // Keeps only the marked objects, from the second entry on, when any is marked: 1 then, else 0

@@ -167,9 +167,6 @@ void print_job_name(const char *documentName, char job[PRINT_JOB_NAME_MAX + 4]) 
     std::snprintf(job, PRINT_JOB_NAME_MAX + 4, "%.1020s.q9", documentName ? documentName : "");
 }
 
-const char *printDocumentName() { return g.documentName; }
-const char *printReportTitle() { return g.title; }
-
 // The page header and footer of the report over the settings, the document name and title.
 static int setup_page_header(PageDevice *device) {
     deleteBandFont(device, &g.header);

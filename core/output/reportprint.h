@@ -68,7 +68,3 @@ void print_job_name(const char *documentName, char job[PRINT_JOB_NAME_MAX + 4]);
 // Prints the diagram window's report on the default printer: 1 when printed, else 0 after its
 // own message.
 int print_diagram_report(Q9Window window, int options);
-
-// The names of the last print, for the tests: the document name and the title.
-const char *printDocumentName();
-const char *printReportTitle();

@@ -22,6 +22,7 @@
 #include "formula/formula.h"
 #include "model/object_utility.h"
 #include "model/objects.h"
+#include "output/xmlwriter.h"
 
 // The shared sub-writers.
 static void xmlWriteDate(XmlSink *sink, int32_t stamp);

@@ -8,11 +8,11 @@
 
 #include "list/list.h"
 #include "frame/filewriter.h"
-#include "output/xmlwriter.h"
 
 struct Env;
 struct Q9Obj;
 struct strlist;
+struct XmlSink;
 
 // The proposed file name: the diagram's path with a closing ".q9" (exact) replaced by ".xml";
 // any other name unchanged, an empty one empty. Returns the length of the proposal.
