@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "model/childtable.h"
+#include "items/items_inner.h"
 #include "items/walk.h"
 #include "list/alloc.h"
 #include "list/los.h"

@@ -17,8 +17,6 @@ void articleTreeRelease(product_record *product);
 product_record *retainArticleTree(product_record *product);
 void releaseArticleTree(product_record *product);
 void clearProductLists(product_record *product);
-// Every flow of every open diagram window that carries the product carries nothing after it.
-void forgetProductInOpenDiagrams(const product_record *product);
 
 // ---- walks and counts -----------------------------------------------------------------------
 int countSubProducts(product_record *product);

@@ -8,6 +8,7 @@
 #include "frame/terms.h"
 #include "frame/utility.h"
 #include "items/article_tree.h"
+#include "items/items_inner.h"
 #include "items/walk.h"
 #include "list/alloc.h"
 #include "list/los.h"

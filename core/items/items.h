@@ -86,9 +86,6 @@ product_record *findProduct(const char *name);
 // reference count is raised (with its tree). Counts above PRODUCT_COUNT_MAX are refused (NULL).
 enum { PRODUCT_COUNT_MAX = 100000 };
 product_record *getOrCreateProduct(const char *name, int subProducts, int articles);
-// Releases the articles and the sub-products, then one reference of the product; the product
-// is freed when none is left. (releaseProduct of product_iface.h comes here.)
-void releaseProductRecord(product_record *product);
 // 1 while the record stands in the product table.
 int productIsLive(const product_record *product);
 // Called with every product record about to be freed, after the flows of the open diagram

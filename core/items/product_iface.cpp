@@ -1,5 +1,6 @@
 // product_iface.cpp: the table of article-tree reference operations; by default the article
 // trees' own.
+#include "items/items_inner.h"
 #include "items/product_iface.h"
 
 #include "items/article_tree.h"

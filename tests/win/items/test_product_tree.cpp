@@ -12,6 +12,7 @@
 #include "frame/diag.h"
 #include "host.h"
 #include "items/items.h"
+#include "items/items_inner.h"
 #include "list/alloc.h"
 #include "list/los.h"
 #include "win/items/product_tree.h"
