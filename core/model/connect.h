@@ -19,11 +19,6 @@ int create_signal(Env *env, Q9Obj *source, Q9Obj *target, int code);
 int create_link(Env *env, Q9Obj *source, Q9Obj *target, int code);
 int create_pipe(Env *env, Q9Obj *source, Q9Obj *target, int code);
 
-// The pair code of an allowed pair (connection kind SIGNAL_Q9, LINK_Q9 or PIPE_Q9), -1 when the
-// pair is not allowed.
-int connectionPairCode(int connectionKind, int sourceKind, int targetKind);
-// The duplicate message of a (refined) code, NULL for a code without one.
-const char *duplicateConnectionText(int code);
 // The end point of a new incoming signal in the process's in-signal area 1, 2 or 3; the count
 // of that signal kind rises. Returns the signal kind, SIGNAL_NONE (-1) for another area.
 int processSignalEnd(Process *process, int area, Q9Point *end);

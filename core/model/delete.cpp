@@ -11,6 +11,7 @@
 #include "model/create.h"
 #include "model/diagram.h"
 #include "model/model_common.h"
+#include "model/model_inner.h"
 
 using namespace model_detail;
 

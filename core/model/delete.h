@@ -13,5 +13,3 @@ int delete_q9obj(Env *env, int index);
 int deleteMarkedObjects(Env *env);
 // The direction of a connection at the removed object: into it or out of it.
 enum { CONN_OUT_OF_REMOVED = 0, CONN_INTO_REMOVED = 1 };
-// 1 when the connection carries registered data (texts, pictures, attributes) worth a question.
-int connectionHasRegisteredData(const Q9Obj *connection);

@@ -37,8 +37,7 @@ int Redraw(int32_t zoom, int32_t x, int32_t y);
 int setZoom(int32_t oldZoom, int32_t newZoom, int32_t x, int32_t y);
 void showLayerStatus(Env *env, const Q9Obj *object);
 // The clock's second: every event whose time point gives a colour other than the one it holds
-// takes it and is drawn again with the normal pen. now: seconds since 1970. The number redrawn.
-int recolourEventsAt(Env *env, int64_t now);
+// takes it and is drawn again with the normal pen. The number redrawn.
 int recolourEvents(Env *env);
 
 struct Q9Iterator {

@@ -8,6 +8,7 @@
 #include "frame/terms.h"
 #include "model/connect.h"
 #include "model/line.h"
+#include "model/model_inner.h"
 #include "test_edit_fixture.h"
 
 namespace {

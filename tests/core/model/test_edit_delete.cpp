@@ -11,6 +11,7 @@
 #include "model/create.h"
 #include "model/attribute.h"
 #include "model/delete.h"
+#include "model/model_inner.h"
 #include "test_edit_fixture.h"
 
 namespace {
