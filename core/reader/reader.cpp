@@ -18,7 +18,7 @@
 #include "model/childtable.h"
 #include "model/diagram.h"
 #include "model/env.h"
-#include "model/model_common.h"
+#include "model/object_utility.h"
 #include "model/objects.h"
 #include "reader/area_records.h"
 #include "reader/connection_lines.h"

@@ -8,7 +8,6 @@
 #include "frame/utility.h"
 #include "model/diagram.h"
 #include "model/env.h"
-#include "model/model_common.h"
 #include "model/objects.h"
 #include "reader/reader_state.h"
 
