@@ -1,5 +1,6 @@
 // model_common.h: what the kind files share: allocation of a record with the "Minnesfel"
-// fallback, naming, the "ID" list, the construction view and the indoor message.
+// fallback, the copy and free of saved areas, naming, the "ID" list, the construction view and
+// the indoor message.
 #pragma once
 #include <cstddef>
 #include <cstring>
