@@ -228,7 +228,9 @@ TEST(ImportRuns, ClosingTheDiagramWhileTheQuestionOrTheFileDialogIsUpLeavesItOpe
         EXPECT_TRUE(e2e::answered(r.main));
         EXPECT_TRUE(e2e::answered(r.diagram));
         EXPECT_TRUE(IsWindow(r.diagram)) << "closed under the import's box or dialog";
-        if (r.q9->waitWindow(L"#32770", L"Öppna", 0)) EXPECT_TRUE(r.q9->fileDialog(L"Öppna", L"", false));
+        if (r.q9->waitWindow(L"#32770", L"Öppna", 0)) {
+            EXPECT_TRUE(r.q9->fileDialog(L"Öppna", L"", false));
+        }
         Box b;
         while (r.q9->waitBox(b, 2000)) r.q9->answer(b, b.buttons.empty() ? IDOK : b.buttons.front().id);
         EXPECT_TRUE(IsWindow(r.diagram));
