@@ -332,6 +332,17 @@ protected:
         for (const wchar_t *file : front) inTurn.push_back(opened.at(file));
         looks = looksOf(r, inTurn, names);
     }
+    // Verktyg, Kalkyl: its window drawn whole over the diagrams, and its look kept for the steps
+    // after. NULL when it did not open.
+    HWND openKalkylTool() {
+        HWND calc = e2e::chooseTool(r, 'K', L"CalcualtionDialogClass");
+        if (!calc) return nullptr;
+        names.known[calc] = "Kalkyl";
+        const Shot s = shotAfterStep(r);
+        EXPECT_EQ(wrongIn(s, calc, looks, names), "") << "Verktyg, Kalkyl";
+        looks.push_back(lookOf(s, calc, "Kalkyl"));
+        return calc;
+    }
     // The program ends before the desktop takes the tests' own size again.
     void TearDown() override {
         r = Session();
@@ -358,12 +369,9 @@ TEST_P(WindowInFront, ADiagramOpenedOverAnotherWithKalkylAndTheCostList) {
     ASSERT_NO_FATAL_FAILURE(openExamples(L"front-open", {L"Orderflode.q9", L"Verkstad.q9", L"Kalkyl.q9"},
                                          {L"Orderflode.q9", L"Verkstad.q9", L"Kalkyl.q9"}));
     q9drive::writeFile(r.folder + L"Reklamation.q9", e2e::exampleDiagram(L"Reklamation.q9"));
-    HWND calc = e2e::chooseTool(r, 'K', L"CalcualtionDialogClass");
+    HWND calc = openKalkylTool();
     ASSERT_TRUE(calc);
-    names.known[calc] = "Kalkyl";
-    Shot s = shotAfterStep(r);
-    EXPECT_EQ(wrongIn(s, calc, looks, names), "") << "Verktyg, Kalkyl";
-    looks.push_back(lookOf(s, calc, "Kalkyl"));
+    Shot s;
 
     ASSERT_TRUE(clickOn(r, kalkyl, true));
     EXPECT_FRONT(r, kalkyl, looks, names, "a click on Kalkyl.q9's caption");
@@ -409,12 +417,9 @@ TEST_P(WindowInFront, ADiagramOpenedOverAnotherWithKalkylAndTheCostList) {
 TEST_P(WindowInFront, AListOpenedAfterTheOneMarkedQuestion) {
     ASSERT_NO_FATAL_FAILURE(
         openExamples(L"front-asked", {L"Orderflode.q9", L"Kalkyl.q9"}, {L"Orderflode.q9", L"Kalkyl.q9"}));
-    HWND calc = e2e::chooseTool(r, 'K', L"CalcualtionDialogClass");
+    HWND calc = openKalkylTool();
     ASSERT_TRUE(calc);
-    names.known[calc] = "Kalkyl";
-    Shot s = shotAfterStep(r);
-    EXPECT_EQ(wrongIn(s, calc, looks, names), "") << "Verktyg, Kalkyl";
-    looks.push_back(lookOf(s, calc, "Kalkyl"));
+    Shot s;
     ASSERT_TRUE(e2e::bringForward(*r.q9, kalkyl));
     ASSERT_EQ(r.q9->sendCopyData(r.main, "markera ID=p1"), 1);
     // The mark changed Kalkyl.q9's picture.
