@@ -164,7 +164,7 @@ HWND createMainWindow(HINSTANCE instance) {
     watchWindowStacking();
     setMainTitle("");
     registerMainClass(instance);
-    registerDiagramClass(instance);
+    MyChildRegisterClass(instance);
     setInstance(instance);
 
     RECT work{0, 0, 1024, 768};

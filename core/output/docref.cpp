@@ -153,7 +153,7 @@ int expandEnvironmentRefs(const char *text, char *buffer, std::size_t size) {
 }
 
 // The verb of a file: "explore" for one beginning with "ftp://" (case-sensitive), else NULL.
-static const char *docRefVerb(const char *file) {
+const char *docRefVerb(const char *file) {
     return file && std::strncmp(file, "ftp://", 6) == 0 ? "explore" : nullptr;
 }
 

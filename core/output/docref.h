@@ -46,6 +46,8 @@ int expandEnvironmentRefs(const char *text, char *buffer, std::size_t size);
 
 // The shell call: verb NULL for the default verb. Returns DOCREF_DONE or DOCREF_SHELL.
 typedef int (*DocRefShell)(const char *verb, const char *file, const char *parameters);
+// The verb of a file: "explore" for one beginning with "ftp://" (case-sensitive), else NULL.
+const char *docRefVerb(const char *file);
 
 // Opens a document reference through the shell call: the boxes and results of the openers
 // (1 empty or unbalanced, 7 too long, 4 the shell refused or the user declined a program).

@@ -432,7 +432,7 @@ ATOM registerObjectDialog(HWND owner, HINSTANCE instance) {
     return g_atom;
 }
 
-HWND openTabbedObjectDialogWindow(Q9Obj *o) {
+static HWND createTabbedObjectDialog(Q9Obj *o) {
     if (!o) return nullptr;
     Q9Obj *copy = nullptr;
     if (!isTabbedDialogKind(o)) {
@@ -468,6 +468,8 @@ HWND openTabbedObjectDialogWindow(Q9Obj *o) {
     ShowWindow(d, SW_SHOW);
     return d;
 }
+
+HWND openTabbedObjectDialogWindow(Q9Obj *object) { return createTabbedObjectDialog(object); }
 
 HWND shownTabPage(HWND window) { return window ? pageOf(window) : nullptr; }
 

@@ -79,3 +79,5 @@ void disableDialogButtons(HWND page);
 void enableDialogButtons(HWND page);
 // "Senast ändrad: ..." of the stamp, as the pages show it.
 HWND makeChangedText(HWND page, int64_t stamp, int x, int y, int w, int h);
+// The diagram's mode word: 0 Planering, 1 Projekt, 2 Produktion; 0 for another mode (panic).
+int isDiagramInPPP(HWND diagram, int mode);

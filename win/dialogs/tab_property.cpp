@@ -454,3 +454,12 @@ INT_PTR CALLBACK DialogFuncProperty(HWND page, UINT message, WPARAM wParam, LPAR
     default: return FALSE;
     }
 }
+
+int isDiagramInPPP(HWND diagram, int mode) {
+    if (mode < MODE_PLANNING || mode > MODE_PRODUCTION) {
+        panic(kFile, __LINE__);
+        return 0;
+    }
+    Q9Obj *border = checkedDiagramObject(diagram, "isDiagramInPPP");
+    return border ? diagramModeWord(border, mode) : 0;
+}

@@ -79,6 +79,12 @@ struct Dialog {
 const char kGroupFilter[] = "Diagramgrupp (*.pws)\0*.pws\0";
 const char kDiagramFilter[] = "Diagramfiler (*.q9)\0*.q9\0Diagrambackupfiler (*.q9~)\0*.q9~\0";
 const char kBitmapFilter[] = "Bitmap (*.bmp)\0*.bmp\0";
+const char kDocumentFilter[] =
+    "Textfiler (.rtf;.txt)\0*.rtf;*.txt\0Diagramfiler (.q9)\0*.q9\0"
+    "Bildfiler (.bmp;.dib;.gif;.jpg)\0*.bmp;*.dib;*.gif;*.jpg\0"
+    "Browserfiler (.htm;.html;.htx;.asp;.shtml;.xml)\0*.htm;*.html;*.htx;*.asp;*.shtml;*.xml\0"
+    "Officefiler (.doc;.pps;.ppt;.xls)\0*.doc;*.pps;*.ppt;*.xls\0Acrobatfiler (.pdf)\0*.pdf\0"
+    "Körbara filer (.exe)\0*.exe\0Alla filer (*.*)\0*.*\0";
 const char kImportFilter[] = "Importfiler (.imp)\0*.imp\0Textfiler (.txt)\0*.txt\0Alla filer (*.*)\0*.*\0";
 const char kXmlFilter[] = "Xml (*.xml)\0*.xml\0";
 
@@ -205,4 +211,12 @@ HGLOBAL captureWindowPicture(HWND window, HDC dc) {
     }
     DeleteObject(bitmap);
     return dib;
+}
+
+int openBitmapDialog(HWND owner, char *file, int size) {
+    return openFileDialog(owner, file, size, kBitmapFilter, translate("Öppna"), translate("bmp"), nullptr);
+}
+
+int openDocumentDialog(HWND owner, char *file, int size) {
+    return openFileDialog(owner, file, size, kDocumentFilter, translate("Öppna"), nullptr, nullptr);
 }

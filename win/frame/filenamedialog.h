@@ -23,3 +23,5 @@ int checkSaveName(HWND owner, char *file, char *fileTitle);
 // The window's client area as a packed bitmap (bitmap_picture.h) the caller frees
 // (GlobalFree); NULL when the device cannot give a picture or the conversion fails.
 HGLOBAL captureWindowPicture(HWND window, HDC dc);
+int openBitmapDialog(HWND owner, char *file, int size);
+int openDocumentDialog(HWND owner, char *file, int size);

@@ -158,7 +158,7 @@ BOOL CALLBACK showToolDialog(HWND w, LPARAM show) {
 // none activated on the way: the order they stood in and the window in front come back after.
 bool g_minimised = false;
 
-LRESULT onSize(HWND window, UINT, WPARAM kind, LPARAM) {
+LRESULT wm_size(HWND window, UINT, WPARAM kind, LPARAM) {
     int show;
     if (kind == SIZE_MINIMIZED) show = SW_HIDE;
     else if (kind == SIZE_RESTORED || kind == SIZE_MAXIMIZED) show = SW_SHOWNA;
@@ -258,7 +258,7 @@ LRESULT onChar(HWND window, UINT, WPARAM c, LPARAM) {
 }
 
 // ---- WM_APP -----------------------------------------------------------------------------------
-LRESULT onApp(HWND window, UINT, WPARAM subcommand, LPARAM id) {
+LRESULT wm_app(HWND window, UINT, WPARAM subcommand, LPARAM id) {
     switch (subcommand) {
     case APP_STARTUP: {
         // Start-up runs once, from WinMain_Q9: a start-up message from anywhere else is ignored.
@@ -301,7 +301,7 @@ LRESULT onApp(HWND window, UINT, WPARAM subcommand, LPARAM id) {
 }
 
 // ---- life, frame, input and menus ------------------------------------------------------------
-LRESULT onCreate(HWND window, UINT, WPARAM, LPARAM) {
+LRESULT wm_create(HWND window, UINT, WPARAM, LPARAM) {
     layoutDrawingBoardDefault(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     HDC dc = GetDC(window);
     for (int i = APP_FONT_HEAVY; i <= APP_FONT_TITLE; ++i) createFonts(i, dc);
@@ -352,7 +352,7 @@ LRESULT onCopyData(HWND window, UINT, WPARAM wParam, LPARAM lParam) {
     return frameOutput().copyData(window, wParam, lParam);
 }
 
-LRESULT onNotify(HWND, UINT, WPARAM, LPARAM lParam) {
+LRESULT wm_notify(HWND, UINT, WPARAM, LPARAM lParam) {
     toolbarTipNotified(reinterpret_cast<NMHDR *>(lParam));
     return 0;
 }
@@ -401,19 +401,19 @@ LRESULT onSysCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT onMenuSelect(HWND window, UINT, WPARAM wParam, LPARAM lParam) {
-    menuItemSelected(window, LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
+    menuSelectStatus(window, WM_MENUSELECT, LOWORD(wParam), HIWORD(wParam), lParam);
     return 0;
 }
 
 // wParam: whether the loop is a popup's (the board's right-button menu).
 LRESULT onEnterMenuLoop(HWND window, UINT message, WPARAM popup, LPARAM lParam) {
-    menuLoopEntered(window, popup != 0);
+    menuSelectStatus(window, WM_ENTERMENULOOP, MENU_LOOP_START, MENU_LOOP_START, popup);
     windowStackMoved(message, lParam);
     return 0;
 }
 
-LRESULT onExitMenuLoop(HWND, UINT message, WPARAM, LPARAM lParam) {
-    menuLoopExited();
+LRESULT onExitMenuLoop(HWND window, UINT message, WPARAM, LPARAM lParam) {
+    menuSelectStatus(window, WM_EXITMENULOOP, MENU_LOOP_END, MENU_LOOP_END, 0);
     windowStackMoved(message, lParam);
     return 0;
 }
@@ -441,7 +441,7 @@ LRESULT onRButtonUp(HWND window, UINT, WPARAM, LPARAM) {
 }
 
 // A child's creation, end or click; only the end carries a window.
-LRESULT onParentNotify(HWND window, UINT, WPARAM wParam, LPARAM lParam) {
+LRESULT wm_parentnotify(HWND window, UINT, WPARAM wParam, LPARAM lParam) {
     if (!getCurrentChild()) SetFocus(window);
     if (LOWORD(wParam) == WM_DESTROY) childWindowEnded(window, reinterpret_cast<HWND>(lParam));
     return 0;
@@ -464,16 +464,16 @@ LRESULT onDropFiles(HWND window, UINT, WPARAM wParam, LPARAM) {
 using MainHandler = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 constexpr MessageRow<MainHandler> kMainMessages[] = {
-    {WM_CREATE, onCreate},
+    {WM_CREATE, wm_create},
     {WM_DESTROY, onDestroy},
-    {WM_SIZE, onSize},
+    {WM_SIZE, wm_size},
     {WM_ACTIVATE, onActivate},
     {WM_PAINT, onPaint},
     {WM_CLOSE, onClose},
     {WM_GETMINMAXINFO, onGetMinMaxInfo},
     {WM_WINDOWPOSCHANGED, onWindowPosChanged},
     {WM_COPYDATA, onCopyData},
-    {WM_NOTIFY, onNotify},
+    {WM_NOTIFY, wm_notify},
     {WM_MOUSEACTIVATE, onMouseActivate},
     {WM_HELP, onHelp},
     {WM_KEYDOWN, onKeyDown},
@@ -490,10 +490,10 @@ constexpr MessageRow<MainHandler> kMainMessages[] = {
     {WM_LBUTTONDOWN, onLButtonDown},
     {WM_LBUTTONUP, onLButtonUp},
     {WM_RBUTTONUP, onRButtonUp},
-    {WM_PARENTNOTIFY, onParentNotify},
+    {WM_PARENTNOTIFY, wm_parentnotify},
     {WM_EXITSIZEMOVE, onExitSizeMove},
     {WM_DROPFILES, onDropFiles},
-    {WM_APP, onApp},
+    {WM_APP, wm_app},
 };
 static_assert(eachMessageOnce(kMainMessages), "a message has two rows in kMainMessages");
 } // namespace

@@ -46,6 +46,7 @@ void resetStatePathToBoard(HWND window) {
     showSymbolUnderCursor(window, 1);
 }
 
+namespace {
 void menuLoopEntered(HWND window, bool boardPopup) {
     resetStatePathToBoard(window);
     sm_push("-!-");
@@ -116,6 +117,16 @@ void menuLoopExited() {
     trace_sm_and_send();
     g_menuSelections = -1;
     g_boardPopup = 0;
+}
+} // namespace
+
+void menuSelectStatus(HWND window, UINT message, int item, int flags, LPARAM menu) {
+    switch (message) {
+    case WM_ENTERMENULOOP: menuLoopEntered(window, menu != 0); break;
+    case WM_MENUSELECT: menuItemSelected(window, (UINT)item, (UINT)flags, reinterpret_cast<HMENU>(menu)); break;
+    case WM_EXITMENULOOP: menuLoopExited(); break;
+    default: Q9_PANIC(); break;
+    }
 }
 
 void focusCurrentChild() {

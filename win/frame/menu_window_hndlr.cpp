@@ -81,3 +81,12 @@ void clear_window_menu_entries() {
     g_changed = 1;
     g_iterator = 0;
 }
+
+void remove_window_menu_entry(window_menu_entry *result, int position) {
+    if (position < 0 || position >= g_count) {
+        Q9_PANIC();
+        if (result) *result = kNone;
+        return;
+    }
+    take(result, position);
+}

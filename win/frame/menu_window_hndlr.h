@@ -34,3 +34,5 @@ const window_menu_entry *next_window_menu_entry();
 HWND window_of_window_menu_id(uint32_t id);
 // Empties the list (tests).
 void clear_window_menu_entries();
+// Removes the entry at the position; outside 0..count-1: panic and {NULL, -1, NULL}.
+void remove_window_menu_entry(window_menu_entry *result, int position);

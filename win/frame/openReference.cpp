@@ -162,3 +162,7 @@ int GetCmdFromReg(const char *fileType, char *command, int size) {
     std::memcpy(command, held.c_str(), held.size() + 1);
     return 0;
 }
+
+int doShellExecuteEx(const char *file, const char *parameters) {
+    return shellCall(docRefVerb(file), file, parameters);
+}

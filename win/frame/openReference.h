@@ -10,3 +10,5 @@ int OpenMailTo(const char *address);
 // The command line of the "open" verb of a file type (".html", or "mailto") into the buffer:
 // 0 found; 1 the type or buffer is missing; 3 when a registry step fails (buffer unchanged).
 int GetCmdFromReg(const char *fileType, char *command, int size);
+// Opens the file with the shell: 0 done, 1 no file, 4 the shell refused.
+int doShellExecuteEx(const char *file, const char *parameters);

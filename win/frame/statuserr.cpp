@@ -53,3 +53,24 @@ void MsgToStatusBarF(int beeps, const char *diagramName, const char *format, ...
     MsgToStatusBar(beeps, diagramName, format, ap);
     va_end(ap);
 }
+
+void getCursorClientPos(POINT *point, HWND window) {
+    GetCursorPos(point);
+    ScreenToClient(window, point);
+}
+
+void getCursorPoint(POINT *point, HWND diagramWindow) {
+    Env *env = GetChildEnv((Q9Window)diagramWindow);
+    if (!env) {
+        Q9_PANIC();
+        return;
+    }
+    point->x = env->cursorX;
+    point->y = env->cursorY;
+}
+
+void setCursorClientPos(int x, int y, HWND window) {
+    POINT p{x, y};
+    ClientToScreen(window, &p);
+    SetCursorPos(p.x, p.y);
+}

@@ -6,3 +6,6 @@
 #include "frame/diag.h"
 
 void MsgToStatusBarF(int beeps, const char *diagramName, const char *format, ...) Q9_PRINTF(3, 4);
+void getCursorClientPos(POINT *point, HWND window);
+void getCursorPoint(POINT *point, HWND diagramWindow);
+void setCursorClientPos(int x, int y, HWND window);

@@ -416,3 +416,10 @@ void showWindowLimit(const char *notOpened) {
                 translate("Det går inte att ha mer än"), (int)MAX_CHILDREN, translate("diagramfönster öppna samtidigt."),
                 translate("Stäng ett fönster och försök igen."));
 }
+
+int getTextWidth(HDC dc, const char *text, int length) {
+    std::wstring w = toWide(std::string(text, (size_t)length).c_str());
+    SIZE size{};
+    GetTextExtentPoint32W(dc, w.c_str(), (int)w.size(), &size);
+    return size.cx;
+}

@@ -97,3 +97,4 @@ int firstFreeCascadePlace();
 // The box of the limit of eight diagram windows; the text before it (empty, or what was not
 // opened) leads it.
 void showWindowLimit(const char *notOpened);
+int getTextWidth(HDC dc, const char *text, int length);

@@ -175,6 +175,7 @@ void ownedWindowGone(HWND window, Env *env, HWND closed, int closeCode) {
     case CHILD_EDITOR:
         editorWindowGone(env, static_cast<strlist *>(GetPropW(closed, L"EditHandle")),
                          (int)(INT_PTR)GetPropW(closed, L"TextType"), closeCode);
+        descriptionEditorOpening = 0;
         return;
     case CHILD_SIMPLE_DIALOG: simpleDialogGone(env, (Q9Window)closed, source); break;
     case CHILD_LIST_WINDOW: resetMarkState(env); break;

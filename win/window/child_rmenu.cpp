@@ -27,6 +27,9 @@
 #include "win/frame/menu.h"
 #include "win/frame/window_order.h"
 
+int colourDialogOpen = 0;
+int descriptionEditorOpening = 0;
+
 namespace {
 // buildObjectMenu, then tracks the menu at the last cursor point; 1 when it was shown.
 int showObjectMenu(int marked, const char *name, Env *env);
@@ -539,9 +542,11 @@ void changeBackgroundColor(Env *env) {
     choice.rgbResult = getObjectColour(object);
     choice.lpCustColors = custom;
     choice.Flags = CC_FULLOPEN | CC_RGBINIT;
+    colourDialogOpen = 1;
     fsmSemaphore(&env->closed, FSM_LOCK);
     BOOL chosen = runModal([&] { return chooseColourDialog(&choice); });
     fsmSemaphore(&env->closed, FSM_UNLOCK);
+    colourDialogOpen = 0;
     if (!chosen) return;
     setObjectColour(object, choice.rgbResult);
     drawObject(object, env, env->pens[PEN_BLACK], env->windowDC, env->bufferDC);
@@ -577,4 +582,12 @@ void menuSelectChild(HWND window, UINT item, UINT flags, HMENU menu) {
     trace_sm_and_send();
     sm_pop();
     sm_pop();
+}
+
+const char *markMenuNoun(HWND window, HMENU menu, int form) {
+    for (int i = 0; i < MARK_MENU_COUNT; ++i) {
+        HMENU candidate = menuProperty(window, markMenuProperties[i]);
+        if (candidate && candidate == menu) return markMenuNounOf(i, form);
+    }
+    return markMenuNounOf(MARK_MENU_NONE, form);
 }

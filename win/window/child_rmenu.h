@@ -30,6 +30,10 @@ const KindMenu *kindMenuOf(int kind);
 // The colour dialog (tests put a stand-in here).
 extern BOOL(WINAPI *chooseColourDialog)(CHOOSECOLORW *);
 
+// Reasons for a raised input lock while a window opened from a command is up.
+extern int colourDialogOpen;
+extern int descriptionEditorOpening;
+
 // Shows the context menu of the current object; 0, or the OUT event of its kind when the menu
 // could not be shown (the caller passes it to the state machine). Nothing while the diagram's
 // lock is raised.
@@ -62,3 +66,5 @@ extern const char *const contextMenuNames[19];
 
 // The popup stored in a window property, NULL when none.
 HMENU menuProperty(HWND window, const char *name);
+// The noun of the marking menu's kind (form 0 genitive, else definite).
+const char *markMenuNoun(HWND window, HMENU menu, int form);

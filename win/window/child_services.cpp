@@ -284,3 +284,29 @@ void installDiagramWindowServices() {
     setWindowServices(t);
     installFrameDiagramWindows();
 }
+
+namespace {
+struct OwnedCount {
+    HWND owner;
+    int count;
+};
+BOOL CALLBACK countOwned(HWND w, LPARAM p) {
+    OwnedCount *c = reinterpret_cast<OwnedCount *>(p);
+    if (GetWindow(w, GW_OWNER) == c->owner) ++c->count;
+    return TRUE;
+}
+} // namespace
+
+int countOwnedWindows(Env *env) {
+    if (!env) return 0;
+    OwnedCount c{(HWND)env->hwnd, 0};
+    EnumWindows(countOwned, reinterpret_cast<LPARAM>(&c));
+    return c.count;
+}
+
+void leaveCurrentObject(Env *env) {
+    if (!env) return;
+    Q9Obj *o = objectAtPoint(env->cursorX, env->cursorY, env);
+    if (!o || o == env->border) return;
+    popObjectEntries(o);
+}

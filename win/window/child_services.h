@@ -53,3 +53,5 @@ void popObjectEntries(const Q9Obj *object);
 // filled with the diagram window's; callable again. (The state machine's window table is
 // win/fsm's: installFsmWindowServices.)
 void installDiagramWindowServices();
+int countOwnedWindows(Env *env);
+void leaveCurrentObject(Env *env);

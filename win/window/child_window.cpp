@@ -265,3 +265,7 @@ void arrangeBasketWindows(HWND mainWindow, HWND excepted) {
         ++n;
     }
 }
+
+void getBasketRect(RECT *rect) {
+    if (rect) *rect = g_basket;
+}

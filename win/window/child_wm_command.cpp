@@ -65,12 +65,14 @@ HMENU takeProperty(HWND window, const char *name) {
 
 void openDescription(HWND window, Env *env) {
     Q9Obj *object = env->current_object;
+    descriptionEditorOpening = 1;
     fsmSemaphore(&env->closed, FSM_LOCK);
     if (diagramWindowHooks().editTextWindow(window, object, EDIT_OPEN_TOO, TEXT_DESCRIPTION) == object) {
         setObjectWindowTitle(window, (HWND)find_object_edit_window(object), "beskrivning för", object);
-        return; // the lock stays raised while the editor is up
+        return; // lock and flag stay raised while the editor is up
     }
     fsmSemaphore(&env->closed, FSM_UNLOCK);
+    descriptionEditorOpening = 0;
 }
 
 void unmark(HWND window, Env *env) {

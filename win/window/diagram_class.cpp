@@ -5,7 +5,7 @@
 #include "frame/diag.h"
 #include "win/window/diagram_iface.h"
 
-ATOM registerDiagramClass(HINSTANCE instance) {
+ATOM MyChildRegisterClass(HINSTANCE instance) {
     WNDCLASSEXW c{};
     c.cbSize = sizeof c;
     c.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC;
@@ -15,6 +15,6 @@ ATOM registerDiagramClass(HINSTANCE instance) {
     c.hbrBackground = CreateSolidBrush(RGB(235, 235, 156));
     c.lpszClassName = L"DiagramWindow";
     ATOM atom = RegisterClassExW(&c);
-    if (!atom) blirt("frame", 1, "registerDiagramClass", "RegisterClassEx failed");
+    if (!atom) blirt("frame", 1, "MyChildRegisterClass", "RegisterClassEx failed");
     return atom;
 }

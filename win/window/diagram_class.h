@@ -4,4 +4,4 @@
 #include <windows.h>
 
 // 0, logged, when the system refuses the class.
-ATOM registerDiagramClass(HINSTANCE instance);
+ATOM MyChildRegisterClass(HINSTANCE instance);

@@ -474,3 +474,7 @@ int openDocumentPath(const char *path) {
     if (openDiagram(main, &record, 0, 0)) zoomToFitActive();
     return 1;
 }
+
+HWND findChildByPath(const char *path) { return findDiagramWindowByPath(path); }
+
+int isPathOpen(const char *path) { return findDiagramWindowByPath(path) ? 1 : 0; }

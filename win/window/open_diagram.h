@@ -21,3 +21,5 @@ void updateArticleMenuItems();
 std::string absoluteDiagramPath(const char *path);
 HWND findDiagramWindowByPath(const char *path);
 int openDocumentPath(const char *path);
+HWND findChildByPath(const char *path);
+int isPathOpen(const char *path);
