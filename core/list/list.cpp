@@ -89,7 +89,7 @@ int claCount() { return g_claCount; }
 const Q9List *const *claTable() { return g_cla; }
 
 // Ends the process at once with exit code 1, without a message.
-[[noreturn]] static void listPanic() { hostExit(1); }
+void listPanic() { hostExit(1); }
 
 Q9List *createlist(uint32_t capacity) {
     if (capacity == 0) return nullptr;

@@ -37,6 +37,9 @@ void **allocListArray(uint32_t n);
 void freeListArray(void **array);
 int listArrayCount();
 
+// Ends the process at once with exit code 1, without a message.
+[[noreturn]] void listPanic();
+
 // ---- capacity -------------------------------------------------------------------------------
 // Acts only when the capacity differs and exceeds count (so it can shrink, never below count+1).
 void resizelist(Q9List *list, uint32_t capacity);

@@ -480,6 +480,8 @@ void smallobj_q9Helper(HELPINFO *request, HWND dialog) {
     showFromTable(request, "smallobj_q9Helper", objectDialogControlId(dialog, request->MousePos, &onEditor));
 }
 
+void docRefdlg_q9Helper(HELPINFO *request, HWND dialog) { helpFromControlTable(request, dialog, "docRefdlg_q9Helper"); }
+
 void prodDialog_q9Helper(HELPINFO *request, HWND dialog) {
     helpFromControlTable(request, dialog, "prodDialog_q9Helper");
     g_addProductHelped = 1;

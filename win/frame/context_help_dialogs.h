@@ -10,6 +10,7 @@ RECT pictureRect(HWND dialog);
 int pictureIdAtPoint(HWND dialog, int x, int y);
 void tabHelp(HELPINFO *request, HWND dialog);
 void smallobj_q9Helper(HELPINFO *request, HWND dialog);
+void docRefdlg_q9Helper(HELPINFO *request, HWND dialog);
 void prodDialog_q9Helper(HELPINFO *request, HWND dialog);
 void edit_q9Helper(HELPINFO *request, HWND dialog);
 void search_q9Helper(HELPINFO *request, HWND dialog);
