@@ -12,17 +12,19 @@
 namespace model_detail {
 
 // The line's geometry, then its ends: the target and the source it has must each keep it in
-// their list of the role it has there, else a panic. 1 when all holds.
+// their list of the role it has there, else a panic under the kind's file and the caller's line
+// (the target's; the source's one after it). 1 when all holds.
 template <class Line>
-int lineEndsHold(const Line *line, int (*geometry)(const Line *), ConnRole atTarget, ConnRole atSource) {
+int lineEndsHold(const Line *line, int (*geometry)(const Line *), ConnRole atTarget, ConnRole atSource,
+                 const char *file, int at) {
     if (!line) return 0;
     int ok = geometry(line);
     if (line->target && !endKeepsLine(line->target, atTarget, line)) {
-        panic("line_checks", __LINE__);
+        panic(file, at);
         ok = 0;
     }
     if (line->source && !endKeepsLine(line->source, atSource, line)) {
-        panic("line_checks", __LINE__);
+        panic(file, at + 1);
         ok = 0;
     }
     return ok;

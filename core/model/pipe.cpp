@@ -179,7 +179,9 @@ int checkPipeGeometry(const Pipe *f) {
     return 1;
 }
 
-int indoor_pipe(const Pipe *f) { return lineEndsHold(f, checkPipeGeometry, CONN_IN_FLOW, CONN_OUT_FLOW); }
+int indoor_pipe(const Pipe *f) {
+    return lineEndsHold(f, checkPipeGeometry, CONN_IN_FLOW, CONN_OUT_FLOW, kFile, __LINE__);
+}
 
 int pipeIndoor(char *buffer, std::size_t size, const Pipe *flow) { return lineIndoor(buffer, size, flow, indoor_pipe); }
 

@@ -120,7 +120,9 @@ int checkSignalGeometry(const Signal *s) {
     return 1;
 }
 
-int indoor_signal(const Signal *s) { return lineEndsHold(s, checkSignalGeometry, CONN_IN_SIGNAL, CONN_OUT_SIGNAL); }
+int indoor_signal(const Signal *s) {
+    return lineEndsHold(s, checkSignalGeometry, CONN_IN_SIGNAL, CONN_OUT_SIGNAL, kFile, __LINE__);
+}
 
 int signalIndoor(char *buffer, std::size_t size, const Signal *s) { return lineIndoor(buffer, size, s, indoor_signal); }
 

@@ -462,7 +462,7 @@ std::string sizeName(const DesktopSize &size);
 // "At1024x768", the name part of a test walked at each size.
 std::string atSizeName(const ::testing::TestParamInfo<DesktopSize> &info);
 // A test walked at each desktop size: the desktop stands at the parameter's size for the whole
-// test, and the test does not run when it would not take it.
+// test, and the test fails without running when it would not take it.
 class AtDesktopSize : public ::testing::TestWithParam<DesktopSize> {
 protected:
     void SetUp() override;

@@ -30,8 +30,9 @@ protected:
         HWND list = e2e::waitListWindow(*session_.q9);
         if (!list) return nullptr;
         for (int i = 0; i < 200 && e2e::comboItems(GetDlgItem(list, COMMANDS)).size() < 3; ++i) q9drive::pause(50);
-        if (workshop)
+        if (workshop) {
             EXPECT_TRUE(e2e::typeListCommand(list, L"kolumnlista BETECKNING ANTAL TOTALT_INGÅENDE_RESTVÄRDE ÅRETS_AVSKRIVNING"));
+        }
         return list;
     }
     q9drive::Box printAndAnswer(HWND list) {

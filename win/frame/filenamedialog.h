@@ -11,6 +11,8 @@ int openFileDialog(HWND owner, char *file, int size, const char *filter, const c
 int openDiagramGroupDialog(HWND owner, char *file, int size);
 int openDiagramDialog(HWND owner, char *file, int size);
 int openDiagramFileDialog(HWND owner, char *file, int size, const char *folder);
+int openBitmapDialog(HWND owner, char *file, int size);
+int openDocumentDialog(HWND owner, char *file, int size);
 int openImportDialog(HWND owner, char *file, int size);
 
 int saveAsXmlDialog(HWND diagramWindow, char *file, int size);
@@ -23,5 +25,3 @@ int checkSaveName(HWND owner, char *file, char *fileTitle);
 // The window's client area as a packed bitmap (bitmap_picture.h) the caller frees
 // (GlobalFree); NULL when the device cannot give a picture or the conversion fails.
 HGLOBAL captureWindowPicture(HWND window, HDC dc);
-int openBitmapDialog(HWND owner, char *file, int size);
-int openDocumentDialog(HWND owner, char *file, int size);

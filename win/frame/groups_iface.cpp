@@ -134,11 +134,12 @@ int id_sadtfile_closeworkspace(HWND window, WPARAM, LPARAM) {
     SmScope closingGroup;
     closingGroup.push(closing);
     trace_sm_and_send();
-    HWND members[MAX_CHILDREN];
+    // Watched: the box lets the user close a member meanwhile, and its handle may come again.
+    DiagramWatch members[MAX_CHILDREN];
     int n = 0, i = 0;
     for (Q9Window w = firstChild(&i); w && n < MAX_CHILDREN; w = nextChild(&i)) {
         Env *env = GetChildEnv(w);
-        if (env && isGroupMember(env->Filename)) members[n++] = (HWND)w;
+        if (env && isGroupMember(env->Filename)) members[n++] = watchDiagram(w);
     }
     if (n > 0) {
         int answer = messageBoxF((Q9Window)window, Q9_MB_YESNOCANCEL, "Q9", "%s",
@@ -151,7 +152,7 @@ int id_sadtfile_closeworkspace(HWND window, WPARAM, LPARAM) {
         }
         if (answer == Q9_IDYES) {
             for (int k = 0; k < n; ++k)
-                if (IsWindow(members[k])) closeOwnWindow(members[k], false);
+                if (!diagramGone(members[k])) closeOwnWindow((HWND)members[k].window, false);
             if (getNumberOfChildren() == 0) {
                 menu_handler(MENU_GREY, window, nullptr, MENU_WINDOW, ID_SADTWINDOWS_CLOSEALL);
                 menu_handler(MENU_GREY, window, nullptr, MENU_WINDOW, ID_SADTWINDOWS_CLOSEWINDOW);

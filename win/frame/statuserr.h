@@ -6,6 +6,7 @@
 #include "frame/diag.h"
 
 void MsgToStatusBarF(int beeps, const char *diagramName, const char *format, ...) Q9_PRINTF(3, 4);
+// The pointer in the window's client coordinates, and placed there; the diagram's cursor point.
 void getCursorClientPos(POINT *point, HWND window);
 void getCursorPoint(POINT *point, HWND diagramWindow);
 void setCursorClientPos(int x, int y, HWND window);

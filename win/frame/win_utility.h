@@ -20,6 +20,8 @@ HFONT createFonts(int number, HDC dc);
 // Font APP_FONT_HEAVY..APP_FONT_TITLE; any other number comes back unchanged.
 HFONT getAppFont(int number);
 void deleteFonts();
+// The width of the text's first `length` characters in the device's font.
+int getTextWidth(HDC dc, const char *text, int length);
 // The rectangle {0, 0, widest + 4, sum of heights + 4}; the mean line height, rounded up.
 int textBlockExtent(HDC dc, RECT *rect, const strlist *lines);
 void drawTextBox(HDC dc, const RECT *rect, const strlist *lines, int lineHeight, COLORREF frame, COLORREF fill,
@@ -97,4 +99,3 @@ int firstFreeCascadePlace();
 // The box of the limit of eight diagram windows; the text before it (empty, or what was not
 // opened) leads it.
 void showWindowLimit(const char *notOpened);
-int getTextWidth(HDC dc, const char *text, int length);

@@ -69,12 +69,14 @@ void restackBand(bool topmost, HWND modal) {
     if (modal) list.erase(std::remove_if(list.begin(), list.end(), [&](HWND w) { return !ownedOrSelf(w, modal); }),
                           list.end());
     std::vector<int> owner(list.size(), -1);
-    for (std::size_t i = 0; i < list.size(); ++i)
+    for (std::size_t i = 0; i < list.size(); ++i) {
         // The nearest owner up the chain that is shown: a hidden one stands nowhere.
-        for (HWND o = GetWindow(list[i], GW_OWNER); o && owner[i] < 0; o = GetWindow(o, GW_OWNER)) {
+        HWND o = GetWindow(list[i], GW_OWNER);
+        for (int steps = 0; o && owner[i] < 0 && steps < kOwnerChainLimit; o = GetWindow(o, GW_OWNER), ++steps) {
             const auto at = std::find(list.begin(), list.end(), o);
             if (at != list.end()) owner[i] = (int)(at - list.begin());
         }
+    }
     // Only raises to the top: a window placed after a sibling moves in this Wine's window list
     // but stays drawn where it was.
     for (int i : raisesToKeepOwnedAbove(owner)) raise(list[(std::size_t)i]);
@@ -135,7 +137,9 @@ void raiseFront() {
     if (!front || !topLevel(front) || !IsWindowVisible(front) || (GetWindowLongW(front, GWL_EXSTYLE) & WS_EX_TOPMOST))
         return;
     HWND root = front;
-    for (HWND o = GetWindow(root, GW_OWNER); o && GetWindow(o, GW_OWNER) && IsWindowVisible(o); o = GetWindow(o, GW_OWNER))
+    HWND o = GetWindow(root, GW_OWNER);
+    for (int steps = 0; o && GetWindow(o, GW_OWNER) && IsWindowVisible(o) && steps < kOwnerChainLimit;
+         o = GetWindow(o, GW_OWNER), ++steps)
         root = o;
     if (frontGroupOnTop(threadWindows(false), front, root)) return;
     if (root != front) raise(root);
@@ -271,6 +275,9 @@ void keepOwnedWindowsAbove() {
 }
 
 void keepStackingForMinimise(HWND main) {
+    // Taken at the minimise command already, before the system hid the owned windows: the size
+    // message after it finds fewer of them shown.
+    if (!g_beforeMinimise.empty() && !g_restorePending) return;
     std::vector<HWND> shown;
     for (HWND w : threadWindows(false))
         if (w != main) shown.push_back(w);

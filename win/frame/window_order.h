@@ -65,7 +65,7 @@ void restackSoon();
 void windowStackMoved(UINT message, LPARAM lParam);
 // The main window's minimising hides every other window of the program and its restore shows them
 // again: what stood above what, and the window in front, are kept at the minimising (called before
-// the windows go; a later call that finds none shown keeps what the first found) and put back at the
+// the windows go; a later call before the restore keeps what the first found) and put back at the
 // restore, the window that was in front active again.
 void keepStackingForMinimise(HWND main);
 void restoreStackingAfterMinimise();

@@ -26,6 +26,8 @@ void endPointerWatch(HWND window);
 // Asks for WM_MOUSELEAVE unless the request in force is the window's own.
 void trackPointerLeave(HWND window);
 bool isPointerAway(HWND window);
+// How many windows the diagram window owns.
+int countOwnedWindows(Env *env);
 int allocEnvTextBuffer(HWND window);
 // Reads the file into the window's Env; READ_DONE or READ_TABLE_FULL (reader/reader.h). The
 // state path is left as it was found on both roads.
@@ -49,9 +51,9 @@ char *suggestedBitmapName(const char *filename, char *out, std::size_t size);
 void showCurrentObjectOnPath(Env *env);
 // Takes the object's entries (its name, and its mark) off the state path and shows the path.
 void popObjectEntries(const Q9Obj *object);
+// The same for the object under the diagram's cursor.
+void leaveCurrentObject(Env *env);
 // The model's window services, its drawing table and the frame's table of the diagram windows,
 // filled with the diagram window's; callable again. (The state machine's window table is
 // win/fsm's: installFsmWindowServices.)
 void installDiagramWindowServices();
-int countOwnedWindows(Env *env);
-void leaveCurrentObject(Env *env);

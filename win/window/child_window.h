@@ -41,4 +41,5 @@ void arrangeBasketWindows(HWND mainWindow, HWND excepted);
 // The board paints the basket anew: a diagram window was minimised, restored or closed, and the
 // basket shows only while one lies in it.
 void redrawBasket(HWND mainWindow);
+// The basket's rectangle as computeBasketRect left it.
 void getBasketRect(RECT *rect);

@@ -20,6 +20,6 @@ void updateArticleMenuItems();
 // cannot be made so within the path size.
 std::string absoluteDiagramPath(const char *path);
 HWND findDiagramWindowByPath(const char *path);
-int openDocumentPath(const char *path);
 HWND findChildByPath(const char *path);
 int isPathOpen(const char *path);
+int openDocumentPath(const char *path);

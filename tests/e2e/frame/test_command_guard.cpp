@@ -24,6 +24,7 @@ const int kAbout = 40420;     // Hjälp, Om Q9 (the toolbar)
 const int kSearch = 45092;    // Verktyg, Sök
 const int kExportXml = 45094; // Verktyg, Exportera till xml
 const int kDiagramDetails = 42170; // the diagram's menu, Visa uppgifter
+const int kExit = 40030;      // Arkiv, Avsluta
 const wchar_t kOpenTitle[] = L"Q9 - Öppna Diagram";
 
 std::vector<std::wstring> freshSession(const wchar_t *tag) {
@@ -93,7 +94,7 @@ TEST(NothingStartsUnderABox, NoOpenComesUnderTheBoxOfARead) {
     EXPECT_EQ(diagramWindows(*r.q9), 1);
     // p1 stands after the bad line.
     EXPECT_EQ(r.q9->sendCopyData(r.main, "markera ID=p1"), 1);
-    r.q9->postCommand(r.main, kOpen);
+    EXPECT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, kOpen));
     EXPECT_TRUE(r.q9->fileDialog(kOpenTitle, L"", false));
     e2e::closeProgram(r);
 }
@@ -228,7 +229,8 @@ void release(e2e::DiagramSession &r, Held &h) {
     if (h.reply) {
         EXPECT_TRUE(h.reply->wait(20000));
     }
-    EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
+    // The box's loop may still unwind: a command given now would meet it.
+    EXPECT_TRUE(e2e::readyForCommands(*r.q9, r.main));
 }
 
 // A visible window of the class that was not there before the command.
@@ -254,7 +256,7 @@ TEST(NothingStartsUnderABox, CommandsToEveryKindOfWindowWaitForTheBoxToGo) {
     auto diagram = [&] { return e2e::diagramTitled(*r.q9, L"Orderflode"); };
     auto openTool = [&](int command, const wchar_t *className) {
         const std::vector<HWND> had = r.q9->windows();
-        r.q9->postCommand(r.main, command);
+        EXPECT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, command));
         e2e::waitFor([&] { return (tool = newWindow(*r.q9, className, had)) && IsWindowVisible(tool); });
         e2e::idleWithoutBox(*r.q9, r.main);
         toolRect = e2e::windowRect(tool);
@@ -370,6 +372,23 @@ TEST(NothingStartsUnderABox, CommandsToEveryKindOfWindowWaitForTheBoxToGo) {
         EXPECT_TRUE(e2e::idleWithoutBox(*r.q9, r.main));
     }
     e2e::closeProgram(r);
+}
+
+// Arkiv, Avsluta posted while a box is up ends nothing; once the box is gone it ends the program.
+TEST(NothingStartsUnderABox, AvslutaWaitsForTheBoxToGo) {
+    e2e::DiagramSession r = e2e::startWith(L"guard-exit", {L"Orderflode.q9"});
+    ASSERT_TRUE(r.main && r.diagram);
+    Held held = hold(r, Holder::Box);
+    ASSERT_TRUE(held.window) << "no box to hold the program";
+    r.q9->postCommand(r.main, kExit);
+    ASSERT_TRUE(e2e::postedTaken(r.main));
+    EXPECT_FALSE(r.q9->waitExit(0)) << "ended under the box";
+    EXPECT_TRUE(IsWindow(held.window));
+    release(r, held);
+    EXPECT_FALSE(r.q9->waitExit(0)) << "ended once the box went, with no Avsluta given";
+    ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, kExit));
+    ASSERT_TRUE(r.q9->waitExit(20000));
+    EXPECT_EQ(r.q9->exitCode(), 0u);
 }
 
 // Files dropped on the main window while a box is up open nothing; dropped again once it is

@@ -102,7 +102,8 @@ TEST_P(ScreenState, EscAndTheCloseBoxCloseTheAboutBox) {
     for (const auto &k : keys) {
         SCOPED_TRACE(k.what);
         const std::vector<HWND> before = r.q9->windows();
-        r.q9->postCommand(r.main, 40420); // Hjälp, Om Q9
+        // Once the last one's loop has ended: a command given under it does nothing.
+        ASSERT_TRUE(e2e::postCommandWhenReady(*r.q9, r.main, 40420)); // Hjälp, Om Q9
         HWND about = e2e::waitNewWindow(*r.q9, L"#32770", before);
         ASSERT_TRUE(about);
         EXPECT_EQ(Q9::title(about), L"Om Q9 Lens");
